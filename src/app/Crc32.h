@@ -1,0 +1,11 @@
+// Table-driven CRC-32 with the polynomial 0x04C11DB7, most significant bit first, no final XOR.
+#pragma once
+
+#include <cstdint>
+
+namespace Orvo {
+
+// Continues the CRC from the given value; with 0xFFFFFFFF this is the MPEG-2 variant.
+uint32_t Crc32Update(const char* data, int length, uint32_t crc);
+
+} // namespace Orvo

@@ -1,0 +1,66 @@
+// File-system calls behind the archive file layer and the path helpers: read-only mapping of a
+// whole file, wildcard directory search, file times, deletion and the case-insensitive lookup of
+// loose asset files. Paths may use '\' or '/' as separators.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace Orvo {
+
+// 100-nanosecond intervals since 1 January 1601 UTC, as the archive format stores them.
+using FileTime = uint64_t;
+constexpr FileTime kFileTimeUnixEpoch = 116444736000000000ULL;
+
+constexpr uint32_t kFileAttributeDirectory = 0x10;
+constexpr uint32_t kFileAttributeNormal = 0x80;
+
+// One directory entry as a search delivers it.
+struct FindData {
+    uint32_t dwFileAttributes = 0;
+    FileTime ftCreationTime = 0;
+    FileTime ftLastAccessTime = 0;
+    FileTime ftLastWriteTime = 0;
+    uint32_t nFileSizeHigh = 0;
+    uint32_t nFileSizeLow = 0;
+    char cFileName[260] = {};
+};
+
+struct FileSearch;
+
+// Maps the whole file read-only. False when it cannot be opened or mapped; an empty file maps to
+// a null view of size 0.
+bool MapFileReadOnly(const std::string& path, const uint8_t** view, uint64_t* size);
+void UnmapFile(const uint8_t* view, uint64_t size);
+
+// Starts a search for the entries matching the pattern's last component ('*' and '?', case
+// ignored; "*.*" matches every name); the folder part is resolved without regard to case.
+// "." and ".." are not listed. Null when nothing matches.
+FileSearch* FileFindFirst(const std::string& pattern, FindData* data);
+bool FileFindNext(FileSearch* search, FindData* data);
+void FileFindClose(FileSearch* search);
+
+// Opens a file like fopen. A read-mode open that fails as given is retried with '\' turned into
+// '/' and every path component matched without regard to case; other modes only translate the
+// separators.
+std::FILE* OpenLooseFile(const char* path, const char* mode);
+
+// The path with '\' turned into '/' and each existing component replaced by the entry of the
+// same name regardless of case; components that do not exist are kept as given.
+std::string ResolveLoosePath(const std::string& path);
+
+bool FileDelete(const std::string& path);
+bool FileRemoveDir(const std::string& path);
+bool FileMakeDir(const std::string& path);
+std::string FileCurrentDir();
+bool FileSetCurrentDir(const std::string& path);
+
+// Last-write time of a file or folder; false when it does not exist.
+bool FileGetWriteTime(const std::string& path, FileTime* time);
+bool FileSetWriteTime(const std::string& path, FileTime time);
+
+// Gives group and others read and write access (and search access to folders), recursively.
+bool FileGrantUsersAccess(const std::string& path);
+
+} // namespace Orvo
