@@ -1,0 +1,57 @@
+// Image files: readers for TGA, JPEG, PNG, GIF and JPEG 2000 through the archive file layer, and
+// writers for JPEG, PNG, TGA and BMP.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Orvo {
+namespace ImageLib {
+
+// A decoded picture: 0xAARRGGBB words, rows from the top.
+class Image {
+public:
+    Image();
+    virtual ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    uint32_t* GetBits() const { return mBits; }
+
+    int mWidth;
+    int mHeight;
+    uint32_t* mBits; // owned, allocated with new[]
+};
+
+// Colour (0xRRGGBB) of a picture that exists only as its separate alpha image.
+extern int AlphaColor;
+extern bool AlphaImageSwitch;
+
+// Largest picture any reader accepts; headers asking for more are refused before allocation.
+constexpr int kMaxImageSide = 16384;
+constexpr int64_t kMaxImagePixels = 64ll * 1024 * 1024;
+
+// A picture of the given size with zeroed pixels, or null when the size is refused or memory
+// runs out.
+Image* AllocImage(int width, int height);
+
+Image* GetImage(const std::string& name, bool lookForAlphaImage);
+
+Image* ReadTGAImage(const std::string& path);
+Image* ReadJPEGImage(const std::string& path);
+Image* ReadPNGImage(const std::string& path);
+Image* ReadGIFImage(const std::string& path);
+Image* ReadJ2KImage(const std::string& path);
+
+bool WriteJPEGImage(const std::string& path, Image* image);
+bool WritePNGImage(const std::string& path, Image* image);
+bool WriteTGAImage(const std::string& path, Image* image);
+bool WriteBMPImage(const std::string& path, Image* image);
+
+void LoadJ2KCodec();
+bool FreeJ2KCodec();
+
+} // namespace ImageLib
+} // namespace Orvo

@@ -1,0 +1,266 @@
+#include "resources/ImageLib.h"
+
+#include "ImageFixtures.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace Orvo;
+using ResTest::Picture;
+
+namespace {
+
+struct J2KCodecScope {
+    J2KCodecScope() { ImageLib::LoadJ2KCodec(); }
+    ~J2KCodecScope() { ImageLib::FreeJ2KCodec(); }
+};
+
+// Largest channel difference between two colours, alpha included.
+int ChannelDiff(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return worst;
+}
+
+void ExpectPicture(const ImageLib::Image* image, const Picture& expected, int tolerance)
+{
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetWidth(), expected.width);
+    ASSERT_EQ(image->GetHeight(), expected.height);
+    int worst = 0;
+    for (int i = 0; i < expected.width * expected.height; ++i)
+        worst = std::max(worst, ChannelDiff(image->GetBits()[i], expected.argb[i]));
+    EXPECT_LE(worst, tolerance);
+}
+
+} // namespace
+
+TEST(ImageLib, EachFormatDecodesTheSamePictureWithAndWithoutAlphaImage)
+{
+    J2KCodecScope codec;
+    const Picture picture = ResTest::MakeTestPicture();
+    const Picture alpha = ResTest::MakeAlphaPicture(picture.width, picture.height);
+    Picture withAlpha = picture;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            uint32_t& p = withAlpha.argb[static_cast<size_t>(y) * picture.width + x];
+            p = (p & 0x00FFFFFF) | (static_cast<uint32_t>(ResTest::ExpectedAlpha(x, y)) << 24);
+        }
+
+    struct Case {
+        const char* ext;
+        int tolerance;
+    };
+    const Case cases[] = {{".png", 0}, {".jpg", 40}, {".gif", 0}, {".tga", 0}, {".jp2", 0}, {".j2k", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ext);
+        OrvoTest::TempDir dir;
+        ASSERT_TRUE(ResTest::WritePictureAs(dir.File(std::string("plain") + c.ext), picture));
+        ASSERT_TRUE(ResTest::WritePictureAs(dir.File(std::string("pic") + c.ext), picture));
+        ASSERT_TRUE(ResTest::WritePictureAs(dir.File(std::string("pic_") + c.ext), alpha));
+
+        std::unique_ptr<ImageLib::Image> byName(ImageLib::GetImage(dir.File("plain"), true));
+        ExpectPicture(byName.get(), picture, c.tolerance);
+        std::unique_ptr<ImageLib::Image> byExt(ImageLib::GetImage(dir.File(std::string("plain") + c.ext), true));
+        ExpectPicture(byExt.get(), picture, c.tolerance);
+        std::unique_ptr<ImageLib::Image> merged(ImageLib::GetImage(dir.File("pic"), true));
+        ExpectPicture(merged.get(), withAlpha, c.tolerance);
+        // with the extension written out, the alpha name is "pic.ext_" and nothing is merged
+        std::unique_ptr<ImageLib::Image> unmerged(ImageLib::GetImage(dir.File(std::string("pic") + c.ext), true));
+        ExpectPicture(unmerged.get(), picture, c.tolerance);
+    }
+}
+
+TEST(ImageLib, ReaderOrderAndExtensionCase)
+{
+    OrvoTest::TempDir dir;
+    Picture red;
+    red.width = red.height = 2;
+    red.argb.assign(4, 0xFFFF0000);
+    Picture blue = red;
+    blue.argb.assign(4, 0xFF0000FF);
+    ASSERT_TRUE(ResTest::WritePictureAs(dir.File("a.jpg"), red));
+    ASSERT_TRUE(ResTest::WritePictureAs(dir.File("a.png"), blue));
+    std::unique_ptr<ImageLib::Image> first(ImageLib::GetImage(dir.File("a"), false));
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT((first->GetBits()[0] >> 16) & 0xFF, 200u); // the JPEG wins
+    std::unique_ptr<ImageLib::Image> upper(ImageLib::GetImage(dir.File("a.PNG"), false));
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(upper->GetBits()[0], 0xFF0000FFu);
+    EXPECT_EQ(ImageLib::GetImage(dir.File("a.bmp"), false), nullptr);
+    EXPECT_EQ(ImageLib::GetImage(dir.File("missing"), true), nullptr);
+}
+
+TEST(ImageLib, AlphaImageOnlyTakesAlphaColor)
+{
+    OrvoTest::TempDir dir;
+    const Picture alpha = ResTest::MakeAlphaPicture(3, 2);
+    ASSERT_TRUE(ResTest::WritePictureAs(dir.File("only_.png"), alpha));
+    ImageLib::AlphaColor = 0x123456;
+    std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(dir.File("only"), true));
+    ImageLib::AlphaColor = 0xFFFFFF;
+    ASSERT_NE(image, nullptr);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(image->GetBits()[y * 3 + x], (static_cast<uint32_t>(ResTest::ExpectedAlpha(x, y)) << 24) | 0x123456u);
+
+    // an alpha image of another size is ignored
+    ASSERT_TRUE(ResTest::WritePictureAs(dir.File("odd.png"), ResTest::MakeTestPicture()));
+    ASSERT_TRUE(ResTest::WritePictureAs(dir.File("odd_.png"), alpha));
+    std::unique_ptr<ImageLib::Image> odd(ImageLib::GetImage(dir.File("odd"), true));
+    ExpectPicture(odd.get(), ResTest::MakeTestPicture(), 0);
+}
+
+TEST(ImageLib, GifTransparencyInterlaceAndExtensions)
+{
+    Picture p;
+    p.width = 3;
+    for (int height = 1; height <= 10; ++height) {
+        SCOPED_TRACE(height);
+        p.height = height;
+        p.argb.clear();
+        for (int i = 0; i < 3 * height; ++i)
+            p.argb.push_back(0xFF000000u | static_cast<uint32_t>(i * 7));
+        OrvoTest::TempDir dir;
+        // index 1 is the second colour met: the pixel at x = 1 of the first row
+        dir.Write("i.gif", ResTest::EncodeGif(p, true, 1, true));
+        std::unique_ptr<ImageLib::Image> image(ImageLib::ReadGIFImage(dir.File("i.gif")));
+        Picture expected = p;
+        expected.argb[1] = 0;
+        ExpectPicture(image.get(), expected, 0);
+    }
+    OrvoTest::TempDir dir;
+    dir.Write("ext.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00\x21\xFE\x01x\x00;", 18));
+    EXPECT_EQ(ImageLib::ReadGIFImage(dir.File("ext.gif")), nullptr);
+}
+
+TEST(ImageLib, MalformedFilesGiveNoPicture)
+{
+    J2KCodecScope codec;
+    std::string tgaHeader(18, '\0');
+    tgaHeader[2] = 2;
+    tgaHeader[12] = 1;
+    tgaHeader[14] = 1;
+    std::string tga24 = tgaHeader;
+    tga24[16] = 24;
+    tga24[17] = 0x28;
+    std::string tgaBottomUp = tgaHeader;
+    tgaBottomUp[16] = 32;
+    tgaBottomUp[17] = 0x08;
+    std::string tgaRle = tgaHeader;
+    tgaRle[2] = 10;
+    tgaRle[16] = 32;
+    tgaRle[17] = 0x28;
+    std::string tgaHuge = tgaHeader;
+    tgaHuge[12] = tgaHuge[13] = tgaHuge[14] = tgaHuge[15] = '\xFF';
+    tgaHuge[16] = 32;
+    tgaHuge[17] = 0x28;
+
+    std::string gifBase = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00", 23);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"t.tga", "short"},
+        {"t24.tga", tga24},
+        {"tb.tga", tgaBottomUp},
+        {"trle.tga", tgaRle},
+        {"thuge.tga", tgaHuge},
+        {"g.gif", "GIF88a"},
+        {"gcode.gif", gifBase + "\x0C\x01\x00\x00;"}, // minimum code size 12
+        {"gzero.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x00\x00\x01\x00\x00\x02", 24)},
+        {"p.png", "\x89PNG\r\n\x1a\n garbage"},
+        {"j.jpg", ""},
+        {"j2.jpg", "\xFF\xD8\xFF\xE0 not really"},
+        {"k.j2k", "\xFF\x4F\xFF\x51 broken"},
+        {"k.jp2", "not a jp2"},
+    };
+    OrvoTest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write(c.name, c.bytes);
+        std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(dir.File(c.name), false));
+        EXPECT_EQ(image, nullptr);
+    }
+}
+
+TEST(ImageLib, GifWithoutColourTableReadsBlack)
+{
+    // 1 x 1, no tables, minimum code size 2: clear (4), index 3, end (5) in 3-bit codes.
+    std::string gif("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x5C\x01\x00;", 30);
+    OrvoTest::TempDir dir;
+    dir.Write("n.gif", gif);
+    std::unique_ptr<ImageLib::Image> image(ImageLib::ReadGIFImage(dir.File("n.gif")));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetBits()[0], 0xFF000000u);
+}
+
+TEST(ImageLib, TgaSkipsImageId)
+{
+    std::string tga(18, '\0');
+    tga[0] = 3;
+    tga[2] = 2;
+    tga[12] = 1;
+    tga[14] = 1;
+    tga[16] = 32;
+    tga[17] = 0x28;
+    tga += "abc";
+    tga += std::string("\x11\x22\x33\x44", 4);
+    OrvoTest::TempDir dir;
+    dir.Write("id.tga", tga);
+    std::unique_ptr<ImageLib::Image> image(ImageLib::ReadTGAImage(dir.File("id.tga")));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetBits()[0], 0x44332211u);
+}
+
+TEST(ImageLib, WritersReadBack)
+{
+    Picture p = ResTest::MakeTestPicture();
+    p.argb[5] = (p.argb[5] & 0x00FFFFFF) | 0x80000000;
+    OrvoTest::TempDir dir;
+    struct Case {
+        const char* name;
+        int tolerance;
+        bool keepsAlpha;
+    };
+    const Case cases[] = {{"w.png", 0, true}, {"w.tga", 0, true}, {"w.jpg", 40, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ResTest::WritePictureAs(dir.File(c.name), p));
+        Picture expected = p;
+        if (!c.keepsAlpha)
+            expected.argb[5] |= 0xFF000000;
+        std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(dir.File(c.name), false));
+        ExpectPicture(image.get(), expected, c.tolerance);
+    }
+
+    // BMP: header, then rows from the bottom
+    Picture two;
+    two.width = two.height = 2;
+    two.argb = {0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10};
+    ASSERT_TRUE(ResTest::WritePictureAs(dir.File("b.bmp"), two));
+    std::string bmp = dir.Read("b.bmp");
+    ASSERT_EQ(bmp.size(), 70u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<uint8_t>(bmp[10]), 54);
+    EXPECT_EQ(bmp.substr(54, 4), std::string("\x0C\x0B\x0A\x09", 4));
+    EXPECT_EQ(bmp.substr(66, 4), std::string("\x08\x07\x06\x05", 4));
+
+    EXPECT_FALSE(ImageLib::WritePNGImage(dir.File("no/such/dir/x.png"), nullptr));
+}
+
+TEST(ImageLib, J2KNeedsTheCodec)
+{
+    OrvoTest::TempDir dir;
+    ASSERT_TRUE(ResTest::WriteJ2K(dir.File("c.j2k"), ResTest::MakeTestPicture(), false));
+    EXPECT_EQ(ImageLib::ReadJ2KImage(dir.File("c.j2k")), nullptr);
+    J2KCodecScope codec;
+    std::unique_ptr<ImageLib::Image> image(ImageLib::ReadJ2KImage(dir.File("c.j2k")));
+    ExpectPicture(image.get(), ResTest::MakeTestPicture(), 0);
+}
