@@ -1,0 +1,41 @@
+// Process-wide pieces every software image needs: the set of live memory images, the display
+// layout and mode they convert for, and the saturation table of the additive blends.
+#pragma once
+
+#include "graphics/NativeDisplay.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Orvo {
+
+class MemoryImage;
+
+// Entry i is i below 256 and 255 from 256 to 511: the sum of two 8-bit channels, saturated.
+extern const uint8_t gAddClampTable[512];
+
+class ImageRegistry {
+public:
+    static void Add(MemoryImage* image);
+    static void Remove(MemoryImage* image);
+    static bool Contains(const MemoryImage* image);
+    static size_t Count();
+    static std::vector<MemoryImage*> Snapshot();
+
+    // The display every native conversion is made for.
+    static const NativeDisplay& GetDisplay();
+    static void SetDisplay(const NativeDisplay& display);
+    // True while the display draws through the Direct3D renderer.
+    static bool Is3DAccelerated();
+    static void Set3DAccelerated(bool on);
+
+    // The renderer that owns texture records installs these; without one an image has none.
+    using TextureDeleter = void (*)(MemoryImage* image);
+    using TextureReader = bool (*)(MemoryImage* image, uint32_t* bits);
+    static void SetTextureHooks(TextureDeleter deleter, TextureReader reader);
+    static void DeleteTextureData(MemoryImage* image);
+    static bool ReadTextureBits(MemoryImage* image, uint32_t* bits);
+};
+
+} // namespace Orvo

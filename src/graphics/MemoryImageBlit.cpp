@@ -1,0 +1,559 @@
+// Image-to-image draws of the software image: plain blits in three modes, stretches, and the
+// matrix and triangle draws that go through the software rasterizer.
+#include "graphics/MemoryImage.h"
+
+#include "graphics/ImageRegistry.h"
+#include "graphics/Matrix.h"
+#include "raster/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace Orvo {
+
+namespace {
+
+const uint8_t* const T = gAddClampTable;
+
+// Reads source words either from the ARGB pixels or through the palette, by absolute index.
+struct ArgbSource {
+    const uint32_t* bits;
+    uint32_t operator[](size_t i) const { return bits[i]; }
+};
+
+struct PaletteSource {
+    const uint8_t* indices;
+    const uint32_t* palette;
+    size_t count;
+    // One past the last pixel reads as the sentinel, like the word after an ARGB array.
+    uint32_t operator[](size_t i) const { return i < count ? palette[indices[i]] : kPixelSentinel; }
+};
+
+template <typename F> void WithSource(MemoryImage* src, F f)
+{
+    if (src->mPalette && src->mPaletteIndices && !src->mBits)
+        f(PaletteSource{src->mPaletteIndices, src->mPalette, size_t(src->mWidth) * size_t(src->mHeight)});
+    else
+        f(ArgbSource{src->GetBits()});
+}
+
+inline bool IsWhite(const Color& c)
+{
+    return c.mRed == 255 && c.mGreen == 255 && c.mBlue == 255 && c.mAlpha == 255;
+}
+
+// Walks srcRect of the source and the matching destination rectangle, pixel by pixel.
+template <typename Src, typename F>
+void ForEachPixel(uint32_t* dst, int dstWidth, int x, int y, const Src& s, int srcWidth, const Rect& sr, F f)
+{
+    for (int row = 0; row < sr.mHeight; ++row) {
+        uint32_t* d = dst + size_t(y + row) * size_t(dstWidth) + size_t(x);
+        size_t si = size_t(sr.mY + row) * size_t(srcWidth) + size_t(sr.mX);
+        for (int col = 0; col < sr.mWidth; ++col)
+            f(d[col], s[si + size_t(col)]);
+    }
+}
+
+// Source over destination with the source's alpha, result divided back by the new alpha.
+inline uint32_t BlendOverWhite(uint32_t d, uint32_t s)
+{
+    uint32_t sa = s >> 24;
+    uint32_t da = d >> 24;
+    uint32_t outA = da + ((255 - da) * sa) / 255;
+    uint32_t k = (sa * 255) / outA;
+    uint32_t rb = (((((d & 0x00FF00FF) * (256 - k)) >> 8) + (((s & 0x00FF00FF) * k) >> 8))) & 0x00FF00FF;
+    uint32_t g = (((((d & 0x0000FF00) * (256 - k)) >> 8) + (((s & 0x0000FF00) * k) >> 8))) & 0x0000FF00;
+    return (outA << 24) | rb | g;
+}
+
+} // namespace
+
+void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRectIn, const Color& color, int drawMode)
+{
+    srcImage->mDrawn = true;
+    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
+    if (!src)
+        return;
+    // Callers clip, but a rectangle reaching outside either pixel array is cut here so no
+    // blit reads or writes past one.
+    Rect sr = srcRectIn;
+    int cutX = std::max({0, -sr.mX, -x});
+    int cutY = std::max({0, -sr.mY, -y});
+    sr.mX += cutX;
+    sr.mY += cutY;
+    sr.mWidth -= cutX;
+    sr.mHeight -= cutY;
+    x += cutX;
+    y += cutY;
+    sr.mWidth = std::min({sr.mWidth, src->mWidth - sr.mX, mWidth - x});
+    sr.mHeight = std::min({sr.mHeight, src->mHeight - sr.mY, mHeight - y});
+    if (sr.mWidth <= 0 || sr.mHeight <= 0)
+        return;
+    switch (drawMode) {
+    case DrawMode::Normal: BltNormal(src, x, y, sr, color); break;
+    case DrawMode::Additive: BltAdditive(src, x, y, sr, color); break;
+    case DrawMode::Multiply: BltMultiply(src, x, y, sr, color); break;
+    default: return;
+    }
+}
+
+void MemoryImage::BltNormal(MemoryImage* src, int x, int y, const Rect& sr, const Color& color)
+{
+    uint32_t* dst = GetBits();
+    const int dw = mWidth, sw = src->mWidth;
+    if (!mHasAlpha && !mHasTrans && IsWhite(color)) {
+        // Run path: copy opaque runs, skip transparent ones, blend the rest onto an opaque destination.
+        const uint8_t* runs = src->GetRLAlphaData();
+        WithSource(src, [&](const auto& s) {
+            for (int row = 0; row < sr.mHeight; ++row) {
+                uint32_t* d = dst + size_t(y + row) * size_t(dw) + size_t(x);
+                size_t si = size_t(sr.mY + row) * size_t(sw) + size_t(sr.mX);
+                int col = 0;
+                while (col < sr.mWidth) {
+                    int len = std::min<int>(runs[si + size_t(col)], sr.mWidth - col);
+                    uint32_t a = s[si + size_t(col)] >> 24;
+                    if (a == 255) {
+                        if constexpr (std::is_same<std::decay_t<decltype(s)>, ArgbSource>::value)
+                            std::memcpy(d + col, s.bits + si + size_t(col), size_t(len) * 4);
+                        else
+                            for (int i = 0; i < len; ++i)
+                                d[col + i] = s[si + size_t(col + i)];
+                    } else if (a != 0) {
+                        for (int i = 0; i < len; ++i) {
+                            uint32_t sp = s[si + size_t(col + i)];
+                            uint32_t pa = sp >> 24;
+                            uint32_t dp = d[col + i];
+                            uint32_t rb = ((((dp & 0x00FF00FF) * (256 - pa)) >> 8) +
+                                           (((sp & 0x00FF00FF) * pa) >> 8)) & 0x00FF00FF;
+                            uint32_t g = ((((dp & 0xFF00) * (256 - pa)) >> 8) + (((sp & 0xFF00) * pa) >> 8)) & 0xFF00;
+                            d[col + i] = 0xFF000000u | rb | g;
+                        }
+                    }
+                    col += len;
+                }
+            }
+        });
+    } else if (IsWhite(color)) {
+        WithSource(src, [&](const auto& s) {
+            ForEachPixel(dst, dw, x, y, s, sw, sr, [](uint32_t& d, uint32_t sp) {
+                if (sp >> 24)
+                    d = BlendOverWhite(d, sp);
+            });
+        });
+    } else if (color.mRed == color.mGreen && color.mRed == color.mBlue) {
+        const uint32_t cr = uint32_t(color.mRed), ca = uint32_t(color.mAlpha);
+        WithSource(src, [&](const auto& s) {
+            ForEachPixel(dst, dw, x, y, s, sw, sr, [cr, ca](uint32_t& d, uint32_t sp) {
+                uint32_t m = ((sp >> 24) * ca) / 255;
+                if (m == 0)
+                    return;
+                uint32_t da = d >> 24;
+                uint32_t outA = da + ((255 - da) * m) / 255;
+                uint32_t k = (m * 255) / outA;
+                uint32_t mrb = (((sp & 0x00FF00FF) * cr) >> 8) & 0x00FF00FF;
+                uint32_t rb = (((mrb * k) >> 8) + (((d & 0x00FF00FF) * (256 - k)) >> 8)) & 0x00FF00FF;
+                uint32_t g = ((((sp & 0xFF00) * k * cr) >> 16) + (((d & 0xFF00) * (256 - k)) >> 8)) & 0xFF00;
+                d = (outA << 24) | rb | g;
+            });
+        });
+    } else {
+        const uint32_t cr = uint32_t(color.mRed), cg = uint32_t(color.mGreen), cb = uint32_t(color.mBlue),
+                       ca = uint32_t(color.mAlpha);
+        WithSource(src, [&](const auto& s) {
+            ForEachPixel(dst, dw, x, y, s, sw, sr, [=](uint32_t& d, uint32_t sp) {
+                uint32_t m = ((sp >> 24) * ca) / 255;
+                if (m == 0)
+                    return;
+                uint32_t da = d >> 24;
+                uint32_t outA = da + ((255 - da) * m) / 255;
+                uint32_t k = (m * 255) / outA;
+                uint32_t r = ((((((sp & 0xFF0000) * k) >> 8) * cr) >> 8) + (((d & 0xFF0000) * (256 - k)) >> 8)) &
+                             0xFF0000;
+                uint32_t g = ((((sp & 0xFF00) * k * cg) >> 16) + (((d & 0xFF00) * (256 - k)) >> 8)) & 0xFF00;
+                uint32_t b = (((((sp & 0xFF) * k * cb) >> 16) + (((d & 0xFF) * (256 - k)) >> 8))) & 0xFF;
+                d = (outA << 24) | r | g | b;
+            });
+        });
+    }
+    NotifyBitsChanged();
+}
+
+namespace {
+
+// The additive formulas, shared by the multiply blit for modulated colours.
+template <typename Src>
+void AddModulated(uint32_t* dst, int dw, int x, int y, const Src& s, int sw, const Rect& sr, const Color& color,
+                  bool srcHasAlpha)
+{
+    const uint32_t ca = uint32_t(color.mAlpha);
+    const uint32_t mr = uint32_t(color.mRed) * ca / 255, mg = uint32_t(color.mGreen) * ca / 255,
+                   mb = uint32_t(color.mBlue) * ca / 255;
+    if (srcHasAlpha) {
+        ForEachPixel(dst, dw, x, y, s, sw, sr, [=](uint32_t& d, uint32_t sp) {
+            uint32_t sa = sp >> 24;
+            uint32_t r = T[((d >> 16) & 0xFF) + ((((sp >> 16) & 0xFF) * mr * sa) >> 16)];
+            uint32_t g = T[((d >> 8) & 0xFF) + ((((sp >> 8) & 0xFF) * mg * sa) >> 16)];
+            uint32_t b = T[(d & 0xFF) + (((((sp & 0xFF) * mb) >> 8) * sa) >> 8)];
+            d = (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+        });
+    } else {
+        ForEachPixel(dst, dw, x, y, s, sw, sr, [=](uint32_t& d, uint32_t sp) {
+            uint32_t r = T[((d >> 16) & 0xFF) + ((((sp >> 16) & 0xFF) * mr) >> 8)];
+            uint32_t g = T[((d >> 8) & 0xFF) + ((((sp >> 8) & 0xFF) * mg) >> 8)];
+            uint32_t b = T[(d & 0xFF) + (((sp & 0xFF) * mb) >> 8)];
+            d = (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+        });
+    }
+}
+
+} // namespace
+
+void MemoryImage::BltAdditive(MemoryImage* src, int x, int y, const Rect& sr, const Color& color)
+{
+    uint32_t* dst = GetBits();
+    src->RecomputeAlphaFlags();
+    const bool srcHasAlpha = src->mHasAlpha;
+    WithSource(src, [&](const auto& s) {
+        if (!IsWhite(color)) {
+            AddModulated(dst, mWidth, x, y, s, src->mWidth, sr, color, srcHasAlpha);
+        } else if (srcHasAlpha) {
+            ForEachPixel(dst, mWidth, x, y, s, src->mWidth, sr, [](uint32_t& d, uint32_t sp) {
+                uint32_t sa = sp >> 24;
+                uint32_t r = T[((d >> 16) & 0xFF) + ((((sp >> 16) & 0xFF) * sa) >> 8)];
+                uint32_t g = T[((d >> 8) & 0xFF) + ((((sp >> 8) & 0xFF) * sa) >> 8)];
+                uint32_t b = T[(d & 0xFF) + (((sp & 0xFF) * sa) >> 8)];
+                d = (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+            });
+        } else {
+            ForEachPixel(dst, mWidth, x, y, s, src->mWidth, sr, [](uint32_t& d, uint32_t sp) {
+                uint32_t r = T[((d >> 16) & 0xFF) + ((sp >> 16) & 0xFF)];
+                uint32_t g = T[((d >> 8) & 0xFF) + ((sp >> 8) & 0xFF)];
+                uint32_t b = T[(d & 0xFF) + (sp & 0xFF)];
+                d = (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+            });
+        }
+    });
+    NotifyBitsChanged();
+}
+
+void MemoryImage::BltMultiply(MemoryImage* src, int x, int y, const Rect& sr, const Color& color)
+{
+    uint32_t* dst = GetBits();
+    src->RecomputeAlphaFlags();
+    const bool srcHasAlpha = src->mHasAlpha;
+    WithSource(src, [&](const auto& s) {
+        if (!IsWhite(color)) {
+            AddModulated(dst, mWidth, x, y, s, src->mWidth, sr, color, srcHasAlpha);
+        } else if (srcHasAlpha) {
+            ForEachPixel(dst, mWidth, x, y, s, src->mWidth, sr, [](uint32_t& d, uint32_t sp) {
+                uint32_t sa = sp >> 24;
+                uint32_t r = (((((sp >> 16) & 0xFF) * sa) >> 8) * ((d >> 16) & 0xFF)) >> 8;
+                uint32_t g = (((((sp >> 8) & 0xFF) * sa) >> 8) * ((d >> 8) & 0xFF)) >> 8;
+                uint32_t b = ((((sp & 0xFF) * sa) >> 8) * (d & 0xFF)) >> 8;
+                d = (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+            });
+        } else {
+            ForEachPixel(dst, mWidth, x, y, s, src->mWidth, sr, [](uint32_t& d, uint32_t sp) {
+                uint32_t r = (((sp >> 16) & 0xFF) * ((d >> 16) & 0xFF)) >> 8;
+                uint32_t g = (((sp >> 8) & 0xFF) * ((d >> 8) & 0xFF)) >> 8;
+                uint32_t b = ((sp & 0xFF) * (d & 0xFF)) >> 8;
+                d = (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+            });
+        }
+    });
+    NotifyBitsChanged();
+}
+
+void MemoryImage::BltSubpixel(Image* src, float x, float y, const Rect& srcRect, const Rect& clip,
+                              const Color& color, int drawMode)
+{
+    BltRotated(src, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+bool StretchBltClip(const Rect& srcRect, const Rect& clip, const Rect& dest, FRect* srcOut, Rect* destOut)
+{
+    *destOut = dest.Intersection(clip);
+    double sx = double(srcRect.mWidth) / dest.mWidth;
+    double sy = double(srcRect.mHeight) / dest.mHeight;
+    srcOut->mX = srcRect.mX + sx * (destOut->mX - dest.mX);
+    srcOut->mY = srcRect.mY + sy * (destOut->mY - dest.mY);
+    srcOut->mWidth = srcRect.mWidth + sx * (destOut->mWidth - dest.mWidth);
+    srcOut->mHeight = srcRect.mHeight + sy * (destOut->mHeight - dest.mHeight);
+    return srcOut->mWidth > 0 && srcOut->mHeight > 0;
+}
+
+bool StretchBltClipMirrored(const Rect& srcRect, const Rect& clip, const Rect& dest, FRect* srcOut, Rect* destOut)
+{
+    bool ok = StretchBltClip(srcRect, clip, dest, srcOut, destOut);
+    double sx = double(srcRect.mWidth) / dest.mWidth;
+    srcOut->mX = srcRect.mX + sx * (dest.mX + dest.mWidth - destOut->mX - destOut->mWidth);
+    return ok;
+}
+
+void MemoryImage::StretchBlt(Image* srcImage, const Rect& dest, const Rect& srcRect, const Rect& clip,
+                             const Color& color, int, bool fast)
+{
+    srcImage->mDrawn = true;
+    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
+    if (!src || dest.mWidth == 0 || dest.mHeight == 0)
+        return;
+    FRect f;
+    Rect d;
+    // The clip is kept inside this image so the kernels need no checks of their own.
+    if (!StretchBltClip(srcRect, clip.Intersection(Rect(0, 0, mWidth, mHeight)), dest, &f, &d))
+        return;
+    if (d.mWidth <= 0 || d.mHeight <= 0)
+        return;
+    if (fast)
+        StretchBltFast(src, d, f, color);
+    else
+        StretchBltFiltered(src, d, f);
+}
+
+void MemoryImage::StretchBltFast(MemoryImage* src, const Rect& r, const FRect& f, const Color& color)
+{
+    if (IsWhite(color)) {
+        uint32_t* dst = GetBits();
+        double stepX = f.mWidth / r.mWidth, stepY = f.mHeight / r.mHeight;
+        const int sw = src->mWidth, sh = src->mHeight;
+        WithSource(src, [&](const auto& s) {
+            for (int i = 0; i < r.mHeight; ++i) {
+                int sy = int(f.mY + i * stepY);
+                // Samples outside the source (from a source rectangle reaching past it) draw nothing.
+                if (sy < 0 || sy >= sh)
+                    continue;
+                uint32_t* d = dst + size_t(r.mY + i) * size_t(mWidth) + size_t(r.mX);
+                size_t rowBase = size_t(sy) * size_t(sw);
+                for (int j = 0; j < r.mWidth; ++j) {
+                    int sx = int(f.mX + j * stepX);
+                    if (sx < 0 || sx >= sw)
+                        continue;
+                    uint32_t sp = s[rowBase + size_t(sx)];
+                    if (sp >> 24)
+                        d[j] = BlendOverWhite(d[j], sp);
+                }
+            }
+        });
+    }
+    NotifyBitsChanged();
+}
+
+void MemoryImage::StretchBltFiltered(MemoryImage* src, const Rect& r, const FRect& f)
+{
+    const int sw = src->mWidth, sh = src->mHeight;
+    int c0 = int(std::floor(f.mX)), r0 = int(std::floor(f.mY));
+    int cols = int(std::ceil(f.mX - c0 + f.mWidth)), rows = int(std::ceil(f.mY - r0 + f.mHeight));
+    const int r0Original = r0;
+    c0 = std::max(c0, 0);
+    r0 = std::max(r0, 0);
+    cols = std::min(cols, sw - c0);
+    rows = std::min(rows, sh - r0);
+    if (cols < 1 || rows < 1)
+        return;
+    const int w = r.mWidth, h = r.mHeight;
+    const size_t cellsPerRow = size_t(w) + 4;
+    // Cells of four accumulators: blue, green, red, alpha. Column 0 and row 0 are margins.
+    std::vector<int32_t> H(size_t(rows) * cellsPerRow * 4, 0);
+    std::vector<int32_t> V((size_t(h) + 4) * cellsPerRow * 4, 0);
+    const size_t total = size_t(sw) * size_t(sh);
+
+    WithSource(src, [&](const auto& s) {
+        auto fetch = [&](size_t i) -> uint32_t { return i <= total ? s[i] : 0u; };
+        auto add = [](int32_t* cell, uint32_t p, int32_t weight) {
+            cell[0] += int32_t(p & 0xFF) * weight;
+            cell[1] += int32_t((p >> 8) & 0xFF) * weight;
+            cell[2] += int32_t((p >> 16) & 0xFF) * weight;
+            cell[3] += int32_t(p >> 24) * weight;
+        };
+        for (int n = 0; n < rows; ++n) {
+            int32_t* hrow = &H[size_t(n) * cellsPerRow * 4];
+            size_t rowBase = size_t(r0 + n) * size_t(sw);
+            if (w <= f.mWidth) {
+                double g = w / f.mWidth;
+                for (int k = 0; k < cols; ++k) {
+                    uint32_t p = fetch(rowBase + size_t(c0 + k));
+                    double e = g * (c0 - f.mX) + 1 + g * k;
+                    int t = int(e), u = int(e + g);
+                    if (t < 0 || t + 1 >= int(cellsPerRow))
+                        continue;
+                    if (t == u) {
+                        add(hrow + size_t(t) * 4, p, int32_t(g * 257));
+                    } else {
+                        add(hrow + size_t(t) * 4, p, int32_t((u - e) * 257));
+                        add(hrow + size_t(t + 1) * 4, p, int32_t((g + e - u) * 257));
+                    }
+                }
+            } else {
+                double step = w == 1 ? f.mWidth / w : (f.mWidth - 1) / (w - 1);
+                for (int j = 0; j < w; ++j) {
+                    double p = f.mX + step * j;
+                    int q = int(p);
+                    int32_t g = int32_t((1 - (p - q)) * 257);
+                    q = std::min(std::max(q, 0), sw - 1);
+                    int32_t* cell = hrow + size_t(j + 1) * 4;
+                    add(cell, fetch(rowBase + size_t(q)), g);
+                    add(cell, fetch(rowBase + size_t(q) + 1), 257 - g);
+                }
+            }
+        }
+    });
+
+    auto addRow = [&](int vRow, int hRow, int32_t weight) {
+        if (vRow < 0 || vRow >= h + 4 || hRow < 0 || hRow >= rows)
+            return;
+        int32_t* v = &V[size_t(vRow) * cellsPerRow * 4];
+        const int32_t* hr = &H[size_t(hRow) * cellsPerRow * 4];
+        for (size_t i = 0; i < cellsPerRow * 4; ++i)
+            v[i] += hr[i] * weight;
+    };
+    if (h <= f.mHeight) {
+        double g = h / f.mHeight;
+        for (int n = 0; n < rows; ++n) {
+            double e = g * (r0 - f.mY) + 1 + g * n;
+            int t = int(std::floor(e)), u = int(std::floor(e + g));
+            if (t == u) {
+                addRow(t, n, int32_t(g * 256));
+            } else {
+                addRow(t, n, int32_t((u - e) * 256));
+                addRow(u, n, int32_t((e + g - u) * 256));
+            }
+        }
+    } else {
+        double step = h == 1 ? f.mHeight / h : (f.mHeight - 1) / (h - 1);
+        for (int i = 0; i < h; ++i) {
+            double p = (f.mY - r0Original) + step * i;
+            int q = int(p);
+            int32_t K = int32_t((1 - (p - q)) * 256);
+            q = std::min(std::max(q, 0), rows - 1);
+            int q1 = std::min(q + 1, rows - 1);
+            addRow(i + 1, q, K);
+            addRow(i + 1, q1, 256 - K);
+        }
+    }
+
+    uint32_t* dst = GetBits();
+    for (int i = 0; i < h; ++i) {
+        uint32_t* d = dst + size_t(r.mY + i) * size_t(mWidth) + size_t(r.mX);
+        const int32_t* vrow = &V[size_t(i + 1) * cellsPerRow * 4];
+        for (int j = 0; j < w; ++j) {
+            const int32_t* cell = vrow + size_t(j + 1) * 4;
+            uint32_t B = uint32_t(cell[0]) >> 16, G = uint32_t(cell[1]) >> 16, R = uint32_t(cell[2]) >> 16,
+                     A = uint32_t(cell[3]) >> 16;
+            if (A == 0)
+                continue;
+            uint32_t D = d[j], m = A, da = D >> 24;
+            uint32_t red = ((((D & 0xFF0000) * (256 - m)) >> 8) & 0xFF0000) + (((m * R) & 0xFFFFFF00u) << 8);
+            uint32_t green = ((((D & 0xFF00) * (256 - m)) >> 8) & 0xFF00) + ((m * G) & 0xFFFFFF00u);
+            uint32_t blue = ((m * B) >> 8) + ((((D & 0xFF) * (256 - m)) >> 8) & 0xFF);
+            uint32_t alpha = da + ((255 - da) * m) / 255;
+            d[j] = red | green | blue | (alpha << 24);
+        }
+    }
+    NotifyBitsChanged();
+}
+
+namespace {
+
+const uint32_t* TexelsOf(void* source)
+{
+    MemoryImage* img = static_cast<MemoryImage*>(source);
+    return img->GetBits();
+}
+
+int DestFormat(const MemoryImage* img)
+{
+    return (img->mAlphaForced && !img->mHasAlpha && !img->mHasTrans) ? kPixelFormatRgb888 : kPixelFormatArgb8888;
+}
+
+} // namespace
+
+void RasterizeTriangleStrip(const TexturedVertex* vertices, int count, MemoryImage* texture, const Color& colour,
+                            int, const Rect& clip, void* destBits, int pitch, int pixelFormat, bool linear,
+                            bool vertexColours)
+{
+    if (count < 3)
+        return;
+    StripTexture tex;
+    if (texture) {
+        texture->RecomputeAlphaFlags();
+        tex.width = texture->mWidth;
+        tex.height = texture->mHeight;
+        tex.translucent = texture->mHasTrans || texture->mHasAlpha;
+        tex.getTexels = &TexelsOf;
+        tex.source = texture;
+    }
+    RasterizeStrip(vertices, count, texture ? &tex : nullptr, colour, clip, destBits, pitch, pixelFormat, linear,
+                   vertexColours);
+}
+
+void BltTransformedTriangles(Image* srcImage, float x, float y, const Matrix3x3& m, const Rect& clip,
+                             const Color& color, int drawMode, const Rect& srcRect, void* bits, int pitch,
+                             int pixelFormat, bool linear)
+{
+    MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
+    if (!src || src->mWidth <= 0 || src->mHeight <= 0)
+        return;
+    float hw = srcRect.mWidth * 0.5f, hh = srcRect.mHeight * 0.5f;
+    float sw = float(src->mWidth), sh = float(src->mHeight);
+    float uLeft = srcRect.mX / sw, uRight = (srcRect.mX + srcRect.mWidth) / sw;
+    float vTop = srcRect.mY / sh, vBottom = (srcRect.mY + srcRect.mHeight) / sh;
+    TexturedVertex v[4] = {{-hw, -hh, uLeft, vTop, 0xFFFFFFFFu},
+                           {hw, -hh, uRight, vTop, 0xFFFFFFFFu},
+                           {-hw, hh, uLeft, vBottom, 0xFFFFFFFFu},
+                           {hw, hh, uRight, vBottom, 0xFFFFFFFFu}};
+    for (TexturedVertex& t : v) {
+        float in[3] = {t.x, t.y, 1.0f}, out[3];
+        m.TransformVector(out, in);
+        t.x = out[0] + x - 0.5f;
+        t.y = out[1] + y - 0.5f;
+    }
+    RasterizeTriangleStrip(v, 4, src, color, drawMode, clip, bits, pitch, pixelFormat, linear, false);
+}
+
+void DrawTexturedTrianglesSoftware(Image* texture, const TexturedVertex (*triangles)[3], int count,
+                                   const Rect& clip, const Color& color, int drawMode, void* bits, int pitch,
+                                   int pixelFormat, float tx, float ty, bool linear)
+{
+    MemoryImage* tex = texture ? dynamic_cast<MemoryImage*>(texture) : nullptr;
+    for (int i = 0; i < count; ++i) {
+        TexturedVertex v[3];
+        bool vertexColours = false;
+        for (int k = 0; k < 3; ++k) {
+            v[k] = triangles[i][k];
+            v[k].x += tx;
+            v[k].y += ty;
+            if (v[k].color != 0)
+                vertexColours = true;
+        }
+        RasterizeTriangleStrip(v, 3, tex, color, drawMode, clip, bits, pitch, pixelFormat, linear, vertexColours);
+    }
+}
+
+void MemoryImage::BltTransformed(Image* src, float x, float y, const Matrix3x3& matrix, const Rect& clip,
+                                 const Color& color, int drawMode, const Rect& srcRect, bool linear)
+{
+    src->mDrawn = true;
+    uint32_t* bits = GetBits();
+    // The rasterizer writes only inside its clip, which must lie inside this image.
+    Rect c = clip.Intersection(Rect(0, 0, mWidth, mHeight));
+    BltTransformedTriangles(src, x, y, matrix, c, color, drawMode, srcRect, bits, mWidth * 4, DestFormat(this),
+                            linear);
+    NotifyBitsChanged();
+}
+
+void MemoryImage::DrawTexturedTriangles(Image* texture, const TexturedVertex (*triangles)[3], int count,
+                                        const Rect& clip, const Color& color, int drawMode, float tx, float ty,
+                                        bool linear)
+{
+    if (texture)
+        texture->mDrawn = true;
+    uint32_t* bits = GetBits();
+    Rect c = clip.Intersection(Rect(0, 0, mWidth, mHeight));
+    DrawTexturedTrianglesSoftware(texture, triangles, count, c, color, drawMode, bits, mWidth * 4,
+                                  DestFormat(this), tx, ty, linear);
+    NotifyBitsChanged();
+}
+
+} // namespace Orvo
