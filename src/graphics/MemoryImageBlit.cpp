@@ -456,37 +456,12 @@ void MemoryImage::StretchBltFiltered(MemoryImage* src, const Rect& r, const FRec
 
 namespace {
 
-const uint32_t* TexelsOf(void* source)
-{
-    MemoryImage* img = static_cast<MemoryImage*>(source);
-    return img->GetBits();
-}
-
 int DestFormat(const MemoryImage* img)
 {
     return (img->mAlphaForced && !img->mHasAlpha && !img->mHasTrans) ? kPixelFormatRgb888 : kPixelFormatArgb8888;
 }
 
 } // namespace
-
-void RasterizeTriangleStrip(const TexturedVertex* vertices, int count, MemoryImage* texture, const Color& colour,
-                            int, const Rect& clip, void* destBits, int pitch, int pixelFormat, bool linear,
-                            bool vertexColours)
-{
-    if (count < 3)
-        return;
-    StripTexture tex;
-    if (texture) {
-        texture->RecomputeAlphaFlags();
-        tex.width = texture->mWidth;
-        tex.height = texture->mHeight;
-        tex.translucent = texture->mHasTrans || texture->mHasAlpha;
-        tex.getTexels = &TexelsOf;
-        tex.source = texture;
-    }
-    RasterizeStrip(vertices, count, texture ? &tex : nullptr, colour, clip, destBits, pitch, pixelFormat, linear,
-                   vertexColours);
-}
 
 void BltTransformedTriangles(Image* srcImage, float x, float y, const Matrix3x3& m, const Rect& clip,
                              const Color& color, int drawMode, const Rect& srcRect, void* bits, int pitch,
