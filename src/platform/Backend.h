@@ -1,0 +1,57 @@
+// What a back end (SDL2 or headless) supplies to the window, input and service layers.
+// Internal to the platform layer.
+#pragma once
+
+#include "platform/InputEvent.h"
+#include "platform/Platform.h"
+#include "platform/WinTypes.h"
+
+#include <memory>
+#include <string>
+
+namespace Orvo::Platform::Detail {
+
+struct WindowRecord;
+struct CursorRecord;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual bool IsHeadless() const = 0;
+    virtual bool Start() = 0;
+    virtual void Stop() = 0;
+
+    // Real windows for the windows that have a size; message-only windows have none.
+    virtual bool CreateNative(WindowRecord& window) = 0;
+    virtual void DestroyNative(WindowRecord& window) = 0;
+    virtual void ShowNative(WindowRecord& window, int command) = 0;
+    // Brings the window to the front and gives it the keyboard.
+    virtual void ActivateNative(WindowRecord& window) = 0;
+    // Moves and sizes the real window; the back end reports the change as WM_MOVE/WM_SIZE.
+    virtual void MoveNative(WindowRecord& window, const RECT& wanted) = 0;
+    virtual void SetTitleNative(WindowRecord& window) = 0;
+    virtual void SetCaptureNative(bool captured) = 0;
+    virtual void WarpCursor(WindowRecord* window, int clientX, int clientY) = 0;
+    virtual void SetCursorNative(CursorRecord* cursor, bool visible) = 0;
+    virtual void DestroyCursorNative(CursorRecord& cursor) = 0;
+
+    // Main thread: turns waiting desktop events into messages (through DeliverInput).
+    virtual void PumpEvents() = 0;
+    // Main thread: waits up to ms for desktop events; false when nothing can arrive this way.
+    virtual bool WaitForEvents(int ms) = 0;
+
+    virtual RECT DesktopRect() = 0;
+    // The answer, or 0 when the box could not be shown.
+    virtual int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) = 0;
+    // Clipboard text in UTF-8.
+    virtual bool SetClipboardText(const std::string& utf8) = 0;
+    virtual bool GetClipboardText(std::string& utf8) = 0;
+
+    virtual bool Inject(HWND hwnd, const InputEvent& event) = 0;
+};
+
+std::unique_ptr<Backend> MakeSdlBackend();
+std::unique_ptr<Backend> MakeHeadlessBackend();
+
+} // namespace Orvo::Platform::Detail

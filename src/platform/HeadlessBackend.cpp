@@ -1,0 +1,118 @@
+#include "platform/HeadlessBackend.h"
+
+#include "platform/PlatformState.h"
+
+namespace Orvo::Platform::Detail {
+
+std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+bool HeadlessBackend::Start()
+{
+    // Without a display nobody else turns SIGTERM into the end of the session.
+    InstallTerminateHandler();
+    return true;
+}
+
+bool HeadlessBackend::CreateNative(WindowRecord& window)
+{
+    window.native = this;
+    window.nativeId = static_cast<uint32_t>(window.id);
+    return true;
+}
+
+void HeadlessBackend::DestroyNative(WindowRecord& window)
+{
+    window.native = nullptr;
+}
+
+void HeadlessBackend::ShowNative(WindowRecord& window, int command)
+{
+    const HWND hwnd = window.Handle();
+    switch (command) {
+    case SW_HIDE:
+        if (GetState().active == hwnd)
+            DeliverInput(hwnd, InputEvent(InputKind::FocusLost));
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+        DeliverInput(hwnd, InputEvent(InputKind::Minimized));
+        break;
+    case SW_SHOWMAXIMIZED:
+        DeliverInput(hwnd, InputEvent(InputKind::Maximized));
+        ActivateNative(window);
+        break;
+    case SW_RESTORE:
+        DeliverInput(hwnd, InputEvent(InputKind::Restored));
+        ActivateNative(window);
+        break;
+    case SW_SHOWNOACTIVATE:
+        break;
+    default:
+        ActivateNative(window);
+        break;
+    }
+}
+
+void HeadlessBackend::ActivateNative(WindowRecord& window)
+{
+    State& s = GetState();
+    if (s.active == window.Handle())
+        return;
+    if (s.active)
+        s.active = window.Handle(); // the program stays active: no WM_ACTIVATEAPP
+    else
+        DeliverInput(window.Handle(), InputEvent(InputKind::FocusGained));
+}
+
+void HeadlessBackend::MoveNative(WindowRecord& window, const RECT& wanted)
+{
+    const HWND hwnd = window.Handle();
+    const RECT old = window.rect;
+    if (wanted.left != old.left || wanted.top != old.top) {
+        InputEvent moved(InputKind::Moved);
+        moved.x = wanted.left;
+        moved.y = wanted.top;
+        DeliverInput(hwnd, moved);
+    }
+    if (wanted.right - wanted.left != old.right - old.left || wanted.bottom - wanted.top != old.bottom - old.top) {
+        InputEvent sized(InputKind::Resized);
+        sized.x = wanted.right - wanted.left;
+        sized.y = wanted.bottom - wanted.top;
+        DeliverInput(hwnd, sized);
+    }
+}
+
+bool HeadlessBackend::SetClipboardText(const std::string& utf8)
+{
+    mClipboard = utf8;
+    return true;
+}
+
+bool HeadlessBackend::GetClipboardText(std::string& utf8)
+{
+    utf8 = mClipboard;
+    return true;
+}
+
+bool HeadlessBackend::Inject(HWND hwnd, const InputEvent& event)
+{
+    {
+        State& s = GetState();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        if (!FindWindow(hwnd))
+            return false;
+    }
+    DeliverInput(hwnd, event);
+    return true;
+}
+
+} // namespace Orvo::Platform::Detail
+
+namespace Orvo::Platform {
+
+bool InjectInput(HWND hwnd, const InputEvent& event)
+{
+    return Detail::GetBackend().Inject(hwnd, event);
+}
+
+} // namespace Orvo::Platform

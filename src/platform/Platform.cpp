@@ -1,0 +1,116 @@
+#include "platform/Platform.h"
+
+#include "platform/PlatformState.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace Orvo::Platform {
+
+namespace Detail {
+
+void SetClockVirtual(bool isVirtual);
+
+State& GetState()
+{
+    // Never destroyed: threads may still post while the process exits.
+    static State* state = new State;
+    return *state;
+}
+
+Backend& GetBackend()
+{
+    State& s = GetState();
+    {
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        if (s.backend)
+            return *s.backend;
+    }
+    Startup(BackendKind::Auto);
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    return *s.backend;
+}
+
+namespace {
+volatile std::sig_atomic_t gTerminateRequested = 0;
+bool gHandlerInstalled = false;
+
+extern "C" void OnTerminateSignal(int) { gTerminateRequested = 1; }
+} // namespace
+
+bool TakeTerminateRequest()
+{
+    if (!gTerminateRequested)
+        return false;
+    gTerminateRequested = 0;
+    return true;
+}
+
+void InstallTerminateHandler()
+{
+    if (gHandlerInstalled)
+        return;
+    gHandlerInstalled = true;
+    std::signal(SIGTERM, OnTerminateSignal);
+}
+
+} // namespace Detail
+
+bool Startup(BackendKind kind)
+{
+    using namespace Detail;
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    if (s.backend) {
+        if (kind == BackendKind::Auto)
+            return true;
+        return s.backend->IsHeadless() == (kind == BackendKind::Headless);
+    }
+    if (kind == BackendKind::Auto) {
+        const char* env = std::getenv("ORVO_HEADLESS");
+        kind = (env && *env && std::strcmp(env, "0") != 0) ? BackendKind::Headless : BackendKind::Sdl;
+        if (kind == BackendKind::Sdl) {
+            std::unique_ptr<Backend> sdl = MakeSdlBackend();
+            if (sdl->Start())
+                s.backend = std::move(sdl);
+            else
+                kind = BackendKind::Headless;
+        }
+    } else if (kind == BackendKind::Sdl) {
+        std::unique_ptr<Backend> sdl = MakeSdlBackend();
+        if (!sdl->Start())
+            return false;
+        s.backend = std::move(sdl);
+    }
+    if (!s.backend) {
+        s.backend = MakeHeadlessBackend();
+        s.backend->Start();
+    }
+    s.backendThread = std::this_thread::get_id();
+    SetClockVirtual(s.backend->IsHeadless());
+    return true;
+}
+
+void Shutdown()
+{
+    using namespace Detail;
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    if (s.backend) {
+        for (auto& [id, w] : s.windows) {
+            if (w.native)
+                s.backend->DestroyNative(w);
+        }
+        for (auto& [id, c] : s.cursors)
+            s.backend->DestroyCursorNative(*c);
+        s.backend->Stop();
+        s.backend.reset();
+    }
+    ResetWindowState();
+}
+
+bool IsHeadless() { return Detail::GetBackend().IsHeadless(); }
+
+} // namespace Orvo::Platform

@@ -1,0 +1,21 @@
+// Start and end of the platform layer and the choice of back end.
+//
+// SDL2 gives a real window, keyboard, mouse, clipboard and message boxes. Headless needs no
+// display: input is injected, message-box answers and clipboard text are scripted and the clock
+// is virtual. Without an explicit Startup the first use picks one: headless when ORVO_HEADLESS
+// is set (not "0") or when SDL cannot open its video system.
+#pragma once
+
+namespace Orvo::Platform {
+
+enum class BackendKind { Auto, Sdl, Headless };
+
+// Starts the chosen back end; false when SDL was asked for and cannot start. Calling it again
+// while a back end runs returns whether that one is of the asked kind (Auto always matches).
+bool Startup(BackendKind kind = BackendKind::Auto);
+// Destroys every window, empties every queue and timer and ends the back end, so that a
+// later Startup begins afresh.
+void Shutdown();
+bool IsHeadless();
+
+} // namespace Orvo::Platform

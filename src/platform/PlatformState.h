@@ -1,0 +1,113 @@
+// Shared state of the window and message layer. Internal to the platform layer.
+#pragma once
+
+#include "platform/Backend.h"
+#include "platform/InputTranslator.h"
+#include "platform/Window.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Orvo::Platform::Detail {
+
+struct WindowRecord {
+    uintptr_t id = 0;
+    std::string className;
+    WNDPROC proc = nullptr;
+    UINT classStyle = 0;
+    std::string title;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;
+    RECT rect;       // desktop coordinates; window and client area coincide
+    RECT normalRect; // last rectangle while neither minimised nor maximised
+    intptr_t userData = 0;
+    bool visible = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool paintPending = false;
+    void* native = nullptr;
+    uint32_t nativeId = 0;
+    std::thread::id owner;
+    InputTranslator translator;
+
+    HWND Handle() const { return reinterpret_cast<HWND>(id); }
+    int Width() const { return rect.right - rect.left; }
+    int Height() const { return rect.bottom - rect.top; }
+};
+
+struct CursorRecord {
+    uintptr_t systemId = 0; // non-zero for the standard shapes
+    int hotX = 0;
+    int hotY = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> andMask;
+    std::vector<uint8_t> xorMask;
+    void* native = nullptr;
+};
+
+struct ClassRecord {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+};
+
+struct TimerRecord {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    uint64_t periodMs = 0;
+    uint64_t dueMs = 0;
+    std::thread::id owner;
+};
+
+struct ThreadQueue {
+    std::deque<MSG> posted;
+    bool quit = false;
+    int quitCode = 0;
+};
+
+struct State {
+    std::recursive_mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_ptr<Backend> backend;
+    std::map<uintptr_t, WindowRecord> windows;
+    std::map<std::string, ClassRecord> classes; // by lower-case name
+    std::map<std::thread::id, ThreadQueue> queues;
+    std::vector<TimerRecord> timers;
+    std::map<uintptr_t, std::unique_ptr<CursorRecord>> cursors;
+    HWND capture = nullptr;
+    HWND active = nullptr;
+    HWND mouseOver = nullptr;
+    POINT cursorPos;
+    HCURSOR currentCursor = nullptr;
+    int cursorShowCount = 0;
+    uintptr_t nextId = 0x10010;
+    std::thread::id backendThread;
+};
+
+State& GetState();
+// The running back end, started with the automatic choice when none runs yet.
+Backend& GetBackend();
+// Null for unknown or destroyed windows. Caller holds the state mutex.
+WindowRecord* FindWindow(HWND hwnd);
+WindowRecord* FindNativeWindow(uint32_t nativeId);
+// Translates a desktop event for the window and posts the resulting messages.
+void DeliverInput(HWND hwnd, const InputEvent& event);
+// Posts to the window's owner thread without the broadcast handling of PostMessageA.
+bool PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Polled by the message functions: a first instance's listeners for registered messages.
+void PollNotifyListeners();
+// Session end requested by a signal (headless; SDL reports its own).
+bool TakeTerminateRequest();
+void InstallTerminateHandler();
+// Drops every window, queue, timer and cursor (back end already stopped or about to be).
+void ResetWindowState();
+
+} // namespace Orvo::Platform::Detail
