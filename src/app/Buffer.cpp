@@ -352,9 +352,9 @@ void Buffer::ReadByteVector(std::vector<uint8_t>& data)
 {
     data.clear();
     int32_t count = ReadLong();
-    if (count <= 0)
+    if (count == 0)
         return;
-    if (count > BytesLeft()) {
+    if (count < 0 || count > BytesLeft()) {
         SkipToEnd();
         return;
     }

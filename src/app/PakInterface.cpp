@@ -276,6 +276,9 @@ int PakInterface::Seek(PakFileHandle* handle, long offset, int origin)
         return std::fseek(handle->mFile, offset, origin);
     int64_t pos = handle->mPos;
     int64_t size = handle->mRecord->mSize;
+    // Entries are below 2 GiB, so any larger offset clamps the same way; this keeps the sum in range.
+    const int64_t kLimit = int64_t(1) << 40;
+    offset = long(std::clamp<int64_t>(offset, -kLimit, kLimit));
     switch (origin) {
     case SEEK_SET: pos = offset; break;
     case SEEK_CUR: pos += offset; break;

@@ -215,8 +215,6 @@ bool FileFindNext(FileSearch* search, FindData* data)
     if (!search || !search->mDir)
         return false;
     while (struct dirent* e = ::readdir(search->mDir)) {
-        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
-            continue;
         if (!PatternMatches(search->mPattern, e->d_name))
             continue;
         std::string full = search->mFolder + e->d_name;

@@ -36,7 +36,8 @@ void UnmapFile(const uint8_t* view, uint64_t size);
 
 // Starts a search for the entries matching the pattern's last component ('*' and '?', case
 // ignored; "*.*" matches every name); the folder part is resolved without regard to case.
-// "." and ".." are not listed. Null when nothing matches.
+// Like the Windows search, "*.*" also lists "." and "..", so an empty folder still has a
+// search. Null when nothing matches.
 FileSearch* FileFindFirst(const std::string& pattern, FindData* data);
 bool FileFindNext(FileSearch* search, FindData* data);
 void FileFindClose(FileSearch* search);

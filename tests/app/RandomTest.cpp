@@ -1,0 +1,134 @@
+#include "app/AspectRatio.h"
+#include "app/Crc32.h"
+#include "app/CriticalSection.h"
+#include "app/PerfTimer.h"
+#include "app/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+using namespace Orvo;
+
+namespace {
+
+TEST(RandomTest, MersenneTwisterReferenceOutputs)
+{
+    MersenneTwister mt(5489);
+    EXPECT_EQ(mt.Next(), int(3499211612u & 0x7FFFFFFF));
+    EXPECT_EQ(mt.Next(), int(581869302u & 0x7FFFFFFF));
+    EXPECT_EQ(mt.Next(), int(3890346734u & 0x7FFFFFFF));
+
+    MersenneTwister zero(0), dflt, seeded(4357);
+    for (int i = 0; i < 1000; ++i) {
+        int v = seeded.Next();
+        ASSERT_EQ(zero.Next(), v);
+        ASSERT_EQ(dflt.Next(), v);
+    }
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(mt.NextInt(1), 0);
+    EXPECT_EQ(mt.NextInt(0), 0);
+    for (int i = 0; i < 100; ++i) {
+        float f = mt.NextFloat(2.0f);
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LE(f, 2.0f);
+    }
+}
+
+TEST(RandomTest, StateText)
+{
+    MersenneTwister a(1234);
+    std::string state(sizeof(a.mState), '\0');
+    std::memcpy(&state[0], a.mState, state.size());
+    MersenneTwister b(state);
+    EXPECT_EQ(b.mIndex, 625);
+    for (int i = 0; i < 700; ++i)
+        ASSERT_EQ(a.Next(), b.Next());
+
+    MersenneTwister bad(std::string(2495, 'x'));
+    MersenneTwister ref(4357);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(bad.Next(), ref.Next());
+}
+
+TEST(RandomTest, GlobalGenerator)
+{
+    SeedRandom(77);
+    MersenneTwister ref(77);
+    EXPECT_EQ(Rand(), ref.Next());
+    EXPECT_EQ(Rand(10), ref.NextInt(10));
+    EXPECT_FLOAT_EQ(RandFloat(3.0f), ref.NextFloat(3.0f));
+}
+
+TEST(RandomTest, ClassicRuntimeSequence)
+{
+    CrtSRand(101);
+    EXPECT_EQ(CrtRand(), 368);
+    EXPECT_EQ(CrtRand(), 11964);
+    EXPECT_EQ(CrtRand(), 23279);
+    CrtSRand(101);
+    EXPECT_EQ(CrtRand(), 368);
+    CrtSRand(1);
+    EXPECT_EQ(CrtRand(), 41);
+    for (int i = 0; i < 1000; ++i) {
+        int v = CrtRand();
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, kCrtRandMax);
+    }
+}
+
+TEST(Crc32Test, KnownValues)
+{
+    EXPECT_EQ(Crc32Update("123456789", 9, 0xFFFFFFFFu), 0x0376E6E7u);
+    EXPECT_EQ(Crc32Update("", 0, 0xABCDEF01u), 0xABCDEF01u);
+    // Split updates continue the same CRC.
+    EXPECT_EQ(Crc32Update("6789", 4, Crc32Update("12345", 5, 0xFFFFFFFFu)), 0x0376E6E7u);
+}
+
+TEST(AspectRatioTest, Reduction)
+{
+    struct Case {
+        int mNum, mDen, mExpNum, mExpDen;
+    } cases[] = {{1280, 800, 8, 5}, {16, 10, 8, 5}, {4, 0, 1, 0}, {0, 5, 0, 1}, {7, 3, 7, 3}, {0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mNum << ":" << c.mDen);
+        AspectRatio r(c.mNum, c.mDen);
+        EXPECT_EQ(r.mNumerator, c.mExpNum);
+        EXPECT_EQ(r.mDenominator, c.mExpDen);
+    }
+    AspectRatio def;
+    EXPECT_EQ(def, AspectRatio(1, 1));
+    EXPECT_TRUE(AspectRatio(4, 3).IsNarrowerThan(AspectRatio(16, 9)));
+    EXPECT_FALSE(AspectRatio(16, 9).IsNarrowerThan(AspectRatio(4, 3)));
+    EXPECT_EQ(AspectRatio(16, 9).ScaleValue(768), 1365);
+    EXPECT_FALSE(AspectRatio(0, 0).IsNarrowerThan(AspectRatio(4, 3)));
+    EXPECT_EQ(AspectRatio(0, 0).ScaleValue(10), 10);
+}
+
+TEST(CriticalSectionTest, IsRecursiveAndExcludesOtherThreads)
+{
+    CriticalSection cs;
+    CriticalSectionLock outer(cs);
+    {
+        CriticalSectionLock inner(cs);
+        bool otherGotIt = true;
+        std::thread t([&] { otherGotIt = cs.TryEnter(); if (otherGotIt) cs.Leave(); });
+        t.join();
+        EXPECT_FALSE(otherGotIt);
+    }
+}
+
+TEST(PerfTimerTest, StopsAndKeepsItsDuration)
+{
+    PerfTimer t;
+    EXPECT_EQ(t.GetDuration(), 0.0);
+    t.Start();
+    t.Stop();
+    double d = t.GetDuration();
+    EXPECT_GE(d, 0.0);
+    EXPECT_EQ(t.GetDuration(), d);
+}
+
+} // namespace
