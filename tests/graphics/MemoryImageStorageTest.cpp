@@ -1,0 +1,210 @@
+#include "ImageFixtures.h"
+
+#include "graphics/ImageRegistry.h"
+#include "graphics/NativeDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Orvo;
+using namespace OrvoTestImages;
+
+TEST(MemoryImageStorage, EveryPixelArrayEndsWithTheSentinel)
+{
+    auto img = Filled(3, 2, 0xFF112233);
+    EXPECT_EQ(img->mBits[6], kPixelSentinel);
+    uint32_t* before = img->mBits;
+    std::vector<uint32_t> same(6, 0xFF000000);
+    img->SetBits(same.data(), 3, 2, true);
+    EXPECT_EQ(img->mBits, before); // same size reuses the array
+    EXPECT_EQ(img->mBits[6], kPixelSentinel);
+    std::vector<uint32_t> bigger(12, 0xFF000000);
+    img->SetBits(bigger.data(), 4, 3, true);
+    EXPECT_EQ(img->mWidth, 4);
+    EXPECT_EQ(img->mBits[12], kPixelSentinel);
+    int changes = img->mChangeCount;
+    img->SetBits(img->mBits, 4, 3, true); // its own array: no change
+    EXPECT_EQ(img->mChangeCount, changes);
+
+    MemoryImage empty;
+    empty.Create(2, 2);
+    EXPECT_EQ(empty.mBits, nullptr);
+    uint32_t* zeros = empty.GetBits();
+    EXPECT_EQ(zeros[0], 0u);
+    EXPECT_EQ(zeros[4], kPixelSentinel);
+}
+
+TEST(MemoryImageStorage, SetBitsAtUnchangedSizeAfterArrayWasDropped)
+{
+    const std::vector<uint32_t> px = {0xFF010203, 0xFF040506, 0x80070809, 0x00000000};
+    struct Case {
+        const char* name;
+        void (*drop)(MemoryImage&);
+    } cases[] = {
+        {"create", [](MemoryImage& m) { m.Create(2, 2); }},
+        {"palletize", [](MemoryImage& m) { ASSERT_TRUE(m.Palletize()); }},
+        {"discard", [](MemoryImage& m) { m.DiscardBits(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto img = Make(2, 2, {1, 2, 3, 4});
+        c.drop(*img);
+        ASSERT_EQ(img->mBits, nullptr);
+        img->SetBits(px.data(), 2, 2, true);
+        ASSERT_NE(img->mBits, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(img->mBits, img->mBits + 4), px);
+        EXPECT_EQ(img->mBits[4], kPixelSentinel);
+        EXPECT_EQ(img->mPalette, nullptr);
+        EXPECT_TRUE(img->mHasAlpha);
+        EXPECT_TRUE(img->mHasTrans);
+    }
+}
+
+TEST(MemoryImageStorage, PalletizeRoundTrips)
+{
+    std::vector<uint32_t> px;
+    for (int i = 0; i < 64; ++i)
+        px.push_back(0xFF000000u | uint32_t((i * 37) % 5) << 16 | uint32_t(i % 3));
+    auto img = Make(8, 8, px);
+    ASSERT_TRUE(img->Palletize());
+    EXPECT_EQ(img->mBits, nullptr);
+    EXPECT_TRUE(img->mWantPalette);
+    // Palette entries in order of first appearance.
+    EXPECT_EQ(img->mPalette[0], px[0]);
+    EXPECT_EQ(img->mPalette[1], px[1]);
+    uint32_t* bits = img->GetBits();
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + 64), px);
+    EXPECT_EQ(img->mPalette, nullptr);
+    EXPECT_EQ(img->mPaletteIndices, nullptr);
+
+    // Palettize, derive display data, discard, and read back again.
+    ASSERT_TRUE(img->Palletize());
+    img->DiscardBits();
+    img->DeleteDisplayData();
+    bits = img->GetBits();
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + 64), px);
+}
+
+TEST(MemoryImageStorage, PaletteLimitIs256Colours)
+{
+    for (int colours : {256, 257}) {
+        SCOPED_TRACE(colours);
+        std::vector<uint32_t> px(300);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = 0xFF000000u | uint32_t(i % size_t(colours));
+        auto img = Make(30, 10, px);
+        bool ok = img->Palletize();
+        EXPECT_EQ(ok, colours == 256);
+        EXPECT_EQ(img->mWantPalette, ok);
+        uint32_t* bits = img->GetBits();
+        EXPECT_EQ(std::vector<uint32_t>(bits, bits + 300), px);
+    }
+}
+
+TEST(MemoryImageStorage, DiscardKeepsOpaqueAndTransparentPixelsThroughNativeData)
+{
+    auto img = Make(2, 2, {0xFF804020, 0x00FFFFFF, 0xFF000000, 0xFFFFFFFF});
+    img->DiscardBits();
+    EXPECT_TRUE(img->mDiscardBits);
+    EXPECT_EQ(img->mBits, nullptr);
+    ASSERT_NE(img->mNativeAlphaData, nullptr);
+    uint32_t* bits = img->GetBits();
+    EXPECT_EQ(bits[0], 0xFF804020u);
+    EXPECT_EQ(bits[1], 0x00000000u); // fully transparent becomes transparent black
+    EXPECT_EQ(bits[3], 0xFFFFFFFFu);
+}
+
+TEST(MemoryImageStorage, NativeAlphaDataPremultipliesInTheDisplayLayout)
+{
+    auto img = Make(2, 1, {0x80FF4020, 0xFFFFFFFF});
+    NativeDisplay argb;
+    uint32_t* n = img->GetNativeAlphaData(&argb);
+    EXPECT_EQ(n[0], 0x80802010u); // each channel (c * 129) >> 8
+    EXPECT_EQ(n[1], 0xFFFFFFFFu);
+    img->NotifyBitsChanged();
+    EXPECT_EQ(img->mNativeAlphaData, nullptr);
+    NativeDisplay rgb565;
+    rgb565.SetMasks(0xF800, 0x07E0, 0x001F);
+    EXPECT_EQ(rgb565.mGreenBits, 6);
+    EXPECT_EQ(rgb565.mGreenShift, 5);
+    n = img->GetNativeAlphaData(&rgb565);
+    EXPECT_EQ(n[0], 0x80008102u);
+    EXPECT_EQ(n[1], 0xFF00FFFFu);
+}
+
+TEST(MemoryImageStorage, RunLengthTables)
+{
+    std::vector<uint32_t> row(310, 0xFF123456);
+    for (int i = 300; i < 305; ++i)
+        row[size_t(i)] = 0x00000000;
+    row[305] = 0x80FFFFFF;
+    row[306] = 0x01000000;
+    auto img = Make(310, 1, row);
+    uint8_t* rl = img->GetRLAlphaData();
+    for (int i = 0; i < 46; ++i)
+        ASSERT_EQ(rl[i], 255) << i;
+    for (int i = 46; i < 300; ++i)
+        ASSERT_EQ(rl[i], 300 - i) << i;
+    EXPECT_EQ(rl[300], 5);
+    EXPECT_EQ(rl[304], 1);
+    EXPECT_EQ(rl[305], 2); // translucent run of two
+    EXPECT_EQ(rl[307], 3);
+
+    auto column = Make(1, 4, {0xFF000000, 0xFF000000, 0, 0});
+    uint8_t* c = column->GetRLAlphaData();
+    EXPECT_EQ(std::vector<uint8_t>(c, c + 4), (std::vector<uint8_t>{1, 1, 1, 1}));
+
+    // Black and fully transparent pixels form the skippable additive class.
+    auto add = Make(6, 1, {0xFF000000, 0x00FFFFFF, 0xFF010000, 0x80FFFFFF, 0xFF000000, 0x02000000});
+    NativeDisplay d;
+    uint8_t* a = add->GetRLAdditiveData(&d);
+    EXPECT_EQ(std::vector<uint8_t>(a, a + 6), (std::vector<uint8_t>{2, 1, 2, 1, 2, 1}));
+}
+
+TEST(MemoryImageStorage, AlphaFlags)
+{
+    MemoryImage none;
+    none.Create(2, 2);
+    none.mHasAlpha = true;
+    none.RecomputeAlphaFlags();
+    EXPECT_TRUE(none.mHasTrans);
+    EXPECT_FALSE(none.mHasAlpha);
+
+    auto img = Make(2, 1, {0xFF000000, 0x80000000});
+    EXPECT_TRUE(img->mHasAlpha);
+    EXPECT_FALSE(img->mHasTrans);
+    img->ForceAlphaFlags(false, false);
+    img->NotifyBitsChanged();
+    img->RecomputeAlphaFlags();
+    EXPECT_FALSE(img->mHasAlpha);
+    EXPECT_FALSE(img->mHasTrans);
+}
+
+TEST(MemoryImageStorage, CopiesOwnTheirArraysAndRegister)
+{
+    size_t before = ImageRegistry::Count();
+    auto img = Make(2, 2, {1, 2, 3, 0xFF000004});
+    img->GetRLAlphaData();
+    {
+        MemoryImage copy(*img);
+        EXPECT_EQ(ImageRegistry::Count(), before + 2);
+        EXPECT_NE(copy.mBits, img->mBits);
+        EXPECT_NE(copy.mRLAlphaData, img->mRLAlphaData);
+        EXPECT_EQ(copy.mTextureData, nullptr);
+        copy.GetBits()[0] = 99;
+        EXPECT_EQ(img->GetBits()[0], 1u);
+        EXPECT_EQ(copy.mBits[4], kPixelSentinel);
+    }
+    EXPECT_EQ(ImageRegistry::Count(), before + 1);
+
+    // A source whose pixels live only in display data is rebuilt for the copy and dropped again.
+    img->DiscardBits();
+    MemoryImage fromDisplay(*img);
+    EXPECT_EQ(img->mBits, nullptr);
+    ASSERT_NE(fromDisplay.mBits, nullptr);
+    EXPECT_EQ(fromDisplay.mBits[3], 0xFF000004u);
+    EXPECT_EQ(gAddClampTable[255], 255);
+    EXPECT_EQ(gAddClampTable[300], 255);
+    EXPECT_EQ(gAddClampTable[17], 17);
+}
