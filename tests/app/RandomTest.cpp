@@ -87,6 +87,25 @@ TEST(Crc32Test, KnownValues)
     EXPECT_EQ(Crc32Update("6789", 4, Crc32Update("12345", 5, 0xFFFFFFFFu)), 0x0376E6E7u);
 }
 
+// The eight-bytes-at-a-time path must agree with the plain bit-by-bit definition.
+TEST(Crc32Test, MatchesBitwiseDefinitionForAllLengths)
+{
+    std::string data;
+    for (int i = 0; i < 70; ++i)
+        data += char(i * 37 + 11);
+    for (uint32_t initial : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+        for (size_t length = 0; length <= data.size(); ++length) {
+            uint32_t crc = initial;
+            for (size_t i = 0; i < length; ++i) {
+                crc ^= uint32_t(uint8_t(data[i])) << 24;
+                for (int k = 0; k < 8; ++k)
+                    crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+            }
+            ASSERT_EQ(Crc32Update(data.data(), int(length), initial), crc) << length;
+        }
+    }
+}
+
 TEST(AspectRatioTest, Reduction)
 {
     struct Case {
