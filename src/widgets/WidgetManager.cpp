@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "platform/VirtualKeys.h"
@@ -440,6 +441,9 @@ bool WidgetManager::RedrawDirty()
 
     Graphics g(mScreenImage);
     mCurrentGraphics = &g;
+    // A surface-backed screen is locked once around the whole redraw.
+    DDImage* surface = dynamic_cast<DDImage*>(mScreenImage);
+    bool locked = surface != nullptr && surface->LockSurface();
 
     bool drew = false;
     if (dirtyCount > 0) {
@@ -462,6 +466,8 @@ bool WidgetManager::RedrawDirty()
     }
 
     FlushOverlays(INT_MAX);
+    if (locked)
+        surface->UnlockSurface();
     mCurrentGraphics = nullptr;
     return drew;
 }
