@@ -1,0 +1,141 @@
+#include "widgets/WidgetTreeBridge.h"
+
+#include <algorithm>
+
+#include "app/AppDisplay.h"
+#include "app/OrvoAppBase.h"
+
+namespace Orvo {
+
+WidgetTreeBridge::WidgetTreeBridge(OrvoAppBase* app) : mApp(app), mManager(this) {}
+
+// The tree's widgets belong to their creators; only the manager's own state goes here.
+WidgetTreeBridge::~WidgetTreeBridge() = default;
+
+bool WidgetTreeBridge::UpdateTick()
+{
+    return mManager.UpdateTick();
+}
+
+bool WidgetTreeBridge::UpdateTickF(float fraction)
+{
+    return mManager.UpdateTickF(fraction);
+}
+
+bool WidgetTreeBridge::RedrawDirty()
+{
+    return mManager.RedrawDirty();
+}
+
+void WidgetTreeBridge::SetScreenImage(Image* image)
+{
+    mManager.mScreenImage = image;
+}
+
+void WidgetTreeBridge::SetMouseMapping(const AppRect& dest, const AppRect& src)
+{
+    mManager.SetMouseMapping(Rect(dest.x, dest.y, dest.width, dest.height), Rect(src.x, src.y, src.width, src.height));
+}
+
+void WidgetTreeBridge::MapMousePoint(int& x, int& y)
+{
+    mManager.MapMousePoint(x, y);
+}
+
+void WidgetTreeBridge::MouseMove(int x, int y)
+{
+    mManager.MouseMove(x, y);
+}
+
+void WidgetTreeBridge::MouseDown(int x, int y, int clickCount)
+{
+    mManager.MouseDown(x, y, clickCount);
+}
+
+void WidgetTreeBridge::MouseUp(int x, int y, int clickCount)
+{
+    mManager.MouseUp(x, y, clickCount);
+}
+
+void WidgetTreeBridge::MouseWheel(int delta)
+{
+    mManager.MouseWheel(delta);
+}
+
+void WidgetTreeBridge::MouseLeftWindow(int x, int y)
+{
+    mManager.MouseLeftWindow(x, y);
+}
+
+void WidgetTreeBridge::KeyDown(int key)
+{
+    mManager.KeyDown(key);
+}
+
+void WidgetTreeBridge::KeyUp(int key)
+{
+    mManager.KeyUp(key);
+}
+
+void WidgetTreeBridge::KeyChar(char c)
+{
+    mManager.KeyChar(c);
+}
+
+void WidgetTreeBridge::AppGainedFocus()
+{
+    mManager.AppGainedFocus();
+}
+
+void WidgetTreeBridge::AppLostFocus()
+{
+    mManager.AppLostFocus();
+}
+
+int WidgetTreeBridge::ReleaseHeldButtons()
+{
+    return mManager.ReleaseHeldButtons();
+}
+
+int WidgetTreeBridge::GetDownButtons()
+{
+    return mManager.mDownButtons;
+}
+
+void WidgetTreeBridge::ClearKeyStates()
+{
+    std::fill(std::begin(mManager.mKeyDown), std::end(mManager.mKeyDown), false);
+}
+
+void WidgetTreeBridge::DeleteWidget(Widget* widget)
+{
+    delete widget;
+}
+
+void WidgetTreeBridge::InvalidateAll()
+{
+    mManager.InvalidateAll();
+}
+
+void WidgetTreeBridge::SysColorChangedAll()
+{
+    mManager.SysColorChangedAll();
+}
+
+void WidgetTreeBridge::SetCursor(int cursorId)
+{
+    if (mApp != nullptr)
+        mApp->SetCursor(cursorId);
+}
+
+bool WidgetTreeBridge::HasAppFocus()
+{
+    return mApp == nullptr || mApp->mHasFocus;
+}
+
+bool WidgetTreeBridge::Is3DAccelerated()
+{
+    return mApp != nullptr && mApp->Is3DAccelerated();
+}
+
+} // namespace Orvo
