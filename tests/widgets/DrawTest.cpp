@@ -317,3 +317,43 @@ TEST(WidgetScene, ButtonsReactToAScriptedClickSequence)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WidgetBaseDraw, NumberFromDigitStrip)
+{
+    // Ten 4-pixel cells; cell d is coloured (d * 20 + 10, 0, 0).
+    MemoryImage strip;
+    strip.Create(40, 2);
+    for (int x = 0; x < 40; x++)
+        for (int y = 0; y < 2; y++)
+            strip.GetBits()[y * 40 + x] = Argb((x / 4) * 20 + 10, 0, 0);
+    strip.NotifyBitsChanged();
+
+    struct Case {
+        int n;
+        const char* cells; // one character per pixel column: a digit, or '.' for untouched
+    };
+    const Case cases[] = {
+        {0, "0000......"},
+        {105, "1111..0000..5555.."},
+        {2147483647, "2222..1111..4444..7777..4444..8888..3333..6666..4444..7777"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        std::string cells = c.cells;
+        MemoryImage target;
+        target.Create((int)cells.size() + 4, 2);
+        Graphics g(&target);
+        Widget w;
+        w.WriteNumberFromStrip(&g, c.n, 0, 0, &strip, 2);
+        for (size_t x = 0; x < cells.size(); x++) {
+            uint32_t expected = cells[x] == '.' ? 0u : Argb((cells[x] - '0') * 20 + 10, 0, 0);
+            uint32_t actual = target.GetBits()[x];
+            EXPECT_TRUE(expected == 0 ? actual == 0 : NearlyEqual(expected, actual))
+                << "column " << x << ": expected " << std::hex << expected << ", got " << actual;
+        }
+    }
+}
+
+} // namespace
