@@ -1,6 +1,462 @@
-#include "platform/Backend.h"
+#include "platform/SdlBackend.h"
+
+#include "platform/Cp1252.h"
+#include "platform/MessageBox.h"
+#include "platform/PlatformState.h"
+#include "platform/SdlKeys.h"
+
+#include <SDL.h>
+
+#include <cstring>
 
 namespace Orvo::Platform::Detail {
-std::unique_ptr<Backend> MakeHeadlessBackend();
-std::unique_ptr<Backend> MakeSdlBackend() { return MakeHeadlessBackend(); }
+
+std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+namespace {
+
+SDL_Window* Native(WindowRecord& w) { return static_cast<SDL_Window*>(w.native); }
+
+// Every top-level window learns that the session ends, as on Windows.
+void EndSession()
+{
+    State& s = GetState();
+    std::vector<HWND> tops;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        for (auto& [id, w] : s.windows) {
+            if (!w.parent)
+                tops.push_back(w.Handle());
+        }
+    }
+    for (HWND h : tops)
+        PostToWindow(h, WM_ENDSESSION, 1, 0);
+}
+
+HWND WindowForSdlId(uint32_t windowId)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    WindowRecord* w = FindNativeWindow(windowId);
+    if (!w && s.active)
+        w = FindWindow(s.active);
+    return w ? w->Handle() : nullptr;
+}
+
+} // namespace
+
+bool SdlBackend::Start()
+{
+    // SIGTERM should end the session, not a closed window: closing goes through WM_CLOSE.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return false;
+    SDL_StartTextInput();
+    mStarted = true;
+    return true;
+}
+
+void SdlBackend::Stop()
+{
+    if (!mStarted)
+        return;
+    SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    mStarted = false;
+}
+
+bool SdlBackend::CreateNative(WindowRecord& w)
+{
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!(w.style & (WS_BORDER | WS_DLGFRAME)))
+        flags |= SDL_WINDOW_BORDERLESS;
+    if (w.exStyle & WS_EX_TOPMOST)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    SDL_Window* window = SDL_CreateWindow(Utf8FromCp1252(w.title).c_str(), w.rect.left, w.rect.top, w.Width(),
+                                          w.Height(), flags);
+    if (!window)
+        return false;
+    w.native = window;
+    w.nativeId = SDL_GetWindowID(window);
+    return true;
+}
+
+void SdlBackend::DestroyNative(WindowRecord& w)
+{
+    if (w.native)
+        SDL_DestroyWindow(Native(w));
+    w.native = nullptr;
+    w.nativeId = 0;
+}
+
+void SdlBackend::ShowNative(WindowRecord& w, int command)
+{
+    SDL_Window* window = Native(w);
+    switch (command) {
+    case SW_HIDE:
+        SDL_HideWindow(window);
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+        SDL_ShowWindow(window);
+        SDL_MinimizeWindow(window);
+        break;
+    case SW_SHOWMAXIMIZED:
+        SDL_ShowWindow(window);
+        SDL_MaximizeWindow(window);
+        break;
+    case SW_RESTORE:
+        SDL_ShowWindow(window);
+        SDL_RestoreWindow(window);
+        SDL_RaiseWindow(window);
+        break;
+    case SW_SHOWNOACTIVATE:
+        SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+        SDL_ShowWindow(window);
+        SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "0");
+        break;
+    default:
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+        break;
+    }
+}
+
+void SdlBackend::ActivateNative(WindowRecord& w) { SDL_RaiseWindow(Native(w)); }
+
+void SdlBackend::MoveNative(WindowRecord& w, const RECT& wanted)
+{
+    SDL_SetWindowPosition(Native(w), wanted.left, wanted.top);
+    SDL_SetWindowSize(Native(w), wanted.right - wanted.left, wanted.bottom - wanted.top);
+}
+
+void SdlBackend::SetTitleNative(WindowRecord& w) { SDL_SetWindowTitle(Native(w), Utf8FromCp1252(w.title).c_str()); }
+
+void SdlBackend::SetCaptureNative(bool captured) { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); }
+
+void SdlBackend::WarpCursor(WindowRecord* w, int x, int y)
+{
+    if (w && w->native)
+        SDL_WarpMouseInWindow(Native(*w), x, y);
+    else
+        SDL_WarpMouseGlobal(x, y);
+}
+
+void SdlBackend::SetCursorNative(CursorRecord* cursor, bool visible)
+{
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    if (!cursor)
+        return;
+    if (!cursor->native) {
+        if (cursor->systemId) {
+            SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+            switch (cursor->systemId) {
+            case 32513: id = SDL_SYSTEM_CURSOR_IBEAM; break;
+            case 32514: id = SDL_SYSTEM_CURSOR_WAIT; break;
+            case 32515: id = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+            case 32646: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
+            case 32648: id = SDL_SYSTEM_CURSOR_NO; break;
+            case 32649: id = SDL_SYSTEM_CURSOR_HAND; break;
+            default: break;
+            }
+            cursor->native = SDL_CreateSystemCursor(id);
+        } else {
+            // Windows masks: rows padded to 16 bits; SDL's: rows of width / 8 bytes, where
+            // mask = NOT and, data = NOT and XOR xor gives the same four kinds of pixel.
+            const int rowIn = ((cursor->width + 15) / 16) * 2;
+            const int rowOut = cursor->width / 8;
+            std::vector<Uint8> data(static_cast<size_t>(rowOut) * cursor->height);
+            std::vector<Uint8> mask(data.size());
+            for (int y = 0; y < cursor->height; ++y) {
+                for (int b = 0; b < rowOut; ++b) {
+                    const size_t in = static_cast<size_t>(y) * rowIn + b;
+                    const Uint8 a = cursor->andMask[in];
+                    const Uint8 x = cursor->xorMask[in];
+                    data[static_cast<size_t>(y) * rowOut + b] = static_cast<Uint8>(~a ^ x);
+                    mask[static_cast<size_t>(y) * rowOut + b] = static_cast<Uint8>(~a);
+                }
+            }
+            cursor->native = SDL_CreateCursor(data.data(), mask.data(), cursor->width, cursor->height,
+                                              cursor->hotX, cursor->hotY);
+        }
+    }
+    if (cursor->native)
+        SDL_SetCursor(static_cast<SDL_Cursor*>(cursor->native));
+}
+
+void SdlBackend::DestroyCursorNative(CursorRecord& cursor)
+{
+    if (cursor.native)
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor.native));
+    cursor.native = nullptr;
+}
+
+void SdlBackend::PumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        Handle(event);
+}
+
+bool SdlBackend::WaitForEvents(int ms)
+{
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms > 0 ? ms : 1))
+        Handle(event);
+    return true;
+}
+
+RECT SdlBackend::DesktopRect()
+{
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0)
+        return {0, 0, 1024, 768};
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+int SdlBackend::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags)
+{
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    // Listed right to left as SDL lays them out from the right by default.
+    auto add = [&buttons](int id, const char* label, Uint32 f) { buttons.push_back({f, id, label}); };
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        add(IDOK, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+        add(IDCANCEL, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+        break;
+    case MB_YESNOCANCEL:
+        add(IDYES, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+        add(IDNO, "No", 0);
+        add(IDCANCEL, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+        break;
+    case MB_YESNO:
+        add(IDYES, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+        add(IDNO, "No", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+        break;
+    case MB_RETRYCANCEL:
+        add(IDRETRY, "Retry", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+        add(IDCANCEL, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+        break;
+    default:
+        add(IDOK, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+        break;
+    }
+    Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
+    if ((flags & MB_ICONMASK) == MB_ICONERROR)
+        kind = SDL_MESSAGEBOX_ERROR;
+    else if ((flags & MB_ICONMASK) == MB_ICONWARNING)
+        kind = SDL_MESSAGEBOX_WARNING;
+    const std::string text8 = Utf8FromCp1252(text);
+    const std::string caption8 = Utf8FromCp1252(caption);
+    SDL_MessageBoxData data;
+    std::memset(&data, 0, sizeof data);
+    data.flags = kind;
+    {
+        State& s = GetState();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        WindowRecord* w = FindWindow(owner);
+        data.window = (w && w->native) ? Native(*w) : nullptr;
+    }
+    data.title = caption8.c_str();
+    data.message = text8.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int answer = 0;
+    if (SDL_ShowMessageBox(&data, &answer) != 0)
+        return 0;
+    // Closing the box without a button counts as its escape button.
+    if (answer < 0)
+        answer = (flags & MB_TYPEMASK) == MB_YESNO ? IDNO : (flags & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+    return answer;
+}
+
+bool SdlBackend::SetClipboardText(const std::string& utf8) { return SDL_SetClipboardText(utf8.c_str()) == 0; }
+
+bool SdlBackend::GetClipboardText(std::string& utf8)
+{
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return false;
+    utf8 = text;
+    SDL_free(text);
+    return true;
+}
+
+bool SdlBackend::Inject(HWND hwnd, const InputEvent& e)
+{
+    Uint32 windowId = 0;
+    {
+        State& s = GetState();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        WindowRecord* w = FindWindow(hwnd);
+        if (!w || !w->native)
+            return false;
+        windowId = w->nativeId;
+    }
+    SDL_Event ev;
+    std::memset(&ev, 0, sizeof ev);
+    const Uint32 now = SDL_GetTicks();
+    auto windowEvent = [&](Uint8 which, int d1 = 0, int d2 = 0) {
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.timestamp = now;
+        ev.window.windowID = windowId;
+        ev.window.event = which;
+        ev.window.data1 = d1;
+        ev.window.data2 = d2;
+    };
+    switch (e.kind) {
+    case InputKind::KeyDown:
+    case InputKind::KeyUp:
+        ev.type = e.kind == InputKind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.timestamp = now;
+        ev.key.windowID = windowId;
+        ev.key.state = e.kind == InputKind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.repeat = e.repeat ? 1 : 0;
+        ev.key.keysym.sym = SdlKeyFromVirtualKey(e.key);
+        ev.key.keysym.scancode = SDL_GetScancodeFromKey(ev.key.keysym.sym);
+        if (!ev.key.keysym.sym)
+            return false;
+        break;
+    case InputKind::Text:
+        if (e.text.size() >= sizeof ev.text.text)
+            return false;
+        ev.type = SDL_TEXTINPUT;
+        ev.text.timestamp = now;
+        ev.text.windowID = windowId;
+        std::memcpy(ev.text.text, e.text.c_str(), e.text.size() + 1);
+        break;
+    case InputKind::MouseMove:
+        ev.type = SDL_MOUSEMOTION;
+        ev.motion.timestamp = now;
+        ev.motion.windowID = windowId;
+        ev.motion.x = e.x;
+        ev.motion.y = e.y;
+        break;
+    case InputKind::MouseDown:
+    case InputKind::MouseUp:
+        ev.type = e.kind == InputKind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        ev.button.timestamp = now;
+        ev.button.windowID = windowId;
+        ev.button.button = static_cast<Uint8>(e.button);
+        ev.button.state = e.kind == InputKind::MouseDown ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.clicks = static_cast<Uint8>(e.clicks);
+        ev.button.x = e.x;
+        ev.button.y = e.y;
+        break;
+    case InputKind::Wheel:
+        ev.type = SDL_MOUSEWHEEL;
+        ev.wheel.timestamp = now;
+        ev.wheel.windowID = windowId;
+        ev.wheel.y = e.wheel;
+        ev.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        break;
+    case InputKind::MouseLeave: windowEvent(SDL_WINDOWEVENT_LEAVE); break;
+    case InputKind::FocusGained: windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); break;
+    case InputKind::FocusLost: windowEvent(SDL_WINDOWEVENT_FOCUS_LOST); break;
+    case InputKind::Exposed: windowEvent(SDL_WINDOWEVENT_EXPOSED); break;
+    case InputKind::Moved: windowEvent(SDL_WINDOWEVENT_MOVED, e.x, e.y); break;
+    case InputKind::Resized: windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, e.x, e.y); break;
+    case InputKind::Minimized: windowEvent(SDL_WINDOWEVENT_MINIMIZED); break;
+    case InputKind::Maximized: windowEvent(SDL_WINDOWEVENT_MAXIMIZED); break;
+    case InputKind::Restored: windowEvent(SDL_WINDOWEVENT_RESTORED); break;
+    case InputKind::CloseRequest: windowEvent(SDL_WINDOWEVENT_CLOSE); break;
+    case InputKind::Terminate:
+        ev.type = SDL_QUIT;
+        ev.quit.timestamp = now;
+        break;
+    case InputKind::DisplayChanged:
+        ev.type = SDL_DISPLAYEVENT;
+        ev.display.timestamp = now;
+        ev.display.event = SDL_DISPLAYEVENT_CONNECTED;
+        break;
+    }
+    return SDL_PushEvent(&ev) == 1;
+}
+
+void SdlBackend::Handle(const SDL_Event& ev)
+{
+    switch (ev.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const int vk = VirtualKeyFromSdlKey(ev.key.keysym.sym);
+        const HWND hwnd = WindowForSdlId(ev.key.windowID);
+        if (vk && hwnd)
+            DeliverInput(hwnd, InputEvent::Key(ev.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp, vk,
+                                               ev.key.repeat != 0));
+        break;
+    }
+    case SDL_TEXTINPUT:
+        if (const HWND hwnd = WindowForSdlId(ev.text.windowID))
+            DeliverInput(hwnd, InputEvent::Typed(ev.text.text));
+        break;
+    case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID)
+            break;
+        if (const HWND hwnd = WindowForSdlId(ev.motion.windowID))
+            DeliverInput(hwnd, InputEvent::At(InputKind::MouseMove, ev.motion.x, ev.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button < 1 || ev.button.button > 3)
+            break;
+        if (const HWND hwnd = WindowForSdlId(ev.button.windowID))
+            DeliverInput(hwnd, InputEvent::At(ev.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp,
+                                              ev.button.x, ev.button.y, ev.button.button, ev.button.clicks));
+        break;
+    case SDL_MOUSEWHEEL: {
+        int notches = ev.wheel.y;
+        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
+        if (const HWND hwnd = WindowForSdlId(ev.wheel.windowID))
+            DeliverInput(hwnd, InputEvent::WheelNotches(notches));
+        break;
+    }
+    case SDL_WINDOWEVENT: {
+        const HWND hwnd = WindowForSdlId(ev.window.windowID);
+        if (!hwnd)
+            break;
+        switch (ev.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED: DeliverInput(hwnd, InputEvent(InputKind::Exposed)); break;
+        case SDL_WINDOWEVENT_MOVED:
+            DeliverInput(hwnd, InputEvent::At(InputKind::Moved, ev.window.data1, ev.window.data2));
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            DeliverInput(hwnd, InputEvent::At(InputKind::Resized, ev.window.data1, ev.window.data2));
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED: DeliverInput(hwnd, InputEvent(InputKind::Minimized)); break;
+        case SDL_WINDOWEVENT_MAXIMIZED: DeliverInput(hwnd, InputEvent(InputKind::Maximized)); break;
+        case SDL_WINDOWEVENT_RESTORED: DeliverInput(hwnd, InputEvent(InputKind::Restored)); break;
+        case SDL_WINDOWEVENT_LEAVE: DeliverInput(hwnd, InputEvent(InputKind::MouseLeave)); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverInput(hwnd, InputEvent(InputKind::FocusGained)); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: DeliverInput(hwnd, InputEvent(InputKind::FocusLost)); break;
+        case SDL_WINDOWEVENT_CLOSE: DeliverInput(hwnd, InputEvent(InputKind::CloseRequest)); break;
+        default: break;
+        }
+        break;
+    }
+    case SDL_DISPLAYEVENT: {
+        const RECT desktop = DesktopRect();
+        State& s = GetState();
+        std::vector<HWND> natives;
+        {
+            std::lock_guard<std::recursive_mutex> lock(s.mutex);
+            for (auto& [id, w] : s.windows) {
+                if (w.native)
+                    natives.push_back(w.Handle());
+            }
+        }
+        for (HWND h : natives)
+            DeliverInput(h, InputEvent::At(InputKind::DisplayChanged, desktop.right - desktop.left,
+                                           desktop.bottom - desktop.top));
+        break;
+    }
+    case SDL_QUIT:
+        EndSession();
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace Orvo::Platform::Detail

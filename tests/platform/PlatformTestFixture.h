@@ -42,6 +42,7 @@ protected:
         ASSERT_NE(mHwnd, nullptr);
         ShowWindow(mHwnd, SW_SHOW);
         Drain();
+        sDispatched.clear();
     }
 
     void TearDown() override { Orvo::Platform::Shutdown(); }

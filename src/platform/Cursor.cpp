@@ -1,0 +1,116 @@
+#include "platform/Cursor.h"
+
+#include "platform/PlatformState.h"
+
+using namespace Orvo::Platform::Detail;
+
+namespace {
+
+void ApplyLocked()
+{
+    State& s = GetState();
+    if (!s.backend)
+        return;
+    auto it = s.cursors.find(reinterpret_cast<uintptr_t>(s.currentCursor));
+    s.backend->SetCursorNative(it == s.cursors.end() ? nullptr : it->second.get(), s.cursorShowCount >= 0);
+}
+
+} // namespace
+
+HCURSOR LoadCursorA(void*, uintptr_t id)
+{
+    switch (id) {
+    case IDC_ARROW:
+    case IDC_IBEAM:
+    case IDC_WAIT:
+    case IDC_CROSS:
+    case IDC_SIZEALL:
+    case IDC_NO:
+    case IDC_HAND:
+        break;
+    default:
+        return nullptr;
+    }
+    GetBackend();
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    for (auto& [handle, c] : s.cursors) {
+        if (c->systemId == id)
+            return reinterpret_cast<HCURSOR>(handle);
+    }
+    auto record = std::make_unique<CursorRecord>();
+    record->systemId = id;
+    const uintptr_t handle = s.nextId;
+    s.nextId += 4;
+    s.cursors[handle] = std::move(record);
+    return reinterpret_cast<HCURSOR>(handle);
+}
+
+HCURSOR CreateCursor(void*, int hotX, int hotY, int width, int height, const void* andMask, const void* xorMask)
+{
+    // Sizes SDL accepts for monochrome cursors: whole bytes per row.
+    if (width <= 0 || height <= 0 || width > 256 || height > 256 || width % 8 != 0 || !andMask || !xorMask ||
+        hotX < 0 || hotY < 0 || hotX >= width || hotY >= height)
+        return nullptr;
+    GetBackend();
+    const size_t bytes = static_cast<size_t>((width + 15) / 16) * 2 * height;
+    auto record = std::make_unique<CursorRecord>();
+    record->hotX = hotX;
+    record->hotY = hotY;
+    record->width = width;
+    record->height = height;
+    record->andMask.assign(static_cast<const uint8_t*>(andMask), static_cast<const uint8_t*>(andMask) + bytes);
+    record->xorMask.assign(static_cast<const uint8_t*>(xorMask), static_cast<const uint8_t*>(xorMask) + bytes);
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    const uintptr_t handle = s.nextId;
+    s.nextId += 4;
+    s.cursors[handle] = std::move(record);
+    return reinterpret_cast<HCURSOR>(handle);
+}
+
+bool DestroyCursor(HCURSOR cursor)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    auto it = s.cursors.find(reinterpret_cast<uintptr_t>(cursor));
+    if (it == s.cursors.end() || it->second->systemId)
+        return false;
+    if (s.currentCursor == cursor) {
+        s.currentCursor = nullptr;
+        ApplyLocked();
+    }
+    if (s.backend)
+        s.backend->DestroyCursorNative(*it->second);
+    s.cursors.erase(it);
+    return true;
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    const HCURSOR previous = s.currentCursor;
+    if (cursor && !s.cursors.count(reinterpret_cast<uintptr_t>(cursor)))
+        return previous;
+    s.currentCursor = cursor;
+    if (previous != cursor)
+        ApplyLocked();
+    return previous;
+}
+
+HCURSOR GetCursor()
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    return s.currentCursor;
+}
+
+int ShowCursor(bool show)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    s.cursorShowCount += show ? 1 : -1;
+    ApplyLocked();
+    return s.cursorShowCount;
+}

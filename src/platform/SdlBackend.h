@@ -1,0 +1,44 @@
+// The back end on SDL2: real windows, keyboard, mouse, focus, clipboard and message boxes.
+// SDL events become input events for the window they belong to and from there messages on
+// the window's queue. Internal to the platform layer.
+#pragma once
+
+#include "platform/Backend.h"
+
+union SDL_Event;
+
+namespace Orvo::Platform::Detail {
+
+class SdlBackend : public Backend {
+public:
+    bool IsHeadless() const override { return false; }
+    bool Start() override;
+    void Stop() override;
+
+    bool CreateNative(WindowRecord& window) override;
+    void DestroyNative(WindowRecord& window) override;
+    void ShowNative(WindowRecord& window, int command) override;
+    void ActivateNative(WindowRecord& window) override;
+    void MoveNative(WindowRecord& window, const RECT& wanted) override;
+    void SetTitleNative(WindowRecord& window) override;
+    void SetCaptureNative(bool captured) override;
+    void WarpCursor(WindowRecord* window, int clientX, int clientY) override;
+    void SetCursorNative(CursorRecord* cursor, bool visible) override;
+    void DestroyCursorNative(CursorRecord& cursor) override;
+
+    void PumpEvents() override;
+    bool WaitForEvents(int ms) override;
+
+    RECT DesktopRect() override;
+    int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) override;
+    bool SetClipboardText(const std::string& utf8) override;
+    bool GetClipboardText(std::string& utf8) override;
+
+    bool Inject(HWND hwnd, const InputEvent& event) override;
+
+private:
+    void Handle(const SDL_Event& event);
+    bool mStarted = false;
+};
+
+} // namespace Orvo::Platform::Detail

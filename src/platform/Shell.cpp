@@ -1,0 +1,100 @@
+#include "platform/Shell.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::mutex gLauncherMutex;
+Orvo::Platform::Launcher gLauncher;
+
+bool SpawnDetached(const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        return false;
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return false;
+    // Reap it whenever it ends so that no zombie stays behind.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+} // namespace
+
+namespace Orvo::Platform {
+
+void SetLauncher(Launcher launcher)
+{
+    std::lock_guard<std::mutex> lock(gLauncherMutex);
+    gLauncher = std::move(launcher);
+}
+
+} // namespace Orvo::Platform
+
+intptr_t ShellExecuteA(HWND, const char* verb, const char* file, const char*, const char*, int)
+{
+    if (verb && *verb && std::string(verb) != "open")
+        return 5;
+    if (!file || !*file)
+        return 2;
+    std::string target = file;
+    // Documents name their paths the Windows way; web addresses keep theirs.
+    if (target.find("://") == std::string::npos && target.compare(0, 7, "mailto:") != 0) {
+        for (char& c : target) {
+            if (c == '\\')
+                c = '/';
+        }
+    }
+    if (target[0] == '-')
+        return 5;
+    const std::vector<std::string> argv = {"xdg-open", target};
+    Orvo::Platform::Launcher launcher;
+    {
+        std::lock_guard<std::mutex> lock(gLauncherMutex);
+        launcher = gLauncher;
+    }
+    const bool started = launcher ? launcher(argv) : SpawnDetached(argv);
+    return started ? 42 : 31;
+}
+
+const char* GetCommandLineA()
+{
+    static std::once_flag once;
+    static std::string line;
+    std::call_once(once, [] {
+        std::ifstream in("/proc/self/cmdline", std::ios::binary);
+        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t start = 0;
+        while (start < raw.size()) {
+            size_t end = raw.find('\0', start);
+            if (end == std::string::npos)
+                end = raw.size();
+            const std::string arg = raw.substr(start, end - start);
+            if (!line.empty())
+                line += ' ';
+            if (arg.empty() || arg.find_first_of(" \t") != std::string::npos)
+                line += '"' + arg + '"';
+            else
+                line += arg;
+            start = end + 1;
+        }
+    });
+    return line.c_str();
+}
