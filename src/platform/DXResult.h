@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 using HRESULT = int32_t;
 
@@ -243,3 +244,7 @@ ORVO_D3D_RESULTS(ORVO_DX_DEFINE_DDRAW)
 ORVO_DSOUND_RESULTS(ORVO_DX_DEFINE_DSOUND)
 #undef ORVO_DX_DEFINE_DDRAW
 #undef ORVO_DX_DEFINE_DSOUND
+
+// The symbolic name of a known code; any other code as its value in lower-case hex ("%x").
+// The diagnostics offer it as GetDirectXErrorString; the display layers below them call it here.
+std::string DXResultName(HRESULT hr);

@@ -86,6 +86,7 @@ GlobalState& State()
     static GlobalState* state = [] {
         auto* s = new GlobalState;
         s->config = ConfigFromEnvironment();
+        s->resolver = DirectDrawDefaultWindowResolver();
         return s;
     }();
     return *state;

@@ -372,6 +372,8 @@ void DirectDrawSetQueryHook(DirectDrawQueryHook hook);
 // Window handle to SDL window, set by the window layer; without it nothing reaches the screen.
 using DirectDrawWindowResolver = SDL_Window* (*)(void* window);
 void DirectDrawSetWindowResolver(DirectDrawWindowResolver resolver);
+// The platform layer's own windows; in force unless a test sets another.
+DirectDrawWindowResolver DirectDrawDefaultWindowResolver();
 
 // The last presented frame as 0xAARRGGBB (alpha 255), gamma applied, with its size; false when
 // nothing has been presented. Kept while keepPresentedFrame is set.

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/OrvoAppBase.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
+
+using namespace Orvo;
+
+namespace {
+
+// A handle the window layer does not know: nothing reaches a screen, and client queries fail.
+void* const kWindow = reinterpret_cast<void*>(uintptr_t(0x7000));
+
+class DDInterfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DirectDrawResetConfig();
+        DirectDrawGetConfig().desktopWidth = 1920;
+        DirectDrawGetConfig().desktopHeight = 1080;
+        mApp = std::make_unique<OrvoAppBase>();
+        mApp->mWidth = 1024;
+        mApp->mHeight = 768;
+        mDisplay = new DDInterface(mApp.get());
+        mApp->mDDInterface = mDisplay;
+    }
+    void TearDown() override
+    {
+        mApp.reset();
+        DirectDrawResetConfig();
+    }
+
+    // Fills the draw surface through the screen image: each pixel gets f(x, y) as 0xRRGGBB.
+    void FillScreen(uint32_t (*f)(int x, int y))
+    {
+        DDImage* screen = static_cast<DDImage*>(mDisplay->GetScreenImage());
+        ASSERT_TRUE(screen->LockSurface());
+        const DDSURFACEDESC& d = screen->mLockedDesc;
+        for (uint32_t y = 0; y < d.dwHeight; ++y)
+            for (uint32_t x = 0; x < d.dwWidth; ++x) {
+                uint32_t rgb = f(int(x), int(y));
+                uint32_t v = mDisplay->mRedConvTable[(rgb >> 16) & 0xFF] |
+                             mDisplay->mGreenConvTable[(rgb >> 8) & 0xFF] | mDisplay->mBlueConvTable[rgb & 0xFF];
+                uint8_t* row = static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch;
+                if (d.ddpfPixelFormat.dwRGBBitCount == 16)
+                    reinterpret_cast<uint16_t*>(row)[x] = uint16_t(v);
+                else
+                    reinterpret_cast<uint32_t*>(row)[x] = v;
+            }
+        screen->UnlockSurface();
+    }
+
+    std::unique_ptr<OrvoAppBase> mApp;
+    DDInterface* mDisplay = nullptr;
+};
+
+TEST_F(DDInterfaceTest, ResultNames)
+{
+    const char* names[] = {"RESULT_OK",          "RESULT_FAIL",           "RESULT_DD_CREATE_FAIL",
+                           "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+                           "RESULT_INVALID_COLORDEPTH", "RESULT_UNKNOWN"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(mDisplay->ResultToString(i), names[i]) << i;
+    EXPECT_EQ(mDisplay->ResultToString(-1), "RESULT_UNKNOWN");
+}
+
+TEST_F(DDInterfaceTest, InitFailuresGiveTheirCodeAndText)
+{
+    struct Case {
+        const char* name;
+        bool windowed;
+        const char* call;
+        int skip;
+        int result;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"clipper", true, "CreateClipper", 0, 1, "CreateClipper Windowed: DDERR_OUTOFVIDEOMEMORY"},
+        {"clipper full screen", false, "CreateClipper", 0, 1, "CreateClipper FullScreen: DDERR_OUTOFVIDEOMEMORY"},
+        {"create", true, "DirectDrawCreateEx", 0, 2, "DirectDrawCreateEx: DDERR_OUTOFVIDEOMEMORY"},
+        {"first version", true, "QueryInterface", 0, 2, "QueryrInterface IID_IDirectDraw: DDERR_OUTOFVIDEOMEMORY"},
+        {"primary", true, "CreateSurface", 0, 3, "CreateSurface Windowed Primary: DDERR_OUTOFVIDEOMEMORY"},
+        {"draw surface", true, "CreateSurface", 1, 3, "CreateSurface Windowed DrawSurface: DDERR_OUTOFVIDEOMEMORY"},
+        {"old cursor area", true, "CreateSurface", 2, 3, "CreateSurface OldCursorArea: DDERR_OUTOFVIDEOMEMORY"},
+        {"new cursor area", true, "CreateSurface", 3, 3, "CreateSurface NewCursorArea: DDERR_OUTOFVIDEOMEMORY"},
+        {"full-screen primary", false, "CreateSurface", 0, 3, "CreateSurface FullScreen Primary: DDERR_OUTOFVIDEOMEMORY"},
+        {"back buffer", false, "GetAttachedSurface", 0, 3, "GetAttachedSurface: DDERR_OUTOFVIDEOMEMORY"},
+        {"full-screen draw surface", false, "CreateSurface", 1, 3,
+         "CreateSurface FullScreen DrawSurface: DDERR_OUTOFVIDEOMEMORY"},
+        // The release before the new start sets the normal level first.
+        {"exclusive", false, "SetCooperativeLevel", 1, 4, "SetCooperativeLevel FullScreen: DDERR_OUTOFVIDEOMEMORY"},
+        {"mode", false, "SetDisplayMode", 0, 5, "SetDisplayMode FullScreen: DDERR_OUTOFVIDEOMEMORY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectDrawClearFailures();
+        DirectDrawFailCall(c.call, DDERR_OUTOFVIDEOMEMORY, c.skip, 1);
+        EXPECT_EQ(mDisplay->Init(kWindow, c.windowed), c.result);
+        EXPECT_EQ(mDisplay->mErrorText, c.text);
+        EXPECT_FALSE(mDisplay->mInitialized);
+        EXPECT_FALSE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+        // The next attempt starts from nothing and succeeds.
+        EXPECT_EQ(mDisplay->Init(kWindow, c.windowed), 0);
+        EXPECT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+    }
+}
+
+TEST_F(DDInterfaceTest, FirstVersionPathAndItsCreateFailure)
+{
+    DirectDrawGetConfig().createExAvailable = false;
+    mApp->mDDInterface = nullptr;
+    delete mDisplay;
+    mDisplay = new DDInterface(mApp.get());
+    mApp->mDDInterface = mDisplay;
+    DirectDrawFailCall("DirectDrawCreate", DDERR_NODIRECTDRAWHW);
+    EXPECT_EQ(mDisplay->Init(kWindow, true), 2);
+    EXPECT_EQ(mDisplay->mErrorText, "DirectDrawCreate: DDERR_NODIRECTDRAWHW");
+    EXPECT_EQ(mDisplay->Init(kWindow, true), 0);
+    EXPECT_EQ(mDisplay->mDirectDraw7, nullptr);
+    EXPECT_NE(mDisplay->mDirectDraw, nullptr);
+    EXPECT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+}
+
+TEST_F(DDInterfaceTest, DesktopAt24BitsIsAnInvalidColourDepth)
+{
+    DirectDrawGetConfig().desktopFormat = DDDesktopFormat::R8G8B8;
+    EXPECT_EQ(mDisplay->Init(kWindow, true), 6);
+    EXPECT_EQ(mDisplay->ResultToString(6), "RESULT_INVALID_COLORDEPTH");
+}
+
+class Failing3D : public Display3DRenderer {
+public:
+    bool Init(DDInterface*) override
+    {
+        mError = "no device";
+        return false;
+    }
+    void Cleanup() override {}
+    void EndScene() override {}
+    std::string& ErrorText() override { return mError; }
+    std::string mError;
+};
+
+TEST_F(DDInterfaceTest, A3DStartThatFailsReportsTheRendererText)
+{
+    mDisplay->mD3DInterface = new Failing3D;
+    mDisplay->mIs3D = true;
+    EXPECT_EQ(mDisplay->Init(kWindow, true), 7);
+    EXPECT_EQ(mDisplay->mErrorText, "3D init error: no device");
+    EXPECT_EQ(mDisplay->ResultToString(7), "RESULT_UNKNOWN");
+}
+
+TEST_F(DDInterfaceTest, PixelFormatTablesFollowTheDesktop)
+{
+    struct Case {
+        const char* name;
+        DDDesktopFormat format;
+        int bits;
+        uint32_t red255, red128, green255;
+        int redShift, redBits, greenBits;
+        bool rgbOrder;
+    };
+    const Case cases[] = {
+        {"565", DDDesktopFormat::R5G6B5, 16, 0xF800, 0x7800, 0x07E0, 11, 5, 6, true},
+        {"555", DDDesktopFormat::X1R5G5B5, 16, 0x7C00, 0x3C00, 0x03E0, 10, 5, 5, true},
+        {"32", DDDesktopFormat::X8R8G8B8, 32, 0xFF0000, 0x800000, 0x00FF00, 16, 8, 8, true},
+        {"32bgr", DDDesktopFormat::X8B8G8R8, 32, 0x0000FF, 0x000080, 0x00FF00, 0, 8, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectDrawGetConfig().desktopFormat = c.format;
+        ASSERT_EQ(mDisplay->Init(kWindow, true), 0);
+        EXPECT_EQ(mDisplay->mRGBBits, c.bits);
+        EXPECT_EQ(mDisplay->mRedConvTable[255], c.red255);
+        EXPECT_EQ(mDisplay->mRedConvTable[128], c.red128);
+        EXPECT_EQ(mDisplay->mGreenConvTable[255], c.green255);
+        EXPECT_EQ(mDisplay->mRedShift, c.redShift);
+        EXPECT_EQ(mDisplay->mRedBits, c.redBits);
+        EXPECT_EQ(mDisplay->mGreenBits, c.greenBits);
+        EXPECT_EQ(int(mDisplay->mGreenAddTable.size()), 2 * (1 << c.greenBits) - 1);
+        EXPECT_EQ(mDisplay->mGreenAddTable.back(), (1 << c.greenBits) - 1);
+        EXPECT_EQ(mDisplay->mGreenAddTable[3], 3);
+        EXPECT_EQ(gRGBOrder, c.rgbOrder);
+    }
+}
+
+TEST_F(DDInterfaceTest, RefreshRateIsKeptBetween60And100)
+{
+    const struct {
+        uint32_t reported;
+        int rate, millis;
+    } cases[] = {{0, 60, 16}, {50, 60, 16}, {120, 100, 10}, {85, 85, 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reported);
+        DirectDrawGetConfig().monitorFrequency = c.reported;
+        mApp->mRefreshRateUnreliable = false;
+        ASSERT_EQ(mDisplay->Init(kWindow, true), 0);
+        EXPECT_EQ(mDisplay->mRefreshRate, c.rate);
+        EXPECT_EQ(mDisplay->mMillisPerFrame, c.millis);
+        EXPECT_EQ(mApp->mRefreshRateUnreliable, c.reported != 85);
+    }
+}
+
+TEST_F(DDInterfaceTest, WideFullScreenShowsTheMiddleRowsCentred)
+{
+    mApp->mWidth = 1280;
+    mApp->mHeight = 800;
+    mApp->mWideScreen = true;
+    ASSERT_EQ(mDisplay->Init(kWindow, false), 0);
+    EXPECT_EQ(mDisplay->mWindowWidth, 1366);
+    EXPECT_EQ(mDisplay->mWindowHeight, 768);
+    EXPECT_EQ(mApp->mDisplayModeWidth, 1366);
+    EXPECT_EQ(mDisplay->mPresentationRect, Rect(0, 0, 1366, 768));
+    FillScreen([](int x, int y) { return uint32_t(((y & 0xFF) << 8) | (x & 0xFF)) | 0x800000u; });
+    Rect dirty(0, 0, 10, 10);
+    ASSERT_TRUE(mDisplay->Redraw(&dirty)); // the dirty rectangle is ignored
+    EXPECT_EQ(mApp->mSourceOffsetY, 32);
+    std::vector<uint32_t> frame;
+    int w = 0, h = 0;
+    ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+    ASSERT_EQ(w, 1366);
+    ASSERT_EQ(h, 768);
+    auto at = [&](int x, int y) { return frame[size_t(y) * w + x]; };
+    EXPECT_EQ(at(42, 0), 0xFF000000u);
+    EXPECT_EQ(at(1323, 0), 0xFF000000u);
+    EXPECT_EQ(at(43, 0), 0xFF800000u | (32u << 8));          // buffer (0, 32)
+    EXPECT_EQ(at(1322, 767), 0xFF800000u | (31u << 8) | 255u); // buffer (1279, 799)
+}
+
+TEST_F(DDInterfaceTest, FullScreenOf1024IsTheModeWhateverTheDesktop)
+{
+    DirectDrawGetConfig().desktopWidth = 2560;
+    ASSERT_EQ(mDisplay->Init(kWindow, false), 0);
+    EXPECT_EQ(mDisplay->mWindowWidth, 1024);
+    EXPECT_EQ(mDisplay->mWindowHeight, 768);
+    EXPECT_TRUE(mDisplay->HasGammaControl());
+    ASSERT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+    EXPECT_EQ(DirectDrawCallCount("Flip"), 1);
+    // A tablet presents by blit and flips to the desktop surface at start.
+    mApp->mFlipAllowed = false;
+    ASSERT_EQ(mDisplay->Init(kWindow, false), 0);
+    EXPECT_EQ(DirectDrawCallCount("FlipToGDISurface"), 1);
+    ASSERT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+    EXPECT_EQ(DirectDrawCallCount("Flip"), 1);
+}
+
+TEST_F(DDInterfaceTest, WindowedPresentShowsTheDirtyRectangleAndRecoversFromALostSurface)
+{
+    DirectDrawGetConfig().desktopFormat = DDDesktopFormat::R5G6B5;
+    ASSERT_EQ(mDisplay->Init(kWindow, true), 0);
+    EXPECT_FALSE(mDisplay->HasGammaControl());
+    FillScreen([](int x, int) { return x < 512 ? 0xFF0000u : 0x0000FFu; });
+    Rect dirty(500, 10, 20, 5);
+    ASSERT_TRUE(mDisplay->Redraw(&dirty));
+    std::vector<uint32_t> frame;
+    int w = 0, h = 0;
+    ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+    EXPECT_EQ(w, 20);
+    EXPECT_EQ(h, 5);
+    EXPECT_EQ(frame[11], 0xFFFF0000u);
+    EXPECT_EQ(frame[12], 0xFF0000FFu);
+
+    DirectDrawLoseAllSurfaces();
+    EXPECT_FALSE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+    EXPECT_EQ(mDisplay->mErrorText, "Redraw Windowed: DDERR_SURFACELOST");
+    ASSERT_EQ(mDisplay->Init(kWindow, true), 0);
+    EXPECT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+    EXPECT_EQ(mDisplay->mInitCount, 2);
+}
+
+TEST_F(DDInterfaceTest, CursorWithoutImageOnlyRecordsPositions)
+{
+    ASSERT_EQ(mDisplay->Init(kWindow, true), 0);
+    int presents = DirectDrawPresentCount();
+    mDisplay->SetCursorPos(30, 40);
+    int x = 0, y = 0;
+    mDisplay->GetDrawnCursorPos(x, y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    EXPECT_FALSE(mDisplay->mCursorShown);
+    EXPECT_EQ(DirectDrawPresentCount(), presents);
+    EXPECT_FALSE(mDisplay->SetCursorImage(nullptr));
+}
+
+TEST_F(DDInterfaceTest, ReleasingLeavesNoDirectDrawObjects)
+{
+    int before = DirectDrawLiveObjectCount();
+    ASSERT_EQ(mDisplay->Init(kWindow, false), 0);
+    ASSERT_EQ(mDisplay->Init(kWindow, true), 0);
+    mDisplay->ReleaseSurfaces();
+    EXPECT_EQ(DirectDrawLiveObjectCount(), before);
+}
+
+} // namespace
