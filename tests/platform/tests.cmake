@@ -1,0 +1,29 @@
+# Platform programs: a second-instance probe for the single-instance test, and a real-window
+# check run under Xvfb and with SDL's dummy video driver.
+set(platform_programs ${CMAKE_CURRENT_LIST_DIR}/programs)
+
+add_executable(platform_probe ${platform_programs}/platform_probe.cpp)
+target_link_libraries(platform_probe PRIVATE orvo_platform)
+
+add_executable(platform_sdl_window ${platform_programs}/platform_sdl_window.cpp)
+target_link_libraries(platform_sdl_window PRIVATE orvo_platform)
+
+if(TARGET test_platform)
+  add_dependencies(test_platform platform_probe)
+  target_compile_definitions(test_platform PRIVATE ORVO_PLATFORM_PROBE="$<TARGET_FILE:platform_probe>")
+endif()
+
+set(platform_window_env
+  "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
+  "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run"
+  "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-desktop.supp")
+
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME platform_sdl_window_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:platform_sdl_window>)
+  set_tests_properties(platform_sdl_window_xvfb PROPERTIES
+    ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11" TIMEOUT 60)
+endif()
+add_test(NAME platform_sdl_window_dummy COMMAND platform_sdl_window)
+set_tests_properties(platform_sdl_window_dummy PROPERTIES
+  ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=dummy" TIMEOUT 60)
