@@ -72,12 +72,13 @@ Image::~Image()
     delete[] mBits;
 }
 
-Image* AllocImage(int width, int height)
+Image* AllocImage(int width, int height, bool zeroed)
 {
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
         static_cast<int64_t>(width) * height > kMaxImagePixels)
         return nullptr;
-    uint32_t* bits = new (std::nothrow) uint32_t[static_cast<size_t>(width) * height]();
+    size_t count = static_cast<size_t>(width) * height;
+    uint32_t* bits = zeroed ? new (std::nothrow) uint32_t[count]() : new (std::nothrow) uint32_t[count];
     if (!bits)
         return nullptr;
     Image* image = new (std::nothrow) Image;
@@ -542,7 +543,7 @@ Image* ReadJ2KImage(const std::string& path)
     Image* image = nullptr;
     if (f->getInfo(stream, &width, &height, &components) == 0 &&
         f->getResolutionDimensions(stream, 0, &width, &height) == 0) {
-        image = AllocImage(width, height);
+        image = AllocImage(width, height, false);
         if (image) {
             uint8_t* buffer = reinterpret_cast<uint8_t*>(image->mBits);
             int size = width * height * 4;

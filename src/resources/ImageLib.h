@@ -33,9 +33,9 @@ extern bool AlphaImageSwitch;
 constexpr int kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixels = 64ll * 1024 * 1024;
 
-// A picture of the given size with zeroed pixels, or null when the size is refused or memory
-// runs out.
-Image* AllocImage(int width, int height);
+// A picture of the given size, or null when the size is refused or memory runs out. Readers that
+// write every pixel skip the zeroing.
+Image* AllocImage(int width, int height, bool zeroed = true);
 
 Image* GetImage(const std::string& name, bool lookForAlphaImage);
 

@@ -122,7 +122,7 @@ Image* ReadJPEGImage(const std::string& path)
 #endif
     jpeg_start_decompress(&cinfo);
     int components = cinfo.output_components;
-    image = AllocImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    image = AllocImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), false);
     if (!image || (components != 1 && components != 3 && components != 4))
         ERREXIT(&cinfo, JERR_OUT_OF_MEMORY);
     const int width = image->mWidth;

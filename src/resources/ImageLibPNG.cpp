@@ -79,7 +79,7 @@ Image* ReadPNGImage(const std::string& path)
 
     if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
         png_error(png, "Unexpected row size");
-    image = AllocImage(static_cast<int>(width), static_cast<int>(height));
+    image = AllocImage(static_cast<int>(width), static_cast<int>(height), false);
     if (!image)
         png_error(png, "Picture too large");
     rows = new std::vector<png_bytep>(height);
