@@ -9,7 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Orvo {
 
@@ -68,6 +73,57 @@ inline uint32_t BlendOverWhite(uint32_t d, uint32_t s)
     return (outA << 24) | rb | g;
 }
 
+// One pixel of the run path: red and blue share one multiply (red rounds on the sum, blue per
+// term), green rounds on the sum; the result is opaque.
+inline uint32_t BlendOntoOpaque(uint32_t dp, uint32_t sp)
+{
+    uint32_t pa = sp >> 24;
+    uint32_t rb = ((((dp & 0x00FF00FF) * (256 - pa)) >> 8) + (((sp & 0x00FF00FF) * pa) >> 8)) & 0x00FF00FF;
+    uint32_t g = ((((dp & 0xFF00) * (256 - pa)) >> 8) + (((sp & 0xFF00) * pa) >> 8)) & 0xFF00;
+    return 0xFF000000u | rb | g;
+}
+
+// The same for two pixels at a time; returns how many pixels it did. Bit-identical to the above:
+// red and green take floor((d * (256 - a) + s * a) / 256), blue the sum of the two floors.
+inline int BlendRunOpaque(uint32_t* d, const uint32_t* s, int len)
+{
+#if defined(__SSE2__)
+    int i = 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i blueLanes = _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i alphaOut = _mm_set1_epi32(int(0xFF000000u));
+    auto blend2 = [&](__m128i s16, __m128i d16) {
+        // Spread each pixel's alpha over its four lanes.
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+        __m128i da = _mm_mullo_epi16(d16, _mm_sub_epi16(k256, a));
+        __m128i sa = _mm_mullo_epi16(s16, a);
+        __m128i sum = _mm_srli_epi16(_mm_add_epi16(da, sa), 8);
+        __m128i split = _mm_add_epi16(_mm_srli_epi16(da, 8), _mm_srli_epi16(sa, 8));
+        return _mm_or_si128(_mm_and_si128(blueLanes, split), _mm_andnot_si128(blueLanes, sum));
+    };
+    for (; i + 4 <= len; i += 4) {
+        __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i lo = blend2(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+        __m128i hi = blend2(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alphaOut));
+    }
+    for (; i + 2 <= len; i += 2) {
+        __m128i sp = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+        __m128i dp = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
+        __m128i mixed = blend2(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(mixed, zero), alphaOut));
+    }
+    return i;
+#else
+    (void)d;
+    (void)s;
+    (void)len;
+    return 0;
+#endif
+}
+
 } // namespace
 
 void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRectIn, const Color& color, int drawMode)
@@ -115,21 +171,20 @@ void MemoryImage::BltNormal(MemoryImage* src, int x, int y, const Rect& sr, cons
                     int len = std::min<int>(runs[si + size_t(col)], sr.mWidth - col);
                     uint32_t a = s[si + size_t(col)] >> 24;
                     if (a == 255) {
+                        // Neighbouring opaque runs (a long run is split every 255 pixels) go in one copy.
+                        while (col + len < sr.mWidth && (s[si + size_t(col + len)] >> 24) == 255)
+                            len += std::min<int>(runs[si + size_t(col + len)], sr.mWidth - col - len);
                         if constexpr (std::is_same<std::decay_t<decltype(s)>, ArgbSource>::value)
                             std::memcpy(d + col, s.bits + si + size_t(col), size_t(len) * 4);
                         else
                             for (int i = 0; i < len; ++i)
                                 d[col + i] = s[si + size_t(col + i)];
                     } else if (a != 0) {
-                        for (int i = 0; i < len; ++i) {
-                            uint32_t sp = s[si + size_t(col + i)];
-                            uint32_t pa = sp >> 24;
-                            uint32_t dp = d[col + i];
-                            uint32_t rb = ((((dp & 0x00FF00FF) * (256 - pa)) >> 8) +
-                                           (((sp & 0x00FF00FF) * pa) >> 8)) & 0x00FF00FF;
-                            uint32_t g = ((((dp & 0xFF00) * (256 - pa)) >> 8) + (((sp & 0xFF00) * pa) >> 8)) & 0xFF00;
-                            d[col + i] = 0xFF000000u | rb | g;
-                        }
+                        int i = 0;
+                        if constexpr (std::is_same<std::decay_t<decltype(s)>, ArgbSource>::value)
+                            i = BlendRunOpaque(d + col, s.bits + si + size_t(col), len);
+                        for (; i < len; ++i)
+                            d[col + i] = BlendOntoOpaque(d[col + i], s[si + size_t(col + i)]);
                     }
                     col += len;
                 }

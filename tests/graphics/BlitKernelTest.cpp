@@ -169,3 +169,28 @@ TEST(BlitKernels, StretchClippers)
     EXPECT_DOUBLE_EQ(f.mWidth, 7.5);
     EXPECT_FALSE(StretchBltClip(Rect(0, 0, 10, 10), Rect(50, 0, 10, 10), Rect(0, 0, 20, 20), &f, &d));
 }
+
+TEST(BlitKernels, RunBlendMatchesThePackedFormulaOnEveryPixel)
+{
+    // Long translucent runs take the wide path; every pixel must equal the packed formula.
+    const int w = 257, h = 3;
+    std::vector<uint32_t> src(size_t(w * h)), dst(size_t(w * h));
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (size_t i = 0; i < src.size(); ++i) {
+        src[i] = (1 + next() % 254) << 24 | (next() & 0xFFFFFF);
+        dst[i] = 0xFF000000u | (next() & 0xFFFFFF);
+    }
+    auto s = Make(w, h, src);
+    auto d = Make(w, h, dst);
+    d->Blt(s.get(), 0, 0, Rect(0, 0, w, h), Color::White, 0);
+    for (size_t i = 0; i < src.size(); ++i) {
+        uint32_t a = src[i] >> 24;
+        uint32_t rb = ((((dst[i] & 0x00FF00FF) * (256 - a)) >> 8) + (((src[i] & 0x00FF00FF) * a) >> 8)) & 0x00FF00FF;
+        uint32_t g = ((((dst[i] & 0xFF00) * (256 - a)) >> 8) + (((src[i] & 0xFF00) * a) >> 8)) & 0xFF00;
+        ASSERT_EQ(d->GetBits()[i], 0xFF000000u | rb | g) << i;
+    }
+}
