@@ -37,6 +37,15 @@ public:
     void DrawTexturedTriangles(Image* texture, const TexturedVertex (*triangles)[3], int count, const Rect& clip,
                                const Color& color, int drawMode, float tx, float ty, bool linear) override;
 
+    bool TryFillPolygonHW(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode,
+                          int tx, int ty, bool convex) override;
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                               const uint8_t* coverage, int coverageLeft, int coverageTop, int coveragePitch,
+                               int coverageRows) override;
+
     // Storage.
     void DiscardBits() override;
     void DeleteDerivedBuffers() override;
@@ -50,9 +59,15 @@ public:
 
     virtual void SetVideoMemory(bool want);
     virtual void PrepareSurface();
+    virtual void FillRectNormal(const Rect& rect, const Color& color);
+    virtual void FillRectAdditive(const Rect& rect, const Color& color);
     virtual void BltNormal(Image* src, int x, int y, const Rect& srcRect, const Color& color);
     virtual void BltAdditive(Image* src, int x, int y, const Rect& srcRect, const Color& color);
     virtual void BltAdditiveTwin(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual void DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void DrawLineAANormal(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void DrawLineAAAdditive(double x1, double y1, double x2, double y2, const Color& color);
     virtual void BltMirroredNormal(Image* src, int x, int y, const Rect& srcRect, const Color& color);
     virtual void BltMirroredAdditive(Image* src, int x, int y, const Rect& srcRect, const Color& color);
     virtual bool LockSurface();
@@ -74,6 +89,9 @@ private:
     void StretchSample(MemoryImage* src, const Rect& dest, const FRect& srcRect, const Color& color, int drawMode,
                        bool mirrored);
     int SoftwareFormatCode() const;
+    bool OnMemoryPath() const;
+    template <class Plot>
+    void StepLine(double x1, double y1, double x2, double y2, Plot plot);
 };
 
 } // namespace Orvo
