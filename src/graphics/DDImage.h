@@ -27,6 +27,10 @@ public:
 
     // Draws (the surface path, the software path or the renderer).
     void Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    void BltSubpixel(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                     int drawMode) override;
+    void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                    int drawMode, double angle, float centerX, float centerY) override;
     void BltMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
     void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
                     int drawMode, bool fast) override;

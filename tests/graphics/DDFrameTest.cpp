@@ -147,6 +147,11 @@ TEST_P(DDFrameTest, TestFrameLooksTheSameOnEveryFormat)
     g.DrawLine(4, 100, 150, 88);
     g.SetColor(Color(255, 255, 0));
     g.DrawLineAA(4, 116, 150, 92);
+    g.DrawImageRotated(&checker, 120.0f, 84.0f, 0.5);
+    g.DrawImageF(&ramp, 60.5f, 86.25f);
+    g.SetDrawMode(DrawMode::Additive);
+    g.DrawImageRotated(&glow, 130.0f, 60.0f, -0.8);
+    g.SetDrawMode(DrawMode::Normal);
     g.SetColor(Color(0, 255, 255, 180));
     Point triangle[3] = {Point(40, 112), Point(70, 80), Point(90, 116)};
     g.FillPolygonAA(triangle, 3);
