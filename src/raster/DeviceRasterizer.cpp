@@ -1,0 +1,448 @@
+#include "raster/DeviceRasterizer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "raster/EdgeWalker.h"
+#include "raster/TriangleClipper.h"
+
+namespace Orvo {
+
+namespace {
+
+constexpr int kChunk = 256;
+
+inline uint32_t Div255(uint32_t x) { return (x + 127) / 255; }
+
+inline int32_t ToFixed(float value)
+{
+    // Keeps far-off coordinates inside the 16.16 range instead of overflowing.
+    const float f = value * 65536.0f;
+    if (!(f > -1073741824.0f))
+        return -1073741824;
+    if (f > 1073741824.0f)
+        return 1073741824;
+    return int32_t(std::lround(f));
+}
+
+inline int Clamp255(int32_t fixedChannel)
+{
+    int v = fixedChannel >> 16;
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+inline int Address(int i, int size, uint32_t mode)
+{
+    if (mode == D3DTADDRESS_WRAP) {
+        i %= size;
+        return i < 0 ? i + size : i;
+    }
+    return i < 0 ? 0 : (i >= size ? size - 1 : i);
+}
+
+enum class TexKind { None, Argb32, Other };
+
+template <TexKind kTex>
+inline uint32_t Texel(const D3DRasterSurface& t, int x, int y)
+{
+    const uint8_t* row = t.bits + size_t(y) * t.pitch;
+    if (kTex == TexKind::Argb32)
+        return reinterpret_cast<const uint32_t*>(row)[x];
+    return Direct3DReadPixel(t.layout, row + size_t(x) * Direct3DBytesPerPixel(t.layout), t.palette);
+}
+
+inline uint32_t Lerp4(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uint32_t fx, uint32_t fy)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t a = (t00 >> shift) & 0xFF, b = (t01 >> shift) & 0xFF;
+        const uint32_t c = (t10 >> shift) & 0xFF, d = (t11 >> shift) & 0xFF;
+        const uint32_t top = a * (256 - fx) + b * fx;
+        const uint32_t bottom = c * (256 - fx) + d * fx;
+        out |= ((top * (256 - fy) + bottom * fy + 32768) >> 16) << shift;
+    }
+    return out;
+}
+
+// Everything one draw needs per pixel, resolved once.
+struct Shader {
+    const D3DRasterSurface* target;
+    const D3DRasterSurface* texture;
+    D3DRasterState state;
+    D3DRasterRect viewport;
+    bool linear;
+};
+
+inline uint32_t Arg(uint32_t arg, uint32_t tex, uint32_t diffuse)
+{
+    return (arg & 0xF) == D3DTA_TEXTURE ? tex : diffuse;
+}
+
+inline uint32_t Modulate(uint32_t a, uint32_t b, int shift)
+{
+    return Div255(((a >> shift) & 0xFF) * ((b >> shift) & 0xFF)) << shift;
+}
+
+inline uint32_t Op(uint32_t op, uint32_t arg1, uint32_t arg2, uint32_t diffuse, uint32_t mask, bool colour)
+{
+    switch (op) {
+    case D3DTOP_DISABLE: return diffuse & mask;
+    case D3DTOP_SELECTARG1: return arg1 & mask;
+    case D3DTOP_SELECTARG2: return arg2 & mask;
+    default:
+        if (colour)
+            return Modulate(arg1, arg2, 0) | Modulate(arg1, arg2, 8) | Modulate(arg1, arg2, 16);
+        return Modulate(arg1, arg2, 24);
+    }
+}
+
+// Stage one: the source colour of n pixels into out.
+template <TexKind kTex, bool kLinear, int N>
+void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int32_t, N>& step, int n, uint32_t* out)
+{
+    const D3DRasterState& st = sh.state;
+    const bool modulateBoth = st.colorOp == D3DTOP_MODULATE && st.alphaOp == D3DTOP_MODULATE &&
+                              (st.colorArg1 & 0xF) == D3DTA_TEXTURE && (st.alphaArg1 & 0xF) == D3DTA_TEXTURE &&
+                              (st.colorArg2 & 0xF) != D3DTA_TEXTURE && (st.alphaArg2 & 0xF) != D3DTA_TEXTURE;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t diffuse = uint32_t(Clamp255(c[0])) << 24 | uint32_t(Clamp255(c[1])) << 16 |
+                                 uint32_t(Clamp255(c[2])) << 8 | uint32_t(Clamp255(c[3]));
+        uint32_t tex = 0xFFFFFFFFu;
+        if (kTex != TexKind::None && N == 6) {
+            const D3DRasterSurface& t = *sh.texture;
+            if (kLinear) {
+                const int32_t u = Fixed::Sub(c[N == 6 ? 4 : 0], 0x8000);
+                const int32_t v = Fixed::Sub(c[N == 6 ? 5 : 0], 0x8000);
+                const int x0 = u >> 16, y0 = v >> 16;
+                const uint32_t fx = ((uint32_t(u) & 0xFFFF) + 128) >> 8;
+                const uint32_t fy = ((uint32_t(v) & 0xFFFF) + 128) >> 8;
+                const int xa = Address(x0, t.width, st.addressU), xb = Address(x0 + 1, t.width, st.addressU);
+                const int ya = Address(y0, t.height, st.addressV), yb = Address(y0 + 1, t.height, st.addressV);
+                tex = Lerp4(Texel<kTex>(t, xa, ya), Texel<kTex>(t, xb, ya), Texel<kTex>(t, xa, yb),
+                            Texel<kTex>(t, xb, yb), fx, fy);
+            } else {
+                const int x = Address(c[N == 6 ? 4 : 0] >> 16, t.width, st.addressU);
+                const int y = Address(c[N == 6 ? 5 : 0] >> 16, t.height, st.addressV);
+                tex = Texel<kTex>(t, x, y);
+            }
+        }
+        uint32_t colour;
+        if (modulateBoth) {
+            colour = diffuse == 0xFFFFFFFFu
+                         ? tex
+                         : Modulate(tex, diffuse, 0) | Modulate(tex, diffuse, 8) | Modulate(tex, diffuse, 16) |
+                               Modulate(tex, diffuse, 24);
+        } else {
+            colour = Op(st.colorOp, Arg(st.colorArg1, tex, diffuse), Arg(st.colorArg2, tex, diffuse), diffuse,
+                         0x00FFFFFFu, true) |
+                     Op(st.alphaOp, Arg(st.alphaArg1, tex, diffuse), Arg(st.alphaArg2, tex, diffuse), diffuse,
+                        0xFF000000u, false);
+        }
+        out[i] = colour;
+        for (int k = 0; k < N; ++k)
+            c[k] = Fixed::Add(c[k], step[k]);
+    }
+}
+
+enum class BlendKind { Replace, Normal, Additive, Generic };
+
+inline uint32_t Factor(uint32_t f, uint32_t s, uint32_t d, int shift)
+{
+    const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+    const uint32_t sa = s >> 24, da = d >> 24;
+    switch (f) {
+    case D3DBLEND_ZERO: return 0;
+    case D3DBLEND_ONE: return 255;
+    case D3DBLEND_SRCCOLOR: return sc;
+    case D3DBLEND_INVSRCCOLOR: return 255 - sc;
+    case D3DBLEND_SRCALPHA: return sa;
+    case D3DBLEND_INVSRCALPHA: return 255 - sa;
+    case D3DBLEND_DESTALPHA: return da;
+    case D3DBLEND_INVDESTALPHA: return 255 - da;
+    case D3DBLEND_DESTCOLOR: return dc;
+    case D3DBLEND_INVDESTCOLOR: return 255 - dc;
+    case D3DBLEND_SRCALPHASAT: return shift == 24 ? 255 : std::min(sa, 255 - da);
+    default: return 255;
+    }
+}
+
+template <BlendKind kBlend>
+inline uint32_t Blend(uint32_t s, uint32_t d, uint32_t srcBlend, uint32_t destBlend)
+{
+    if (kBlend == BlendKind::Replace)
+        return s;
+    uint32_t out = 0;
+    if (kBlend == BlendKind::Normal) {
+        const uint32_t a = s >> 24, ia = 255 - a;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t sf = shift == 24 ? a : (s >> shift) & 0xFF;
+            out |= Div255(sf * a + ((d >> shift) & 0xFF) * ia) << shift;
+        }
+        return out;
+    }
+    if (kBlend == BlendKind::Additive) {
+        const uint32_t a = s >> 24;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t sf = shift == 24 ? a : (s >> shift) & 0xFF;
+            out |= std::min<uint32_t>(255, Div255(sf * a) + ((d >> shift) & 0xFF)) << shift;
+        }
+        return out;
+    }
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t v = ((s >> shift) & 0xFF) * Factor(srcBlend, s, d, shift) +
+                           ((d >> shift) & 0xFF) * Factor(destBlend, s, d, shift);
+        out |= std::min<uint32_t>(255, Div255(v)) << shift;
+    }
+    return out;
+}
+
+// Stage two: n source colours onto the target row from column x.
+template <BlendKind kBlend, bool kArgbTarget>
+void WriteSpan(const Shader& sh, int y, int x, int n, const uint32_t* src)
+{
+    const D3DRasterSurface& t = *sh.target;
+    uint8_t* row = t.bits + size_t(y) * t.pitch;
+    const uint32_t sb = sh.state.srcBlend, db = sh.state.destBlend;
+    if (kArgbTarget) {
+        uint32_t* p = reinterpret_cast<uint32_t*>(row) + x;
+        for (int i = 0; i < n; ++i) {
+            const uint32_t s = src[i];
+            if (kBlend == BlendKind::Normal) {
+                const uint32_t a = s >> 24;
+                if (a == 0)
+                    continue;
+                if (a == 255) {
+                    p[i] = s;
+                    continue;
+                }
+            }
+            p[i] = Blend<kBlend>(s, p[i], sb, db);
+        }
+        return;
+    }
+    const int bpp = Direct3DBytesPerPixel(t.layout);
+    uint8_t* p = row + size_t(x) * bpp;
+    for (int i = 0; i < n; ++i, p += bpp) {
+        const uint32_t d = kBlend == BlendKind::Replace ? 0 : Direct3DReadPixel(t.layout, p, nullptr);
+        Direct3DWritePixel(t.layout, p, Blend<kBlend>(src[i], d, sb, db));
+    }
+}
+
+using ShadeFn6 = void (*)(const Shader&, std::array<int32_t, 6>, const std::array<int32_t, 6>&, int, uint32_t*);
+using ShadeFn4 = void (*)(const Shader&, std::array<int32_t, 4>, const std::array<int32_t, 4>&, int, uint32_t*);
+using WriteFn = void (*)(const Shader&, int, int, int, const uint32_t*);
+
+template <BlendKind kBlend>
+WriteFn PickWriteFor(bool argb)
+{
+    return argb ? &WriteSpan<kBlend, true> : &WriteSpan<kBlend, false>;
+}
+
+WriteFn PickWrite(const Shader& sh)
+{
+    const D3DRasterState& st = sh.state;
+    const D3DPixelLayout l = sh.target->layout;
+    const bool argb = l == D3DPixelLayout::A8R8G8B8 || l == D3DPixelLayout::X8R8G8B8;
+    if (!st.blend || st.faultIgnoreBlend || (st.srcBlend == D3DBLEND_ONE && st.destBlend == D3DBLEND_ZERO))
+        return PickWriteFor<BlendKind::Replace>(argb);
+    if (st.srcBlend == D3DBLEND_SRCALPHA && st.destBlend == D3DBLEND_INVSRCALPHA)
+        return PickWriteFor<BlendKind::Normal>(argb);
+    if (st.srcBlend == D3DBLEND_SRCALPHA && st.destBlend == D3DBLEND_ONE)
+        return PickWriteFor<BlendKind::Additive>(argb);
+    return PickWriteFor<BlendKind::Generic>(argb);
+}
+
+ShadeFn6 PickShade6(const Shader& sh)
+{
+    const bool argb = sh.texture->layout == D3DPixelLayout::A8R8G8B8;
+    if (sh.linear)
+        return argb ? &ShadeSpan<TexKind::Argb32, true, 6> : &ShadeSpan<TexKind::Other, true, 6>;
+    return argb ? &ShadeSpan<TexKind::Argb32, false, 6> : &ShadeSpan<TexKind::Other, false, 6>;
+}
+
+// Runs both stages over one covered run, cut to the viewport.
+template <int N, class ShadeFn>
+void EmitSpan(const Shader& sh, ShadeFn shade, WriteFn write, int y, int x, int n, std::array<int32_t, N> start,
+              const std::array<int32_t, N>& step)
+{
+    const D3DRasterRect& vp = sh.viewport;
+    if (y < vp.y || y >= vp.y + vp.height)
+        return;
+    if (x < vp.x) {
+        const int skip = vp.x - x;
+        for (int k = 0; k < N; ++k)
+            start[k] = Fixed::Add(start[k], int32_t(uint32_t(step[k]) * uint32_t(skip)));
+        n -= skip;
+        x = vp.x;
+    }
+    n = std::min(n, vp.x + vp.width - x);
+    uint32_t buffer[kChunk];
+    while (n > 0) {
+        const int m = std::min(n, kChunk);
+        shade(sh, start, step, m, buffer);
+        write(sh, y, x, m, buffer);
+        for (int k = 0; k < N; ++k)
+            start[k] = Fixed::Add(start[k], int32_t(uint32_t(step[k]) * uint32_t(m)));
+        x += m;
+        n -= m;
+    }
+}
+
+Shader MakeShader(const D3DRasterSurface& target, const D3DRasterRect& viewport, const D3DRasterState& state,
+                  const D3DRasterSurface* texture)
+{
+    Shader sh;
+    sh.target = &target;
+    sh.texture = texture && texture->bits && texture->width > 0 && texture->height > 0 ? texture : nullptr;
+    sh.state = state;
+    sh.viewport = viewport;
+    sh.linear = state.linearMag;
+    return sh;
+}
+
+class DeviceRasterizerImpl : public Direct3DRasterizer {
+public:
+    void DrawTriangle(const D3DRasterSurface& target, const D3DRasterRect& viewport, const D3DRasterState& state,
+                      const D3DRasterSurface* texture, const D3DTLVERTEX& a, const D3DTLVERTEX& b,
+                      const D3DTLVERTEX& c) override
+    {
+        Shader sh = MakeShader(target, viewport, state, texture);
+        const float shift = float(state.faultShift);
+        TexturedVertex va = {a.sx + shift, a.sy + shift, a.tu, a.tv, a.color};
+        TexturedVertex vb = {b.sx + shift, b.sy + shift, b.tu, b.tv, b.color};
+        TexturedVertex vc = {c.sx + shift, c.sy + shift, c.tu, c.tv, c.color};
+        // Clipping on the pixel boundaries leaves the fill convention alone at the viewport edges.
+        TexturedVertex* clipped[kClipListSize];
+        ClipVertexPool::Reset();
+        const int n = ClipTriangleToRect(&va, &vb, &vc, clipped, float(viewport.x) - 0.5f,
+                                         float(viewport.x + viewport.width) - 0.5f, float(viewport.y) - 0.5f,
+                                         float(viewport.y + viewport.height) - 0.5f);
+        if (n < 3)
+            return;
+        const WriteFn write = PickWrite(sh);
+        if (sh.texture) {
+            // Minifying or magnifying picks the filter; the first triangle's u step tells which.
+            const float tw = float(sh.texture->width), th = float(sh.texture->height);
+            std::array<WalkVertex<6>, kClipListSize> w;
+            for (int k = 0; k < n; ++k)
+                w[size_t(k)] = WalkVertex<6>{ToFixed(clipped[k]->x), ToFixed(clipped[k]->y),
+                                             {Channel(clipped[k]->color, 24), Channel(clipped[k]->color, 16),
+                                              Channel(clipped[k]->color, 8), Channel(clipped[k]->color, 0),
+                                              ToFixed(clipped[k]->u * tw), ToFixed(clipped[k]->v * th)}};
+            for (int k = 1; k + 1 < n; ++k) {
+                bool first = true;
+                ShadeFn6 shade = nullptr;
+                WalkTriangle<6>(w[0], w[size_t(k)], w[size_t(k) + 1],
+                                [&](int y, int x, int count, std::array<int32_t, 6>& start,
+                                    const std::array<int32_t, 6>& step) {
+                                    if (first) {
+                                        const bool minify = std::abs(int64_t(step[4])) > 0x10000 ||
+                                                            std::abs(int64_t(step[5])) > 0x10000;
+                                        sh.linear = minify ? state.linearMin : state.linearMag;
+                                        shade = PickShade6(sh);
+                                        first = false;
+                                    }
+                                    EmitSpan<6>(sh, shade, write, y, x, count, start, step);
+                                });
+            }
+        } else {
+            std::array<WalkVertex<4>, kClipListSize> w;
+            for (int k = 0; k < n; ++k)
+                w[size_t(k)] = WalkVertex<4>{ToFixed(clipped[k]->x), ToFixed(clipped[k]->y),
+                                             {Channel(clipped[k]->color, 24), Channel(clipped[k]->color, 16),
+                                              Channel(clipped[k]->color, 8), Channel(clipped[k]->color, 0)}};
+            const ShadeFn4 shade = &ShadeSpan<TexKind::None, false, 4>;
+            for (int k = 1; k + 1 < n; ++k)
+                WalkTriangle<4>(w[0], w[size_t(k)], w[size_t(k) + 1],
+                                [&](int y, int x, int count, std::array<int32_t, 4>& start,
+                                    const std::array<int32_t, 4>& step) {
+                                    EmitSpan<4>(sh, shade, write, y, x, count, start, step);
+                                });
+        }
+    }
+
+    void DrawLine(const D3DRasterSurface& target, const D3DRasterRect& viewport, const D3DRasterState& state,
+                  const D3DRasterSurface* texture, const D3DTLVERTEX& a, const D3DTLVERTEX& b) override
+    {
+        const float shift = float(state.faultShift);
+        const double ax = a.sx + shift, ay = a.sy + shift, bx = b.sx + shift, by = b.sy + shift;
+        const double dx = bx - ax, dy = by - ay;
+        if (dx == 0.0 && dy == 0.0)
+            return;
+        // Direct3D's diamond rule: a pixel is drawn when the line leaves the diamond around its
+        // centre, so the first pixel is drawn and the last is left to the next segment.
+        const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+        const double major0 = xMajor ? ax : ay, major1 = xMajor ? bx : by;
+        const double dMajor = xMajor ? dx : dy;
+        const double span = std::fabs(major0) + std::fabs(major1);
+        if (!(span < 1.0e7))
+            return;
+        const long from = long(std::floor(major0 + 0.5));
+        const long to = long(std::floor(major1 + 0.5));
+        const long stepDir = to >= from ? 1 : -1;
+        for (long m = from; m != to; m += stepDir) {
+            double t = (double(m) - major0) / dMajor;
+            t = std::min(1.0, std::max(0.0, t));
+            const double minor = xMajor ? ay + t * dy : ax + t * dx;
+            const long mi = long(std::floor(minor + 0.5));
+            const int px = int(xMajor ? m : mi);
+            const int py = int(xMajor ? mi : m);
+            Plot(target, viewport, state, texture, a, b, float(t), px, py);
+        }
+    }
+
+    void DrawPoint(const D3DRasterSurface& target, const D3DRasterRect& viewport, const D3DRasterState& state,
+                   const D3DRasterSurface* texture, const D3DTLVERTEX& p) override
+    {
+        const float shift = float(state.faultShift);
+        const double x = std::floor(double(p.sx) + shift + 0.5), y = std::floor(double(p.sy) + shift + 0.5);
+        if (!(std::fabs(x) < 1.0e7 && std::fabs(y) < 1.0e7))
+            return;
+        Plot(target, viewport, state, texture, p, p, 0.0f, int(x), int(y));
+    }
+
+private:
+    static int32_t Channel(uint32_t colour, int shift) { return int32_t(((colour >> shift) & 0xFF) << 16); }
+
+    static void Plot(const D3DRasterSurface& target, const D3DRasterRect& viewport, const D3DRasterState& state,
+                     const D3DRasterSurface* texture, const D3DTLVERTEX& a, const D3DTLVERTEX& b, float t, int x,
+                     int y)
+    {
+        if (x < viewport.x || x >= viewport.x + viewport.width || y < viewport.y || y >= viewport.y + viewport.height)
+            return;
+        Shader sh = MakeShader(target, viewport, state, texture);
+        auto mix = [t](float p, float q) { return p + (q - p) * t; };
+        auto channel = [&](int shift) {
+            return int32_t(std::lround(mix(float((a.color >> shift) & 0xFF), float((b.color >> shift) & 0xFF)) *
+                                       65536.0f));
+        };
+        std::array<int32_t, 6> c = {channel(24), channel(16), channel(8), channel(0), 0, 0};
+        const std::array<int32_t, 6> zero = {};
+        uint32_t colour;
+        if (sh.texture) {
+            c[4] = ToFixed(mix(a.tu, b.tu) * float(sh.texture->width));
+            c[5] = ToFixed(mix(a.tv, b.tv) * float(sh.texture->height));
+            PickShade6(sh)(sh, c, zero, 1, &colour);
+        } else {
+            const std::array<int32_t, 4> c4 = {c[0], c[1], c[2], c[3]};
+            ShadeSpan<TexKind::None, false, 4>(sh, c4, {}, 1, &colour);
+        }
+        PickWrite(sh)(sh, y, x, 1, &colour);
+    }
+};
+
+} // namespace
+
+Direct3DRasterizer& DeviceRasterizer()
+{
+    static DeviceRasterizerImpl* rasterizer = new DeviceRasterizerImpl;
+    return *rasterizer;
+}
+
+void InstallDirect3DDevice()
+{
+    Direct3DInstall(&DeviceRasterizer());
+}
+
+} // namespace Orvo

@@ -1,0 +1,18 @@
+// The pixels of the Direct3D stand-in: triangles are clipped to the viewport and walked with the
+// same clipper and edge walker as the software fillers, then every covered pixel goes through the
+// device's own stage (sample, combine with the diffuse colour, blend by the factor pair).
+// Direct3D's rules hold: pixel centres at integer coordinates, top-left fill, blends that are
+// linear in both operands.
+#pragma once
+
+#include "platform/Direct3D.h"
+
+namespace Orvo {
+
+Direct3DRasterizer& DeviceRasterizer();
+
+// Plugs the device rasterizer into the Direct3D stand-in (and the stand-in into DirectDraw).
+// Harmless to repeat.
+void InstallDirect3DDevice();
+
+} // namespace Orvo

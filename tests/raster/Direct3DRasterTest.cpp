@@ -1,0 +1,362 @@
+// Pixels drawn through the Direct3D stand-in's device: fill convention, blend factor pairs,
+// texture sampling and addressing, texture formats, lines, viewport clipping and 16-bit targets.
+#include "raster/DeviceRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+D3DTLVERTEX V(float x, float y, uint32_t colour = 0xFFFFFFFFu, float u = 0.0f, float v = 0.0f)
+{
+    return {x, y, 0.0f, 1.0f, colour, 0, u, v};
+}
+
+class Direct3DRasterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DirectDrawResetConfig();
+        Direct3DResetConfig();
+        Orvo::InstallDirect3DDevice();
+        void* out = nullptr;
+        ASSERT_EQ(DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr), DD_OK);
+        mDD = static_cast<IDirectDraw7*>(out);
+        void* d3d = nullptr;
+        ASSERT_EQ(mDD->QueryInterface(IID_IDirect3D7, &d3d), DD_OK);
+        mD3D = static_cast<IDirect3D7*>(d3d);
+        MakeTarget(16, 16, nullptr);
+    }
+    void TearDown() override
+    {
+        for (IDirectDrawSurface7* t : mTextures)
+            t->Release();
+        if (mDevice)
+            mDevice->Release();
+        if (mTarget)
+            mTarget->Release();
+        mD3D->Release();
+        mDD->Release();
+        Direct3DResetConfig();
+        DirectDrawResetConfig();
+    }
+
+    void MakeTarget(int w, int h, const DDPIXELFORMAT* format)
+    {
+        if (mDevice)
+            mDevice->Release();
+        if (mTarget)
+            mTarget->Release();
+        mDevice = nullptr;
+        mTarget = Surface(w, h, format, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE);
+        ASSERT_NE(mTarget, nullptr);
+        ASSERT_EQ(mD3D->CreateDevice(IID_IDirect3DHALDevice, mTarget, &mDevice), D3D_OK);
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        mDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        mDevice->BeginScene();
+    }
+
+    IDirectDrawSurface7* Surface(int w, int h, const DDPIXELFORMAT* format, uint32_t caps)
+    {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | (format ? DDSD_PIXELFORMAT : 0);
+        desc.dwWidth = uint32_t(w);
+        desc.dwHeight = uint32_t(h);
+        desc.ddsCaps.dwCaps = caps;
+        if (format)
+            desc.ddpfPixelFormat = *format;
+        IDirectDrawSurface7* s = nullptr;
+        EXPECT_EQ(mDD->CreateSurface(&desc, &s, nullptr), DD_OK);
+        return s;
+    }
+
+    // A texture of the given format from raw texel values, row by row.
+    IDirectDrawSurface7* Texture(uint32_t formatBit, int w, int h, const std::vector<uint32_t>& texels)
+    {
+        DDPIXELFORMAT f = Direct3DFormatFor(formatBit);
+        IDirectDrawSurface7* t = Surface(w, h, &f, DDSCAPS_TEXTURE);
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        EXPECT_EQ(t->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch;
+                const uint32_t v = texels[size_t(y * w + x)];
+                switch (f.dwRGBBitCount) {
+                case 32: reinterpret_cast<uint32_t*>(p)[x] = v; break;
+                case 16: reinterpret_cast<uint16_t*>(p)[x] = uint16_t(v); break;
+                default: p[x] = uint8_t(v); break;
+                }
+            }
+        t->Unlock(nullptr);
+        mTextures.push_back(t);
+        return t;
+    }
+
+    uint32_t Pixel(int x, int y)
+    {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        EXPECT_EQ(mTarget->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        const uint8_t* row = static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch;
+        uint32_t v = Direct3DReadPixel(Direct3DClassifyFormat(desc.ddpfPixelFormat),
+                                       row + x * int(desc.ddpfPixelFormat.dwRGBBitCount / 8), nullptr);
+        mTarget->Unlock(nullptr);
+        return v & 0xFFFFFF;
+    }
+
+    // Which pixels of the top-left n x n differ from black, as rows of '#' and '.'.
+    std::string Coverage(int n)
+    {
+        std::string s;
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x)
+                s += Pixel(x, y) ? '#' : '.';
+            s += '\n';
+        }
+        return s;
+    }
+
+    void Quad(float x0, float y0, float x1, float y1, uint32_t colour = 0xFFFFFFFFu, float u0 = 0, float v0 = 0,
+              float u1 = 1, float v1 = 1)
+    {
+        D3DTLVERTEX q[4] = {V(x0, y0, colour, u0, v0), V(x0, y1, colour, u0, v1), V(x1, y0, colour, u1, v0),
+                            V(x1, y1, colour, u1, v1)};
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
+    }
+
+    void Blend(uint32_t src, uint32_t dest)
+    {
+        mDevice->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+        mDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, src);
+        mDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, dest);
+    }
+
+    IDirectDraw7* mDD = nullptr;
+    IDirect3D7* mD3D = nullptr;
+    IDirectDrawSurface7* mTarget = nullptr;
+    IDirect3DDevice7* mDevice = nullptr;
+    std::vector<IDirectDrawSurface7*> mTextures;
+};
+
+TEST_F(Direct3DRasterTest, PixelCentresAtIntegersWithTopLeftFill)
+{
+    const struct {
+        float x0, y0, x1, y1;
+        const char* covered;
+    } cases[] = {
+        // The renderer's rectangles: moved by half a pixel, they cover exactly their pixels.
+        {-0.5f, -0.5f, 1.5f, 0.5f, "##..\n....\n....\n....\n"},
+        // Centres on the top and left edges are in, on the bottom and right edges out.
+        {0.0f, 0.0f, 2.0f, 2.0f, "##..\n##..\n....\n....\n"},
+        {0.5f, 0.5f, 2.5f, 2.5f, "....\n.##.\n.##.\n....\n"},
+        {1.1f, 1.1f, 1.9f, 1.9f, "....\n....\n....\n....\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.covered);
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        Quad(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(Coverage(4), c.covered);
+    }
+}
+
+TEST_F(Direct3DRasterTest, TrianglesSharingAnEdgeDrawEachPixelOnce)
+{
+    Blend(D3DBLEND_ONE, D3DBLEND_ONE);
+    // A fan of awkward triangles around an interior point, drawn additively: overlap shows as 0x80.
+    D3DTLVERTEX fan[6] = {V(7.3f, 6.9f, 0xFF404040u), V(0.2f, 0.1f, 0xFF404040u), V(15.7f, 0.4f, 0xFF404040u),
+                          V(14.9f, 15.2f, 0xFF404040u), V(0.6f, 14.8f, 0xFF404040u), V(0.2f, 0.1f, 0xFF404040u)};
+    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, fan, 6, 0), D3D_OK);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t p = Pixel(x, y);
+            EXPECT_TRUE(p == 0 || p == 0x404040u) << x << "," << y << " " << std::hex << p;
+        }
+    EXPECT_EQ(Pixel(7, 7), 0x404040u);
+}
+
+TEST_F(Direct3DRasterTest, BlendFactorPairsAreLinear)
+{
+    const struct {
+        const char* name;
+        uint32_t src, dest;
+        bool modulateAlpha;
+        uint32_t first, second, vertex, expected;
+    } cases[] = {
+        {"alpha", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, 0xFF0000FFu, 0x80FF0000u, 0xFFFFFFFFu, 0x80007Fu},
+        {"additive", D3DBLEND_ONE, D3DBLEND_ONE, false, 0xFF404040u, 0xFF404040u, 0xFFFFFFFFu, 0x808080u},
+        {"alpha-add", D3DBLEND_SRCALPHA, D3DBLEND_ONE, false, 0xFF404040u, 0x80808080u, 0xFFFFFFFFu, 0x808080u},
+        {"alpha-modulated", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, true, 0xFF0000FFu, 0xFFFF0000u, 0x80FFFFFFu,
+         0x80007Fu},
+        {"multiply", D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, false, 0xFF80FF40u, 0xFF808080u, 0xFFFFFFFFu, 0x408020u},
+        {"additive saturates", D3DBLEND_SRCALPHA, D3DBLEND_ONE, false, 0xFFF0F0F0u, 0xFF808080u, 0xFFFFFFFFu,
+         0xFFFFFFu},
+        {"transparent", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, 0xFF123456u, 0x00FFFFFFu, 0xFFFFFFFFu,
+         0x123456u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first colour goes down opaque, the second blends over it.
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        mDevice->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+        mDevice->SetTexture(0, Texture(kD3DFormatA8R8G8B8, 1, 1, {c.first}));
+        Quad(-0.5f, -0.5f, 3.5f, 3.5f);
+        Blend(c.src, c.dest);
+        mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, c.modulateAlpha ? D3DTOP_MODULATE : D3DTOP_SELECTARG1);
+        mDevice->SetTexture(0, Texture(kD3DFormatA8R8G8B8, 1, 1, {c.second}));
+        Quad(-0.5f, -0.5f, 3.5f, 3.5f, c.vertex);
+        mDevice->SetTexture(0, nullptr);
+        EXPECT_EQ(Pixel(0, 0), c.expected) << std::hex << Pixel(0, 0);
+        EXPECT_EQ(Pixel(3, 3), c.expected);
+        EXPECT_EQ(Pixel(4, 4), 0u);
+    }
+}
+
+TEST_F(Direct3DRasterTest, UntexturedDrawsTakeTheDiffuseColourAndItsGradient)
+{
+    mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    Quad(-0.5f, -0.5f, 1.5f, 0.5f, 0x80FF0000u);
+    EXPECT_EQ(Pixel(0, 0), 0x800000u);
+    // Red falls from 255 to 0 across eight pixels; centres sample at 1/16, 3/16, ...
+    mDevice->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+    D3DTLVERTEX q[4] = {V(-0.5f, 1.5f, 0xFFFF0000u), V(-0.5f, 2.5f, 0xFFFF0000u), V(7.5f, 1.5f, 0xFF000000u),
+                        V(7.5f, 2.5f, 0xFF000000u)};
+    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, 0), D3D_OK);
+    for (int x = 0; x < 8; ++x) {
+        const int expected = int(255.0 * (1.0 - (x + 0.5) / 8.0));
+        EXPECT_NEAR(int(Pixel(x, 2) >> 16), expected, 1) << x;
+    }
+}
+
+TEST_F(Direct3DRasterTest, PointAndLinearSamplingWithClampAndWrap)
+{
+    IDirectDrawSurface7* t = Texture(kD3DFormatA8R8G8B8, 2, 1, {0xFF000000u, 0xFFFF0000u});
+    mDevice->SetTexture(0, t);
+    mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+    const struct {
+        uint32_t filter;
+        uint32_t address;
+        float u1;
+        int expected[8];
+    } cases[] = {
+        // Two texels over eight pixels.
+        {D3DTFG_POINT, D3DTADDRESS_CLAMP, 1.0f, {0, 0, 0, 0, 255, 255, 255, 255}},
+        {D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1.0f, {0, 0, 32, 96, 159, 223, 255, 255}},
+        // u to 2 repeats the texture with wrap, holds the last texel with clamp.
+        {D3DTFG_POINT, D3DTADDRESS_WRAP, 2.0f, {0, 0, 255, 255, 0, 0, 255, 255}},
+        {D3DTFG_POINT, D3DTADDRESS_CLAMP, 2.0f, {0, 0, 255, 255, 255, 255, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter * 10 + c.address);
+        mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, c.filter);
+        mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, c.filter);
+        mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, c.address);
+        Quad(-0.5f, -0.5f, 7.5f, 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f, c.u1, 1.0f);
+        for (int x = 0; x < 8; ++x)
+            EXPECT_NEAR(int(Pixel(x, 0) >> 16), c.expected[x], 1) << x;
+    }
+}
+
+TEST_F(Direct3DRasterTest, TextureFormatsSampleTheirColours)
+{
+    Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    IDirectDrawSurface7* pal = Texture(kD3DFormatPalette8, 2, 1, {1, 2});
+    IDirectDrawPalette* palette = nullptr;
+    PALETTEENTRY entries[256] = {};
+    entries[1] = {0xFF, 0x00, 0x00, 0xFF};
+    entries[2] = {0x00, 0xFF, 0x00, 0x80}; // alpha lives in the flags byte
+    ASSERT_EQ(mDD->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, entries, &palette, nullptr), DD_OK);
+    pal->SetPalette(palette);
+    palette->Release();
+    const struct {
+        IDirectDrawSurface7* texture;
+        uint32_t left, right;
+    } cases[] = {
+        {Texture(kD3DFormatA8R8G8B8, 2, 1, {0xFF102030u, 0x80FFFFFFu}), 0x102030u, 0x808080u},
+        {Texture(kD3DFormatA4R4G4B4, 2, 1, {0xF1F3u, 0x8FFFu}), 0x11FF33u, 0x888888u},
+        {Texture(kD3DFormatR5G6B5, 2, 1, {0xF800u, 0x07E0u}), 0xFF0000u, 0x00FF00u},
+        {pal, 0xFF0000u, 0x008000u},
+    };
+    for (const auto& c : cases) {
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        mDevice->SetTexture(0, c.texture);
+        Quad(-0.5f, -0.5f, 1.5f, 0.5f);
+        EXPECT_EQ(Pixel(0, 0), c.left) << std::hex << Pixel(0, 0);
+        EXPECT_EQ(Pixel(1, 0), c.right) << std::hex << Pixel(1, 0);
+    }
+}
+
+TEST_F(Direct3DRasterTest, ModulateMultipliesTextureAndDiffuse)
+{
+    mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    Blend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+    mDevice->SetTexture(0, Texture(kD3DFormatA8R8G8B8, 1, 1, {0xFF80FF40u}));
+    Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFF808080u);
+    EXPECT_EQ(Pixel(0, 0), 0x408020u);
+    Quad(-0.5f, 0.5f, 0.5f, 1.5f, 0x80FFFFFFu);
+    EXPECT_EQ(Pixel(0, 1), 0x408020u);
+}
+
+TEST_F(Direct3DRasterTest, LineStripsLeaveTheirEndPointToTheNextSegment)
+{
+    const struct {
+        D3DTLVERTEX v[3];
+        int count;
+        const char* covered;
+    } cases[] = {
+        // The renderer's lines: a short last segment draws the end point too.
+        {{V(0, 1), V(3, 1), V(3.5f, 1.5f)}, 3, "....\n####\n....\n....\n"},
+        {{V(0, 1), V(3, 1), V(0, 0)}, 2, "....\n###.\n....\n....\n"},
+        {{V(1, 0), V(1, 3), V(0, 0)}, 2, ".#..\n.#..\n.#..\n....\n"},
+        {{V(0, 0), V(3, 3), V(3.5f, 3.5f)}, 3, "#...\n.#..\n..#.\n...#\n"},
+        {{V(3, 0), V(0, 0), V(0, 0)}, 2, ".###\n....\n....\n....\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.covered);
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_LINESTRIP, D3DFVF_TLVERTEX, c.v, uint32_t(c.count), 0), D3D_OK);
+        EXPECT_EQ(Coverage(4), c.covered);
+    }
+}
+
+TEST_F(Direct3DRasterTest, NothingIsWrittenOutsideTheViewport)
+{
+    D3DVIEWPORT7 vp = {1, 1, 2, 2, 0.0f, 1.0f};
+    ASSERT_EQ(mDevice->SetViewport(&vp), D3D_OK);
+    Quad(-100.0f, -50.0f, 300.0f, 200.0f);
+    D3DTLVERTEX line[2] = {V(-10, 2), V(20, 2)};
+    mDevice->DrawPrimitive(D3DPT_LINESTRIP, D3DFVF_TLVERTEX, line, 2, 0);
+    EXPECT_EQ(Coverage(4), "....\n.##.\n.##.\n....\n");
+}
+
+TEST_F(Direct3DRasterTest, SixteenBitTargetsBlendInTheirOwnFormat)
+{
+    DDPIXELFORMAT f565 = Direct3DFormatFor(kD3DFormatR5G6B5);
+    MakeTarget(8, 8, &f565);
+    Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    Quad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFFu);
+    Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0x80000000u);
+    EXPECT_EQ(Pixel(1, 0), 0xFFFFFFu);
+    EXPECT_NEAR(int(Pixel(0, 0) & 0xFF), 0x7F, 5);
+    EXPECT_EQ(Coverage(3), "##.\n...\n...\n");
+}
+
+TEST_F(Direct3DRasterTest, ConfiguredFaultsMisdraw)
+{
+    Direct3DGetConfig().faultShift = 1;
+    Quad(-0.5f, -0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(Coverage(3), "...\n.#.\n...\n");
+    Direct3DGetConfig().faultShift = 0;
+    Direct3DGetConfig().faultIgnoreBlend = true;
+    Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0x80FF0000u);
+    EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+}
+
+} // namespace
