@@ -124,6 +124,20 @@ public:
     void DrawString(const std::string& text, int x, int y);
     int StringWidth(const std::string& text);
 
+    // Text layout (GraphicsText.cpp). With mWriteColoredString on, "^RRGGBB^" switches the colour,
+    // "^oldclr^" goes back to the previous colour and "^^" is a literal '^'.
+    int DrawTaggedString(const std::string& text, int x, int y, int width, int justification, bool draw, int offset,
+                         int length, int previousColor);
+    void DrawTaggedString(const std::string& text, int x, int y, int previousColor);
+    int DrawWrappedText(const Rect& rect, const std::string& text, int lineSpacing = -1, int justification = -1,
+                        int* maxWidth = nullptr, int maxChars = -1, int* lastLineWidth = nullptr);
+    int DrawWrappedText(const std::string& text, int x, int y, int width, int lineSpacing, int justification,
+                        int* maxWidth);
+    int GetWrappedTextHeight(int width, const std::string& text, int lineSpacing = -1, int* maxWidth = nullptr);
+    // Corners once, edges and centre tiled at the source size.
+    void DrawNineGrid(const Rect& src, const Rect& dest, Image* img);
+    void DrawNineGrid(const Rect& dest, Image* img);
+
     // Scratch of the polygon fills.
     PolygonEdge* mPFActiveEdgeList = nullptr;
     int mPFNumActiveEdges = 0;
