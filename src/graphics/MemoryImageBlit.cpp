@@ -2,6 +2,7 @@
 // matrix and triangle draws that go through the software rasterizer.
 #include "graphics/MemoryImage.h"
 
+#include "graphics/BlitKernels.h"
 #include "graphics/ImageRegistry.h"
 #include "graphics/Matrix.h"
 #include "raster/Rasterizer.h"
@@ -11,10 +12,6 @@
 #include <cstring>
 #include <type_traits>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Orvo {
 
@@ -66,63 +63,27 @@ inline uint32_t BlendOverWhite(uint32_t d, uint32_t s)
 {
     uint32_t sa = s >> 24;
     uint32_t da = d >> 24;
-    uint32_t outA = da + ((255 - da) * sa) / 255;
-    uint32_t k = (sa * 255) / outA;
+    // Over an opaque pixel the divisions give outA = 255 and k = sa.
+    uint32_t outA = 255, k = sa;
+    if (da != 255) {
+        outA = da + ((255 - da) * sa) / 255;
+        k = (sa * 255) / outA;
+    }
     uint32_t rb = (((((d & 0x00FF00FF) * (256 - k)) >> 8) + (((s & 0x00FF00FF) * k) >> 8))) & 0x00FF00FF;
     uint32_t g = (((((d & 0x0000FF00) * (256 - k)) >> 8) + (((s & 0x0000FF00) * k) >> 8))) & 0x0000FF00;
     return (outA << 24) | rb | g;
 }
 
-// One pixel of the run path: red and blue share one multiply (red rounds on the sum, blue per
-// term), green rounds on the sum; the result is opaque.
-inline uint32_t BlendOntoOpaque(uint32_t dp, uint32_t sp)
+// Walks srcRect of ARGB source pixels row by row, for the row kernels.
+template <typename F>
+void ForEachRow(uint32_t* dst, int dstWidth, int x, int y, const uint32_t* src, int srcWidth, const Rect& sr, F f)
 {
-    uint32_t pa = sp >> 24;
-    uint32_t rb = ((((dp & 0x00FF00FF) * (256 - pa)) >> 8) + (((sp & 0x00FF00FF) * pa) >> 8)) & 0x00FF00FF;
-    uint32_t g = ((((dp & 0xFF00) * (256 - pa)) >> 8) + (((sp & 0xFF00) * pa) >> 8)) & 0xFF00;
-    return 0xFF000000u | rb | g;
+    for (int row = 0; row < sr.mHeight; ++row)
+        f(dst + size_t(y + row) * size_t(dstWidth) + size_t(x),
+          src + size_t(sr.mY + row) * size_t(srcWidth) + size_t(sr.mX), sr.mWidth);
 }
 
-// The same for two pixels at a time; returns how many pixels it did. Bit-identical to the above:
-// red and green take floor((d * (256 - a) + s * a) / 256), blue the sum of the two floors.
-inline int BlendRunOpaque(uint32_t* d, const uint32_t* s, int len)
-{
-#if defined(__SSE2__)
-    int i = 0;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i k256 = _mm_set1_epi16(256);
-    const __m128i blueLanes = _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    const __m128i alphaOut = _mm_set1_epi32(int(0xFF000000u));
-    auto blend2 = [&](__m128i s16, __m128i d16) {
-        // Spread each pixel's alpha over its four lanes.
-        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-        __m128i da = _mm_mullo_epi16(d16, _mm_sub_epi16(k256, a));
-        __m128i sa = _mm_mullo_epi16(s16, a);
-        __m128i sum = _mm_srli_epi16(_mm_add_epi16(da, sa), 8);
-        __m128i split = _mm_add_epi16(_mm_srli_epi16(da, 8), _mm_srli_epi16(sa, 8));
-        return _mm_or_si128(_mm_and_si128(blueLanes, split), _mm_andnot_si128(blueLanes, sum));
-    };
-    for (; i + 4 <= len; i += 4) {
-        __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        __m128i lo = blend2(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
-        __m128i hi = blend2(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), alphaOut));
-    }
-    for (; i + 2 <= len; i += 2) {
-        __m128i sp = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
-        __m128i dp = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
-        __m128i mixed = blend2(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(mixed, zero), alphaOut));
-    }
-    return i;
-#else
-    (void)d;
-    (void)s;
-    (void)len;
-    return 0;
-#endif
-}
+template <typename Src> constexpr bool IsArgb = std::is_same<std::decay_t<Src>, ArgbSource>::value;
 
 } // namespace
 
@@ -174,17 +135,17 @@ void MemoryImage::BltNormal(MemoryImage* src, int x, int y, const Rect& sr, cons
                         // Neighbouring opaque runs (a long run is split every 255 pixels) go in one copy.
                         while (col + len < sr.mWidth && (s[si + size_t(col + len)] >> 24) == 255)
                             len += std::min<int>(runs[si + size_t(col + len)], sr.mWidth - col - len);
-                        if constexpr (std::is_same<std::decay_t<decltype(s)>, ArgbSource>::value)
+                        if constexpr (IsArgb<decltype(s)>)
                             std::memcpy(d + col, s.bits + si + size_t(col), size_t(len) * 4);
                         else
                             for (int i = 0; i < len; ++i)
                                 d[col + i] = s[si + size_t(col + i)];
                     } else if (a != 0) {
-                        int i = 0;
-                        if constexpr (std::is_same<std::decay_t<decltype(s)>, ArgbSource>::value)
-                            i = BlendRunOpaque(d + col, s.bits + si + size_t(col), len);
-                        for (; i < len; ++i)
-                            d[col + i] = BlendOntoOpaque(d[col + i], s[si + size_t(col + i)]);
+                        if constexpr (IsArgb<decltype(s)>)
+                            BlitKernels::BlendRowOntoOpaque(d + col, s.bits + si + size_t(col), len);
+                        else
+                            for (int i = 0; i < len; ++i)
+                                d[col + i] = BlitKernels::BlendOntoOpaque(d[col + i], s[si + size_t(col + i)]);
                     }
                     col += len;
                 }
@@ -205,8 +166,11 @@ void MemoryImage::BltNormal(MemoryImage* src, int x, int y, const Rect& sr, cons
                 if (m == 0)
                     return;
                 uint32_t da = d >> 24;
-                uint32_t outA = da + ((255 - da) * m) / 255;
-                uint32_t k = (m * 255) / outA;
+                uint32_t outA = 255, k = m;
+                if (da != 255) {
+                    outA = da + ((255 - da) * m) / 255;
+                    k = (m * 255) / outA;
+                }
                 uint32_t mrb = (((sp & 0x00FF00FF) * cr) >> 8) & 0x00FF00FF;
                 uint32_t rb = (((mrb * k) >> 8) + (((d & 0x00FF00FF) * (256 - k)) >> 8)) & 0x00FF00FF;
                 uint32_t g = ((((sp & 0xFF00) * k * cr) >> 16) + (((d & 0xFF00) * (256 - k)) >> 8)) & 0xFF00;
@@ -217,19 +181,17 @@ void MemoryImage::BltNormal(MemoryImage* src, int x, int y, const Rect& sr, cons
         const uint32_t cr = uint32_t(color.mRed), cg = uint32_t(color.mGreen), cb = uint32_t(color.mBlue),
                        ca = uint32_t(color.mAlpha);
         WithSource(src, [&](const auto& s) {
-            ForEachPixel(dst, dw, x, y, s, sw, sr, [=](uint32_t& d, uint32_t sp) {
-                uint32_t m = ((sp >> 24) * ca) / 255;
-                if (m == 0)
-                    return;
-                uint32_t da = d >> 24;
-                uint32_t outA = da + ((255 - da) * m) / 255;
-                uint32_t k = (m * 255) / outA;
-                uint32_t r = ((((((sp & 0xFF0000) * k) >> 8) * cr) >> 8) + (((d & 0xFF0000) * (256 - k)) >> 8)) &
-                             0xFF0000;
-                uint32_t g = ((((sp & 0xFF00) * k * cg) >> 16) + (((d & 0xFF00) * (256 - k)) >> 8)) & 0xFF00;
-                uint32_t b = (((((sp & 0xFF) * k * cb) >> 16) + (((d & 0xFF) * (256 - k)) >> 8))) & 0xFF;
-                d = (outA << 24) | r | g | b;
-            });
+            if constexpr (IsArgb<decltype(s)>) {
+                ForEachRow(dst, dw, x, y, s.bits, sw, sr, [=](uint32_t* d, const uint32_t* sp, int n) {
+                    BlitKernels::BlendRowColoured(d, sp, n, cr, cg, cb, ca);
+                });
+            } else {
+                ForEachPixel(dst, dw, x, y, s, sw, sr, [=](uint32_t& d, uint32_t sp) {
+                    uint32_t m = ((sp >> 24) * ca) / 255;
+                    if (m != 0)
+                        d = BlitKernels::BlendColoured(d, sp, m, cr, cg, cb);
+                });
+            }
         });
     }
     NotifyBitsChanged();
@@ -273,21 +235,15 @@ void MemoryImage::BltAdditive(MemoryImage* src, int x, int y, const Rect& sr, co
     WithSource(src, [&](const auto& s) {
         if (!IsWhite(color)) {
             AddModulated(dst, mWidth, x, y, s, src->mWidth, sr, color, srcHasAlpha);
+        } else if constexpr (IsArgb<decltype(s)>) {
+            ForEachRow(dst, mWidth, x, y, s.bits, src->mWidth, sr,
+                       srcHasAlpha ? BlitKernels::AddRowWithAlpha : BlitKernels::AddRowPlain);
         } else if (srcHasAlpha) {
-            ForEachPixel(dst, mWidth, x, y, s, src->mWidth, sr, [](uint32_t& d, uint32_t sp) {
-                uint32_t sa = sp >> 24;
-                uint32_t r = T[((d >> 16) & 0xFF) + ((((sp >> 16) & 0xFF) * sa) >> 8)];
-                uint32_t g = T[((d >> 8) & 0xFF) + ((((sp >> 8) & 0xFF) * sa) >> 8)];
-                uint32_t b = T[(d & 0xFF) + (((sp & 0xFF) * sa) >> 8)];
-                d = (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
-            });
+            ForEachPixel(dst, mWidth, x, y, s, src->mWidth, sr,
+                         [](uint32_t& d, uint32_t sp) { d = BlitKernels::AddWithAlpha(d, sp); });
         } else {
-            ForEachPixel(dst, mWidth, x, y, s, src->mWidth, sr, [](uint32_t& d, uint32_t sp) {
-                uint32_t r = T[((d >> 16) & 0xFF) + ((sp >> 16) & 0xFF)];
-                uint32_t g = T[((d >> 8) & 0xFF) + ((sp >> 8) & 0xFF)];
-                uint32_t b = T[(d & 0xFF) + (sp & 0xFF)];
-                d = (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
-            });
+            ForEachPixel(dst, mWidth, x, y, s, src->mWidth, sr,
+                         [](uint32_t& d, uint32_t sp) { d = BlitKernels::AddPlain(d, sp); });
         }
     });
     NotifyBitsChanged();
