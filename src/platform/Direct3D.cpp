@@ -543,7 +543,7 @@ D3DRasterState DeviceImpl::ResolveState(const Direct3DConfig& config) const
     s.linearMag = st[D3DTSS_MAGFILTER] != D3DTFG_POINT;
     s.linearMin = st[D3DTSS_MINFILTER] != D3DTFN_POINT;
     s.faultIgnoreBlend = config.faultIgnoreBlend;
-    s.faultShift = config.faultShift;
+    s.faultClipShift = config.faultClipShift;
     return s;
 }
 
@@ -716,6 +716,10 @@ void Direct3DInstall(Direct3DRasterizer* rasterizer)
         s.rasterizer = rasterizer;
     }
     DirectDrawSetQueryHook(&QueryHook);
+    // The software device's driver is the program itself, so its date is the program's.
+    DDDEVICEIDENTIFIER2& id = DirectDrawGetConfig().identifier;
+    if (std::strcmp(id.szDriver, "orvosoft.drv") == 0)
+        std::strcpy(id.szDriver, "/proc/self/exe");
 }
 
 Direct3DConfig& Direct3DGetConfig()

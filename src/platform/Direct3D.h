@@ -371,7 +371,7 @@ struct D3DRasterState {
     bool linearMin = false;
     // Deliberate faults of a misbehaving card (see Direct3DConfig).
     bool faultIgnoreBlend = false;
-    int faultShift = 0;
+    int faultClipShift = 0;
 };
 
 // The pixels a draw may touch: the viewport, already inside the target.
@@ -425,8 +425,9 @@ struct Direct3DConfig {
     uint32_t maxTextureAspectRatio = 0; // 0: any ratio
     // A card that ignores the blend factors (writes the source as it is).
     bool faultIgnoreBlend = false;
-    // A card that places everything this many pixels to the right and down.
-    int faultShift = 0;
+    // A card that places triangles crossing the viewport's edge this many pixels to the right
+    // and down.
+    int faultClipShift = 0;
 };
 
 Direct3DConfig& Direct3DGetConfig();

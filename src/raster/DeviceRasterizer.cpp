@@ -308,7 +308,14 @@ public:
                       const D3DTLVERTEX& c) override
     {
         Shader sh = MakeShader(target, viewport, state, texture);
-        const float shift = float(state.faultShift);
+        float shift = 0.0f;
+        if (state.faultClipShift != 0) {
+            const float l = float(viewport.x) - 0.5f, r = float(viewport.x + viewport.width) - 0.5f;
+            const float t = float(viewport.y) - 0.5f, btm = float(viewport.y + viewport.height) - 0.5f;
+            for (const D3DTLVERTEX* v : {&a, &b, &c})
+                if (v->sx < l || v->sx > r || v->sy < t || v->sy > btm)
+                    shift = float(state.faultClipShift);
+        }
         TexturedVertex va = {a.sx + shift, a.sy + shift, a.tu, a.tv, a.color};
         TexturedVertex vb = {b.sx + shift, b.sy + shift, b.tu, b.tv, b.color};
         TexturedVertex vc = {c.sx + shift, c.sy + shift, c.tu, c.tv, c.color};
@@ -365,8 +372,7 @@ public:
     void DrawLine(const D3DRasterSurface& target, const D3DRasterRect& viewport, const D3DRasterState& state,
                   const D3DRasterSurface* texture, const D3DTLVERTEX& a, const D3DTLVERTEX& b) override
     {
-        const float shift = float(state.faultShift);
-        const double ax = a.sx + shift, ay = a.sy + shift, bx = b.sx + shift, by = b.sy + shift;
+        const double ax = a.sx, ay = a.sy, bx = b.sx, by = b.sy;
         const double dx = bx - ax, dy = by - ay;
         if (dx == 0.0 && dy == 0.0)
             return;
@@ -395,8 +401,7 @@ public:
     void DrawPoint(const D3DRasterSurface& target, const D3DRasterRect& viewport, const D3DRasterState& state,
                    const D3DRasterSurface* texture, const D3DTLVERTEX& p) override
     {
-        const float shift = float(state.faultShift);
-        const double x = std::floor(double(p.sx) + shift + 0.5), y = std::floor(double(p.sy) + shift + 0.5);
+        const double x = std::floor(double(p.sx) + 0.5), y = std::floor(double(p.sy) + 0.5);
         if (!(std::fabs(x) < 1.0e7 && std::fabs(y) < 1.0e7))
             return;
         Plot(target, viewport, state, texture, p, p, 0.0f, int(x), int(y));

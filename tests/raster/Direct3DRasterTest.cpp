@@ -348,10 +348,11 @@ TEST_F(Direct3DRasterTest, SixteenBitTargetsBlendInTheirOwnFormat)
 
 TEST_F(Direct3DRasterTest, ConfiguredFaultsMisdraw)
 {
-    Direct3DGetConfig().faultShift = 1;
-    Quad(-0.5f, -0.5f, 0.5f, 0.5f);
-    EXPECT_EQ(Coverage(3), "...\n.#.\n...\n");
-    Direct3DGetConfig().faultShift = 0;
+    Direct3DGetConfig().faultClipShift = 1;
+    Quad(4.5f, 4.5f, 5.5f, 5.5f); // inside: drawn where it belongs
+    Quad(-1.5f, -1.5f, 0.5f, 0.5f); // crossing the edge: one pixel off
+    EXPECT_EQ(Coverage(6), "##....\n##....\n......\n......\n......\n.....#\n");
+    Direct3DGetConfig().faultClipShift = 0;
     Direct3DGetConfig().faultIgnoreBlend = true;
     Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);

@@ -1,0 +1,434 @@
+// The Direct3D renderer on the display's draw surface, its texture data and the capability test,
+// all on the software device.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "support/TestSupport.h"
+#include "app/OrvoAppBase.h"
+#include "app/SettingsStore.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/D3DTester.h"
+#include "graphics/DDInterface.h"
+#include "graphics/ImageTextureData.h"
+#include "graphics/MemoryImage.h"
+
+using namespace Orvo;
+
+namespace {
+
+void* const kWindow = reinterpret_cast<void*>(uintptr_t(0x7000));
+
+class D3DRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DirectDrawResetConfig();
+        Direct3DResetConfig();
+        DirectDrawGetConfig().desktopWidth = 1920;
+        DirectDrawGetConfig().desktopHeight = 1080;
+        mApp = std::make_unique<OrvoAppBase>();
+        mApp->mWidth = 64;
+        mApp->mHeight = 48;
+    }
+    void TearDown() override
+    {
+        mApp.reset();
+        Direct3DResetConfig();
+        DirectDrawResetConfig();
+    }
+
+    void Start3D()
+    {
+        mDisplay = new DDInterface(mApp.get());
+        mApp->mDDInterface = mDisplay;
+        mDisplay->mIs3D = true;
+        mRenderer = new D3DInterface;
+        mDisplay->mD3DInterface = mRenderer;
+        ASSERT_EQ(mDisplay->Init(kWindow, true), DDInterface::RESULT_OK) << mDisplay->GetErrorText();
+    }
+
+    uint32_t ScreenPixel(int x, int y)
+    {
+        DDSURFACEDESC d{};
+        d.dwSize = sizeof(d);
+        EXPECT_EQ(mDisplay->mDrawSurface->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+        const uint8_t* row = static_cast<const uint8_t*>(d.lpSurface) + y * d.lPitch;
+        const uint32_t v = Direct3DReadPixel(Direct3DClassifyFormat(d.ddpfPixelFormat),
+                                             row + x * int(d.ddpfPixelFormat.dwRGBBitCount / 8), nullptr);
+        mDisplay->mDrawSurface->Unlock(nullptr);
+        return v & 0xFFFFFF;
+    }
+
+    static std::unique_ptr<MemoryImage> Image(int w, int h, uint32_t (*f)(int x, int y))
+    {
+        auto image = std::make_unique<MemoryImage>();
+        image->Create(w, h);
+        uint32_t* bits = image->GetBits();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                bits[y * w + x] = f(x, y);
+        image->NotifyBitsChanged();
+        return image;
+    }
+
+    static uint32_t Texel(IDirectDrawSurface7* texture, int x, int y)
+    {
+        DDSURFACEDESC2 d{};
+        d.dwSize = sizeof(d);
+        EXPECT_EQ(texture->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+        const uint8_t* row = static_cast<const uint8_t*>(d.lpSurface) + y * d.lPitch;
+        const uint32_t v = Direct3DReadPixel(Direct3DClassifyFormat(d.ddpfPixelFormat),
+                                             row + x * int(d.ddpfPixelFormat.dwRGBBitCount / 8), nullptr);
+        texture->Unlock(nullptr);
+        return v;
+    }
+
+    std::unique_ptr<OrvoAppBase> mApp;
+    DDInterface* mDisplay = nullptr;
+    D3DInterface* mRenderer = nullptr;
+};
+
+uint32_t Gradient(int x, int y)
+{
+    return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x + y) & 0xFF);
+}
+
+TEST_F(D3DRendererTest, DeviceLimitsAreTakenAndBounded)
+{
+    const struct {
+        uint32_t maxW, maxH, minW, aspect;
+        int expectMaxW, expectMaxH, expectMinW, expectAspect;
+    } cases[] = {
+        {2048, 2048, 1, 0, 1024, 1024, 1, 65536},
+        {0, 512, 1, 4, 64, 64, 64, 1},
+        {256, 128, 0, 8, 256, 128, 1, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxW);
+        Direct3DConfig& config = Direct3DGetConfig();
+        config.maxTextureWidth = c.maxW;
+        config.maxTextureHeight = c.maxH;
+        config.minTextureWidth = c.minW;
+        config.maxTextureAspectRatio = c.aspect;
+        Start3D();
+        EXPECT_EQ(gMaxTextureWidth, c.expectMaxW);
+        EXPECT_EQ(gMaxTextureHeight, c.expectMaxH);
+        EXPECT_EQ(gMinTextureWidth, c.expectMinW);
+        EXPECT_EQ(gMaxTextureAspectRatio, c.expectAspect);
+        EXPECT_EQ(gSupportedTextureFormats, 15u);
+        mApp->mDDInterface = nullptr;
+        delete mDisplay;
+        mDisplay = nullptr;
+    }
+    // Without alpha palettes the palette format is not offered.
+    Direct3DGetConfig() = Direct3DConfig();
+    Direct3DGetConfig().triTextureCaps = 0;
+    Start3D();
+    EXPECT_EQ(gSupportedTextureFormats, 7u);
+}
+
+TEST_F(D3DRendererTest, ImagesAreCutIntoPowerOfTwoCellsWithRepeatedEdges)
+{
+    Start3D();
+    const struct {
+        int w, h, maxSide, aspect;
+        int pieceW, pieceH, across, down;
+        int lastW, lastH;
+    } cases[] = {
+        {700, 200, 1024, 65536, 128, 256, 6, 1, 64, 256},
+        {64, 64, 1024, 65536, 64, 64, 1, 1, 64, 64},
+        {100, 30, 256, 1, 128, 128, 1, 1, 128, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w);
+        gMaxTextureWidth = gMaxTextureHeight = c.maxSide;
+        gMinTextureWidth = gMinTextureHeight = 1;
+        gMaxTextureAspectRatio = c.aspect;
+        auto image = Image(c.w, c.h, Gradient);
+        image->ForceAlphaFlags(false, true); // keeps the 32-bit format so texels compare exactly
+        ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+        const ImageTextureData& t = *image->mTextureData;
+        EXPECT_EQ(t.mPieceWidth, c.pieceW);
+        EXPECT_EQ(t.mPieceHeight, c.pieceH);
+        EXPECT_EQ(t.mPiecesAcross, c.across);
+        EXPECT_EQ(t.mPiecesDown, c.down);
+        EXPECT_EQ(t.mPieces.back().mWidth, c.lastW);
+        EXPECT_EQ(t.mPieces.back().mHeight, c.lastH);
+        EXPECT_FLOAT_EQ(t.mMaxTotalU, float(c.w) / float(c.pieceW));
+        EXPECT_EQ(t.mFormat, uint32_t(TextureFormat_A8R8G8B8));
+        // Every texel inside the image is its pixel; one column and one row past it repeat the edge.
+        for (int p = 0; p < int(t.mPieces.size()); ++p) {
+            const TexturePiece& piece = t.mPieces[size_t(p)];
+            const int x0 = (p % t.mPiecesAcross) * t.mPieceWidth, y0 = (p / t.mPiecesAcross) * t.mPieceHeight;
+            const int cw = std::min(piece.mWidth, c.w - x0), ch = std::min(piece.mHeight, c.h - y0);
+            EXPECT_EQ(Texel(piece.mTexture, 0, 0), Gradient(x0, y0));
+            EXPECT_EQ(Texel(piece.mTexture, cw - 1, ch - 1), Gradient(x0 + cw - 1, y0 + ch - 1));
+            if (cw < piece.mWidth) {
+                EXPECT_EQ(Texel(piece.mTexture, cw, 0), Gradient(x0 + cw - 1, y0));
+            }
+            if (ch < piece.mHeight) {
+                EXPECT_EQ(Texel(piece.mTexture, 0, ch), Gradient(x0, y0 + ch - 1));
+            }
+        }
+        // Read back, the textures give the image again.
+        std::vector<uint32_t> back(size_t(c.w * c.h));
+        ASSERT_TRUE(mRenderer->ReadTextureBits(image.get(), back.data()));
+        for (int i = 0; i < c.w * c.h; ++i)
+            ASSERT_EQ(back[size_t(i)], Gradient(i % c.w, i / c.w)) << i;
+    }
+}
+
+TEST_F(D3DRendererTest, FormatFollowsOpacityHintsAndPalette)
+{
+    Start3D();
+    const struct {
+        const char* name;
+        uint32_t pixel;
+        uint32_t hints;
+        bool palette;
+        uint32_t format;
+        uint32_t readBack;
+    } cases[] = {
+        {"opaque", 0xFF8040C0u, 0, false, TextureFormat_R5G6B5, 0xFF8040C0u},
+        {"opaque, 32-bit hint", 0xFF8040C0u, 8, false, TextureFormat_A8R8G8B8, 0xFF8040C0u},
+        {"translucent", 0x80FF0000u, 0, false, TextureFormat_A8R8G8B8, 0x80FF0000u},
+        // Alpha survives the read-back of a 4-4-4-4 texture.
+        {"translucent, 16-bit hint", 0x80F0A050u, 4, false, TextureFormat_A4R4G4B4, 0x80F0A050u},
+        {"palette", 0x80102030u, 0, true, TextureFormat_Palette8, 0x80102030u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t pixel = c.pixel;
+        auto image = std::make_unique<MemoryImage>();
+        image->Create(3, 2);
+        std::fill(image->GetBits(), image->GetBits() + 6, pixel);
+        image->GetBits()[5] = 0xFF000000u | (pixel & 0xFFFFFF);
+        image->NotifyBitsChanged();
+        image->mTextureHints = c.hints;
+        if (c.palette) {
+            ASSERT_TRUE(image->Palletize());
+        }
+        ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+        EXPECT_EQ(image->mTextureData->mFormat, c.format);
+        std::vector<uint32_t> back(6);
+        ASSERT_TRUE(mRenderer->ReadTextureBits(image.get(), back.data()));
+        EXPECT_EQ(back[0], c.readBack) << std::hex << back[0];
+    }
+}
+
+TEST_F(D3DRendererTest, FailedUploadKeepsThePixels)
+{
+    Start3D();
+    auto image = Image(8, 8, Gradient);
+    image->mDiscardBits = true;
+    DirectDrawFailCall("CreateSurface", DDERR_OUTOFVIDEOMEMORY);
+    EXPECT_FALSE(mRenderer->PrepareTexture(image.get()));
+    ASSERT_NE(image->mBits, nullptr);
+    EXPECT_EQ(image->GetBits()[9], Gradient(1, 1));
+    // The next try succeeds, and only then does the texture keep the only copy.
+    EXPECT_TRUE(mRenderer->PrepareTexture(image.get()));
+}
+
+TEST_F(D3DRendererTest, DrawModesBlendAsNormalAdditiveAndMultiply)
+{
+    Start3D();
+    mRenderer->FillRect(Rect(0, 0, 8, 8), Color(0x40, 0x80, 0xC0), DrawMode::Normal);
+    mRenderer->FillRect(Rect(0, 0, 2, 2), Color(0xFF, 0xFF, 0xFF, 0x80), DrawMode::Normal);
+    mRenderer->FillRect(Rect(2, 0, 2, 2), Color(0x40, 0x40, 0x40, 0xFF), DrawMode::Additive);
+    mRenderer->FillRect(Rect(4, 0, 2, 2), Color(0x80, 0x80, 0x80, 0xFF), DrawMode::Multiply);
+    mRenderer->DrawLine(0, 4, 7, 4, Color(0xFF, 0, 0), DrawMode::Normal);
+    mRenderer->EndScene();
+    EXPECT_EQ(ScreenPixel(1, 1), 0xA0C0E0u);
+    EXPECT_EQ(ScreenPixel(3, 1), 0x80C0FFu);
+    EXPECT_EQ(ScreenPixel(5, 1), 0x204060u);
+    EXPECT_EQ(ScreenPixel(6, 1), 0x4080C0u);
+    EXPECT_EQ(ScreenPixel(0, 4), 0xFF0000u);
+    EXPECT_EQ(ScreenPixel(7, 4), 0xFF0000u);
+    EXPECT_EQ(ScreenPixel(7, 5), 0x4080C0u);
+}
+
+TEST_F(D3DRendererTest, BlitsPlaceTexelsOnPixels)
+{
+    Start3D();
+    gMaxTextureWidth = gMaxTextureHeight = 16; // several cells
+    gMinTextureWidth = gMinTextureHeight = 1;
+    auto image = Image(40, 20, Gradient);
+    image->mTextureHints = 8; // 32-bit texels, so pixels compare exactly
+    mRenderer->Blt(image.get(), 3.0f, 2.0f, Rect(0, 0, 40, 20), Color::White, DrawMode::Normal, false);
+    mRenderer->StretchBlt(image.get(), Rect(0, 30, 20, 10), Rect(0, 0, 40, 20), nullptr, Color::White,
+                          DrawMode::Normal, true, false);
+    mRenderer->EndScene();
+    for (int y = 0; y < 20; y += 3)
+        for (int x = 0; x < 40; x += 7) {
+            ASSERT_EQ(ScreenPixel(3 + x, 2 + y), Gradient(x, y) & 0xFFFFFF) << x << "," << y;
+        }
+    // Pixel centres sample the source halfway into each pair of texels.
+    EXPECT_EQ(ScreenPixel(5, 35), Gradient(11, 11) & 0xFFFFFF);
+}
+
+TEST_F(D3DRendererTest, TrianglesAcrossCellsAreClippedPerCell)
+{
+    Start3D();
+    gMaxTextureWidth = gMaxTextureHeight = 16;
+    gMinTextureWidth = gMinTextureHeight = 1;
+    auto image = Image(32, 16, Gradient);
+    image->mTextureHints = 8;
+    const uint32_t white = 0xFFFFFFFFu;
+    const TexturedVertex tris[2][3] = {{{-0.5f, -0.5f, 0, 0, white}, {31.5f, -0.5f, 1, 0, white}, {-0.5f, 15.5f, 0, 1, white}},
+                                       {{31.5f, -0.5f, 1, 0, white}, {31.5f, 15.5f, 1, 1, white}, {-0.5f, 15.5f, 0, 1, white}}};
+    const int before = Direct3DCallCount("DrawPrimitive");
+    mRenderer->DrawTexturedTriangles(tris, 2, Color::White, DrawMode::Normal, image.get(), 0, 0, false);
+    EXPECT_EQ(Direct3DCallCount("DrawPrimitive") - before, 4); // two cells, two triangles
+    mRenderer->EndScene();
+    for (int y = 0; y < 16; y += 5)
+        for (int x = 0; x < 32; x += 3) {
+            ASSERT_EQ(ScreenPixel(x, y), Gradient(x, y) & 0xFFFFFF) << x << "," << y;
+        }
+}
+
+TEST_F(D3DRendererTest, FailedDrawDropsTheNextFrameAndIsRecorded)
+{
+    Start3D();
+    Direct3DFailCall("DrawPrimitive", D3DERR_TOOMANYPRIMITIVES);
+    mRenderer->FillRect(Rect(0, 0, 4, 4), Color(255, 0, 0), DrawMode::Normal);
+    EXPECT_EQ(gD3DErrorText, "DrawPrimitive (Rect): D3DERR_TOOMANYPRIMITIVES");
+    EXPECT_EQ(SettingsStore::Instance().Get("Test3D\\RuntimeError"), "DrawPrimitive (Rect): D3DERR_TOOMANYPRIMITIVES");
+    EXPECT_FALSE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+    EXPECT_TRUE(gD3DErrorText.empty());
+    mRenderer->FillRect(Rect(0, 0, 4, 4), Color(255, 0, 0), DrawMode::Normal);
+    EXPECT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+}
+
+TEST_F(D3DRendererTest, PolygonsClipToTheRectangleWithColoursAlongTheCut)
+{
+    TLVertexList tri, out;
+    tri.Push({0, 0, 0, 1, 0xFF000000u, 0, 0, 0});
+    tri.Push({10, 0, 0, 1, 0xFFFF0000u, 0, 1, 0});
+    tri.Push({0, 10, 0, 1, 0xFF000000u, 0, 0, 1});
+    ClipPolygon(0, 5.0f, false, tri, out);
+    ASSERT_EQ(out.Count(), 4);
+    bool cut = false;
+    for (int i = 0; i < out.Count(); ++i)
+        if (out[i].sx == 5.0f && out[i].sy == 0.0f) {
+            cut = true;
+            EXPECT_EQ(out[i].color, 0xFF7F0000u);
+            EXPECT_FLOAT_EQ(out[i].tu, 0.5f);
+        }
+    EXPECT_TRUE(cut);
+    ClipPolygon(0, 20.0f, true, tri, out);
+    EXPECT_EQ(out.Count(), 0);
+    TLVertexList big;
+    for (int i = 0; i < 250; ++i)
+        big.Push({float(i), 0, 0, 1, 0, 0, 0, 0});
+    TLVertexList copy = big;
+    EXPECT_EQ(copy.Count(), 250);
+    EXPECT_EQ(copy[249].sx, 249.0f);
+}
+
+// ---- Capability test -------------------------------------------------------------------------
+
+class D3DTesterTest : public D3DRendererTest {
+protected:
+    void RunTester()
+    {
+        mTester = std::make_unique<D3DTester>();
+        mTester->mApp = mApp.get();
+        mTester->SetVideoMemoryThresholds(6, 14);
+        mTester->Run(kWindow, nullptr);
+    }
+    std::unique_ptr<D3DTester> mTester;
+};
+
+TEST_F(D3DTesterTest, AcceptsTheSoftwareDevice)
+{
+    RunTester();
+    EXPECT_EQ(mTester->mFailureReason, "");
+    EXPECT_EQ(mTester->mWarning, "");
+    EXPECT_FALSE(mTester->mReportFailure);
+    EXPECT_GE(mTester->mDriverYear, 2002);
+    EXPECT_EQ(Direct3DLiveObjectCount(), 0);
+}
+
+TEST_F(D3DTesterTest, RatesMisbehavingDevices)
+{
+    const struct {
+        const char* name;
+        void (*configure)();
+        const char* failure;
+        const char* warning;
+        bool reportFailure;
+    } cases[] = {
+        {"ignores blending", [] { Direct3DGetConfig().faultIgnoreBlend = true; }, "Alpha blend Not Supported", "",
+         false},
+        {"clips off by one", [] { Direct3DGetConfig().faultClipShift = 1; }, "", "Clip problem detected.", false},
+        {"only 4-4-4-4 textures", [] { Direct3DGetConfig().textureFormats = kD3DFormatA4R4G4B4; }, "",
+         "A8R8G8B8 texture format not supported.", false},
+        {"no usable textures", [] { Direct3DGetConfig().textureFormats = kD3DFormatR5G6B5; },
+         "A4R4G4B4 and A8R8G8B8 texture formats not supported.", "A8R8G8B8 texture format not supported.", false},
+        {"little memory",
+         [] {
+             DirectDrawGetConfig().totalVideoMemory = 4u << 20;
+             DirectDrawGetConfig().desktopWidth = 1024;
+             DirectDrawGetConfig().desktopHeight = 768;
+         },
+         "", "Low video memory.", false},
+        {"too little memory", [] { DirectDrawGetConfig().desktopWidth = 16, DirectDrawGetConfig().totalVideoMemory = 0; },
+         "Not enough video memory.", "", true},
+        {"no device", [] { Direct3DFailCall("CreateDevice", DDERR_NO3D); }, "DXError - CreateDevice: DDERR_NO3D", "",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectDrawResetConfig();
+        Direct3DResetConfig();
+        c.configure();
+        RunTester();
+        EXPECT_EQ(mTester->mFailureReason, c.failure);
+        EXPECT_EQ(mTester->mWarning, c.warning);
+        EXPECT_EQ(mTester->mReportFailure, c.reportFailure);
+    }
+}
+
+TEST_F(D3DTesterTest, CardListsDecideOverTheDriverDate)
+{
+    OrvoTest::TempDir dir;
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    D3DTester tester;
+    tester.mDriverYear = 2001;
+    EXPECT_TRUE(tester.IsCardAccepted("GeForce by NVIDIA"));
+    EXPECT_TRUE(tester.IsCardAccepted("ATI Rage"));
+    EXPECT_FALSE(tester.IsCardAccepted("Orvo Software Display"));
+    tester.mDriverYear = 2004;
+    EXPECT_TRUE(tester.IsCardAccepted("Orvo Software Display"));
+
+    dir.Write("vhw.dat", "\n   \nsoftware\n");
+    EXPECT_TRUE(tester.IsCardAccepted("Orvo SOFTWARE Display"));
+    EXPECT_FALSE(tester.IsCardAccepted("GeForce by NVIDIA"));
+    dir.Write("vhwb.dat", "  orvo  \n");
+    EXPECT_FALSE(tester.IsCardAccepted("Orvo Software Display"));
+    std::filesystem::current_path(old);
+}
+
+TEST_F(D3DTesterTest, ColourDistanceAndRegions)
+{
+    EXPECT_EQ(ColorDistance(0xFF7A0585u, 0x007F007Fu), 86);
+    D3DTestImage image;
+    image.Create(4, 4);
+    image.MakeStripes();
+    EXPECT_EQ(image.CountStripeErrors(4, 4, 0, 0), 0);
+    EXPECT_EQ(image.CountStripeErrors(3, 4, 1, 0), 12);
+    bool uniform = false;
+    image.FillRect(0, 0, 4, 4, 0xFF7F007Fu);
+    image.mBits[5] = 0xFF7A0585u;
+    EXPECT_EQ(image.CheckUniform(0x7F007Fu, 4, 4, uniform), 0);
+    EXPECT_FALSE(uniform);
+    D3DTestImage copy = image;
+    EXPECT_TRUE(copy == image);
+}
+
+} // namespace
