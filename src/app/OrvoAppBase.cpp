@@ -1,0 +1,588 @@
+// Construction, destruction, settings, properties, command line, volumes and dialogs of the
+// application object.
+#include "app/OrvoAppBase.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/CommandLine.h"
+#include "app/Paths.h"
+#include "app/SettingsStore.h"
+#include "app/Strings.h"
+#include "app/AppSystem.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Window.h"
+
+namespace Orvo {
+
+OrvoAppBase* gOrvoAppBase = nullptr;
+
+OrvoAppBase::OrvoAppBase()
+{
+    gOrvoAppBase = this;
+
+    mProgramFolder = AppProgramFolder();
+    mTimeLoaded = GetTickCount();
+    uint32_t now = timeGetTime();
+    mLastPresentTick = now;
+    mNextPresentTick = now;
+    mFPSStartTick = GetTickCount();
+    for (int i = 0; i < 512; ++i)
+        mAddClampTable[i] = static_cast<unsigned char>(i < 256 ? i : 255);
+
+    SetString("DIALOG_BUTTON_OK", L"OK");
+    SetString("DIALOG_BUTTON_CANCEL", L"CANCEL");
+    SetString("UPDATE_CHECK_TITLE", L"Update Check");
+    SetString("UPDATE_CHECK_BODY", L"Checking if there are any updates available for this product ...");
+    SetString("UP_TO_DATE_TITLE", L"Up to Date");
+    SetString("UP_TO_DATE_BODY", L"There are no updates available for this product at this time.");
+    SetString("NEW_VERSION_TITLE", L"New Version");
+    SetString("NEW_VERSION_BODY",
+              L"There is an update available for this product.  Would you like to visit the web site to download it?");
+
+    mWidgetManager = new AppWidgetTree();
+
+    if (GetSystemMetrics(SM_TABLETPC) != 0) {
+        mTabletPC = true;
+        mFlipAllowed = false;
+    }
+}
+
+OrvoAppBase::~OrvoAppBase()
+{
+    OrvoAppBase::Shutdown();
+
+    if (mUserChanged3D && mDDInterface) {
+        bool stored = false;
+        bool hasValue = RegistryReadBoolean("Is3D", stored);
+        if (hasValue) {
+            RegistryWriteBoolean("Is3D", mDDInterface->Is3D());
+        } else if (mDDInterface->Is3D()) {
+            std::string caption = mCaptionPrefix + " " +
+                                  GetString("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+            std::string text = GetString("HARDWARE_ACCEL_SWITCHED_ON",
+                                         "Hardware Acceleration was switched on during this session.\r\n"
+                                         "If this resulted in slower performance, it should be switched off.\r\n"
+                                         "Would you like to keep Hardware Acceleration switched on?");
+            bool yes = AppMessageBox(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+            mDDInterface->Set3D(yes);
+            if (yes)
+                RegistryWriteBoolean("Is3D", true);
+        }
+    }
+
+    for (auto& entry : mDialogMap)
+        mWidgetManager->DeleteWidget(reinterpret_cast<Widget*>(entry.second));
+    mDialogMap.clear();
+    mDialogList.clear();
+
+    if (mInvisHWnd) {
+        SetWindowLongPtrA(mInvisHWnd, GWLP_USERDATA, 0);
+        DestroyWindow(mInvisHWnd);
+        mInvisHWnd = nullptr;
+    }
+
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+    delete mDDInterface;
+    mDDInterface = nullptr;
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+
+    if (mHWnd) {
+        SetWindowLongPtrA(mHWnd, GWLP_USERDATA, 0);
+        DestroyWindow(mHWnd);
+        mHWnd = nullptr;
+    }
+
+    WaitForLoadingThread();
+    if (mLoadingThread.joinable())
+        mLoadingThread.join();
+    if (mCursorThread.joinable())
+        mCursorThread.join();
+
+    gOrvoAppBase = nullptr;
+
+    if (mMutex) {
+        AppCloseMutex(mMutex);
+        mMutex = nullptr;
+    }
+}
+
+void OrvoAppBase::SetWidgetManager(AppWidgetTree* tree)
+{
+    if (tree == mWidgetManager)
+        return;
+    delete mWidgetManager;
+    mWidgetManager = tree ? tree : new AppWidgetTree();
+}
+
+// ---- Settings store -------------------------------------------------------------------------
+
+std::string OrvoAppBase::GetSettingsPath() const
+{
+    return AppUserDataFolder() + "/Quorvane/" + mProductName + " " + mProductVersion + "/settings.dat";
+}
+
+bool OrvoAppBase::RegistryWrite(const std::string& key, uint32_t type, const unsigned char* data, uint32_t length)
+{
+    (void)type, (void)length;
+    SettingsStore& store = SettingsStore::Instance();
+    store.Set(key, data ? std::string(reinterpret_cast<const char*>(data)) : std::string());
+    return store.Save(GetSettingsPath());
+}
+
+bool OrvoAppBase::RegistryWriteString(const std::string& key, const std::string& text)
+{
+    return RegistryWrite(key, 1, reinterpret_cast<const unsigned char*>(text.c_str()),
+                         static_cast<uint32_t>(text.size() + 1));
+}
+
+bool OrvoAppBase::RegistryWriteInteger(const std::string& key, int value)
+{
+    return RegistryWriteString(key, std::to_string(value));
+}
+
+bool OrvoAppBase::RegistryWriteBoolean(const std::string& key, bool value)
+{
+    return RegistryWriteString(key, value ? "1" : "0");
+}
+
+bool OrvoAppBase::RegistryWriteData(const std::string& key, const unsigned char* data, uint32_t length)
+{
+    // Stored like any other value, so the data ends at its first zero byte.
+    std::string text;
+    for (uint32_t i = 0; i < length && data[i] != 0; ++i)
+        text.push_back(static_cast<char>(data[i]));
+    return RegistryWrite(key, 3, reinterpret_cast<const unsigned char*>(text.c_str()),
+                         static_cast<uint32_t>(text.size()));
+}
+
+bool OrvoAppBase::RegistryRead(const std::string& key, uint32_t* type, unsigned char* buffer, uint32_t* length)
+{
+    (void)type, (void)length;
+    SettingsStore& store = SettingsStore::Instance();
+    if (!store.Load(GetSettingsPath()))
+        return false;
+    std::string value = store.Get(key);
+    if (value.empty())
+        return false;
+    // Values are at most 255 bytes, so a 256-byte buffer always holds one with its terminator.
+    std::copy(value.begin(), value.end(), buffer);
+    buffer[value.size()] = 0;
+    return true;
+}
+
+bool OrvoAppBase::RegistryReadString(const std::string& key, std::string& text)
+{
+    unsigned char buffer[1024];
+    if (!RegistryRead(key, nullptr, buffer, nullptr))
+        return false;
+    text = reinterpret_cast<const char*>(buffer);
+    return true;
+}
+
+bool OrvoAppBase::RegistryReadInteger(const std::string& key, int& value)
+{
+    std::string text;
+    if (!RegistryReadString(key, text))
+        return false;
+    value = static_cast<int>(std::atol(text.c_str()));
+    return true;
+}
+
+bool OrvoAppBase::RegistryReadBoolean(const std::string& key, bool& value)
+{
+    int number = 0;
+    if (!RegistryReadInteger(key, number))
+        return false;
+    value = number != 0;
+    return true;
+}
+
+void OrvoAppBase::EraseRegistryValue(const std::string& name)
+{
+    if (mRegistryKey.empty())
+        return;
+    std::string path = mRegistryKey;
+    if (!path.empty() && (path.back() == '\\' || path.back() == '/'))
+        path.pop_back();
+    std::string valueName = name;
+    size_t slash = name.rfind('\\');
+    if (slash != std::string::npos) {
+        path += "\\" + name.substr(0, slash);
+        valueName = name.substr(slash + 1);
+    }
+    AppEraseRegistryValue("SOFTWARE\\" + path, valueName);
+}
+
+void OrvoAppBase::ReadSettings()
+{
+    mSettingsRead = true;
+    mRegistryKey = GetString("RegistryKey", mRegistryKey);
+    if (mRegistryKey.empty())
+        return;
+
+    int value = 0;
+    if (RegistryReadInteger("MusicVolume", value))
+        mMusicVolume = value / 100.0;
+    if (RegistryReadInteger("SfxVolume", value))
+        mSfxVolume = value / 100.0;
+    if (RegistryReadInteger("Muted", value))
+        mMuteCount = value;
+    if (RegistryReadInteger("ScreenMode", value))
+        mWindowed = value == 0;
+    if (RegistryReadInteger("PreferredX", value))
+        mPreferredX = value;
+    if (RegistryReadInteger("PreferredY", value))
+        mPreferredY = value;
+    if (RegistryReadInteger("CustomCursors", value))
+        EnableCustomCursors(value != 0);
+    bool flag = false;
+    if (RegistryReadBoolean("WaitForVSync", flag))
+        mWaitForVSync = flag;
+    if (RegistryReadInteger("InProgress", value))
+        mLastRunEndedCleanly = value == 0;
+
+    if (!mIsScreenSaver)
+        RegistryWriteInteger("InProgress", 1);
+}
+
+void OrvoAppBase::WriteSettings()
+{
+    RegistryWriteInteger("MusicVolume", static_cast<int>(mMusicVolume * 100));
+    RegistryWriteInteger("SfxVolume", static_cast<int>(mSfxVolume * 100));
+    RegistryWriteInteger("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
+    RegistryWriteInteger("ScreenMode", mWindowed ? 0 : 1);
+    RegistryWriteInteger("PreferredX", mPreferredX);
+    RegistryWriteInteger("PreferredY", mPreferredY);
+    RegistryWriteInteger("CustomCursors", mCustomCursors ? 1 : 0);
+    RegistryWriteBoolean("WaitForVSync", mWaitForVSync);
+    RegistryWriteInteger("InProgress", 0);
+}
+
+// ---- Command line ---------------------------------------------------------------------------
+
+void OrvoAppBase::ReadCommandLine()
+{
+    ParseCommandLine(SkipProgramName(AppProcessCommandLine()));
+    mSkipCommandLine = true;
+}
+
+void OrvoAppBase::ParseCommandLine(const std::string& line)
+{
+    SplitCommandLine(line, [this](const std::string& name, const std::string& value) {
+        HandleCommandLineParam(name, value);
+    });
+}
+
+int OrvoAppBase::FindDemoFileNumbers(const std::string& prefix, int keep, bool prune)
+{
+    std::vector<int> numbers;
+    FindData data;
+    FileSearch* search = FileFindFirst(prefix + "*.dmo", &data);
+    if (search) {
+        do {
+            std::string name = data.cFileName;
+            if (name.size() > prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0) {
+                int number = 0;
+                char rest[8] = {};
+                if (std::sscanf(name.c_str() + prefix.size(), "%d%7s", &number, rest) == 2 &&
+                    std::string(rest) == ".dmo")
+                    numbers.push_back(number);
+            }
+        } while (FileFindNext(search, &data));
+        FileFindClose(search);
+    }
+    if (numbers.empty())
+        return 0;
+    int lowest = numbers[0];
+    int highest = numbers[0];
+    for (int n : numbers) {
+        lowest = std::min(lowest, n);
+        highest = std::max(highest, n);
+    }
+    if (prune && static_cast<int>(numbers.size()) >= keep)
+        FileDelete(prefix + std::to_string(lowest) + ".dmo");
+    return highest;
+}
+
+bool OrvoAppBase::HandleCommandLineParam(const std::string& name, const std::string& value)
+{
+    if (name == "-play") {
+        mPlayingDemo = true;
+        mRecordingDemo = false;
+    } else if (name == "-recnum") {
+        int keep = std::atoi(value.c_str());
+        if (keep <= 0)
+            keep = 5;
+        int highest = FindDemoFileNumbers(mDemoPrefix, keep, true);
+        mDemoFileName = FormatString("%s%d.dmo", mDemoPrefix.c_str(), highest + 1);
+        if (!IsAbsoluteDemoPath(mDemoFileName))
+            mDemoFileName = GetAppDataFolder() + mDemoFileName;
+        mRecordingDemo = true;
+        mPlayingDemo = false;
+    } else if (name == "-playnum") {
+        int back = std::max(0, std::atoi(value.c_str()) - 1);
+        int highest = FindDemoFileNumbers(mDemoPrefix, back, false);
+        mDemoFileName = FormatString("%s%d.dmo", mDemoPrefix.c_str(), highest - back);
+        mPlayingDemo = true;
+        mRecordingDemo = false;
+    } else if (name == "-record") {
+        mRecordingDemo = true;
+        mPlayingDemo = false;
+    } else if (name == "-demofile") {
+        mDemoFileName = IsAbsoluteDemoPath(value) ? value : GetAppDataFolder() + value;
+    } else if (name == "-crash") {
+        AppRaiseCrash();
+    } else if (name == "-screensaver") {
+        mIsScreenSaver = true;
+    } else if (name == "-changedir") {
+        mProgramFolder = value;
+    } else {
+        ShowFatalError(GetString("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") + name);
+        DoExit(0);
+    }
+    return true;
+}
+
+// ---- Volumes --------------------------------------------------------------------------------
+
+void OrvoAppBase::PlaySample(int soundId, int pan)
+{
+    if (mSoundManager)
+        mSoundManager->PlaySound(soundId, pan, true);
+}
+
+void OrvoAppBase::PlaySample(int soundId)
+{
+    if (mSoundManager)
+        mSoundManager->PlaySound(soundId, 0, false);
+}
+
+double OrvoAppBase::GetMasterVolume()
+{
+    return mSoundManager ? mSoundManager->GetMasterVolume() : 0.0;
+}
+
+void OrvoAppBase::SetMasterVolume(double volume)
+{
+    mSfxVolume = volume;
+    if (mSoundManager)
+        mSoundManager->SetMasterVolume(volume);
+}
+
+void OrvoAppBase::SetMusicVolume(double volume)
+{
+    mMusicVolume = volume;
+    if (mMusicInterface)
+        mMusicInterface->SetVolume(mMuteCount > 0 ? 0.0 : volume);
+}
+
+void OrvoAppBase::SetSfxVolume(double volume)
+{
+    mSfxVolume = volume;
+    if (!mSoundManager)
+        return;
+    if (mMuteCount > 0)
+        mSoundManager->PauseAllSounds();
+    else
+        mSoundManager->ResumeAllSounds();
+    mSoundManager->SetVolume(mMuteCount > 0 ? 0.0 : mSfxVolume);
+}
+
+void OrvoAppBase::Mute(bool automatic)
+{
+    ++mMuteCount;
+    if (automatic)
+        ++mAutoMuteCount;
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void OrvoAppBase::Unmute(bool automatic)
+{
+    if (mMuteCount > 0) {
+        --mMuteCount;
+        if (automatic)
+            --mAutoMuteCount;
+    }
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+AppMusic* OrvoAppBase::CreateMusicInterface(HWND window)
+{
+    if (!mNoSound && mMusicFactory) {
+        if (AppMusic* music = mMusicFactory(this, window))
+            return music;
+    }
+    return new AppMusic();
+}
+
+// ---- Dialogs and message boxes --------------------------------------------------------------
+
+Dialog* OrvoAppBase::NewDialog(int id, bool isModal, const std::string& header, const std::string& lines,
+                               const std::string& footer, int buttonMode)
+{
+    // The dialog widget lives in the widget layer; an application that shows framework dialogs
+    // overrides this.
+    (void)id, (void)isModal, (void)header, (void)lines, (void)footer, (void)buttonMode;
+    return nullptr;
+}
+
+Dialog* OrvoAppBase::DoDialog(int id, bool isModal, const std::string& header, const std::string& lines,
+                              const std::string& footer, int buttonMode)
+{
+    KillDialog(id);
+    Dialog* dialog = NewDialog(id, isModal, header, lines, footer, buttonMode);
+    // A factory that makes no dialog leaves nothing to add.
+    if (dialog)
+        AddDialog(id, dialog);
+    return dialog;
+}
+
+Dialog* OrvoAppBase::GetDialog(int id)
+{
+    auto it = mDialogMap.find(id);
+    return it == mDialogMap.end() ? nullptr : it->second;
+}
+
+void OrvoAppBase::AddDialog(Dialog* dialog)
+{
+    (void)dialog;
+}
+
+void OrvoAppBase::AddDialog(int id, Dialog* dialog)
+{
+    if (!dialog)
+        return;
+    KillDialog(id);
+    mDialogMap[id] = dialog;
+    mDialogList.push_back(dialog);
+}
+
+bool OrvoAppBase::KillDialog(Dialog* dialog)
+{
+    for (auto& entry : mDialogMap)
+        if (entry.second == dialog)
+            return KillDialog(entry.first);
+    return false;
+}
+
+bool OrvoAppBase::KillDialog(int id)
+{
+    return KillDialog(id, true, true);
+}
+
+bool OrvoAppBase::KillDialog(int id, bool removeWidget, bool deleteWidget)
+{
+    (void)removeWidget;
+    auto it = mDialogMap.find(id);
+    if (it == mDialogMap.end())
+        return false;
+    Dialog* dialog = it->second;
+    mDialogList.remove(dialog);
+    mDialogMap.erase(it);
+    if (deleteWidget)
+        SafeDeleteWidget(reinterpret_cast<Widget*>(dialog));
+    return true;
+}
+
+void OrvoAppBase::OnDialogButtonDown(int dialogId, int buttonId)
+{
+    if (buttonId == 1000)
+        OnButtonDown(dialogId + 2000);
+    else if (buttonId == 1001)
+        OnButtonDown(dialogId + 3000);
+}
+
+void OrvoAppBase::OnDialogButtonClick(int dialogId, int buttonId)
+{
+    if (buttonId == 1000)
+        OnButtonClick(dialogId + 2000);
+    else if (buttonId == 1001)
+        OnButtonClick(dialogId + 3000);
+}
+
+void OrvoAppBase::BeginPopup()
+{
+    if (mIsPhysWindowed)
+        return;
+    if (mDDInterface)
+        mPopupActive = true;
+}
+
+void OrvoAppBase::EndPopup()
+{
+    if (!mIsPhysWindowed)
+        mPopupActive = false;
+    ResetUpdateTimer(false);
+    ClearKeyStates();
+    if (mWidgetManager->GetDownButtons() != 0) {
+        mWidgetManager->ReleaseHeldButtons();
+        ReleaseCapture();
+    }
+}
+
+int OrvoAppBase::ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    if (mIsScreenSaver) {
+        LogScreenSaverError(text);
+        return IDOK;
+    }
+    BeginPopup();
+    int result = AppMessageBox(mHWnd, text, caption, flags);
+    EndPopup();
+    return result;
+}
+
+int OrvoAppBase::ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption, unsigned flags)
+{
+    return ShowMessageBox(WideToNarrow(text), WideToNarrow(caption), flags);
+}
+
+void OrvoAppBase::ShowFatalError(const std::string& text)
+{
+    if (mIsScreenSaver) {
+        LogScreenSaverError(text);
+        return;
+    }
+    BeginPopup();
+    if (!mShutdown)
+        AppMessageBox(mHWnd, text, GetString("FATAL_ERROR", "FATAL ERROR"), MB_OK | MB_ICONERROR);
+    EndPopup();
+}
+
+void OrvoAppBase::ShowFatalErrorWide(const std::wstring& text)
+{
+    ShowFatalError(WideToNarrow(text));
+}
+
+bool OrvoAppBase::OpenURL(const std::string& url, bool shutdownAfter)
+{
+    if (mOpeningURL && mOpeningURLText == url)
+        return true;
+    mShutdownAfterURL = shutdownAfter;
+    mOpeningURL = true;
+    mOpeningURLText = url;
+    mURLOpenTick = GetTickCount();
+    if (AppOpenDocument(url))
+        return true;
+    OnOpenURLFailed(url);
+    return false;
+}
+
+void OrvoAppBase::PrepareForCrashReport()
+{
+    SetMusicVolume(0);
+    if (mHWnd)
+        ShowWindow(mHWnd, SW_HIDE);
+    mHidden = true;
+    EnforceCursor();
+}
+
+} // namespace Orvo

@@ -1,0 +1,397 @@
+// The framework's application object: one per run, reachable through gOrvoAppBase, which is null
+// whenever no application exists. It owns the widget tree, the display and the audio, runs the
+// window procedure, the pump with its fixed-step timing, the loading and cursor threads, and keeps
+// the settings, properties and command-line state.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppAudio.h"
+#include "app/AppDisplay.h"
+#include "app/AppWidgetTree.h"
+#include "app/PropertyMaps.h"
+#include "platform/WinTypes.h"
+
+namespace Orvo {
+
+class Dialog;
+class Widget;
+class Image;
+class Buffer;
+
+struct DeferredMessage {
+    HWND mHWnd;
+    uint32_t mMessage;
+    WPARAM mWParam;
+    LPARAM mLParam;
+};
+
+struct SafeDeleteEntry {
+    int mPumpDepth;
+    Widget* mWidget;
+};
+
+class OrvoAppBase {
+public:
+    OrvoAppBase();
+
+    // The first seven operations are those of the button listener.
+    virtual void OnButtonDown(int id, int clickCount) { (void)clickCount; OnButtonDown(id); }
+    virtual void OnButtonDown(int id) { (void)id; }
+    virtual void OnButtonClick(int id) { (void)id; }
+    virtual void OnButtonHeld(int id) { (void)id; }
+    virtual void OnButtonEnter(int id) { (void)id; }
+    virtual void OnButtonLeave(int id) { (void)id; }
+    virtual void OnButtonMouseMove(int id, int x, int y) { (void)id, (void)x, (void)y; }
+
+    virtual bool TimedStep(bool allowSleep);
+    virtual void UpdateFrame();
+    virtual bool TryUpdateFrame();
+    virtual void UpdateFrameFraction(float updates);
+    virtual void MakeWindow();
+    virtual void EnforceCursor() {}
+    virtual void RestoreAllImages() {}
+    virtual void ReleaseAllImageDisplayData() {}
+    virtual void ReleaseAllDerivedImageData() {}
+    virtual void LoadingThreadCompleted() {}
+    virtual ~OrvoAppBase();
+    virtual AppMusic* CreateMusicInterface(HWND window);
+    virtual void OnInitDone() {}
+    virtual void OnPreTerminate() {}
+    virtual void OnLoopEnded() {}
+    virtual void LoadingThreadProc() {}
+    virtual void WriteSettings();
+    virtual void ReadSettings();
+    virtual Dialog* NewDialog(int id, bool isModal, const std::string& header, const std::string& lines,
+                              const std::string& footer, int buttonMode);
+    virtual void OnBeforeDisplaySetup() {}
+    virtual void BeginPopup();
+    virtual void EndPopup();
+    virtual int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption, unsigned flags);
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    virtual void ShowFatalErrorWide(const std::wstring& text);
+    virtual void ShowFatalError(const std::string& text);
+    virtual void LogScreenSaverError(const std::string& text) { (void)text; }
+    virtual void SafeDeleteWidget(Widget* widget);
+    virtual void OnOpenURLFailed(const std::string& url) { (void)url; }
+    virtual void OnOpenURLSucceeded(const std::string& url) { (void)url; }
+    virtual bool OpenURL(const std::string& url, bool shutdownAfter);
+    virtual std::string GetFileProductVersion(const std::string& path) { (void)path; return std::string(); }
+    virtual void PrepareForCrashReport();
+    virtual std::string GetCrashReportInfo() { return std::string(); }
+    virtual void GetCrashReportFields(std::map<std::string, std::string>& fields) { (void)fields; }
+    virtual void Shutdown();
+    virtual void ReadCommandLine();
+    virtual void ParseCommandLine(const std::string& line);
+    virtual bool HandleCommandLineParam(const std::string& name, const std::string& value);
+    virtual void OnOtherInstanceNotify(WPARAM wParam, LPARAM lParam);
+    virtual void OnSecondInstance();
+    virtual void Start();
+    virtual void Init();
+    virtual void OnBeforeDisplayInit() {}
+    virtual void OnAfterDisplayInit() {}
+    virtual bool ShouldSkipChangeDir(const std::string& dir) { (void)dir; return false; }
+    virtual void PlaySample(int soundId, int pan);
+    virtual void PlaySample(int soundId);
+    virtual double GetMasterVolume();
+    virtual double GetMusicVolume() { return mMusicVolume; }
+    virtual double GetSfxVolume() { return mSfxVolume; }
+    virtual bool IsMuted() { return mMuteCount > 0; }
+    virtual void SetMasterVolume(double volume);
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
+    virtual double GetLoadingThreadProgress();
+    virtual Image* LoadImageFile(const std::string& path, bool commitBits) { (void)path, (void)commitBits; return nullptr; }
+    virtual void* GetSharedImage(const std::string& file, const std::string& variant, bool* isNew)
+    {
+        (void)file, (void)variant, (void)isNew;
+        return nullptr;
+    }
+    virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
+    virtual void SwitchScreenMode(bool windowed);
+    virtual void ReapplyScreenMode();
+    virtual void SetDrawInVideoMemory(bool videoMemory) { mVideoMemDraw = videoMemory; }
+    virtual Dialog* DoDialog(int id, bool isModal, const std::string& header, const std::string& lines,
+                             const std::string& footer, int buttonMode);
+    virtual Dialog* GetDialog(int id);
+    virtual void AddDialog(Dialog* dialog);
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual bool KillDialog(Dialog* dialog);
+    virtual bool KillDialog(int id);
+    virtual bool KillDialog(int id, bool removeWidget, bool deleteWidget);
+    virtual int GetDialogCount() { return static_cast<int>(mDialogMap.size()); }
+    virtual void OnModalOpen() {}
+    virtual void OnModalClose() {}
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
+    virtual bool IsAltKeyUsed(int ch);
+    virtual bool DebugKeyDown(int key) { (void)key; return false; }
+    virtual bool OnKeyDownHook(int key, bool ctrl, bool alt) { (void)key, (void)ctrl, (void)alt; return false; }
+    virtual void OnCloseRequest() {}
+    virtual void On3DTestDone() {}
+    virtual std::string GetCrashReportExtraText() { return std::string(); }
+    virtual bool CheckSignature(Buffer& buffer, const std::string& path) { (void)buffer, (void)path; return false; }
+    virtual bool DrawFrame();
+    virtual void PresentScreen(const AppRect* dirty);
+    virtual void OnPreInit() {}
+    virtual void MainLoop();
+    virtual bool PumpStep(bool* updated);
+    virtual bool StepUntilUpdate();
+    virtual bool IsWindowEnabled() { return !mIsDisabled; }
+
+    // Dialog buttons of the second listener: 1000 and 1001 become button ids + 2000 and + 3000.
+    void OnDialogButtonDown(int dialogId, int buttonId);
+    void OnDialogButtonClick(int dialogId, int buttonId);
+
+    // Timing (main loop).
+    uint32_t ResetUpdateTimer(bool holdOff);
+    void AccumulateUpdateTime();
+    void CheckScreenSaverIdle(uint32_t now);
+
+    // Window procedure and deferred input.
+    static LRESULT AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool ProcessDeferredMessages(bool onlyOne);
+    void UpdateFocus();
+    void ClearKeyStates();
+    void ProcessSafeDeletes();
+
+    // Threads.
+    void StartLoadingThread();
+    void StartCursorThread();
+    void WaitForLoadingThread();
+    void CursorThreadProc();
+
+    // Test switch: the display and sound libraries count as missing, as on a system without them.
+    bool mLibrariesMissing = false;
+
+    // Screen modes.
+    int InitDisplay();
+    void Set3DAccelerated(bool is3D, bool reinit);
+    bool Is3DAccelerated();
+    void SetCursor(int cursorId);
+    void EnableCustomCursors(bool enabled);
+    void RestoreDisplayMode();
+
+    // Start-up and shutdown.
+    [[noreturn]] void DoExit(int code);
+    // Numbered demo files prefix + n + ".dmo" in the working folder: the highest number (0 when
+    // none); with prune and at least keep files, the lowest numbered one is deleted.
+    int FindDemoFileNumbers(const std::string& prefix, int keep, bool prune);
+
+    // Settings store.
+    std::string GetSettingsPath() const;
+    bool RegistryWrite(const std::string& key, uint32_t type, const unsigned char* data, uint32_t length);
+    bool RegistryWriteString(const std::string& key, const std::string& text);
+    bool RegistryWriteInteger(const std::string& key, int value);
+    bool RegistryWriteBoolean(const std::string& key, bool value);
+    bool RegistryWriteData(const std::string& key, const unsigned char* data, uint32_t length);
+    bool RegistryRead(const std::string& key, uint32_t* type, unsigned char* buffer, uint32_t* length);
+    bool RegistryReadString(const std::string& key, std::string& text);
+    bool RegistryReadInteger(const std::string& key, int& value);
+    bool RegistryReadBoolean(const std::string& key, bool& value);
+    void EraseRegistryValue(const std::string& name);
+
+    // Properties.
+    void SetString(const std::string& id, const std::wstring& value) { mProperties.SetString(id, value); }
+    void SetBoolean(const std::string& id, bool value) { mProperties.SetBoolean(id, value); }
+    void SetInteger(const std::string& id, int value) { mProperties.SetInteger(id, value); }
+    void SetDouble(const std::string& id, double value) { mProperties.SetDouble(id, value); }
+    std::string GetString(const std::string& id) const { return mProperties.GetString(id); }
+    std::string GetString(const std::string& id, const std::string& defaultValue) const
+    {
+        return mProperties.GetString(id, defaultValue);
+    }
+    bool GetBoolean(const std::string& id, bool defaultValue = false) const { return mProperties.GetBoolean(id, defaultValue); }
+    int GetInteger(const std::string& id, int defaultValue = 0) const { return mProperties.GetInteger(id, defaultValue); }
+    double GetDouble(const std::string& id, double defaultValue = 0.0) const { return mProperties.GetDouble(id, defaultValue); }
+    std::vector<std::string> GetStringVector(const std::string& id) const { return mProperties.GetStringVector(id); }
+    PropertyMaps& GetPropertyMaps() { return mProperties; }
+
+    // Demo hooks the pump calls; the record stream fills them in.
+    void PlayDemoInput() {}
+
+public:
+    uint32_t mRandomSeed = 0;
+    std::string mCaptionPrefix;
+    std::string mCompanyName;
+    std::string mProductName = "Product";
+    std::string mTitle = "OrvoApp";
+    std::string mRegistryKey;
+    std::string mProgramFolder;
+    int mUpdateHoldOff = 0;
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    int mWidth = 640;
+    int mHeight = 480;
+    int mSourceOffsetY = 0;
+    int mDisplayModeWidth = 0;
+    int mDisplayModeHeight = 0;
+    int mBitsPerPixel = 32;
+    double mMusicVolume = 0.8;
+    double mSfxVolume = 0.8;
+    double mDemoSavedMusicVolume = 0.0;
+    double mDemoSavedSfxVolume = 0.0;
+    bool mNoSound = false;
+    bool mUseFMod = false;
+    bool mSkipCommandLine = false;
+    HANDLE mMutex = nullptr;
+    bool mSingleInstance = true;
+    uint32_t mNotifyMessage = 0;
+    std::recursive_mutex mCritSect;
+    unsigned char mAddClampTable[512];
+    AppWidgetTree* mWidgetManager = nullptr;
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    std::thread::id mPrimaryThreadId;
+    bool mHidden = false;
+    std::atomic<bool> mShutdown{false};
+    bool mExitToTop = false;
+    bool mWindowed = true;
+    bool mIsPhysWindowed = true;
+    bool mChangedDisplayMode = false;
+    bool mForceFullScreen = false;
+    bool mForceWindowed = false;
+    bool mReadyForPaint = false;
+    uint32_t mTimeLoaded = 0;
+    HWND mHWnd = nullptr;
+    HWND mInvisHWnd = nullptr;
+    bool mIsScreenSaver = false;
+    bool mAllowMonitorPowersave = true;
+    std::list<DeferredMessage> mDeferredMessages;
+    bool mPopupActive = false;
+    bool mFlipAllowed = true;
+    bool mTabletPC = false;
+    AppDisplay* mDDInterface = nullptr;
+    bool mVideoMemDraw = false;
+    AppMusic* mMusicInterface = nullptr;
+    bool mSettingsRead = false;
+    std::string mProductVersion = "1.0";
+    Image* mCursorImages[13] = {};
+    bool mOpeningURL = false;
+    bool mShutdownAfterURL = false;
+    std::string mOpeningURLText;
+    uint32_t mURLOpenTick = 0;
+    uint32_t mLastTimerTick = 0;
+    uint32_t mTimerResumeTick = 0;
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+    bool mMutedForFastForward = false;
+    bool mMuteOnLostFocus = true;
+    bool mCleanSharedImages = false;
+    int mUpdatesSinceDraw = 0;
+    int mUpdateStep = 10;
+    bool mDrawing = false;
+    bool mHasPendingDraw = true;
+    double mUpdateFraction = 0.0;
+    double mUpdateDebt = 0.0;
+    uint32_t mLastTimeCheck = 0;
+    uint32_t mLastUserInputTick = 0;
+    int mSleepCount = 0;
+    int mDrawCount = 0;
+    int mUpdateCount = 0;
+    int mPumpState = 0;
+    int mPumpDepth = 0;
+    double mUpdateMultiplier = 1.0;
+    bool mPaused = false;
+    int mDemoJumpTarget = 0;
+    bool mDemoRunToMarker = false;
+    bool mDemoStepOnce = false;
+    uint32_t mLastPresentTick = 0;
+    std::atomic<uint32_t> mNextPresentTick{0};
+    int mStepMode = 0;
+    int mCursorNum = 0;
+    AppSoundManager* mSoundManager = nullptr;
+    std::list<SafeDeleteEntry> mSafeDeleteList;
+    bool mMouseIn = false;
+    bool mRunning = false;
+    bool mActive = true;
+    bool mMinimized = false;
+    bool mPhysMinimized = false;
+    bool mIsDisabled = false;
+    bool mHasFocus = true;
+    int mDrawTime = 0;
+    uint32_t mFPSStartTick = 0;
+    int mFPSFlipCount = 0;
+    int mFPSDirtyCount = 0;
+    int mFPSTime = 0;
+    int mFPSCount = 0;
+    bool mShowFPS = false;
+    int mShowFPSMode = 0;
+    int mScreenBltTime = 0;
+    bool mAutoStartLoadingThread = true;
+    std::atomic<bool> mLoadingThreadStarted{false};
+    std::atomic<bool> mLoadingThreadCompleted{false};
+    std::atomic<bool> mLoaded{false};
+    std::atomic<bool> mYieldMainThread{false};
+    std::atomic<bool> mShutdownRequested{false};
+    std::atomic<bool> mCursorThreadRunning{false};
+    bool mCustomCursors = false;
+    bool mForcePresent = false;
+    bool mLastRunEndedCleanly = true;
+    bool mUnicodeWindow = false;
+    std::atomic<int> mNumLoadingThreadTasks{0};
+    std::atomic<int> mCompletedLoadingThreadTasks{0};
+    bool mRecordingDemo = false;
+    bool mPlayingDemo = false;
+    bool mClosedByWindow = false;
+    std::string mDemoPrefix = "orvoapp";
+    std::string mDemoFileName = "orvoapp.dmo";
+    bool mDebugKeysEnabled = false;
+    bool mAllowMaximize = false;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    int mSyncRefreshRate = 100;
+    bool mFrameTiming = false;
+    bool mRefreshRateUnreliable = true;
+    bool mWaitForVSync = false;
+    bool mSoftVSyncWait = true;
+    bool mUserChanged3D = false;
+    bool mForce3D = false;
+    bool mTest3D = false;
+    int mMinVidMemory3D = 6;
+    int mRecommendedVidMemory3D = 14;
+    bool mWideScreen = false;
+    AppRect mScreenBounds;
+    bool mForcedAspect = false;
+    PropertyMaps mProperties;
+
+    // Process-wide states of the pump that the Parts keep outside the object.
+    bool mScreenSaverIdle = false;
+    uint32_t mLastIdlePoll = 0;
+    uint32_t mLastIdleRead = 0;
+    uint32_t mIdleLimit = 60000;
+    bool mSystemScreenSaverActive = true;
+    bool mDisplayLost = false;
+    uint32_t mLastReinitTick = 0;
+    uint32_t mLastForcedDrawTick = 0;
+    bool mLastForcedDrawSet = false;
+    uint32_t mLastMonitorPowerOffTick = 0;
+
+    // Makers of the parts that live in higher layers; null makes the stand-ins of this layer
+    // (a scripted display must then be installed by the caller).
+    std::function<AppDisplay*(OrvoAppBase*)> mDisplayFactory;
+    std::function<AppSoundManager*(OrvoAppBase*, HWND)> mSoundManagerFactory;
+    std::function<AppMusic*(OrvoAppBase*, HWND)> mMusicFactory;
+
+    // Installs the widget tree the application then owns (the constructor makes an empty one).
+    void SetWidgetManager(AppWidgetTree* tree);
+
+private:
+    std::thread mLoadingThread;
+    std::thread mCursorThread;
+};
+
+extern OrvoAppBase* gOrvoAppBase;
+
+} // namespace Orvo

@@ -1,0 +1,122 @@
+// A scripted display, a recording widget tree and an application subclass for the
+// application-object tests; everything runs headless on the virtual clock.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/OrvoAppBase.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "platform/WinMessages.h"
+
+namespace AppTest {
+
+class ScriptedDisplay : public Orvo::AppDisplay {
+public:
+    std::vector<int> mInitResults; // answers of successive Init calls; 0 once used up
+    std::vector<bool> mInitWindowed;
+    int mInitCalls = 0;
+    int mRedraws = 0;
+    bool mRedrawFails = false;
+    bool mIs3D = false;
+    int mWidth = 640;
+    int mHeight = 480;
+
+    int Init(void* window, bool windowed) override
+    {
+        (void)window;
+        mInitWindowed.push_back(windowed);
+        int result = mInitCalls < static_cast<int>(mInitResults.size()) ? mInitResults[mInitCalls] : 0;
+        ++mInitCalls;
+        return result;
+    }
+    bool Redraw(const Orvo::AppRect*) override
+    {
+        ++mRedraws;
+        return !mRedrawFails;
+    }
+    Orvo::Image* GetScreenImage() override { return nullptr; }
+    std::string ResultToString(int result) override { return "RESULT_" + std::to_string(result); }
+    std::string GetErrorText() override { return "scripted failure"; }
+    bool Is3D() override { return mIs3D; }
+    void Set3D(bool is3D) override { mIs3D = is3D; }
+    int GetWidth() override { return mWidth; }
+    int GetHeight() override { return mHeight; }
+    int GetWindowWidth() override { return mWidth; }
+    int GetWindowHeight() override { return mHeight; }
+};
+
+// Records every call as a line of text; UpdateTick and RedrawDirty answer as told.
+class RecordingTree : public Orvo::AppWidgetTree {
+public:
+    std::vector<std::string> mCalls;
+    int mUpdates = 0;
+    int mFractionUpdates = 0;
+    bool mDirtyAfterUpdate = true;
+    std::function<void()> mOnUpdate;
+    std::vector<Orvo::Widget*> mDeleted;
+    int mDownButtons = 0;
+
+    bool UpdateTick() override
+    {
+        ++mUpdates;
+        if (mOnUpdate)
+            mOnUpdate();
+        return mDirtyAfterUpdate;
+    }
+    bool UpdateTickF(float) override
+    {
+        ++mFractionUpdates;
+        return false;
+    }
+    bool RedrawDirty() override { return mDirtyAfterUpdate; }
+    void MouseMove(int x, int y) override { Log("MouseMove", x, y); }
+    void MouseDown(int x, int y, int c) override { Log("MouseDown", x, y, c); }
+    void MouseUp(int x, int y, int c) override { Log("MouseUp", x, y, c); }
+    void MouseWheel(int d) override { Log("MouseWheel", d); }
+    void KeyDown(int k) override { Log("KeyDown", k); }
+    void KeyUp(int k) override { Log("KeyUp", k); }
+    void KeyChar(char c) override { Log("KeyChar", c); }
+    void AppGainedFocus() override { mCalls.push_back("AppGainedFocus"); }
+    void AppLostFocus() override { mCalls.push_back("AppLostFocus"); }
+    int ReleaseHeldButtons() override
+    {
+        mCalls.push_back("ReleaseHeldButtons");
+        return 0;
+    }
+    int GetDownButtons() override { return mDownButtons; }
+    void DeleteWidget(Orvo::Widget* w) override { mDeleted.push_back(w); }
+    void InvalidateAll() override { mCalls.push_back("InvalidateAll"); }
+    void SysColorChangedAll() override { mCalls.push_back("SysColorChangedAll"); }
+
+private:
+    template <typename... Args>
+    void Log(const char* name, Args... args)
+    {
+        std::string line = name;
+        ((line += " " + std::to_string(static_cast<int>(args))), ...);
+        mCalls.push_back(line);
+    }
+};
+
+class TestApp : public Orvo::OrvoAppBase {
+public:
+    RecordingTree* mTree = new RecordingTree();
+    std::vector<std::string> mFatalErrors;
+    int mLoadingCompletedCalls = 0;
+
+    TestApp() { SetWidgetManager(mTree); }
+
+    void ShowFatalError(const std::string& text) override { mFatalErrors.push_back(text); }
+    void LoadingThreadCompleted() override { ++mLoadingCompletedCalls; }
+};
+
+// Starts the headless back end on a virtual clock set to a known time.
+inline void StartHeadless(uint64_t clockMs = 100000)
+{
+    Orvo::Platform::Startup(Orvo::Platform::BackendKind::Headless);
+    Orvo::Platform::SetVirtualClock(clockMs);
+}
+
+} // namespace AppTest

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+
+using AppTest::TestApp;
+
+namespace {
+
+// Runs pump steps until the virtual clock has advanced by the given time. A cycle that is less
+// than a millisecond short of its next update spins without sleeping; real time would pass
+// meanwhile, so the driver lets one millisecond pass after a few idle steps.
+void PumpFor(TestApp& app, uint32_t ms)
+{
+    uint32_t start = timeGetTime();
+    uint32_t last = start;
+    int idle = 0;
+    while (timeGetTime() - start < ms) {
+        app.PumpStep(nullptr);
+        if (timeGetTime() == last && ++idle > 8) {
+            Orvo::Platform::AdvanceVirtualClock(1);
+            idle = 0;
+        }
+        last = timeGetTime();
+    }
+}
+
+} // namespace
+
+class MainLoop : public ::testing::Test {
+protected:
+    void SetUp() override { AppTest::StartHeadless(); }
+    void TearDown() override { Orvo::Platform::Shutdown(); }
+};
+
+TEST_F(MainLoop, FixedStepRunsOneUpdatePerTenMilliseconds)
+{
+    TestApp app;
+    app.ResetUpdateTimer(false);
+    PumpFor(app, 1000);
+    EXPECT_NEAR(app.mUpdateCount, 100, 1);
+    EXPECT_EQ(app.mTree->mUpdates, app.mUpdateCount);
+    EXPECT_GT(app.mSleepCount, 0);
+}
+
+TEST_F(MainLoop, FrameTimingCarriesTheFraction)
+{
+    TestApp app;
+    app.mFrameTiming = true;
+    app.mSyncRefreshRate = 60;
+    uint32_t start = app.ResetUpdateTimer(false);
+    // One fractional update ends each display period; the single-precision step count can
+    // leave the last carried update for the next period.
+    while (app.mTree->mFractionUpdates < 600)
+        PumpFor(app, 1);
+    EXPECT_NEAR(static_cast<double>(timeGetTime() - start), 10000.0, 17.0);
+    EXPECT_NEAR(app.mUpdateCount, 1000, 1);
+}
+
+TEST_F(MainLoop, StallCatchesUpAtMostTwoHundredMilliseconds)
+{
+    struct Case {
+        const char* what;
+        bool loaded;
+        double multiplier;
+        int maxBeforeDraw;
+    } cases[] = {
+        {"loading not handed over", false, 1.0, 20},
+        {"loaded: ten updates before a draw", true, 1.0, 10},
+        {"loaded at double speed", true, 2.0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestApp app;
+        app.mLoaded = c.loaded;
+        app.mUpdateMultiplier = c.multiplier;
+        app.ResetUpdateTimer(false);
+        PumpFor(app, 100);
+        int before = app.mUpdateCount;
+        int drawsBefore = app.mDrawCount;
+        Orvo::Platform::AdvanceVirtualClock(5000);
+        // Run the catch-up without letting time pass: count updates until the first draw.
+        while (app.mDrawCount == drawsBefore && app.mUpdateCount - before < 1000)
+            app.TimedStep(false), app.mPumpState = app.mPumpState == 3 ? 1 : app.mPumpState;
+        EXPECT_LE(app.mUpdateCount - before, c.maxBeforeDraw);
+        EXPECT_GE(app.mUpdateCount - before, 1);
+        // In total the stall is worth at most 200 ms of updates.
+        int total = app.mUpdateCount - before;
+        for (int i = 0; i < 1000 && app.TimedStep(false); ++i)
+            if (app.mPumpState == 3)
+                app.mPumpState = 1;
+        total = app.mUpdateCount - before;
+        EXPECT_LE(total, static_cast<int>(200 / (10 / c.multiplier)) + 1);
+    }
+}
+
+TEST_F(MainLoop, HoldOffKeepsTheDebtAtZero)
+{
+    TestApp app;
+    app.ResetUpdateTimer(false);
+    PumpFor(app, 100);
+    app.ResetUpdateTimer(true);
+    uint32_t start = timeGetTime();
+    int cycles = 0;
+    while (timeGetTime() - start < 900) {
+        Orvo::Platform::AdvanceVirtualClock(37);
+        int before = app.mUpdateCount;
+        app.mPumpState = 1;
+        while (app.mPumpState != 3)
+            app.TimedStep(true);
+        if (app.mUpdateCount != before) {
+            ++cycles;
+            EXPECT_EQ(app.mUpdateDebt, 0.0);
+        }
+    }
+    EXPECT_GT(cycles, 10);
+    EXPECT_EQ(app.mUpdateHoldOff > 0, true);
+}
+
+TEST_F(MainLoop, ZeroMultiplierOrPauseDispatchesInputWithoutUpdates)
+{
+    struct Case {
+        const char* what;
+        double multiplier;
+        bool paused;
+    } cases[] = {{"multiplier 0", 0.0, false}, {"paused", 1.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestApp app;
+        app.mUpdateMultiplier = c.multiplier;
+        app.mPaused = c.paused;
+        for (int i = 0; i < 3; ++i)
+            app.mDeferredMessages.push_back({nullptr, WM_KEYDOWN, static_cast<WPARAM>('A' + i), 0});
+        for (int i = 0; i < 50; ++i) {
+            app.PumpStep(nullptr);
+            Orvo::Platform::AdvanceVirtualClock(10);
+        }
+        EXPECT_EQ(app.mUpdateCount, 0);
+        EXPECT_EQ(app.mTree->mCalls, (std::vector<std::string>{"KeyDown 65", "KeyDown 66", "KeyDown 67"}));
+    }
+}
+
+TEST_F(MainLoop, QueuedMessagesAreDispatchedOnePerPumpStepBeforeUpdates)
+{
+    TestApp app;
+    app.ResetUpdateTimer(false);
+    Orvo::Platform::AdvanceVirtualClock(50);
+    app.mDeferredMessages.push_back({nullptr, WM_KEYDOWN, 'A', 0});
+    app.mDeferredMessages.push_back({nullptr, WM_KEYUP, 'A', 0});
+    EXPECT_TRUE(app.PumpStep(nullptr));
+    EXPECT_EQ(app.mTree->mCalls.size(), 1u);
+    EXPECT_EQ(app.mPumpState, 0);
+    EXPECT_TRUE(app.PumpStep(nullptr));
+    EXPECT_EQ(app.mTree->mCalls.size(), 2u);
+    EXPECT_EQ(app.mPumpState, 1);
+    EXPECT_EQ(app.mUpdateCount, 0);
+    bool updated = false;
+    app.PumpStep(&updated);
+    EXPECT_TRUE(updated);
+}
+
+TEST_F(MainLoop, ExitToTopEndsThreeNestedPumps)
+{
+    TestApp app;
+    // Three nested modal loops, each pumping until a step returns false; the innermost one's
+    // fifth update shuts down.
+    std::vector<int> exitedAtDepth;
+    int depth = 0;
+    int innerUpdates = 0;
+    app.mTree->mOnUpdate = [&] {
+        if (depth < 3) {
+            int myDepth = ++depth;
+            while (app.PumpStep(nullptr))
+                Orvo::Platform::AdvanceVirtualClock(1);
+            exitedAtDepth.push_back(myDepth);
+        } else if (++innerUpdates == 5) {
+            app.Shutdown();
+        }
+    };
+    app.ResetUpdateTimer(false);
+    app.MainLoop();
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_EQ(exitedAtDepth, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(innerUpdates, 5);
+    EXPECT_EQ(app.mPumpDepth, 0);
+    EXPECT_FALSE(app.PumpStep(nullptr));
+}
+
+class RefusingApp : public TestApp {
+public:
+    bool TryUpdateFrame() override { return false; }
+};
+
+TEST_F(MainLoop, PumpStillDrainsMessagesWhileUpdatesAreRefused)
+{
+    RefusingApp app;
+    app.ResetUpdateTimer(false);
+    Orvo::Platform::AdvanceVirtualClock(100);
+    app.PumpStep(nullptr); // empty queue: on to the timing
+    for (int i = 0; i < 20; ++i)
+        app.PumpStep(nullptr);
+    app.mDeferredMessages.push_back({nullptr, WM_KEYDOWN, 'Q', 0});
+    for (int i = 0; i < 20 && !app.mDeferredMessages.empty(); ++i)
+        app.PumpStep(nullptr);
+    EXPECT_TRUE(app.mDeferredMessages.empty());
+    EXPECT_EQ(app.mTree->mCalls, std::vector<std::string>{"KeyDown 81"});
+}
+
+TEST_F(MainLoop, DrawWithoutDirtyWidgetsPresentsOnlyOncePerSecondOrWhenForced)
+{
+    TestApp app;
+    AppTest::ScriptedDisplay display;
+    app.mDDInterface = &display;
+    app.mTree->mDirtyAfterUpdate = false;
+    Orvo::Platform::AdvanceVirtualClock(2000);
+    EXPECT_TRUE(app.DrawFrame()); // more than a second since the last present
+    EXPECT_FALSE(app.DrawFrame());
+    Orvo::Platform::AdvanceVirtualClock(500);
+    EXPECT_FALSE(app.DrawFrame());
+    app.mForcePresent = true;
+    EXPECT_TRUE(app.DrawFrame());
+    EXPECT_FALSE(app.mForcePresent);
+    Orvo::Platform::AdvanceVirtualClock(1001);
+    EXPECT_TRUE(app.DrawFrame());
+    EXPECT_EQ(display.mRedraws, 3);
+    app.mDDInterface = nullptr;
+}
