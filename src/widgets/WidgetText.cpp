@@ -37,32 +37,30 @@ Rect Widget::WriteCenteredLineShadowed(Graphics* g, int y, const std::string& te
                 w + std::abs(shadowOffset.mX), font->GetHeight() + std::abs(shadowOffset.mY));
 }
 
-// PROVISIONAL until Graphics has its tagged and wrapped text writers: plain text only.
+// Widgets write their texts plainly: a '^' in a label is a character, whatever the context says.
 int Widget::WriteString(Graphics* g, const std::string& text, int x, int y, int width, int justification,
                         bool drawString, int offset, int length)
 {
-    (void)width, (void)justification;
-    std::string part = offset < (int)text.size() ? text.substr(offset, length < 0 ? std::string::npos : length) : "";
-    if (drawString)
-        g->DrawString(part, x, y);
-    return g->StringWidth(part);
+    bool colorTags = g->mWriteColoredString;
+    g->mWriteColoredString = false;
+    int drawn = g->DrawTaggedString(text, x, y, width, justification, drawString, offset, length, -1);
+    g->mWriteColoredString = colorTags;
+    return drawn;
 }
 
 int Widget::WriteWordWrapped(Graphics* g, const Rect& r, const std::string& text, int lineSpacing,
                              int justification)
 {
-    (void)justification, (void)lineSpacing;
-    Font* font = g->GetFont();
-    if (font == nullptr)
-        return 0;
-    g->DrawString(text, r.mX, r.mY + font->GetAscent());
-    return font->GetHeight();
+    bool colorTags = g->mWriteColoredString;
+    g->mWriteColoredString = false;
+    int height = g->DrawWrappedText(r, text, lineSpacing, justification, nullptr, -1, nullptr);
+    g->mWriteColoredString = colorTags;
+    return height;
 }
 
 int Widget::GetWordWrappedHeight(Graphics* g, int width, const std::string& text, int lineSpacing)
 {
-    (void)width, (void)text, (void)lineSpacing;
-    return g->GetFont() != nullptr ? g->GetFont()->GetHeight() : 0;
+    return g->GetWrappedTextHeight(width, text, lineSpacing, nullptr);
 }
 
 // The strip holds the digits 0 to 9 in ten equal cells; each digit shows through a clip.
