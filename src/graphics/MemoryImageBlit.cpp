@@ -367,7 +367,6 @@ void MemoryImage::StretchBltFiltered(MemoryImage* src, const Rect& r, const FRec
     const size_t cellsPerRow = size_t(w) + 4;
     // Cells of four accumulators: blue, green, red, alpha. Column 0 and row 0 are margins.
     std::vector<int32_t> H(size_t(rows) * cellsPerRow * 4, 0);
-    std::vector<int32_t> V((size_t(h) + 4) * cellsPerRow * 4, 0);
     const size_t total = size_t(sw) * size_t(sh);
 
     WithSource(src, [&](const auto& s) {
@@ -411,43 +410,9 @@ void MemoryImage::StretchBltFiltered(MemoryImage* src, const Rect& r, const FRec
         }
     });
 
-    auto addRow = [&](int vRow, int hRow, int32_t weight) {
-        if (vRow < 0 || vRow >= h + 4 || hRow < 0 || hRow >= rows)
-            return;
-        int32_t* v = &V[size_t(vRow) * cellsPerRow * 4];
-        const int32_t* hr = &H[size_t(hRow) * cellsPerRow * 4];
-        for (size_t i = 0; i < cellsPerRow * 4; ++i)
-            v[i] += hr[i] * weight;
-    };
-    if (h <= f.mHeight) {
-        double g = h / f.mHeight;
-        for (int n = 0; n < rows; ++n) {
-            double e = g * (r0 - f.mY) + 1 + g * n;
-            int t = int(std::floor(e)), u = int(std::floor(e + g));
-            if (t == u) {
-                addRow(t, n, int32_t(g * 256));
-            } else {
-                addRow(t, n, int32_t((u - e) * 256));
-                addRow(u, n, int32_t((e + g - u) * 256));
-            }
-        }
-    } else {
-        double step = h == 1 ? f.mHeight / h : (f.mHeight - 1) / (h - 1);
-        for (int i = 0; i < h; ++i) {
-            double p = (f.mY - r0Original) + step * i;
-            int q = int(p);
-            int32_t K = int32_t((1 - (p - q)) * 256);
-            q = std::min(std::max(q, 0), rows - 1);
-            int q1 = std::min(q + 1, rows - 1);
-            addRow(i + 1, q, K);
-            addRow(i + 1, q1, 256 - K);
-        }
-    }
-
     uint32_t* dst = GetBits();
-    for (int i = 0; i < h; ++i) {
+    auto composeRow = [&](int i, const int32_t* vrow) {
         uint32_t* d = dst + size_t(r.mY + i) * size_t(mWidth) + size_t(r.mX);
-        const int32_t* vrow = &V[size_t(i + 1) * cellsPerRow * 4];
         for (int j = 0; j < w; ++j) {
             const int32_t* cell = vrow + size_t(j + 1) * 4;
             uint32_t B = uint32_t(cell[0]) >> 16, G = uint32_t(cell[1]) >> 16, R = uint32_t(cell[2]) >> 16,
@@ -460,6 +425,47 @@ void MemoryImage::StretchBltFiltered(MemoryImage* src, const Rect& r, const FRec
             uint32_t blue = ((m * B) >> 8) + ((((D & 0xFF) * (256 - m)) >> 8) & 0xFF);
             uint32_t alpha = da + ((255 - da) * m) / 255;
             d[j] = red | green | blue | (alpha << 24);
+        }
+    };
+    if (h <= f.mHeight) {
+        std::vector<int32_t> V((size_t(h) + 4) * cellsPerRow * 4, 0);
+        auto addRow = [&](int vRow, int hRow, int32_t weight) {
+            if (vRow < 0 || vRow >= h + 4 || hRow < 0 || hRow >= rows)
+                return;
+            int32_t* v = &V[size_t(vRow) * cellsPerRow * 4];
+            const int32_t* hr = &H[size_t(hRow) * cellsPerRow * 4];
+            for (size_t i = 0; i < cellsPerRow * 4; ++i)
+                v[i] += hr[i] * weight;
+        };
+        double g = h / f.mHeight;
+        for (int n = 0; n < rows; ++n) {
+            double e = g * (r0 - f.mY) + 1 + g * n;
+            int t = int(std::floor(e)), u = int(std::floor(e + g));
+            if (t == u) {
+                addRow(t, n, int32_t(g * 256));
+            } else {
+                addRow(t, n, int32_t((u - e) * 256));
+                addRow(u, n, int32_t((e + g - u) * 256));
+            }
+        }
+        for (int i = 0; i < h; ++i)
+            composeRow(i, &V[size_t(i + 1) * cellsPerRow * 4]);
+    } else {
+        // Enlarging, each destination row mixes exactly two H rows, so it is built and drawn
+        // one row at a time instead of through a whole second buffer.
+        std::vector<int32_t> vrow(cellsPerRow * 4);
+        double step = h == 1 ? f.mHeight / h : (f.mHeight - 1) / (h - 1);
+        for (int i = 0; i < h; ++i) {
+            double p = (f.mY - r0Original) + step * i;
+            int q = int(p);
+            int32_t K = int32_t((1 - (p - q)) * 256);
+            q = std::min(std::max(q, 0), rows - 1);
+            int q1 = std::min(q + 1, rows - 1);
+            const int32_t* h0 = &H[size_t(q) * cellsPerRow * 4];
+            const int32_t* h1 = &H[size_t(q1) * cellsPerRow * 4];
+            for (size_t c = 0; c < cellsPerRow * 4; ++c)
+                vrow[c] = h0[c] * K + h1[c] * (256 - K);
+            composeRow(i, vrow.data());
         }
     }
     NotifyBitsChanged();
