@@ -105,6 +105,23 @@ void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int3
     const bool modulateBoth = st.colorOp == D3DTOP_MODULATE && st.alphaOp == D3DTOP_MODULATE &&
                               (st.colorArg1 & 0xF) == D3DTA_TEXTURE && (st.alphaArg1 & 0xF) == D3DTA_TEXTURE &&
                               (st.colorArg2 & 0xF) != D3DTA_TEXTURE && (st.alphaArg2 & 0xF) != D3DTA_TEXTURE;
+    if (kTex != TexKind::None && N == 6 && modulateBoth) {
+        // A constant white diffuse leaves the texel as it is: the common blit.
+        bool white = true;
+        for (int k = 0; k < 4; ++k)
+            white = white && step[k] == 0 && Clamp255(c[k]) == 255;
+        if (white && !kLinear) {
+            const D3DRasterSurface& t = *sh.texture;
+            int32_t u = c[N == 6 ? 4 : 0], v = c[N == 6 ? 5 : 0];
+            const int32_t du = step[N == 6 ? 4 : 0], dv = step[N == 6 ? 5 : 0];
+            for (int i = 0; i < n; ++i) {
+                out[i] = Texel<kTex>(t, Address(u >> 16, t.width, st.addressU), Address(v >> 16, t.height, st.addressV));
+                u = Fixed::Add(u, du);
+                v = Fixed::Add(v, dv);
+            }
+            return;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         const uint32_t diffuse = uint32_t(Clamp255(c[0])) << 24 | uint32_t(Clamp255(c[1])) << 16 |
                                  uint32_t(Clamp255(c[2])) << 8 | uint32_t(Clamp255(c[3]));
@@ -174,12 +191,16 @@ inline uint32_t Blend(uint32_t s, uint32_t d, uint32_t srcBlend, uint32_t destBl
         return s;
     uint32_t out = 0;
     if (kBlend == BlendKind::Normal) {
+        // Two channels per word: each lane stays below 2^16, and the rounding division by 255
+        // is done lane by lane, matching Div255 exactly.
         const uint32_t a = s >> 24, ia = 255 - a;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const uint32_t sf = shift == 24 ? a : (s >> shift) & 0xFF;
-            out |= Div255(sf * a + ((d >> shift) & 0xFF) * ia) << shift;
-        }
-        return out;
+        const uint32_t sag = (s >> 8) & 0x00FF00FFu;
+        const uint32_t ag = (sag & 0x000000FFu) | (a << 16);
+        uint32_t rb = (s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x00800080u;
+        uint32_t gaw = ag * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        gaw = ((gaw + ((gaw >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        return rb | (gaw << 8);
     }
     if (kBlend == BlendKind::Additive) {
         const uint32_t a = s >> 24;
