@@ -303,6 +303,41 @@ TEST_F(D3DRendererTest, FailedDrawDropsTheNextFrameAndIsRecorded)
     EXPECT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
 }
 
+TEST_F(D3DRendererTest, SixteenBitScreensAndMinimisedWindows)
+{
+    DirectDrawGetConfig().desktopFormat = DDDesktopFormat::R5G6B5;
+    Start3D();
+    mRenderer->FillRect(Rect(0, 0, 4, 4), Color(0xFF, 0x80, 0x00), DrawMode::Normal);
+    mApp->mPhysMinimized = true;
+    mRenderer->FillRect(Rect(0, 0, 2, 2), Color(0, 0, 0xFF), DrawMode::Normal);
+    mApp->mPhysMinimized = false;
+    mRenderer->EndScene();
+    EXPECT_EQ(ScreenPixel(0, 0), 0xFF8200u);
+    EXPECT_EQ(ScreenPixel(4, 4), 0u);
+}
+
+TEST_F(D3DRendererTest, PolygonsAreClippedAndPushedTransformsApply)
+{
+    Start3D();
+    const Point square[4] = {Point(-10, -10), Point(20, -10), Point(20, 20), Point(-10, 20)};
+    const Rect clip(2, 2, 3, 3);
+    mRenderer->FillPolygon(square, 2, &clip, Color(255, 0, 0), DrawMode::Normal, 0, 0); // too few points
+    mRenderer->FillPolygon(square, 4, &clip, Color(255, 255, 255), DrawMode::Normal, 0, 0);
+    Matrix3x3 shift;
+    shift.Translate(10.0f, 0.0f);
+    mRenderer->PushTransform(shift, false);
+    mRenderer->FillRect(Rect(0, 10, 2, 2), Color(0, 255, 0), DrawMode::Normal);
+    mRenderer->PopTransform();
+    mRenderer->EndScene();
+    EXPECT_EQ(ScreenPixel(1, 1), 0u);
+    EXPECT_EQ(ScreenPixel(2, 2), 0xFFFFFFu);
+    EXPECT_EQ(ScreenPixel(4, 4), 0xFFFFFFu);
+    EXPECT_EQ(ScreenPixel(5, 5), 0u);
+    EXPECT_EQ(ScreenPixel(0, 10), 0u);
+    EXPECT_EQ(ScreenPixel(10, 10), 0x00FF00u);
+    EXPECT_EQ(ScreenPixel(11, 11), 0x00FF00u);
+}
+
 TEST_F(D3DRendererTest, PolygonsClipToTheRectangleWithColoursAlongTheCut)
 {
     TLVertexList tri, out;
