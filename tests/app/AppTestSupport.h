@@ -2,6 +2,7 @@
 // application-object tests; everything runs headless on the virtual clock.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,12 @@ public:
 
     TestApp() { SetWidgetManager(mTree); }
 
-    void ShowFatalError(const std::string& text) override { mFatalErrors.push_back(text); }
+    // Printed too, so a test of an exiting path can match it.
+    void ShowFatalError(const std::string& text) override
+    {
+        std::fprintf(stderr, "fatal: %s\n", text.c_str());
+        mFatalErrors.push_back(text);
+    }
     void LoadingThreadCompleted() override { ++mLoadingCompletedCalls; }
 };
 

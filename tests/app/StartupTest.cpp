@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "AppTestSupport.h"
+#include "app/SettingsStore.h"
+#include "platform/Window.h"
+
+using AppTest::ScriptedDisplay;
+using AppTest::TestApp;
+
+namespace {
+
+class StartupApp : public TestApp {
+public:
+    ScriptedDisplay* mDisplay = nullptr;
+    std::vector<int> mResults;
+    int mStopAfterUpdates = 50;
+
+    explicit StartupApp(const std::string& product, std::vector<int> results = {})
+        : mResults(std::move(results))
+    {
+        mProductName = product;
+        mRegistryKey = "Quorvane\\" + product;
+        std::filesystem::path folder = std::filesystem::path(GetSettingsPath()).parent_path();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        mDisplayFactory = [this](Orvo::OrvoAppBase*) {
+            mDisplay = new ScriptedDisplay();
+            mDisplay->mInitResults = mResults;
+            return mDisplay;
+        };
+    }
+
+    void LoadingThreadProc() override
+    {
+        mNumLoadingThreadTasks = 4;
+        for (int i = 0; i < 4; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ++mCompletedLoadingThreadTasks;
+        }
+    }
+
+    std::string Stored(const std::string& key)
+    {
+        Orvo::SettingsStore store;
+        store.Load(GetSettingsPath());
+        return store.Get(key);
+    }
+};
+
+void RegisterMainWindowClass()
+{
+    WNDCLASSA windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = &Orvo::OrvoAppBase::AppWindowProc;
+    windowClass.lpszClassName = "MainWindow";
+    RegisterClassA(&windowClass);
+}
+
+} // namespace
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::testing::GTEST_FLAG(death_test_style) = "fast";
+        AppTest::StartHeadless();
+    }
+    void TearDown() override { Orvo::Platform::Shutdown(); }
+};
+
+TEST_F(Startup, HeadlessRunFromInitToShutdown)
+{
+    {
+        StartupApp app("StartupRun");
+        EXPECT_EQ(Orvo::gOrvoAppBase, &app);
+        app.mTree->mOnUpdate = [&] {
+            if (app.mLoaded && app.mTree->mUpdates >= app.mStopAfterUpdates)
+                app.Shutdown();
+        };
+        app.Init();
+        EXPECT_TRUE(app.mSettingsRead);
+        EXPECT_EQ(app.Stored("InProgress"), "1");
+        ASSERT_NE(app.mHWnd, nullptr);
+        EXPECT_NE(app.mInvisHWnd, nullptr);
+        ASSERT_NE(app.mDisplay, nullptr);
+        EXPECT_EQ(app.mDisplay->mInitWindowed, std::vector<bool>{true});
+        EXPECT_TRUE(app.mIsPhysWindowed);
+        EXPECT_TRUE(app.mReadyForPaint);
+        EXPECT_NE(app.mMusicInterface, nullptr);
+
+        uint32_t started = timeGetTime();
+        ::testing::internal::CaptureStderr();
+        app.Start();
+        std::string log = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_TRUE(app.mShutdown);
+        EXPECT_EQ(app.mLoadingCompletedCalls, 1);
+        EXPECT_EQ(app.GetLoadingThreadProgress(), 1.0);
+        EXPECT_GE(app.mUpdateCount, 50);
+        EXPECT_GT(app.mLastTimerTick, started) << "the 10 ms window timer reached the pump";
+        EXPECT_GT(app.mDisplay->mRedraws, 0);
+        for (const char* line : {"Seconds       = ", "Sleep Count   = ", "Draw Count    = ", "Draw Time     = ",
+                                 "Screen Blt    = ", "Resource Loading Time: "})
+            EXPECT_NE(log.find(line), std::string::npos) << line;
+        EXPECT_NE(log.find("Update Count  = " + std::to_string(app.mUpdateCount) + "\r\n"), std::string::npos);
+        EXPECT_EQ(app.Stored("InProgress"), "0");
+        EXPECT_EQ(app.Stored("MusicVolume"), "80");
+    }
+    EXPECT_EQ(Orvo::gOrvoAppBase, nullptr);
+}
+
+TEST_F(Startup, SecondInstanceExitsWithZeroAndRaisesTheFirst)
+{
+    // A fresh process, not a fork: the second instance must not share the first one's state.
+    // (The fresh process re-runs this test from its start, so already its first Init meets the
+    // lock held here and takes the second-instance path.)
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    StartupApp first("StartupSingle");
+    first.Init();
+    ShowWindow(first.mHWnd, SW_SHOWMINIMIZED);
+    ASSERT_TRUE(IsIconic(first.mHWnd));
+    EXPECT_EXIT(
+        {
+            StartupApp second("StartupSingle");
+            second.Init();
+            std::fprintf(stderr, "second instance kept running\n");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    for (int i = 0; i < 200 && IsIconic(first.mHWnd); ++i) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(IsIconic(first.mHWnd));
+}
+
+TEST_F(Startup, DisplayFallbacks)
+{
+    RegisterMainWindowClass();
+    struct Case {
+        const char* what;
+        bool windowed;
+        int width;
+        std::vector<int> results;
+        std::vector<bool> initWindowed;
+        bool endWindowed;
+        int endWidth;
+    } cases[] = {
+        {"wrong desktop depth windowed comes up full screen", true, 640, {6}, {true, false}, false, 640},
+        {"wide full screen retries at 1024 x 768", false, 1280, {5}, {false, false}, false, 1024},
+        {"full screen failing at 1024 x 768 goes windowed", false, 1024, {4}, {false, true}, true, 1024},
+        {"success", true, 800, {}, {true}, true, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartupApp app("StartupFallback", c.results);
+        app.mWindowed = c.windowed;
+        app.mWidth = c.width;
+        app.mHeight = c.width == 1280 ? 800 : 600;
+        app.MakeWindow();
+        ASSERT_NE(app.mDisplay, nullptr);
+        EXPECT_EQ(app.mDisplay->mInitWindowed, c.initWindowed);
+        EXPECT_EQ(app.mWindowed, c.endWindowed);
+        EXPECT_EQ(app.mIsPhysWindowed, c.endWindowed);
+        EXPECT_EQ(app.mWidth, c.endWidth);
+        EXPECT_TRUE(app.mFatalErrors.empty());
+    }
+}
+
+TEST_F(Startup, DisplayFailuresThatEndTheProgram)
+{
+    RegisterMainWindowClass();
+    struct Case {
+        const char* what;
+        bool windowed;
+        int width;
+        std::vector<int> results;
+        const char* message;
+    } cases[] = {
+        {"full screen impossible, then windowed impossible", false, 1024, {4, 6},
+         "fatal: Please set your desktop color depth to 16 bit."},
+        {"windowed impossible, then full screen impossible", true, 640, {6, 4},
+         "fatal: Please set your desktop color depth to 16 bit."},
+        {"windowed impossible, full screen impossible at both sizes", true, 1280, {6, 5, 4},
+         "fatal: Please set your desktop color depth to 16 bit."},
+        {"any other failure", true, 640, {3}, "fatal: Failed to initialize DirectDraw: RESULT_3 scripted failure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                StartupApp app("StartupFatal", c.results);
+                app.mWindowed = c.windowed;
+                app.mWidth = c.width;
+                app.MakeWindow();
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), c.message);
+    }
+}
+
+TEST_F(Startup, MissingLibrariesEndWithZero)
+{
+    EXPECT_EXIT(
+        {
+            TestApp app;
+            app.mLibrariesMissing = true;
+            app.Init();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "You need DirectX");
+}
+
+TEST_F(Startup, ShutdownTwiceActsOnceAndFromAnotherThreadOnlyAsks)
+{
+    StartupApp app("StartupShutdown");
+    app.mPrimaryThreadId = std::this_thread::get_id();
+    std::thread other([&] { app.Shutdown(); });
+    other.join();
+    EXPECT_TRUE(app.mShutdownRequested);
+    EXPECT_FALSE(app.mShutdown);
+    app.mSettingsRead = true;
+    app.TimedStep(true);
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_EQ(app.Stored("InProgress"), "0");
+    std::filesystem::remove(app.GetSettingsPath());
+    app.Shutdown();
+    EXPECT_FALSE(std::filesystem::exists(app.GetSettingsPath())) << "the second call does nothing";
+}
