@@ -1,71 +1,43 @@
 #include "app/AppSystem.h"
 
-#include <cstdio>
+#include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <mutex>
 
+#include "platform/Folders.h"
 #include "platform/NamedObjects.h"
+#include "platform/Registry.h"
+#include "platform/Shell.h"
+#include "platform/Threads.h"
+#include "platform/WinMessages.h"
 
 namespace Orvo {
 
-namespace {
-
-std::mutex gCommandLineLock;
-std::string gCommandLine;
-
-} // namespace
-
 std::string AppProgramFolder()
 {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return std::filesystem::current_path(error).string();
-    return exe.parent_path().string();
+    return Platform::ProgramFolder();
 }
 
 std::string AppUserDataFolder()
 {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return data;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share";
-    return ".";
+    std::string path;
+    SHGetFolderPathA(CSIDL_APPDATA, path);
+    return path;
 }
 
 std::string AppProcessCommandLine()
 {
-    std::lock_guard<std::mutex> lock(gCommandLineLock);
-    return gCommandLine;
-}
-
-void AppSetProcessCommandLine(int argc, const char* const* argv)
-{
-    std::string line;
-    for (int i = 0; i < argc; ++i) {
-        std::string arg = argv[i] ? argv[i] : "";
-        if (i > 0)
-            line += ' ';
-        if (i == 0 && (arg.find(' ') != std::string::npos || arg.empty()))
-            line += '"' + arg + '"';
-        else
-            line += arg;
-    }
-    std::lock_guard<std::mutex> lock(gCommandLineLock);
-    gCommandLine = line;
+    const char* line = GetCommandLineA();
+    return line ? line : "";
 }
 
 int AppMessageBox(HWND owner, const std::string& text, const std::string& caption, unsigned flags)
 {
-    (void)owner;
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-    return (flags & MB_YESNO) ? IDNO : IDOK;
+    return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
 }
 
 void AppOutputDebugString(const std::string& text)
 {
-    std::fputs(text.c_str(), stderr);
+    OutputDebugStringA(text.c_str());
 }
 
 HANDLE AppCreateMutex(const std::string& name, bool& alreadyExists)
@@ -87,19 +59,21 @@ UINT AppRegisterWindowMessage(const std::string& name)
 
 bool AppOpenDocument(const std::string& target)
 {
-    (void)target;
-    return false;
+    return ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32;
 }
 
 void AppEraseRegistryValue(const std::string& keyPath, const std::string& valueName)
 {
-    (void)keyPath, (void)valueName;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_WRITE, &key) != 0)
+        return;
+    RegDeleteValueA(key, valueName.c_str());
+    RegCloseKey(key);
 }
 
 void AppRaiseCrash()
 {
-    volatile int* nowhere = nullptr;
-    *nowhere = 0;
+    std::raise(SIGSEGV);
     std::abort();
 }
 

@@ -81,9 +81,11 @@ void OrvoAppBase::Init()
     if (alreadyExists)
         OnSecondInstance();
 
-    // One seed for both generators, so a playback that restores it repeats the recording.
     mRandomSeed = GetTickCount();
     SeedRandom(static_cast<int>(mRandomSeed));
+
+    // The game's generator takes the same seed (a played demo's own once the demo is read), so
+    // a playback repeats the recording's random choices.
     CrtSRand(mRandomSeed);
     mUnicodeWindow = false;
 

@@ -24,6 +24,7 @@ public:
     {
         mProductName = product;
         mRegistryKey = "Quorvane\\" + product;
+        mSkipCommandLine = true; // the test program's own arguments are not the game's
         std::filesystem::path folder = std::filesystem::path(GetSettingsPath()).parent_path();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
