@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "app/AppSystem.h"
 #include "app/Paths.h"
 #include "app/SettingsStore.h"
 #include "platform/Files.h"
@@ -46,7 +47,8 @@ TEST(AppSettings, SettingsLiveInThePerUserProductFolder)
 {
     TestApp app;
     app.mProductName = "Velmora - Stillreach";
-    std::string data = std::getenv("XDG_DATA_HOME");
+    std::string data = Orvo::AppUserDataFolder();
+    ASSERT_FALSE(data.empty());
     EXPECT_EQ(app.GetSettingsPath(), data + "/Quorvane/Velmora - Stillreach 1.0/settings.dat");
 }
 
