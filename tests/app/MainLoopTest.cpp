@@ -224,3 +224,73 @@ TEST_F(MainLoop, DrawWithoutDirtyWidgetsPresentsOnlyOncePerSecondOrWhenForced)
     EXPECT_EQ(display.mRedraws, 3);
     app.mDDInterface = nullptr;
 }
+
+namespace {
+
+class SwitchCountingApp : public TestApp {
+public:
+    std::vector<bool> mSwitches;
+    void SwitchScreenMode(bool windowed) override { mSwitches.push_back(windowed); }
+};
+
+} // namespace
+
+TEST_F(MainLoop, LostDisplayIsRecoveredWhenAllowed)
+{
+    struct Case {
+        const char* what;
+        bool active;
+        bool windowed;
+        bool minimized;
+        int initResult;
+        int expectedInits;
+        std::vector<bool> switches;
+    } cases[] = {
+        {"active: recovered at once", true, true, false, 0, 1, {}},
+        {"inactive windowed: recovered", false, true, false, 0, 1, {}},
+        {"inactive full screen: waits", false, false, false, 0, 0, {}},
+        {"minimised: waits", true, true, true, 0, 0, {}},
+        {"wrong desktop depth while active: full screen", true, true, false, 6, 1, {false}},
+        {"wrong desktop depth while inactive: nothing", false, true, false, 6, 1, {}},
+        {"other failure: the next present retries", true, true, false, 3, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SwitchCountingApp app;
+        AppTest::ScriptedDisplay* display = new AppTest::ScriptedDisplay();
+        app.mDDInterface = display;
+        app.mActive = c.active;
+        app.mWindowed = c.windowed;
+        app.mIsPhysWindowed = c.windowed;
+        app.mMinimized = c.minimized;
+        display->mInitResults = {c.initResult};
+        display->mRedrawFails = true;
+        Orvo::Platform::AdvanceVirtualClock(2000);
+        app.PresentScreen(nullptr);
+        EXPECT_TRUE(app.mDisplayLost);
+        EXPECT_EQ(display->mInitCalls, c.expectedInits);
+        EXPECT_EQ(app.mSwitches, c.switches);
+        EXPECT_EQ(app.mForceFullScreen, !c.switches.empty());
+
+        // The next successful present clears the lost state.
+        display->mRedrawFails = false;
+        app.PresentScreen(nullptr);
+        EXPECT_FALSE(app.mDisplayLost);
+    }
+}
+
+TEST_F(MainLoop, DisplayThatCannotRestartIn3DEndsTheProgram)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "fast";
+    EXPECT_EXIT(
+        {
+            TestApp app;
+            AppTest::ScriptedDisplay* display = new AppTest::ScriptedDisplay();
+            app.mDDInterface = display;
+            display->mInitResults = {7};
+            display->mRedrawFails = true;
+            app.PresentScreen(nullptr);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1), "fatal: Failed to initialize DirectDraw: RESULT_7 scripted failure");
+}
