@@ -41,6 +41,9 @@ struct GlobalState {
     int frameWidth = 0;
     int frameHeight = 0;
     int presentCount = 0;
+    std::vector<uint32_t> capture;
+    int captureWidth = 0;
+    int captureHeight = 0;
     bool haveMainThread = false;
     std::thread::id mainThread;
     std::vector<DirectDrawImpl*> owners;
@@ -122,6 +125,31 @@ bool Fails(const char* call, HRESULT& result)
         if (Fails(name, injected_))    \
             return injected_;          \
     } while (0)
+
+// Shows a frame in a window, keeping what the window showed when tests ask for it.
+void PresentWithCapture(PresentRequest& request)
+{
+    GlobalState& s = State();
+    bool capture;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        capture = s.config.captureWindow;
+    }
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (capture) {
+        request.capture = &pixels;
+        request.captureWidth = &w;
+        request.captureHeight = &h;
+    }
+    PresentToWindow(request);
+    if (capture) {
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        s.capture.swap(pixels);
+        s.captureWidth = w;
+        s.captureHeight = h;
+    }
+}
 
 bool OnMainThread()
 {
@@ -433,6 +461,7 @@ public:
     uint64_t mVideoMemoryUsed = 0;
     uint32_t mScanLine = 0;
     GammaState mGamma;
+    void* mPresentedWindow = nullptr; // window handle the presents reached, cleaned up with us
 };
 
 class GammaControlImpl;
@@ -768,10 +797,16 @@ public:
 
 DirectDrawImpl::~DirectDrawImpl()
 {
+    DirectDrawWindowResolver resolver;
     {
         GlobalState& s = State();
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
         s.owners.erase(std::remove(s.owners.begin(), s.owners.end(), this), s.owners.end());
+        resolver = s.resolver;
+    }
+    if (mPresentedWindow && resolver && OnMainThread()) {
+        if (SDL_Window* window = resolver(mPresentedWindow))
+            ForgetWindow(window);
     }
     std::lock_guard<std::mutex> lock(mMutex);
     // Surfaces outlive their DirectDraw object only as plain memory.
@@ -818,6 +853,19 @@ HRESULT DirectDrawImpl::SetCooperativeLevel(void* window, uint32_t flags)
         mModeSet = false; // leaving exclusive mode gives the desktop mode back
     }
     mWindow = window;
+    // The window changes form now, so that it has its new size before the first present.
+    GlobalState& s = State();
+    DirectDrawWindowResolver resolver;
+    bool headless;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        resolver = s.resolver;
+        headless = s.config.headless;
+    }
+    if (!headless && resolver && window && OnMainThread()) {
+        if (SDL_Window* sdl = resolver(window))
+            SetWindowFullscreen(sdl, mExclusive);
+    }
     return DD_OK;
 }
 
@@ -1106,6 +1154,8 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
     }
     SDL_Window* window = (!headless && resolver && mWindow && OnMainThread()) ? resolver(mWindow) : nullptr;
     bool toWindow = window != nullptr;
+    if (window)
+        mPresentedWindow = mWindow;
     const Layout& l = primary->mLayout;
     bool xrgb = l.bytes == 4 && l.r.mask == 0xFF0000 && l.g.mask == 0xFF00 && l.b.mask == 0xFF;
 
@@ -1119,7 +1169,7 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
         request.pitch = primary->mPitch;
         request.pixels = primary->Row(region.top) + size_t(region.left) * 4;
         request.format = UploadFormat::XRGB8888;
-        PresentToWindow(request);
+        PresentWithCapture(request);
         return;
     }
 
@@ -1153,7 +1203,7 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
         request.pitch = w * 4;
         request.pixels = frame.data();
         request.format = UploadFormat::ARGB8888;
-        PresentToWindow(request);
+        PresentWithCapture(request);
     }
     if (keep) {
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
@@ -1373,6 +1423,8 @@ void DirectDrawResetConfig()
     s.callCounts.clear();
     s.frame.clear();
     s.frameWidth = s.frameHeight = 0;
+    s.capture.clear();
+    s.captureWidth = s.captureHeight = 0;
     s.presentCount = 0;
     s.queryHook = nullptr;
 }
@@ -1438,6 +1490,18 @@ bool DirectDrawGetPresentedFrame(std::vector<uint32_t>& argb, int& width, int& h
     argb = s.frame;
     width = s.frameWidth;
     height = s.frameHeight;
+    return true;
+}
+
+bool DirectDrawGetWindowCapture(std::vector<uint32_t>& argb, int& width, int& height)
+{
+    GlobalState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    if (s.capture.empty())
+        return false;
+    argb = s.capture;
+    width = s.captureWidth;
+    height = s.captureHeight;
     return true;
 }
 

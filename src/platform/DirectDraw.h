@@ -341,6 +341,7 @@ struct DirectDrawConfig {
     int extraPitchBytes = 0; // padding after each row, so tests can catch pitch mistakes
     bool headless = true;
     bool keepPresentedFrame = true;
+    bool captureWindow = false; // read each window present back, as a screenshot would
 };
 
 // The configuration in force; starts from the environment: ORVO_HEADLESS, and
@@ -379,3 +380,5 @@ DirectDrawWindowResolver DirectDrawDefaultWindowResolver();
 // nothing has been presented. Kept while keepPresentedFrame is set.
 bool DirectDrawGetPresentedFrame(std::vector<uint32_t>& argb, int& width, int& height);
 int DirectDrawPresentCount();
+// What the last present into a window showed there (its whole output), while captureWindow is set.
+bool DirectDrawGetWindowCapture(std::vector<uint32_t>& argb, int& width, int& height);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace DirectDrawDetail {
 
@@ -15,9 +16,17 @@ struct PresentRequest {
     const void* pixels = nullptr;
     int pitch = 0;
     UploadFormat format = UploadFormat::ARGB8888;
+    // When set, receives the window's output as drawn.
+    std::vector<uint32_t>* capture = nullptr;
+    int* captureWidth = nullptr;
+    int* captureHeight = nullptr;
 };
 
 // Shows the pixels in the window; runs only on the thread that made the first DirectDraw object.
 void PresentToWindow(const PresentRequest& request);
+// Enters or leaves SDL's desktop full screen; no real mode change happens.
+void SetWindowFullscreen(void* sdlWindow, bool fullscreen);
+// Drops the renderer and texture the presents made for the window (its DirectDraw object went).
+void ForgetWindow(void* sdlWindow);
 
 } // namespace DirectDrawDetail

@@ -12,11 +12,11 @@ const char* const kStateKey = "orvo.ddraw.present";
 // Kept on the window itself, so a window made at the address of a destroyed one starts afresh.
 struct WindowState {
     SDL_Renderer* renderer = nullptr;
+    bool ownRenderer = false;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
     UploadFormat textureFormat = UploadFormat::ARGB8888;
-    bool fullscreen = false;
     int windowedWidth = 0;
     int windowedHeight = 0;
 };
@@ -32,19 +32,23 @@ void PresentToWindow(const PresentRequest& request)
         SDL_SetWindowData(window, kStateKey, state);
     }
     SDL_Renderer* renderer = SDL_GetRenderer(window);
-    if (!renderer)
+    bool created = false;
+    if (!renderer) {
         renderer = SDL_CreateRenderer(window, -1, 0);
+        created = true;
+    }
     if (!renderer)
         return;
     if (renderer != state->renderer) {
         // The old texture went with the old renderer.
         state->renderer = renderer;
+        state->ownRenderer = created;
         state->texture = nullptr;
     }
     // No real mode switch: full screen is the desktop with the mode as the logical size.
-    if (request.fullscreen != state->fullscreen) {
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (request.fullscreen != fullscreen) {
         SDL_SetWindowFullscreen(window, request.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        state->fullscreen = request.fullscreen;
         state->windowedWidth = 0;
     }
     if (!request.fullscreen &&
@@ -72,7 +76,47 @@ void PresentToWindow(const PresentRequest& request)
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, state->texture, nullptr, nullptr);
+    if (request.capture) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        // Read the whole output, letterbox included, as a screenshot of the window would.
+        SDL_RenderSetLogicalSize(renderer, 0, 0);
+        SDL_RenderSetViewport(renderer, nullptr);
+        request.capture->assign(size_t(w) * size_t(h), 0);
+        if (w > 0 && h > 0 &&
+            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, request.capture->data(), w * 4) == 0) {
+            *request.captureWidth = w;
+            *request.captureHeight = h;
+        } else {
+            request.capture->clear();
+        }
+        SDL_RenderSetLogicalSize(renderer, request.width, request.height);
+    }
     SDL_RenderPresent(renderer);
+}
+
+void SetWindowFullscreen(void* sdlWindow, bool fullscreen)
+{
+    auto* window = static_cast<SDL_Window*>(sdlWindow);
+    const bool now = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (now == fullscreen)
+        return;
+    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (auto* state = static_cast<WindowState*>(SDL_GetWindowData(window, kStateKey)))
+        state->windowedWidth = 0;
+}
+
+void ForgetWindow(void* sdlWindow)
+{
+    auto* window = static_cast<SDL_Window*>(sdlWindow);
+    auto* state = static_cast<WindowState*>(SDL_SetWindowData(window, kStateKey, nullptr));
+    if (!state)
+        return;
+    if (state->texture && state->renderer == SDL_GetRenderer(window))
+        SDL_DestroyTexture(state->texture);
+    if (state->ownRenderer && state->renderer == SDL_GetRenderer(window))
+        SDL_DestroyRenderer(state->renderer);
+    delete state;
 }
 
 } // namespace DirectDrawDetail

@@ -1,0 +1,201 @@
+// Opens the program's window, draws a test frame through Graphics on the screen image and
+// presents it windowed, full screen and windowed again. On a desktop, what the window shows must
+// be the frame kept in memory (byte for byte windowed; scaled into the desktop full screen).
+// Headless, the kept frame must be the draw surface's pixels. Exit code 0 on success.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/OrvoAppBase.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
+#include "graphics/Graphics.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "platform/Window.h"
+
+using namespace Orvo;
+
+namespace {
+
+const int kWidth = 1024, kHeight = 768;
+const uint32_t kBlocks[4] = {0xFFE03020, 0xFF20C040, 0xFF3050E0, 0xFFF0F0F0};
+
+LRESULT WindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l)
+{
+    return DefWindowProcA(hwnd, message, w, l);
+}
+
+bool Fail(const char* what)
+{
+    std::fprintf(stderr, "ddraw_window_check: %s\n", what);
+    return false;
+}
+
+void Pump(int ms)
+{
+    const DWORD start = timeGetTime();
+    MSG msg;
+    do {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    } while (timeGetTime() - start < DWORD(ms));
+}
+
+void DrawTestFrame(DDInterface* display)
+{
+    MemoryImage ramp;
+    std::vector<uint32_t> px(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            px[size_t(y) * 64 + x] = (uint32_t(x * 4) << 24) | 0xFFFF00u;
+    ramp.SetBits(px.data(), 64, 64);
+    Graphics g(display->GetScreenImage());
+    g.SetColor(Color(16, 24, 48));
+    g.FillRect(0, 0, kWidth, kHeight);
+    // Solid blocks big enough to survive any scaling of the full-screen present.
+    for (int i = 0; i < 4; ++i) {
+        g.SetColor(Color(int(kBlocks[i])));
+        g.FillRect(64 + i * 224, 96, 192, 192);
+    }
+    g.DrawImage(&ramp, 100, 400);
+    g.DrawImageRotated(&ramp, 300.0f, 400.0f, 0.4);
+    g.SetColor(Color::White);
+    g.DrawLine(10, 700, 1000, 600);
+}
+
+bool SameColour(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
+bool CheckPresent(DDInterface* display, bool windowed, bool headless)
+{
+    std::vector<uint32_t> frame;
+    int fw = 0, fh = 0;
+    if (!DirectDrawGetPresentedFrame(frame, fw, fh))
+        return Fail("no frame kept");
+    const int expectW = windowed ? kWidth : display->mWindowWidth;
+    if (fw != expectW || fh != (windowed ? kHeight : display->mWindowHeight))
+        return Fail("kept frame has the wrong size");
+    if (headless) {
+        // The kept frame is what the draw surface holds.
+        auto* screen = static_cast<DDImage*>(display->GetScreenImage());
+        const uint32_t* bits = screen->GetBits();
+        if (!bits)
+            return Fail("screen not readable");
+        for (int y = 0; y < kHeight; ++y)
+            if (std::memcmp(&frame[size_t(y) * fw], bits + size_t(y) * kWidth, size_t(kWidth) * 4) != 0)
+                return Fail("kept frame differs from the draw surface");
+        return true;
+    }
+    std::vector<uint32_t> shot;
+    int sw = 0, sh = 0;
+    if (!DirectDrawGetWindowCapture(shot, sw, sh))
+        return Fail("nothing read back from the window");
+    if (windowed) {
+        if (sw != fw || sh != fh)
+            return Fail("window output is not the frame's size");
+        for (size_t i = 0; i < shot.size(); ++i)
+            if ((shot[i] | 0xFF000000u) != frame[i])
+                return Fail("window shows other pixels than the frame");
+        return true;
+    }
+    // Full screen: the mode is scaled into the desktop with its aspect kept.
+    double scale = std::min(double(sw) / fw, double(sh) / fh);
+    double ox = (sw - fw * scale) / 2, oy = (sh - fh * scale) / 2;
+    for (int i = 0; i < 4; ++i) {
+        int fx = 64 + i * 224 + 96, fy = 96 + 96;
+        int sx = int(ox + fx * scale), sy = int(oy + fy * scale);
+        if (std::getenv("ORVO_DDRAW_DEBUG"))
+            std::fprintf(stderr, "shot %dx%d at %d,%d: %08x frame %08x\n", sw, sh, sx, sy,
+                         shot[size_t(sy) * sw + sx], frame[size_t(fy) * fw + fx]);
+        if (!SameColour(shot[size_t(sy) * sw + sx], frame[size_t(fy) * fw + fx]) ||
+            !SameColour(frame[size_t(fy) * fw + fx], kBlocks[i]))
+            return Fail("full-screen output does not show the frame");
+    }
+    return true;
+}
+
+bool Run()
+{
+    const char* env = std::getenv("ORVO_HEADLESS");
+    const bool headless = env && std::strcmp(env, "1") == 0;
+    using namespace Orvo::Platform;
+    if (!Startup(headless ? BackendKind::Headless : BackendKind::Sdl))
+        return Fail("the back end did not start");
+    DirectDrawResetConfig();
+    DirectDrawConfig& config = DirectDrawGetConfig();
+    config.headless = headless;
+    config.captureWindow = !headless;
+    config.desktopWidth = GetSystemMetrics(SM_CXSCREEN);
+    config.desktopHeight = GetSystemMetrics(SM_CYSCREEN);
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &WindowProc;
+    wc.lpszClassName = "MainWindow";
+    if (!RegisterClassA(&wc))
+        return Fail("class not registered");
+    HWND hwnd = CreateWindowExA(0, "MainWindow", "Display check", WS_POPUP, 0, 0, kWidth, kHeight, nullptr);
+    if (!hwnd)
+        return Fail("window not created");
+    ShowWindow(hwnd, SW_SHOW);
+
+    bool ok = true;
+    {
+        auto app = std::make_unique<OrvoAppBase>();
+        app->mWidth = kWidth;
+        app->mHeight = kHeight;
+        auto* display = new DDInterface(app.get());
+        app->mDDInterface = display;
+        const bool modes[3] = {true, false, true};
+        for (bool windowed : modes) {
+            if (display->Init(hwnd, windowed) != 0) {
+                ok = Fail(display->mErrorText.c_str());
+                break;
+            }
+            Pump(150);
+            // The application gives a window its client size again when it leaves full screen.
+            if (windowed)
+                MoveWindow(hwnd, 0, 0, kWidth, kHeight, false);
+            Pump(50);
+            DrawTestFrame(display);
+            // The desktop takes a moment to give a window its new size: the frame is shown twice.
+            bool shown = true;
+            for (int i = 0; i < 4 && shown; ++i) {
+                shown = display->Redraw(static_cast<const Rect*>(nullptr));
+                Pump(150);
+            }
+            if (!shown) {
+                ok = Fail(display->mErrorText.c_str());
+                break;
+            }
+            if (!CheckPresent(display, windowed, headless)) {
+                ok = false;
+                break;
+            }
+        }
+        app.reset();
+    }
+    DestroyWindow(hwnd);
+    Shutdown();
+    return ok;
+}
+
+} // namespace
+
+int main()
+{
+    if (!Run())
+        return 1;
+    std::printf("ddraw_window_check: ok\n");
+    return 0;
+}

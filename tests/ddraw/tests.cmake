@@ -1,0 +1,21 @@
+# The display on a real window: draws a test frame through Graphics, presents it windowed and
+# full screen, and compares what the window shows with the frame kept in memory.
+add_executable(ddraw_window_check ${CMAKE_CURRENT_LIST_DIR}/DDWindowCheck.cpp)
+target_link_libraries(ddraw_window_check PRIVATE orvo_graphics)
+
+set(ddraw_window_env
+  "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
+  "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/platform/lsan-desktop.supp")
+
+# Xvfb runs without a window manager, so only SDL's software renderer reads back what a
+# full-screen window shows; the windowed check is the same with any renderer. The X libraries
+# keep a few unnamed allocations for the life of the process, so leaks are checked by the
+# headless run.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME ddraw_window_xvfb COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x900x24" $<TARGET_FILE:ddraw_window_check>)
+  set_tests_properties(ddraw_window_xvfb PROPERTIES ENVIRONMENT "${ddraw_window_env};SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
+endif()
+add_test(NAME ddraw_window_headless COMMAND ddraw_window_check)
+set_tests_properties(ddraw_window_headless PROPERTIES ENVIRONMENT "${ddraw_window_env};ORVO_HEADLESS=1" TIMEOUT 60)
