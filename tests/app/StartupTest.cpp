@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "app/SettingsStore.h"
+#include "platform/MessageBox.h"
 #include "platform/Window.h"
 
 using AppTest::ScriptedDisplay;
@@ -233,4 +234,49 @@ TEST_F(Startup, ShutdownTwiceActsOnceAndFromAnotherThreadOnlyAsks)
     std::filesystem::remove(app.GetSettingsPath());
     app.Shutdown();
     EXPECT_FALSE(std::filesystem::exists(app.GetSettingsPath())) << "the second call does nothing";
+}
+
+TEST_F(Startup, HardwareAccelerationQuestionAtExit)
+{
+    struct Case {
+        const char* what;
+        bool changed3D;
+        const char* stored; // "" for none
+        bool displayIn3D;
+        int answer;
+        bool asked;
+        const char* storedAfter;
+    } cases[] = {
+        {"switched on, nothing stored, answered yes", true, "", true, IDYES, true, "1"},
+        {"switched on, nothing stored, answered no", true, "", true, IDNO, true, ""},
+        {"a stored choice is updated without asking", true, "1", false, IDYES, false, "0"},
+        {"not changed this run", false, "", true, IDYES, false, ""},
+        {"switched off again", true, "", false, IDYES, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Orvo::Platform::TakeMessageBoxLog();
+        std::string settings;
+        {
+            StartupApp app("StartupAccel");
+            settings = app.GetSettingsPath();
+            if (*c.stored)
+                app.RegistryWriteString("Is3D", c.stored);
+            auto* display = new ScriptedDisplay();
+            display->mIs3D = c.displayIn3D;
+            app.mDDInterface = display;
+            app.mUserChanged3D = c.changed3D;
+            app.mCaptionPrefix = "Velmora";
+            Orvo::Platform::ScriptMessageBoxAnswer(c.answer);
+        }
+        auto log = Orvo::Platform::TakeMessageBoxLog();
+        EXPECT_EQ(log.size(), c.asked ? 1u : 0u);
+        if (c.asked && !log.empty()) {
+            EXPECT_EQ(log[0].caption, "Velmora Hardware Acceleration Confirmation");
+            EXPECT_EQ(log[0].flags, MB_YESNO | MB_ICONQUESTION);
+        }
+        Orvo::SettingsStore store;
+        store.Load(settings);
+        EXPECT_EQ(store.Get("Is3D"), c.storedAfter);
+    }
 }
