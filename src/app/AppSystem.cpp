@@ -24,6 +24,13 @@ std::string AppUserDataFolder()
     return path;
 }
 
+std::string AppCommonDataFolder()
+{
+    std::string path;
+    SHGetFolderPathA(CSIDL_COMMON_APPDATA, path);
+    return path;
+}
+
 std::string AppProcessCommandLine()
 {
     const char* line = GetCommandLineA();

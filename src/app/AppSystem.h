@@ -14,6 +14,8 @@ namespace Orvo {
 std::string AppProgramFolder();
 // The per-user application-data folder, without a trailing separator.
 std::string AppUserDataFolder();
+// The all-users application-data folder, without a trailing separator.
+std::string AppCommonDataFolder();
 // The process command line, the program name first.
 std::string AppProcessCommandLine();
 

@@ -61,7 +61,9 @@ void OrvoAppBase::Init()
     OnPreInit();
     ReadSettings();
 
-    SetAppDataFolder(AppUserDataFolder() + "/" + mCompanyName + "/" + mProductName + "/");
+    std::string common = AppCommonDataFolder();
+    if (!common.empty())
+        SetAppDataFolder(common + "/" + mCompanyName + "/" + mProductName + "/");
     if (!IsAbsoluteDemoPath(mDemoFileName))
         mDemoFileName = GetAppDataFolder() + mDemoFileName;
 

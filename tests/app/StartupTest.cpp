@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "AppTestSupport.h"
+#include "app/Paths.h"
 #include "app/SettingsStore.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
@@ -86,6 +87,9 @@ TEST_F(Startup, HeadlessRunFromInitToShutdown)
         app.Init();
         EXPECT_TRUE(app.mSettingsRead);
         EXPECT_EQ(app.Stored("InProgress"), "1");
+        std::string dataFolder = Orvo::GetAppDataFolder();
+        EXPECT_EQ(dataFolder.substr(dataFolder.size() - std::string("/StartupRun/").size()), "/StartupRun/");
+        EXPECT_EQ(app.mDemoFileName, dataFolder + "orvoapp.dmo") << "a relative demo name goes to the data folder";
         ASSERT_NE(app.mHWnd, nullptr);
         EXPECT_NE(app.mInvisHWnd, nullptr);
         ASSERT_NE(app.mDisplay, nullptr);
