@@ -4,6 +4,7 @@
 
 namespace Orvo {
 
+class Dialog;
 class Image;
 class Widget;
 struct AppRect;
@@ -42,6 +43,9 @@ public:
 
     // Deletes a widget whose deletion the application deferred.
     virtual void DeleteWidget(Widget* widget) { (void)widget; }
+    // The widget a dialog is (the dialog type is only complete in the widget layer); null
+    // leaves the dialog to its owner.
+    virtual Widget* AsWidget(Dialog* dialog) { (void)dialog; return nullptr; }
 
     virtual void InvalidateAll() {}
     virtual void SysColorChangedAll() {}

@@ -73,7 +73,8 @@ OrvoAppBase::~OrvoAppBase()
     }
 
     for (auto& entry : mDialogMap)
-        mWidgetManager->DeleteWidget(reinterpret_cast<Widget*>(entry.second));
+        if (Widget* widget = mWidgetManager->AsWidget(entry.second))
+            mWidgetManager->DeleteWidget(widget);
     mDialogMap.clear();
     mDialogList.clear();
 
@@ -488,7 +489,8 @@ bool OrvoAppBase::KillDialog(int id, bool removeWidget, bool deleteWidget)
     mDialogList.remove(dialog);
     mDialogMap.erase(it);
     if (deleteWidget)
-        SafeDeleteWidget(reinterpret_cast<Widget*>(dialog));
+        if (Widget* widget = mWidgetManager->AsWidget(dialog))
+            SafeDeleteWidget(widget);
     return true;
 }
 

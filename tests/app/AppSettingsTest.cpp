@@ -188,3 +188,12 @@ TEST(AppProperties, ConstructorStoresFrameworkTexts)
     EXPECT_EQ(app.GetString("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: "),
               "Invalid command line parameter: ");
 }
+
+TEST(AppDialogs, FactoryThatMakesNoDialogLeavesNothingBehind)
+{
+    TestApp app;
+    EXPECT_EQ(app.DoDialog(5, true, "Header", "Lines", "Footer", 1), nullptr);
+    EXPECT_EQ(app.GetDialogCount(), 0);
+    EXPECT_EQ(app.GetDialog(5), nullptr);
+    EXPECT_FALSE(app.KillDialog(5));
+}
