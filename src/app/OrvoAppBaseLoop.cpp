@@ -213,15 +213,13 @@ bool OrvoAppBase::TimedStep(bool allowSleep)
         if (mHasPendingDraw) {
             DrawFrame();
         } else {
-            sleepMs = static_cast<int>(period - mUpdateDebt);
-            if (sleepMs >= 1) {
-                if (!allowSleep)
-                    return false;
-                ++mSleepCount;
-                Sleep(sleepMs);
-            } else {
-                sleepMs = 0;
-            }
+            // Less than a millisecond short of the next update still waits one: spinning
+            // would never see the one clock move when it is the virtual clock.
+            sleepMs = std::max(1, static_cast<int>(period - mUpdateDebt));
+            if (!allowSleep)
+                return false;
+            ++mSleepCount;
+            Sleep(sleepMs);
         }
     }
 

@@ -6,22 +6,12 @@ using AppTest::TestApp;
 
 namespace {
 
-// Runs pump steps until the virtual clock has advanced by the given time. A cycle that is less
-// than a millisecond short of its next update spins without sleeping; real time would pass
-// meanwhile, so the driver lets one millisecond pass after a few idle steps.
+// Runs pump steps until the virtual clock has advanced by the given time.
 void PumpFor(TestApp& app, uint32_t ms)
 {
     uint32_t start = timeGetTime();
-    uint32_t last = start;
-    int idle = 0;
-    while (timeGetTime() - start < ms) {
+    while (timeGetTime() - start < ms)
         app.PumpStep(nullptr);
-        if (timeGetTime() == last && ++idle > 8) {
-            Orvo::Platform::AdvanceVirtualClock(1);
-            idle = 0;
-        }
-        last = timeGetTime();
-    }
 }
 
 } // namespace
