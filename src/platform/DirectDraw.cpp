@@ -448,6 +448,9 @@ public:
     int ModeWidth() const;
     int ModeHeight() const;
     void Present(SurfaceImpl* primary, const DDRECT& region);
+    // Shows a rectangle of another surface as the window's picture without copying it into the
+    // primary first; false when the present needs the primary's own pixels.
+    bool PresentDirect(SurfaceImpl* from, const DDRECT& fromRect);
 
     std::mutex mMutex;
     std::vector<SurfaceImpl*> mSurfaces;
@@ -478,6 +481,7 @@ public:
     }
     ~SurfaceImpl() override
     {
+        Materialise();
         if (mBackBuffer)
             mBackBuffer->Release();
         if (mClipper)
@@ -644,6 +648,7 @@ public:
             return DDERR_DCALREADYCREATED;
         if (mLocked)
             return DDERR_SURFACEBUSY;
+        Settle();
         mDC = new DDSurfaceDC{mPixels.data(), mPitch, mWidth, mHeight, mFormat};
         mLocked = true;
         *dc = mDC;
@@ -698,6 +703,7 @@ public:
     HRESULT DoLock(const DDRECT* rect)
     {
         DD_INJECT("Lock");
+        Settle();
         if (mLost)
             return DDERR_SURFACELOST;
         if (mLocked)
@@ -752,6 +758,34 @@ public:
     PaletteImpl* mPalette = nullptr;
     DDSurfaceDC* mDC = nullptr;
     uint64_t mVideoBytes = 0;
+    // A windowed present shows the draw surface directly; the primary copies it only when its
+    // own pixels are next needed, or before the draw surface changes.
+    SurfaceImpl* mMirrorSource = nullptr;
+    DDRECT mMirrorTo{};
+    DDRECT mMirrorFrom{};
+    SurfaceImpl* mMirroredBy = nullptr;
+
+    void Materialise()
+    {
+        SurfaceImpl* src = mMirrorSource;
+        if (!src)
+            return;
+        mMirrorSource = nullptr;
+        src->mMirroredBy = nullptr;
+        const int bytes = mLayout.bytes;
+        for (int y = 0; y < mMirrorTo.bottom - mMirrorTo.top; ++y)
+            std::memcpy(Row(mMirrorTo.top + y) + size_t(mMirrorTo.left) * bytes,
+                        src->Row(mMirrorFrom.top + y) + size_t(mMirrorFrom.left) * bytes,
+                        size_t(mMirrorTo.right - mMirrorTo.left) * bytes);
+        src->Release();
+    }
+    // Before this surface's pixels change or are handed out.
+    void Settle()
+    {
+        Materialise();
+        if (mMirroredBy)
+            mMirroredBy->Materialise();
+    }
 };
 
 class GammaControlImpl : public IDirectDrawGammaControl, public RefCounted {
@@ -1136,6 +1170,41 @@ HRESULT DirectDrawImpl::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, uint32_t)
     return DD_OK;
 }
 
+bool DirectDrawImpl::PresentDirect(SurfaceImpl* from, const DDRECT& fromRect)
+{
+    GlobalState& s = State();
+    DirectDrawWindowResolver resolver;
+    bool keep, headless;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        resolver = s.resolver;
+        keep = s.config.keepPresentedFrame;
+        headless = s.config.headless;
+    }
+    const Layout& l = from->mLayout;
+    bool xrgb = l.bytes == 4 && l.r.mask == 0xFF0000 && l.g.mask == 0xFF00 && l.b.mask == 0xFF;
+    if (keep || headless || !xrgb || !mGamma.identity || !resolver || !mWindow || !OnMainThread())
+        return false;
+    SDL_Window* window = resolver(mWindow);
+    if (!window)
+        return false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        s.presentCount++;
+    }
+    mPresentedWindow = mWindow;
+    PresentRequest request;
+    request.window = window;
+    request.fullscreen = false;
+    request.width = fromRect.right - fromRect.left;
+    request.height = fromRect.bottom - fromRect.top;
+    request.pitch = from->mPitch;
+    request.pixels = from->Row(fromRect.top) + size_t(fromRect.left) * 4;
+    request.format = UploadFormat::XRGB8888;
+    PresentWithCapture(request);
+    return true;
+}
+
 void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
 {
     int w = region.right - region.left;
@@ -1249,6 +1318,8 @@ HRESULT SurfaceImpl::DoFlip(SurfaceImpl* target, uint32_t)
         return DDERR_SURFACELOST;
     if (mLocked || mBackBuffer->mLocked)
         return DDERR_SURFACEBUSY;
+    Settle();
+    mBackBuffer->Settle();
     mPixels.swap(mBackBuffer->mPixels);
     if (mOwner)
         mOwner->Present(this, DDRECT{0, 0, int32_t(mWidth), int32_t(mHeight)});
@@ -1286,6 +1357,33 @@ HRESULT SurfaceImpl::DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, 
         return DDERR_INVALIDRECT;
     }
     const int bytes = mLayout.bytes;
+    if (src && src != this)
+        src->Materialise();
+
+    if (mPrimary && mOwner && !mOwner->mExclusive && src && src != this && !(flags & DDBLT_COLORFILL) &&
+        !(flags & DDBLT_KEYSRCOVERRIDE) && !((flags & DDBLT_KEYSRC) && src->mHasColorKey) &&
+        SameFormat(mFormat, src->mFormat) && visible.left == dst.left && visible.top == dst.top &&
+        visible.right == dst.right && visible.bottom == dst.bottom) {
+        DDRECT from = srcRect ? *srcRect : DDRECT{0, 0, int32_t(src->mWidth), int32_t(src->mHeight)};
+        if (InsideSurface(from, src->mWidth, src->mHeight) && from.right - from.left == dst.right - dst.left &&
+            from.bottom - from.top == dst.bottom - dst.top && mOwner->PresentDirect(src, from)) {
+            // A picture wholly covered by the new one need never be copied in.
+            if (mMirrorSource && mMirrorTo.left >= dst.left && mMirrorTo.top >= dst.top &&
+                mMirrorTo.right <= dst.right && mMirrorTo.bottom <= dst.bottom) {
+                mMirrorSource->mMirroredBy = nullptr;
+                mMirrorSource->Release();
+                mMirrorSource = nullptr;
+            }
+            Settle();
+            src->AddRef();
+            mMirrorSource = src;
+            mMirrorTo = dst;
+            mMirrorFrom = from;
+            src->mMirroredBy = this;
+            return DD_OK;
+        }
+    }
+    Settle();
 
     if (flags & DDBLT_COLORFILL) {
         if (!fx)

@@ -57,7 +57,16 @@ void PresentToWindow(const PresentRequest& request)
         state->windowedWidth = request.width;
         state->windowedHeight = request.height;
     }
-    SDL_RenderSetLogicalSize(renderer, request.width, request.height);
+    // Scaling only when the window is not the picture's size: an unscaled copy is much cheaper.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const bool scaled = outW != request.width || outH != request.height;
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(renderer, &logicalW, &logicalH);
+    if (!scaled && (logicalW || logicalH))
+        SDL_RenderSetLogicalSize(renderer, 0, 0);
+    else if (scaled && (logicalW != request.width || logicalH != request.height))
+        SDL_RenderSetLogicalSize(renderer, request.width, request.height);
     if (!state->texture || state->textureWidth != request.width || state->textureHeight != request.height ||
         state->textureFormat != request.format) {
         if (state->texture)
@@ -90,7 +99,8 @@ void PresentToWindow(const PresentRequest& request)
         } else {
             request.capture->clear();
         }
-        SDL_RenderSetLogicalSize(renderer, request.width, request.height);
+        if (scaled)
+            SDL_RenderSetLogicalSize(renderer, request.width, request.height);
     }
     SDL_RenderPresent(renderer);
 }

@@ -183,6 +183,28 @@ bool Run()
                 break;
             }
         }
+        // Without a kept frame the window is fed straight from the draw surface.
+        if (ok && !headless) {
+            config.keepPresentedFrame = false;
+            MoveWindow(hwnd, 0, 0, kWidth, kHeight, false);
+            Pump(50);
+            if (display->Init(hwnd, true) != 0)
+                ok = Fail(display->mErrorText.c_str());
+            Pump(100);
+            DrawTestFrame(display);
+            for (int i = 0; i < 2 && ok; ++i) {
+                ok = display->Redraw(static_cast<const Rect*>(nullptr)) || Fail("direct present failed");
+                Pump(100);
+            }
+            std::vector<uint32_t> shot;
+            int sw = 0, sh = 0;
+            const uint32_t* bits = static_cast<DDImage*>(display->GetScreenImage())->GetBits();
+            if (ok && (!DirectDrawGetWindowCapture(shot, sw, sh) || sw != kWidth || sh != kHeight || !bits))
+                ok = Fail("direct present not read back");
+            for (size_t i = 0; ok && i < shot.size(); ++i)
+                if ((shot[i] | 0xFF000000u) != bits[i])
+                    ok = Fail("direct present shows other pixels than the draw surface");
+        }
         app.reset();
     }
     DestroyWindow(hwnd);
