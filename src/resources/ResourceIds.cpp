@@ -66,9 +66,9 @@ bool FetchImages(ResourceManager* manager, const std::pair<Image**, const char*>
     gResourcesChanged = true;
     try {
         for (int i = 0; i < count; ++i) {
-            ResImageHandle handle = manager->GetImageThrow(list[i].second);
+            SharedImageHandle handle = manager->GetImageThrow(list[i].second);
             // The manager's record keeps the image alive once the handle is released.
-            *list[i].first = handle.Get();
+            *list[i].first = handle.GetImage();
         }
     } catch (const ResourceManagerException&) {
         return false;
@@ -195,8 +195,8 @@ int GetSoundById(ResourceId id)
 
 Image* LoadImageById(ResourceManager* manager, ResourceId id)
 {
-    ResImageHandle handle = manager->GetImage(kStringIds[id]);
-    GetImageRefById(id) = handle.Get();
+    SharedImageHandle handle = manager->GetImage(kStringIds[id]);
+    GetImageRefById(id) = handle.GetImage();
     return GetImageRefById(id);
 }
 

@@ -2,9 +2,11 @@
 
 #include "app/Paths.h"
 #include "app/Strings.h"
+#include "graphics/DDImage.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
+#include "resources/ImageDecoder.h"
 #include "resources/ImageLib.h"
 
 #include <algorithm>
@@ -55,23 +57,6 @@ const ResourceManager::StringMap& EmptyStringMap()
     return empty;
 }
 
-// Without an application display the images live in memory only; a name starting with '!' is an
-// empty image the program fills in itself.
-ResImageHandle LoadMemoryImage(const std::string& path, const std::string&, bool* isNew)
-{
-    if (isNew)
-        *isNew = true;
-    std::shared_ptr<MemoryImage> image = std::make_shared<MemoryImage>();
-    image->mFilePath = path;
-    if (!path.empty() && path[0] == '!')
-        return ResImageHandle(image);
-    std::unique_ptr<ImageLib::Image> decoded(ImageLib::GetImage(path, true));
-    if (!decoded)
-        return ResImageHandle();
-    image->SetBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), true);
-    return ResImageHandle(image);
-}
-
 } // namespace
 
 bool ResourceManager::NoCaseLess::operator()(const std::string& a, const std::string& b) const
@@ -101,12 +86,24 @@ void ResourceManager::FontRes::DeleteResource()
 
 ResourceManager::ResourceManager(OrvoAppBase* app) : mApp(app)
 {
-    mServices.getSharedImage = LoadMemoryImage;
-    mServices.loadImageFile = [](const std::string& path) -> Image* {
-        ResImageHandle handle = LoadMemoryImage(path, "", nullptr);
-        if (!handle)
-            return nullptr;
-        return new MemoryImage(*handle.Get());
+    mOwnImageLibrary.reset(new ImageLibrary(nullptr));
+    InstallImageDecoder(*mOwnImageLibrary);
+    SetImageLibrary(mOwnImageLibrary.get());
+}
+
+void ResourceManager::SetImageLibrary(ImageLibrary* library)
+{
+    mImageLibrary = library;
+    if (!library) {
+        mServices.getSharedImage = nullptr;
+        mServices.loadImageFile = nullptr;
+        return;
+    }
+    mServices.getSharedImage = [library](const std::string& path, const std::string& variant, bool* isNew) {
+        return library->GetSharedImage(path, variant, isNew);
+    };
+    mServices.loadImageFile = [library](const std::string& path) -> Image* {
+        return library->LoadImageFile(path, true);
     };
 }
 
@@ -452,7 +449,7 @@ bool ResourceManager::ParseSetDefaults(XMLElement& element)
 bool ResourceManager::IsLoaded(const BaseRes* res) const
 {
     switch (res->mType) {
-    case ResType_Image: return static_cast<bool>(static_cast<const ImageRes*>(res)->mImage);
+    case ResType_Image: return static_cast<const ImageRes*>(res)->mImage.GetImage() != nullptr;
     case ResType_Sound: return static_cast<const SoundRes*>(res)->mSoundId != -1;
     case ResType_Font: return static_cast<const FontRes*>(res)->mFont != nullptr;
     }
@@ -519,11 +516,10 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
 {
     bool isNew = false;
     ImageLib::AlphaColor = static_cast<int>(res->mAlphaColor);
-    ResImageHandle handle;
-    if (mServices.getSharedImage)
-        handle = mServices.getSharedImage(res->mPath, res->mVariant, &isNew);
+    SharedImageHandle handle =
+        mServices.getSharedImage ? mServices.getSharedImage(res->mPath, res->mVariant, &isNew) : SharedImageHandle();
     ImageLib::AlphaColor = 0xFFFFFF;
-    MemoryImage* image = handle.Get();
+    MemoryImage* image = handle.GetImage();
     if (!image)
         return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
     if (isNew) {
@@ -537,9 +533,13 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
     image->mDiscardBits = res->mDiscardBits;
     if (res->mDDSurface) {
         image->RecomputeAlphaFlags();
-        // The display surface itself (the wants-surface flag) belongs to display images.
-        if (!image->mHasAlpha)
+        // Only display images can keep their pixels in a surface; a plain memory image just
+        // drops its copy.
+        if (!image->mHasAlpha) {
+            if (DDImage* ddImage = dynamic_cast<DDImage*>(image))
+                ddImage->mSurfaceWanted = true;
             image->mDiscardBits = true;
+        }
     }
     if (res->mPalletize) {
         if (image->mPaletteIndices)
@@ -668,15 +668,15 @@ bool ResourceManager::LoadResources(const std::string& group)
 
 // ---- lookup ----
 
-ResImageHandle ResourceManager::GetImageThrow(const std::string& id)
+SharedImageHandle ResourceManager::GetImageThrow(const std::string& id)
 {
     auto it = mImageMap.find(id);
     if (it != mImageMap.end()) {
         ImageRes* res = static_cast<ImageRes*>(it->second);
-        if (res->mImage)
+        if (res->mImage.GetImage())
             return res->mImage;
         if (res->mFromProgram && mAllowMissingProgramResources)
-            return ResImageHandle();
+            return SharedImageHandle();
     }
     Fail(FormatString("Image resource not found: %s", id.c_str()));
     throw ResourceManagerException(GetErrorText());
@@ -710,13 +710,13 @@ Font* ResourceManager::GetFontThrow(const std::string& id)
     throw ResourceManagerException(GetErrorText());
 }
 
-ResImageHandle ResourceManager::GetImage(const std::string& id)
+SharedImageHandle ResourceManager::GetImage(const std::string& id)
 {
     auto it = mImageMap.find(id);
     if (it == mImageMap.end())
-        return ResImageHandle();
+        return SharedImageHandle();
     ImageRes* res = static_cast<ImageRes*>(it->second);
-    if (!res->mImage && !res->mFromProgram)
+    if (!res->mImage.GetImage() && !res->mFromProgram)
         LoadImageResource(res);
     return res->mImage;
 }
@@ -732,10 +732,10 @@ Font* ResourceManager::GetFont(const std::string& id)
     return res->mFont;
 }
 
-ResImageHandle ResourceManager::PeekImage(const std::string& id)
+SharedImageHandle ResourceManager::PeekImage(const std::string& id)
 {
     auto it = mImageMap.find(id);
-    return it == mImageMap.end() ? ResImageHandle() : static_cast<ImageRes*>(it->second)->mImage;
+    return it == mImageMap.end() ? SharedImageHandle() : static_cast<ImageRes*>(it->second)->mImage;
 }
 
 Font* ResourceManager::PeekFont(const std::string& id)
@@ -757,7 +757,7 @@ bool ResourceManager::ReplaceImage(const std::string& id, MemoryImage* image)
         return false;
     ImageRes* res = static_cast<ImageRes*>(it->second);
     res->DeleteResource();
-    res->mImage = ResImageHandle(image);
+    res->mImage = image; // a plain pointer: not counted, not owned
     res->mReplaced = true;
     return true;
 }
@@ -811,8 +811,9 @@ void ResourceManager::DeleteImageDerivedBuffers(const std::string& group)
 {
     for (auto& entry : mImageMap) {
         ImageRes* res = static_cast<ImageRes*>(entry.second);
-        if ((group.empty() || res->mResGroup == group) && res->mImage)
-            res->mImage.Get()->DeleteDerivedBuffers();
+        if (MemoryImage* image = res->mImage.GetImage())
+            if (group.empty() || res->mResGroup == group)
+                image->DeleteDerivedBuffers();
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphics/CelAnimation.h"
+#include "graphics/SharedImages.h"
 #include "resources/XMLParser.h"
 
 #include <exception>
@@ -21,31 +22,13 @@ class Image;
 class MemoryImage;
 class OrvoAppBase;
 
-// A counted reference to a shared image, or a plain image pointer that is not owned, or empty.
-class ResImageHandle {
-public:
-    ResImageHandle() = default;
-    explicit ResImageHandle(std::shared_ptr<MemoryImage> shared) : mShared(std::move(shared)) {}
-    explicit ResImageHandle(MemoryImage* plain) : mPlain(plain) {}
-
-    MemoryImage* Get() const { return mShared ? mShared.get() : mPlain; }
-    explicit operator bool() const { return Get() != nullptr; }
-    void Release()
-    {
-        mShared.reset();
-        mPlain = nullptr;
-    }
-
-private:
-    std::shared_ptr<MemoryImage> mShared;
-    MemoryImage* mPlain = nullptr;
-};
-
 // What loading asks of the rest of the program: the application's shared images and image
-// files, its display mode, its sound manager and the font classes. The application fills these
-// in when it creates the manager; an unset one makes that kind of load fail.
+// files, its display mode, its sound manager and the font classes. The image hooks start out on
+// the manager's own image library (see ResourceManager::SetImageLibrary); the application fills
+// in the rest when it creates the manager; an unset one makes that kind of load fail.
 struct ResourceServices {
-    std::function<ResImageHandle(const std::string& path, const std::string& variant, bool* isNew)> getSharedImage;
+    std::function<SharedImageHandle(const std::string& path, const std::string& variant, bool* isNew)>
+        getSharedImage;
     std::function<Image*(const std::string& path)> loadImageFile;
     std::function<bool()> is3DAccelerated;
 
@@ -93,7 +76,7 @@ public:
     };
 
     struct ImageRes : public BaseRes {
-        ResImageHandle mImage;
+        SharedImageHandle mImage;
         bool mReplaced = false;
         std::string mAlphaImage;
         std::string mAlphaGridImage;
@@ -151,6 +134,11 @@ public:
 
     ResourceServices mServices;
 
+    // Points the image hooks at the application's shared images and image files. Until this is
+    // called the manager keeps a library of its own with no display behind it.
+    void SetImageLibrary(ImageLibrary* library);
+    ImageLibrary* GetImageLibrary() const { return mImageLibrary; }
+
     // Manifest.
     bool ParseResourcesFile(const std::string& file);
     bool ReparseResourcesFile(const std::string& file);
@@ -172,13 +160,13 @@ public:
     virtual void ResourceLoaded(BaseRes* res);
     virtual void StartLoadResources(const std::string& group);
     virtual bool LoadResources(const std::string& group);
-    virtual ResImageHandle GetImageThrow(const std::string& id);
+    virtual SharedImageHandle GetImageThrow(const std::string& id);
     virtual int GetSoundThrow(const std::string& id);
     virtual Font* GetFontThrow(const std::string& id);
 
-    ResImageHandle GetImage(const std::string& id);
+    SharedImageHandle GetImage(const std::string& id);
     Font* GetFont(const std::string& id);
-    ResImageHandle PeekImage(const std::string& id);
+    SharedImageHandle PeekImage(const std::string& id);
     Font* PeekFont(const std::string& id);
     int GetSoundId(const std::string& id);
     bool ReplaceImage(const std::string& id, MemoryImage* image);
@@ -233,6 +221,9 @@ protected:
     ResGroupMap mResGroupMap;
     ResList* mCurResGroupList = nullptr;
     ResList::iterator mCurResGroupItr;
+
+    ImageLibrary* mImageLibrary = nullptr;
+    std::unique_ptr<ImageLibrary> mOwnImageLibrary;
 };
 
 } // namespace Orvo

@@ -202,9 +202,9 @@ std::string LoadGameGroups(ResourceManager& manager)
         return "Game: " + manager.GetErrorText();
 
     // pixels: merged alpha image, grid alpha on both cels, alpha colour for an alpha-only image
-    MemoryImage* leaf = manager.GetImageThrow("IMAGE_LEAF").Get();
-    MemoryImage* smoke = manager.GetImageThrow("IMAGE_SMOKE").Get();
-    MemoryImage* arrow = manager.GetImageThrow("IMAGE_ARROW").Get();
+    MemoryImage* leaf = manager.GetImageThrow("IMAGE_LEAF").GetImage();
+    MemoryImage* smoke = manager.GetImageThrow("IMAGE_SMOKE").GetImage();
+    MemoryImage* arrow = manager.GetImageThrow("IMAGE_ARROW").GetImage();
     if (leaf->GetBits()[16 * 3 + 5] >> 24 != static_cast<uint32_t>(ResTest::ExpectedAlpha(5, 3)))
         return "leaf alpha";
     if (smoke->GetBits()[4] >> 24 != 80 || smoke->GetBits()[8 + 4] >> 24 != 80)
@@ -468,7 +468,7 @@ TEST(ResourceIds, TableLookups)
     ReplaceImageById(&m2, IMAGE_FLAME_ID, &replacement);
     EXPECT_EQ(IMAGE_FLAME, &replacement);
     EXPECT_EQ(GetResourceIdForVariable(static_cast<Image*>(&replacement)), IMAGE_FLAME_ID);
-    EXPECT_EQ(m2.PeekImage("IMAGE_FLAME").Get(), &replacement);
+    EXPECT_EQ(m2.PeekImage("IMAGE_FLAME").GetImage(), &replacement);
     m2.ClearImage("IMAGE_FLAME");
     EXPECT_NE(LoadImageById(&m2, IMAGE_FLAME_ID), nullptr); // a '!' name is an empty image
     IMAGE_FLAME = nullptr;
