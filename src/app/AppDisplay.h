@@ -40,6 +40,9 @@ public:
 
     virtual bool Is3D() { return false; }
     virtual void Set3D(bool is3D) { (void)is3D; }
+    // Answers of the 3D capability test; false while it has not run.
+    virtual bool Is3DSupported() { return false; }
+    virtual bool Is3DRecommended() { return false; }
     // Milliseconds per display refresh.
     virtual int GetMillisPerFrame() { return 16; }
     virtual int GetRefreshRate() { return 60; }

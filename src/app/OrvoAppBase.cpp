@@ -56,7 +56,7 @@ OrvoAppBase::~OrvoAppBase()
     if (mUserChanged3D && mDDInterface) {
         bool stored = false;
         bool hasValue = RegistryReadBoolean("Is3D", stored);
-        if (hasValue) {
+        if (hasValue || Is3DRecommended()) {
             RegistryWriteBoolean("Is3D", mDDInterface->Is3D());
         } else if (mDDInterface->Is3D()) {
             std::string caption = mCaptionPrefix + " " +
@@ -86,6 +86,9 @@ OrvoAppBase::~OrvoAppBase()
 
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    // The shared images go before the display their surfaces belong to.
+    delete mImageLibrary;
+    mImageLibrary = nullptr;
     delete mDDInterface;
     mDDInterface = nullptr;
     delete mMusicInterface;
@@ -119,6 +122,55 @@ void OrvoAppBase::SetWidgetManager(AppWidgetTree* tree)
         return;
     delete mWidgetManager;
     mWidgetManager = tree ? tree : new AppWidgetTree();
+}
+
+void OrvoAppBase::SetImageLibrary(AppImages* library)
+{
+    if (library == mImageLibrary)
+        return;
+    delete mImageLibrary;
+    mImageLibrary = library;
+}
+
+// ---- Image registry --------------------------------------------------------------------------
+
+void OrvoAppBase::RestoreAllImages()
+{
+    if (mImageLibrary)
+        mImageLibrary->RestoreAllImages();
+}
+
+void OrvoAppBase::ReleaseAllImageDisplayData()
+{
+    if (mImageLibrary)
+        mImageLibrary->ReleaseAllImageDisplayData();
+}
+
+void OrvoAppBase::ReleaseAllDerivedImageData()
+{
+    if (mImageLibrary)
+        mImageLibrary->ReleaseAllDerivedImageData();
+}
+
+Image* OrvoAppBase::LoadImageFile(const std::string& path, bool commitBits)
+{
+    return mImageLibrary ? mImageLibrary->LoadImageFile(path, commitBits) : nullptr;
+}
+
+SharedImageEntry* OrvoAppBase::GetSharedImage(const std::string& file, const std::string& variant, bool* isNew)
+{
+    if (!mImageLibrary) {
+        if (isNew)
+            *isNew = false;
+        return nullptr;
+    }
+    return mImageLibrary->GetSharedImage(file, variant, isNew);
+}
+
+void OrvoAppBase::CleanSharedImages()
+{
+    if (mImageLibrary)
+        mImageLibrary->CleanSharedImages();
 }
 
 // ---- Settings store -------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include "app/AppAudio.h"
 #include "app/AppDisplay.h"
+#include "app/AppImages.h"
 #include "app/AppWidgetTree.h"
 #include "app/PropertyMaps.h"
 #include "platform/WinTypes.h"
@@ -58,9 +59,9 @@ public:
     virtual void UpdateFrameFraction(float updates);
     virtual void MakeWindow();
     virtual void EnforceCursor() {}
-    virtual void RestoreAllImages() {}
-    virtual void ReleaseAllImageDisplayData() {}
-    virtual void ReleaseAllDerivedImageData() {}
+    virtual void RestoreAllImages();
+    virtual void ReleaseAllImageDisplayData();
+    virtual void ReleaseAllDerivedImageData();
     virtual void LoadingThreadCompleted() {}
     virtual ~OrvoAppBase();
     virtual AppMusic* CreateMusicInterface(HWND window);
@@ -111,12 +112,9 @@ public:
     virtual void Mute(bool automatic);
     virtual void Unmute(bool automatic);
     virtual double GetLoadingThreadProgress();
-    virtual Image* LoadImageFile(const std::string& path, bool commitBits) { (void)path, (void)commitBits; return nullptr; }
-    virtual void* GetSharedImage(const std::string& file, const std::string& variant, bool* isNew)
-    {
-        (void)file, (void)variant, (void)isNew;
-        return nullptr;
-    }
+    virtual Image* LoadImageFile(const std::string& path, bool commitBits);
+    // The entry comes with one reference the caller takes over; null without an image registry.
+    virtual SharedImageEntry* GetSharedImage(const std::string& file, const std::string& variant, bool* isNew);
     virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
     virtual void SwitchScreenMode(bool windowed);
     virtual void ReapplyScreenMode();
@@ -179,6 +177,11 @@ public:
     int InitDisplay();
     void Set3DAccelerated(bool is3D, bool reinit);
     bool Is3DAccelerated();
+    // The capability test ran and found nothing against 3D / nothing against it or to warn of.
+    bool Is3DSupported();
+    bool Is3DRecommended();
+    // Writes why the display could not start in 3D to "Test3D\RuntimeError".
+    void Record3DFailure();
     void SetCursor(int cursorId);
     void EnableCustomCursors(bool enabled);
     void RestoreDisplayMode();
@@ -386,6 +389,16 @@ public:
 
     // Installs the widget tree the application then owns (the constructor makes an empty one).
     void SetWidgetManager(AppWidgetTree* tree);
+
+    // The image registry, owned; installed together with the display it makes images for.
+    AppImages* mImageLibrary = nullptr;
+    void SetImageLibrary(AppImages* library);
+    // Image registry clean-up, run after every update.
+    void CleanSharedImages();
+
+    // Without a stored "Is3D", run the capability test and start in 3D when it passes; set by
+    // builds whose 3D device is always there (the software one).
+    bool mDefault3D = false;
 
 private:
     std::thread mLoadingThread;

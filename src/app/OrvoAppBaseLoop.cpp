@@ -266,6 +266,7 @@ void OrvoAppBase::UpdateFrame()
         ++mFPSDirtyCount;
     if (mMusicInterface)
         mMusicInterface->Update();
+    CleanSharedImages();
 }
 
 void OrvoAppBase::UpdateFrameFraction(float updates)

@@ -164,6 +164,7 @@ void OrvoAppBase::MakeWindow()
     }
     SetWindowLongPtrA(mHWnd, GWLP_USERDATA, reinterpret_cast<intptr_t>(this));
 
+    bool trying3D = false;
     if (!mDDInterface) {
         mDDInterface = mDisplayFactory ? mDisplayFactory(this) : nullptr;
         if (!mDDInterface) {
@@ -179,10 +180,23 @@ void OrvoAppBase::MakeWindow()
             if (stored)
                 mTest3D = true;
             mDDInterface->Set3D(stored);
+        } else if (mDefault3D) {
+            // Nothing chosen yet: start in 3D, kept only when the capability test accepts it.
+            mTest3D = true;
+            mDDInterface->Set3D(true);
+            trying3D = true;
         }
     }
 
     int result = InitDisplay();
+    if (result == AppDisplay::Result3DFailed && mDDInterface->Is3D()) {
+        Record3DFailure();
+        mDDInterface->Set3D(false);
+        result = InitDisplay();
+    } else if (result == AppDisplay::ResultOk && trying3D && !Is3DSupported()) {
+        mDDInterface->Set3D(false);
+        result = InitDisplay();
+    }
     if (mWindowed && result == AppDisplay::ResultInvalidColorDepth) {
         if (mForceWindowed) {
             ShowFatalError(GetString("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 16 bit."));
@@ -477,6 +491,22 @@ bool OrvoAppBase::Is3DAccelerated()
     return mDDInterface && mDDInterface->Is3D();
 }
 
+bool OrvoAppBase::Is3DSupported()
+{
+    return mDDInterface && mDDInterface->Is3DSupported();
+}
+
+bool OrvoAppBase::Is3DRecommended()
+{
+    return mDDInterface && mDDInterface->Is3DRecommended();
+}
+
+void OrvoAppBase::Record3DFailure()
+{
+    // Kept in the settings so the reason a 3D start fell back to 2D survives the run.
+    RegistryWriteString("Test3D\\RuntimeError", mDDInterface->GetErrorText());
+}
+
 void OrvoAppBase::Set3DAccelerated(bool is3D, bool reinit)
 {
     if (!mDDInterface || mDDInterface->Is3D() == is3D)
@@ -486,6 +516,8 @@ void OrvoAppBase::Set3DAccelerated(bool is3D, bool reinit)
     if (!reinit)
         return;
     if (InitDisplay() != AppDisplay::ResultOk) {
+        if (is3D)
+            Record3DFailure();
         Set3DAccelerated(false, reinit);
         return;
     }

@@ -21,6 +21,10 @@ public:
     int mRedraws = 0;
     bool mRedrawFails = false;
     bool mIs3D = false;
+    bool mFailsIn3D = false;    // Init answers 7 while the 3D flag is set
+    std::vector<bool> mInit3D;  // the 3D flag at each Init
+    bool mSupported3D = false;  // capability test answers
+    bool mRecommended3D = false;
     int mWidth = 640;
     int mHeight = 480;
 
@@ -28,6 +32,11 @@ public:
     {
         (void)window;
         mInitWindowed.push_back(windowed);
+        mInit3D.push_back(mIs3D);
+        if (mFailsIn3D && mIs3D) {
+            ++mInitCalls;
+            return Result3DFailed;
+        }
         int result = mInitCalls < static_cast<int>(mInitResults.size()) ? mInitResults[mInitCalls] : 0;
         ++mInitCalls;
         return result;
@@ -42,6 +51,8 @@ public:
     std::string GetErrorText() override { return "scripted failure"; }
     bool Is3D() override { return mIs3D; }
     void Set3D(bool is3D) override { mIs3D = is3D; }
+    bool Is3DSupported() override { return mSupported3D; }
+    bool Is3DRecommended() override { return mRecommended3D; }
     int GetWidth() override { return mWidth; }
     int GetHeight() override { return mHeight; }
     int GetWindowWidth() override { return mWidth; }

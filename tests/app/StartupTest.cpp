@@ -250,12 +250,14 @@ TEST_F(Startup, HardwareAccelerationQuestionAtExit)
         int answer;
         bool asked;
         const char* storedAfter;
+        bool recommended = false;
     } cases[] = {
         {"switched on, nothing stored, answered yes", true, "", true, IDYES, true, "1"},
         {"switched on, nothing stored, answered no", true, "", true, IDNO, true, ""},
         {"a stored choice is updated without asking", true, "1", false, IDYES, false, "0"},
         {"not changed this run", false, "", true, IDYES, false, ""},
         {"switched off again", true, "", false, IDYES, false, ""},
+        {"recommended 3D is kept without asking", true, "", true, IDNO, false, "1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,6 +270,7 @@ TEST_F(Startup, HardwareAccelerationQuestionAtExit)
                 app.RegistryWriteString("Is3D", c.stored);
             auto* display = new ScriptedDisplay();
             display->mIs3D = c.displayIn3D;
+            display->mRecommended3D = c.recommended;
             app.mDDInterface = display;
             app.mUserChanged3D = c.changed3D;
             app.mCaptionPrefix = "Velmora";
@@ -283,4 +286,115 @@ TEST_F(Startup, HardwareAccelerationQuestionAtExit)
         store.Load(settings);
         EXPECT_EQ(store.Get("Is3D"), c.storedAfter);
     }
+}
+
+TEST_F(Startup, ThreeDimensionalStartAndItsFallBack)
+{
+    RegisterMainWindowClass();
+    struct Case {
+        const char* what;
+        bool default3D;
+        const char* stored; // "" for none
+        bool supported;
+        bool failsIn3D;
+        std::vector<bool> init3D;
+        bool end3D;
+        bool test3D;
+        const char* runtimeError;
+    } cases[] = {
+        {"default on, test accepts", true, "", true, false, {true}, true, true, ""},
+        {"default on, test rejects", true, "", false, false, {true, false}, false, true, ""},
+        {"default on, 3D start fails", true, "", true, true, {true, false}, false, true, "scripted failure"},
+        {"no default, nothing stored", false, "", true, false, {false}, false, false, ""},
+        {"stored off wins over the default", true, "0", true, false, {false}, false, false, ""},
+        {"stored on, 3D start fails", false, "1", true, true, {true, false}, false, true, "scripted failure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartupApp app("Startup3D");
+        if (*c.stored)
+            app.RegistryWriteString("Is3D", c.stored);
+        app.mDefault3D = c.default3D;
+        app.mDisplayFactory = [&app, &c](Orvo::OrvoAppBase*) {
+            app.mDisplay = new ScriptedDisplay();
+            app.mDisplay->mSupported3D = c.supported;
+            app.mDisplay->mFailsIn3D = c.failsIn3D;
+            return app.mDisplay;
+        };
+        app.MakeWindow();
+        ASSERT_NE(app.mDisplay, nullptr);
+        EXPECT_EQ(app.mDisplay->mInit3D, c.init3D);
+        EXPECT_EQ(app.Is3DAccelerated(), c.end3D);
+        EXPECT_EQ(app.mTest3D, c.test3D);
+        EXPECT_FALSE(app.mUserChanged3D) << "no choice of the user to confirm at exit";
+        EXPECT_EQ(app.Stored("Test3D\\RuntimeError"), c.runtimeError);
+        EXPECT_TRUE(app.mFatalErrors.empty());
+    }
+}
+
+TEST_F(Startup, SwitchingTo3DThatFailsStaysIn2DAndRecordsWhy)
+{
+    RegisterMainWindowClass();
+    StartupApp app("Startup3DSwitch");
+    app.MakeWindow();
+    ASSERT_NE(app.mDisplay, nullptr);
+    app.mDisplay->mFailsIn3D = true;
+    app.SwitchScreenMode(app.mWindowed, true, false);
+    EXPECT_EQ(app.mDisplay->mInit3D, (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(app.Is3DAccelerated());
+    EXPECT_EQ(app.Stored("Test3D\\RuntimeError"), "scripted failure");
+    EXPECT_TRUE(app.mFatalErrors.empty());
+}
+
+namespace {
+
+// Logs the registry calls and whether the display still existed when it was deleted.
+class RecordingImages : public Orvo::AppImages {
+public:
+    std::vector<std::string>& mLog;
+    explicit RecordingImages(std::vector<std::string>& log) : mLog(log) {}
+    ~RecordingImages() override
+    {
+        mLog.push_back(Orvo::gOrvoAppBase && Orvo::gOrvoAppBase->mDDInterface ? "deleted before the display"
+                                                                              : "deleted late");
+    }
+    Orvo::Image* LoadImageFile(const std::string& path, bool) override
+    {
+        mLog.push_back("LoadImageFile " + path);
+        return nullptr;
+    }
+    Orvo::SharedImageEntry* GetSharedImage(const std::string& file, const std::string& variant, bool* isNew) override
+    {
+        mLog.push_back("GetSharedImage " + file + "/" + variant);
+        *isNew = true;
+        return nullptr;
+    }
+    void CleanSharedImages() override { mLog.push_back("CleanSharedImages"); }
+    void RestoreAllImages() override { mLog.push_back("RestoreAllImages"); }
+    void ReleaseAllImageDisplayData() override { mLog.push_back("ReleaseAllImageDisplayData"); }
+    void ReleaseAllDerivedImageData() override { mLog.push_back("ReleaseAllDerivedImageData"); }
+};
+
+} // namespace
+
+TEST_F(Startup, ImageOperationsGoToTheImageRegistry)
+{
+    RegisterMainWindowClass();
+    std::vector<std::string> log;
+    {
+        StartupApp app("StartupImages");
+        EXPECT_EQ(app.LoadImageFile("a.png", true), nullptr) << "without a registry nothing loads";
+        app.SetImageLibrary(new RecordingImages(log));
+        app.MakeWindow();
+        app.UpdateFrame();
+        bool isNew = false;
+        app.LoadImageFile("b.png", false);
+        app.GetSharedImage("c.png", "v", &isNew);
+        app.ReleaseAllDerivedImageData();
+        EXPECT_TRUE(isNew);
+    }
+    std::vector<std::string> expected = {
+        "ReleaseAllImageDisplayData", "RestoreAllImages", "CleanSharedImages", "LoadImageFile b.png",
+        "GetSharedImage c.png/v", "ReleaseAllDerivedImageData", "deleted before the display"};
+    EXPECT_EQ(log, expected);
 }
