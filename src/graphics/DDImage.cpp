@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/OrvoAppBase.h"
+#include "graphics/D3DScreenDraw.h"
 #include "graphics/DDInterface.h"
 #include "graphics/ImageRegistry.h"
 
@@ -740,8 +741,10 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
 {
     src->mDrawn = true;
     RecomputeAlphaFlags();
-    if (Is3DScreen())
-        return; // the Direct3D renderer draws the 3D screen
+    if (Is3DScreen()) {
+        D3DScreenBlt(this, src, x, y, srcRect, color, drawMode);
+        return;
+    }
     const bool cursorImage = mDisplay && (this == mDisplay->mOldCursorAreaImage || this == mDisplay->mNewCursorAreaImage);
     if (!mHasAlpha && !mHasTrans && (!ImageRegistry::Is3DAccelerated() || cursorImage)) {
         switch (drawMode) {
@@ -766,8 +769,10 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
 void DDImage::BltMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
     RecomputeAlphaFlags();
-    if (Is3DScreen())
+    if (Is3DScreen()) {
+        D3DScreenBltMirrored(this, src, x, y, srcRect, color, drawMode);
         return;
+    }
     if (drawMode == DrawMode::Normal)
         BltMirroredNormal(src, x, y, srcRect, color);
     else if (drawMode == DrawMode::Additive)
@@ -852,8 +857,10 @@ void DDImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& srcR
 {
     srcImage->mDrawn = true;
     RecomputeAlphaFlags();
-    if (Is3DScreen())
+    if (Is3DScreen()) {
+        D3DScreenStretchBlt(this, srcImage, destRect, srcRect, clip, color, drawMode, fast, false);
         return;
+    }
     FRect from;
     Rect to;
     if (!StretchBltClip(srcRect, clip, destRect, &from, &to))
@@ -901,10 +908,12 @@ void DDImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& srcR
 }
 
 void DDImage::StretchBltMirrored(Image* srcImage, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                                 const Color& color, int drawMode, bool)
+                                 const Color& color, int drawMode, bool fast)
 {
-    if (Is3DScreen())
+    if (Is3DScreen()) {
+        D3DScreenStretchBlt(this, srcImage, destRect, srcRect, clip, color, drawMode, fast, true);
         return;
+    }
     FRect from;
     Rect to;
     if (!StretchBltClipMirrored(srcRect, clip, destRect, &from, &to))
@@ -932,7 +941,11 @@ void DDImage::BltTransformed(Image* src, float x, float y, const Matrix3x3& matr
                              const Color& color, int drawMode, const Rect& srcRect, bool linear)
 {
     src->mDrawn = true;
-    if (Is3DScreen() || !GetSurface() || !LockSurface())
+    if (Is3DScreen()) {
+        D3DScreenBltTransformed(this, src, x, y, matrix, clip, color, drawMode, srcRect, linear);
+        return;
+    }
+    if (!GetSurface() || !LockSurface())
         return;
     BltTransformedTriangles(src, x, y, matrix, clip, color, drawMode, srcRect, mLockedDesc.lpSurface,
                             mLockedDesc.lPitch, SoftwareFormatCode(), linear);
@@ -945,7 +958,11 @@ void DDImage::DrawTexturedTriangles(Image* texture, const TexturedVertex (*trian
                                     bool linear)
 {
     texture->mDrawn = true;
-    if (Is3DScreen() || !GetSurface() || !LockSurface())
+    if (Is3DScreen()) {
+        D3DScreenDrawTexturedTriangles(this, texture, triangles, count, clip, color, drawMode, tx, ty, linear);
+        return;
+    }
+    if (!GetSurface() || !LockSurface())
         return;
     DrawTexturedTrianglesSoftware(texture, triangles, count, clip, color, drawMode, mLockedDesc.lpSurface,
                                   mLockedDesc.lPitch, SoftwareFormatCode(), tx, ty, linear);

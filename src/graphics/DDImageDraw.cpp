@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "graphics/D3DScreenDraw.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/ImageRegistry.h"
@@ -51,16 +52,21 @@ bool DDImage::OnMemoryPath() const
     return mHasTrans || mHasAlpha || (mDisplay && mDisplay->mIs3D);
 }
 
-bool DDImage::TryFillPolygonHW(const Point*, int, const Rect&, const Color&, int, int, int, bool)
+bool DDImage::TryFillPolygonHW(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode,
+                               int tx, int ty, bool)
 {
-    // Only the Direct3D screen takes whole polygons; its renderer is not part of the 2D display.
-    return false;
+    // Only the Direct3D screen takes whole polygons; elsewhere the spans are filled.
+    if (!Is3DScreen())
+        return false;
+    return D3DScreenFillPolygon(this, vertices, count, clip, color, drawMode, tx, ty);
 }
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 {
-    if (Is3DScreen())
+    if (Is3DScreen()) {
+        D3DScreenFillRect(this, rect, color, drawMode);
         return;
+    }
     RecomputeAlphaFlags();
     if (OnMemoryPath()) {
         MemoryImage::FillRect(rect, color, drawMode);
@@ -197,8 +203,10 @@ void DDImage::StepLine(double x1, double y1, double x2, double y2, Plot plot)
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (Is3DScreen())
+    if (Is3DScreen()) {
+        D3DScreenDrawLine(this, x1, y1, x2, y2, color, drawMode);
         return;
+    }
     if (OnMemoryPath()) {
         MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
@@ -225,8 +233,11 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (Is3DScreen())
+    // The renderer draws no anti-aliased lines: the 3D screen gets the plain one.
+    if (Is3DScreen()) {
+        D3DScreenDrawLine(this, x1, y1, x2, y2, color, drawMode);
         return;
+    }
     if (OnMemoryPath()) {
         MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
@@ -391,8 +402,11 @@ void DDImage::FillSpansWithCoverage(const Span* spans, int count, const Color& c
 {
     if (count <= 0)
         return;
-    if (Is3DScreen())
+    if (Is3DScreen()) {
+        D3DScreenFillSpansWithCoverage(this, spans, count, color, drawMode, coverage, coverageLeft, coverageTop,
+                                       coveragePitch, coverageRows);
         return;
+    }
     if (OnMemoryPath()) {
         MemoryImage::FillSpansWithCoverage(spans, count, color, drawMode, coverage, coverageLeft, coverageTop,
                                            coveragePitch, coverageRows);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/D3DScreenDraw.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 
@@ -50,8 +51,10 @@ void DDImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcRectI
     if (mLockBarred)
         return;
     RecomputeAlphaFlags();
-    if (Is3DScreen())
-        return; // the Direct3D renderer draws the 3D screen
+    if (Is3DScreen()) {
+        D3DScreenBltRotated(this, srcImage, x, y, srcRectIn, clipIn, color, drawMode, angle, centerX, centerY);
+        return;
+    }
     if (mHasAlpha || mHasTrans || (mDisplay && mDisplay->mIs3D)) {
         MemoryImage::BltRotated(srcImage, x, y, srcRectIn, clipIn, color, drawMode, angle, centerX, centerY);
         return;
@@ -246,8 +249,10 @@ void DDImage::BltSubpixel(Image* src, float x, float y, const Rect& srcRect, con
                           int drawMode)
 {
     src->mDrawn = true;
-    if (Is3DScreen())
+    if (Is3DScreen()) {
+        D3DScreenBltSubpixel(this, src, x, y, srcRect, clip, color, drawMode);
         return;
+    }
     BltRotated(src, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 

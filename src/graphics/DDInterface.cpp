@@ -6,10 +6,13 @@
 #include "app/AppSystem.h"
 #include "app/OrvoAppBase.h"
 #include "app/Strings.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/D3DTester.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageRegistry.h"
 #include "platform/Window.h"
+#include "raster/DeviceRasterizer.h"
 
 namespace Orvo {
 
@@ -62,6 +65,10 @@ DDInterface::DDInterface(OrvoAppBase* app) : mApp(app)
 {
     mCreate = reinterpret_cast<DirectDrawCreateProc>(DirectDrawGetProcAddress("DirectDrawCreate"));
     mCreateEx = reinterpret_cast<DirectDrawCreateExProc>(DirectDrawGetProcAddress("DirectDrawCreateEx"));
+    // Our own device stands behind Direct3D; the capability test needs it before the renderer
+    // is first initialised.
+    InstallDirect3DDevice();
+    mD3DInterface = new D3DInterface;
 }
 
 DDInterface::~DDInterface()
@@ -69,6 +76,8 @@ DDInterface::~DDInterface()
     ReleaseSurfaces();
     delete mD3DInterface;
     mD3DInterface = nullptr;
+    delete mTester;
+    mTester = nullptr;
 }
 
 std::string DDInterface::ResultToString(int result)
@@ -221,7 +230,7 @@ int DDInterface::InitLocked(void* hwnd, bool windowed)
         createResult = DDERR_NODIRECTDRAWSUPPORT;
     }
 
-    if (RunD3DTest(hwnd))
+    if (RunD3DTest(hwnd) && mTester->mReportFailure)
         mApp->On3DTestDone();
 
     // The wide logical size always asks for 1366 x 768; 1024 x 768 for itself.
@@ -478,10 +487,28 @@ bool DDInterface::SetGammaRamp(const DDGAMMARAMP& ramp)
     return mGammaControl && SUCCEEDED(mGammaControl->SetGammaRamp(0, &ramp));
 }
 
-bool DDInterface::RunD3DTest(void*)
+bool DDInterface::RunD3DTest(void* hwnd)
 {
-    // The capability tester belongs to the 3D renderer; without it there is no test to run.
-    return false;
+    // Once per display, and only when the application asks for the test or forces 3D.
+    if (mTester || !(mApp->mTest3D || mApp->mForce3D))
+        return false;
+    mTester = new D3DTester;
+    mTester->mApp = mApp;
+    mTester->SetVideoMemoryThresholds(mApp->mMinVidMemory3D, mApp->mRecommendedVidMemory3D);
+    mTester->Run(hwnd, mDirectDraw7);
+    if (mApp->mForce3D)
+        mIs3D = true;
+    return true;
+}
+
+bool DDInterface::Is3DSupported()
+{
+    return mTester && mTester->mFailureReason.empty();
+}
+
+bool DDInterface::Is3DRecommended()
+{
+    return mTester && mTester->mFailureReason.empty() && mTester->mWarning.empty();
 }
 
 uint32_t DDInterface::ColorToPrimaryPixel(uint32_t rgb)

@@ -19,6 +19,7 @@ namespace Orvo {
 
 class OrvoAppBase;
 class DDImage;
+class D3DTester;
 class Image;
 
 // What the display needs of the Direct3D renderer; the renderer lives with the 3D code.
@@ -60,6 +61,9 @@ public:
     std::string GetErrorText() override { return mErrorText; }
     bool Is3D() override { return mIs3D; }
     void Set3D(bool is3D) override { mIs3D = is3D; }
+    // Answers of the capability test; false while it has not run.
+    bool Is3DSupported();
+    bool Is3DRecommended();
     int GetMillisPerFrame() override { return mMillisPerFrame; }
     int GetRefreshRate() override { return mRefreshRate; }
     int GetWindowWidth() override { return mWindowWidth; }
@@ -96,6 +100,7 @@ public:
 
     OrvoAppBase* mApp;
     Display3DRenderer* mD3DInterface = nullptr;
+    D3DTester* mTester = nullptr;
     bool mIs3D = false;
     std::recursive_mutex mDisplayLock;
     volatile bool mRedrawInProgress = false;

@@ -1,5 +1,6 @@
 #include "graphics/Graphics.h"
 
+#include "graphics/DDImage.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
@@ -30,7 +31,7 @@ Graphics::Graphics(Image* destImage)
     mDestImage = destImage ? destImage : &EmptyImage();
     mClipRect = Rect(0, 0, mDestImage->mWidth, mDestImage->mHeight);
     // The Direct3D screen image is the only destination that reports is-3D; plain images never do.
-    mIs3D = false;
+    mIs3D = DDImage::Check3D(destImage);
 }
 
 Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}

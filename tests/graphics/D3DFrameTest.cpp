@@ -1,6 +1,6 @@
-// The test frame drawn through Graphics on the 3D screen: the screen's draws go to the renderer
-// on the software device, and the picture matches its golden one and, within a small
-// tolerance per pixel, the frame the 2D path draws.
+// The test frame drawn through Graphics on the screen image of a display started in 3D: the
+// screen's draws go to the renderer on the software device, and the picture matches its golden
+// one and, within a small tolerance per pixel, the frame the 2D path draws.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "app/OrvoAppBase.h"
+#include "app/SettingsStore.h"
 #include "graphics/D3DInterface.h"
-#include "graphics/D3DScreenDraw.h"
+#include "graphics/D3DTester.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
@@ -20,67 +21,6 @@ using namespace Orvo;
 namespace {
 
 void* const kWindow = reinterpret_cast<void*>(uintptr_t(0x7000));
-
-// A screen image whose draws take the 3D halves while it is the 3D screen.
-class Screen3D : public DDImage {
-public:
-    using DDImage::DDImage;
-    void Blt(Image* src, int x, int y, const Rect& s, const Color& c, int m) override
-    {
-        Is3DScreen() ? D3DScreenBlt(this, src, x, y, s, c, m) : DDImage::Blt(src, x, y, s, c, m);
-    }
-    void BltSubpixel(Image* src, float x, float y, const Rect& s, const Rect& clip, const Color& c, int m) override
-    {
-        Is3DScreen() ? D3DScreenBltSubpixel(this, src, x, y, s, clip, c, m)
-                     : DDImage::BltSubpixel(src, x, y, s, clip, c, m);
-    }
-    void BltRotated(Image* src, float x, float y, const Rect& s, const Rect& clip, const Color& c, int m, double a,
-                    float cx, float cy) override
-    {
-        Is3DScreen() ? D3DScreenBltRotated(this, src, x, y, s, clip, c, m, a, cx, cy)
-                     : DDImage::BltRotated(src, x, y, s, clip, c, m, a, cx, cy);
-    }
-    void BltMirrored(Image* src, int x, int y, const Rect& s, const Color& c, int m) override
-    {
-        Is3DScreen() ? D3DScreenBltMirrored(this, src, x, y, s, c, m) : DDImage::BltMirrored(src, x, y, s, c, m);
-    }
-    void StretchBlt(Image* src, const Rect& d, const Rect& s, const Rect& clip, const Color& c, int m,
-                    bool fast) override
-    {
-        Is3DScreen() ? D3DScreenStretchBlt(this, src, d, s, clip, c, m, fast, false)
-                     : DDImage::StretchBlt(src, d, s, clip, c, m, fast);
-    }
-    void BltTransformed(Image* src, float x, float y, const Matrix3x3& mat, const Rect& clip, const Color& c, int m,
-                        const Rect& s, bool linear) override
-    {
-        Is3DScreen() ? D3DScreenBltTransformed(this, src, x, y, mat, clip, c, m, s, linear)
-                     : DDImage::BltTransformed(src, x, y, mat, clip, c, m, s, linear);
-    }
-    bool TryFillPolygonHW(const Point* v, int n, const Rect& clip, const Color& c, int m, int tx, int ty,
-                          bool convex) override
-    {
-        return Is3DScreen() ? D3DScreenFillPolygon(this, v, n, clip, c, m, tx, ty)
-                            : DDImage::TryFillPolygonHW(v, n, clip, c, m, tx, ty, convex);
-    }
-    void FillRect(const Rect& r, const Color& c, int m) override
-    {
-        Is3DScreen() ? D3DScreenFillRect(this, r, c, m) : DDImage::FillRect(r, c, m);
-    }
-    void DrawLine(double x1, double y1, double x2, double y2, const Color& c, int m) override
-    {
-        Is3DScreen() ? D3DScreenDrawLine(this, x1, y1, x2, y2, c, m) : DDImage::DrawLine(x1, y1, x2, y2, c, m);
-    }
-    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& c, int m) override
-    {
-        Is3DScreen() ? D3DScreenDrawLine(this, x1, y1, x2, y2, c, m) : DDImage::DrawLineAA(x1, y1, x2, y2, c, m);
-    }
-    void FillSpansWithCoverage(const Span* spans, int count, const Color& c, int m, const uint8_t* cov, int cl,
-                               int ct, int cp, int cr) override
-    {
-        Is3DScreen() ? D3DScreenFillSpansWithCoverage(this, spans, count, c, m, cov, cl, ct, cp, cr)
-                     : DDImage::FillSpansWithCoverage(spans, count, c, m, cov, cl, ct, cp, cr);
-    }
-};
 
 class D3DFrameTest : public ::testing::Test {
 protected:
@@ -93,8 +33,9 @@ protected:
         mApp->mHeight = 120;
         mDisplay = new DDInterface(mApp.get());
         mApp->mDDInterface = mDisplay;
+        // As the application starts a display with "Is3D" on: tested first, then in 3D.
+        mApp->mTest3D = true;
         mDisplay->mIs3D = true;
-        mDisplay->mD3DInterface = new D3DInterface;
         ASSERT_EQ(mDisplay->Init(kWindow, true), 0) << mDisplay->GetErrorText();
     }
     void TearDown() override
@@ -167,12 +108,10 @@ void DrawTestFrame(Image* screen)
 
 TEST_F(D3DFrameTest, TestFrameOnThe3DScreenMatchesItsGoldenAndThe2DFrame)
 {
-    Screen3D screen(mDisplay);
-    screen.SetSurface(mDisplay->mDrawSurface);
-    screen.ForceAlphaFlags(false, false);
-    ASSERT_TRUE(screen.Is3DScreen());
+    auto* screen = static_cast<DDImage*>(mDisplay->GetScreenImage());
+    ASSERT_TRUE(screen->Is3DScreen());
     const int before = Direct3DCallCount("DrawPrimitive");
-    DrawTestFrame(&screen);
+    DrawTestFrame(screen);
     EXPECT_GT(Direct3DCallCount("DrawPrimitive") - before, 12);
     ASSERT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
     std::vector<uint32_t> frame;
@@ -207,20 +146,42 @@ TEST_F(D3DFrameTest, TestFrameOnThe3DScreenMatchesItsGoldenAndThe2DFrame)
     EXPECT_GE(close * 100, compared * 94) << close << " of " << compared << " pixels close";
 }
 
-TEST_F(D3DFrameTest, FailedDrawPrimitiveDropsTheNextFrame)
+TEST_F(D3DFrameTest, FailedDrawPrimitiveDropsTheNextFrameAndIsRecorded)
 {
-    Screen3D screen(mDisplay);
-    screen.SetSurface(mDisplay->mDrawSurface);
-    Graphics g(&screen);
+    SettingsStore::Instance().Set("Test3D\\RuntimeError", "");
+    Graphics g(mDisplay->GetScreenImage());
     Direct3DFailCall("DrawPrimitive", D3DERR_INVALIDCURRENTVIEWPORT);
     g.SetColor(Color(255, 0, 0));
     g.FillRect(0, 0, 10, 10);
+    EXPECT_EQ(SettingsStore::Instance().Get("Test3D\\RuntimeError"),
+              "DrawPrimitive (Rect): D3DERR_INVALIDCURRENTVIEWPORT");
     const int presents = DirectDrawPresentCount();
     EXPECT_FALSE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
     EXPECT_EQ(DirectDrawPresentCount(), presents);
     g.FillRect(0, 0, 10, 10);
     EXPECT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
     EXPECT_EQ(DirectDrawPresentCount(), presents + 1);
+    std::vector<uint32_t> frame;
+    int w = 0, h = 0;
+    ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+    EXPECT_EQ(frame[0] & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(D3DFrameTest, OnlyTheScreenOfThe3DDisplayMakesGraphicsThreeDimensional)
+{
+    ASSERT_NE(mDisplay->mTester, nullptr);
+    EXPECT_EQ(mDisplay->mTester->mFailureReason, "");
+    EXPECT_TRUE(Graphics(mDisplay->GetScreenImage()).mIs3D);
+    DDImage offscreen(mDisplay);
+    offscreen.Create(8, 8);
+    MemoryImage memory;
+    memory.Create(8, 8);
+    EXPECT_FALSE(Graphics(&offscreen).mIs3D);
+    EXPECT_FALSE(Graphics(&memory).mIs3D);
+    EXPECT_FALSE(Graphics(nullptr).mIs3D);
+    mDisplay->mIs3D = false;
+    ASSERT_EQ(mDisplay->Init(kWindow, true), 0) << mDisplay->GetErrorText();
+    EXPECT_FALSE(Graphics(mDisplay->GetScreenImage()).mIs3D);
 }
 
 } // namespace

@@ -46,8 +46,8 @@ protected:
         mDisplay = new DDInterface(mApp.get());
         mApp->mDDInterface = mDisplay;
         mDisplay->mIs3D = true;
-        mRenderer = new D3DInterface;
-        mDisplay->mD3DInterface = mRenderer;
+        mRenderer = dynamic_cast<D3DInterface*>(mDisplay->mD3DInterface);
+        ASSERT_NE(mRenderer, nullptr);
         ASSERT_EQ(mDisplay->Init(kWindow, true), DDInterface::RESULT_OK) << mDisplay->GetErrorText();
     }
 
@@ -464,6 +464,78 @@ TEST_F(D3DTesterTest, ColourDistanceAndRegions)
     EXPECT_FALSE(uniform);
     D3DTestImage copy = image;
     EXPECT_TRUE(copy == image);
+}
+
+
+// ---- The display's own capability test ---------------------------------------------------------
+
+class CountingApp : public OrvoAppBase {
+public:
+    void On3DTestDone() override { ++mTestDoneCalls; }
+    int mTestDoneCalls = 0;
+};
+
+TEST_F(D3DRendererTest, TheDisplayRunsTheCapabilityTestOnceWhenAsked)
+{
+    const struct {
+        const char* name;
+        bool test3D, force3D;
+        void (*configure)();
+        bool tested;
+        const char* failure;
+        const char* warning;
+        bool is3D;
+        int testDoneCalls;
+    } cases[] = {
+        {"not asked", false, false, [] {}, false, "", "", false, 0},
+        {"asked, our device", true, false, [] {}, true, "", "", false, 0},
+        {"asked, little memory", true, false,
+         [] {
+             DirectDrawGetConfig().totalVideoMemory = 4u << 20;
+             DirectDrawGetConfig().desktopWidth = 1024;
+             DirectDrawGetConfig().desktopHeight = 768;
+         },
+         true, "", "Low video memory.", false, 0},
+        {"forced, blending broken", false, true, [] { Direct3DGetConfig().faultIgnoreBlend = true; }, true,
+         "Alpha blend Not Supported", "", true, 0},
+        {"asked, too little memory", true, false,
+         [] { DirectDrawGetConfig().desktopWidth = 16, DirectDrawGetConfig().totalVideoMemory = 0; }, true,
+         "Not enough video memory.", "", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectDrawResetConfig();
+        Direct3DResetConfig();
+        c.configure();
+        auto app = std::make_unique<CountingApp>();
+        app->mWidth = 64;
+        app->mHeight = 48;
+        app->mTest3D = c.test3D;
+        app->mForce3D = c.force3D;
+        auto* display = new DDInterface(app.get());
+        app->mDDInterface = display;
+        ASSERT_EQ(display->Init(kWindow, true), DDInterface::RESULT_OK) << display->GetErrorText();
+        ASSERT_EQ(display->mTester != nullptr, c.tested);
+        EXPECT_EQ(display->mIs3D, c.is3D);
+        EXPECT_EQ(app->mTestDoneCalls, c.testDoneCalls);
+        if (!c.tested) {
+            EXPECT_FALSE(display->Is3DSupported());
+            EXPECT_FALSE(display->Is3DRecommended());
+            continue;
+        }
+        EXPECT_EQ(display->mTester->mFailureReason, c.failure);
+        EXPECT_EQ(display->mTester->mWarning, c.warning);
+        EXPECT_EQ(display->Is3DSupported(), std::string(c.failure).empty());
+        EXPECT_EQ(display->Is3DRecommended(), std::string(c.failure).empty() && std::string(c.warning).empty());
+        // A second start keeps the first answers and does not test again.
+        D3DTester* first = display->mTester;
+        DirectDrawResetConfig();
+        Direct3DResetConfig();
+        ASSERT_EQ(display->Init(kWindow, true), DDInterface::RESULT_OK) << display->GetErrorText();
+        EXPECT_EQ(display->mTester, first);
+        EXPECT_EQ(display->mTester->mFailureReason, c.failure);
+        EXPECT_EQ(app->mTestDoneCalls, c.testDoneCalls);
+    }
 }
 
 } // namespace

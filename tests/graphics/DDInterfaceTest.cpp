@@ -145,6 +145,7 @@ public:
 
 TEST_F(DDInterfaceTest, A3DStartThatFailsReportsTheRendererText)
 {
+    delete mDisplay->mD3DInterface;
     mDisplay->mD3DInterface = new Failing3D;
     mDisplay->mIs3D = true;
     EXPECT_EQ(mDisplay->Init(kWindow, true), 7);
