@@ -5,6 +5,7 @@
 #include "graphics/DDImage.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
+#include "graphics/ImageRegistry.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ImageDecoder.h"
 #include "resources/ImageLib.h"
@@ -89,6 +90,8 @@ ResourceManager::ResourceManager(OrvoAppBase* app) : mApp(app)
     mOwnImageLibrary.reset(new ImageLibrary(nullptr));
     InstallImageDecoder(*mOwnImageLibrary);
     SetImageLibrary(mOwnImageLibrary.get());
+    // The display's renderer mode, as the application reports it, for "nobits3d" and "nobits2d".
+    mServices.is3DAccelerated = [] { return ImageRegistry::Is3DAccelerated(); };
 }
 
 void ResourceManager::SetImageLibrary(ImageLibrary* library)

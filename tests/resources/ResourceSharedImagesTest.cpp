@@ -7,6 +7,7 @@
 #include "app/OrvoAppBase.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
+#include "graphics/ImageRegistry.h"
 #include "graphics/SharedImages.h"
 #include "resources/ImageDecoder.h"
 #include "resources/ImageLib.h"
@@ -224,6 +225,30 @@ TEST(ResourceSharedImagesOwnLibrary, ManagerDecodesWithTheCodecs)
     EXPECT_EQ(copy.GetImage(), &replacement);
     EXPECT_EQ(manager.PeekImage("b").GetImage(), a);
     manager.ClearImage("a");
+}
+
+} // namespace
+
+namespace {
+
+// "nobits3d" and "nobits2d" follow the display's renderer mode when the manifest is read.
+TEST(ResourceSharedImagesOwnLibrary, DiscardFlagsFollowTheRendererMode)
+{
+    OrvoTest::TempDir dir;
+    dir.Write("m.xml", "<ResourceManifest><Resources id=\"g\"><Image id=\"a\" path=\"a\" nobits3d />"
+                       "<Image id=\"b\" path=\"b\" nobits2d /></Resources></ResourceManifest>");
+    for (bool is3D : {false, true}) {
+        SCOPED_TRACE(is3D);
+        ImageRegistry::Set3DAccelerated(is3D);
+        ResourceManager manager(nullptr);
+        ASSERT_TRUE(manager.ParseResourcesFile(dir.File("m.xml"))) << manager.GetErrorText();
+        auto record = [&](const char* id) {
+            return static_cast<const ResourceManager::ImageRes*>(manager.GetImageMap().at(id));
+        };
+        EXPECT_EQ(record("a")->mDiscardBits, is3D);
+        EXPECT_EQ(record("b")->mDiscardBits, !is3D);
+    }
+    ImageRegistry::Set3DAccelerated(false);
 }
 
 } // namespace
