@@ -2,14 +2,13 @@
 // device, through SDL2's software renderer with SDL_RenderGeometry, and as plain blits on the
 // 2D path of the memory images.
 #include "BenchRatio.h"
+#include "SdlGeometryPeer.h"
 
 #include "graphics/Color.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
 #include "platform/Direct3D.h"
 #include "raster/DeviceRasterizer.h"
-
-#include <SDL.h>
 
 #include <cstdint>
 #include <cstring>
@@ -115,13 +114,6 @@ BENCHMARK(BM_Direct3DDevice)->Unit(benchmark::kMillisecond);
 
 void BM_SdlRenderGeometry(benchmark::State& state)
 {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(target, nullptr, 0xFF202020);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    SDL_Surface* texSurface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(Texture().data()), kSide, kSide,
-                                                                 32, kSide * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, texSurface);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> vertices;
     for (const auto& p : Positions()) {
         const float l = float(p.first), t = float(p.second);
@@ -134,18 +126,8 @@ void BM_SdlRenderGeometry(benchmark::State& state)
             vertices.push_back(v);
         }
     }
-    for (auto _ : state) {
-        // One quad per call, as the renderer's draws arrive.
-        for (size_t i = 0; i + 5 < vertices.size(); i += 6)
-            SDL_RenderGeometry(renderer, texture, &vertices[i], 6, nullptr, 0);
-        SDL_RenderFlush(renderer);
-        benchmark::DoNotOptimize(target->pixels);
-        benchmark::ClobberMemory();
-    }
-    SDL_DestroyTexture(texture);
-    SDL_FreeSurface(texSurface);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
+    // One quad per call, as the renderer's draws arrive.
+    OrvoBench::RunSdlGeometry(state, kWidth, kHeight, {Texture().data(), kSide, false}, vertices, 6);
 }
 BENCHMARK(BM_SdlRenderGeometry)->Unit(benchmark::kMillisecond);
 

@@ -2,10 +2,9 @@
 // the software rasterizer beside SDL2's software renderer drawing the same triangles with
 // SDL_RenderGeometry into a software surface.
 #include "BenchRatio.h"
+#include "SdlGeometryPeer.h"
 
 #include "raster/Rasterizer.h"
-
-#include <SDL.h>
 
 #include <cstdint>
 #include <random>
@@ -94,14 +93,6 @@ BENCHMARK(BM_RasterizerTexturedFilteredBlended)->Unit(benchmark::kMillisecond);
 
 void BM_SdlRenderGeometry(benchmark::State& state)
 {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(target, nullptr, 0xFF202020);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    SDL_Surface* texSurface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(Texture().data()), kTexSize,
-                                                                 kTexSize, 32, kTexSize * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, texSurface);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     std::vector<SDL_Vertex> vertices;
     for (const Orvo::TexturedVertex& v : TheScene().triangles) {
         SDL_Vertex s;
@@ -110,18 +101,8 @@ void BM_SdlRenderGeometry(benchmark::State& state)
         s.tex_coord = {v.u, v.v};
         vertices.push_back(s);
     }
-    for (auto _ : state) {
-        // One triangle per call, as the game's draws arrive.
-        for (size_t i = 0; i + 2 < vertices.size(); i += 3)
-            SDL_RenderGeometry(renderer, texture, &vertices[i], 3, nullptr, 0);
-        SDL_RenderFlush(renderer);
-        benchmark::DoNotOptimize(target->pixels);
-        benchmark::ClobberMemory();
-    }
-    SDL_DestroyTexture(texture);
-    SDL_FreeSurface(texSurface);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
+    // One triangle per call, as the game's draws arrive.
+    OrvoBench::RunSdlGeometry(state, kWidth, kHeight, {Texture().data(), kTexSize, true}, vertices, 3);
 }
 BENCHMARK(BM_SdlRenderGeometry)->Unit(benchmark::kMillisecond);
 
