@@ -65,8 +65,16 @@ SharedImageHandle& SharedImageHandle::operator=(const SharedImageHandle& other)
     SharedImageEntry* entry = other.mEntry;
     if (entry)
         entry->mRefCount++; // before the release, so a handle assigned its own entry keeps it alive
+    // The plain pointer travels too, as with the copy constructor; an image this handle owns
+    // and is assigned again stays alive and owned.
+    MemoryImage* image = other.mImage;
+    bool keepOwnership = mOwnsImage && image == mImage;
+    if (keepOwnership)
+        mOwnsImage = false;
     Release();
     mEntry = entry;
+    mImage = image;
+    mOwnsImage = keepOwnership;
     return *this;
 }
 

@@ -212,3 +212,18 @@ TEST_F(SharedImagesTest, MirrorFlipAndCopy)
 }
 
 } // namespace
+
+TEST(SharedImageHandleTest, AssignmentKeepsAPlainImage)
+{
+    MemoryImage image;
+    SharedImageHandle plain;
+    plain = &image;
+    SharedImageHandle copied(plain);
+    SharedImageHandle assigned;
+    assigned = plain;
+    EXPECT_EQ(copied.GetImage(), &image);
+    EXPECT_EQ(assigned.GetImage(), &image);
+    const SharedImageHandle& alias = assigned;
+    assigned = alias;
+    EXPECT_EQ(assigned.GetImage(), &image);
+}
