@@ -3,6 +3,7 @@
 // one and, within a small tolerance per pixel, the frame the 2D path draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -182,6 +183,43 @@ TEST_F(D3DFrameTest, OnlyTheScreenOfThe3DDisplayMakesGraphicsThreeDimensional)
     mDisplay->mIs3D = false;
     ASSERT_EQ(mDisplay->Init(kWindow, true), 0) << mDisplay->GetErrorText();
     EXPECT_FALSE(Graphics(mDisplay->GetScreenImage()).mIs3D);
+}
+
+TEST_F(D3DFrameTest, ScreenDispatchEdgeCases)
+{
+    auto* screen = static_cast<DDImage*>(mDisplay->GetScreenImage());
+    auto present = [&] {
+        std::vector<uint32_t> frame;
+        int w = 0, h = 0;
+        EXPECT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+        EXPECT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+        return frame;
+    };
+    // The renderer has no anti-aliased line: both kinds give the same pixels.
+    screen->FillRect(Rect(0, 0, 160, 120), Color::Black, DrawMode::Normal);
+    screen->DrawLine(3, 5, 150, 97, Color(255, 255, 0), DrawMode::Normal);
+    const std::vector<uint32_t> plain = present();
+    EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0xFFFF00; }), 100);
+    screen->FillRect(Rect(0, 0, 160, 120), Color::Black, DrawMode::Normal);
+    screen->DrawLineAA(3, 5, 150, 97, Color(255, 255, 0), DrawMode::Normal);
+    EXPECT_EQ(present(), plain);
+
+    // The screen takes whole polygons, even ones too small to draw; other images never do.
+    const Point two[2] = {Point(0, 0), Point(5, 5)};
+    const Rect all(0, 0, 160, 120);
+    EXPECT_TRUE(screen->TryFillPolygonHW(two, 2, all, Color::White, DrawMode::Normal, 0, 0, true));
+    DDImage offscreen(mDisplay);
+    offscreen.Create(8, 8);
+    EXPECT_FALSE(offscreen.TryFillPolygonHW(two, 2, all, Color::White, DrawMode::Normal, 0, 0, true));
+
+    // A sub-pixel draw wholly outside the clip reaches no primitive.
+    MemoryImage picture;
+    picture.Create(8, 8);
+    const int before = Direct3DCallCount("DrawPrimitive");
+    screen->BltSubpixel(&picture, 40.5f, 40.5f, Rect(0, 0, 8, 8), Rect(0, 0, 20, 20), Color::White,
+                        DrawMode::Normal);
+    EXPECT_EQ(Direct3DCallCount("DrawPrimitive"), before);
+    EXPECT_TRUE(picture.mDrawn);
 }
 
 } // namespace
