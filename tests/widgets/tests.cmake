@@ -17,3 +17,6 @@ endif()
 add_test(NAME app_services_run_headless COMMAND app_services_run)
 set_tests_properties(app_services_run_headless PROPERTIES
   ENVIRONMENT "${app_services_env};ORVO_HEADLESS=1" TIMEOUT 60)
+add_test(NAME app_services_run_headless_2d COMMAND app_services_run 2d)
+set_tests_properties(app_services_run_headless_2d PROPERTIES
+  ENVIRONMENT "${app_services_env};ORVO_HEADLESS=1" TIMEOUT 60)

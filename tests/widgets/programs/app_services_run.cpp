@@ -1,7 +1,8 @@
 // Runs an application with the real display, image library and widget manager: a click reaches
 // a button in the tree, the frame it draws is presented, Alt+Enter switches to full screen and
 // back while an image that lives only in a display surface keeps its pixels, Alt+F4 ends the
-// run and the settings are written. With default settings the display starts in 3D.
+// run and the settings are written. With default settings the display starts in 3D; with "2d" a
+// stored choice keeps it in 2D.
 // Exits 0 when all of that happened.
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +155,8 @@ public:
         mProbe->ReapplyStorageOptions();
         mSwatch->mProbe = mProbe;
         mSwatch->Invalidate();
+        if (!Is3DAccelerated() && (!mProbe->mSurface || mProbe->mBits))
+            Fail("in 2D the probe is not held by its surface alone");
     }
 
     void CheckProbe(const char* when)
@@ -240,8 +243,10 @@ public:
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // "2d": a stored choice of 2D, where the probe really lives in a DirectDraw surface.
+    const bool want3D = !(argc > 1 && std::string(argv[1]) == "2d");
     if (!Platform::Startup(Platform::BackendKind::Auto)) {
         std::fprintf(stderr, "app_services_run: no back end\n");
         return 1;
@@ -253,11 +258,15 @@ int main()
         // Default settings: nothing stored from an earlier run.
         std::filesystem::remove_all(std::filesystem::path(settingsPath).parent_path());
         std::filesystem::create_directories(std::filesystem::path(settingsPath).parent_path());
+        if (!want3D)
+            app.RegistryWriteBoolean("Is3D", false);
         app.Init();
         if (!app.mHWnd || !GetAppDisplay(&app) || !GetAppImageLibrary(&app))
             Fail("no window, display or image library");
-        if (!app.Is3DAccelerated())
+        if (want3D && !app.Is3DAccelerated())
             Fail("default settings did not start in 3D (" + GetAppDisplay(&app)->GetErrorText() + ")");
+        if (!want3D && app.Is3DAccelerated())
+            Fail("a stored choice of 2D started in 3D");
         app.MakeProbe();
         app.Start();
         if (app.mListener.mClicks != 1)
@@ -269,8 +278,8 @@ int main()
             Fail("the loop stopped after " + std::to_string(app.mUpdates) + " updates");
         if (app.mFramesChecked != 3)
             Fail("only " + std::to_string(app.mFramesChecked) + " frames checked");
-        if (app.Is3DAccelerated() != true)
-            Fail("3D did not survive the switches");
+        if (app.Is3DAccelerated() != want3D)
+            Fail("the renderer changed during the switches");
     }
     SettingsStore store;
     if (!store.Load(settingsPath) || store.Get("InProgress") != "0")
