@@ -151,6 +151,22 @@ void PresentWithCapture(PresentRequest& request)
     }
 }
 
+// What a present needs to know, read together under the lock.
+struct PresentSettings {
+    DirectDrawWindowResolver resolver = nullptr;
+    bool keep = false;
+    bool headless = false;
+};
+
+PresentSettings ReadPresentSettings(bool countPresent)
+{
+    GlobalState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    if (countPresent)
+        s.presentCount++;
+    return PresentSettings{s.resolver, s.config.keepPresentedFrame, s.config.headless};
+}
+
 bool OnMainThread()
 {
     GlobalState& s = State();
@@ -299,6 +315,11 @@ uint32_t ArgbToRaw(uint32_t argb, const Layout& l)
            ChannelFrom8((argb >> 8) & 0xFF, l.g) | ChannelFrom8(argb & 0xFF, l.b);
 }
 
+bool IsXrgb(const Layout& l)
+{
+    return l.bytes == 4 && l.r.mask == 0xFF0000 && l.g.mask == 0xFF00 && l.b.mask == 0xFF;
+}
+
 bool SameFormat(const DDPIXELFORMAT& a, const DDPIXELFORMAT& b)
 {
     return a.dwRGBBitCount == b.dwRGBBitCount && a.dwRBitMask == b.dwRBitMask && a.dwGBitMask == b.dwGBitMask &&
@@ -329,7 +350,8 @@ private:
     std::atomic<uint32_t> mRefs{1};
 };
 
-class ClipperImpl : public IDirectDrawClipper, public RefCounted {
+// A counted object that hands out no other interface.
+template <class Iface> class PlainObject : public Iface, public RefCounted {
 public:
     HRESULT QueryInterface(REFIID, void** out) override
     {
@@ -339,6 +361,10 @@ public:
     }
     uint32_t AddRef() override { return DoAddRef(); }
     uint32_t Release() override { return DoRelease(); }
+};
+
+class ClipperImpl : public PlainObject<IDirectDrawClipper> {
+public:
     HRESULT SetHWnd(uint32_t, void* window) override
     {
         DD_INJECT("SetHWnd");
@@ -355,16 +381,8 @@ public:
     void* mWindow = nullptr;
 };
 
-class PaletteImpl : public IDirectDrawPalette, public RefCounted {
+class PaletteImpl : public PlainObject<IDirectDrawPalette> {
 public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        if (out)
-            *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return DoAddRef(); }
-    uint32_t Release() override { return DoRelease(); }
     HRESULT GetEntries(uint32_t, uint32_t base, uint32_t count, PALETTEENTRY* entries) override
     {
         DD_INJECT("GetEntries");
@@ -451,6 +469,8 @@ public:
     // Shows a rectangle of another surface as the window's picture without copying it into the
     // primary first; false when the present needs the primary's own pixels.
     bool PresentDirect(SurfaceImpl* from, const DDRECT& fromRect);
+    // Shows 32-bit XRGB rows of a surface as they are.
+    void PresentRows(SDL_Window* window, bool fullscreen, SurfaceImpl* from, const DDRECT& rect);
 
     std::mutex mMutex;
     std::vector<SurfaceImpl*> mSurfaces;
@@ -515,36 +535,14 @@ public:
     }
     HRESULT GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** out) override
     {
-        SurfaceImpl* s = nullptr;
-        HRESULT hr = DoGetAttached(caps ? caps->dwCaps : 0, &s);
-        if (out)
-            *out = s ? static_cast<IDirectDrawSurface*>(s) : nullptr;
-        return hr;
+        return GetAttachedAs(caps ? caps->dwCaps : 0, out);
     }
     HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** out) override
     {
-        SurfaceImpl* s = nullptr;
-        HRESULT hr = DoGetAttached(caps ? caps->dwCaps : 0, &s);
-        if (out)
-            *out = s ? static_cast<IDirectDrawSurface7*>(s) : nullptr;
-        return hr;
+        return GetAttachedAs(caps ? caps->dwCaps : 0, out);
     }
-    HRESULT GetSurfaceDesc(DDSURFACEDESC* desc) override
-    {
-        DD_INJECT("GetSurfaceDesc");
-        if (!desc || desc->dwSize != sizeof(DDSURFACEDESC))
-            return DDERR_INVALIDPARAMS;
-        FillDesc(*desc, false);
-        return DD_OK;
-    }
-    HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc) override
-    {
-        DD_INJECT("GetSurfaceDesc");
-        if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2))
-            return DDERR_INVALIDPARAMS;
-        FillDesc(*desc, false);
-        return DD_OK;
-    }
+    HRESULT GetSurfaceDesc(DDSURFACEDESC* desc) override { return DescribeInto(desc); }
+    HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc) override { return DescribeInto(desc); }
     HRESULT GetPixelFormat(DDPIXELFORMAT* format) override
     {
         DD_INJECT("GetPixelFormat");
@@ -553,24 +551,8 @@ public:
         *format = mFormat;
         return DD_OK;
     }
-    HRESULT Lock(DDRECT* rect, DDSURFACEDESC* desc, uint32_t, void*) override
-    {
-        if (!desc || desc->dwSize != sizeof(DDSURFACEDESC))
-            return DDERR_INVALIDPARAMS;
-        HRESULT hr = DoLock(rect);
-        if (SUCCEEDED(hr))
-            FillDesc(*desc, true, rect);
-        return hr;
-    }
-    HRESULT Lock(DDRECT* rect, DDSURFACEDESC2* desc, uint32_t, void*) override
-    {
-        if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2))
-            return DDERR_INVALIDPARAMS;
-        HRESULT hr = DoLock(rect);
-        if (SUCCEEDED(hr))
-            FillDesc(*desc, true, rect);
-        return hr;
-    }
+    HRESULT Lock(DDRECT* rect, DDSURFACEDESC* desc, uint32_t, void*) override { return LockInto(rect, desc); }
+    HRESULT Lock(DDRECT* rect, DDSURFACEDESC2* desc, uint32_t, void*) override { return LockInto(rect, desc); }
     HRESULT Unlock(void*) override { return DoUnlock(); }
     HRESULT Unlock(DDRECT*) override { return DoUnlock(); }
     HRESULT SetColorKey(uint32_t flags, DDCOLORKEY* key) override
@@ -599,42 +581,22 @@ public:
     HRESULT SetClipper(IDirectDrawClipper* clipper) override
     {
         DD_INJECT("SetClipper");
-        if (clipper)
-            clipper->AddRef();
-        if (mClipper)
-            mClipper->Release();
-        mClipper = static_cast<ClipperImpl*>(clipper);
+        Attach(mClipper, clipper);
         return DD_OK;
     }
     HRESULT GetClipper(IDirectDrawClipper** clipper) override
     {
-        if (!clipper)
-            return DDERR_INVALIDPARAMS;
-        *clipper = mClipper;
-        if (!mClipper)
-            return DDERR_NOCLIPPERATTACHED;
-        mClipper->AddRef();
-        return DD_OK;
+        return HandOut(mClipper, clipper, DDERR_NOCLIPPERATTACHED);
     }
     HRESULT SetPalette(IDirectDrawPalette* palette) override
     {
         DD_INJECT("SetPalette");
-        if (palette)
-            palette->AddRef();
-        if (mPalette)
-            mPalette->Release();
-        mPalette = static_cast<PaletteImpl*>(palette);
+        Attach(mPalette, palette);
         return DD_OK;
     }
     HRESULT GetPalette(IDirectDrawPalette** palette) override
     {
-        if (!palette)
-            return DDERR_INVALIDPARAMS;
-        *palette = mPalette;
-        if (!mPalette)
-            return DDERR_NOPALETTEATTACHED;
-        mPalette->AddRef();
-        return DD_OK;
+        return HandOut(mPalette, palette, DDERR_NOPALETTEATTACHED);
     }
     HRESULT GetDC(DDSurfaceDC** dc) override
     {
@@ -675,6 +637,50 @@ public:
     }
 
     // Internal.
+    template <class Desc> HRESULT DescribeInto(Desc* desc)
+    {
+        DD_INJECT("GetSurfaceDesc");
+        if (!desc || desc->dwSize != sizeof(Desc))
+            return DDERR_INVALIDPARAMS;
+        FillDesc(*desc, false);
+        return DD_OK;
+    }
+    template <class Desc> HRESULT LockInto(DDRECT* rect, Desc* desc)
+    {
+        if (!desc || desc->dwSize != sizeof(Desc))
+            return DDERR_INVALIDPARAMS;
+        HRESULT hr = DoLock(rect);
+        if (SUCCEEDED(hr))
+            FillDesc(*desc, true, rect);
+        return hr;
+    }
+    template <class Iface> HRESULT GetAttachedAs(uint32_t caps, Iface** out)
+    {
+        SurfaceImpl* s = nullptr;
+        HRESULT hr = DoGetAttached(caps, &s);
+        if (out)
+            *out = s ? static_cast<Iface*>(s) : nullptr;
+        return hr;
+    }
+    // The surface holds a reference on what is attached to it, and hands out one more.
+    template <class Impl, class Iface> static void Attach(Impl*& slot, Iface* object)
+    {
+        if (object)
+            object->AddRef();
+        if (slot)
+            slot->Release();
+        slot = static_cast<Impl*>(object);
+    }
+    template <class Impl, class Iface> static HRESULT HandOut(Impl* slot, Iface** out, HRESULT none)
+    {
+        if (!out)
+            return DDERR_INVALIDPARAMS;
+        *out = slot;
+        if (!slot)
+            return none;
+        slot->AddRef();
+        return DD_OK;
+    }
     template <class Desc>
     void FillDesc(Desc& desc, bool locked, const DDRECT* rect = nullptr)
     {
@@ -788,18 +794,10 @@ public:
     }
 };
 
-class GammaControlImpl : public IDirectDrawGammaControl, public RefCounted {
+class GammaControlImpl : public PlainObject<IDirectDrawGammaControl> {
 public:
     explicit GammaControlImpl(SurfaceImpl* surface) : mSurface(surface) { mSurface->AddRef(); }
     ~GammaControlImpl() override { mSurface->Release(); }
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        if (out)
-            *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return DoAddRef(); }
-    uint32_t Release() override { return DoRelease(); }
     HRESULT GetGammaRamp(uint32_t, DDGAMMARAMP* ramp) override
     {
         DD_INJECT("GetGammaRamp");
@@ -888,16 +886,9 @@ HRESULT DirectDrawImpl::SetCooperativeLevel(void* window, uint32_t flags)
     }
     mWindow = window;
     // The window changes form now, so that it has its new size before the first present.
-    GlobalState& s = State();
-    DirectDrawWindowResolver resolver;
-    bool headless;
-    {
-        std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        resolver = s.resolver;
-        headless = s.config.headless;
-    }
-    if (!headless && resolver && window && OnMainThread()) {
-        if (SDL_Window* sdl = resolver(window))
+    const PresentSettings settings = ReadPresentSettings(false);
+    if (!settings.headless && settings.resolver && window && OnMainThread()) {
+        if (SDL_Window* sdl = settings.resolver(window))
             SetWindowFullscreen(sdl, mExclusive);
     }
     return DD_OK;
@@ -963,22 +954,24 @@ void FillModeDesc(const DirectDrawImpl& dd, Desc& desc)
     desc.dwRefreshRate = State().config.monitorFrequency;
 }
 
-HRESULT DirectDrawImpl::GetDisplayMode(DDSURFACEDESC* desc)
+template <class Desc>
+HRESULT DescribeMode(const DirectDrawImpl& dd, Desc* desc)
 {
     DD_INJECT("GetDisplayMode");
-    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC))
+    if (!desc || desc->dwSize != sizeof(Desc))
         return DDERR_INVALIDPARAMS;
-    FillModeDesc(*this, *desc);
+    FillModeDesc(dd, *desc);
     return DD_OK;
+}
+
+HRESULT DirectDrawImpl::GetDisplayMode(DDSURFACEDESC* desc)
+{
+    return DescribeMode(*this, desc);
 }
 
 HRESULT DirectDrawImpl::GetDisplayMode(DDSURFACEDESC2* desc)
 {
-    DD_INJECT("GetDisplayMode");
-    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2))
-        return DDERR_INVALIDPARAMS;
-    FillModeDesc(*this, *desc);
-    return DD_OK;
+    return DescribeMode(*this, desc);
 }
 
 HRESULT DirectDrawImpl::MakeSurface(const DDSURFACEDESC2& desc, SurfaceImpl** out)
@@ -1172,37 +1165,34 @@ HRESULT DirectDrawImpl::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, uint32_t)
 
 bool DirectDrawImpl::PresentDirect(SurfaceImpl* from, const DDRECT& fromRect)
 {
-    GlobalState& s = State();
-    DirectDrawWindowResolver resolver;
-    bool keep, headless;
-    {
-        std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        resolver = s.resolver;
-        keep = s.config.keepPresentedFrame;
-        headless = s.config.headless;
-    }
-    const Layout& l = from->mLayout;
-    bool xrgb = l.bytes == 4 && l.r.mask == 0xFF0000 && l.g.mask == 0xFF00 && l.b.mask == 0xFF;
-    if (keep || headless || !xrgb || !mGamma.identity || !resolver || !mWindow || !OnMainThread())
+    const PresentSettings settings = ReadPresentSettings(false);
+    if (settings.keep || settings.headless || !IsXrgb(from->mLayout) || !mGamma.identity || !settings.resolver ||
+        !mWindow || !OnMainThread())
         return false;
-    SDL_Window* window = resolver(mWindow);
+    SDL_Window* window = settings.resolver(mWindow);
     if (!window)
         return false;
     {
+        GlobalState& s = State();
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
         s.presentCount++;
     }
     mPresentedWindow = mWindow;
+    PresentRows(window, false, from, fromRect);
+    return true;
+}
+
+void DirectDrawImpl::PresentRows(SDL_Window* window, bool fullscreen, SurfaceImpl* from, const DDRECT& rect)
+{
     PresentRequest request;
     request.window = window;
-    request.fullscreen = false;
-    request.width = fromRect.right - fromRect.left;
-    request.height = fromRect.bottom - fromRect.top;
+    request.fullscreen = fullscreen;
+    request.width = rect.right - rect.left;
+    request.height = rect.bottom - rect.top;
     request.pitch = from->mPitch;
-    request.pixels = from->Row(fromRect.top) + size_t(fromRect.left) * 4;
+    request.pixels = from->Row(rect.top) + size_t(rect.left) * 4;
     request.format = UploadFormat::XRGB8888;
     PresentWithCapture(request);
-    return true;
 }
 
 void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
@@ -1211,34 +1201,20 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
     int h = region.bottom - region.top;
     if (w <= 0 || h <= 0)
         return;
-    GlobalState& s = State();
-    DirectDrawWindowResolver resolver;
-    bool keep, headless;
-    {
-        std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        resolver = s.resolver;
-        keep = s.config.keepPresentedFrame;
-        headless = s.config.headless;
-        s.presentCount++;
-    }
-    SDL_Window* window = (!headless && resolver && mWindow && OnMainThread()) ? resolver(mWindow) : nullptr;
+    const PresentSettings settings = ReadPresentSettings(true);
+    const bool keep = settings.keep;
+    SDL_Window* window = (!settings.headless && settings.resolver && mWindow && OnMainThread())
+                             ? settings.resolver(mWindow)
+                             : nullptr;
     bool toWindow = window != nullptr;
     if (window)
         mPresentedWindow = mWindow;
     const Layout& l = primary->mLayout;
-    bool xrgb = l.bytes == 4 && l.r.mask == 0xFF0000 && l.g.mask == 0xFF00 && l.b.mask == 0xFF;
+    const bool xrgb = IsXrgb(l);
 
     // The common case goes to the screen straight from the primary's memory.
     if (toWindow && !keep && xrgb && mGamma.identity) {
-        PresentRequest request;
-        request.window = window;
-        request.fullscreen = mExclusive;
-        request.width = w;
-        request.height = h;
-        request.pitch = primary->mPitch;
-        request.pixels = primary->Row(region.top) + size_t(region.left) * 4;
-        request.format = UploadFormat::XRGB8888;
-        PresentWithCapture(request);
+        PresentRows(window, mExclusive, primary, region);
         return;
     }
 
@@ -1275,6 +1251,7 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
         PresentWithCapture(request);
     }
     if (keep) {
+        GlobalState& s = State();
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
         s.frame.swap(frame);
         s.frameWidth = w;
@@ -1579,28 +1556,33 @@ void DirectDrawSetQueryHook(DirectDrawQueryHook hook)
     s.queryHook = hook;
 }
 
+namespace {
+
+bool CopyKept(const std::vector<uint32_t>& pixels, int keptWidth, int keptHeight, std::vector<uint32_t>& argb,
+              int& width, int& height)
+{
+    if (pixels.empty())
+        return false;
+    argb = pixels;
+    width = keptWidth;
+    height = keptHeight;
+    return true;
+}
+
+} // namespace
+
 bool DirectDrawGetPresentedFrame(std::vector<uint32_t>& argb, int& width, int& height)
 {
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    if (s.frame.empty())
-        return false;
-    argb = s.frame;
-    width = s.frameWidth;
-    height = s.frameHeight;
-    return true;
+    return CopyKept(s.frame, s.frameWidth, s.frameHeight, argb, width, height);
 }
 
 bool DirectDrawGetWindowCapture(std::vector<uint32_t>& argb, int& width, int& height)
 {
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    if (s.capture.empty())
-        return false;
-    argb = s.capture;
-    width = s.captureWidth;
-    height = s.captureHeight;
-    return true;
+    return CopyKept(s.capture, s.captureWidth, s.captureHeight, argb, width, height);
 }
 
 int DirectDrawPresentCount()
