@@ -26,6 +26,26 @@ bool IsClassicSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+template <typename S, typename IsSpace> S TrimT(const S& text, IsSpace isSpace)
+{
+    size_t first = 0;
+    while (first < text.size() && isSpace(text[first]))
+        ++first;
+    size_t last = text.size();
+    while (last > first && isSpace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// A copy of the text with every character passed through map.
+template <typename S, typename Map> S MapChars(const S& text, Map map)
+{
+    S out = text;
+    for (auto& c : out)
+        c = map(c);
+    return out;
+}
+
 template <typename S> bool StringToIntT(const S& text, int& out)
 {
     out = 0;
@@ -241,10 +261,7 @@ std::string CommaSeparate(int value)
 
 std::string ToUpper(const std::string& text)
 {
-    std::string out = text;
-    for (char& c : out)
-        c = AsciiUpper(c);
-    return out;
+    return MapChars(text, AsciiUpper<char>);
 }
 
 std::string UpperCased(const std::string& text)
@@ -254,10 +271,7 @@ std::string UpperCased(const std::string& text)
 
 std::string ToLower(const std::string& text)
 {
-    std::string out = text;
-    for (char& c : out)
-        c = AsciiLower(c);
-    return out;
+    return MapChars(text, AsciiLower<char>);
 }
 
 std::string LowerCased(const std::string& text)
@@ -267,10 +281,7 @@ std::string LowerCased(const std::string& text)
 
 std::wstring ToUpperW(const std::wstring& text)
 {
-    std::wstring out = text;
-    for (wchar_t& c : out)
-        c = wchar_t(std::towupper(wint_t(c)));
-    return out;
+    return MapChars(text, [](wchar_t c) { return wchar_t(std::towupper(wint_t(c))); });
 }
 
 std::wstring UpperCasedW(const std::wstring& text)
@@ -280,18 +291,12 @@ std::wstring UpperCasedW(const std::wstring& text)
 
 std::wstring ToLowerW(const std::wstring& text)
 {
-    std::wstring out = text;
-    for (wchar_t& c : out)
-        c = AsciiLower(c);
-    return out;
+    return MapChars(text, AsciiLower<wchar_t>);
 }
 
 std::wstring LowerCasedW(const std::wstring& text)
 {
-    std::wstring out = text;
-    for (wchar_t& c : out)
-        c = wchar_t(std::towlower(wint_t(c)));
-    return out;
+    return MapChars(text, [](wchar_t c) { return wchar_t(std::towlower(wint_t(c))); });
 }
 
 std::wstring NarrowToWide(const std::string& text)
@@ -330,24 +335,12 @@ std::string CopyFromStdString(const std::string& text)
 
 std::string Trim(const std::string& text)
 {
-    size_t first = 0;
-    while (first < text.size() && IsClassicSpace(text[first]))
-        ++first;
-    size_t last = text.size();
-    while (last > first && IsClassicSpace(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
+    return TrimT(text, IsClassicSpace);
 }
 
 std::wstring TrimW(const std::wstring& text)
 {
-    size_t first = 0;
-    while (first < text.size() && std::iswspace(wint_t(text[first])))
-        ++first;
-    size_t last = text.size();
-    while (last > first && std::iswspace(wint_t(text[last - 1])))
-        --last;
-    return text.substr(first, last - first);
+    return TrimT(text, [](wchar_t c) { return std::iswspace(wint_t(c)) != 0; });
 }
 
 int FindNoCase(const char* text, const char* pattern)
