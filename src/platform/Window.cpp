@@ -180,6 +180,35 @@ void ResetWindowState()
 
 using namespace Orvo::Platform::Detail;
 
+namespace {
+
+std::vector<HWND> TopLevelWindows()
+{
+    auto& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    std::vector<HWND> tops;
+    for (auto& [id, w] : s.windows) {
+        if (!w.parent)
+            tops.push_back(w.Handle());
+    }
+    return tops;
+}
+
+// Moves a point by the window's screen position, forwards (sign 1) or back (sign -1).
+bool OffsetByWindow(HWND hwnd, POINT* point, int sign)
+{
+    auto& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    WindowRecord* w = FindWindow(hwnd);
+    if (!w || !point)
+        return false;
+    point->x += sign * w->rect.left;
+    point->y += sign * w->rect.top;
+    return true;
+}
+
+} // namespace
+
 bool RegisterClassA(const WNDCLASSA* windowClass)
 {
     if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc || !*windowClass->lpszClassName)
@@ -444,26 +473,12 @@ bool GetClientRect(HWND hwnd, RECT* rect)
 
 bool ClientToScreen(HWND hwnd, POINT* point)
 {
-    auto& s = GetState();
-    std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    WindowRecord* w = FindWindow(hwnd);
-    if (!w || !point)
-        return false;
-    point->x += w->rect.left;
-    point->y += w->rect.top;
-    return true;
+    return OffsetByWindow(hwnd, point, 1);
 }
 
 bool ScreenToClient(HWND hwnd, POINT* point)
 {
-    auto& s = GetState();
-    std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    WindowRecord* w = FindWindow(hwnd);
-    if (!w || !point)
-        return false;
-    point->x -= w->rect.left;
-    point->y -= w->rect.top;
-    return true;
+    return OffsetByWindow(hwnd, point, -1);
 }
 
 bool AdjustWindowRect(RECT* rect, DWORD, bool)
@@ -559,12 +574,7 @@ bool PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
         PollNotifyListeners();
         if (TakeTerminateRequest()) {
             std::lock_guard<std::recursive_mutex> lock(s.mutex);
-            std::vector<HWND> tops;
-            for (auto& [id, w] : s.windows) {
-                if (!w.parent)
-                    tops.push_back(w.Handle());
-            }
-            for (HWND h : tops)
+            for (HWND h : TopLevelWindows())
                 PostToWindow(h, WM_ENDSESSION, 1, 0);
         }
     }
@@ -677,15 +687,7 @@ bool PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto& s = GetState();
     if (hwnd == HWND_BROADCAST) {
-        std::vector<HWND> tops;
-        {
-            std::lock_guard<std::recursive_mutex> lock(s.mutex);
-            for (auto& [id, w] : s.windows) {
-                if (!w.parent)
-                    tops.push_back(w.Handle());
-            }
-        }
-        for (HWND h : tops)
+        for (HWND h : TopLevelWindows())
             PostToWindow(h, message, wParam, lParam);
         if (message >= WM_REGISTERED_FIRST)
             Orvo::Platform::SendRegisteredMessageToFirstInstance(message, wParam, lParam);
