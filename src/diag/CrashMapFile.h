@@ -1,0 +1,43 @@
+// Function names and source lines for a crash report's logical addresses, from a linker map file
+// in the current folder, and the offered stack formatters.
+#pragma once
+
+#include "platform/CrashSignals.h"
+
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace Orvo {
+
+// Section, then offset.
+using MapKey = std::pair<uint32_t, uint32_t>;
+
+struct MapLineEntry {
+    std::string mFile;
+    int mLine = 0;
+};
+
+struct MapFileTables {
+    std::map<MapKey, std::string> mSymbols;
+    std::map<MapKey, MapLineEntry> mLines;
+};
+
+// Reads the public symbols and line-number blocks of a map file. Lines of 4095 characters or
+// more are skipped whole.
+void ReadMapFile(std::istream& in, MapFileTables& tables);
+// Replaces every "ssss:oooooooo" of the report that the tables know by its function name and,
+// when the line table has one, its source line.
+void ApplyMapFile(std::string& report, const MapFileTables& tables);
+// The first "*.map" of the current folder applied to the report; no file leaves it unchanged.
+void AnnotateWithMapFile(std::string& report);
+
+// The system's image-help library does not exist here: loading it always fails and the
+// stack-walk text says so, as a failed walk does.
+bool LoadImageHelpLibrary();
+void FreeImageHelpLibrary();
+std::string GetStackWalkText(const CONTEXT* context, int framesToSkip);
+
+} // namespace Orvo

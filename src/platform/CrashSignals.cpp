@@ -1,0 +1,271 @@
+#include "platform/CrashSignals.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/resource.h>
+#include <sys/utsname.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kSignalCount = sizeof(kFatalSignals) / sizeof(kFatalSignals[0]);
+// Room for the report, the map-file reader and a message box after a stack overflow.
+constexpr size_t kAltStackSize = 1024 * 1024;
+
+std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> gFilter{nullptr};
+std::atomic<UINT> gErrorMode{0};
+struct sigaction gPreviousActions[kSignalCount];
+bool gHandlersInstalled = false;
+char* gAltStack = nullptr;
+stack_t gPreviousAltStack;
+// A fault inside the filter on the same thread must end the process, not recurse.
+thread_local bool tInFilter = false;
+
+void FillContext(const void* userContext, CONTEXT& context)
+{
+#if defined(__x86_64__)
+    const auto* uc = static_cast<const ucontext_t*>(userContext);
+    const greg_t* g = uc->uc_mcontext.gregs;
+    context.Rax = static_cast<uint64_t>(g[REG_RAX]);
+    context.Rbx = static_cast<uint64_t>(g[REG_RBX]);
+    context.Rcx = static_cast<uint64_t>(g[REG_RCX]);
+    context.Rdx = static_cast<uint64_t>(g[REG_RDX]);
+    context.Rsi = static_cast<uint64_t>(g[REG_RSI]);
+    context.Rdi = static_cast<uint64_t>(g[REG_RDI]);
+    context.Rip = static_cast<uint64_t>(g[REG_RIP]);
+    context.Rsp = static_cast<uint64_t>(g[REG_RSP]);
+    context.Rbp = static_cast<uint64_t>(g[REG_RBP]);
+    context.EFlags = static_cast<DWORD>(g[REG_EFL]);
+    // cs, gs and fs, 16 bits each from the low end.
+    const auto csgsfs = static_cast<uint64_t>(g[REG_CSGSFS]);
+    context.SegCs = static_cast<WORD>(csgsfs & 0xFFFF);
+    context.SegGs = static_cast<WORD>((csgsfs >> 16) & 0xFFFF);
+    context.SegFs = static_cast<WORD>((csgsfs >> 32) & 0xFFFF);
+#else
+    (void)userContext;
+    (void)context;
+#endif
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void* userContext)
+{
+    LPTOP_LEVEL_EXCEPTION_FILTER filter = gFilter.load();
+    if (!tInFilter && filter) {
+        tInFilter = true;
+        EXCEPTION_RECORD record = Orvo::Platform::ExceptionRecordFromSignal(
+            signal, info ? info->si_code : 0, info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0);
+        CONTEXT context;
+        FillContext(userContext, context);
+        record.ExceptionAddress = static_cast<uintptr_t>(context.Rip);
+#if defined(__x86_64__)
+        if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && userContext) {
+            // Bit 1 of the page-fault error code marks a write.
+            const auto* uc = static_cast<const ucontext_t*>(userContext);
+            record.ExceptionInformation[0] = (uc->uc_mcontext.gregs[REG_ERR] & 2) ? 1 : 0;
+        }
+#endif
+        EXCEPTION_POINTERS pointers{&record, &context};
+        filter(&pointers);
+    }
+    // Continue search: the system's own handling ends the process.
+    if (gErrorMode.load() & SEM_NOGPFAULTERRORBOX) {
+        struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    }
+    struct sigaction fallback;
+    std::memset(&fallback, 0, sizeof(fallback));
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // A fault re-runs its instruction on return; a raised or sent signal needs raising again.
+    raise(signal);
+}
+
+void InstallHandlers()
+{
+    gAltStack = new char[kAltStackSize];
+    stack_t alt;
+    std::memset(&alt, 0, sizeof(alt));
+    alt.ss_sp = gAltStack;
+    alt.ss_size = kAltStackSize;
+    sigaltstack(&alt, &gPreviousAltStack);
+
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_sigaction = OnFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < kSignalCount; ++i)
+        sigaction(kFatalSignals[i], &action, &gPreviousActions[i]);
+    gHandlersInstalled = true;
+}
+
+void RemoveHandlers()
+{
+    for (int i = 0; i < kSignalCount; ++i)
+        sigaction(kFatalSignals[i], &gPreviousActions[i], nullptr);
+    stack_t current;
+    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == gAltStack) {
+        if (gPreviousAltStack.ss_flags & SS_DISABLE) {
+            stack_t off;
+            std::memset(&off, 0, sizeof(off));
+            off.ss_flags = SS_DISABLE;
+            sigaltstack(&off, nullptr);
+        } else {
+            sigaltstack(&gPreviousAltStack, nullptr);
+        }
+        delete[] gAltStack;
+    }
+    // A stack still in use by another thread is left to the process's end.
+    gAltStack = nullptr;
+    gHandlersInstalled = false;
+}
+
+struct ImageSearch {
+    uintptr_t address;
+    bool found;
+    Orvo::Platform::AddressImage* image;
+};
+
+int VisitImage(struct dl_phdr_info* info, size_t, void* data)
+{
+    auto* search = static_cast<ImageSearch*>(data);
+    const uintptr_t base = info->dlpi_addr;
+    bool holds = false;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD)
+            continue;
+        const uintptr_t start = base + ph.p_vaddr;
+        if (search->address >= start && search->address - start < ph.p_memsz)
+            holds = true;
+    }
+    if (!holds)
+        return 0;
+    search->found = true;
+    search->image->mBase = base;
+    search->image->mSections.clear();
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD)
+            continue;
+        Orvo::Platform::ImageSection section;
+        section.mVirtualAddress = static_cast<uint32_t>(ph.p_vaddr);
+        section.mVirtualSize = static_cast<uint32_t>(ph.p_memsz);
+        section.mRawSize = static_cast<uint32_t>(ph.p_filesz);
+        search->image->mSections.push_back(section);
+    }
+    if (info->dlpi_name && info->dlpi_name[0]) {
+        search->image->mFileName = info->dlpi_name;
+    } else {
+        // The program itself is listed without a name.
+        char path[4096];
+        const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+        search->image->mFileName.assign(path, n > 0 ? static_cast<size_t>(n) : 0);
+    }
+    return 1;
+}
+
+} // namespace
+
+LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter)
+{
+    LPTOP_LEVEL_EXCEPTION_FILTER previous = gFilter.exchange(filter);
+    if (filter && !gHandlersInstalled)
+        InstallHandlers();
+    else if (!filter && gHandlersInstalled)
+        RemoveHandlers();
+    return previous;
+}
+
+UINT SetErrorMode(UINT mode)
+{
+    return gErrorMode.exchange(mode);
+}
+
+namespace Orvo::Platform {
+
+bool QueryAddressImage(uintptr_t address, AddressImage& image)
+{
+    ImageSearch search{address, false, &image};
+    dl_iterate_phdr(VisitImage, &search);
+    return search.found;
+}
+
+SystemVersion GetSystemVersion()
+{
+    SystemVersion version;
+    struct utsname name;
+    if (uname(&name) == 0) {
+        // "major.minor.build" followed by anything.
+        int* parts[3] = {&version.mMajor, &version.mMinor, &version.mBuild};
+        const char* p = name.release;
+        for (int i = 0; i < 3; ++i) {
+            int value = 0;
+            bool any = false;
+            while (*p >= '0' && *p <= '9' && value < 100000000) {
+                value = value * 10 + (*p - '0');
+                ++p;
+                any = true;
+            }
+            if (!any)
+                break;
+            *parts[i] = value;
+            if (*p != '.')
+                break;
+            ++p;
+        }
+    }
+    return version;
+}
+
+bool CrashHandlerWanted()
+{
+    if (!std::getenv("ORVO_TEST_OUTPUT"))
+        return true;
+    const char* asked = std::getenv("ORVO_CRASH_HANDLER");
+    return asked && std::strcmp(asked, "1") == 0;
+}
+
+EXCEPTION_RECORD ExceptionRecordFromSignal(int signal, int code, uintptr_t dataAddress)
+{
+    EXCEPTION_RECORD record;
+    switch (signal) {
+    case SIGSEGV:
+        record.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+        record.NumberParameters = 2;
+        record.ExceptionInformation[1] = dataAddress;
+        break;
+    case SIGBUS:
+        record.ExceptionCode = code == BUS_ADRALN ? EXCEPTION_DATATYPE_MISALIGNMENT : EXCEPTION_IN_PAGE_ERROR;
+        break;
+    case SIGFPE:
+        switch (code) {
+        case FPE_INTDIV: record.ExceptionCode = EXCEPTION_INT_DIVIDE_BY_ZERO; break;
+        case FPE_INTOVF: record.ExceptionCode = EXCEPTION_INT_OVERFLOW; break;
+        case FPE_FLTDIV: record.ExceptionCode = EXCEPTION_FLT_DIVIDE_BY_ZERO; break;
+        case FPE_FLTOVF: record.ExceptionCode = EXCEPTION_FLT_OVERFLOW; break;
+        case FPE_FLTUND: record.ExceptionCode = EXCEPTION_FLT_UNDERFLOW; break;
+        case FPE_FLTRES: record.ExceptionCode = EXCEPTION_FLT_INEXACT_RESULT; break;
+        case FPE_FLTSUB: record.ExceptionCode = EXCEPTION_ARRAY_BOUNDS_EXCEEDED; break;
+        default: record.ExceptionCode = EXCEPTION_FLT_INVALID_OPERATION; break;
+        }
+        break;
+    case SIGILL:
+        record.ExceptionCode = (code == ILL_PRVOPC || code == ILL_PRVREG) ? EXCEPTION_PRIV_INSTRUCTION
+                                                                          : EXCEPTION_ILLEGAL_INSTRUCTION;
+        break;
+    default:
+        record.ExceptionCode = STATUS_FATAL_APP_EXIT;
+        break;
+    }
+    return record;
+}
+
+} // namespace Orvo::Platform
