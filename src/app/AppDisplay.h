@@ -2,6 +2,7 @@
 // above this one; it implements this interface, and tests script it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Orvo {
@@ -54,6 +55,14 @@ public:
     virtual int GetHeight() { return 0; }
     virtual AppRect GetPresentationRect() { return AppRect{0, 0, GetWindowWidth(), GetWindowHeight()}; }
     virtual void RestoreDisplayMode() {}
+    // Draws into a video-memory back buffer instead of the system-memory draw surface; the
+    // screen image changes with it.
+    virtual void SetDrawInVideoMemory(bool videoMemory) { (void)videoMemory; }
+
+    // A gamma control exists only while the display has one (full screen); the ramp holds
+    // red, green and blue.
+    virtual bool HasGammaControl() { return false; }
+    virtual bool SetGammaRamp(const uint16_t ramp[3][256]) { (void)ramp; return false; }
 
     // Software cursor, driven by the cursor thread: moves and draws it now (takes the display
     // lock), or only stores the wanted position for the next present.

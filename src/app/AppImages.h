@@ -2,11 +2,16 @@
 // the graphics layer above this one; the application forwards its image operations to this.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Orvo {
 
 class Image;
+class MemoryImage;
+class DDImage;
+class Rect;
+class Color;
 struct SharedImageEntry;
 
 class AppImages {
@@ -23,6 +28,44 @@ public:
     virtual void RestoreAllImages() = 0;
     virtual void ReleaseAllImageDisplayData() = 0;
     virtual void ReleaseAllDerivedImageData() = 0;
+
+    // The set of live images, and the renderer's texture record of one.
+    virtual void AddMemoryImage(MemoryImage* image) { (void)image; }
+    virtual void RemoveMemoryImage(MemoryImage* image) { (void)image; }
+    virtual void DeleteImageTextureData(MemoryImage* image) { (void)image; }
+
+    // New display images the caller owns; null when they cannot be made.
+    virtual DDImage* CopyImageRect(MemoryImage* image, const Rect& rect) { (void)image, (void)rect; return nullptr; }
+    virtual DDImage* CopyImage(MemoryImage* image) { (void)image; return nullptr; }
+    virtual DDImage* CreateCrossfadeImage(MemoryImage* image1, const Rect& rect1, MemoryImage* image2,
+                                          const Rect& rect2, double fraction)
+    {
+        (void)image1, (void)rect1, (void)image2, (void)rect2, (void)fraction;
+        return nullptr;
+    }
+    virtual DDImage* CreateColorizedImage(MemoryImage* image, const Color& color)
+    {
+        (void)image, (void)color;
+        return nullptr;
+    }
+
+    // In place.
+    virtual void ColorizeImage(MemoryImage* image, const Color& color) { (void)image, (void)color; }
+    virtual void MirrorImage(MemoryImage* image) { (void)image; }
+    virtual void FlipImage(MemoryImage* image) { (void)image; }
+    virtual void RotateImageHue(MemoryImage* image, int delta) { (void)image, (void)delta; }
+
+    // Colours as packed words with the first component in the low byte; the array forms keep
+    // each word's top byte.
+    virtual uint32_t RGBToHSL(int r, int g, int b) { (void)r, (void)g, (void)b; return 0; }
+    virtual uint32_t HSLToRGB(int h, int s, int l) { (void)h, (void)s, (void)l; return 0; }
+    virtual void RGBToHSL(const uint32_t* source, uint32_t* dest, int count) { (void)source, (void)dest, (void)count; }
+    virtual void HSLToRGB(const uint32_t* source, uint32_t* dest, int count) { (void)source, (void)dest, (void)count; }
+
+    // Builds an image's derived drawing data ahead of its first draw.
+    virtual void PrecacheAdditive(MemoryImage* image) { (void)image; }
+    virtual void PrecacheAlpha(MemoryImage* image) { (void)image; }
+    virtual void PrecacheNative(MemoryImage* image) { (void)image; }
 };
 
 } // namespace Orvo

@@ -132,47 +132,6 @@ void OrvoAppBase::SetImageLibrary(AppImages* library)
     mImageLibrary = library;
 }
 
-// ---- Image registry --------------------------------------------------------------------------
-
-void OrvoAppBase::RestoreAllImages()
-{
-    if (mImageLibrary)
-        mImageLibrary->RestoreAllImages();
-}
-
-void OrvoAppBase::ReleaseAllImageDisplayData()
-{
-    if (mImageLibrary)
-        mImageLibrary->ReleaseAllImageDisplayData();
-}
-
-void OrvoAppBase::ReleaseAllDerivedImageData()
-{
-    if (mImageLibrary)
-        mImageLibrary->ReleaseAllDerivedImageData();
-}
-
-Image* OrvoAppBase::LoadImageFile(const std::string& path, bool commitBits)
-{
-    return mImageLibrary ? mImageLibrary->LoadImageFile(path, commitBits) : nullptr;
-}
-
-SharedImageEntry* OrvoAppBase::GetSharedImage(const std::string& file, const std::string& variant, bool* isNew)
-{
-    if (!mImageLibrary) {
-        if (isNew)
-            *isNew = false;
-        return nullptr;
-    }
-    return mImageLibrary->GetSharedImage(file, variant, isNew);
-}
-
-void OrvoAppBase::CleanSharedImages()
-{
-    if (mImageLibrary)
-        mImageLibrary->CleanSharedImages();
-}
-
 // ---- Settings store -------------------------------------------------------------------------
 
 std::string OrvoAppBase::GetSettingsPath() const

@@ -118,7 +118,7 @@ public:
     virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
     virtual void SwitchScreenMode(bool windowed);
     virtual void ReapplyScreenMode();
-    virtual void SetDrawInVideoMemory(bool videoMemory) { mVideoMemDraw = videoMemory; }
+    virtual void SetDrawInVideoMemory(bool videoMemory);
     virtual Dialog* DoDialog(int id, bool isModal, const std::string& header, const std::string& lines,
                              const std::string& footer, int buttonMode);
     virtual Dialog* GetDialog(int id);
@@ -182,8 +182,17 @@ public:
     bool Is3DRecommended();
     // Writes why the display could not start in 3D to "Test3D\RuntimeError".
     void Record3DFailure();
+    // A gamma control exists only while the display has one (full screen).
+    bool HasGammaControl();
+    // level 0..1, 0.5 neutral; nothing without a gamma control.
+    void SetGamma(float level);
+    // ramp[channel][i] for red, green and blue alike.
+    static void BuildGammaRamp(uint16_t ramp[3][256], float gamma, float contrast, float brightness);
     void SetCursor(int cursorId);
+    int GetCursor() const { return mCursorNum; }
     void EnableCustomCursors(bool enabled);
+    // Ids 0 to 12; any other id is ignored.
+    void SetCursorImage(int cursorId, Image* image);
     void RestoreDisplayMode();
 
     // Start-up and shutdown.
@@ -280,7 +289,8 @@ public:
     AppMusic* mMusicInterface = nullptr;
     bool mSettingsRead = false;
     std::string mProductVersion = "1.0";
-    Image* mCursorImages[13] = {};
+    static constexpr int kNumCursors = 13;
+    Image* mCursorImages[kNumCursors] = {};
     bool mOpeningURL = false;
     bool mShutdownAfterURL = false;
     std::string mOpeningURLText;
@@ -395,6 +405,27 @@ public:
     void SetImageLibrary(AppImages* library);
     // Image registry clean-up, run after every update.
     void CleanSharedImages();
+    // Registry and image utilities, forwarded to the image library; new images belong to the
+    // caller, and without a library there are none.
+    void AddMemoryImage(MemoryImage* image);
+    void RemoveMemoryImage(MemoryImage* image);
+    void DeleteImageTextureData(MemoryImage* image);
+    DDImage* CopyImageRect(MemoryImage* image, const Rect& rect);
+    DDImage* CopyImage(MemoryImage* image);
+    DDImage* CreateCrossfadeImage(MemoryImage* image1, const Rect& rect1, MemoryImage* image2, const Rect& rect2,
+                                  double fraction);
+    void ColorizeImage(MemoryImage* image, const Color& color);
+    DDImage* CreateColorizedImage(MemoryImage* image, const Color& color);
+    void MirrorImage(MemoryImage* image);
+    void FlipImage(MemoryImage* image);
+    void RotateImageHue(MemoryImage* image, int delta);
+    uint32_t RGBToHSL(int r, int g, int b);
+    uint32_t HSLToRGB(int h, int s, int l);
+    void RGBToHSL(const uint32_t* source, uint32_t* dest, int count);
+    void HSLToRGB(const uint32_t* source, uint32_t* dest, int count);
+    void PrecacheAdditive(MemoryImage* image);
+    void PrecacheAlpha(MemoryImage* image);
+    void PrecacheNative(MemoryImage* image);
 
     // Without a stored "Is3D", run the capability test and start in 3D when it passes; set by
     // builds whose 3D device is always there (the software one).

@@ -1,5 +1,5 @@
-// Start-up, window making, the run, shutdown and exit; the loading and cursor threads; screen
-// modes of the application object.
+// Start-up, window making, the run, shutdown and exit; the loading and cursor threads of the
+// application object.
 #include "app/OrvoAppBase.h"
 
 #include <algorithm>
@@ -435,113 +435,6 @@ void OrvoAppBase::CursorThreadProc()
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     mCursorThreadRunning = false;
-}
-
-// ---- Screen modes ---------------------------------------------------------------------------
-
-int OrvoAppBase::InitDisplay()
-{
-    OnBeforeDisplayInit();
-    ReleaseAllImageDisplayData();
-    int result = mDDInterface->Init(mHWnd, mIsPhysWindowed);
-    mSyncRefreshRate = mDDInterface->GetRefreshRate();
-    if (result != AppDisplay::ResultOk)
-        return result;
-    int drawWidth = mDDInterface->GetWidth();
-    int drawHeight = mDDInterface->GetHeight();
-    mScreenBounds = AppRect{(mWidth - drawWidth) / 2, (mHeight - drawHeight) / 2, drawWidth, drawHeight};
-    mWidgetManager->SetMouseMapping(mScreenBounds, mDDInterface->GetPresentationRect());
-    OnAfterDisplayInit();
-    return AppDisplay::ResultOk;
-}
-
-void OrvoAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
-{
-    if (mForceFullScreen)
-        windowed = false;
-    if (windowed == mWindowed && !force) {
-        Set3DAccelerated(is3D, true);
-        return;
-    }
-    Set3DAccelerated(is3D, false);
-    mWindowed = windowed;
-    MakeWindow();
-    if (mOpeningURL) {
-        ShowWindow(mHWnd, SW_SHOWNOACTIVATE);
-    } else {
-        ShowWindow(mHWnd, SW_SHOWNORMAL);
-        SetForegroundWindow(mHWnd);
-    }
-    if (mSoundManager)
-        mSoundManager->SetCooperativeWindow(mHWnd, mWindowed);
-}
-
-void OrvoAppBase::SwitchScreenMode(bool windowed)
-{
-    SwitchScreenMode(windowed, Is3DAccelerated(), false);
-}
-
-void OrvoAppBase::ReapplyScreenMode()
-{
-    SwitchScreenMode(mWindowed, Is3DAccelerated(), true);
-}
-
-bool OrvoAppBase::Is3DAccelerated()
-{
-    return mDDInterface && mDDInterface->Is3D();
-}
-
-bool OrvoAppBase::Is3DSupported()
-{
-    return mDDInterface && mDDInterface->Is3DSupported();
-}
-
-bool OrvoAppBase::Is3DRecommended()
-{
-    return mDDInterface && mDDInterface->Is3DRecommended();
-}
-
-void OrvoAppBase::Record3DFailure()
-{
-    // Kept in the settings so the reason a 3D start fell back to 2D survives the run.
-    RegistryWriteString("Test3D\\RuntimeError", mDDInterface->GetErrorText());
-}
-
-void OrvoAppBase::Set3DAccelerated(bool is3D, bool reinit)
-{
-    if (!mDDInterface || mDDInterface->Is3D() == is3D)
-        return;
-    mUserChanged3D = true;
-    mDDInterface->Set3D(is3D);
-    if (!reinit)
-        return;
-    if (InitDisplay() != AppDisplay::ResultOk) {
-        if (is3D)
-            Record3DFailure();
-        Set3DAccelerated(false, reinit);
-        return;
-    }
-    RestoreAllImages();
-    mWidgetManager->SetScreenImage(mDDInterface->GetScreenImage());
-    mWidgetManager->InvalidateAll();
-}
-
-void OrvoAppBase::SetCursor(int cursorId)
-{
-    mCursorNum = cursorId;
-    EnforceCursor();
-}
-
-void OrvoAppBase::EnableCustomCursors(bool enabled)
-{
-    mCustomCursors = enabled;
-    EnforceCursor();
-}
-
-void OrvoAppBase::RestoreDisplayMode()
-{
-    // The desktop mode is never changed by this program, so there is nothing to put back.
-    mChangedDisplayMode = false;
 }
 
 } // namespace Orvo

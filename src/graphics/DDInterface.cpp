@@ -487,6 +487,15 @@ bool DDInterface::SetGammaRamp(const DDGAMMARAMP& ramp)
     return mGammaControl && SUCCEEDED(mGammaControl->SetGammaRamp(0, &ramp));
 }
 
+bool DDInterface::SetGammaRamp(const uint16_t ramp[3][256])
+{
+    DDGAMMARAMP out;
+    std::memcpy(out.red, ramp[0], sizeof(out.red));
+    std::memcpy(out.green, ramp[1], sizeof(out.green));
+    std::memcpy(out.blue, ramp[2], sizeof(out.blue));
+    return SetGammaRamp(out);
+}
+
 bool DDInterface::RunD3DTest(void* hwnd)
 {
     // Once per display, and only when the application asks for the test or forces 3D.

@@ -80,7 +80,7 @@ public:
     void GetDrawnCursorPos(int& x, int& y) override { x = mCursorDrawnPos[0], y = mCursorDrawnPos[1]; }
 
     HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface** out);
-    void SetDrawInVideoMemory(bool on);
+    void SetDrawInVideoMemory(bool on) override;
     void ReleaseSurfaces();
     bool CheckResult(HRESULT hr, const char* what);
     void AddImage(DDImage* image);
@@ -89,8 +89,9 @@ public:
     uint32_t ColorToPrimaryPixel(uint32_t rgb);
 
     // Gamma ramp of the full-screen primary, when there is one.
-    bool HasGammaControl() const { return mGammaControl != nullptr; }
+    bool HasGammaControl() override { return mGammaControl != nullptr; }
     bool SetGammaRamp(const DDGAMMARAMP& ramp);
+    bool SetGammaRamp(const uint16_t ramp[3][256]) override;
 
     // Software cursor.
     bool SetCursorImage(Image* image);

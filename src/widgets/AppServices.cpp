@@ -4,6 +4,8 @@
 #include "app/OrvoAppBase.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
+#include "graphics/ImageRegistry.h"
+#include "graphics/MemoryImage.h"
 #include "resources/ImageDecoder.h"
 #include "widgets/WidgetTreeBridge.h"
 
@@ -32,6 +34,46 @@ public:
     void RestoreAllImages() override { mLibrary.RestoreAllImages(); }
     void ReleaseAllImageDisplayData() override { mLibrary.ReleaseAllImageDisplayData(); }
     void ReleaseAllDerivedImageData() override { mLibrary.ReleaseAllDerivedImageData(); }
+
+    void AddMemoryImage(MemoryImage* image) override { ImageRegistry::Add(image); }
+    void RemoveMemoryImage(MemoryImage* image) override
+    {
+        ImageRegistry::Remove(image);
+        DeleteImageTextureData(image);
+    }
+    void DeleteImageTextureData(MemoryImage* image) override
+    {
+        if (image)
+            image->DeleteTextureData();
+    }
+    DDImage* CopyImageRect(MemoryImage* image, const Rect& rect) override { return mLibrary.CopyImageRect(image, rect); }
+    DDImage* CopyImage(MemoryImage* image) override { return mLibrary.CopyImage(image); }
+    DDImage* CreateCrossfadeImage(MemoryImage* image1, const Rect& rect1, MemoryImage* image2, const Rect& rect2,
+                                  double fraction) override
+    {
+        return mLibrary.CreateCrossfadeImage(image1, rect1, image2, rect2, fraction);
+    }
+    DDImage* CreateColorizedImage(MemoryImage* image, const Color& color) override
+    {
+        return mLibrary.CreateColorizedImage(image, color);
+    }
+    void ColorizeImage(MemoryImage* image, const Color& color) override { ImageLibrary::ColorizeImage(image, color); }
+    void MirrorImage(MemoryImage* image) override { ImageLibrary::MirrorImage(image); }
+    void FlipImage(MemoryImage* image) override { ImageLibrary::FlipImage(image); }
+    void RotateImageHue(MemoryImage* image, int delta) override { ImageLibrary::RotateImageHue(image, delta); }
+    uint32_t RGBToHSL(int r, int g, int b) override { return ImageLibrary::RGBToHSL(r, g, b); }
+    uint32_t HSLToRGB(int h, int s, int l) override { return ImageLibrary::HSLToRGB(h, s, l); }
+    void RGBToHSL(const uint32_t* source, uint32_t* dest, int count) override
+    {
+        ImageLibrary::RGBToHSL(source, dest, count);
+    }
+    void HSLToRGB(const uint32_t* source, uint32_t* dest, int count) override
+    {
+        ImageLibrary::HSLToRGB(source, dest, count);
+    }
+    void PrecacheAdditive(MemoryImage* image) override { mLibrary.PrecacheAdditive(image); }
+    void PrecacheAlpha(MemoryImage* image) override { mLibrary.PrecacheAlpha(image); }
+    void PrecacheNative(MemoryImage* image) override { mLibrary.PrecacheNative(image); }
 
     ImageLibrary mLibrary;
 };

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/WinMessages.h"
+#include "platform/Window.h"
 
 namespace AppTest {
 
@@ -27,6 +28,10 @@ public:
     bool mRecommended3D = false;
     int mWidth = 640;
     int mHeight = 480;
+    bool mHasGamma = false;                       // a gamma control, as in full screen
+    std::vector<std::vector<uint16_t>> mRamps;    // loaded ramps, red then green then blue
+    std::vector<bool> mVideoMemory;               // each video-memory switch
+    Orvo::Image* mScreenImage = nullptr;
 
     int Init(void* window, bool windowed) override
     {
@@ -46,7 +51,7 @@ public:
         ++mRedraws;
         return !mRedrawFails;
     }
-    Orvo::Image* GetScreenImage() override { return nullptr; }
+    Orvo::Image* GetScreenImage() override { return mScreenImage; }
     std::string ResultToString(int result) override { return "RESULT_" + std::to_string(result); }
     std::string GetErrorText() override { return "scripted failure"; }
     bool Is3D() override { return mIs3D; }
@@ -57,6 +62,13 @@ public:
     int GetHeight() override { return mHeight; }
     int GetWindowWidth() override { return mWidth; }
     int GetWindowHeight() override { return mHeight; }
+    void SetDrawInVideoMemory(bool on) override { mVideoMemory.push_back(on); }
+    bool HasGammaControl() override { return mHasGamma; }
+    bool SetGammaRamp(const uint16_t ramp[3][256]) override
+    {
+        mRamps.emplace_back(&ramp[0][0], &ramp[0][0] + 3 * 256);
+        return true;
+    }
 };
 
 // Records every call as a line of text; UpdateTick and RedrawDirty answer as told.
@@ -69,6 +81,7 @@ public:
     std::function<void()> mOnUpdate;
     std::vector<Orvo::Widget*> mDeleted;
     int mDownButtons = 0;
+    std::vector<Orvo::Image*> mScreenImages; // every screen image handed over, null included
 
     bool UpdateTick() override
     {
@@ -100,6 +113,7 @@ public:
     int GetDownButtons() override { return mDownButtons; }
     void DeleteWidget(Orvo::Widget* w) override { mDeleted.push_back(w); }
     void InvalidateAll() override { mCalls.push_back("InvalidateAll"); }
+    void SetScreenImage(Orvo::Image* image) override { mScreenImages.push_back(image); }
     void SysColorChangedAll() override { mCalls.push_back("SysColorChangedAll"); }
 
 private:
@@ -128,6 +142,16 @@ public:
     }
     void LoadingThreadCompleted() override { ++mLoadingCompletedCalls; }
 };
+
+// The main window's class as Init registers it, for tests that make windows without Init.
+inline void RegisterMainWindowClass()
+{
+    WNDCLASSA windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = &Orvo::OrvoAppBase::AppWindowProc;
+    windowClass.lpszClassName = "MainWindow";
+    RegisterClassA(&windowClass);
+}
 
 // Starts the headless back end on a virtual clock set to a known time.
 inline void StartHeadless(uint64_t clockMs = 100000)

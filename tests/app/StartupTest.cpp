@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 
 using AppTest::ScriptedDisplay;
+using AppTest::RegisterMainWindowClass;
 using AppTest::TestApp;
 
 namespace {
@@ -53,15 +54,6 @@ public:
         return store.Get(key);
     }
 };
-
-void RegisterMainWindowClass()
-{
-    WNDCLASSA windowClass;
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = &Orvo::OrvoAppBase::AppWindowProc;
-    windowClass.lpszClassName = "MainWindow";
-    RegisterClassA(&windowClass);
-}
 
 } // namespace
 
