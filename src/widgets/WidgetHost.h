@@ -34,6 +34,19 @@ public:
         (void)face, (void)pointSize, (void)charset, (void)bold, (void)italic, (void)underline;
         return nullptr;
     }
+
+    // Clipboard text, single bytes; "" when there is none.
+    virtual void CopyToClipboard(const std::string& text) { (void)text; }
+    virtual std::string GetClipboardText() { return std::string(); }
+    // Typed characters 128 to 255 are accepted.
+    virtual bool AllowsExtendedChars() { return true; }
+    // The logical size of the application's drawing area; left unchanged when unknown.
+    virtual void GetAppSize(int& width, int& height) { (void)width, (void)height; }
+    // On a tablet PC a text field moves the system caret to itself so that the pen input panel
+    // finds it; the caret has no size and shows nothing.
+    virtual bool IsTabletPC() { return false; }
+    virtual void ShowSystemCaret(bool show) { (void)show; }
+    virtual void SetSystemCaretPos(int x, int y) { (void)x, (void)y; }
 };
 
 } // namespace Orvo

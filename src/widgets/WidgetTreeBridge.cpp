@@ -4,6 +4,7 @@
 
 #include "app/AppDisplay.h"
 #include "app/OrvoAppBase.h"
+#include "platform/MessageBox.h"
 
 namespace Orvo {
 
@@ -136,6 +137,30 @@ bool WidgetTreeBridge::HasAppFocus()
 bool WidgetTreeBridge::Is3DAccelerated()
 {
     return mApp != nullptr && mApp->Is3DAccelerated();
+}
+
+// The application keeps no clipboard of its own, so the desktop's is used directly.
+void WidgetTreeBridge::CopyToClipboard(const std::string& text)
+{
+    Platform::SetClipboardText(text);
+}
+
+std::string WidgetTreeBridge::GetClipboardText()
+{
+    return Platform::GetClipboardText();
+}
+
+void WidgetTreeBridge::GetAppSize(int& width, int& height)
+{
+    if (mApp == nullptr)
+        return;
+    width = mApp->mWidth;
+    height = mApp->mHeight;
+}
+
+bool WidgetTreeBridge::IsTabletPC()
+{
+    return mApp != nullptr && mApp->mTabletPC;
 }
 
 } // namespace Orvo

@@ -47,6 +47,10 @@ public:
     void SetCursor(int cursorId) override;
     bool HasAppFocus() override;
     bool Is3DAccelerated() override;
+    void CopyToClipboard(const std::string& text) override;
+    std::string GetClipboardText() override;
+    void GetAppSize(int& width, int& height) override;
+    bool IsTabletPC() override;
 
 private:
     OrvoAppBase* mApp;
