@@ -1,0 +1,60 @@
+// Reads an HTTP response as it arrives: the status line and headers, then the body by its
+// announced length, in chunks, or up to the close of the connection. One receive buffer holds the
+// whole response and a parse position only moves forward through it.
+#pragma once
+
+#include "diag/HTTPResult.h"
+
+#include <cstddef>
+#include <string>
+
+namespace Orvo {
+
+class HTTPResponseReader {
+public:
+    // Where the bytes come from and where the findings go.
+    class Source {
+    public:
+        virtual ~Source() = default;
+        // Waits for data and receives at most capacity bytes; 0 or less ends the response.
+        virtual int Receive(char* into, int capacity) = 0;
+        // Checked after every pass; true ends the response.
+        virtual bool IsFinished() = 0;
+        // A status line other than "200": NotFound or HTTPError.
+        virtual void OnStatus(HTTPResult result) = 0;
+        virtual void OnContentLength(int length) = 0;
+        virtual void OnBody(const char* data, size_t length) = 0;
+        // The response outgrew kMaxResponseBytes; reading stops.
+        virtual void OnTooLarge() = 0;
+    };
+
+    // Bytes received per call.
+    static constexpr int kReceiveSize = 256;
+    // A response (headers and body) larger than this is refused rather than held in memory.
+    static constexpr size_t kMaxResponseBytes = 16u << 20;
+
+    // Runs passes until the connection closes, the source is finished, the body is complete or
+    // the response is too large.
+    void Read(Source& source);
+
+    // Reads the leading decimal number the way the C library's atoi does, clamped to int.
+    static int ParseDecimal(const std::string& text);
+    // A chunk-size line: hexadecimal digits with white space around them. False for anything
+    // else, and for sizes that do not fit an int.
+    static bool ParseChunkSize(const std::string& line, int& size);
+
+private:
+    enum class PassEnd { Continue, BodyEnded };
+    PassEnd RunPass(Source& source);
+    // The line from the parse position up to CR LF, moving the position past it.
+    bool TakeLine(std::string& line);
+
+    std::string mReceived;
+    size_t mPos = 0;
+    bool mChunked = false;
+    bool mHeadersDone = false;
+    int mChunkLeft = 0;
+    int mBodyLeft = 0;
+};
+
+} // namespace Orvo

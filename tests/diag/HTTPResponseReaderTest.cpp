@@ -1,0 +1,172 @@
+#include "diag/HTTPResponseReader.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+using namespace Orvo;
+
+namespace {
+
+// Hands out scripted pieces the way recv would, and finishes on an error status the way the
+// transfer does.
+class ScriptedSource : public HTTPResponseReader::Source {
+public:
+    explicit ScriptedSource(std::vector<std::string> pieces) : mPieces(std::move(pieces)) {}
+
+    int Receive(char* into, int capacity) override
+    {
+        ++mReceives;
+        if (mNext >= mPieces.size())
+            return 0;
+        const std::string& piece = mPieces[mNext];
+        int n = int(std::min<size_t>(piece.size() - mOffset, size_t(capacity)));
+        piece.copy(into, size_t(n), mOffset);
+        mOffset += size_t(n);
+        if (mOffset == piece.size()) {
+            ++mNext;
+            mOffset = 0;
+        }
+        return n;
+    }
+    bool IsFinished() override { return mFinished; }
+    void OnStatus(HTTPResult result) override
+    {
+        mStatus.push_back(result);
+        mFinished = true;
+    }
+    void OnContentLength(int length) override { mContentLength = length; }
+    void OnBody(const char* data, size_t length) override { mBody.append(data, length); }
+    void OnTooLarge() override
+    {
+        mTooLarge = true;
+        mFinished = true;
+    }
+
+    std::vector<std::string> mPieces;
+    size_t mNext = 0;
+    size_t mOffset = 0;
+    int mReceives = 0;
+    bool mFinished = false;
+    std::vector<HTTPResult> mStatus;
+    int mContentLength = 0;
+    std::string mBody;
+    bool mTooLarge = false;
+
+    bool AllSent() const { return mNext >= mPieces.size(); }
+};
+
+struct ReadCase {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::string body;
+    std::vector<HTTPResult> status;
+    int contentLength;
+};
+
+} // namespace
+
+TEST(HTTPResponseReader, ReadsBodiesByLengthChunksAndClose)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const ReadCase cases[] = {
+        {"by length, rest not read", {ok + "Content-Length: 5\r\n\r\nhelloEXTRA"}, "hello", {}, 5},
+        {"by length across pieces", {ok + "Content-Length: 10\r\n\r\n01234", "56", "789"}, "0123456789", {}, 10},
+        {"short of the length at close", {ok + "Content-Length: 10\r\n\r\nabc"}, "abc", {}, 10},
+        {"the last Content-Length counts", {ok + "Content-Length: 2\r\nContent-Length: 3\r\n\r\nabcdef"}, "abc", {}, 3},
+        {"length 0 reads to the close", {ok + "Content-Length: 0\r\n\r\nall", " of it"}, "all of it", {}, 0},
+        {"negative length reads to the close", {ok + "Content-Length: -4\r\n\r\nxyz"}, "xyz", {}, -4},
+        {"no length reads to the close", {ok + "\r\nfirst ", "second"}, "first second", {}, 0},
+        {"no status line at all", {"\r\nbody"}, "body", {}, 0},
+        {"chunk sizes in either case and with blanks",
+         {ok + "Transfer-Encoding: chunked\r\n\r\n1A\r\nabcdefghijklmnopqrstuvwxyz\r\n 1a \r\nABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"
+               "3\r\n123\r\n0\r\n\r\nnot read"},
+         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ123",
+         {},
+         0},
+        {"chunk extension ends the body", {ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nab\r\n1a;name=v\r\nxyz"}, "ab", {}, 0},
+        {"chunk CR LF in a later piece",
+         {ok + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc", "\r", "\n4\r\ndefg\r\n0\r\n\r\n"},
+         "abcdefg",
+         {},
+         0},
+        {"chunk size line split across pieces", {ok + "Transfer-Encoding: chunked\r\n\r\n1", "0\r\n0123456789ABCDEF\r\n0\r\n"},
+         "0123456789ABCDEF",
+         {},
+         0},
+        {"any coding but identity is chunked", {ok + "Transfer-Encoding: gzip\r\n\r\n2\r\nzz\r\n0\r\n"}, "zz", {}, 0},
+        {"identity is not chunked", {ok + "Transfer-Encoding: identity\r\n\r\n2\r\nzz"}, "2\r\nzz", {}, 0},
+        {"lower-case header name is not recognised", {ok + "transfer-encoding: chunked\r\n\r\n2\r\nzz"}, "2\r\nzz", {}, 0},
+        {"chunk size too large for an int ends the body", {ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\nabc"}, "", {}, 0},
+        {"nine significant digits end the body", {ok + "Transfer-Encoding: chunked\r\n\r\n100000001\r\nabc"}, "", {}, 0},
+        {"leading zeros are fine", {ok + "Transfer-Encoding: chunked\r\n\r\n0000000000002\r\nab\r\n0\r\n"}, "ab", {}, 0},
+        {"a bare LF ends no line", {"HTTP/1.0 200 OK\nContent-Length: 1\n\nx", "\r\n\r\nyz"}, "yz", {}, 0},
+        {"404 ends without the body", {"HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc"}, "", {HTTPResult::NotFound}, 0},
+        {"301 is an error", {"HTTP/1.0 301 Moved\r\n\r\nabc"}, "", {HTTPResult::HTTPError}, 0},
+        {"a status line too short for a code", {"HTTP/1.0 \r\n\r\nabc"}, "", {HTTPResult::HTTPError}, 0},
+        {"huge length is clamped", {ok + "Content-Length: 99999999999999999999\r\n\r\nab"}, "ab", {}, INT_MAX},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedSource source(c.pieces);
+        HTTPResponseReader reader;
+        reader.Read(source);
+        EXPECT_EQ(source.mBody, c.body);
+        EXPECT_EQ(source.mStatus, c.status);
+        EXPECT_EQ(source.mContentLength, c.contentLength);
+        EXPECT_FALSE(source.mTooLarge);
+    }
+}
+
+TEST(HTTPResponseReader, StopsAtTheEndOfTheBodyWithoutAnotherReceive)
+{
+    ScriptedSource source({"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nab", "never asked for"});
+    HTTPResponseReader reader;
+    reader.Read(source);
+    EXPECT_EQ(source.mBody, "ab");
+    EXPECT_FALSE(source.AllSent());
+}
+
+TEST(HTTPResponseReader, RefusesResponsesBeyondTheLimit)
+{
+    std::vector<std::string> pieces{"HTTP/1.0 200 OK\r\n\r\n"};
+    std::string block(1 << 20, 'x');
+    for (size_t total = 0; total <= HTTPResponseReader::kMaxResponseBytes; total += block.size())
+        pieces.push_back(block);
+    ScriptedSource source(pieces);
+    HTTPResponseReader reader;
+    reader.Read(source);
+    EXPECT_TRUE(source.mTooLarge);
+    EXPECT_LE(source.mBody.size(), HTTPResponseReader::kMaxResponseBytes);
+}
+
+TEST(HTTPResponseReader, NumberReading)
+{
+    const struct {
+        const char* text;
+        int value;
+    } decimals[] = {{"42", 42},   {"  7x", 7},     {"+3", 3},          {"-12", -12},
+                    {"abc", 0},   {"", 0},         {"2147483647", INT_MAX}, {"2147483648", INT_MAX},
+                    {"-99999999999", INT_MIN}};
+    for (const auto& d : decimals) {
+        SCOPED_TRACE(d.text);
+        EXPECT_EQ(HTTPResponseReader::ParseDecimal(d.text), d.value);
+    }
+    const struct {
+        const char* line;
+        bool ok;
+        int size;
+    } chunks[] = {{"1A", true, 26},  {"1a", true, 26},       {"  1a\t", true, 26}, {"", true, 0},
+                  {"1a;x", false, 0}, {"0x1a", false, 0},    {"-1", false, 0},     {"7FFFFFFF", true, INT_MAX},
+                  {"80000000", false, 0}, {"123456789", false, 0}, {"g", false, 0}};
+    for (const auto& c : chunks) {
+        SCOPED_TRACE(c.line);
+        int size = -5;
+        EXPECT_EQ(HTTPResponseReader::ParseChunkSize(c.line, size), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(size, c.size);
+        }
+    }
+}

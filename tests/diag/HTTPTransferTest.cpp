@@ -1,0 +1,474 @@
+// Transfers against a server the test runs itself on 127.0.0.1.
+#include "diag/HTTPTransfer.h"
+
+#include "app/Buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Orvo;
+
+namespace {
+
+// Accepts one connection, reads the request (headers and a body by its Content-Length), answers
+// with scripted pieces, then closes or keeps the connection open until the client closes it.
+class TestServer {
+public:
+    struct Script {
+        std::vector<std::string> pieces;
+        bool closeAfter = true;
+        bool answer = true; // false: never answer, wait for the client to go away
+    };
+
+    explicit TestServer(Script script) : mScript(std::move(script))
+    {
+        mListen = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(mListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        ::bind(mListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(mListen, 1);
+        socklen_t len = sizeof addr;
+        ::getsockname(mListen, reinterpret_cast<sockaddr*>(&addr), &len);
+        mPort = ntohs(addr.sin_port);
+        mThread = std::thread([this] { Serve(); });
+    }
+
+    ~TestServer()
+    {
+        mStop = true;
+        mThread.join();
+        ::close(mListen);
+    }
+
+    int Port() const { return mPort; }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
+
+    std::string Request()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mRequest;
+    }
+    bool SawClientClose() const { return mClientClosed; }
+
+private:
+    // Waits at most a few seconds for anything, so a broken client cannot hang the test.
+    bool WaitReadable(int fd)
+    {
+        for (int i = 0; i < 500 && !mStop; ++i) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0)
+                return true;
+        }
+        return false;
+    }
+
+    void Serve()
+    {
+        if (!WaitReadable(mListen))
+            return;
+        int fd = ::accept(mListen, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        std::string got;
+        size_t need = std::string::npos;
+        while (need == std::string::npos || got.size() < need) {
+            if (!WaitReadable(fd))
+                break;
+            char buf[512];
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            got.append(buf, size_t(n));
+            size_t end = got.find("\r\n\r\n");
+            if (end != std::string::npos && need == std::string::npos) {
+                size_t body = 0;
+                size_t cl = got.find("Content-Length: ");
+                if (cl != std::string::npos && cl < end)
+                    body = std::stoul(got.substr(cl + 16));
+                need = end + 4 + body;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            mRequest = got;
+        }
+        if (mScript.answer) {
+            for (const std::string& piece : mScript.pieces) {
+                ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            }
+        }
+        if (!mScript.closeAfter || !mScript.answer) {
+            // Keep the connection until the client closes it (or the test ends).
+            while (WaitReadable(fd)) {
+                char buf[64];
+                if (::recv(fd, buf, sizeof buf, 0) <= 0) {
+                    mClientClosed = true;
+                    break;
+                }
+            }
+        }
+        ::close(fd);
+    }
+
+    Script mScript;
+    int mListen = -1;
+    int mPort = 0;
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+    std::atomic<bool> mClientClosed{false};
+    std::mutex mLock;
+    std::string mRequest;
+};
+
+HTTPResult WaitForResult(HTTPTransfer& t)
+{
+    for (int i = 0; i < 1000; ++i) {
+        HTTPResult r = t.GetResult();
+        if (r != HTTPResult::InProgress)
+            return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return t.GetResult();
+}
+
+const std::string kGetHeaders = " HTTP/1.0\r\nUser-Agent: Mozilla/4.0 (compatible; lumora)\r\nHost: 127.0.0.1\r\n"
+                                "Connection: close\r\n\r\n";
+
+struct ExchangeCase {
+    const char* name;
+    std::vector<std::string> response;
+    bool closeAfter;
+    HTTPResult result;
+    std::string content;
+};
+
+} // namespace
+
+TEST(HTTPTransfer, GetReadsTheResponseBodies)
+{
+    const ExchangeCase cases[] = {
+        {"by length, connection left open", {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello"}, false,
+         HTTPResult::Done, "hello"},
+        {"chunked, CR LF in a later piece, left open",
+         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a\r\nabcdefghijklmnopqrstuvwxyz", "\r\n",
+          " 3 \r\nxyz\r\n0\r\n\r\nafter the last chunk"},
+         false, HTTPResult::Done, "abcdefghijklmnopqrstuvwxyzxyz"},
+        {"to the close", {"HTTP/1.0 200 OK\r\nServer: t\r\n\r\nbody ", "until close"}, true, HTTPResult::Done,
+         "body until close"},
+        {"404", {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"}, false, HTTPResult::NotFound, ""},
+        {"301", {"HTTP/1.0 301 Moved\r\nContent-Length: 4\r\n\r\nmove"}, false, HTTPResult::HTTPError, ""},
+        {"closed before the announced length", {"HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\npart"}, true,
+         HTTPResult::Done, "part"},
+    };
+    for (const ExchangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer server({c.response, c.closeAfter, true});
+        HTTPTransfer t;
+        t.GetURL(server.Url("/files/x.txt?a=1"));
+        EXPECT_EQ(WaitForResult(t), c.result);
+        EXPECT_EQ(t.GetContent(), c.content);
+        EXPECT_EQ(server.Request(), "GET /files/x.txt?a=1" + kGetHeaders);
+        EXPECT_EQ(t.GetRequest(), "") << "the whole request was sent";
+    }
+}
+
+TEST(HTTPTransfer, PostSendsAFormRequest)
+{
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {{"with a body", "name=a+b&x=%26"}, {"empty body", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer server({{"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}, false, true});
+        HTTPTransfer t;
+        t.PostURL(server.Url("/submit"), c.body);
+        EXPECT_EQ(WaitForResult(t), HTTPResult::Done);
+        EXPECT_EQ(t.GetContent(), "ok");
+        EXPECT_EQ(t.GetContentLength(), 2);
+        EXPECT_EQ(server.Request(), "POST /submit HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                    "User-Agent: Mozilla/4.0 (compatible; lumora)\r\nHost: 127.0.0.1\r\n"
+                                    "Content-Length: " +
+                                        std::to_string(c.body.size()) + "\r\nConnection: close\r\n\r\n" + c.body);
+    }
+}
+
+TEST(HTTPTransfer, SendRequestStringSendsTheTextUnchanged)
+{
+    TestServer server({{"HTTP/1.1 200 OK\r\n\r\nthanks"}, true, true});
+    const std::string request = "POST /report HTTP/1.1\r\nHost: anything\r\nContent-Length: 3\r\n\r\nabc";
+    HTTPTransfer t;
+    t.SendRequestString(server.Url("/ignored"), request);
+    EXPECT_EQ(WaitForResult(t), HTTPResult::Done);
+    EXPECT_EQ(t.GetContent(), "thanks");
+    EXPECT_EQ(server.Request(), request);
+}
+
+TEST(HTTPTransfer, ConnectionFailures)
+{
+    int freePort;
+    {
+        // A port that was just free: nothing listens on it any more.
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        freePort = ntohs(addr.sin_port);
+        ::close(fd);
+    }
+    const struct {
+        const char* name;
+        std::string url;
+        HTTPResult result;
+    } cases[] = {
+        {"refused", "http://127.0.0.1:" + std::to_string(freePort) + "/", HTTPResult::ConnectFailed},
+        {"host not found", "http://nonexistent.invalid/x", HTTPResult::HostNotFound},
+        {"broadcast address", "http://255.255.255.255/x", HTTPResult::HostNotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTTPTransfer t;
+        t.GetURL(c.url);
+        EXPECT_EQ(WaitForResult(t), c.result);
+        EXPECT_EQ(t.GetContent(), "");
+    }
+}
+
+TEST(HTTPTransfer, AbortEndsAWaitingWorker)
+{
+    TestServer server({{}, false, false});
+    {
+        HTTPTransfer t;
+        t.GetURL(server.Url("/slow"));
+        for (int i = 0; i < 500 && server.Request().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(t.GetResult(), HTTPResult::InProgress);
+        EXPECT_TRUE(t.Abort());
+        EXPECT_EQ(WaitForResult(t), HTTPResult::Aborted);
+
+        // Reset after the worker ended; a new start clears the abort.
+        int before = t.GetTransferId();
+        t.Reset();
+        EXPECT_EQ(t.GetResult(), HTTPResult::NotStarted);
+        EXPECT_GT(t.GetTransferId(), before);
+    }
+    for (int i = 0; i < 500 && !server.SawClientClose(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(server.SawClientClose());
+}
+
+TEST(HTTPTransfer, DestroyingARunningTransferWaitsForItsWorker)
+{
+    TestServer server({{}, false, false});
+    auto* t = new HTTPTransfer;
+    t->GetURL(server.Url("/slow"));
+    for (int i = 0; i < 500 && server.Request().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    delete t; // aborts and waits; the sanitizers catch a worker left touching it
+    for (int i = 0; i < 500 && !server.SawClientClose(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(server.SawClientClose());
+}
+
+TEST(HTTPTransfer, ResolveURL)
+{
+    const struct {
+        const char* base;
+        const char* rel;
+        const char* expected;
+    } cases[] = {
+        {"http://a.com/dir/page.html", "http://b.com/x", "http://b.com/x"},
+        {"http://a.com/dir/page.html", "HTTP://b.com/x", "http://a.com/dir/HTTP://b.com/x"},
+        {"http://a.com/dir/page.html", "/x", "http://a.com/x"},
+        {"http://a.com", "/x", "http://a.com/x"},
+        {"http://a.com/dir/page.html", "x", "http://a.com/dir/x"},
+        {"http://a.com", "x", "http://a.com/x"},
+        {"", "x", "/x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.rel);
+        EXPECT_EQ(ResolveURL(c.base, c.rel), c.expected);
+    }
+}
+
+namespace {
+
+// A demo stream over a real buffer: records carry a 4-bit delta of 0; playback takes every record
+// as due at once.
+class FakeDemo : public HTTPDemoStream {
+public:
+    bool IsRecordingDemo() override { return mRecording; }
+    bool IsPlayingDemo() override { return mPlaying; }
+    Buffer& GetDemoBuffer() override { return mBuffer; }
+    void WriteDemoRecordPrefix() override
+    {
+        mBuffer.WriteNumBits(0, 4);
+        ++mPrefixes;
+    }
+    bool ReadDemoRecordHeader() override
+    {
+        if (mConsumed) {
+            if (mBuffer.AtEnd())
+                return false;
+            mBuffer.ReadNumBits(4, false);
+            mInput = mBuffer.ReadNumBits(1, false) != 0;
+            mCommand = mInput ? 0 : mBuffer.ReadNumBits(5, false);
+            mConsumed = false;
+        }
+        return true;
+    }
+    bool IsDemoRecordInput() override { return mInput; }
+    int GetDemoRecordCommand() override { return mCommand; }
+    void SetDemoRecordConsumed() override { mConsumed = true; }
+
+    bool mRecording = false;
+    bool mPlaying = false;
+    Buffer mBuffer;
+    int mPrefixes = 0;
+    bool mConsumed = true;
+    bool mInput = false;
+    int mCommand = 0;
+};
+
+struct DemoInstall {
+    explicit DemoInstall(HTTPDemoStream* s) { SetHTTPDemoStream(s); }
+    ~DemoInstall() { SetHTTPDemoStream(nullptr); }
+};
+
+struct Record {
+    int id;
+    int result;
+    std::string content;
+};
+
+void WriteRecord(Buffer& b, const Record& r)
+{
+    b.WriteNumBits(0, 4);
+    b.WriteNumBits(0, 1);
+    b.WriteNumBits(17, 5);
+    b.WriteLong(r.id);
+    b.WriteByte(uint8_t(r.result));
+    b.WriteString(r.content);
+}
+
+} // namespace
+
+TEST(HTTPTransfer, RecordingWritesOneRecordPerChangeOfResult)
+{
+    FakeDemo demo;
+    demo.mRecording = true;
+    DemoInstall install(&demo);
+    TestServer server({{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nbody"}, false, true});
+
+    HTTPTransfer t;
+    t.Reset();
+    EXPECT_EQ(demo.mPrefixes, 0) << "a reset records nothing";
+    t.GetURL(server.Url("/"));
+    int id = t.GetTransferId();
+    t.GetResult();
+    t.GetResult();
+    EXPECT_EQ(demo.mPrefixes, 1) << "two polls without a change write one record";
+    ASSERT_EQ(WaitForResult(t), HTTPResult::Done);
+    t.GetResult();
+    EXPECT_EQ(demo.mPrefixes, 2);
+
+    Buffer& b = demo.mBuffer;
+    const Record expected[] = {{id, int(HTTPResult::InProgress), ""}, {id, int(HTTPResult::Done), "body"}};
+    for (const Record& r : expected) {
+        EXPECT_EQ(b.ReadNumBits(4, false), 0);
+        EXPECT_EQ(b.ReadNumBits(1, false), 0);
+        EXPECT_EQ(b.ReadNumBits(5, false), 17);
+        EXPECT_EQ(b.ReadLong(), r.id);
+        EXPECT_EQ(b.ReadByte(), r.result);
+        EXPECT_EQ(b.ReadString(), r.content);
+    }
+    EXPECT_TRUE(b.AtEnd());
+}
+
+TEST(HTTPTransfer, PlaybackTakesResultsFromTheDemoStream)
+{
+    FakeDemo demo;
+    demo.mPlaying = true;
+    DemoInstall install(&demo);
+
+    HTTPTransfer t;
+    // Playback runs no worker, so the URL needs no server.
+    t.GetURL("http://127.0.0.1:1/a");
+    int id = t.GetTransferId();
+    WriteRecord(demo.mBuffer, {id + 100, int(HTTPResult::Done), "not mine"});
+    EXPECT_EQ(t.GetResult(), HTTPResult::InProgress) << "another transfer's record stays pending";
+    EXPECT_EQ(t.GetResult(), HTTPResult::InProgress);
+    EXPECT_FALSE(demo.mConsumed);
+
+    // The other transfer consumes its record; then this one's comes due.
+    demo.mBuffer.ReadLong();
+    demo.mBuffer.ReadByte();
+    demo.mBuffer.ReadString();
+    demo.mConsumed = true;
+    WriteRecord(demo.mBuffer, {id, int(HTTPResult::NotFound), "recorded body"});
+    EXPECT_EQ(t.GetResult(), HTTPResult::NotFound);
+    EXPECT_EQ(t.GetContent(), "recorded body");
+    EXPECT_TRUE(demo.mConsumed);
+    t.WaitFor(); // no worker: returns at once
+}
+
+TEST(HTTPTransfer, SplitsURLsAndBuildsRequestsWithoutTheNetworkDuringPlayback)
+{
+    FakeDemo demo;
+    demo.mPlaying = true;
+    DemoInstall install(&demo);
+
+    const struct {
+        const char* url;
+        const char* protocol;
+        const char* host;
+        int port;
+        const char* path;
+    } cases[] = {
+        {"http://example.org/a/b?c", "http", "example.org", 80, "/a/b?c"},
+        {"https://example.org:8080", "https", "example.org", 8080, "/"},
+        {"example.org:81/x", "https", "example.org", 81, "/x"}, // no "//": the protocol stays
+        {"http://example.org:/x", "http", "example.org", 0, "/x"},
+        {"http://h:12ab/x", "http", "h", 12, "/x"},
+    };
+    HTTPTransfer t;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        t.GetURL(c.url);
+        EXPECT_EQ(t.GetProtocol(), c.protocol);
+        EXPECT_EQ(t.GetHost(), c.host);
+        EXPECT_EQ(t.GetPort(), c.port);
+        EXPECT_EQ(t.GetPath(), c.path);
+        EXPECT_EQ(t.GetRequest(), std::string("GET ") + c.path +
+                                      " HTTP/1.0\r\nUser-Agent: Mozilla/4.0 (compatible; lumora)\r\nHost: " + c.host +
+                                      "\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(t.GetResult(), HTTPResult::InProgress);
+        EXPECT_EQ(t.GetContent(), "");
+    }
+
+    // A start takes two ids: one for its reset and one of its own.
+    int before = t.GetTransferId();
+    t.GetRelative("http://example.org/dir/page", "other");
+    EXPECT_EQ(t.GetTransferId(), before + 2);
+    EXPECT_EQ(t.GetURLText(), "http://example.org/dir/other");
+}
