@@ -15,6 +15,7 @@ std::string CrashReportSettings::mErrorText;
 std::string CrashReportSettings::mUserText;
 std::string CrashReportSettings::mDemoFileName;
 bool CrashReportSettings::mHasDemoFile = false;
+HTTPTransfer CrashReportSettings::mUploadTransfer;
 std::wstring CrashReportSettings::mHeaderText = L"An unexpected error has occured!";
 std::string CrashReportSettings::mReportHost;
 std::wstring CrashReportSettings::mSubmitInfoText =

@@ -3,6 +3,7 @@
 // when a report server is configured, sent to it.
 #pragma once
 
+#include "diag/HTTPTransfer.h"
 #include "platform/CrashSignals.h"
 
 #include <cstdint>
@@ -20,6 +21,8 @@ struct CrashReportSettings {
     static std::string mUserText;
     static std::string mDemoFileName;
     static bool mHasDemoFile;
+    // The one transfer that sends reports; destroyed at exit, aborting and awaiting its worker.
+    static HTTPTransfer mUploadTransfer;
     static std::wstring mHeaderText;
     // Host of the report server with an optional ":port"; empty (the default) sends nothing.
     static std::string mReportHost;

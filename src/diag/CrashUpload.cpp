@@ -1,6 +1,10 @@
 #include "diag/CrashUpload.h"
 
+#include "app/Buffer.h"
+#include "app/OrvoAppBase.h"
 #include "app/Strings.h"
+#include "diag/CrashAppHooks.h"
+#include "diag/CrashReport.h"
 
 namespace Orvo {
 
@@ -57,6 +61,37 @@ std::string BuildCrashReportRequest(const CrashReportRequest& request)
     head += "Connection: close\r\n";
     head += "\r\n";
     return head + body;
+}
+
+std::string GatherCrashReportRequest()
+{
+    CrashReportRequest request;
+    OrvoAppBase* app = gOrvoAppBase;
+    if (app) {
+        app->GetCrashReportFields(request.mFields);
+        request.mProduct = app->mProductName;
+        request.mVersion = app->mProductVersion;
+    }
+    request.mUserText = CrashReportSettings::mUserText;
+    request.mErrorTitle = CrashReportSettings::mErrorTitle;
+    request.mErrorText = CrashReportSettings::mErrorText;
+    request.mHasDemoFile = CrashReportSettings::mHasDemoFile;
+    if (request.mHasDemoFile && app) {
+        // An unreadable file is still announced, with no bytes.
+        Buffer buffer;
+        CrashHooks::ReadFileToBuffer(app, CrashReportSettings::mDemoFileName, buffer, 0);
+        if (buffer.GetDataPtr() && buffer.GetDataLen() > 0)
+            request.mDemoBytes.assign(reinterpret_cast<const char*>(buffer.GetDataPtr()),
+                                      static_cast<size_t>(buffer.GetDataLen()));
+    }
+    request.mHost = CrashReportSettings::mReportHost;
+    return BuildCrashReportRequest(request);
+}
+
+void UploadCrashReport()
+{
+    const std::string request = GatherCrashReportRequest();
+    CrashReportSettings::mUploadTransfer.SendRequestString(CrashReportSettings::mReportHost, request);
 }
 
 } // namespace Orvo

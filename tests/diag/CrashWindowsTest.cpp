@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "app/OrvoAppBase.h"
+#include "diag/CrashReport.h"
+#include "diag/CrashWindows.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+using namespace Orvo;
+
+class CrashTestApp : public OrvoAppBase {
+public:
+    std::string mInfo;
+    std::string GetCrashReportInfo() override { return mInfo; }
+};
+
+class CrashWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::TakeMessageBoxLog();
+        CrashReportSettings::mWindowDone = false;
+        CrashReportSettings::mReportHost.clear();
+        CrashReportSettings::mShowCrashWindow = true;
+        CrashReportSettings::mHasDemoFile = false;
+        CrashReportSettings::mDemoFileName.clear();
+        mRecord.ExceptionCode = 0xC0000005u;
+        mRecord.ExceptionAddress = 0x10;
+        mPointers = EXCEPTION_POINTERS{&mRecord, &mContext};
+    }
+    void TearDown() override
+    {
+        CrashReportSettings::mReportHost.clear();
+        CrashReportSettings::mShowCrashWindow = true;
+    }
+
+    EXCEPTION_RECORD mRecord;
+    CONTEXT mContext;
+    EXCEPTION_POINTERS mPointers;
+};
+
+TEST_F(CrashWindows, OnlyCloseNowWithoutAHostOrWithoutAnApplication)
+{
+    struct Case {
+        const char* what;
+        const char* host;
+    };
+    const Case cases[] = {{"no host", ""}, {"host but no application", "127.0.0.1:1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CrashReportSettings::mWindowDone = false;
+        CrashReportSettings::mReportHost = c.host;
+        BuildCrashReportText(&mPointers);
+        const auto log = Platform::TakeMessageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].caption, "Fatal Error!");
+        EXPECT_EQ(log[0].flags & MB_TYPEMASK, MB_OK);
+        EXPECT_EQ(log[0].text.compare(0, 36, "An unexpected error has occured!\r\n\r\n"), 0) << log[0].text;
+        EXPECT_EQ(log[0].text.substr(36), CrashReportSettings::mErrorText);
+        EXPECT_EQ(CrashReportSettings::mErrorTitle, "Exception at 0000:00000000");
+        EXPECT_TRUE(CrashReportSettings::mWindowDone);
+    }
+}
+
+TEST_F(CrashWindows, ApplicationLinesDemoStateAndClipboard)
+{
+    CrashTestApp app;
+    app.mInfo = "Product: Velmora\r\n";
+    app.mPlayingDemo = true;
+    Platform::SetClipboardText("before");
+    BuildCrashReportText(&mPointers);
+    // A demo being played back keeps the clipboard; both demo flags are off for the transfer.
+    EXPECT_EQ(Platform::GetClipboardText(), "before");
+    EXPECT_FALSE(app.mPlayingDemo);
+    EXPECT_FALSE(CrashReportSettings::mHasDemoFile);
+    const std::string& text = CrashReportSettings::mErrorText;
+    EXPECT_EQ(text.substr(text.size() - 22), "\r\n\r\nProduct: Velmora\r\n");
+
+    // An empty info text adds not even the empty line; a recorded demo is sent.
+    Platform::TakeMessageBoxLog();
+    app.mInfo.clear();
+    app.mRecordingDemo = true;
+    app.mDemoFileName = "crashrun.dmo";
+    BuildCrashReportText(&mPointers);
+    EXPECT_EQ(Platform::GetClipboardText(), CrashReportSettings::mErrorText);
+    const std::string system = GetSystemInfoText();
+    EXPECT_EQ(text.substr(text.size() - system.size() - 4), "\r\n\r\n" + system);
+    EXPECT_TRUE(CrashReportSettings::mHasDemoFile);
+    EXPECT_EQ(CrashReportSettings::mDemoFileName, "crashrun.dmo");
+    EXPECT_FALSE(app.mRecordingDemo);
+}
+
+TEST_F(CrashWindows, NoWindowWhenSwitchedOff)
+{
+    CrashReportSettings::mShowCrashWindow = false;
+    BuildCrashReportText(&mPointers);
+    EXPECT_TRUE(Platform::TakeMessageBoxLog().empty());
+}
+
+TEST_F(CrashWindows, FailedUploadOffersRetryAndCancel)
+{
+    CrashTestApp app;
+    // Nothing listens on port 1: the connection is refused.
+    CrashReportSettings::mReportHost = "127.0.0.1:1";
+    CrashReportSettings::mUserText = std::string(9000, 'u');
+    Platform::ScriptMessageBoxAnswer(IDOK);     // Send Report
+    Platform::ScriptMessageBoxAnswer(IDOK);     // Continue
+    Platform::ScriptMessageBoxAnswer(IDRETRY);  // a fresh upload
+    Platform::ScriptMessageBoxAnswer(IDCANCEL); // give up
+    BuildCrashReportText(&mPointers);
+    const auto log = Platform::TakeMessageBoxLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].caption, "Fatal Error!");
+    EXPECT_EQ(log[0].flags & MB_TYPEMASK, MB_OKCANCEL);
+    EXPECT_EQ(log[1].caption, "Error Details");
+    EXPECT_EQ(log[1].text, "Please help out by providing as much information as you can about this crash.");
+    for (int i = 2; i < 4; ++i) {
+        EXPECT_EQ(log[i].caption, "Connection Failed");
+        EXPECT_EQ(log[i].text, "Failed to connect to server.");
+        EXPECT_EQ(log[i].flags & MB_TYPEMASK, MB_RETRYCANCEL);
+    }
+    EXPECT_EQ(CrashReportSettings::mUserText.size(), 8191u);
+    EXPECT_TRUE(CrashReportSettings::mWindowDone);
+    CrashReportSettings::mUserText.clear();
+}
+
+} // namespace
