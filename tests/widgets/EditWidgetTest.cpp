@@ -10,7 +10,9 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/VirtualKeys.h"
+#include "platform/MessageBox.h"
 #include "widgets/EditWidget.h"
+#include "widgets/WidgetTreeBridge.h"
 
 using namespace Orvo;
 using namespace OrvoTest;
@@ -478,6 +480,36 @@ TEST(EditWidget, FirstDrawMakesTheDefaultFont)
     edit.Draw(&g);
     EXPECT_EQ("SysFont(10)", host.mLog.Joined());
     ASSERT_NE(nullptr, edit.mFont);
+    manager.RemoveAllWidgets(false, true);
+}
+
+} // namespace
+
+namespace {
+
+// Under the application's bridge the field reaches the desktop clipboard.
+TEST(EditWidget, ClipboardThroughTheApplicationBridge)
+{
+    WidgetTreeBridge bridge(nullptr);
+    WidgetManager& manager = *bridge.GetManager();
+    CallLog log;
+    ScriptedEditListener listener(&log);
+    OrvoTestFonts::BoxFont font;
+    EditWidget edit(2, &listener);
+    edit.SetFont(&font);
+    edit.Resize(0, 0, 100, 20);
+    manager.AddWidget(&edit);
+    manager.SetFocus(&edit);
+
+    edit.SetText("caf\xE9", true);
+    manager.KeyDown(VK_CONTROL);
+    manager.KeyChar(3);
+    EXPECT_EQ("caf\xE9", Platform::GetClipboardText());
+
+    Platform::SetClipboardText("au lait\r\nnext");
+    manager.KeyChar(22);
+    manager.KeyUp(VK_CONTROL);
+    EXPECT_EQ("au lait", edit.mText);
     manager.RemoveAllWidgets(false, true);
 }
 
