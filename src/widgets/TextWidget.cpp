@@ -30,6 +30,12 @@ Color TagColor(const std::string& s, size_t i)
     return Color((unsigned char)s[i + 1], (unsigned char)s[i + 2], (unsigned char)s[i + 3]);
 }
 
+// Lines are counted by dividing by the font height; a font that failed to load has none.
+int LineHeight(Font* font)
+{
+    return std::max(1, font->GetHeight());
+}
+
 } // namespace
 
 TextWidget::TextWidget() = default;
@@ -240,7 +246,7 @@ void TextWidget::GetTextIndexAt(int x, int y, Point& out)
     }
     if (mPhysicalLines.empty())
         return;
-    int line = (int)(y / mFont->GetHeight() + mScrollbar->mValue);
+    int line = (int)(y / LineHeight(mFont) + mScrollbar->mValue);
     int last = (int)mPhysicalLines.size() - 1;
     if (line <= last)
         out = Point(GetCharIndexAt(mPhysicalLines[line], x), line);
@@ -291,7 +297,7 @@ void TextWidget::Resize(int x, int y, int width, int height)
 
     double page = 1;
     if (mFont->GetHeight() + 16 < height)
-        page = (height - 8) / mFont->GetHeight();
+        page = (height - 8) / LineHeight(mFont);
 
     int top = 0;
     if (!mPhysicalLines.empty()) {

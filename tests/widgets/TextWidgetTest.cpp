@@ -301,4 +301,15 @@ TEST(TextWidget, DrawsVisibleLinesAndTheSelection)
     EXPECT_EQ(0xFFFFFFFFu, row[17]);
 }
 
+TEST(TextWidget, FontWithoutHeightCountsLinesOfOne)
+{
+    TextScreen s;
+    s.font.mHeight = 0;
+    s.text.Resize(0, 0, 108, 52);
+    EXPECT_DOUBLE_EQ(44, s.text.mPageSize);
+    s.Add({"a", "b", "c"});
+    s.runner.Run("D 10 6 1; M 10 6; U 10 6 1");
+    EXPECT_EQ(2, s.text.mSelStart.mY);
+}
+
 } // namespace
