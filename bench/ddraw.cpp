@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -97,6 +98,71 @@ void BM_PresentSdl(benchmark::State& state)
 }
 BENCHMARK(BM_PresentSdl);
 
+// The game's own road: something is drawn on the screen image between presents, and the present
+// goes through the display with the stand-in's default settings (the presented frame kept).
+const Rect kDrawn(100, 100, 64, 64);
+
+void BM_PresentRedraw(benchmark::State& state)
+{
+    if (!OpenWindow()) {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    DirectDrawResetConfig();
+    DirectDrawConfig& config = DirectDrawGetConfig();
+    config.headless = false;
+    config.desktopWidth = kW;
+    config.desktopHeight = kH;
+    DirectDrawSetWindowResolver(&Resolve);
+    {
+        auto app = std::make_unique<OrvoAppBase>();
+        app->mWidth = kW;
+        app->mHeight = kH;
+        auto* display = new DDInterface(app.get());
+        app->mDDInterface = display;
+        if (display->Init(&gHandle, true) != 0) {
+            state.SkipWithError("display did not start");
+            return;
+        }
+        Image* screen = display->GetScreenImage();
+        uint32_t n = 0;
+        for (auto _ : state) {
+            screen->FillRect(kDrawn, Color(int(n++ & 0xFF), 0x40, 0x80), 0);
+            display->Redraw(static_cast<const Rect*>(nullptr));
+        }
+        delete display;
+        app->mDDInterface = nullptr;
+    }
+    DirectDrawSetWindowResolver(DirectDrawDefaultWindowResolver());
+}
+BENCHMARK(BM_PresentRedraw);
+
+void BM_PresentSdlDrawn(benchmark::State& state)
+{
+    if (!OpenWindow()) {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    SDL_Renderer* renderer = SDL_GetRenderer(gWindow);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(gWindow, -1, 0);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    std::vector<uint32_t> pixels(size_t(kW) * kH, 0x00336699);
+    uint32_t n = 0;
+    for (auto _ : state) {
+        const uint32_t colour = ((n++ & 0xFF) << 16) | 0x4080;
+        for (int y = kDrawn.mY; y < kDrawn.mY + kDrawn.mHeight; ++y)
+            std::fill_n(&pixels[size_t(y) * kW + size_t(kDrawn.mX)], kDrawn.mWidth, colour);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), kW * 4);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+    SDL_DestroyTexture(texture);
+}
+BENCHMARK(BM_PresentSdlDrawn);
+
 std::vector<uint32_t> AlphaPicture(int w, int h)
 {
     std::vector<uint32_t> px(size_t(w) * h);
@@ -160,6 +226,7 @@ int main(int argc, char** argv)
 {
     int result = OrvoBench::RunWithRatios(argc, argv,
                                           {{"ddraw_present", "BM_PresentOurs", "BM_PresentSdl"},
+                                           {"ddraw_present_drawn", "BM_PresentRedraw", "BM_PresentSdlDrawn"},
                                            {"ddraw_blit565_alpha", "BM_Blit565Ours", "BM_Blit565Pixman"}});
     if (gWindow)
         SDL_DestroyWindow(gWindow);

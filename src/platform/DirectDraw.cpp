@@ -29,6 +29,7 @@ struct FailRule {
 };
 
 class DirectDrawImpl;
+class SurfaceImpl;
 
 struct GlobalState {
     std::recursive_mutex mutex;
@@ -40,6 +41,12 @@ struct GlobalState {
     std::vector<uint32_t> frame;
     int frameWidth = 0;
     int frameHeight = 0;
+    // The kept frame stays in the primary until it is asked for or the primary's pixels change,
+    // so that keeping it costs a present nothing.
+    SurfaceImpl* keptSource = nullptr;
+    DDRECT keptRegion{};
+    bool keptGammaIdentity = true;
+    DDGAMMARAMP keptRamp{};
     int presentCount = 0;
     std::vector<uint32_t> capture;
     int captureWidth = 0;
@@ -127,7 +134,7 @@ bool Fails(const char* call, HRESULT& result)
     } while (0)
 
 // Shows a frame in a window, keeping what the window showed when tests ask for it.
-void PresentWithCapture(PresentRequest& request)
+bool PresentWithCapture(PresentRequest& request)
 {
     GlobalState& s = State();
     bool capture;
@@ -142,13 +149,14 @@ void PresentWithCapture(PresentRequest& request)
         request.captureWidth = &w;
         request.captureHeight = &h;
     }
-    PresentToWindow(request);
+    const bool copied = PresentToWindow(request);
     if (capture) {
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
         s.capture.swap(pixels);
         s.captureWidth = w;
         s.captureHeight = h;
     }
+    return copied;
 }
 
 // What a present needs to know, read together under the lock.
@@ -165,6 +173,17 @@ PresentSettings ReadPresentSettings(bool countPresent)
     if (countPresent)
         s.presentCount++;
     return PresentSettings{s.resolver, s.config.keepPresentedFrame, s.config.headless};
+}
+
+// Before a surface's pixels change: a kept frame still in it is read out first, or dropped when
+// the present that follows replaces it anyway.
+void BeforeSurfaceChange(SurfaceImpl* surface, bool replacedByPresent);
+
+bool KeepOn()
+{
+    GlobalState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    return s.config.keepPresentedFrame;
 }
 
 bool OnMainThread()
@@ -466,11 +485,13 @@ public:
     int ModeWidth() const;
     int ModeHeight() const;
     void Present(SurfaceImpl* primary, const DDRECT& region);
-    // Shows a rectangle of another surface as the window's picture without copying it into the
-    // primary first; false when the present needs the primary's own pixels.
-    bool PresentDirect(SurfaceImpl* from, const DDRECT& fromRect);
-    // Shows 32-bit XRGB rows of a surface as they are.
-    void PresentRows(SDL_Window* window, bool fullscreen, SurfaceImpl* from, const DDRECT& rect);
+    // Blits a rectangle of another surface into the primary and shows it, reading its rows once
+    // for both; false when the present needs the primary's own pixels.
+    bool PresentDirect(SurfaceImpl* from, const DDRECT& fromRect, SurfaceImpl* to, const DDRECT& toRect);
+    // Shows 32-bit XRGB rows of a surface as they are; with copyTo, copies them there too and
+    // tells whether that was done.
+    bool PresentRows(SDL_Window* window, bool fullscreen, SurfaceImpl* from, const DDRECT& rect,
+                     uint8_t* copyTo = nullptr, int copyPitch = 0);
 
     std::mutex mMutex;
     std::vector<SurfaceImpl*> mSurfaces;
@@ -485,6 +506,7 @@ public:
     uint32_t mScanLine = 0;
     GammaState mGamma;
     void* mPresentedWindow = nullptr; // window handle the presents reached, cleaned up with us
+    std::vector<uint32_t> mConverted;  // a converted frame on its way to the window, reused
 };
 
 class GammaControlImpl;
@@ -501,7 +523,7 @@ public:
     }
     ~SurfaceImpl() override
     {
-        Materialise();
+        BeforeSurfaceChange(this, false);
         if (mBackBuffer)
             mBackBuffer->Release();
         if (mClipper)
@@ -610,7 +632,7 @@ public:
             return DDERR_DCALREADYCREATED;
         if (mLocked)
             return DDERR_SURFACEBUSY;
-        Settle();
+        BeforeSurfaceChange(this, false);
         mDC = new DDSurfaceDC{mPixels.data(), mPitch, mWidth, mHeight, mFormat};
         mLocked = true;
         *dc = mDC;
@@ -709,7 +731,7 @@ public:
     HRESULT DoLock(const DDRECT* rect)
     {
         DD_INJECT("Lock");
-        Settle();
+        BeforeSurfaceChange(this, false);
         if (mLost)
             return DDERR_SURFACELOST;
         if (mLocked)
@@ -764,34 +786,6 @@ public:
     PaletteImpl* mPalette = nullptr;
     DDSurfaceDC* mDC = nullptr;
     uint64_t mVideoBytes = 0;
-    // A windowed present shows the draw surface directly; the primary copies it only when its
-    // own pixels are next needed, or before the draw surface changes.
-    SurfaceImpl* mMirrorSource = nullptr;
-    DDRECT mMirrorTo{};
-    DDRECT mMirrorFrom{};
-    SurfaceImpl* mMirroredBy = nullptr;
-
-    void Materialise()
-    {
-        SurfaceImpl* src = mMirrorSource;
-        if (!src)
-            return;
-        mMirrorSource = nullptr;
-        src->mMirroredBy = nullptr;
-        const int bytes = mLayout.bytes;
-        for (int y = 0; y < mMirrorTo.bottom - mMirrorTo.top; ++y)
-            std::memcpy(Row(mMirrorTo.top + y) + size_t(mMirrorTo.left) * bytes,
-                        src->Row(mMirrorFrom.top + y) + size_t(mMirrorFrom.left) * bytes,
-                        size_t(mMirrorTo.right - mMirrorTo.left) * bytes);
-        src->Release();
-    }
-    // Before this surface's pixels change or are handed out.
-    void Settle()
-    {
-        Materialise();
-        if (mMirroredBy)
-            mMirroredBy->Materialise();
-    }
 };
 
 class GammaControlImpl : public PlainObject<IDirectDrawGammaControl> {
@@ -1163,65 +1157,17 @@ HRESULT DirectDrawImpl::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, uint32_t)
     return DD_OK;
 }
 
-bool DirectDrawImpl::PresentDirect(SurfaceImpl* from, const DDRECT& fromRect)
+// A region of a surface as a window shows it: 0xFFRRGGBB, with the gamma ramp when one is given.
+void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ramp, std::vector<uint32_t>& frame)
 {
-    const PresentSettings settings = ReadPresentSettings(false);
-    if (settings.keep || settings.headless || !IsXrgb(from->mLayout) || !mGamma.identity || !settings.resolver ||
-        !mWindow || !OnMainThread())
-        return false;
-    SDL_Window* window = settings.resolver(mWindow);
-    if (!window)
-        return false;
-    {
-        GlobalState& s = State();
-        std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        s.presentCount++;
-    }
-    mPresentedWindow = mWindow;
-    PresentRows(window, false, from, fromRect);
-    return true;
-}
-
-void DirectDrawImpl::PresentRows(SDL_Window* window, bool fullscreen, SurfaceImpl* from, const DDRECT& rect)
-{
-    PresentRequest request;
-    request.window = window;
-    request.fullscreen = fullscreen;
-    request.width = rect.right - rect.left;
-    request.height = rect.bottom - rect.top;
-    request.pitch = from->mPitch;
-    request.pixels = from->Row(rect.top) + size_t(rect.left) * 4;
-    request.format = UploadFormat::XRGB8888;
-    PresentWithCapture(request);
-}
-
-void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
-{
-    int w = region.right - region.left;
-    int h = region.bottom - region.top;
-    if (w <= 0 || h <= 0)
-        return;
-    const PresentSettings settings = ReadPresentSettings(true);
-    const bool keep = settings.keep;
-    SDL_Window* window = (!settings.headless && settings.resolver && mWindow && OnMainThread())
-                             ? settings.resolver(mWindow)
-                             : nullptr;
-    bool toWindow = window != nullptr;
-    if (window)
-        mPresentedWindow = mWindow;
-    const Layout& l = primary->mLayout;
+    const int w = region.right - region.left;
+    const int h = region.bottom - region.top;
+    frame.resize(size_t(w) * size_t(h));
+    const Layout& l = from->mLayout;
     const bool xrgb = IsXrgb(l);
-
-    // The common case goes to the screen straight from the primary's memory.
-    if (toWindow && !keep && xrgb && mGamma.identity) {
-        PresentRows(window, mExclusive, primary, region);
-        return;
-    }
-
-    std::vector<uint32_t> frame(size_t(w) * h);
-    const PALETTEENTRY* palette = primary->PaletteEntries();
+    const PALETTEENTRY* palette = from->PaletteEntries();
     for (int y = 0; y < h; ++y) {
-        const uint8_t* row = primary->Row(region.top + y) + size_t(region.left) * l.bytes;
+        const uint8_t* row = from->Row(region.top + y) + size_t(region.left) * l.bytes;
         uint32_t* out = &frame[size_t(y) * w];
         if (xrgb) {
             const uint32_t* in = reinterpret_cast<const uint32_t*>(row);
@@ -1232,31 +1178,127 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
                 out[x] = RawToArgb(ReadRaw(row + x * l.bytes, l.bytes), l, palette) | 0xFF000000u;
         }
     }
-    if (!mGamma.identity) {
-        const DDGAMMARAMP& r = mGamma.ramp;
+    if (ramp) {
         for (uint32_t& p : frame) {
-            p = 0xFF000000u | (uint32_t(r.red[(p >> 16) & 0xFF] >> 8) << 16) |
-                (uint32_t(r.green[(p >> 8) & 0xFF] >> 8) << 8) | uint32_t(r.blue[p & 0xFF] >> 8);
+            p = 0xFF000000u | (uint32_t(ramp->red[(p >> 16) & 0xFF] >> 8) << 16) |
+                (uint32_t(ramp->green[(p >> 8) & 0xFF] >> 8) << 8) | uint32_t(ramp->blue[p & 0xFF] >> 8);
         }
     }
-    if (toWindow) {
-        PresentRequest request;
-        request.window = window;
-        request.fullscreen = mExclusive;
-        request.width = w;
-        request.height = h;
-        request.pitch = w * 4;
-        request.pixels = frame.data();
-        request.format = UploadFormat::ARGB8888;
-        PresentWithCapture(request);
-    }
-    if (keep) {
+}
+
+// Caller holds the state lock.
+void ReadOutKeptFrame(GlobalState& s)
+{
+    SurfaceImpl* from = s.keptSource;
+    if (!from)
+        return;
+    s.keptSource = nullptr;
+    ConvertFrame(from, s.keptRegion, s.keptGammaIdentity ? nullptr : &s.keptRamp, s.frame);
+    s.frameWidth = s.keptRegion.right - s.keptRegion.left;
+    s.frameHeight = s.keptRegion.bottom - s.keptRegion.top;
+}
+
+// The presented region of the primary becomes the kept frame; it is read out only when needed.
+void KeepFrame(SurfaceImpl* primary, const DDRECT& region, const GammaState& gamma)
+{
+    GlobalState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    s.keptSource = primary;
+    s.keptRegion = region;
+    s.keptGammaIdentity = gamma.identity;
+    if (!gamma.identity)
+        s.keptRamp = gamma.ramp;
+    // Palette entries can change under the pixels; such a frame is read out at once.
+    if (primary->mLayout.palettized)
+        ReadOutKeptFrame(s);
+}
+
+void BeforeSurfaceChange(SurfaceImpl* surface, bool replacedByPresent)
+{
+    GlobalState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    if (s.keptSource != surface)
+        return;
+    if (replacedByPresent)
+        s.keptSource = nullptr;
+    else
+        ReadOutKeptFrame(s);
+}
+
+bool DirectDrawImpl::PresentDirect(SurfaceImpl* from, const DDRECT& fromRect, SurfaceImpl* to, const DDRECT& toRect)
+{
+    const PresentSettings settings = ReadPresentSettings(false);
+    if (settings.headless || !IsXrgb(from->mLayout) || !mGamma.identity || !settings.resolver || !mWindow ||
+        !OnMainThread())
+        return false;
+    SDL_Window* window = settings.resolver(mWindow);
+    if (!window)
+        return false;
+    {
         GlobalState& s = State();
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        s.frame.swap(frame);
-        s.frameWidth = w;
-        s.frameHeight = h;
+        s.presentCount++;
     }
+    mPresentedWindow = mWindow;
+    // A present that follows replaces the kept frame; the primary's rows change now.
+    BeforeSurfaceChange(to, settings.keep);
+    uint8_t* toRow = to->Row(toRect.top) + size_t(toRect.left) * 4;
+    if (!PresentRows(window, false, from, fromRect, toRow, to->mPitch)) {
+        const size_t rowBytes = size_t(fromRect.right - fromRect.left) * 4;
+        for (int y = fromRect.top; y < fromRect.bottom; ++y, toRow += to->mPitch)
+            std::memcpy(toRow, from->Row(y) + size_t(fromRect.left) * 4, rowBytes);
+    }
+    if (settings.keep)
+        KeepFrame(to, toRect, mGamma);
+    return true;
+}
+
+bool DirectDrawImpl::PresentRows(SDL_Window* window, bool fullscreen, SurfaceImpl* from, const DDRECT& rect,
+                                 uint8_t* copyTo, int copyPitch)
+{
+    PresentRequest request;
+    request.window = window;
+    request.fullscreen = fullscreen;
+    request.width = rect.right - rect.left;
+    request.height = rect.bottom - rect.top;
+    request.pitch = from->mPitch;
+    request.pixels = from->Row(rect.top) + size_t(rect.left) * 4;
+    request.format = UploadFormat::XRGB8888;
+    request.copyTo = copyTo;
+    request.copyPitch = copyPitch;
+    return PresentWithCapture(request);
+}
+
+void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
+{
+    int w = region.right - region.left;
+    int h = region.bottom - region.top;
+    if (w <= 0 || h <= 0)
+        return;
+    const PresentSettings settings = ReadPresentSettings(true);
+    SDL_Window* window = (!settings.headless && settings.resolver && mWindow && OnMainThread())
+                             ? settings.resolver(mWindow)
+                             : nullptr;
+    if (window) {
+        mPresentedWindow = mWindow;
+        if (IsXrgb(primary->mLayout) && mGamma.identity) {
+            // The common case goes to the screen straight from the primary's memory.
+            PresentRows(window, mExclusive, primary, region);
+        } else {
+            ConvertFrame(primary, region, mGamma.identity ? nullptr : &mGamma.ramp, mConverted);
+            PresentRequest request;
+            request.window = window;
+            request.fullscreen = mExclusive;
+            request.width = w;
+            request.height = h;
+            request.pitch = w * 4;
+            request.pixels = mConverted.data();
+            request.format = UploadFormat::ARGB8888;
+            PresentWithCapture(request);
+        }
+    }
+    if (settings.keep)
+        KeepFrame(primary, region, mGamma);
 }
 
 // ---- Surface operations --------------------------------------------------------------------
@@ -1295,8 +1337,8 @@ HRESULT SurfaceImpl::DoFlip(SurfaceImpl* target, uint32_t)
         return DDERR_SURFACELOST;
     if (mLocked || mBackBuffer->mLocked)
         return DDERR_SURFACEBUSY;
-    Settle();
-    mBackBuffer->Settle();
+    BeforeSurfaceChange(this, mOwner && KeepOn());
+    BeforeSurfaceChange(mBackBuffer, false);
     mPixels.swap(mBackBuffer->mPixels);
     if (mOwner)
         mOwner->Present(this, DDRECT{0, 0, int32_t(mWidth), int32_t(mHeight)});
@@ -1334,8 +1376,6 @@ HRESULT SurfaceImpl::DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, 
         return DDERR_INVALIDRECT;
     }
     const int bytes = mLayout.bytes;
-    if (src && src != this)
-        src->Materialise();
 
     if (mPrimary && mOwner && !mOwner->mExclusive && src && src != this && !(flags & DDBLT_COLORFILL) &&
         !(flags & DDBLT_KEYSRCOVERRIDE) && !((flags & DDBLT_KEYSRC) && src->mHasColorKey) &&
@@ -1343,24 +1383,18 @@ HRESULT SurfaceImpl::DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, 
         visible.right == dst.right && visible.bottom == dst.bottom) {
         DDRECT from = srcRect ? *srcRect : DDRECT{0, 0, int32_t(src->mWidth), int32_t(src->mHeight)};
         if (InsideSurface(from, src->mWidth, src->mHeight) && from.right - from.left == dst.right - dst.left &&
-            from.bottom - from.top == dst.bottom - dst.top && mOwner->PresentDirect(src, from)) {
-            // A picture wholly covered by the new one need never be copied in.
-            if (mMirrorSource && mMirrorTo.left >= dst.left && mMirrorTo.top >= dst.top &&
-                mMirrorTo.right <= dst.right && mMirrorTo.bottom <= dst.bottom) {
-                mMirrorSource->mMirroredBy = nullptr;
-                mMirrorSource->Release();
-                mMirrorSource = nullptr;
-            }
-            Settle();
-            src->AddRef();
-            mMirrorSource = src;
-            mMirrorTo = dst;
-            mMirrorFrom = from;
-            src->mMirroredBy = this;
+            from.bottom - from.top == dst.bottom - dst.top && mOwner->PresentDirect(src, from, this, dst))
             return DD_OK;
-        }
     }
-    Settle();
+    // A present follows a blit into the primary and keeps its own frame; a blit refused below
+    // leaves the kept one as it was.
+    const bool refused = (flags & DDBLT_COLORFILL)
+                             ? !fx
+                             : (!src || !InsideSurface(srcRect ? *srcRect
+                                                               : DDRECT{0, 0, int32_t(src->mWidth),
+                                                                        int32_t(src->mHeight)},
+                                                       src->mWidth, src->mHeight));
+    BeforeSurfaceChange(this, !refused && mPrimary && mOwner && KeepOn());
 
     if (flags & DDBLT_COLORFILL) {
         if (!fx)
@@ -1498,6 +1532,7 @@ void DirectDrawResetConfig()
     s.callCounts.clear();
     s.frame.clear();
     s.frameWidth = s.frameHeight = 0;
+    s.keptSource = nullptr;
     s.capture.clear();
     s.captureWidth = s.captureHeight = 0;
     s.presentCount = 0;
@@ -1575,6 +1610,7 @@ bool DirectDrawGetPresentedFrame(std::vector<uint32_t>& argb, int& width, int& h
 {
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    ReadOutKeptFrame(s);
     return CopyKept(s.frame, s.frameWidth, s.frameHeight, argb, width, height);
 }
 

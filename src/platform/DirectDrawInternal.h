@@ -16,6 +16,9 @@ struct PresentRequest {
     const void* pixels = nullptr;
     int pitch = 0;
     UploadFormat format = UploadFormat::ARGB8888;
+    // When set, the rows shown are copied here too (copyPitch bytes apart), read once for both.
+    uint8_t* copyTo = nullptr;
+    int copyPitch = 0;
     // When set, receives the window's output as drawn.
     std::vector<uint32_t>* capture = nullptr;
     int* captureWidth = nullptr;
@@ -23,7 +26,8 @@ struct PresentRequest {
 };
 
 // Shows the pixels in the window; runs only on the thread that made the first DirectDraw object.
-void PresentToWindow(const PresentRequest& request);
+// True when the rows also went to copyTo.
+bool PresentToWindow(const PresentRequest& request);
 // Enters or leaves SDL's desktop full screen; no real mode change happens.
 void SetWindowFullscreen(void* sdlWindow, bool fullscreen);
 // Drops the renderer and texture the presents made for the window (its DirectDraw object went).

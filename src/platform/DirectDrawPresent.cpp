@@ -1,6 +1,8 @@
 // The only part of the DirectDraw stand-in that touches SDL: showing a presented frame.
 #include <SDL.h>
 
+#include <cstring>
+
 #include "platform/DirectDrawInternal.h"
 
 namespace DirectDrawDetail {
@@ -13,6 +15,7 @@ const char* const kStateKey = "orvo.ddraw.present";
 struct WindowState {
     SDL_Renderer* renderer = nullptr;
     bool ownRenderer = false;
+    bool softwareRenderer = false;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
@@ -23,7 +26,7 @@ struct WindowState {
 
 } // namespace
 
-void PresentToWindow(const PresentRequest& request)
+bool PresentToWindow(const PresentRequest& request)
 {
     auto* window = static_cast<SDL_Window*>(request.window);
     auto* state = static_cast<WindowState*>(SDL_GetWindowData(window, kStateKey));
@@ -38,12 +41,15 @@ void PresentToWindow(const PresentRequest& request)
         created = true;
     }
     if (!renderer)
-        return;
+        return false;
     if (renderer != state->renderer) {
         // The old texture went with the old renderer.
         state->renderer = renderer;
         state->ownRenderer = created;
         state->texture = nullptr;
+        SDL_RendererInfo info{};
+        state->softwareRenderer =
+            SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     // No real mode switch: full screen is the desktop with the mode as the logical size.
     const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -79,11 +85,35 @@ void PresentToWindow(const PresentRequest& request)
         state->textureHeight = request.height;
         state->textureFormat = request.format;
         if (!state->texture)
-            return;
+            return false;
+        // Every pixel presented is opaque: a plain copy, never a blend.
+        SDL_SetTextureBlendMode(state->texture, SDL_BLENDMODE_NONE);
     }
-    SDL_UpdateTexture(state->texture, nullptr, request.pixels, request.pitch);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    bool copied = false;
+    void* texels = nullptr;
+    int texturePitch = 0;
+    if (request.copyTo && SDL_LockTexture(state->texture, nullptr, &texels, &texturePitch) == 0) {
+        // Each row is read into the cache once and written to both places.
+        const size_t rowBytes = size_t(request.width) * 4;
+        const auto* from = static_cast<const uint8_t*>(request.pixels);
+        auto* to = static_cast<uint8_t*>(texels);
+        for (int y = 0; y < request.height; ++y) {
+            std::memcpy(to + size_t(y) * size_t(texturePitch), from, rowBytes);
+            std::memcpy(request.copyTo + size_t(y) * size_t(request.copyPitch), from, rowBytes);
+            from += request.pitch;
+        }
+        SDL_UnlockTexture(state->texture);
+        copied = true;
+    } else {
+        SDL_UpdateTexture(state->texture, nullptr, request.pixels, request.pitch);
+    }
+    // An unscaled opaque copy covers the whole output. A software renderer's output is plain
+    // memory that keeps its contents, so clearing it first would only be a wasted pass; other
+    // renderers are cleared every frame as SDL asks.
+    if (scaled || !state->softwareRenderer) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
     SDL_RenderCopy(renderer, state->texture, nullptr, nullptr);
     if (request.capture) {
         int w = 0, h = 0;
@@ -103,6 +133,7 @@ void PresentToWindow(const PresentRequest& request)
             SDL_RenderSetLogicalSize(renderer, request.width, request.height);
     }
     SDL_RenderPresent(renderer);
+    return copied;
 }
 
 void SetWindowFullscreen(void* sdlWindow, bool fullscreen)

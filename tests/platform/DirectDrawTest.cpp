@@ -319,6 +319,83 @@ TEST_F(DirectDrawTest, WindowedBltToThePrimaryPresentsTheRectangle)
     primary->Release();
 }
 
+// The kept frame is what the present showed, whatever happens to the primary afterwards until
+// the next present.
+TEST_F(DirectDrawTest, KeptFrameOutlivesLaterChangesOfThePrimary)
+{
+    struct Case {
+        const char* name;
+        // Changes the primary without presenting; returns false when it released the primary.
+        bool (*change)(IDirectDrawSurface* primary, IDirectDrawSurface* draw);
+    };
+    const Case cases[] = {
+        {"locked and written",
+         [](IDirectDrawSurface* primary, IDirectDrawSurface*) {
+             Fill(primary, [](int, int) { return 0x00FF00FFu; });
+             return true;
+         }},
+        {"written through its device context",
+         [](IDirectDrawSurface* primary, IDirectDrawSurface*) {
+             DDSurfaceDC* dc = nullptr;
+             EXPECT_EQ(primary->GetDC(&dc), DD_OK);
+             if (dc) {
+                 std::memset(dc->bits, 0x7F, size_t(dc->pitch) * dc->height);
+                 primary->ReleaseDC(dc);
+             }
+             return true;
+         }},
+        {"a refused blit",
+         [](IDirectDrawSurface* primary, IDirectDrawSurface* draw) {
+             DDRECT outside{0, 0, 9, 9};
+             EXPECT_EQ(primary->Blt(nullptr, draw, &outside, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+             return true;
+         }},
+        {"released",
+         [](IDirectDrawSurface* primary, IDirectDrawSurface*) {
+             primary->Release();
+             return false;
+         }},
+        {"its gamma ramp changed", // last: the ramp belongs to the DirectDraw object
+         [](IDirectDrawSurface* primary, IDirectDrawSurface*) {
+             IDirectDrawGammaControl* gamma = nullptr;
+             EXPECT_EQ(primary->QueryInterface(IID_IDirectDrawGammaControl, reinterpret_cast<void**>(&gamma)),
+                       DD_OK);
+             if (gamma) {
+                 DDGAMMARAMP ramp{};
+                 gamma->SetGammaRamp(0, &ramp);
+                 gamma->Release();
+             }
+             return true;
+         }},
+    };
+    DirectDrawGetConfig().desktopWidth = 8;
+    DirectDrawGetConfig().desktopHeight = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirectDrawSurface* primary = WindowedPrimary();
+        IDirectDrawSurface* draw = Offscreen(8, 4);
+        Fill(draw, [](int x, int y) { return 0x00102030u + uint32_t(x + 4 * y); });
+        ASSERT_EQ(primary->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        Fill(draw, [](int, int) { return 0u; }); // the draw surface moves on as well
+        const bool alive = c.change(primary, draw);
+        std::vector<uint32_t> frame;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+        ASSERT_EQ(w, 8);
+        ASSERT_EQ(h, 4);
+        EXPECT_EQ(frame[0], 0xFF102030u);
+        EXPECT_EQ(frame[1 + 8], 0xFF102035u);
+        if (alive) {
+            // The next present replaces it.
+            ASSERT_EQ(primary->Blt(nullptr, draw, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+            ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+            EXPECT_EQ(frame[0] & 0xFFFFFF, 0u);
+            primary->Release();
+        }
+        draw->Release();
+    }
+}
+
 TEST_F(DirectDrawTest, FullScreenFlipSwapsAndPresentsWithGamma)
 {
     IDirectDraw* dd = DD();
