@@ -11,6 +11,7 @@
 #include "app/Strings.h"
 #include "app/AppSystem.h"
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 
@@ -107,6 +108,13 @@ OrvoAppBase::~OrvoAppBase()
         mLoadingThread.join();
     if (mCursorThread.joinable())
         mCursorThread.join();
+    // After the threads, since the cursor thread reads these.
+    if (mHandCursor)
+        DestroyCursor(mHandCursor);
+    mHandCursor = nullptr;
+    if (mDraggingCursor)
+        DestroyCursor(mDraggingCursor);
+    mDraggingCursor = nullptr;
 
     gOrvoAppBase = nullptr;
 

@@ -325,6 +325,8 @@ public:
     int mStepMode = 0;
     int mCursorNum = 0;
     AppSoundManager* mSoundManager = nullptr;
+    HCURSOR mHandCursor = nullptr;
+    HCURSOR mDraggingCursor = nullptr;
     std::list<SafeDeleteEntry> mSafeDeleteList;
     bool mMouseIn = false;
     bool mRunning = false;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/AppSystem.h"
+#include "app/BuiltinCursors.h"
 #include "app/CommandLine.h"
 #include "app/PakInterface.h"
 #include "app/Paths.h"
@@ -103,6 +104,9 @@ void OrvoAppBase::Init()
 
     mInvisHWnd = CreateWindowExA(0, "InvisWindow", mTitle.c_str(), 0, 0, 0, 0, 0, nullptr);
     SetWindowLongPtrA(mInvisHWnd, GWLP_USERDATA, reinterpret_cast<intptr_t>(this));
+
+    mHandCursor = CreateCursorFromMasks(HandCursorMasks());
+    mDraggingCursor = CreateCursorFromMasks(DraggingCursorMasks());
 
     OnBeforeDisplaySetup();
     mWidgetManager->SetMouseMapping(AppRect{0, 0, mWidth, mHeight}, AppRect{0, 0, mWidth, mHeight});
