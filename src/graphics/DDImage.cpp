@@ -32,6 +32,17 @@ DDInterface* AppDisplayOf()
 inline uint32_t Spread(uint32_t v, uint32_t mask) { return ((v << 16) | v) & mask; }
 inline uint32_t Fold(uint32_t w) { return ((w >> 16) | w) & 0xFFFF; }
 
+// Uncoloured 5-6-5 or 5-5-5 blend of a stretch of partly transparent native pixels: the usual
+// translucent picture, in a loop that carries none of the other forms.
+void BlendPacked16(uint16_t* d, const uint32_t* s, int count, uint32_t mask)
+{
+    for (int i = 0; i < count; ++i) {
+        const uint32_t v = s[i];
+        const uint32_t keep = (256 - (v >> 24)) >> 3;
+        d[i] = uint16_t(Fold(((Spread(d[i], mask) * keep) >> 5) & mask) + v);
+    }
+}
+
 struct Weights {
     uint32_t r, g, b, ca;
     bool grey;
@@ -564,6 +575,28 @@ void DDImage::NormalRuns(MemoryImage* src, int x, int y, const Rect& srcRect, co
         uint32_t out = perMask(d, s, destWeight, opaque);
         return is16 ? (out & 0xFFFF) : out;
     };
+
+    if (white && is16 && packedMask && !pal && !mirrored) {
+        for (int row = 0; row < srcRect.mHeight; ++row) {
+            const size_t si = size_t(srcRect.mY + row) * size_t(src->mWidth) + size_t(srcRect.mX);
+            uint16_t* d = reinterpret_cast<uint16_t*>(base + size_t(y + row) * size_t(mLockedDesc.lPitch)) + x;
+            int col = 0;
+            while (col < srcRect.mWidth) {
+                const int len = std::min<int>(std::max<int>(runs[si + col], 1), srcRect.mWidth - col);
+                const uint32_t* s = native + si + col;
+                const uint32_t a = s[0] >> 24;
+                if (a == 255) {
+                    for (int i = 0; i < len; ++i)
+                        d[col + i] = uint16_t(s[i]);
+                } else if (a != 0) {
+                    BlendPacked16(d + col, s, len, packedMask);
+                }
+                col += len;
+            }
+        }
+        UnlockSurface();
+        return;
+    }
 
     for (int row = 0; row < srcRect.mHeight; ++row) {
         const size_t si = size_t(srcRect.mY + row) * size_t(src->mWidth) + size_t(srcRect.mX);

@@ -244,6 +244,58 @@ TEST_P(DDImageTest, StretchesStayInsideForOddSizes)
     EXPECT_EQ(corner[12], RawRow(*last, 0)[0]);
 }
 
+// Every alpha, over many destination colours and in runs of every class, gives exactly the
+// uncoloured blend formula of its format.
+TEST_P(DDImageTest, UncolouredPartialBlendIsTheFormulaForEveryAlpha)
+{
+    const int w = 300, h = 6;
+    std::vector<uint32_t> srcBits(size_t(w) * h), destBits(size_t(w) * h);
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Row 0 walks every alpha in order; the others mix runs of the three classes.
+            uint32_t a = y == 0 ? uint32_t(x & 0xFF) : ((x / (y + 2)) % 3 == 0 ? 0u : (x % 5 == 0 ? 255u : next() >> 24));
+            srcBits[size_t(y) * w + x] = (a << 24) | (next() >> 8);
+            destBits[size_t(y) * w + x] = 0xFF000000u | (next() >> 8);
+        }
+    MemoryImage src;
+    src.SetBits(srcBits.data(), w, h);
+    DDImage dest(mDisplay);
+    dest.SetBits(destBits.data(), w, h);
+    std::vector<std::vector<uint32_t>> before;
+    for (int y = 0; y < h; ++y)
+        before.push_back(RawRow(dest, y));
+    dest.Blt(&src, 0, 0, Rect(0, 0, w, h), Color::White, 0);
+    const uint32_t* native = src.GetNativeAlphaData(mDisplay);
+    ASSERT_NE(native, nullptr);
+    const uint32_t packed = mDisplay->mGreenMask == 0x07E0 ? 0x07E0F81Fu : 0x03E07C1Fu;
+    for (int y = 0; y < h; ++y) {
+        SCOPED_TRACE(y);
+        const std::vector<uint32_t> after = RawRow(dest, y);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t s = native[size_t(y) * w + x], d = before[y][x], a = s >> 24;
+            uint32_t expected;
+            if (a == 0) {
+                expected = d;
+            } else if (a == 255) {
+                expected = Is16() ? (s & 0xFFFF) : s;
+            } else if (Is16()) {
+                uint32_t spread = ((d << 16) | d) & packed;
+                uint32_t kept = ((spread * ((256 - a) >> 3)) >> 5) & packed;
+                expected = ((((kept >> 16) | kept) & 0xFFFF) + s) & 0xFFFF;
+            } else {
+                expected = ((((d & 0xFF00) * (256 - a)) >> 8) & 0xFF00) +
+                           ((((d & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF) + s;
+            }
+            if (after[x] != expected) {
+                ADD_FAILURE() << "x " << x << " alpha " << a << ": " << std::hex << after[x] << " not " << expected;
+                return;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, DDImageTest,
                          ::testing::Values(Format{"r5g6b5", DDDesktopFormat::R5G6B5},
                                            Format{"x1r5g5b5", DDDesktopFormat::X1R5G5B5},
