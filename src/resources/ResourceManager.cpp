@@ -5,8 +5,10 @@
 #include "graphics/DDImage.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
+#include "graphics/ImageFont.h"
 #include "graphics/ImageRegistry.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/SysFont.h"
 #include "resources/ImageDecoder.h"
 #include "resources/ImageLib.h"
 
@@ -92,6 +94,41 @@ ResourceManager::ResourceManager(OrvoAppBase* app) : mApp(app)
     SetImageLibrary(mOwnImageLibrary.get());
     // The display's renderer mode, as the application reports it, for "nobits3d" and "nobits2d".
     mServices.is3DAccelerated = [] { return ImageRegistry::Is3DAccelerated(); };
+    InstallFontClasses();
+}
+
+void ResourceManager::InstallFontClasses()
+{
+    mServices.makeSysFont = [](const std::string& face, int pointSize, bool bold, bool italic, bool underline,
+                               bool shadow, bool simulateBold) -> Font* {
+        SysFont* font = new SysFont(face, pointSize, bold, italic, underline);
+        font->mDrawShadow = shadow;
+        font->mSimulateBold = simulateBold;
+        return font;
+    };
+    // An image font whose data did not load is no font.
+    auto loadedOrNull = [](ImageFont* font) -> Font* {
+        if (font->IsLoaded())
+            return font;
+        delete font;
+        return nullptr;
+    };
+    OrvoAppBase* app = mApp;
+    mServices.makeImageFont = [app, loadedOrNull](const std::string& file) {
+        return loadedOrNull(new ImageFont(app, file));
+    };
+    mServices.makeImageFontFromPicture = [loadedOrNull](Image* picture, const std::string& widthsFile) {
+        return loadedOrNull(new ImageFont(picture, widthsFile));
+    };
+    mServices.applyFontTags = [](Font* font, const std::vector<std::string>& tags) {
+        ImageFont* imageFont = dynamic_cast<ImageFont*>(font);
+        if (!imageFont)
+            return;
+        for (const std::string& tag : tags)
+            imageFont->AddTag(tag);
+        imageFont->EnsureActiveLayers();
+    };
+    mServices.isWindows9x = [] { return false; };
 }
 
 void ResourceManager::SetImageLibrary(ImageLibrary* library)

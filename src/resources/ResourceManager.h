@@ -134,6 +134,9 @@ public:
 
     ResourceServices mServices;
 
+    // Points the font hooks at the font classes (done by the constructor).
+    void InstallFontClasses();
+
     // Points the image hooks at the application's shared images and image files. Until this is
     // called the manager keeps a library of its own with no display behind it.
     void SetImageLibrary(ImageLibrary* library);

@@ -4,6 +4,7 @@
 
 #include "app/AppDisplay.h"
 #include "app/OrvoAppBase.h"
+#include "graphics/SysFont.h"
 #include "platform/MessageBox.h"
 
 namespace Orvo {
@@ -137,6 +138,17 @@ bool WidgetTreeBridge::HasAppFocus()
 bool WidgetTreeBridge::Is3DAccelerated()
 {
     return mApp != nullptr && mApp->Is3DAccelerated();
+}
+
+Font* WidgetTreeBridge::CreateSysFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
+                                      bool underline)
+{
+    SysFont* font = new SysFont(mApp, face, pointSize, charset, bold, italic, underline);
+    if (!font->IsValid()) {
+        delete font;
+        return nullptr;
+    }
+    return font;
 }
 
 // The application keeps no clipboard of its own, so the desktop's is used directly.

@@ -47,6 +47,8 @@ public:
     void SetCursor(int cursorId) override;
     bool HasAppFocus() override;
     bool Is3DAccelerated() override;
+    Font* CreateSysFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
+                        bool underline) override;
     void CopyToClipboard(const std::string& text) override;
     std::string GetClipboardText() override;
     void GetAppSize(int& width, int& height) override;

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "app/OrvoAppBase.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
+#include "graphics/FontData.h"
+#include "graphics/Graphics.h"
+#include "graphics/ImageFont.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/SysFont.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+using namespace Orvo;
+
+namespace {
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, covered = 0;
+};
+
+// Bounds of the pixels whose test holds.
+template <class Test> Box Bounds(const uint32_t* bits, int w, int h, int pitch, Test test)
+{
+    Box box;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (test(bits[y * pitch + x])) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+                box.covered++;
+            }
+    return box;
+}
+
+TEST(SysFont, MetricsAreSane)
+{
+    SysFont font("DejaVu Sans", 12);
+    ASSERT_TRUE(font.IsValid());
+    // 12 points at 96 dpi is a 16-pixel em.
+    EXPECT_GE(font.GetAscent(), 12);
+    EXPECT_LE(font.GetAscent(), 17);
+    EXPECT_GT(font.GetDescent(), 1);
+    EXPECT_LT(font.GetDescent(), 8);
+    EXPECT_EQ(font.GetLineSpacing(), font.GetHeight());
+    EXPECT_EQ(font.GetAscentPadding(), 0);
+    EXPECT_EQ(font.StringWidth(""), 0);
+    EXPECT_GT(font.CharWidth('W'), font.CharWidth('i'));
+    EXPECT_GT(font.CharWidth('&'), 0);
+    EXPECT_EQ(font.StringWidth("Wi"), font.CharWidth('W') + font.CharWidth('i'));
+    for (char previous : {'\0', 'A', 'V', '&'})
+        EXPECT_EQ(font.CharWidthKern('V', previous), font.CharWidth('V'));
+
+    SysFont bigger("DejaVu Sans", 24, true);
+    EXPECT_GT(bigger.GetHeight(), font.GetHeight() * 3 / 2);
+    EXPECT_GT(bigger.StringWidth("Hello"), font.StringWidth("Hello") * 3 / 2);
+    // An unknown face falls back to a default one rather than to nothing.
+    SysFont substitute("Arial Unicode MS", 10);
+    EXPECT_TRUE(substitute.IsValid());
+    EXPECT_GT(substitute.StringWidth("Play"), 0);
+}
+
+TEST(SysFont, DuplicateDropsShadowAndBold)
+{
+    SysFont font("DejaVu Sans", 10);
+    font.mDrawShadow = true;
+    font.mSimulateBold = true;
+    std::unique_ptr<Font> copy(font.Duplicate());
+    SysFont* sys = dynamic_cast<SysFont*>(copy.get());
+    ASSERT_NE(sys, nullptr);
+    EXPECT_FALSE(sys->mDrawShadow);
+    EXPECT_FALSE(sys->mSimulateBold);
+    EXPECT_EQ(sys->GetAscent(), font.GetAscent());
+    EXPECT_EQ(sys->StringWidth("copy"), font.StringWidth("copy"));
+}
+
+TEST(SysFont, DrawsOnAMemoryImage)
+{
+    SysFont font("DejaVu Sans", 12);
+    MemoryImage canvas;
+    canvas.Create(120, 40);
+    Graphics g(&canvas);
+    g.Translate(5, 0);
+    g.SetFont(&font);
+    g.SetColor(Color(200, 30, 10));
+    g.DrawString("Hello", 10, 25);
+    Box box = Bounds(canvas.GetBits(), 120, 40, 120, [](uint32_t p) { return (p >> 24) != 0; });
+    ASSERT_GT(box.covered, 20);
+    EXPECT_GE(box.left, 15);
+    EXPECT_LE(box.right, 15 + font.StringWidth("Hello"));
+    EXPECT_GE(box.top, 25 - font.GetAscent());
+    EXPECT_LE(box.bottom, 25); // "Hello" has no descender
+    // Fully covered pixels carry the text colour (the blit over a clear image may lose a step).
+    Box solid = Bounds(canvas.GetBits(), 120, 40, 120, [](uint32_t p) {
+        return (p >> 24) == 0xFF && std::abs(int((p >> 16) & 0xFF) - 200) <= 2 &&
+               std::abs(int((p >> 8) & 0xFF) - 30) <= 2 && std::abs(int(p & 0xFF) - 10) <= 2;
+    });
+    EXPECT_GT(solid.covered, 5);
+
+    // The shadow adds black one pixel right and down, beneath the text.
+    MemoryImage shadowed;
+    shadowed.Create(120, 40);
+    Graphics g2(&shadowed);
+    font.mDrawShadow = true;
+    font.DrawString(&g2, 15, 25, "Hello", Color(200, 30, 10), g2.mClipRect);
+    Box dark = Bounds(shadowed.GetBits(), 120, 40, 120, [](uint32_t p) {
+        return (p >> 24) == 0xFF && ((p >> 16) & 0xFF) < 40 && ((p >> 8) & 0xFF) < 40 && (p & 0xFF) < 40;
+    });
+    EXPECT_GT(dark.covered, 5);
+    Box all = Bounds(shadowed.GetBits(), 120, 40, 120, [](uint32_t p) { return (p >> 24) != 0; });
+    EXPECT_EQ(all.left, box.left);
+    EXPECT_EQ(all.right, box.right + 1);
+    EXPECT_EQ(all.bottom, box.bottom + 1);
+
+    // Nothing for an empty text, or on the context's empty image.
+    MemoryImage untouched;
+    untouched.Create(8, 8);
+    Graphics g3(&untouched);
+    font.DrawString(&g3, 0, 6, "", Color::White, g3.mClipRect);
+    EXPECT_EQ(Bounds(untouched.GetBits(), 8, 8, 8, [](uint32_t p) { return p != 0; }).covered, 0);
+    Graphics empty;
+    font.DrawString(&empty, 0, 6, "x", Color::White, empty.mClipRect);
+}
+
+TEST(SysFont, DrawsOntoADisplaySurface)
+{
+    DirectDrawResetConfig();
+    {
+        OrvoAppBase app;
+        app.mWidth = 64;
+        app.mHeight = 32;
+        DDInterface* display = new DDInterface(&app);
+        app.mDDInterface = display;
+        ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0);
+        {
+            DDImage image(display);
+            image.Create(64, 32);
+            image.GetBits();
+            image.ClearPixels();
+            image.ForceAlphaFlags(false, false);
+            image.NotifyBitsChanged();
+            ASSERT_NE(image.GetSurface(), nullptr);
+            SysFont font("DejaVu Sans", 12);
+            Graphics g(&image);
+            g.ClipRect(0, 0, 30, 32);
+            font.DrawString(&g, 2, 20, "WWWWWW", Color(255, 255, 255), g.mClipRect);
+            // The surface is the only copy now; reading it back shows the text, cut at the clip.
+            const uint32_t* bits = image.GetBits();
+            ASSERT_NE(bits, nullptr);
+            Box box = Bounds(bits, 64, 32, 64, [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+            EXPECT_GT(box.covered, 20);
+            EXPECT_LT(box.right, 30);
+            EXPECT_GE(box.left, 2);
+        }
+    }
+    DirectDrawResetConfig();
+}
+
+TEST(SysFont, CreateImageFontMeasuresLikeTheFont)
+{
+    SysFont font("DejaVu Sans", 10);
+    std::unique_ptr<ImageFont> bitmap(font.CreateImageFont());
+    ASSERT_TRUE(bitmap->IsLoaded());
+    EXPECT_EQ(bitmap->GetAscent(), font.GetAscent());
+    EXPECT_EQ(bitmap->GetHeight(), font.GetHeight());
+    EXPECT_EQ(bitmap->StringWidth("Mixed text"), font.StringWidth("Mixed text"));
+    MemoryImage canvas;
+    canvas.Create(60, 20);
+    Graphics g(&canvas);
+    bitmap->DrawString(&g, 2, 14, "Hi", Color::White, g.mClipRect);
+    EXPECT_GT(Bounds(canvas.GetBits(), 60, 20, 60, [](uint32_t p) { return (p >> 24) > 128; }).covered, 10);
+}
+
+} // namespace
