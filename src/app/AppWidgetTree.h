@@ -2,6 +2,8 @@
 // application reaches it only through this; the default answers are those of an empty tree.
 #pragma once
 
+#include <string>
+
 namespace Orvo {
 
 class Dialog;
@@ -40,12 +42,39 @@ public:
     virtual int GetDownButtons() { return 0; }
     // Clears the 255 key-down flags.
     virtual void ClearKeyStates() {}
+    // The key-down flag of a virtual-key code (the debug keys read Shift, Ctrl and Alt).
+    virtual bool IsKeyDown(int key) { (void)key; return false; }
 
     // Deletes a widget whose deletion the application deferred.
     virtual void DeleteWidget(Widget* widget) { (void)widget; }
     // The widget a dialog is (the dialog type is only complete in the widget layer); null
     // leaves the dialog to its owner.
     virtual Widget* AsWidget(Dialog* dialog) { (void)dialog; return nullptr; }
+
+    // Framework dialogs, made, measured and placed through the tree since their type is only
+    // complete there. An empty tree makes none.
+    virtual Dialog* NewDialog(int id, bool isModal, const std::string& header, const std::string& lines,
+                              const std::string& footer, int buttonMode)
+    {
+        (void)id, (void)isModal, (void)header, (void)lines, (void)footer, (void)buttonMode;
+        return nullptr;
+    }
+    virtual int GetDialogId(Dialog* dialog) { (void)dialog; return 0; }
+    virtual bool IsDialogModal(Dialog* dialog) { (void)dialog; return false; }
+    // 0 until the dialog has been sized.
+    virtual int GetDialogWidth(Dialog* dialog) { (void)dialog; return 0; }
+    virtual int GetDialogPreferredHeight(Dialog* dialog, int width) { (void)dialog, (void)width; return 0; }
+    virtual int GetDialogResult(Dialog* dialog) { (void)dialog; return 0; }
+    virtual void SetDialogResult(Dialog* dialog, int result) { (void)dialog, (void)result; }
+    virtual void ResizeWidget(Widget* widget, int x, int y, int width, int height)
+    {
+        (void)widget, (void)x, (void)y, (void)width, (void)height;
+    }
+    virtual void AddWidget(Widget* widget) { (void)widget; }
+    virtual void RemoveWidget(Widget* widget) { (void)widget; }
+    // Mouse and keyboard then reach only this widget, until it is popped again.
+    virtual void PushModalDefault(Widget* widget) { (void)widget; }
+    virtual void PopModal(Widget* widget) { (void)widget; }
 
     virtual void InvalidateAll() {}
     virtual void SysColorChangedAll() {}

@@ -18,6 +18,7 @@
 #include "app/AppDisplay.h"
 #include "app/AppImages.h"
 #include "app/AppWidgetTree.h"
+#include "app/Buffer.h"
 #include "app/PropertyMaps.h"
 #include "platform/WinTypes.h"
 
@@ -82,12 +83,12 @@ public:
     virtual void ShowFatalError(const std::string& text);
     virtual void LogScreenSaverError(const std::string& text) { (void)text; }
     virtual void SafeDeleteWidget(Widget* widget);
-    virtual void OnOpenURLFailed(const std::string& url) { (void)url; }
-    virtual void OnOpenURLSucceeded(const std::string& url) { (void)url; }
+    virtual void OnOpenURLFailed(const std::string& url);
+    virtual void OnOpenURLSucceeded(const std::string& url);
     virtual bool OpenURL(const std::string& url, bool shutdownAfter);
-    virtual std::string GetFileProductVersion(const std::string& path) { (void)path; return std::string(); }
+    virtual std::string GetFileProductVersion(const std::string& path);
     virtual void PrepareForCrashReport();
-    virtual std::string GetCrashReportInfo() { return std::string(); }
+    virtual std::string GetCrashReportInfo();
     virtual void GetCrashReportFields(std::map<std::string, std::string>& fields) { (void)fields; }
     virtual void Shutdown();
     virtual void ReadCommandLine();
@@ -133,7 +134,7 @@ public:
     virtual void GotFocus() {}
     virtual void LostFocus() {}
     virtual bool IsAltKeyUsed(int ch);
-    virtual bool DebugKeyDown(int key) { (void)key; return false; }
+    virtual bool DebugKeyDown(int key);
     virtual bool OnKeyDownHook(int key, bool ctrl, bool alt) { (void)key, (void)ctrl, (void)alt; return false; }
     virtual void OnCloseRequest() {}
     virtual void On3DTestDone() {}
@@ -146,6 +147,8 @@ public:
     virtual bool PumpStep(bool* updated);
     virtual bool StepUntilUpdate();
     virtual bool IsWindowEnabled() { return !mIsDisabled; }
+    // A file a crash report sends as its demo in place of the recorded one; "" for none.
+    virtual std::string GetCrashReportDemoFile() { return std::string(); }
 
     // Dialog buttons of the second listener: 1000 and 1001 become button ids + 2000 and + 3000.
     void OnDialogButtonDown(int dialogId, int buttonId);
@@ -230,8 +233,92 @@ public:
     std::vector<std::string> GetStringVector(const std::string& id) const { return mProperties.GetStringVector(id); }
     PropertyMaps& GetPropertyMaps() { return mProperties; }
 
-    // Demo hooks the pump calls; the record stream fills them in.
-    void PlayDemoInput() {}
+    // Demo record stream. Command codes of the stream's records.
+    enum DemoCommand {
+        kDemoMouseMove = 0,
+        kDemoActivate = 1,
+        kDemoMinimized = 2,
+        kDemoKeyDown = 3,
+        kDemoKeyUp = 4,
+        kDemoChar = 5,
+        kDemoClose = 6,
+        kDemoMouseEnter = 7,
+        kDemoMouseLeave = 8,
+        kDemoLoadingCompleted = 9,
+        kDemoFileExists = 14,
+        kDemoFileContents = 15,
+        kDemoFileWritten = 16,
+        kDemoHTTPResult = 17,
+        kDemoBufferSync = 18,
+        kDemoText = 19,
+        kDemoInteger = 20,
+        kDemoMouseWheel = 21,
+        kDemoHandleSignalled = 22,
+        kDemoScreenMode = 23,
+        kDemoPadding = 31,
+    };
+    // Before a record: the update delta, with padding records for gaps over 15 updates.
+    void WriteDemoRecordPrefix();
+    // Prefix, command kind bit and code.
+    void WriteDemoCommand(int command);
+    // Reads the next header when the last record was consumed; true when the pending record is
+    // due at the current update. At the end of the stream the pending record is a padding one.
+    bool ReadDemoRecordHeader(bool unused = false);
+    // Reads the header when needed and marks the record consumed; the caller reads the payload.
+    void TakeDemoRecord();
+    bool DemoStreamAtEnd() const;
+    void PlayDemoInput();
+    void RecordDemoMessage(const DeferredMessage& msg);
+    void DemoRecordScreenMode();
+    // Start-up of playback: the first display initialisation's screen-mode record.
+    void ReadDemoScreenMode();
+    // True while the update gate must hold back the next update for the stream.
+    bool DemoHoldsUpdate();
+    void AddDemoMarker(const std::string& name);
+    // The characters that steer playback.
+    void DemoPlaybackChar(int ch);
+    void ToggleDemoSound();
+    bool WriteDemoFile();
+    bool ReadDemoFile(std::string& error);
+    // The demo file's checks on bytes already read; the reader's error texts.
+    bool ParseDemoFile(const uint8_t* data, size_t size, std::string& error);
+
+    // Services in step with demos.
+    void DemoSyncBuffer(Buffer& buffer);
+    void DemoSyncInt(int& value);
+    void DemoSyncBool(bool& value);
+    void DemoSyncString(std::string& text);
+    void DemoRecordInt(int value);
+    void DemoRecordString(const std::string& text);
+    bool ReadFileToBuffer(const std::string& path, Buffer& buffer, bool bypassDemo);
+    bool FileExists(const std::string& path);
+    bool EraseFile(const std::string& path);
+    bool WriteBytesToFile(const std::string& path, const void* data, int length);
+    bool WriteBufferToFile(const std::string& path, Buffer& buffer);
+    void CopyToClipboard(const std::string& text);
+    std::string GetClipboardText();
+
+    Buffer mDemoBuffer;
+    // Update of the last record written, or of the pending record read.
+    int mLastDemoUpdateCount = 0;
+    bool mDemoNeedsHeader = true;
+    bool mDemoIsInputRecord = false;
+    int mDemoCommand = 0;
+    int mLastDemoMouseX = 0;
+    int mLastDemoMouseY = 0;
+    std::list<std::pair<std::string, int>> mDemoMarkers;
+    int mDemoTotalUpdates = 0;
+    bool mDemoLoadingCompleted = false;
+    // The main thread's id as the system numbers threads, for crash reports.
+    uint32_t mPrimaryThreadNumber = 0;
+    bool mFPSOverlayReset = false;
+
+private:
+    void SkipDemoPayload(int command);
+    void SkipDemoBytes(int length);
+    bool PlaybackStreamClosed() const;
+
+public:
 
 public:
     uint32_t mRandomSeed = 0;

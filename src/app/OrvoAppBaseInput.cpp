@@ -139,6 +139,12 @@ LRESULT OrvoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (isKeyDown && OnKeyDownHook(static_cast<int>(wParam), mCtrlDown, mAltDown))
                 return 0;
         }
+        if (mPlayingDemo) {
+            if (message == WM_CHAR)
+                DemoPlaybackChar(static_cast<int>(wParam));
+            else if (message == WM_KEYDOWN)
+                DebugKeyDown(static_cast<int>(wParam));
+        }
 
         bool queue = true;
         if (!mDeferredMessages.empty()) {
@@ -195,6 +201,8 @@ bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
         WPARAM w = msg.mWParam;
         LPARAM l = msg.mLParam;
 
+        if (mRecordingDemo && !mShutdown)
+            RecordDemoMessage(msg);
         if (!mPlayingDemo) {
             if (m == WM_MOVE) {
                 if (msg.mHWnd == mHWnd && mWindowed) {
@@ -270,6 +278,8 @@ bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
                                       cursor.y >= origin.y && cursor.x < origin.x + areaWidth &&
                                       cursor.y < origin.y + areaHeight;
                         if (inside != mMouseIn) {
+                            if (mRecordingDemo)
+                                WriteDemoCommand(inside ? kDemoMouseEnter : kDemoMouseLeave);
                             if (!inside) {
                                 int x = cursor.x - origin.x;
                                 int y = cursor.y - origin.y;

@@ -243,17 +243,21 @@ bool OrvoAppBase::TryUpdateFrame()
     if (mScreenSaverIdle)
         return false;
     if (mPlayingDemo) {
-        // The record stream decides when loading may be handed over; until it is built the
-        // hand-over waits for the loading thread like a live run.
-        if (mLoadingThreadCompleted && !mLoaded) {
+        // The hand-over happens at the update the recording met it, and every record of an
+        // update is played before the update runs.
+        if (mLoadingThreadCompleted && !mLoaded && mDemoLoadingCompleted) {
             mLoaded = true;
             mYieldMainThread = false;
             LoadingThreadCompleted();
         }
+        if (DemoHoldsUpdate())
+            return false;
     } else if (mLoadingThreadCompleted && !mLoaded) {
         mLoaded = true;
         mYieldMainThread = false;
         LoadingThreadCompleted();
+        if (mRecordingDemo)
+            WriteDemoCommand(kDemoLoadingCompleted);
     }
     UpdateFrame();
     return true;

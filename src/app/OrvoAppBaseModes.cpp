@@ -12,7 +12,7 @@ int OrvoAppBase::InitDisplay()
     OnBeforeDisplayInit();
     ReleaseAllImageDisplayData();
     int result = mDDInterface->Init(mHWnd, mIsPhysWindowed);
-    mSyncRefreshRate = mDDInterface->GetRefreshRate();
+    DemoRecordScreenMode();
     if (result != AppDisplay::ResultOk)
         return result;
     int drawWidth = mDDInterface->GetWidth();

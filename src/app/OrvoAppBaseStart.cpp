@@ -15,6 +15,7 @@
 #include "app/Strings.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Threads.h"
 #include "platform/Window.h"
 
 namespace Orvo {
@@ -47,6 +48,7 @@ RECT WorkArea()
 void OrvoAppBase::Init()
 {
     mPrimaryThreadId = std::this_thread::get_id();
+    mPrimaryThreadNumber = GetCurrentThreadId();
     if (mShutdown)
         return;
 
@@ -86,6 +88,14 @@ void OrvoAppBase::Init()
 
     mRandomSeed = GetTickCount();
     SeedRandom(static_cast<int>(mRandomSeed));
+    if (mPlayingDemo) {
+        std::string error;
+        if (!ReadDemoFile(error)) {
+            mPlayingDemo = false;
+            ShowFatalError(error);
+            DoExit(0);
+        }
+    }
 
     // The game's generator takes the same seed (a played demo's own once the demo is read), so
     // a playback repeats the recording's random choices.
@@ -112,6 +122,8 @@ void OrvoAppBase::Init()
     mWidgetManager->SetMouseMapping(AppRect{0, 0, mWidth, mHeight}, AppRect{0, 0, mWidth, mHeight});
 
     MakeWindow();
+    if (mPlayingDemo)
+        ReadDemoScreenMode();
 
     if (!mSoundManager && mSoundManagerFactory)
         mSoundManager = mSoundManagerFactory(this, mNoSound ? nullptr : mHWnd);
@@ -408,7 +420,11 @@ void OrvoAppBase::CursorThreadProc()
         POINT cursor;
         GetCursorPos(&cursor);
         HWND window = mHWnd;
-        if (window) {
+        if (mPlayingDemo) {
+            // Read without a lock: a torn pair only misplaces the cursor for one pass.
+            cursor.x = mLastDemoMouseX;
+            cursor.y = mLastDemoMouseY;
+        } else if (window) {
             ScreenToClient(window, &cursor);
             RECT client;
             if (mWindowed && GetClientRect(window, &client)) {

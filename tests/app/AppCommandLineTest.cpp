@@ -81,6 +81,8 @@ TEST(AppCommandLine, NumberedDemosCountBackFromTheHighest)
         app.ParseCommandLine(c.param);
         EXPECT_EQ(app.mDemoFileName, c.demoFile);
         EXPECT_EQ(!std::filesystem::exists(dir.File("orvoapp3.dmo")), c.deletedThree);
+        // A recording application writes its demo when it goes; the next case counts files.
+        app.mRecordingDemo = false;
     }
     Orvo::FileSetCurrentDir(before);
 }
