@@ -3,6 +3,7 @@
 #include "app/AppAudio.h"
 #include "app/OrvoAppBase.h"
 #include "sound/DSoundManager.h"
+#include "sound/VorbisMusicInterface.h"
 
 #include <memory>
 
@@ -39,6 +40,18 @@ public:
     std::unique_ptr<SoundManager> mManager;
 };
 
+// What the application calls of the music, passed on to the interface it owns.
+class AppMusicBridge : public AppMusic {
+public:
+    explicit AppMusicBridge(MusicInterface* music) : mMusic(music) {}
+
+    void SetVolume(double volume) override { mMusic->SetVolume(volume); }
+    void Update() override { mMusic->Update(); }
+    void StopAllMusic() override { mMusic->StopAllMusic(); }
+
+    std::unique_ptr<MusicInterface> mMusic;
+};
+
 } // namespace
 
 void InstallSound(OrvoAppBase* app)
@@ -46,12 +59,22 @@ void InstallSound(OrvoAppBase* app)
     app->mSoundManagerFactory = [](OrvoAppBase* owner, HWND window) -> AppSoundManager* {
         return new AppSoundBridge(new DSoundManager(window, owner->mUseFMod));
     };
+    // One back end serves with or without the FMOD flag: neither closed library exists here.
+    app->mMusicFactory = [](OrvoAppBase*, HWND window) -> AppMusic* {
+        return new AppMusicBridge(new VorbisMusicInterface(window));
+    };
 }
 
 SoundManager* GetAppSoundManager(OrvoAppBase* app)
 {
     auto* bridge = dynamic_cast<AppSoundBridge*>(app->mSoundManager);
     return bridge ? bridge->mManager.get() : nullptr;
+}
+
+MusicInterface* GetAppMusicInterface(OrvoAppBase* app)
+{
+    auto* bridge = dynamic_cast<AppMusicBridge*>(app->mMusicInterface);
+    return bridge ? bridge->mMusic.get() : nullptr;
 }
 
 } // namespace Orvo
