@@ -303,7 +303,7 @@ void VorbisMusicInterface::Service(Song& song)
     Fill(song);
 }
 
-void VorbisMusicInterface::StartAt(Song& song, long long frame)
+void VorbisMusicInterface::StartAt(Song& song, long long frame, bool play)
 {
     song.buffer->Stop();
     if (frame < 0 || frame >= song.totalFrames)
@@ -316,8 +316,12 @@ void VorbisMusicInterface::StartAt(Song& song, long long frame)
     song.lastPlayCursor = 0;
     song.buffer->SetCurrentPosition(0);
     Fill(song);
-    song.buffer->Play(0, 0, DSBPLAY_LOOPING);
-    song.activity = Activity::Playing;
+    if (play) {
+        song.buffer->Play(0, 0, DSBPLAY_LOOPING);
+        song.activity = Activity::Playing;
+    } else {
+        song.activity = Activity::Paused;
+    }
 }
 
 VorbisMusicInterface::Activity VorbisMusicInterface::ChannelActivity(Song& song)
@@ -343,7 +347,7 @@ void VorbisMusicInterface::ChannelStop(Song& song)
 void VorbisMusicInterface::ChannelPlay(Song& song, bool restart)
 {
     if (restart) {
-        StartAt(song, 0);
+        StartAt(song, 0, true);
         return;
     }
     switch (ChannelActivity(song)) {
@@ -354,7 +358,7 @@ void VorbisMusicInterface::ChannelPlay(Song& song, bool restart)
         song.activity = Activity::Playing;
         break;
     case Activity::Stopped:
-        StartAt(song, song.resumeFrame);
+        StartAt(song, song.resumeFrame, true);
         break;
     }
 }
@@ -376,12 +380,7 @@ void VorbisMusicInterface::ChannelSetPosition(Song& song, int byteOffset)
         song.resumeFrame = frame;
         return;
     }
-    const bool paused = song.activity == Activity::Paused;
-    StartAt(song, frame);
-    if (paused) {
-        song.buffer->Stop();
-        song.activity = Activity::Paused;
-    }
+    StartAt(song, frame, song.activity == Activity::Playing);
 }
 
 void VorbisMusicInterface::PlayStream(Song& song, int offset, bool looping)

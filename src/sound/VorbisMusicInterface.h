@@ -67,7 +67,8 @@ private:
     void ChannelPause(Song& song);
     void ChannelSetPosition(Song& song, int byteOffset);
     Activity ChannelActivity(Song& song);
-    void StartAt(Song& song, long long frame);
+    // Refills the stream from `frame`; with play false the song waits there, paused.
+    void StartAt(Song& song, long long frame, bool play);
     void PlayStream(Song& song, int offset, bool looping);
     // Accounts for what the mixer played since the last call, stops a song whose last sound
     // has been heard and refills the free part of its buffer.
