@@ -92,8 +92,11 @@ bool PresentToWindow(const PresentRequest& request)
     bool copied = false;
     void* texels = nullptr;
     int texturePitch = 0;
-    if (request.copyTo && SDL_LockTexture(state->texture, nullptr, &texels, &texturePitch) == 0) {
-        // Each row is read into the cache once and written to both places.
+    // A software renderer's locked texture is its own memory, so each row is read into the cache
+    // once and written to both places; other renderers lock a staging copy, which would cost
+    // more than the caller's own copy.
+    if (request.copyTo && state->softwareRenderer &&
+        SDL_LockTexture(state->texture, nullptr, &texels, &texturePitch) == 0) {
         const size_t rowBytes = size_t(request.width) * 4;
         const auto* from = static_cast<const uint8_t*>(request.pixels);
         auto* to = static_cast<uint8_t*>(texels);
