@@ -12,6 +12,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -297,6 +298,7 @@ TEST_F(MusicTest, UnplayableFilesFailToLoad)
         ++id;
     }
     EXPECT_FALSE(mMusic->LoadMusic(30, mDir.File("missing.ogg")));
+    EXPECT_FALSE(mMusic->LoadMusic(30, mDir.Path()));
     EXPECT_FALSE(mMusic->IsPlaying(30));
 
     // A second load under a taken id keeps the first song.
@@ -333,8 +335,11 @@ TEST(MusicDevice, ApplicationDrivesTheMusic)
     DirectSoundResetConfig();
     DirectSoundGetConfig().headless = true;
     OrvoTest::TempDir dir;
-    dir.Write("menu.ogg", Ogg(2, 44100, kSongFrames));
-    const std::vector<int16_t> ref = DecodeAll(dir.File("menu.ogg"));
+    std::filesystem::create_directories(dir.File("sounds"));
+    dir.Write("sounds/menu.ogg", Ogg(2, 44100, kSongFrames));
+    const std::vector<int16_t> ref = DecodeAll(dir.File("sounds/menu.ogg"));
+    const std::filesystem::path oldDir = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
     ASSERT_FALSE(ref.empty());
     {
         Orvo::OrvoAppBase app;
@@ -344,7 +349,9 @@ TEST(MusicDevice, ApplicationDrivesTheMusic)
         app.mMusicInterface = app.CreateMusicInterface(reinterpret_cast<HWND>(1));
         Orvo::MusicInterface* music = Orvo::GetAppMusicInterface(&app);
         ASSERT_NE(music, nullptr);
-        ASSERT_TRUE(music->LoadMusic(0, dir.File("menu.ogg")));
+        // The game names its music relative to the program folder, in any case and with either slash.
+        ASSERT_TRUE(music->LoadMusic(0, "sounds/menu.ogg"));
+        EXPECT_TRUE(music->LoadMusic(1, "Sounds\\MENU.ogg"));
 
         app.SetMusicVolume(0.5);
         music->PlayMusic(0, 0, false);
@@ -368,6 +375,7 @@ TEST(MusicDevice, ApplicationDrivesTheMusic)
         app.mMusicInterface->StopAllMusic();
         EXPECT_FALSE(music->IsPlaying(0));
     }
+    std::filesystem::current_path(oldDir);
     EXPECT_EQ(DirectSoundLiveObjectCount(), 0);
     DirectSoundResetConfig();
 }
