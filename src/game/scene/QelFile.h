@@ -1,0 +1,136 @@
+// A layered scene: the atlas tables of "<scene>.scr", the placed objects of "<scene>.dat", the
+// scene's images and its scene-wide drawing state.
+#pragma once
+
+#include "game/scene/SceneFile.h"
+#include "game/scene/SceneObject.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Orvo {
+
+class Graphics;
+class Image;
+class OrvoAppBase;
+
+class QelFile {
+public:
+    QelFile(OrvoAppBase* app, const std::string& sceneName, bool loadImages);
+    // Virtual so that child scenes and derived scenes are deleted whole through a QelFile pointer.
+    virtual ~QelFile();
+    QelFile(const QelFile&) = delete;
+    QelFile& operator=(const QelFile&) = delete;
+
+    // Drawing hooks around every drawn object and, with a null object, the background.
+    virtual void PostDrawObject(Graphics* g, SceneObject* object, int unused, int pass);
+    virtual void PreDrawObject(Graphics* g, SceneObject* object, int unused, int pass);
+
+    bool LoadObjects(int variant);
+    // Why the last read of a scene file failed; "" when nothing failed.
+    const std::string& GetErrorText() const { return errorText; }
+
+    // Names and lookups.
+    const char* GetName(int nameIndex) const;
+    const char* GetObjectName(int objectIndex) const;
+    SceneObject* FindObject(const char* name) const;
+    int FindObjectIndex(const char* name) const;
+    uint8_t FindNameIndex(const char* name) const;
+    SceneObject* FindObjectByNameIndex(int16_t nameIndex) const;
+    SceneObject* FindObjectByEffectType(int type) const;
+    SceneObject* FindNextObjectByNameIndex(SceneObject* after, int16_t nameIndex) const;
+
+    void ShowByPrefix(const char* prefix, bool fade);
+    int HideByPrefix(const char* prefix, bool fade);
+
+    bool IsObjectAtHome(int objectIndex) const;
+    int GetObjectWidth(int objectIndex) const;
+    int GetObjectHeight(int objectIndex) const;
+    int GetRectWidth(int rect) const;
+    int GetRectHeight(int rect) const;
+    int GetRectLeft(int rect) const;
+    int GetRectTop(int rect) const;
+    int GetFrameCount(int nameIndex) const;
+    int16_t GetFrameRect(int nameIndex, int frame) const;
+    void SetObjectFrame(int objectIndex, int frame);
+
+    int SendToBack(int objectIndex);
+    void SendToBackAndReset(int objectIndex);
+    int BringToFront(int objectIndex);
+    int BringObjectToFront(SceneObject* object);
+    SceneObject* NewObject(QelFile* source, uint8_t nameIndex, int16_t x, int16_t y);
+    void ClearHintMarks();
+
+    // Drawing.
+    void Draw(Graphics* g, int pass);
+    void LoadImages();
+    bool DrawTrackedObject(Graphics* g, SceneObject* object, float* progress);
+
+    // Hit testing.
+    int HitTest(int x, int y, int radius, int threshold);
+    uint32_t GetRectPixel(int rect, int x, int y, Image* image, QelFile* scene, bool wholePixel) const;
+
+    // The parallax offset of a depth layer; 0 for a layer outside the four the scene has.
+    float ParallaxOf(int layer) const { return layer >= 0 && layer < 4 ? parallax[layer] : 0.0f; }
+    bool HasRect(int rect) const { return rect >= 0 && rect < int(atlas.rects.size()); }
+    const AtlasTables::AtlasRect* RectAt(int rect) const { return HasRect(rect) ? &atlas.rects[rect] : nullptr; }
+    bool HasRectTable() const { return loaded; }
+    int ObjectCount() const { return int(objects.size()); }
+
+    OrvoAppBase* app = nullptr;
+    int offsetX = 0, offsetY = 0;
+    int baseOffsetX = 0, baseOffsetY = 0;
+    uint16_t reservedA = 0, reservedB = 0;
+    uint32_t reservedC = 0;
+    int16_t objectCount = 0;
+    uint8_t reservedD = 0, reservedE = 0;
+    bool quadDrawing = false;
+    bool linearFiltering = true;
+    bool drawBackground = true;
+    bool locked = false;
+    bool hintPanel = false;
+    float sceneClock = 0;
+    float parallax[4] = {0, 0, 0, 0};
+    bool depthShading = false;
+    float floorFactor = 1.0f;
+    bool glintsOff = false;
+    float rainLevel = 0;
+    std::vector<SceneObject*> objects;
+    float sceneLength = 0;
+    bool flashlightOn = false;
+    int lightX = 0, lightY = 0;
+    int darknessAlpha = 230;
+    bool uvLampOn = false;
+    bool rectangleHitTest = false;
+    int sceneAlpha = 255;
+    Image* atlasImage = nullptr;
+    Image* monochromeImage = nullptr;
+    Image* variantImage = nullptr;
+    Image* backgroundImage = nullptr;
+    Image* leafImage = nullptr;
+    bool loaded = false;
+    bool imagesPending = true;
+    std::string name;
+    AtlasTables atlas;
+    std::string errorText;
+
+private:
+    void DeleteObjects();
+    bool ParseObjects(const std::vector<uint8_t>& bytes);
+    void DeriveObject(SceneObject* object, int i);
+    void LinkPart(SceneObject* part, const std::string& displayName);
+    void DrawObjectPlain(Graphics* g, SceneObject* object, int pass);
+    Image* LoadSceneImage(const std::string& path);
+};
+
+// The hidden-object text of a display name: "OLD_LAMP" gives "Old lamp", "KEY_2" gives "Key".
+std::string HiddenObjectText(const std::string& displayName);
+// The part of a name-table entry after its '#' depth code.
+const char* DisplayNameOf(const char* rawName);
+// The rotation in degrees that turns an object's upward direction onto (dx, dy).
+float AngleOfVector(float dx, float dy, float fallback);
+// Behaviour type of an object by its display name; the behaviour table plugs in here.
+int AssignEffectType(SceneObject* object, const char* displayName);
+
+} // namespace Orvo

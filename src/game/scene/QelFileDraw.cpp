@@ -1,0 +1,248 @@
+#include "app/OrvoAppBase.h"
+#include "game/scene/AnimationTrack.h"
+#include "game/scene/QelFile.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
+#include <cmath>
+
+namespace Orvo {
+
+void QelFile::LoadImages()
+{
+    if (!imagesPending)
+        return;
+    std::string base = "Data/" + name + "/" + name;
+    if (!atlasImage)
+        atlasImage = LoadSceneImage(base);
+    if (!monochromeImage)
+        monochromeImage = LoadSceneImage(base + "_bw");
+    if (!backgroundImage)
+        backgroundImage = LoadSceneImage(base + "_bg");
+    imagesPending = false;
+}
+
+void QelFile::DrawObjectPlain(Graphics* g, SceneObject* o, int pass)
+{
+    PreDrawObject(g, o, 1, pass);
+    if (!o->hidden)
+        o->Draw(g, atlasImage, this);
+    PostDrawObject(g, o, 1, pass);
+}
+
+bool QelFile::DrawTrackedObject(Graphics* g, SceneObject* o, float* progress)
+{
+    AnimationTrack* tr = o->track;
+    if (!tr || o->hidden || o->invisible)
+        return false;
+    if (o->flightPath)
+        return true;
+    float t = tr->time;
+    if (t < tr->start)
+        return true;
+    if (t >= tr->end) {
+        if (!(sceneLength == tr->end || tr->keepLastFrame))
+            return true;
+        if (t > tr->end)
+            return true;
+    }
+    float length = tr->end - tr->start;
+    float p = length > 0 ? (t - tr->start) / length : 1.0f;
+    float A = o->alpha;
+
+    o->x = o->initX + p * (tr->targetX - o->initX);
+    o->y = o->initY + p * (tr->targetY - o->initY);
+    o->scale = o->initScale + p * (tr->targetScale - o->initScale);
+    float a0 = o->initAngle;
+    float a1 = tr->targetAngle;
+    if (tr->mode == "exp") {
+        if (!tr->easePath) {
+            float pts[8] = {0, a0, 0.2f, a0 + 0.05f * (a1 - a0), 0.8f, a0 + 0.95f * (a1 - a0), 1, a1};
+            tr->easePath = (new BSplinePath())->Init(3, 4, pts);
+        }
+        float out[2];
+        tr->easePath->Evaluate(p, out);
+        o->angle = out[1];
+    } else {
+        o->angle = a0 + p * (a1 - a0);
+    }
+    o->InvalidateQuad();
+
+    float m = length > 0 ? tr->fade / length : 0.0f;
+    int a;
+    if (p < m)
+        a = int(p * A / m);
+    else if (p > 1 - m)
+        a = int(A * (1 - p) / m);
+    else
+        a = int(A);
+
+    int n = GetFrameCount(o->nameIndex);
+    if (n > 0) {
+        float F = o->frameClock + p * (tr->targetFrame - o->frameClock);
+        int k = int(F);
+        float d = F - k;
+        int first = tr->crossFade ? int((1 - d) * a) : a;
+        if (first > 0 && a <= 255) {
+            o->alpha = float(first);
+            o->frame = GetFrameRect(o->nameIndex, ((k % n) + n) % n);
+            DrawObjectPlain(g, o, 0);
+        }
+        if (tr->crossFade) {
+            int second = int(a * d);
+            if (second > 0 && a <= 255) {
+                o->alpha = float(second);
+                int k2 = int(F + 1);
+                o->frame = GetFrameRect(o->nameIndex, ((k2 % n) + n) % n);
+                DrawObjectPlain(g, o, 0);
+            }
+        }
+    } else if (a >= 1 && a <= 255) {
+        o->alpha = float(a);
+        DrawObjectPlain(g, o, 0);
+    }
+    if (progress)
+        *progress = p;
+    o->alpha = A;
+    return true;
+}
+
+void QelFile::Draw(Graphics* g, int pass)
+{
+    LoadImages();
+    if (!g || sceneAlpha == 0)
+        return;
+    g->SetModulateImages(false);
+    PreDrawObject(g, nullptr, 1, pass);
+    if (backgroundImage && drawBackground && pass == 0) {
+        g->SetModulateImages(true);
+        g->SetColor(Color(255, 255, 255, sceneAlpha));
+        g->DrawImage(backgroundImage, offsetX + int(parallax[0]), offsetY);
+        g->SetModulateImages(false);
+    }
+    PostDrawObject(g, nullptr, 1, pass);
+    if (backgroundImage)
+        g->SetClipRect(offsetX, offsetY, backgroundImage->mWidth, backgroundImage->mHeight);
+
+    // The list may not change under the loop: hooks may hide objects but not remove them.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SceneObject* o = objects[i];
+        bool flying = o->flightPath != nullptr;
+        if (flying != (pass == 1))
+            continue;
+        if (DrawTrackedObject(g, o, nullptr))
+            continue;
+        if (o->childScene)
+            o->childScene->Draw(nullptr, 0);
+        if (!o->hidden && o->alpha > 0) {
+            PreDrawObject(g, o, 1, pass);
+            if (!o->hidden && !o->invisible)
+                o->Draw(g, atlasImage, this);
+            PostDrawObject(g, o, 1, pass);
+        }
+    }
+    int w = app ? app->mWidth : (g->mDestImage ? g->mDestImage->mWidth : 0);
+    int h = app ? app->mHeight : (g->mDestImage ? g->mDestImage->mHeight : 0);
+    g->SetClipRect(0, 0, w, h);
+}
+
+int QelFile::HitTest(int x, int y, int radius, int threshold)
+{
+    int px = x - offsetX;
+    int py = y - offsetY;
+    for (int i = int(objects.size()) - 1; i >= 0; --i) {
+        SceneObject* o = objects[i];
+        if (o->track && !(o->track->start <= o->track->time && o->track->time <= o->track->end))
+            continue;
+        if (o->hidden || (o->flags & kFlagFadingOut) || ((o->flags & kFlagStatic) && o->effectType != None) ||
+            (o->effectType == Dark && (flashlightOn || uvLampOn)))
+            continue;
+        bool isStatic = (o->flags & kFlagStatic) != 0;
+        if (rectangleHitTest) {
+            int w = GetRectWidth(o->frame);
+            int h = GetRectHeight(o->frame);
+            int left = int(o->x - w / 2 + ParallaxOf(o->depthLayer));
+            int top = int(o->y - h / 2);
+            if (left <= px && px < left + w && top <= py && py < top + h)
+                return isStatic ? -1 : i;
+            continue;
+        }
+        if (!atlasImage && !o->ownImage && app)
+            o->ownImage = app->LoadImageFile("Data/" + name + "/" + GetName(o->nameIndex), true);
+        Image* image = atlasImage ? atlasImage : o->ownImage;
+        int shift = int(ParallaxOf(o->depthLayer));
+        auto test = [&](int qx, int qy) {
+            uint32_t v = o->GetPixelAt(qx - shift, qy, image, this, false);
+            if (v == 0 && o->placedPart)
+                v = o->placedPart->GetPixelAt(qx - shift, qy, image, this, false);
+            return v;
+        };
+        uint32_t u = 0;
+        if (radius <= 0) {
+            u = test(px, py);
+        } else {
+            int half = radius / 2;
+            bool done = false;
+            for (int oy = -half; oy < half && !done; oy += 2)
+                for (int ox = -half; ox < half; ox += 2) {
+                    u = test(px + ox, py + oy);
+                    if (u > 128) {
+                        done = true;
+                        break;
+                    }
+                }
+        }
+        if (o->inactive || (o->flags & kFlagFadingOut) || int(u) <= threshold)
+            continue;
+        if (!isStatic)
+            return i;
+        if (u == 255)
+            return -1;
+    }
+    return -1;
+}
+
+uint32_t QelFile::GetRectPixel(int rect, int x, int y, Image* image, QelFile* sc, bool wholePixel) const
+{
+    if (!sc)
+        sc = const_cast<QelFile*>(this);
+    auto* mem = dynamic_cast<MemoryImage*>(image);
+    const auto* r = sc->RectAt(rect);
+    if (!mem || !r)
+        return 0;
+    int w = r->x2 - r->x1;
+    int h = r->y2 - r->y1;
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return 0;
+    long long col = (long long)r->x1 + x;
+    long long row = (long long)r->y1 + y;
+    if (col < 0 || row < 0 || col >= image->mWidth || row >= image->mHeight)
+        return 0;
+    const uint32_t* bits = mem->GetBits();
+    if (!bits)
+        return 0;
+    uint32_t p = bits[row * image->mWidth + col];
+    return wholePixel ? p : p >> 24;
+}
+
+float AngleOfVector(float dx, float dy, float fallback)
+{
+    double len = std::sqrt(double(dx) * dx + double(dy) * dy);
+    if (len == 0)
+        return fallback;
+    double nx = dx / len;
+    double ny = dy / len;
+    double g;
+    if (std::fabs(nx) < std::fabs(ny)) {
+        g = std::atan(nx / ny);
+        if (ny < 0)
+            g += M_PI;
+    } else {
+        g = -std::atan(ny / nx) - M_PI / 2;
+        if (nx > 0)
+            g += M_PI;
+    }
+    return float((2 * M_PI - g) * 180.0 / M_PI);
+}
+
+} // namespace Orvo
