@@ -125,6 +125,30 @@ bool CheckPresent(DDInterface* display, bool windowed, bool headless)
     return true;
 }
 
+// A windowed present leaves in the primary what the window shows: the draw surface at the
+// client area's place on the desktop.
+bool PrimaryHoldsTheFrame(DDInterface* display, HWND hwnd)
+{
+    const uint32_t* bits = static_cast<DDImage*>(display->GetScreenImage())->GetBits();
+    POINT origin{};
+    ClientToScreen(hwnd, &origin);
+    DDSURFACEDESC d{};
+    d.dwSize = sizeof(d);
+    if (!bits || FAILED(display->mPrimarySurface->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
+        return Fail("primary or draw surface not readable");
+    bool same = origin.x >= 0 && origin.y >= 0 && uint32_t(origin.x + kWidth) <= d.dwWidth &&
+                uint32_t(origin.y + kHeight) <= d.dwHeight;
+    for (int y = 0; same && y < kHeight; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d.lpSurface) +
+                                                            size_t(origin.y + y) * size_t(d.lPitch)) +
+                          origin.x;
+        for (int x = 0; same && x < kWidth; ++x)
+            same = (row[x] | 0xFF000000u) == bits[size_t(y) * kWidth + x];
+    }
+    display->mPrimarySurface->Unlock(nullptr);
+    return same || Fail("the primary does not hold the presented frame");
+}
+
 bool Run()
 {
     const char* env = std::getenv("ORVO_HEADLESS");
@@ -178,7 +202,7 @@ bool Run()
                 ok = Fail(display->mErrorText.c_str());
                 break;
             }
-            if (!CheckPresent(display, windowed, headless)) {
+            if (!CheckPresent(display, windowed, headless) || (windowed && !PrimaryHoldsTheFrame(display, hwnd))) {
                 ok = false;
                 break;
             }
@@ -204,6 +228,7 @@ bool Run()
             for (size_t i = 0; ok && i < shot.size(); ++i)
                 if ((shot[i] | 0xFF000000u) != bits[i])
                     ok = Fail("direct present shows other pixels than the draw surface");
+            ok = ok && PrimaryHoldsTheFrame(display, hwnd);
         }
         app.reset();
     }
