@@ -6,6 +6,7 @@
 #include "app/OrvoAppBase.h"
 #include "graphics/SysFont.h"
 #include "platform/MessageBox.h"
+#include "widgets/Dialog.h"
 
 namespace Orvo {
 
@@ -112,6 +113,73 @@ void WidgetTreeBridge::ClearKeyStates()
 void WidgetTreeBridge::DeleteWidget(Widget* widget)
 {
     delete widget;
+}
+
+Widget* WidgetTreeBridge::AsWidget(Dialog* dialog)
+{
+    return dialog;
+}
+
+// No frame or button image: the built-in look.
+Dialog* WidgetTreeBridge::NewDialog(int id, bool isModal, const std::string& header, const std::string& lines,
+                                    const std::string& footer, int buttonMode)
+{
+    return new Dialog(nullptr, nullptr, id, isModal, header, lines, footer, buttonMode);
+}
+
+int WidgetTreeBridge::GetDialogId(Dialog* dialog)
+{
+    return dialog->mId;
+}
+
+bool WidgetTreeBridge::IsDialogModal(Dialog* dialog)
+{
+    return dialog->IsModal();
+}
+
+int WidgetTreeBridge::GetDialogWidth(Dialog* dialog)
+{
+    return dialog->mWidth;
+}
+
+int WidgetTreeBridge::GetDialogPreferredHeight(Dialog* dialog, int width)
+{
+    return dialog->GetPreferredHeight(width);
+}
+
+int WidgetTreeBridge::GetDialogResult(Dialog* dialog)
+{
+    return dialog->mResult;
+}
+
+void WidgetTreeBridge::SetDialogResult(Dialog* dialog, int result)
+{
+    dialog->mResult = result;
+}
+
+void WidgetTreeBridge::ResizeWidget(Widget* widget, int x, int y, int width, int height)
+{
+    widget->Resize(x, y, width, height);
+}
+
+void WidgetTreeBridge::AddWidget(Widget* widget)
+{
+    mManager.AddWidget(widget);
+}
+
+void WidgetTreeBridge::RemoveWidget(Widget* widget)
+{
+    mManager.RemoveWidget(widget);
+}
+
+void WidgetTreeBridge::PushModalDefault(Widget* widget)
+{
+    mManager.PushModalDefault(widget);
+}
+
+void WidgetTreeBridge::PopModal(Widget* widget)
+{
+    mManager.PopModal(widget);
 }
 
 void WidgetTreeBridge::InvalidateAll()

@@ -40,6 +40,20 @@ public:
     int GetDownButtons() override;
     void ClearKeyStates() override;
     void DeleteWidget(Widget* widget) override;
+    Widget* AsWidget(Dialog* dialog) override;
+    Dialog* NewDialog(int id, bool isModal, const std::string& header, const std::string& lines,
+                      const std::string& footer, int buttonMode) override;
+    int GetDialogId(Dialog* dialog) override;
+    bool IsDialogModal(Dialog* dialog) override;
+    int GetDialogWidth(Dialog* dialog) override;
+    int GetDialogPreferredHeight(Dialog* dialog, int width) override;
+    int GetDialogResult(Dialog* dialog) override;
+    void SetDialogResult(Dialog* dialog, int result) override;
+    void ResizeWidget(Widget* widget, int x, int y, int width, int height) override;
+    void AddWidget(Widget* widget) override;
+    void RemoveWidget(Widget* widget) override;
+    void PushModalDefault(Widget* widget) override;
+    void PopModal(Widget* widget) override;
     void InvalidateAll() override;
     void SysColorChangedAll() override;
 
