@@ -255,7 +255,9 @@ TEST_P(DDImageTest, UncolouredPartialBlendIsTheFormulaForEveryAlpha)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             // Row 0 walks every alpha in order; the others mix runs of the three classes.
-            uint32_t a = y == 0 ? uint32_t(x & 0xFF) : ((x / (y + 2)) % 3 == 0 ? 0u : (x % 5 == 0 ? 255u : next() >> 24));
+            uint32_t a = uint32_t(x & 0xFF);
+            if (y > 0)
+                a = (x / (y + 2)) % 3 == 0 ? 0u : (x % 5 == 0 ? 255u : next() >> 24);
             srcBits[size_t(y) * w + x] = (a << 24) | (next() >> 8);
             destBits[size_t(y) * w + x] = 0xFF000000u | (next() >> 8);
         }
