@@ -1,0 +1,222 @@
+#include "game/shell/ProfileList.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "app/AppSystem.h"
+#include "app/OrvoAppBase.h"
+#include "game/shell/KeyValueStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const size_t kMaxNameLength = 255;
+
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool IsProfileFileName(const std::string& name)
+{
+    static const std::string ext = ".profile";
+    return name.size() > ext.size() && SameIgnoringCase(name.substr(name.size() - ext.size()), ext);
+}
+
+std::string LastProfilePath(const std::string& folder)
+{
+    return folder + "/LastProfile";
+}
+
+} // namespace
+
+std::string MakeProfileFolder(const std::string& appDataFolder, const std::string& productName,
+                              const std::string& version)
+{
+    return appDataFolder + "/Quorvane/" + productName + " " + version;
+}
+
+std::string GetProfileFolder()
+{
+    if (!Orvo::gOrvoAppBase)
+        return "";
+    return MakeProfileFolder(Orvo::AppUserDataFolder(), Orvo::gOrvoAppBase->mProductName,
+                             Orvo::gOrvoAppBase->mProductVersion);
+}
+
+bool WriteLastProfile(const std::string& folder, const std::string& name)
+{
+    size_t length = name.size() < kMaxNameLength ? name.size() : kMaxNameLength;
+    unsigned char header[4];
+    for (int i = 0; i < 4; ++i)
+        header[i] = static_cast<unsigned char>(length >> (8 * i));
+
+    if (folder.empty())
+        return false;
+    std::string path = LastProfilePath(folder);
+    std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(header, 1, 4, f) == 4;
+    if (length)
+        ok = std::fwrite(name.data(), 1, length, f) == length && ok;
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (ok)
+        ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        std::remove(temp.c_str());
+    return ok;
+}
+
+bool ReadLastProfile(const std::string& folder, std::string& name)
+{
+    if (folder.empty())
+        return false;
+    std::FILE* f = std::fopen(LastProfilePath(folder).c_str(), "rb");
+    if (!f)
+        return false;
+    // One byte more than the longest valid file, to notice bytes beyond the recorded name.
+    unsigned char bytes[4 + kMaxNameLength + 1];
+    size_t size = std::fread(bytes, 1, sizeof(bytes), f);
+    bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (readError || size < 4)
+        return false;
+    uint32_t length = uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
+                      (uint32_t(bytes[3]) << 24);
+    if (length > kMaxNameLength || size != 4 + length)
+        return false;
+    std::string text(reinterpret_cast<const char*>(bytes + 4), length);
+    name = text.c_str(); // a zero byte ends the name
+    return true;
+}
+
+ProfileList::ProfileList(const std::string& folder) : mFolder(folder)
+{
+}
+
+int ProfileList::LoadProfiles(bool deleteCorrupt)
+{
+    mProfiles.clear();
+    if (mFolder.empty())
+        return 0;
+    std::error_code ec;
+    fs::directory_iterator it(mFolder, ec);
+    if (ec)
+        return 0;
+    int failed = 0;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        std::string fileName = it->path().filename().string();
+        std::error_code typeError;
+        if (!IsProfileFileName(fileName) || it->is_directory(typeError))
+            continue;
+        std::string path = mFolder + "/" + fileName;
+        KeyValueStore store;
+        if (store.Load(path.c_str())) {
+            ProfileRecord record;
+            record.mFileName = path;
+            record.mName = store.GetString("PROFILE_NAME");
+            record.ReadFrom(store);
+            mProfiles.push_back(record);
+        } else {
+            ++failed;
+            if (deleteCorrupt) {
+                std::error_code removeError;
+                fs::remove(path, removeError);
+            }
+        }
+    }
+    return failed;
+}
+
+bool ProfileList::FindFreeProfilePath(std::string& path) const
+{
+    if (mFolder.empty())
+        return false;
+    for (int n = 0; n < kMaxProfileFiles; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/%d.profile", n);
+        std::string candidate = mFolder + name;
+        // Any entry of that name, even one that cannot be read, counts as taken, so an existing
+        // file is never overwritten.
+        std::error_code ec;
+        fs::file_status status = fs::symlink_status(candidate, ec);
+        if (status.type() == fs::file_type::not_found) {
+            path = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ProfileList::SaveProfile(const std::string& name, const std::function<void(KeyValueStore&)>& saveGame)
+{
+    // Without a per-user folder the paths would land in the file system's root.
+    if (name.empty() || mFolder.empty())
+        return false;
+
+    std::string path;
+    for (const ProfileRecord& profile : mProfiles) {
+        if (SameIgnoringCase(profile.mName, name)) {
+            path = profile.mFileName;
+            break;
+        }
+    }
+    if (path.empty()) {
+        ResetProfileRecord();
+        std::error_code ec;
+        fs::create_directories(mFolder, ec);
+        if (!FindFreeProfilePath(path))
+            return false;
+    }
+
+    KeyValueStore store;
+    store.SetString("PROFILE_NAME", name.c_str());
+    mCurrent.WriteTo(store);
+    if (saveGame)
+        saveGame(store);
+    if (!store.Save(path.c_str()))
+        return false;
+    LoadProfiles(false);
+    return true;
+}
+
+bool ProfileList::SelectProfile(const std::string& name, const std::function<bool(KeyValueStore&)>& loadGame)
+{
+    if (mProfiles.empty())
+        return false;
+    const ProfileRecord* found = nullptr;
+    for (const ProfileRecord& profile : mProfiles) {
+        if (SameIgnoringCase(profile.mName, name)) {
+            found = &profile;
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    mCurrentName = found->mName;
+    mCurrent = *found;
+
+    KeyValueStore store;
+    if (!store.Load(mCurrent.mFileName.c_str()))
+        return false;
+    if (!loadGame)
+        return true;
+    return loadGame(store);
+}
