@@ -219,15 +219,18 @@ Font* WidgetTreeBridge::CreateSysFont(const std::string& face, int pointSize, in
     return font;
 }
 
-// The application keeps no clipboard of its own, so the desktop's is used directly.
+// Through the application, so that a demo records and replays what was pasted.
 void WidgetTreeBridge::CopyToClipboard(const std::string& text)
 {
-    Platform::SetClipboardText(text);
+    if (mApp != nullptr)
+        mApp->CopyToClipboard(text);
+    else
+        Platform::SetClipboardText(text);
 }
 
 std::string WidgetTreeBridge::GetClipboardText()
 {
-    return Platform::GetClipboardText();
+    return mApp != nullptr ? mApp->GetClipboardText() : Platform::GetClipboardText();
 }
 
 void WidgetTreeBridge::GetAppSize(int& width, int& height)

@@ -1,0 +1,149 @@
+// Framework dialogs made and placed by the application through the widget tree bridge.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "app/OrvoAppBase.h"
+#include "app/AppDisplay.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
+#include "widgets/WidgetTreeBridge.h"
+
+using namespace Orvo;
+
+namespace {
+
+// Its pump step runs one scripted action, then the deferred deletions of that step's level, as
+// the real pump does after an update.
+class BridgeApp : public OrvoAppBase {
+public:
+    WidgetTreeBridge* mBridge = new WidgetTreeBridge(this);
+    std::vector<std::function<void()>> mSteps;
+    size_t mNext = 0;
+    std::vector<int> mClicks;
+    bool mKillOnClick = false;
+
+    BridgeApp()
+    {
+        SetWidgetManager(mBridge);
+        mWidth = 1280;
+        mHeight = 800;
+        mBridge->SetMouseMapping(AppRect{0, 0, 1280, 800}, AppRect{0, 0, 1280, 800});
+    }
+    bool PumpStep(bool* updated) override
+    {
+        if (updated)
+            *updated = false;
+        if (mNext >= mSteps.size())
+            return false;
+        ++mPumpDepth;
+        mSteps[mNext++]();
+        ProcessSafeDeletes();
+        --mPumpDepth;
+        return true;
+    }
+    void OnButtonClick(int id) override
+    {
+        mClicks.push_back(id);
+        if (mKillOnClick)
+            KillDialog(id % 1000);
+    }
+    void Click(Widget* w)
+    {
+        int x = w->mX + w->mWidth / 2, y = w->mY + w->mHeight / 2;
+        // Pressed first: a move while pressed marks the button hovered.
+        mBridge->MouseDown(x, y, 1);
+        mBridge->MouseMove(x, y);
+        mBridge->MouseUp(x, y, 1);
+    }
+};
+
+struct AppDialogThroughBridge : ::testing::Test {
+    void SetUp() override
+    {
+        Platform::Startup(Platform::BackendKind::Headless);
+        Platform::SetVirtualClock(100000);
+    }
+};
+
+} // namespace
+
+TEST_F(AppDialogThroughBridge, PlacedModalAndRemovedWithItsButtons)
+{
+    BridgeApp app;
+    WidgetManager* manager = app.mBridge->GetManager();
+    Dialog* dialog = app.DoDialog(5, true, "Question", "Keep the new settings?", "", Dialog::BUTTONS_YES_NO);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->mX, 320);
+    EXPECT_EQ(dialog->mY, 160);
+    EXPECT_EQ(dialog->mWidth, 640);
+    EXPECT_EQ(dialog->mHeight, dialog->GetPreferredHeight(640));
+    EXPECT_TRUE(manager->HasWidget(dialog));
+    EXPECT_TRUE(manager->HasWidget(dialog->mYesButton));
+
+    struct Case {
+        bool yes;
+        int event;
+    } cases[] = {{true, 2005}, {false, 3005}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        app.mClicks.clear();
+        app.Click(c.yes ? dialog->mYesButton : dialog->mNoButton);
+        EXPECT_EQ(app.mClicks, std::vector<int>{c.event});
+        EXPECT_EQ(dialog->mResult, c.yes ? 1000 : 1001);
+    }
+
+    EXPECT_TRUE(app.KillDialog(5));
+    EXPECT_FALSE(manager->HasWidget(dialog));
+    EXPECT_FALSE(manager->HasWidget(dialog->mYesButton));
+    EXPECT_FALSE(manager->HasWidget(dialog->mNoButton));
+    EXPECT_EQ(app.GetDialog(5), nullptr);
+    app.ProcessSafeDeletes();
+}
+
+// A modal dialog keeps input from what lies below until it is killed.
+TEST_F(AppDialogThroughBridge, ModalBarrierLastsUntilTheKill)
+{
+    BridgeApp app;
+    Dialog* below = app.DoDialog(1, false, "", "Below", "OK", Dialog::BUTTONS_FOOTER);
+    ASSERT_NE(below, nullptr);
+    below->Resize(0, 0, 200, 100);
+    Dialog* modal = app.DoDialog(2, true, "", "On top", "", Dialog::BUTTONS_OK_CANCEL);
+    ASSERT_NE(modal, nullptr);
+    app.Click(below->mYesButton);
+    EXPECT_TRUE(app.mClicks.empty());
+    app.KillDialog(2);
+    app.Click(below->mYesButton);
+    EXPECT_EQ(app.mClicks, std::vector<int>{2001});
+    app.KillDialog(1);
+    app.ProcessSafeDeletes();
+}
+
+// The listener kills the dialog from inside the waiting loop's own step; the wait still reads a
+// live dialog and answers the click.
+TEST_F(AppDialogThroughBridge, WaitingSurvivesAKillInsideTheStep)
+{
+    for (bool running : {false, true}) {
+        SCOPED_TRACE(running);
+        BridgeApp app;
+        app.mRunning = running;
+        app.mKillOnClick = true;
+        Dialog* dialog = app.DoDialog(7, true, "", "Sure?", "", Dialog::BUTTONS_YES_NO);
+        ASSERT_NE(dialog, nullptr);
+        app.mSteps.push_back([] {});
+        app.mSteps.push_back([&] { app.Click(dialog->mNoButton); });
+        // Run from inside a main-loop step when running, else from outside any step.
+        if (running)
+            ++app.mPumpDepth;
+        EXPECT_EQ(dialog->WaitForResult(true), 1001);
+        EXPECT_EQ(app.mClicks, std::vector<int>{3007});
+        EXPECT_EQ(app.GetDialogCount(), 0);
+        if (running)
+            --app.mPumpDepth;
+        app.ProcessSafeDeletes();
+        EXPECT_TRUE(app.mSafeDeleteList.empty());
+        app.mRunning = false;
+    }
+}
