@@ -121,8 +121,11 @@ bool QelFile::LoadObjects(int variant)
     std::vector<uint8_t> bytes;
     if (!ReadSceneFileBytes(path, bytes))
         return false;
-    if (!ParseObjects(bytes)) {
-        errorText += " in File '" + path + "'";
+    std::string error;
+    if (!ParseObjects(bytes, error)) {
+        // An atlas error explains more than the objects that could not use it.
+        if (loaded || errorText.empty())
+            errorText = error + " in File '" + path + "'";
         DeleteObjects();
         sceneLength = 0;
         return false;
@@ -165,7 +168,7 @@ bool QelFile::LoadObjects(int variant)
     return true;
 }
 
-bool QelFile::ParseObjects(const std::vector<uint8_t>& bytes)
+bool QelFile::ParseObjects(const std::vector<uint8_t>& bytes, std::string& errorText)
 {
     SceneFileReader r(bytes);
     reservedA = r.U16();

@@ -117,7 +117,7 @@ public:
 
 private:
     void DeleteObjects();
-    bool ParseObjects(const std::vector<uint8_t>& bytes);
+    bool ParseObjects(const std::vector<uint8_t>& bytes, std::string& error);
     void DeriveObject(SceneObject* object, int i);
     void LinkPart(SceneObject* part, const std::string& displayName);
     void DrawObjectPlain(Graphics* g, SceneObject* object, int pass);
