@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/AppDisplay.h"
+#include "app/OrvoAppBase.h"
+#include "game/shell/CEventListener.h"
+#include "game/shell/ScreenTransition.h"
+#include "graphics/Color.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
+namespace {
+
+// Only the renderer kind matters to the transition.
+class FakeDisplay : public Orvo::AppDisplay {
+public:
+    explicit FakeDisplay(bool is3D) : mIs3D(is3D) {}
+    int Init(void*, bool) override { return 0; }
+    bool Redraw(const Orvo::AppRect*) override { return false; }
+    Orvo::Image* GetScreenImage() override { return nullptr; }
+    std::string ResultToString(int) override { return ""; }
+    std::string GetErrorText() override { return ""; }
+    bool Is3D() override { return mIs3D; }
+    bool mIs3D;
+};
+
+// A screen that fills itself with one colour.
+class SolidScreen : public CEventListener {
+public:
+    explicit SolidScreen(Orvo::Color color) : CEventListener(7, nullptr), mColor(color) {}
+    void Draw(Orvo::Graphics* g) override
+    {
+        ++mDraws;
+        g->SetColor(mColor);
+        g->FillRect(0, 0, 10000, 10000);
+    }
+    Orvo::Color mColor;
+    int mDraws = 0;
+};
+
+class TransitionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mApp.mWidth = 12;
+        mApp.mHeight = 9;
+    }
+    void Set3D(bool is3D)
+    {
+        delete mApp.mDDInterface;
+        mApp.mDDInterface = new FakeDisplay(is3D);
+    }
+
+    // Draws the transition over a white screen and returns the green level of one pixel, which
+    // falls by the overlay's alpha when the red snapshot is blended over it.
+    int DrawnGreen(ScreenTransition& t)
+    {
+        Orvo::MemoryImage screen;
+        screen.Create(mApp.mWidth, mApp.mHeight);
+        Orvo::Graphics g(&screen);
+        g.SetColor(Orvo::Color(255, 255, 255, 255));
+        g.FillRect(0, 0, mApp.mWidth, mApp.mHeight);
+        t.Draw(&g);
+        EXPECT_FALSE(g.GetModulateImages());
+        return (screen.GetBits()[4 * mApp.mWidth + 5] >> 8) & 0xFF;
+    }
+
+    Orvo::OrvoAppBase mApp;
+    SolidScreen mRed{Orvo::Color(255, 0, 0, 255)};
+    SolidScreen mBlue{Orvo::Color(0, 0, 255, 255)};
+};
+
+} // namespace
+
+TEST_F(TransitionTest, PlainFadeOverTicks)
+{
+    struct Case {
+        bool is3D;
+        int ticks;
+        float progress;
+        bool active;
+        int alpha; // of the drawn snapshot; -1 nothing drawn
+    };
+    // 13.5 units per tick, 9.45 on the Direct3D renderer; drawn up to 800, active up to 1024.
+    const Case cases[] = {
+        {false, 0, 0.0f, true, 255},      {false, 1, 13.5f, true, 250},     {false, 30, 405.0f, true, 125},
+        {false, 59, 796.5f, true, 1},     {false, 60, 810.0f, true, -1},    {false, 75, 1012.5f, true, -1},
+        {false, 76, 1026.0f, false, -1},  {true, 1, 9.45f, true, 251},      {true, 60, 567.0f, true, 74},
+        {true, 85, 803.25f, true, -1},    {true, 108, 1020.6f, true, -1},   {true, 109, 1030.05f, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.is3D ? "3D " : "2D ") << c.ticks << " ticks");
+        Set3D(c.is3D);
+        ScreenTransition t(&mApp);
+        EXPECT_FALSE(t.IsActive());
+        t.Start(&mRed, false);
+        for (int i = 0; i < c.ticks; ++i)
+            t.Update(1.0f);
+        EXPECT_NEAR(t.mProgress, c.progress, 0.01f);
+        EXPECT_EQ(t.IsActive(), c.active);
+        EXPECT_EQ(t.IsFinished(), c.progress >= 800.0f);
+        const int green = DrawnGreen(t);
+        if (c.alpha < 0)
+            EXPECT_EQ(green, 255);
+        else
+            EXPECT_NEAR(255 - green, c.alpha, 1);
+    }
+}
+
+TEST_F(TransitionTest, StartsTooSoonOrWithoutAScreenAreIgnored)
+{
+    ScreenTransition t(&mApp);
+    // A null screen changes nothing, not even the progress.
+    t.Start(nullptr, false);
+    EXPECT_EQ(t.mProgress, 800.0f);
+    EXPECT_FALSE(t.mBlurMode);
+
+    t.Start(&mRed, false);
+    EXPECT_EQ(mRed.mDraws, 1);
+    t.Start(&mBlue, false); // same frame: ignored
+    EXPECT_EQ(mBlue.mDraws, 0);
+    EXPECT_EQ(t.mProgress, 0.0f);
+    EXPECT_NEAR(255 - DrawnGreen(t), 255, 1);
+
+    for (int i = 0; i < 18; ++i) // 243 units
+        t.Update(1.0f);
+    t.Start(&mBlue, false);
+    EXPECT_EQ(mBlue.mDraws, 0);
+    t.Update(1.0f); // 256.5
+    t.Start(&mBlue, false);
+    EXPECT_EQ(mBlue.mDraws, 1);
+    EXPECT_EQ(t.mProgress, 0.0f);
+
+    // A plain fade right after a blur start waits for the blur start to age the same way.
+    ScreenTransition blur(&mApp);
+    blur.Start(&mRed, true);
+    blur.Update(1.0f);
+    blur.Start(&mBlue, false);
+    EXPECT_TRUE(blur.mBlurMode);
+    EXPECT_FALSE(blur.IsActive());
+}
+
+TEST_F(TransitionTest, ChangingTheLogicalSizeEndsTheFade)
+{
+    ScreenTransition t(&mApp);
+    t.Start(&mRed, false);
+    t.Update(1.0f);
+    mApp.mWidth = 15;
+    EXPECT_EQ(DrawnGreen(t), 255);
+    EXPECT_EQ(t.mProgress, 800.0f);
+    ASSERT_NE(t.mSnapshot, nullptr);
+    EXPECT_EQ(t.mSnapshot->GetWidth(), 15);
+    t.Update(1.0f);
+    EXPECT_TRUE(t.IsFinished());
+}
+
+TEST_F(TransitionTest, BlurOverlayFadesInAfterItsBuildAndOutOnRequest)
+{
+    ScreenTransition t(&mApp);
+    t.Start(&mRed, true);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_TRUE(t.IsFinished());
+    // Drawn each frame, updated each frame: the opacity stays 0 until the 11th draw.
+    for (int frame = 0; frame < 10; ++frame) {
+        SCOPED_TRACE(frame);
+        DrawnGreen(t);
+        EXPECT_EQ(t.mFrameCount, frame + 1);
+        t.Update(1.0f);
+        EXPECT_EQ(t.mOverlayAlpha, 0.0f);
+    }
+    ASSERT_NE(t.mBlurA, nullptr);
+    EXPECT_EQ(t.mBlurA->GetWidth(), 4);
+    EXPECT_EQ(t.mBlurA->GetHeight(), 3);
+    // The blur of a solid red screen is red (the soft passes round a little down).
+    const uint32_t blurred = t.mBlurB->GetBits()[5];
+    EXPECT_GE((blurred >> 16) & 0xFF, 0xF0u);
+    EXPECT_EQ(blurred & 0xFFFF, 0u);
+    // 0.9 x 0.05 per tick from the 11th draw on, up to 1.
+    const float perTick = 0.9f * 0.05f;
+    for (int tick = 1; tick <= 30; ++tick) {
+        DrawnGreen(t);
+        t.Update(1.0f);
+        EXPECT_NEAR(t.mOverlayAlpha, std::min(1.0f, tick * perTick), 1e-4f);
+    }
+    t.mFadingOut = true;
+    for (int tick = 1; tick <= 30; ++tick) {
+        t.Update(1.0f);
+        EXPECT_NEAR(t.mOverlayAlpha, std::max(0.0f, 1.0f - tick * perTick), 1e-4f);
+    }
+}
