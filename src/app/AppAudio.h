@@ -16,6 +16,7 @@ public:
     virtual void ResumeAllSounds() {}
     virtual void StopAllSounds() {}
     virtual void SetCooperativeWindow(void* window, bool windowed) { (void)window, (void)windowed; }
+    virtual int GetNumSounds() { return 0; }
 };
 
 class AppMusic {

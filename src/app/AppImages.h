@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "app/AppDisplay.h"
 
 namespace Orvo {
 
@@ -13,6 +16,27 @@ class DDImage;
 class Rect;
 class Color;
 struct SharedImageEntry;
+
+// What the image dump shows of one live image: its size, the bytes of each form it holds and
+// its flags. Texture format codes: 1 A8R8G8B8, 2 A4R4G4B4, 4 R5G6B5, 8 Palette8.
+struct AppImageInfo {
+    MemoryImage* mImage = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+    int64_t mBitsBytes = 0;
+    int64_t mPaletteBytes = 0;
+    int64_t mSurfaceBytes = 0;
+    int64_t mTextureBytes = 0;
+    uint32_t mTextureFormat = 0;
+    int64_t mNativeAlphaBytes = 0;
+    int64_t mRLAlphaBytes = 0;
+    int64_t mRLAdditiveBytes = 0;
+    bool mVolatile = false;
+    bool mForced = false;
+    bool mHasAlpha = false;
+    bool mHasTrans = false;
+    std::string mFilePath;
+};
 
 class AppImages {
 public:
@@ -66,6 +90,27 @@ public:
     virtual void PrecacheAdditive(MemoryImage* image) { (void)image; }
     virtual void PrecacheAlpha(MemoryImage* image) { (void)image; }
     virtual void PrecacheNative(MemoryImage* image) { (void)image; }
+
+    // Diagnostic overlays, 0 the statistics and 1 the demo clock: small opaque images made on
+    // first use. SetOverlayText redraws one black with the text in white; DrawOverlay puts it on
+    // the display's screen image. The size is 0 x 0 before the overlay exists.
+    virtual void SetOverlayText(int overlay, const std::string& text) { (void)overlay, (void)text; }
+    virtual AppRect GetOverlaySize(int overlay) { (void)overlay; return AppRect{}; }
+    virtual void DrawOverlay(int overlay, int x, int y) { (void)overlay, (void)x, (void)y; }
+    // Reads the display's current draw surface back and writes it as a 32-bit TGA file; false
+    // without a surface or when nothing was written.
+    virtual bool WriteScreenshot(const std::string& path) { (void)path; return false; }
+    // The live images with their memory use, and the files of the image dump.
+    virtual std::vector<AppImageInfo> GetImageInfos() { return {}; }
+    virtual bool WriteImagePNG(MemoryImage* image, const std::string& path) { (void)image, (void)path; return false; }
+    // A 64 x 64 JPEG sampled from the pixel centres.
+    virtual bool WriteImageThumbnail(MemoryImage* image, const std::string& path)
+    {
+        (void)image, (void)path;
+        return false;
+    }
+    // Video memory of the display in bytes; false without a DirectDraw object.
+    virtual bool GetVideoMemory(uint32_t& total, uint32_t& free) { (void)total, (void)free; return false; }
 };
 
 } // namespace Orvo

@@ -44,6 +44,8 @@ public:
     virtual void ClearKeyStates() {}
     // The key-down flag of a virtual-key code (the debug keys read Shift, Ctrl and Alt).
     virtual bool IsKeyDown(int key) { (void)key; return false; }
+    // The last mouse position the tree was given, in logical coordinates.
+    virtual void GetLastMousePos(int& x, int& y) { x = 0, y = 0; }
 
     // Deletes a widget whose deletion the application deferred.
     virtual void DeleteWidget(Widget* widget) { (void)widget; }

@@ -81,7 +81,7 @@ public:
     virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
     virtual void ShowFatalErrorWide(const std::wstring& text);
     virtual void ShowFatalError(const std::string& text);
-    virtual void LogScreenSaverError(const std::string& text) { (void)text; }
+    virtual void LogScreenSaverError(const std::string& text);
     virtual void SafeDeleteWidget(Widget* widget);
     virtual void OnOpenURLFailed(const std::string& url);
     virtual void OnOpenURLSucceeded(const std::string& url);
@@ -312,6 +312,30 @@ public:
     // The main thread's id as the system numbers threads, for crash reports.
     uint32_t mPrimaryThreadNumber = 0;
     bool mFPSOverlayReset = false;
+
+    // Diagnostics: the overlays drawn with the statistics display, and the developer files.
+    void DrawFpsOverlay();
+    void DrawMouseCoordsOverlay(int x, int y);
+    void DrawDemoClockOverlay();
+    // Puts the overlay images on the screen image before a present.
+    void DrawOverlays();
+    virtual void ShowVideoStats();
+    virtual void TakeScreenshot();
+    virtual void DumpImages();
+    // The path of the last screenshot written; "" when none.
+    std::string mLastScreenshotPath;
+    int mFPSOverlayFrames = 0;
+    int mFPSOverlayValue = 0;
+    int64_t mFPSOverlayStart = 0; // performance counter, microseconds
+    uint32_t mDemoClockTick = 0;
+    bool mDemoClockDrawn = false;
+    bool mScreenSaverLogOpened = false;
+
+    // Live constants: re-reads the source files of the live sites; true when one changed.
+    virtual bool ReparseModValues();
+
+    // Screen-saver mode: true swallows the message with result 0.
+    bool ScreenSaverMessageFilter(LPARAM lParam, LRESULT* result, HWND window, UINT message, WPARAM wParam);
 
 private:
     void SkipDemoPayload(int command);

@@ -61,6 +61,11 @@ LRESULT OrvoAppBase::AppWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 LRESULT OrvoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (mIsScreenSaver) {
+        LRESULT result = 0;
+        if (ScreenSaverMessageFilter(lParam, &result, window, message, wParam))
+            return result;
+    }
     switch (message) {
     case WM_DESTROY: {
         char line[64];

@@ -286,6 +286,17 @@ bool OrvoAppBase::DrawFrame()
         mHasPendingDraw = false;
         return false;
     }
+    if (mShowFPS) {
+        if (mShowFPSMode == 0) {
+            DrawFpsOverlay();
+        } else {
+            int x = 0, y = 0;
+            mWidgetManager->GetLastMousePos(x, y);
+            DrawMouseCoordsOverlay(x, y);
+        }
+        if (mPlayingDemo)
+            DrawDemoClockOverlay();
+    }
     uint32_t now = timeGetTime();
     if (now - mLastIdlePoll > 1000) {
         mLastIdlePoll = now;
@@ -311,6 +322,8 @@ bool OrvoAppBase::DrawFrame()
     ++mFPSCount;
     mFPSTime += static_cast<int>(t - now);
     mDrawTime += static_cast<int>(t - now);
+    if (mShowFPS)
+        DrawOverlays();
 
     if (mWaitForVSync && mIsPhysWindowed && mSoftVSyncWait && mDDInterface) {
         uint32_t frame = static_cast<uint32_t>(std::max(0, mDDInterface->GetMillisPerFrame()));

@@ -6,17 +6,50 @@
 #include "graphics/DDInterface.h"
 #include "graphics/ImageRegistry.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/Graphics.h"
+#include "graphics/ImageTextureData.h"
+#include "graphics/SysFont.h"
 #include "resources/ImageDecoder.h"
+#include "resources/ImageLib.h"
+#include "widgets/WidgetManager.h"
 #include "widgets/WidgetTreeBridge.h"
+
+#include <memory>
 
 namespace Orvo {
 
 namespace {
 
+// Lends pixels to an ImageLib picture for one write; the picture never frees them.
+bool WritePixels(const std::string& path, uint32_t* bits, int width, int height,
+                 bool (*write)(const std::string&, ImageLib::Image*))
+{
+    if (!bits || width <= 0 || height <= 0)
+        return false;
+    ImageLib::Image picture;
+    picture.mWidth = width;
+    picture.mHeight = height;
+    picture.mBits = bits;
+    bool ok = write(path, &picture);
+    picture.mBits = nullptr;
+    return ok;
+}
+
 // The application's image registry: the library of the one display, decoding with the codecs.
 class AppImageLibrary : public AppImages {
 public:
-    explicit AppImageLibrary(DDInterface* display) : mLibrary(display) { InstallImageDecoder(mLibrary); }
+    explicit AppImageLibrary(DDInterface* display) : mLibrary(display), mDisplay(display)
+    {
+        InstallImageDecoder(mLibrary);
+    }
+    // The overlays are images of the display and go before it.
+    ~AppImageLibrary() override
+    {
+        for (auto& overlay : mOverlays) {
+            overlay.mImage.reset();
+            overlay.mFont.reset();
+        }
+    }
 
     Image* LoadImageFile(const std::string& path, bool commitBits) override
     {
@@ -75,7 +108,159 @@ public:
     void PrecacheAlpha(MemoryImage* image) override { mLibrary.PrecacheAlpha(image); }
     void PrecacheNative(MemoryImage* image) override { mLibrary.PrecacheNative(image); }
 
+    void SetOverlayText(int overlay, const std::string& text) override
+    {
+        if (overlay < 0 || overlay >= kOverlays)
+            return;
+        Overlay& o = mOverlays[overlay];
+        if (!o.mFont)
+            o.mFont = std::make_unique<SysFont>(gOrvoAppBase, "Tahoma", 8, 0);
+        if (!o.mImage) {
+            o.mImage = std::make_unique<DDImage>(mDisplay);
+            o.mImage->Create(50, o.mFont->GetHeight() + 4);
+            o.mImage->ForceAlphaFlags(false, false);
+            o.mImage->SetVolatile(true);
+            o.mImage->mSurfaceWanted = true;
+        }
+        Graphics g(o.mImage.get());
+        g.SetColor(Color::Black);
+        g.FillRect(0, 0, o.mImage->mWidth, o.mImage->mHeight);
+        g.SetFont(o.mFont.get());
+        g.SetColor(Color::White);
+        g.DrawString(text, 2, o.mFont->GetAscent());
+        o.mText = text;
+    }
+    AppRect GetOverlaySize(int overlay) override
+    {
+        if (overlay < 0 || overlay >= kOverlays || !mOverlays[overlay].mImage)
+            return AppRect{};
+        DDImage* image = mOverlays[overlay].mImage.get();
+        return AppRect{0, 0, image->mWidth, image->mHeight};
+    }
+    void DrawOverlay(int overlay, int x, int y) override
+    {
+        if (overlay < 0 || overlay >= kOverlays || !mOverlays[overlay].mImage)
+            return;
+        Image* screen = mDisplay->GetScreenImage();
+        if (!screen)
+            return;
+        Graphics g(screen);
+        g.DrawImage(mOverlays[overlay].mImage.get(), x, y);
+    }
+
+    bool WriteScreenshot(const std::string& path) override
+    {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mDisplay->mDisplayLock);
+            IDirectDrawSurface* surface = mDisplay->mDrawSurface;
+            if (!surface)
+                return false;
+            // The wrapper must not take the surface for the display's own.
+            mDisplay->mDrawSurface = nullptr;
+            {
+                DDImage wrapper(mDisplay);
+                wrapper.SetSurface(surface);
+                if (uint32_t* bits = wrapper.GetBits()) {
+                    width = wrapper.mWidth;
+                    height = wrapper.mHeight;
+                    pixels.assign(bits, bits + size_t(width) * size_t(height));
+                }
+                wrapper.SetSurface(nullptr);
+            }
+            mDisplay->mDrawSurface = surface;
+        }
+        if (pixels.empty())
+            return false;
+        return WritePixels(path, pixels.data(), width, height, &ImageLib::WriteTGAImage);
+    }
+
+    std::vector<AppImageInfo> GetImageInfos() override
+    {
+        std::vector<AppImageInfo> infos;
+        for (MemoryImage* image : ImageRegistry::Snapshot()) {
+            AppImageInfo info;
+            info.mImage = image;
+            info.mWidth = image->mWidth;
+            info.mHeight = image->mHeight;
+            int64_t area = int64_t(image->mWidth) * image->mHeight;
+            bool palette = image->mPaletteIndices != nullptr;
+            info.mBitsBytes = image->mBits ? 4 * area : 0;
+            info.mPaletteBytes = palette ? area + 1024 : 0;
+            auto* surfaceImage = dynamic_cast<DDImage*>(image);
+            info.mSurfaceBytes = surfaceImage && surfaceImage->mSurface ? 4 * area : 0;
+            info.mNativeAlphaBytes = image->mNativeAlphaData ? (palette ? 1024 : 4 * area) : 0;
+            info.mRLAlphaBytes = image->mRLAlphaData ? area : 0;
+            info.mRLAdditiveBytes = image->mRLAdditiveData ? area : 0;
+            if (image->mTextureData) {
+                info.mTextureBytes = image->mTextureData->mTextureBytes;
+                info.mTextureFormat = image->mTextureData->mFormat;
+            }
+            info.mVolatile = image->mVolatile;
+            info.mForced = image->mAlphaForced;
+            info.mHasAlpha = image->mHasAlpha;
+            info.mHasTrans = image->mHasTrans;
+            info.mFilePath = image->mFilePath;
+            infos.push_back(info);
+        }
+        return infos;
+    }
+    bool WriteImagePNG(MemoryImage* image, const std::string& path) override
+    {
+        if (!ImageRegistry::Contains(image))
+            return false;
+        return WritePixels(path, image->GetBits(), image->mWidth, image->mHeight, &ImageLib::WritePNGImage);
+    }
+    bool WriteImageThumbnail(MemoryImage* image, const std::string& path) override
+    {
+        if (!ImageRegistry::Contains(image))
+            return false;
+        uint32_t* bits = image->GetBits();
+        int width = image->mWidth, height = image->mHeight;
+        if (!bits || width <= 0 || height <= 0)
+            return false;
+        constexpr int kSide = 64;
+        std::vector<uint32_t> thumb(kSide * kSide);
+        for (int row = 0; row < kSide; ++row) {
+            int sy = std::min(height - 1, int((row + 0.5) * height / kSide));
+            for (int column = 0; column < kSide; ++column) {
+                int sx = std::min(width - 1, int((column + 0.5) * width / kSide));
+                thumb[size_t(row) * kSide + column] = bits[size_t(sy) * width + sx];
+            }
+        }
+        return WritePixels(path, thumb.data(), kSide, kSide, &ImageLib::WriteJPEGImage);
+    }
+    bool GetVideoMemory(uint32_t& total, uint32_t& free) override
+    {
+        if (!mDisplay->mDirectDraw7)
+            return false;
+        DDSCAPS2 caps{};
+        caps.dwCaps = DDSCAPS_VIDEOMEMORY;
+        return SUCCEEDED(mDisplay->mDirectDraw7->GetAvailableVidMem(&caps, &total, &free));
+    }
+
     ImageLibrary mLibrary;
+    DDInterface* mDisplay;
+
+    static constexpr int kOverlays = 2;
+    struct Overlay {
+        std::unique_ptr<SysFont> mFont;
+        std::unique_ptr<DDImage> mImage;
+        std::string mText;
+    };
+    Overlay mOverlays[kOverlays];
+};
+
+// The widget tree as the application sees it, with the last mouse position for the overlay.
+class AppWidgetTreeBridge : public WidgetTreeBridge {
+public:
+    using WidgetTreeBridge::WidgetTreeBridge;
+    void GetLastMousePos(int& x, int& y) override
+    {
+        x = GetManager()->mLastMouseX;
+        y = GetManager()->mLastMouseY;
+    }
 };
 
 } // namespace
@@ -90,7 +275,7 @@ void InstallAppServices(OrvoAppBase* app)
     // Our 3D device is software and always present, so 3D is the default wherever it passes
     // the capability test.
     app->mDefault3D = true;
-    app->SetWidgetManager(new WidgetTreeBridge(app));
+    app->SetWidgetManager(new AppWidgetTreeBridge(app));
 }
 
 DDInterface* GetAppDisplay(OrvoAppBase* app)
@@ -108,6 +293,14 @@ WidgetManager* GetAppWidgetManager(OrvoAppBase* app)
 {
     auto* bridge = dynamic_cast<WidgetTreeBridge*>(app->mWidgetManager);
     return bridge ? bridge->GetManager() : nullptr;
+}
+
+const std::string* GetAppOverlayText(OrvoAppBase* app, int overlay)
+{
+    auto* images = dynamic_cast<AppImageLibrary*>(app->mImageLibrary);
+    if (!images || overlay < 0 || overlay >= AppImageLibrary::kOverlays || !images->mOverlays[overlay].mImage)
+        return nullptr;
+    return &images->mOverlays[overlay].mText;
 }
 
 SharedImageHandle GetAppSharedImage(OrvoAppBase* app, const std::string& file, const std::string& variant,

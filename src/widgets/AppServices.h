@@ -21,6 +21,9 @@ DDInterface* GetAppDisplay(OrvoAppBase* app);
 ImageLibrary* GetAppImageLibrary(OrvoAppBase* app);
 WidgetManager* GetAppWidgetManager(OrvoAppBase* app);
 
+// The text an overlay (0 statistics, 1 demo clock) last showed; null before it exists.
+const std::string* GetAppOverlayText(OrvoAppBase* app, int overlay);
+
 // The application's shared image as a counted handle.
 SharedImageHandle GetAppSharedImage(OrvoAppBase* app, const std::string& file, const std::string& variant,
                                     bool* isNew);
