@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/OrvoAppBase.h"
+#include "game/shell/SfxPlayer.h"
 
 class Board;
 class CEventListener;
@@ -54,6 +55,10 @@ public:
     TitleScreen* mTitleScreen = nullptr;
     Board* mBoard = nullptr;
     Orvo::ResourceManager* mResourceManager = nullptr;
+    // Stretching of the picture to a wide screen; kept with the game's settings.
+    bool mStretch = false;
+    // The loading thread failed and asked for shutdown, so the board was never shown.
+    bool mLoadingFailed = false;
 
     // The game's levels, 0 to 1 (percent / 100 in the settings store).
     float mGammaLevel = 0.6f;
@@ -61,13 +66,12 @@ public:
     float mGameMusicVolume = 0.5f;
     float mGameSoundVolume = 0.7f;
 
-    // The loaded-sound cache, index for index.
-    std::vector<std::string> mSoundNames;
-    std::vector<int> mSoundIds;
+    // The loaded-sound cache.
+    SfxPlayer mSfxPlayer{this};
 
 private:
-    // Start-up's fatal resource error: requests shutdown and ends the process.
-    void FailStartupResources();
+    // Shows the resource manager's error; with exit the process ends and this does not return.
+    void ShowResourceError(bool exit);
     void LoadResourceManifest();
     void WireResourceServices();
 };

@@ -1,0 +1,280 @@
+#include "game/shell/Board.h"
+
+#include <cstring>
+
+#include "app/Strings.h"
+#include "game/scene/AnimationTrack.h"
+#include "game/scene/QelFile.h"
+#include "game/shell/CEventListener.h"
+#include "game/shell/GameApp.h"
+#include "game/shell/MusicManager.h"
+#include "game/shell/ScreenTransition.h"
+#include "graphics/Font.h"
+#include "graphics/Graphics.h"
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/Window.h"
+#include "resources/ResourceIds.h"
+
+using namespace Orvo;
+
+uint32_t gBoardLastFrameTime = 0;
+
+namespace {
+
+// The cursor id the framework keeps while the game draws its own cursor.
+constexpr int kGameCursorId = 11;
+constexpr int kPauseVeilAlpha = 200;
+constexpr int kPauseTextBaseline = 400;
+
+struct CursorResource {
+    const char* name;
+    uintptr_t id;
+};
+
+// Cursor resources built into the executable, by the cursor object they stand for.
+constexpr CursorResource kCursorResources[] = {
+    {"up", 102},      {"down", 103},    {"left", 104},      {"right", 105},   {"rightup", 106},
+    {"leftup", 107},  {"leftdown", 108}, {"rightdown", 109}, {"magnify", 110},
+};
+
+// What the music manager reads of the game: the game's own levels; the menu and the running game
+// answer once the main menu exists.
+class BoardMusicHost : public MusicHost {
+public:
+    explicit BoardMusicHost(GameApp* app) : mApp(app) {}
+    float GetMusicLevel() override { return mApp->mGameMusicVolume; }
+    float GetEnvironmentLevel() override { return mApp->mEnvironmentVolume; }
+
+private:
+    GameApp* mApp;
+};
+
+} // namespace
+
+Board::Board(GameApp* app) : mApp(app)
+{
+    mCursorScene = new QelFile(app, "cursors", true);
+    for (SceneObject* object : mCursorScene->objects) {
+        if (object->track) {
+            object->track->playing = true;
+            object->track->loop = true;
+            object->track->crossFade = false;
+        }
+    }
+    mCursorObject = mCursorScene->FindObject("cursor");
+    app->mBoard = this;
+    mMusicHost = new BoardMusicHost(app);
+    mMusicManager = new MusicManager(app, mMusicHost);
+    mTransition = new ScreenTransition(app);
+}
+
+Board::~Board()
+{
+    delete mMainMenu;
+    delete mMusicManager;
+    delete mMusicHost;
+    delete mTransition;
+    delete mCursorScene;
+}
+
+float Board::FrameDt(uint32_t elapsedMs, float frame)
+{
+    float dt = static_cast<float>(elapsedMs) * 0.1f;
+    if (dt > 1000.0f || dt == 0.0f)
+        dt = frame;
+    return dt;
+}
+
+void Board::UpdateF(float frame)
+{
+    uint32_t now = timeGetTime();
+    // Unsigned difference: a wrap of the millisecond counter still gives the true gap.
+    uint32_t elapsed = now - gBoardLastFrameTime;
+    gBoardLastFrameTime = now;
+    float dt = FrameDt(elapsed, frame);
+    if (IsPaused())
+        return;
+    mMusicManager->Update(dt);
+    if (mMainMenu)
+        mMainMenu->Update(dt);
+    mTransition->Update(dt);
+}
+
+void Board::Update()
+{
+    if (mApp->mWindowed) {
+        POINT topLeft{0, 0};
+        POINT bottomRight{mApp->mWidth, mApp->mHeight};
+        ClientToScreen(mApp->mHWnd, &topLeft);
+        ClientToScreen(mApp->mHWnd, &bottomRight);
+        POINT pointer{0, 0};
+        GetCursorPos(&pointer);
+        bool inside = pointer.x >= topLeft.x && pointer.y >= topLeft.y && pointer.x < bottomRight.x &&
+                      pointer.y < bottomRight.y;
+        if (inside && !IsPaused()) {
+            if (mApp->mCustomCursors)
+                ::SetCursor(nullptr);
+        } else {
+            ::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        }
+    } else if (mApp->mCustomCursors) {
+        ::SetCursor(nullptr);
+    }
+    if (!IsPaused()) {
+        Invalidate();
+        Widget::Update();
+    }
+}
+
+void Board::Draw(Graphics* g)
+{
+    if (mMainMenu)
+        mMainMenu->Draw(g);
+
+    if (IsPaused()) {
+        g->SetColor(Color(0, 0, 0, kPauseVeilAlpha));
+        g->FillRect(0, 0, mApp->mWidth, mApp->mHeight);
+        if (FONT_OSPRAVENMEDIUM) {
+            g->SetFont(FONT_OSPRAVENMEDIUM);
+            g->SetColor(Color(255, 255, 255, 255));
+            std::string text = mApp->GetString("PAUSED");
+            g->DrawString(text, mApp->mWidth / 2 - FONT_OSPRAVENMEDIUM->StringWidth(text) / 2, kPauseTextBaseline);
+        }
+    }
+
+    if (mApp->mCustomCursors && GetCursor() == nullptr) {
+        g->SetColor(Color(255, 255, 255, 255));
+        g->SetModulateImages(false);
+        if (SceneObject* cursor = mCursorObject) {
+            // The scene file's placement of a cursor object is its hot-spot offset.
+            float x = static_cast<float>(static_cast<int>(mLastMouseX + cursor->homeX));
+            float y = static_cast<float>(static_cast<int>(mLastMouseY + cursor->homeY));
+            cursor->x = cursor->initX = x;
+            cursor->y = cursor->initY = y;
+            if (cursor->track) {
+                cursor->track->targetX = x;
+                cursor->track->targetY = y;
+                mCursorScene->DrawTrackedObject(g, cursor, nullptr);
+            } else {
+                cursor->Draw(g, mCursorScene->atlasImage, mCursorScene);
+            }
+        }
+    }
+}
+
+void Board::MouseMove(int x, int y)
+{
+    mLastMouseX = x;
+    mLastMouseY = y;
+    if (mMainMenu)
+        mMainMenu->MouseMove(x, y);
+}
+
+void Board::MouseDrag(int x, int y)
+{
+    MouseMove(x, y);
+}
+
+void Board::MouseDown(int x, int y, int clickCount)
+{
+    mLastMouseX = x;
+    mLastMouseY = y;
+    if (IsPaused())
+        return;
+    if (mMainMenu)
+        mMainMenu->MouseDown(x, y, clickCount);
+}
+
+void Board::MouseUp(int x, int y, int clickCount)
+{
+    mLastMouseX = x;
+    mLastMouseY = y;
+    if (IsPaused())
+        return;
+    if (mMainMenu)
+        mMainMenu->MouseUp(x, y, clickCount);
+}
+
+void Board::KeyChar(char c)
+{
+    if (mMainMenu)
+        mMainMenu->KeyChar(c);
+}
+
+void Board::KeyDown(int keyCode)
+{
+    if (mMainMenu)
+        mMainMenu->KeyDown(keyCode);
+}
+
+void Board::KeyUp(int keyCode)
+{
+    if (mMainMenu)
+        mMainMenu->KeyUp(keyCode);
+}
+
+void Board::SetPaused(bool paused)
+{
+    if (paused) {
+        Invalidate();
+        mPaused = 1;
+    } else {
+        mPaused = 0;
+    }
+}
+
+void Board::SetCursor(const char* name)
+{
+    SetCursorObject(mCursorScene->FindObject(name));
+}
+
+uintptr_t Board::SystemCursorIdFor(const char* objectName)
+{
+    std::string name = ToLower(objectName ? objectName : "");
+    for (const CursorResource& entry : kCursorResources)
+        if (name == entry.name)
+            return entry.id;
+    if (name == "hand")
+        return 0;
+    return IDC_ARROW;
+}
+
+void Board::SetCursorObject(SceneObject* cursor)
+{
+    SceneObject* previous = mCursorObject;
+    mCursorObject = cursor;
+    if (mApp->mCustomCursors) {
+        mApp->SetCursor(kGameCursorId);
+        if (cursor != previous && cursor && cursor->track)
+            cursor->track->time = 0.0f;
+        return;
+    }
+    if (!cursor) {
+        mApp->SetCursor(kGameCursorId);
+        ::SetCursor(nullptr);
+        return;
+    }
+    const char* name = mCursorScene->GetName(cursor->nameIndex);
+    uintptr_t id = SystemCursorIdFor(name);
+    if (id == 0)
+        ::SetCursor(mApp->mHandCursor);
+    else
+        ::SetCursor(LoadCursorA(nullptr, id));
+}
+
+void Board::OnExit()
+{
+    // The main menu's exit step (survey page, profile save) runs here once the menu exists.
+}
+
+bool Board::IsTransitionActive()
+{
+    return mTransition && mTransition->IsActive();
+}
+
+void Board::StartTransition(CEventListener* outgoing)
+{
+    if (mTransition)
+        mTransition->Start(outgoing, false);
+}

@@ -1,0 +1,114 @@
+// The board without the main menu: frame timing, the pause and where input goes, and the
+// system cursor shapes that stand for cursor objects.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/shell/Board.h"
+#include "game/shell/CEventListener.h"
+#include "game/shell/GameApp.h"
+#include "platform/Cursor.h"
+
+namespace {
+
+class RecordingScreen : public CEventListener {
+public:
+    explicit RecordingScreen(std::vector<std::string>* log) : CEventListener(7, nullptr), mLog(log) {}
+    void MouseMove(int x, int y) override { mLog->push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
+    void MouseDown(int, int, int count) override { mLog->push_back("down " + std::to_string(count)); }
+    void MouseUp(int, int, int count) override { mLog->push_back("up " + std::to_string(count)); }
+    void KeyDown(int key) override { mLog->push_back("key " + std::to_string(key)); }
+    void KeyChar(char c) override { mLog->push_back(std::string("char ") + c); }
+    void Update(float) override { mLog->push_back("update"); }
+
+private:
+    std::vector<std::string>* mLog;
+};
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mBoard = new Board(&mApp);
+        mBoard->mMainMenu = new RecordingScreen(&mLog);
+    }
+    void TearDown() override
+    {
+        // The application would delete its board; this one is the test's.
+        EXPECT_EQ(mApp.mBoard, mBoard);
+        mApp.mBoard = nullptr;
+        delete mBoard;
+    }
+    GameApp mApp;
+    Board* mBoard = nullptr;
+    std::vector<std::string> mLog;
+};
+
+} // namespace
+
+TEST(BoardTiming, LongGapsAndZeroGapsUseTheFrameAmount)
+{
+    struct Case {
+        uint32_t elapsed;
+        float expected;
+    } cases[] = {
+        {16, 1.6f},
+        {0, 0.75f},       // no time measured (first call of the run)
+        {10000, 1000.0f}, // exactly 10 s still counts
+        {20000, 0.75f},   // after a 20 s pause the first frame does not jump
+        {0xFFFFFFF0u, 0.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        EXPECT_FLOAT_EQ(Board::FrameDt(c.elapsed, 0.75f), c.expected);
+    }
+}
+
+TEST(BoardCursor, ObjectNamesPickSystemCursorsWithoutRegardToCase)
+{
+    struct Case {
+        const char* name;
+        uintptr_t id;
+    } cases[] = {
+        {"up", 102},        {"DOWN", 103},      {"Left", 104},      {"right", 105},    {"RightUp", 106},
+        {"leftup", 107},    {"LeftDown", 108},  {"rightdown", 109}, {"MAGNIFY", 110},  {"hand", 0},
+        {"cursor", IDC_ARROW}, {"", IDC_ARROW}, {nullptr, IDC_ARROW},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        EXPECT_EQ(Board::SystemCursorIdFor(c.name), c.id);
+    }
+}
+
+TEST_F(BoardTest, PauseDropsMousePressesButPassesMovesAndKeys)
+{
+    mBoard->SetPaused(true);
+    EXPECT_TRUE(mBoard->IsPaused());
+    mBoard->MouseMove(10, 20);
+    mBoard->MouseDown(11, 21, 1);
+    mBoard->MouseUp(12, 22, 1);
+    mBoard->MouseDrag(13, 23);
+    mBoard->KeyDown(65);
+    mBoard->KeyChar('a');
+    mBoard->UpdateF(1.0f);
+    EXPECT_EQ(mLog, (std::vector<std::string>{"move 10,20", "move 13,23", "key 65", "char a"}));
+    EXPECT_EQ(mBoard->mLastMouseX, 13);
+    EXPECT_EQ(mBoard->mLastMouseY, 23);
+
+    mLog.clear();
+    mBoard->SetPaused(false);
+    mBoard->MouseDown(30, 40, -1);
+    mBoard->MouseUp(30, 40, -1);
+    mBoard->UpdateF(1.0f);
+    EXPECT_EQ(mLog, (std::vector<std::string>{"down -1", "up -1", "update"}));
+}
+
+TEST_F(BoardTest, FocusHooksPauseAndResumeTheBoard)
+{
+    mApp.LostFocus();
+    EXPECT_TRUE(mBoard->IsPaused());
+    mApp.GotFocus();
+    EXPECT_FALSE(mBoard->IsPaused());
+}

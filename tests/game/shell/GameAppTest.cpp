@@ -1,0 +1,188 @@
+// The game application on the sample data: settings read at construction, start-up to the
+// title screen, loading progress, the one hand-over to the board and the settings written at
+// shutdown. Headless, on the virtual clock.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+#include "app/SettingsStore.h"
+#include "game/shell/Board.h"
+#include "game/shell/GameApp.h"
+#include "game/shell/TitleScreen.h"
+#include "resources/ResourceIds.h"
+#include "resources/ResourceManager.h"
+#include "widgets/AppServices.h"
+#include "widgets/WidgetManager.h"
+
+namespace fs = std::filesystem;
+using Orvo::SettingsStore;
+
+namespace {
+
+std::string SettingsPath()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    return std::string(data ? data : "") + "/Quorvane/Velmora - Stillreach 1.0/settings.dat";
+}
+
+void WriteSettings(const std::vector<std::pair<std::string, std::string>>& values)
+{
+    std::error_code error;
+    fs::remove(SettingsPath(), error);
+    if (values.empty())
+        return;
+    fs::create_directories(fs::path(SettingsPath()).parent_path());
+    SettingsStore store;
+    for (const auto& [key, value] : values)
+        store.Set(key, value);
+    ASSERT_TRUE(store.Save(SettingsPath()));
+}
+
+// Runs in the folder that holds the sample data packed as "main.pak", as the game does when it
+// is started from its own folder; goes back afterwards.
+class SampleFolder {
+public:
+    SampleFolder()
+    {
+        mOld = fs::current_path();
+        std::string command = "\"" + OrvoTest::ToolPath("pak") + "\" pack \"" + OrvoTest::SourcePath("data") +
+                              "\" \"" + mDir.File("main.pak") + "\" > /dev/null";
+        mPacked = std::system(command.c_str()) == 0;
+        fs::current_path(mDir.Path());
+    }
+    ~SampleFolder() { fs::current_path(mOld); }
+    bool mPacked = false;
+
+private:
+    OrvoTest::TempDir mDir;
+    fs::path mOld;
+};
+
+// Records the progress at every update and ends the run a little while after the board shows.
+class StartupApp : public GameApp {
+public:
+    int mHandOvers = 0;
+    int mBoardUpdates = 0;
+    std::vector<double> mProgress;
+    bool mTitleWhenHandOverBegan = false;
+
+    // The test program's own arguments are not the game's.
+    StartupApp() { mSkipCommandLine = true; }
+    void OnSecondInstance() override {}
+    void LoadingThreadCompleted() override
+    {
+        ++mHandOvers;
+        mTitleWhenHandOverBegan = mTitleScreen != nullptr;
+        GameApp::LoadingThreadCompleted();
+    }
+    void UpdateFrame() override
+    {
+        GameApp::UpdateFrame();
+        mProgress.push_back(GetLoadingThreadProgress());
+        // A run that never reaches the board still ends.
+        if ((mBoard && ++mBoardUpdates == 50) || mUpdateCount > 100000)
+            Shutdown();
+    }
+};
+
+struct SettingsCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> stored;
+    bool wide;
+    int width, height;
+    float gamma, environment, sound, music;
+};
+
+} // namespace
+
+TEST(GameAppSettings, ConstructionReadsTheGameSettingsWithTheirDefaults)
+{
+    const SettingsCase cases[] = {
+        {"nothing stored", {}, true, 1280, 800, 0.6f, 0.5f, 0.7f, 0.5f},
+        {"narrow screen and levels",
+         {{"WideScreen", "0"}, {"Stretch", "0"}, {"Gamma", "35"}, {"Environment", "0"}, {"Sound", "100"}, {"Music", "20"}},
+         false, 1024, 768, 0.35f, 0.0f, 1.0f, 0.2f},
+        // Nothing clamps the stored percentages.
+        {"out of range", {{"Gamma", "150"}, {"Sound", "-10"}}, true, 1280, 800, 1.5f, 0.5f, -0.1f, 0.5f},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(c.stored);
+        GameApp app;
+        EXPECT_EQ(TheGameApp, &app);
+        EXPECT_EQ(app.mWideScreen, c.wide);
+        EXPECT_TRUE(app.mStretch) << "stretch is forced on whatever was stored";
+        EXPECT_EQ(app.mWidth, c.width);
+        EXPECT_EQ(app.mHeight, c.height);
+        EXPECT_FLOAT_EQ(app.mGammaLevel, c.gamma);
+        EXPECT_FLOAT_EQ(app.mEnvironmentVolume, c.environment);
+        EXPECT_FLOAT_EQ(app.mGameSoundVolume, c.sound);
+        EXPECT_FLOAT_EQ(app.mGameMusicVolume, c.music);
+        EXPECT_EQ(app.mProductName, "Velmora - Stillreach");
+        EXPECT_EQ(app.mProductVersion, "1.0");
+        EXPECT_EQ(app.mRegistryKey, "Quorvane\\Velmora - Stillreach");
+        EXPECT_FALSE(app.mWindowed);
+        EXPECT_TRUE(app.mFrameTiming);
+        EXPECT_TRUE(app.mTest3D);
+        EXPECT_TRUE(app.mCustomCursors);
+        EXPECT_EQ(app.NewDialog(1, true, "h", "l", "f", 0), nullptr);
+    }
+    EXPECT_EQ(TheGameApp, nullptr);
+}
+
+TEST(GameAppStartup, SampleDataShowsTitleThenHandsOverToTheBoardOnceAndSavesSettings)
+{
+    Orvo::IMAGE_SPLASH = Orvo::IMAGE_SPLASH1280 = nullptr;
+    WriteSettings({{"Gamma", "42"}});
+    SampleFolder folder;
+    ASSERT_TRUE(folder.mPacked);
+    {
+        StartupApp app;
+        // The constructor found the archive in the starting folder and read the title from it.
+        EXPECT_EQ(app.mTitle, "Velmora - Stillreach");
+        app.Init();
+        ASSERT_FALSE(app.mShutdown);
+        ASSERT_NE(app.mTitleScreen, nullptr);
+        Orvo::WidgetManager* manager = Orvo::GetAppWidgetManager(&app);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_TRUE(manager->HasWidget(app.mTitleScreen));
+        EXPECT_EQ(app.mTitleScreen->mCurrentImage, Orvo::IMAGE_SPLASH1280);
+        EXPECT_NE(Orvo::IMAGE_SPLASH1280, nullptr);
+        EXPECT_NE(Orvo::FONT_OSPRAVENMEDIUM, nullptr);
+        EXPECT_EQ(app.mNumLoadingThreadTasks, app.GetResourceManager()->CountGroupResources("OSPRAVEN") +
+                                                  app.GetResourceManager()->CountGroupResources("Game"));
+        EXPECT_GT(app.mNumLoadingThreadTasks, 0);
+        EXPECT_EQ(app.GetLoadingThreadProgress(), 0.0);
+
+        app.Start();
+
+        EXPECT_EQ(app.mHandOvers, 1);
+        EXPECT_TRUE(app.mTitleWhenHandOverBegan);
+        ASSERT_NE(app.mBoard, nullptr) << "the board never showed";
+        EXPECT_EQ(app.mTitleScreen, nullptr);
+        EXPECT_TRUE(manager->HasWidget(app.mBoard));
+        EXPECT_EQ(app.mBoard->GetRect().mWidth, 1280);
+        EXPECT_EQ(app.mBoard->GetRect().mHeight, 800);
+        EXPECT_EQ(app.mBoardUpdates, 50);
+        EXPECT_NE(Orvo::IMAGE_LENS_FLARE, nullptr) << "the loading thread's group was fetched";
+
+        ASSERT_FALSE(app.mProgress.empty());
+        for (size_t i = 1; i < app.mProgress.size(); ++i)
+            ASSERT_GE(app.mProgress[i], app.mProgress[i - 1]) << "at update " << i;
+        EXPECT_EQ(app.mProgress.back(), 1.0);
+        EXPECT_FALSE(app.mLoadingFailed);
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.Load(SettingsPath()));
+    EXPECT_EQ(store.Get("WideScreen"), "1");
+    EXPECT_EQ(store.Get("Stretch"), "1");
+    EXPECT_EQ(store.Get("Gamma"), "42");
+    EXPECT_EQ(store.Get("Environment"), "50");
+    EXPECT_EQ(store.Get("Sound"), "70");
+    EXPECT_EQ(store.Get("Music"), "50");
+    EXPECT_EQ(store.Get("InProgress"), "0");
+}
