@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "app/OrvoAppBase.h"
 #include "app/Strings.h"
@@ -28,6 +29,13 @@ std::vector<ModValMemoryRun>& MemoryRuns()
 }
 
 int64_t gNewestSourceTime = 0;
+
+// Entries live as long as the process: a bound site keeps its pointer for good.
+std::vector<std::unique_ptr<ModValEntry>>& Entries()
+{
+    static std::vector<std::unique_ptr<ModValEntry>> entries;
+    return entries;
+}
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -66,7 +74,8 @@ ModValEntry* ModValSiteEntry(const uint8_t* site)
 
 ModValEntry* ModValBindEntry(uint8_t* site)
 {
-    auto* entry = new ModValEntry();
+    Entries().push_back(std::make_unique<ModValEntry>());
+    ModValEntry* entry = Entries().back().get();
     site[0] = 0;
     std::memcpy(site + 1, &entry, sizeof(entry));
     return entry;

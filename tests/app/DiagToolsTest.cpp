@@ -374,3 +374,21 @@ TEST_F(DiagTools, ScreenSaverMessageBoxesGoToTheLogAndAnswerOk)
     EXPECT_TRUE(Orvo::Platform::TakeMessageBoxLog().empty());
     EXPECT_EQ(ReadAll("ScrError.txt").rfind("No sound card ", 0), 0u);
 }
+
+TEST_F(DiagTools, AltRReReadsLiveConstantsAndClearsKeysWhenNothingChanged)
+{
+    struct Case {
+        std::set<int> modifiers;
+        int keyClears;
+        size_t boxes;
+    } cases[] = {{{}, 0, 0}, {{VK_MENU}, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modifiers.size());
+        DiagApp app;
+        app.mKeys->mDown = c.modifiers;
+        Orvo::Platform::TakeMessageBoxLog();
+        EXPECT_FALSE(app.DebugKeyDown('R'));
+        EXPECT_EQ(app.mKeys->mKeyClears, c.keyClears);
+        EXPECT_EQ(Orvo::Platform::TakeMessageBoxLog().size(), c.boxes); // the no-change warning
+    }
+}
