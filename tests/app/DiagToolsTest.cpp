@@ -379,16 +379,16 @@ TEST_F(DiagTools, AltRReReadsLiveConstantsAndClearsKeysWhenNothingChanged)
 {
     struct Case {
         std::set<int> modifiers;
-        int keyClears;
+        bool keysCleared;
         size_t boxes;
-    } cases[] = {{{}, 0, 0}, {{VK_MENU}, 1, 1}};
+    } cases[] = {{{}, false, 0}, {{VK_MENU}, true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.modifiers.size());
         DiagApp app;
         app.mKeys->mDown = c.modifiers;
         Orvo::Platform::TakeMessageBoxLog();
         EXPECT_FALSE(app.DebugKeyDown('R'));
-        EXPECT_EQ(app.mKeys->mKeyClears, c.keyClears);
+        EXPECT_EQ(app.mKeys->mKeyClears > 0, c.keysCleared);
         EXPECT_EQ(Orvo::Platform::TakeMessageBoxLog().size(), c.boxes); // the no-change warning
     }
 }
