@@ -3,6 +3,7 @@
 #include "app/OrvoAppBase.h"
 #include "app/Strings.h"
 #include "game/scene/AnimationTrack.h"
+#include "game/scene/ParticleEmitter.h"
 #include "graphics/Image.h"
 
 #include <algorithm>
@@ -73,6 +74,8 @@ std::string HiddenObjectText(const std::string& displayName)
 QelFile::QelFile(OrvoAppBase* application, const std::string& sceneName, bool loadImages)
     : app(application), name(sceneName)
 {
+    sparkEmitter = (new ParticleEmitter)->Init(0, 0, 0, 0, 0, 50, 0, false, 0, true, 150, 0, 0);
+    trailEmitter = (new ParticleEmitter)->Init(0, 0, 0, 0, 0, 50, 0, true, 0, true, 150, 0, 0);
     std::vector<uint8_t> bytes;
     std::string path = "Data/" + name + "/" + name + ".scr";
     if (ReadSceneFileBytes(path, bytes)) {
@@ -91,6 +94,11 @@ QelFile::QelFile(OrvoAppBase* application, const std::string& sceneName, bool lo
 QelFile::~QelFile()
 {
     DeleteObjects();
+    delete smokeEmitter;
+    delete steamEmitter;
+    delete sparkEmitter;
+    delete trailEmitter;
+    delete leafEmitter;
     delete leafImage;
     delete backgroundImage;
     delete atlasImage;
@@ -516,6 +524,8 @@ void QelFile::ClearHintMarks()
 {
     for (SceneObject* o : objects)
         o->hintMark = false;
+    if (trailEmitter)
+        trailEmitter->particles.clear();
 }
 
 } // namespace Orvo

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+class KeyValueStore;
+
 namespace Orvo {
 
 class Graphics;
 class Image;
 class OrvoAppBase;
+class ParticleEmitter;
 
 class QelFile {
 public:
@@ -77,6 +80,17 @@ public:
     const AtlasTables::AtlasRect* RectAt(int rect) const { return HasRect(rect) ? &atlas.rects[rect] : nullptr; }
     bool HasRectTable() const { return loaded; }
     int ObjectCount() const { return int(objects.size()); }
+
+    // Per-frame update (dt in ticks of 10 ms) and the saved object states.
+    void Update(float dt);
+    bool SaveObjectStates(KeyValueStore& store, int sceneIndex);
+    bool LoadObjectStates(KeyValueStore& store, int sceneIndex);
+    ParticleEmitter* smokeEmitter = nullptr;
+    ParticleEmitter* steamEmitter = nullptr;
+    ParticleEmitter* sparkEmitter = nullptr;
+    ParticleEmitter* trailEmitter = nullptr;
+    ParticleEmitter* leafEmitter = nullptr;
+    float quakeTimer = 0;
 
     OrvoAppBase* app = nullptr;
     int offsetX = 0, offsetY = 0;

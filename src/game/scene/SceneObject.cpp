@@ -2,6 +2,7 @@
 
 #include "app/OrvoAppBase.h"
 #include "game/scene/AnimationTrack.h"
+#include "game/scene/ParticleEmitter.h"
 #include "game/scene/QelFile.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
@@ -20,6 +21,8 @@ SceneObject::~SceneObject()
     delete track;
     delete ownImage;
     delete childScene;
+    delete rainEmitter;
+    delete splashEmitter;
     delete flightPath;
 }
 

@@ -12,6 +12,7 @@ class AnimationTrack;
 class BSplinePath;
 class Graphics;
 class Image;
+class ParticleEmitter;
 class QelFile;
 class SceneFileReader;
 
@@ -39,6 +40,8 @@ public:
     void Draw(Graphics* g, Image* image, QelFile* scene);
     uint32_t GetPixelAt(int x, int y, Image* image, QelFile* scene, bool wholePixel);
 
+    ParticleEmitter* rainEmitter = nullptr;
+    ParticleEmitter* splashEmitter = nullptr;
     BSplinePath* flightPath = nullptr;
     float flightT = 0, flightTargetSpeed = 0, flightSpeed = 0;
     AnimationTrack* track = nullptr;
