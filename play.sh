@@ -6,8 +6,8 @@ scripts/install-deps.sh
 BUILD=build/release
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD"
-if [ ! -x "$BUILD/velmora" ]; then
-  echo "The game is not built yet: only the framework libraries and their tests exist so far." >&2
-  exit 1
-fi
-exec "$BUILD/velmora" "$@"
+# The game reads "main.pak" from its own folder and is started from there, so the sample data
+# is packed beside the program.
+"$BUILD/tools/pak" pack data "$BUILD/main.pak"
+cd "$BUILD"
+exec ./velmora "$@"

@@ -1,3 +1,34 @@
+# The game program itself on the sample data, packed into "main.pak" beside it: run headless and
+# under Xvfb for a few seconds, then ended by SIGTERM as a desktop session ends.
+if(TARGET velmora)
+  add_test(NAME velmora_sample_pak
+    COMMAND $<TARGET_FILE:pak> pack ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/main.pak)
+  set_tests_properties(velmora_sample_pak PROPERTIES FIXTURES_SETUP velmora_data)
+
+  set(velmora_env
+    "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
+    "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/platform/lsan-desktop.supp")
+
+  # One game at a time: a second instance would give way to the first.
+  add_test(NAME velmora_run_headless
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_velmora.sh $<TARGET_FILE:velmora> 4
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_run_headless PROPERTIES
+    ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
+    FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 60)
+
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    add_test(NAME velmora_run_xvfb
+      COMMAND ${XVFB_RUN} -a sh ${CMAKE_CURRENT_LIST_DIR}/run_velmora.sh $<TARGET_FILE:velmora> 6
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(velmora_run_xvfb PROPERTIES
+      ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+      FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 90)
+  endif()
+endif()
+
 # The game shell's music tests encode Ogg Vorbis fixtures with the sound tests' helpers.
 if(TARGET test_game_shell)
   if(NOT TARGET PkgConfig::VORBISENC)
