@@ -1,11 +1,4 @@
-// Until the behaviour table is in, every object is a plain object.
 #include "game/scene/QelFile.h"
-
-namespace Orvo {
-
-int AssignEffectType(SceneObject*, const char*) { return None; }
-
-} // namespace Orvo
 
 namespace Orvo {
 

@@ -2,6 +2,7 @@
 // scene's images and its scene-wide drawing state.
 #pragma once
 
+#include "game/scene/ObjectBehaviours.h"
 #include "game/scene/SceneFile.h"
 #include "game/scene/SceneObject.h"
 
@@ -18,7 +19,7 @@ class Image;
 class OrvoAppBase;
 class ParticleEmitter;
 
-class QelFile {
+class QelFile : public SceneBehaviourState {
 public:
     QelFile(OrvoAppBase* app, const std::string& sceneName, bool loadImages);
     // Virtual so that child scenes and derived scenes are deleted whole through a QelFile pointer.

@@ -1,6 +1,7 @@
 // One placed object of a scene: its transform, frame, visibility, links and optional track.
 #pragma once
 
+#include "game/scene/ObjectBehaviours.h"
 #include "game/scene/SceneTypes.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class ParticleEmitter;
 class QelFile;
 class SceneFileReader;
 
-class SceneObject {
+class SceneObject : public ObjectBehaviourState {
 public:
     explicit SceneObject(QelFile* owner);
     ~SceneObject();
