@@ -32,6 +32,7 @@ public:
     void PauseAllSounds() override { mManager->PauseAllSounds(); }
     void ResumeAllSounds() override { mManager->ResumeAllSounds(); }
     void StopAllSounds() override { mManager->StopAllSounds(); }
+    int GetNumSounds() override { return mManager->GetNumSounds(); }
     void SetCooperativeWindow(void* window, bool windowed) override
     {
         mManager->SetCooperativeWindow(static_cast<HWND>(window), windowed);

@@ -28,6 +28,9 @@ TEST(InstallSound, ApplicationPlaysSamplesThroughTheManager)
         PutLE(pcm, 1000, 2);
         dir.Write("s.wav", Wav(Fmt(1, 1, 44100, 16) + Chunk("data", pcm)));
         ASSERT_TRUE(manager->LoadSound(3, dir.File("s")));
+        // The application's count (shown by the video stats) is the manager's.
+        EXPECT_EQ(app.mSoundManager->GetNumSounds(), manager->GetNumSounds());
+        EXPECT_GT(app.mSoundManager->GetNumSounds(), 0);
         app.PlaySample(3, 10000);
         std::vector<int16_t> out(4);
         DirectSoundMix(out.data(), 2);
