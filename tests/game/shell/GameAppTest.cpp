@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
+#include "app/PakInterface.h"
 #include "app/SettingsStore.h"
 #include "game/shell/Board.h"
 #include "game/shell/GameApp.h"
@@ -22,6 +23,42 @@ namespace fs = std::filesystem;
 using Orvo::SettingsStore;
 
 namespace {
+
+// Each test keeps its settings and its single-instance lock in folders of its own, so tests
+// running side by side (and the game program's own runs) never meet.
+class PrivateUserFolder {
+public:
+    PrivateUserFolder()
+    {
+        for (Saved& saved : mSaved) {
+            const char* old = std::getenv(saved.name);
+            saved.had = old != nullptr;
+            saved.value = old ? old : "";
+        }
+        fs::create_directories(mDir.File("data"));
+        fs::create_directories(mDir.File("run"));
+        setenv("XDG_DATA_HOME", mDir.File("data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", mDir.File("run").c_str(), 1);
+    }
+    ~PrivateUserFolder()
+    {
+        for (const Saved& saved : mSaved) {
+            if (saved.had)
+                setenv(saved.name, saved.value.c_str(), 1);
+            else
+                unsetenv(saved.name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool had = false;
+        std::string value;
+    };
+    OrvoTest::TempDir mDir;
+    Saved mSaved[2] = {{"XDG_DATA_HOME", false, ""}, {"XDG_RUNTIME_DIR", false, ""}};
+};
 
 std::string SettingsPath()
 {
@@ -43,18 +80,29 @@ void WriteSettings(const std::vector<std::pair<std::string, std::string>>& value
 }
 
 // Runs in the folder that holds the sample data packed as "main.pak", as the game does when it
-// is started from its own folder; goes back afterwards.
+// is started from its own folder; goes back afterwards. Files named in `drop` are left out.
 class SampleFolder {
 public:
-    SampleFolder()
+    explicit SampleFolder(const std::vector<std::string>& drop = {})
     {
         mOld = fs::current_path();
-        std::string command = "\"" + OrvoTest::ToolPath("pak") + "\" pack \"" + OrvoTest::SourcePath("data") +
-                              "\" \"" + mDir.File("main.pak") + "\" > /dev/null";
+        fs::copy(OrvoTest::SourcePath("data"), mDir.File("data"), fs::copy_options::recursive);
+        for (const std::string& file : drop)
+            fs::remove(mDir.File("data/" + file));
+        std::string command = "\"" + OrvoTest::ToolPath("pak") + "\" pack \"" + mDir.File("data") + "\" \"" +
+                              mDir.File("main.pak") + "\" > /dev/null";
         mPacked = std::system(command.c_str()) == 0;
+        fs::remove_all(mDir.File("data"));
         fs::current_path(mDir.Path());
     }
-    ~SampleFolder() { fs::current_path(mOld); }
+    ~SampleFolder()
+    {
+        fs::current_path(mOld);
+        // The file layer keeps every archive for the process; the next test's archive must not
+        // be shadowed by this one's entries.
+        gPakInterface->mEntries.clear();
+        gPakInterface->mArchives.clear();
+    }
     bool mPacked = false;
 
 private:
@@ -109,6 +157,7 @@ TEST(GameAppSettings, ConstructionReadsTheGameSettingsWithTheirDefaults)
         // Nothing clamps the stored percentages.
         {"out of range", {{"Gamma", "150"}, {"Sound", "-10"}}, true, 1280, 800, 1.5f, 0.5f, -0.1f, 0.5f},
     };
+    PrivateUserFolder home;
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.name);
         WriteSettings(c.stored);
@@ -137,6 +186,7 @@ TEST(GameAppSettings, ConstructionReadsTheGameSettingsWithTheirDefaults)
 TEST(GameAppStartup, SampleDataShowsTitleThenHandsOverToTheBoardOnceAndSavesSettings)
 {
     Orvo::IMAGE_SPLASH = Orvo::IMAGE_SPLASH1280 = nullptr;
+    PrivateUserFolder home;
     WriteSettings({{"Gamma", "42"}});
     SampleFolder folder;
     ASSERT_TRUE(folder.mPacked);
@@ -185,4 +235,47 @@ TEST(GameAppStartup, SampleDataShowsTitleThenHandsOverToTheBoardOnceAndSavesSett
     EXPECT_EQ(store.Get("Sound"), "70");
     EXPECT_EQ(store.Get("Music"), "50");
     EXPECT_EQ(store.Get("InProgress"), "0");
+}
+
+TEST(GameAppStartup, MissingEffectPictureStopsTheRunWithAnErrorAndNoBoard)
+{
+    Orvo::IMAGE_SPLASH = Orvo::IMAGE_SPLASH1280 = nullptr;
+    PrivateUserFolder home;
+    SampleFolder folder({"Data/images/particles/flare.png"});
+    ASSERT_TRUE(folder.mPacked);
+    StartupApp app;
+    app.Init();
+    ASSERT_NE(app.mTitleScreen, nullptr);
+    app.Start();
+    EXPECT_TRUE(app.mLoadingFailed);
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_EQ(app.mBoard, nullptr) << "a failed load never shows the board";
+    EXPECT_NE(app.GetResourceManager()->GetErrorText().find("flare"), std::string::npos)
+        << app.GetResourceManager()->GetErrorText();
+}
+
+TEST(GameAppStartupDeathTest, MissingStartupGroupEndsTheProcessAsAFailure)
+{
+    struct Case {
+        const char* name;
+        const char* drop;
+        const char* message;
+    } cases[] = {
+        {"no manifest", "properties/resources.xml", "FATAL ERROR"},
+        {"no title picture", "Data/images/splash1280.png", "splash1280"},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PrivateUserFolder home;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Orvo::IMAGE_SPLASH = Orvo::IMAGE_SPLASH1280 = nullptr;
+        SampleFolder folder({c.drop});
+        ASSERT_TRUE(folder.mPacked);
+        EXPECT_EXIT(
+            {
+                StartupApp app;
+                app.Init();
+            },
+            ::testing::ExitedWithCode(1), c.message);
+    }
 }
