@@ -111,9 +111,6 @@ Image* QelFile::LoadSceneImage(const std::string& path)
     return app ? app->LoadImageFile(path, true) : nullptr;
 }
 
-void QelFile::PostDrawObject(Graphics*, SceneObject*, int, int) {}
-void QelFile::PreDrawObject(Graphics*, SceneObject*, int, int) {}
-
 void QelFile::DeleteObjects()
 {
     for (SceneObject* o : objects)

@@ -4,6 +4,7 @@
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/ParticleEmitter.h"
 #include "game/scene/QelFile.h"
+#include "game/scene/QelFx.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -236,8 +237,15 @@ void SceneObject::Draw(Graphics* g, Image* image, QelFile* sc)
         image = ownImage;
         fromOwnImage = image != nullptr;
     }
-    if (!image || !g || alpha <= 0)
+    // A draw without a context only loads the image; effects get no null context to draw into.
+    if (effect && g)
+        effect->PreDraw(g);
+    if (!image || !g || alpha <= 0) {
+        // An effect that took its owner's alpha to 0 draws the owner in its own way.
+        if (effect && g && alpha <= 0)
+            effect->Draw(g);
         return;
+    }
 
     std::string raw = sc->GetName(nameIndex);
     if (!raw.empty() && (raw[0] == '$' || raw[0] == '!' ||
@@ -326,6 +334,8 @@ void SceneObject::Draw(Graphics* g, Image* image, QelFile* sc)
         g->SetModulateImages(false);
     if (additive)
         g->SetDrawMode(DrawMode::Normal);
+    if (effect)
+        effect->Draw(g);
 }
 
 uint32_t SceneObject::GetPixelAt(int px, int py, Image* image, QelFile* sc, bool wholePixel)

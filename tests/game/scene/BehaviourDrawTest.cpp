@@ -1,0 +1,137 @@
+#include "SceneFixture.h"
+#include "game/scene/QelFile.h"
+#include "graphics/Graphics.h"
+
+#include <gtest/gtest.h>
+
+using namespace Orvo;
+using namespace SceneTest;
+
+namespace {
+
+// A 16x16 screen and an atlas of one red 4x4 square.
+struct HookScene {
+    SceneDir dir;
+    ImageApp app;
+    std::unique_ptr<QelFile> scene;
+    MemoryImage target;
+    std::unique_ptr<Graphics> g;
+
+    explicit HookScene(const char* name, int16_t x = 8, int16_t y = 8)
+    {
+        SceneSpec s;
+        uint16_t n = s.AddName(name, {{0, 0, 4, 4}});
+        s.Add(n, x, y);
+        dir.Write("HOOK", s);
+        app.mWidth = 16;
+        app.mHeight = 16;
+        app.pictures["Data/HOOK/HOOK"] = {4, 4, std::vector<uint32_t>(16, 0xFFFF0000)};
+        scene = std::make_unique<QelFile>(&app, "HOOK", true);
+        target.Create(16, 16);
+        std::fill(target.GetBits(), target.GetBits() + 256, 0xFFFFFFFF);
+        target.NotifyBitsChanged();
+        g = std::make_unique<Graphics>(&target);
+    }
+    uint32_t At(int x, int y) { return target.GetBits()[y * 16 + x]; }
+    SceneObject* Object() { return scene->objects[0]; }
+};
+
+int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
+
+TEST(BehaviourDraw, DarknessCoversTheScreenWithoutALightTool)
+{
+    HookScene h("EFFECT_DARK");
+    h.scene->darknessAlpha = 255;
+    h.scene->Draw(h.g.get(), 0);
+    EXPECT_EQ(h.At(0, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(h.At(15, 15) & 0xFFFFFF, 0u);
+    // Hidden only between the hooks, so saved state sees it visible.
+    EXPECT_FALSE(h.Object()->hidden);
+}
+
+TEST(BehaviourDraw, DarknessWithALightToolButNoSpotDrawsNothing)
+{
+    HookScene h("EFFECT_DARK");
+    h.scene->flashlightOn = true;
+    h.scene->Draw(h.g.get(), 0);
+    // The object is not drawn either: the hook takes it over.
+    EXPECT_EQ(h.At(8, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(h.At(0, 0), 0xFFFFFFFFu);
+    EXPECT_FALSE(h.Object()->hidden);
+}
+
+TEST(BehaviourDraw, FogScrollsTwoCopiesByTheClock)
+{
+    HookScene h("EFFECT_FOG");
+    h.scene->scrollSpeed = 1;
+    h.scene->sceneClock = 1; // t = 1: copies centred at x = 1 - 2 = -1 and x = 3
+    h.scene->Draw(h.g.get(), 0);
+    for (int x = 0; x < 5; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_GE(Channel(h.At(x, 8), 16), 0xFE);
+        EXPECT_LE(Channel(h.At(x, 8), 8), 1);
+    }
+    EXPECT_EQ(h.At(5, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(h.Object()->x, 3);
+}
+
+TEST(BehaviourDraw, CloudsDarkenABandInTheRain)
+{
+    HookScene h("EFFECT_CLOUD", 8, 8);
+    h.scene->rainLevel = 1.0f;
+    h.scene->Draw(h.g.get(), 0);
+    // The band is the frame height around the home line, across the whole screen.
+    uint32_t band = h.At(12, 7);
+    EXPECT_LT(Channel(band, 0), 0xFF);
+    EXPECT_EQ(Channel(band, 0), Channel(band, 8));
+    EXPECT_EQ(h.At(12, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(h.At(12, 11), 0xFFFFFFFFu);
+}
+
+TEST(BehaviourDraw, FlareIsInvisibleWithoutDirect3DAndRestoredAfterwards)
+{
+    HookScene h("EFFECT_FLARE");
+    h.scene->Draw(h.g.get(), 0);
+    EXPECT_EQ(h.At(8, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(h.Object()->alpha, 255);
+}
+
+TEST(BehaviourDraw, LampLevelBecomesTheObjectsAlpha)
+{
+    HookScene h("EFFECT_LAMP");
+    h.Object()->behaviourA = 0; // a dark lamp draws nothing
+    h.scene->Draw(h.g.get(), 0);
+    EXPECT_EQ(h.At(8, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(h.Object()->alpha, 0);
+}
+
+TEST(BehaviourDraw, DustVanishesAndPlainObjectsDrawWithoutDirect3D)
+{
+    struct Case {
+        const char* name;
+        bool drawn;
+    };
+    const Case cases[] = {{"EFFECT_DUST", false}, {"EFFECT_TREE", true}, {"EFFECT_LILY", true}, {"WALL", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HookScene h(c.name);
+        h.scene->Draw(h.g.get(), 0);
+        EXPECT_EQ(h.At(8, 8) != 0xFFFFFFFFu, c.drawn);
+        EXPECT_EQ(h.Object()->angle, 0);
+    }
+}
+
+TEST(BehaviourDraw, FliesAreMadeOnceAndSurviveHiding)
+{
+    HookScene h("EFFECT_FLY");
+    h.scene->Draw(h.g.get(), 0);
+    ASSERT_EQ(h.scene->flies.size(), 16u);
+    h.Object()->Hide(false);
+    h.Object()->Show(false);
+    h.scene->Draw(h.g.get(), 0);
+    EXPECT_EQ(h.scene->flies.size(), 16u);
+    EXPECT_FALSE(h.Object()->hidden);
+    EXPECT_EQ(h.Object()->x, 8);
+}
+
+} // namespace
