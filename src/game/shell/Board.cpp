@@ -99,6 +99,7 @@ void Board::UpdateF(float frame)
     if (mMainMenu)
         mMainMenu->Update(dt);
     mTransition->Update(dt);
+    mCursorScene->Update(dt);
 }
 
 void Board::Update()

@@ -65,6 +65,10 @@ Image* TitleScreen::LoadSplashImage(const std::string& path)
 
 void TitleScreen::UpdateF(float dt)
 {
+    if (mCurrentScene)
+        mCurrentScene->Update(dt);
+    if (mPreviousScene)
+        mPreviousScene->Update(dt);
     float oldTimer = mSplashTimer;
     mOpacity = std::max(0.0f, mOpacity - kFadePerTick * dt);
     mSplashTimer += kTimerPerTick * dt;

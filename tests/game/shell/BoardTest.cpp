@@ -1,5 +1,6 @@
 // The board without the main menu: frame timing, the pause and where input goes, and the
 // system cursor shapes that stand for cursor objects.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "game/shell/Board.h"
 #include "game/shell/CEventListener.h"
 #include "game/shell/GameApp.h"
+#include "game/scene/QelFile.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "support/TestSupport.h"
 #include "platform/Cursor.h"
 
 namespace {
@@ -111,4 +116,40 @@ TEST_F(BoardTest, FocusHooksPauseAndResumeTheBoard)
     EXPECT_TRUE(mBoard->IsPaused());
     mApp.GotFocus();
     EXPECT_FALSE(mBoard->IsPaused());
+}
+
+TEST(BoardCursorScene, CursorObjectFollowsTheMouseOffsetByItsScenePlacement)
+{
+    GameApp app;
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(OrvoTest::SourcePath("data"));
+    Board* board = new Board(&app);
+    std::filesystem::current_path(old);
+
+    struct Case {
+        const char* name;
+        int homeX, homeY;
+    } cases[] = {{"cursor", 16, 16}, {"hand", 2, 15}};
+    Orvo::MemoryImage screen;
+    screen.Create(64, 64);
+    Orvo::Graphics g(&screen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        board->SetCursor(c.name);
+        Orvo::SceneObject* cursor = board->mCursorObject;
+        ASSERT_NE(cursor, nullptr) << "the sample cursor scene lacks the object";
+        EXPECT_EQ(cursor, board->mCursorScene->FindObject(c.name));
+        board->MouseMove(100, 200);
+        board->Draw(&g);
+        EXPECT_EQ(cursor->x, 100 + c.homeX);
+        EXPECT_EQ(cursor->y, 200 + c.homeY);
+        EXPECT_EQ(cursor->initX, cursor->x);
+        EXPECT_EQ(cursor->initY, cursor->y);
+    }
+    board->SetCursor("no such cursor");
+    EXPECT_EQ(board->mCursorObject, nullptr);
+    board->Draw(&g);
+
+    app.mBoard = nullptr;
+    delete board;
 }
