@@ -36,3 +36,9 @@ if(TARGET test_game_shell)
   endif()
   target_link_libraries(test_game_shell PRIVATE PkgConfig::VORBISENC)
 endif()
+
+# The cutscene tests write their own clips with libtheora's encoder.
+if(TARGET test_game_shell)
+  pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
+  target_link_libraries(test_game_shell PRIVATE PkgConfig::THEORAENC)
+endif()

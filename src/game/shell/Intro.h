@@ -1,0 +1,103 @@
+// One cutscene: a Theora video (full-screen with bars, subtitles and a skip button, or embedded
+// in a scene, faded and looping), or, when a scene of the cutscene's name exists, that scene
+// played on its own clock. Settings and subtitles come from "Video/<name>.xml".
+#pragma once
+
+#include "game/scene/QelFile.h"
+#include "game/shell/CEventListener.h"
+#include "graphics/Rect.h"
+
+#include <memory>
+#include <string>
+
+class GameApp;
+class ScreenSelect;
+class TiXmlDocument;
+class TiXmlElement;
+
+namespace Orvo {
+class Graphics;
+class MemoryImage;
+class TheoraVideoManager;
+class VideoClip;
+struct VideoFrame;
+} // namespace Orvo
+
+class Intro : public CEventListener, public Orvo::QelFile {
+public:
+    static constexpr int kTypeId = 8;
+
+    Intro(GameApp* app, const std::string& name, int musicTrack, int unused, float initialTime, bool embedded,
+          bool loop, bool autoplay, bool loadIntoMemory);
+    ~Intro() override;
+
+    void Update(float dt) override;
+    bool UpdateAndFireEvents(float dt, ScreenSelect* screen, Orvo::QelFile* scene);
+    void Render(Orvo::Graphics* g, Orvo::QelFile* scene);
+    bool IsDone();
+    void StopVideo();
+    void KeyChar(char c) override;
+
+    // The run's one kit manager, made by the first cutscene that opens a video.
+    static Orvo::TheoraVideoManager* GetVideoManager() { return sVideoManager; }
+    // Installs a manager before any cutscene made one (tests install one without a worker).
+    static void SetVideoManager(Orvo::TheoraVideoManager* manager) { sVideoManager = manager; }
+
+    // Subtitle opacity at cutscene time t: 200, ramped over half the fade at each end.
+    static int SubtitleAlpha(float t, float start, float end, float fade);
+    // Writes a decoded frame into picture pixels (frame width x picture height). Colour-over-alpha
+    // frames take the alpha from the red byte of the pixel one picture height lower.
+    static void ConvertFrame(const Orvo::VideoFrame& frame, bool colourOverAlpha, int pictureHeight, uint32_t* dst,
+                             int dstWidth, int dstHeight);
+
+    Orvo::VideoClip* GetClip() const { return mClip; }
+    bool IsColourOverAlpha() const { return mColourOverAlpha; }
+    const Orvo::Rect& GetSourceRect() const { return mSourceRect; }
+    Orvo::MemoryImage* GetPicture() const { return mPicture; }
+    int GetFrameCounter() const { return mFrameCounter; }
+    bool HasShownFrame() const { return mHasShownFrame; }
+    bool IsFinished() const { return mFinished; }
+    float GetOpacity() const { return mFade; }
+    float GetSkipCountdown() const { return mSkipCountdown; }
+    const std::string& GetVideoPath() const { return mVideoPath; }
+
+    int mMusicTrack;
+    bool mEmbedded;
+    bool mLoop;
+    int mEmbedX = 0, mEmbedY = 0;
+    bool mCentre = false;
+    bool mQuiet = false;
+
+private:
+    void ApplySettings();
+    void SkipCutscene(bool byMouse);
+
+    static Orvo::TheoraVideoManager* sVideoManager;
+
+    GameApp* mApp;
+    std::string mName;
+    std::string mVideoPath;
+    Orvo::VideoClip* mClip = nullptr;
+    bool mColourOverAlpha = false;
+    Orvo::Rect mSourceRect;
+    Orvo::MemoryImage* mPicture = nullptr;
+    Orvo::MemoryImage* mHidden = nullptr;
+    bool mSmoothToggle = false;
+    int mFrameCounter = 0;
+    int mFrameEventCounter = 0;
+    bool mHasShownFrame = false;
+    float mFade = 0;
+    float mBars = 0;
+    float mDelayLeft = 0;
+    float mInitialDelay = 0;
+    float mSkipCountdown = 0;
+    float mSceneTime;
+    bool mLooped = false, mEnding = false, mFinished = false, mStopped = false;
+    float mSpeed = 1.0f;
+    int mBorder = 100;
+    bool mSmooth = false, mWait = false, mSnow = false, mCanSkip = false;
+    bool mFadeOut = true, mFadeIn = true;
+    int mDX = 0, mDY = 0;
+    std::unique_ptr<TiXmlDocument> mSettings;
+    TiXmlElement* mSubtitle = nullptr;
+};
