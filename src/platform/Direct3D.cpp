@@ -1,5 +1,7 @@
 #include "platform/Direct3D.h"
 
+#include "platform/CallFailures.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -13,17 +15,10 @@ const GUID IID_IDirect3DHALDevice = {0x84E63DE0, 0x46AA, 0x11CF, {0x81, 0x6F, 0x
 
 namespace {
 
-struct FailRule {
-    HRESULT result;
-    int skip;
-    int count;
-};
-
 struct D3DState {
     std::mutex mutex;
     Direct3DConfig config;
-    std::map<std::string, std::vector<FailRule>> failures;
-    std::map<std::string, int> callCounts;
+    Orvo::CallFailures failures;
     Direct3DRasterizer* rasterizer = nullptr;
 };
 
@@ -39,23 +34,7 @@ bool Fails(const char* call, HRESULT& result)
 {
     D3DState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.callCounts[call]++;
-    auto it = s.failures.find(call);
-    if (it == s.failures.end())
-        return false;
-    for (FailRule& rule : it->second) {
-        if (rule.count == 0)
-            continue;
-        if (rule.skip > 0) {
-            rule.skip--;
-            continue;
-        }
-        if (rule.count > 0)
-            rule.count--;
-        result = rule.result;
-        return true;
-    }
-    return false;
+    return s.failures.Fails(call, result);
 }
 
 #define D3D_INJECT(name)               \
@@ -732,30 +711,28 @@ void Direct3DResetConfig()
     D3DState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.config = Direct3DConfig();
-    s.failures.clear();
-    s.callCounts.clear();
+    s.failures.Clear();
 }
 
 void Direct3DFailCall(const std::string& call, HRESULT result, int skip, int count)
 {
     D3DState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.failures[call].push_back({result, skip, count});
+    s.failures.Add(call, result, skip, count);
 }
 
 void Direct3DClearFailures()
 {
     D3DState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.failures.clear();
+    s.failures.ClearRules();
 }
 
 int Direct3DCallCount(const std::string& call)
 {
     D3DState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.callCounts.find(call);
-    return it == s.callCounts.end() ? 0 : it->second;
+    return s.failures.Count(call);
 }
 
 int Direct3DLiveObjectCount()

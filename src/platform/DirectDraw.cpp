@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/CallFailures.h"
 #include "platform/DirectDrawInternal.h"
 
 const GUID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -22,20 +23,13 @@ using namespace DirectDrawDetail;
 
 // ---- Global state: configuration, injected failures, counters --------------------------------
 
-struct FailRule {
-    HRESULT result;
-    int skip;
-    int count;
-};
-
 class DirectDrawImpl;
 class SurfaceImpl;
 
 struct GlobalState {
     std::recursive_mutex mutex;
     DirectDrawConfig config;
-    std::map<std::string, std::vector<FailRule>> failures;
-    std::map<std::string, int> callCounts;
+    Orvo::CallFailures failures;
     DirectDrawWindowResolver resolver = nullptr;
     DirectDrawQueryHook queryHook = nullptr;
     std::vector<uint32_t> frame;
@@ -107,23 +101,7 @@ bool Fails(const char* call, HRESULT& result)
 {
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    s.callCounts[call]++;
-    auto it = s.failures.find(call);
-    if (it == s.failures.end())
-        return false;
-    for (FailRule& rule : it->second) {
-        if (rule.count == 0)
-            continue;
-        if (rule.skip > 0) {
-            rule.skip--;
-            continue;
-        }
-        if (rule.count > 0)
-            rule.count--;
-        result = rule.result;
-        return true;
-    }
-    return false;
+    return s.failures.Fails(call, result);
 }
 
 #define DD_INJECT(name)                \
@@ -1528,8 +1506,7 @@ void DirectDrawResetConfig()
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     s.config = ConfigFromEnvironment();
-    s.failures.clear();
-    s.callCounts.clear();
+    s.failures.Clear();
     s.frame.clear();
     s.frameWidth = s.frameHeight = 0;
     s.keptSource = nullptr;
@@ -1543,22 +1520,21 @@ void DirectDrawFailCall(const std::string& call, HRESULT result, int skip, int c
 {
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    s.failures[call].push_back(FailRule{result, skip, count});
+    s.failures.Add(call, result, skip, count);
 }
 
 void DirectDrawClearFailures()
 {
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    s.failures.clear();
+    s.failures.ClearRules();
 }
 
 int DirectDrawCallCount(const std::string& call)
 {
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    auto it = s.callCounts.find(call);
-    return it == s.callCounts.end() ? 0 : it->second;
+    return s.failures.Count(call);
 }
 
 void DirectDrawLoseAllSurfaces()
