@@ -2,6 +2,7 @@
 // viewport, Clear, scene rules, primitive assembly and injected failures. The pixels of
 // triangles and lines are the rasterizer's; here a recording rasterizer stands in for it.
 #include "platform/Direct3D.h"
+#include "support/DDSurfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -74,17 +75,7 @@ protected:
 
     IDirectDrawSurface7* MakeSurface(int w, int h, const DDPIXELFORMAT* format, uint32_t caps)
     {
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | (format ? DDSD_PIXELFORMAT : 0);
-        desc.dwWidth = uint32_t(w);
-        desc.dwHeight = uint32_t(h);
-        desc.ddsCaps.dwCaps = caps;
-        if (format)
-            desc.ddpfPixelFormat = *format;
-        IDirectDrawSurface7* s = nullptr;
-        EXPECT_EQ(mDD->CreateSurface(&desc, &s, nullptr), DD_OK);
-        return s;
+        return OrvoTest::CreateSurface(mDD, uint32_t(w), uint32_t(h), format, caps);
     }
 
     uint32_t Pixel(int x, int y)

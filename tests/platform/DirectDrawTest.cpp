@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/DirectDraw.h"
+#include "support/DDSurfaces.h"
 
 namespace {
 
@@ -42,17 +43,7 @@ protected:
 
     IDirectDrawSurface* Offscreen(uint32_t w, uint32_t h, const DDPIXELFORMAT* format = nullptr)
     {
-        DDSURFACEDESC desc{};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | (format ? DDSD_PIXELFORMAT : 0);
-        desc.dwWidth = w;
-        desc.dwHeight = h;
-        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-        if (format)
-            desc.ddpfPixelFormat = *format;
-        IDirectDrawSurface* s = nullptr;
-        EXPECT_EQ(DD()->CreateSurface(&desc, &s, nullptr), DD_OK);
-        return s;
+        return OrvoTest::CreateSurface(DD(), w, h, format, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
     }
 
     IDirectDrawSurface* WindowedPrimary()

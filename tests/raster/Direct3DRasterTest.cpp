@@ -1,6 +1,7 @@
 // Pixels drawn through the Direct3D stand-in's device: fill convention, blend factor pairs,
 // texture sampling and addressing, texture formats, lines, viewport clipping and 16-bit targets.
 #include "raster/DeviceRasterizer.h"
+#include "support/DDSurfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -60,17 +61,7 @@ protected:
 
     IDirectDrawSurface7* Surface(int w, int h, const DDPIXELFORMAT* format, uint32_t caps)
     {
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | (format ? DDSD_PIXELFORMAT : 0);
-        desc.dwWidth = uint32_t(w);
-        desc.dwHeight = uint32_t(h);
-        desc.ddsCaps.dwCaps = caps;
-        if (format)
-            desc.ddpfPixelFormat = *format;
-        IDirectDrawSurface7* s = nullptr;
-        EXPECT_EQ(mDD->CreateSurface(&desc, &s, nullptr), DD_OK);
-        return s;
+        return OrvoTest::CreateSurface(mDD, uint32_t(w), uint32_t(h), format, caps);
     }
 
     // A texture of the given format from raw texel values, row by row.
