@@ -94,8 +94,6 @@ private:
                        bool mirrored);
     int SoftwareFormatCode() const;
     bool OnMemoryPath() const;
-    template <class Plot>
-    void StepLine(double x1, double y1, double x2, double y2, Plot plot);
 };
 
 } // namespace Orvo

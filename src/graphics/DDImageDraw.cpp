@@ -8,6 +8,7 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/ImageRegistry.h"
+#include "graphics/LineWalk.h"
 
 namespace Orvo {
 
@@ -142,65 +143,6 @@ void DDImage::FillRectAdditive(const Rect& rect, const Color& color)
     UnlockSurface();
 }
 
-template <class Plot>
-void DDImage::StepLine(double x1, double y1, double x2, double y2, Plot plot)
-{
-    const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
-    const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
-    double dx = x2 - x1, dy = y2 - y1;
-    if (std::fabs(dx) > std::fabs(dy)) {
-        if (dx < 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-            dx = -dx;
-            dy = -dy;
-        }
-        int sy = dy < 0 ? -1 : 1;
-        double ax = dx, ay = std::fabs(dy);
-        int x = int(x1), y = int(y1);
-        plot(x, y);
-        int err = int((y1 - y) * int(2 * ay) + int(2 * ay - ax));
-        int stepNo = int(2 * ay), stepYes = int(2 * (ay - ax));
-        for (int xx = x + 1; xx <= x2; ++xx) {
-            if (err < 1) {
-                err += stepNo;
-            } else {
-                if (xx < minX)
-                    return;
-                y += sy;
-                if (y < minY || xx > maxX || y > maxY)
-                    return;
-                err += stepYes;
-            }
-            plot(xx, y);
-        }
-    } else {
-        if (dy < 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-            dx = -dx;
-            dy = -dy;
-        }
-        int sx = dx < 0 ? -1 : 1;
-        double ax = std::fabs(dx), ay = dy;
-        int x = int(x1), y = int(y1);
-        plot(x, y);
-        int err = int((x1 - x) * int(2 * ax) + int(2 * ax - ay));
-        int stepNo = int(2 * ax), stepYes = int(2 * (ax - ay));
-        for (int yy = y + 1; yy <= y2; ++yy) {
-            if (err < 1) {
-                err += stepNo;
-            } else {
-                x += sx;
-                if (x < minX || yy < minY || x > maxX || yy > maxY)
-                    return;
-                err += stepYes;
-            }
-            plot(x, yy);
-        }
-    }
-}
-
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
     if (Is3DScreen()) {
@@ -272,7 +214,7 @@ void DDImage::DrawLineNormal(double x1, double y1, double x2, double y2, const C
                 value += ((M / 2 + M * ((a * c + 128) >> 8)) >> 8) & M;
         }
         // The stepping keeps to the line's own box; the box is inside the image (callers clip).
-        StepLine(x1, y1, x2, y2, [&](int x, int y) {
+        LineWalk::Step(x1, y1, x2, y2, true, [&](int x, int y) {
             if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
                 return;
             if (a == 255) {
@@ -301,7 +243,7 @@ void DDImage::DrawLineAdditive(double x1, double y1, double x2, double y2, const
         uint32_t add[3];
         for (int i = 0; i < 3; ++i)
             add[i] = (uint32_t(color.mAlpha) * uint32_t(Channel(color, i)) / 255) >> (8 - widths[i]);
-        StepLine(x1, y1, x2, y2, [&](int x, int y) {
+        LineWalk::Step(x1, y1, x2, y2, true, [&](int x, int y) {
             if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
                 return;
             uint32_t d = v.Get(x, y), out = 0;
@@ -352,47 +294,7 @@ void DDImage::DrawLineAANormal(double x1, double y1, double x2, double y2, const
             v.Set(x, y, ((w >> 16) | w) & 0xFFFF);
         }
     };
-    int ix1 = int(x1), iy1 = int(y1), ix2 = int(x2), iy2 = int(y2);
-    if (iy2 < iy1) {
-        std::swap(ix1, ix2);
-        std::swap(iy1, iy2);
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    int sx = ix2 >= ix1 ? 1 : -1;
-    int lx = std::abs(ix2 - ix1), ly = iy2 - iy1;
-    int acc = int(std::fabs(y1 - iy1) * std::fabs(x1 - ix1) * 65536);
-    double stepY = std::fabs(x2 - x1) / (y2 - y1) * 65536;
-    double stepX = (y2 - y1) / std::fabs(x2 - x1) * 65536;
-    int x = ix1, y = iy1;
-    int r = (acc >> 8) & 255;
-    blend(x, y, 255 - (acc >> 8));
-    if (lx < ly) {
-        for (int i = 0; i < ly - 1; ++i) {
-            acc += int(stepY);
-            if (acc >= 65536) {
-                x += sx;
-                acc &= 0xFFFF;
-            }
-            y++;
-            r = (acc >> 8) & 255;
-            blend(x, y, 255 - r);
-            blend(x + sx, y, r);
-        }
-    } else {
-        for (int i = 0; i < lx - 1; ++i) {
-            acc += int(stepX);
-            if (acc >= 65536) {
-                y++;
-                acc &= 0xFFFF;
-            }
-            x += sx;
-            r = (acc >> 8) & 255;
-            blend(x, y, 255 - r);
-            blend(x, y + 1, r);
-        }
-    }
-    blend(ix2, iy2, 255 - r);
+    LineWalk::StepAA(x1, y1, x2, y2, blend);
     UnlockSurface();
 }
 

@@ -6,43 +6,9 @@
 #include "graphics/D3DScreenDraw.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
+#include "graphics/RotateKernel.h"
 
 namespace Orvo {
-
-namespace {
-
-struct RotSample {
-    uint32_t w;
-    uint32_t r, g, b;
-};
-
-template <typename Src>
-RotSample Take(const Src& s, size_t base, int sw, int32_t u, int32_t v, uint32_t ca, bool modulate)
-{
-    size_t i00 = base + size_t(v >> 16) * size_t(sw) + size_t(u >> 16);
-    uint32_t p00 = s[i00], p10 = s[i00 + 1], p01 = s[i00 + size_t(sw)], p11 = s[i00 + size_t(sw) + 1];
-    uint32_t fx = (uint32_t(u) & 0xFFFE) + 1, fy = (uint32_t(v) & 0xFFFE) + 1;
-    uint32_t w00 = ((((65536 - fx) * (65536 - fy)) >> 16) * (p00 >> 24)) >> 16;
-    uint32_t w10 = (((fx * (65536 - fy)) >> 16) * (p10 >> 24)) >> 16;
-    uint32_t w01 = ((((65536 - fx) * fy) >> 16) * (p01 >> 24)) >> 16;
-    uint32_t w11 = (((fx * fy) >> 16) * (p11 >> 24)) >> 16;
-    if (modulate) {
-        w00 = (w00 * ca) >> 8;
-        w10 = (w10 * ca) >> 8;
-        w01 = (w01 * ca) >> 8;
-        w11 = (w11 * ca) >> 8;
-    }
-    RotSample r;
-    r.w = w00 + w10 + w01 + w11;
-    r.r = ((p00 >> 16) & 0xFF) * w00 + ((p10 >> 16) & 0xFF) * w10 + ((p01 >> 16) & 0xFF) * w01 +
-          ((p11 >> 16) & 0xFF) * w11;
-    r.g = ((p00 >> 8) & 0xFF) * w00 + ((p10 >> 8) & 0xFF) * w10 + ((p01 >> 8) & 0xFF) * w01 +
-          ((p11 >> 8) & 0xFF) * w11;
-    r.b = (p00 & 0xFF) * w00 + (p10 & 0xFF) * w10 + (p01 & 0xFF) * w01 + (p11 & 0xFF) * w11;
-    return r;
-}
-
-} // namespace
 
 void DDImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcRectIn, const Rect& clipIn,
                          const Color& color, int drawMode, double angle, float centerX, float centerY)
@@ -59,17 +25,9 @@ void DDImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcRectI
         MemoryImage::BltRotated(srcImage, x, y, srcRectIn, clipIn, color, drawMode, angle, centerX, centerY);
         return;
     }
-    // A source rectangle reaching outside the source is cut to it, keeping the pivot in place, so
-    // samples never leave the source.
-    Rect srcRect = srcRectIn.Intersection(Rect(0, 0, srcImage->mWidth, srcImage->mHeight));
-    float ox = float(srcRect.mX - srcRectIn.mX), oy = float(srcRect.mY - srcRectIn.mY);
-    x += ox;
-    y += oy;
-    centerX -= ox;
-    centerY -= oy;
-    Rect clip = clipIn.Intersection(Rect(0, 0, mWidth, mHeight));
-    FRect bounds;
-    if (!RotatedBltBounds(&x, &y, srcRect, clip, angle, &bounds, centerX, centerY))
+    RotateKernel::Walk walk;
+    if (!walk.Setup(srcImage->mWidth, srcImage->mHeight, mWidth, mHeight, srcRectIn, clipIn, x, y, angle, centerX,
+                    centerY))
         return;
     auto* src = dynamic_cast<MemoryImage*>(srcImage);
     if (!src) {
@@ -91,14 +49,9 @@ void DDImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcRectI
     const std::vector<int>* tables[3] = {&mDisplay->mRedAddTable, &mDisplay->mGreenAddTable,
                                          &mDisplay->mBlueAddTable};
 
-    const double c = std::cos(angle), s = std::sin(angle);
-    const int32_t du = int32_t(c * 65536), dv = int32_t(s * 65536);
-    const int bx = int(bounds.mX), by = int(bounds.mY);
-    const int lastCol = int(bounds.mWidth - 1);
-    const int64_t W = srcRect.mWidth, H = srcRect.mHeight;
-    const float U = float(bx) - centerX - x;
+    const int bx = int(walk.bounds.mX);
     const int sw = src->mWidth;
-    const size_t base = size_t(srcRect.mY) * size_t(sw) + size_t(srcRect.mX);
+    const size_t base = size_t(walk.srcRect.mY) * size_t(sw) + size_t(walk.srcRect.mX);
     const bool white = color == Color::White;
     const bool normal = drawMode == DrawMode::Normal;
     const uint32_t ca = uint32_t(color.mAlpha);
@@ -119,7 +72,7 @@ void DDImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcRectI
     else
         form = PerChannel;
 
-    auto write = [&](uint8_t* row, int64_t i, const RotSample& sm) {
+    auto write = [&](uint8_t* row, int64_t i, const RotateKernel::Sample& sm) {
         uint32_t d = bits == 16 ? reinterpret_cast<uint16_t*>(row)[i] : reinterpret_cast<uint32_t*>(row)[i];
         uint32_t out = 0;
         switch (form) {
@@ -180,67 +133,20 @@ void DDImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcRectI
 
     auto draw = [&](const auto& sample) {
         uint8_t* surface = static_cast<uint8_t*>(mLockedDesc.lpSurface);
-        for (int r = 0; r < bounds.mHeight; ++r) {
-            float V = float(by + r) - centerY - y;
-            int64_t uStart = int64_t(65536 * (U * c - V * s + centerX));
-            int64_t vStart = int64_t(65536 * (U * s + V * c + centerY));
-            int64_t first = 0, last = lastCol;
-            if (du > 0) {
-                if ((uStart >> 16) >= W - 1)
-                    continue;
-                int64_t fst = (65536 - uStart) / du;
-                if (fst > 0)
-                    first = std::max(first, fst);
-                last = std::min(last, (W * 65536 - uStart - 0x17FFF) / du);
-            } else if (du < 0) {
-                if ((uStart >> 16) < 0)
-                    continue;
-                int64_t fst = (W * 65536 - uStart - 0x27FFF) / du;
-                if (fst >= 0)
-                    first = fst;
-                last = std::min(last, (0x7FFF - uStart) / du);
-            } else if (uStart < 0 || uStart >= W * 65536 - 65536) {
-                continue;
-            }
-            if (dv > 0) {
-                if ((vStart >> 16) >= H - 1)
-                    continue;
-                first = std::max(first, (65536 - vStart) / dv);
-                last = std::min(last, (H * 65536 - vStart - 0x17FFF) / dv);
-            } else if (dv < 0) {
-                if ((vStart >> 16) < 0)
-                    continue;
-                first = std::max(first, (H * 65536 - vStart - 0x27FFF) / dv);
-                last = std::min(last, -(vStart / dv));
-            } else if (vStart < 0 || vStart >= H * 65536 - 65536) {
-                continue;
-            }
-            if (first > last)
-                continue;
-            int32_t u = int32_t(uStart + first * du), v = int32_t(vStart + first * dv);
-            uint8_t* row = surface + size_t(by + r) * size_t(mLockedDesc.lPitch) + size_t(bx) * size_t(bits / 8);
+        walk.ForEachRow([&](int destY, int64_t first, int64_t last, int32_t u, int32_t v, int32_t du, int32_t dv) {
+            uint8_t* row = surface + size_t(destY) * size_t(mLockedDesc.lPitch) + size_t(bx) * size_t(bits / 8);
             for (int64_t i = first; i <= last; ++i, u += du, v += dv) {
-                RotSample sm = Take(sample, base, sw, u, v, ca, normal && !white);
+                RotateKernel::Sample sm = RotateKernel::Take(sample, base, sw, u, v, ca, normal && !white);
                 if (form != Packed565 && form != Packed555 && sm.w == 0)
                     continue;
                 write(row, i, sm);
             }
-        }
+        });
     };
-    if (src->mPalette && src->mPaletteIndices && !src->mBits) {
-        struct Pal {
-            const uint8_t* idx;
-            const uint32_t* pal;
-            uint32_t operator[](size_t i) const { return pal[idx[i]]; }
-        } p{src->mPaletteIndices, src->mPalette};
-        draw(p);
-    } else if (const uint32_t* sb = src->GetBits()) {
-        struct Argb {
-            const uint32_t* bits;
-            uint32_t operator[](size_t i) const { return bits[i]; }
-        } a{sb};
-        draw(a);
-    }
+    if (src->mPalette && src->mPaletteIndices && !src->mBits)
+        draw(RotateKernel::PaletteSource{src->mPaletteIndices, src->mPalette});
+    else if (const uint32_t* sb = src->GetBits())
+        draw(RotateKernel::ArgbSource{sb});
     UnlockSurface();
     DeleteNonSurfaceData();
 }

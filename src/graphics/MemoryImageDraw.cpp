@@ -2,6 +2,7 @@
 #include "graphics/MemoryImage.h"
 
 #include "graphics/ImageRegistry.h"
+#include "graphics/LineWalk.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,74 +24,7 @@ inline uint32_t ComposeOver(uint32_t d, uint32_t s, uint32_t a)
     return (nA << 24) | rb | g;
 }
 
-int Trunc(double v)
-{
-    if (!(v > double(INT_MIN)))
-        return INT_MIN;
-    if (!(v < double(INT_MAX)))
-        return INT_MAX;
-    return int(v);
-}
-
-// The shared Bresenham-style stepping of the plain line kernels. Plot receives pixel positions.
-template <typename Plot>
-void StepLine(double x1, double y1, double x2, double y2, bool fractionalStart, Plot plot)
-{
-    const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
-    const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
-    double dx = x2 - x1, dy = y2 - y1;
-    if (std::fabs(dx) > std::fabs(dy)) {
-        if (dx < 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-            dx = -dx;
-            dy = -dy;
-        }
-        int sy = dy < 0 ? -1 : 1;
-        double ax = dx, ay = std::fabs(dy);
-        int x = Trunc(x1), y = Trunc(y1);
-        plot(x, y);
-        int stepNo = Trunc(2 * ay), stepYes = Trunc(2 * (ay - ax));
-        int err = fractionalStart ? Trunc((y1 - y) * stepNo + Trunc(2 * ay - ax)) : Trunc(2 * ay - ax);
-        for (int xp = x + 1; xp <= x2; ++xp) {
-            if (err < 1) {
-                err += stepNo;
-            } else {
-                if (xp < minX)
-                    return;
-                y += sy;
-                if (y < minY || xp > maxX || y > maxY)
-                    return;
-                err += stepYes;
-            }
-            plot(xp, y);
-        }
-    } else {
-        if (dy < 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-            dx = -dx;
-            dy = -dy;
-        }
-        int sx = dx < 0 ? -1 : 1;
-        double ax = std::fabs(dx), ay = dy;
-        int x = Trunc(x1), y = Trunc(y1);
-        plot(x, y);
-        int stepNo = Trunc(2 * ax), stepYes = Trunc(2 * (ax - ay));
-        int err = fractionalStart ? Trunc((x1 - x) * stepNo + Trunc(2 * ax - ay)) : Trunc(2 * ax - ay);
-        for (int yp = y + 1; yp <= y2; ++yp) {
-            if (err < 1) {
-                err += stepNo;
-            } else {
-                x += sx;
-                if (x < minX || yp < minY || x > maxX || yp > maxY)
-                    return;
-                err += stepYes;
-            }
-            plot(x, yp);
-        }
-    }
-}
+using LineWalk::Trunc;
 
 } // namespace
 
@@ -167,7 +101,7 @@ void MemoryImage::DrawLineNormalKernel(double x1, double y1, double x2, double y
         opaque |= ((c[i] * 255 + 127) >> 8) << (16 - 8 * i);
         s[i] = ((((a * c[i] + 128) >> 8) * 255 + 127) >> 8);
     }
-    StepLine(x1, y1, x2, y2, true, [&](int x, int y) {
+    LineWalk::Step(x1, y1, x2, y2, true, [&](int x, int y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return;
         uint32_t& p = bits[size_t(y) * size_t(w) + size_t(x)];
@@ -192,7 +126,7 @@ void MemoryImage::DrawLineAdditiveKernel(double x1, double y1, double x2, double
     const uint32_t a = uint32_t(color.mAlpha);
     const uint32_t add[3] = {uint32_t(color.mRed) * a / 255, uint32_t(color.mGreen) * a / 255,
                              uint32_t(color.mBlue) * a / 255};
-    StepLine(x1, y1, x2, y2, false, [&](int x, int y) {
+    LineWalk::Step(x1, y1, x2, y2, false, [&](int x, int y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return;
         uint32_t& p = bits[size_t(y) * size_t(w) + size_t(x)];
@@ -220,52 +154,7 @@ void MemoryImage::DrawLineAAKernel(double x1, double y1, double x2, double y2, c
         uint32_t& p = bits[size_t(y) * size_t(w) + size_t(x)];
         p = ComposeOver(p, packed, a);
     };
-    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
-
-    int ixs = Trunc(x1), iys = Trunc(y1), ixe = Trunc(x2), iye = Trunc(y2);
-    double xs = x1, ys = y1, xe = x2, ye = y2;
-    if (iye < iys) {
-        std::swap(ixs, ixe);
-        std::swap(iys, iye);
-        std::swap(xs, xe);
-        std::swap(ys, ye);
-    }
-    int sx = ixe >= ixs ? 1 : -1;
-    int lx = std::abs(ixe - ixs), ly = iye - iys;
-    int acc = Trunc(std::fabs(ys - iys) * std::fabs(xs - ixs) * 65536);
-    int x = ixs, y = iys;
-    plot(x, y, 255 - (acc >> 8));
-    int r = (acc >> 8) & 255;
-    if (lx < ly) {
-        int stepY = Trunc(std::fabs(xe - xs) / (ye - ys) * 65536);
-        for (int i = 0; i < ly - 1; ++i) {
-            acc += stepY;
-            if (acc >= 65536) {
-                x += sx;
-                acc &= 0xFFFF;
-            }
-            ++y;
-            r = (acc >> 8) & 255;
-            plot(x, y, 255 - r);
-            if (inside(x + sx, y))
-                plot(x + sx, y, r);
-        }
-    } else if (lx > 1) {
-        int stepX = Trunc((ye - ys) / std::fabs(xe - xs) * 65536);
-        for (int i = 0; i < lx - 1; ++i) {
-            acc += stepX;
-            if (acc >= 65536) {
-                ++y;
-                acc &= 0xFFFF;
-            }
-            x += sx;
-            r = (acc >> 8) & 255;
-            plot(x, y, 255 - r);
-            if (inside(x, y + 1))
-                plot(x, y + 1, r);
-        }
-    }
-    plot(ixe, iye, 255 - r);
+    LineWalk::StepAA(x1, y1, x2, y2, plot);
 }
 
 void MemoryImage::FillSpansWithCoverage(const Span* spans, int count, const Color& color, int,
