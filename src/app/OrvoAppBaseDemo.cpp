@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/AtomicFile.h"
 #include "app/Buffer.h"
 #include "app/Random.h"
 #include "app/Strings.h"
@@ -446,20 +447,7 @@ bool OrvoAppBase::WriteDemoFile()
         out.insert(out.end(), mDemoBuffer.GetDataPtr(), mDemoBuffer.GetDataPtr() + mDemoBuffer.GetDataLen());
 
     // Written beside the old file and renamed over it, so a failed write keeps the old demo.
-    std::string temp = mDemoFileName + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "w+b");
-    if (!file)
-        return false;
-    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    written = std::fclose(file) == 0 && written;
-    std::error_code error;
-    if (written)
-        std::filesystem::rename(temp, mDemoFileName, error);
-    if (!written || error) {
-        std::filesystem::remove(temp, error);
-        return false;
-    }
-    return true;
+    return WriteFileThroughTemp(mDemoFileName, out.data(), out.size());
 }
 
 bool OrvoAppBase::ReadDemoFile(std::string& error)

@@ -1,5 +1,7 @@
 #include "app/SettingsStore.h"
 
+#include "app/AtomicFile.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -131,18 +133,7 @@ bool SettingsStore::Save(const std::string& path) const
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<unsigned char>(sum >> (8 * i));
 
-    std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    return WriteFileThroughTemp(path, bytes.data(), bytes.size());
 }
 
 } // namespace Orvo

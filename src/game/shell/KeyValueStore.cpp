@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/AtomicFile.h"
 #include "app/SettingsStore.h"
 
 namespace {
@@ -133,18 +134,7 @@ bool KeyValueStore::Save(const char* path) const
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<unsigned char>(sum >> (8 * i));
 
-    std::string temp = std::string(path) + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), path) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    return Orvo::WriteFileThroughTemp(path, bytes.data(), bytes.size());
 }
 
 const char* KeyValueStore::GetString(const char* key) const

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/AppSystem.h"
+#include "app/AtomicFile.h"
 #include "app/OrvoAppBase.h"
 #include "game/shell/KeyValueStore.h"
 
@@ -67,21 +68,9 @@ bool WriteLastProfile(const std::string& folder, const std::string& name)
 
     if (folder.empty())
         return false;
-    std::string path = LastProfilePath(folder);
-    std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(header, 1, 4, f) == 4;
-    if (length)
-        ok = std::fwrite(name.data(), 1, length, f) == length && ok;
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    std::string bytes(reinterpret_cast<const char*>(header), 4);
+    bytes.append(name, 0, length);
+    return Orvo::WriteFileThroughTemp(LastProfilePath(folder), bytes.data(), bytes.size());
 }
 
 bool ReadLastProfile(const std::string& folder, std::string& name)
