@@ -20,4 +20,23 @@ bool WriteFileThroughTemp(const std::string& path, const void* data, size_t size
     return ok;
 }
 
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    unsigned char chunk[4096];
+    bool ok = true;
+    for (;;) {
+        size_t n = std::fread(chunk, 1, sizeof(chunk), f);
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n < sizeof(chunk)) {
+            ok = !std::ferror(f);
+            break;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
 } // namespace Orvo

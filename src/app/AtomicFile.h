@@ -4,11 +4,15 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace Orvo {
 
 // Writes the bytes to path + ".tmp" and renames that over path; on any failure the temporary
 // file is removed and false returned.
 bool WriteFileThroughTemp(const std::string& path, const void* data, size_t size);
+
+// Appends the whole file to bytes; false when it cannot be opened or a read fails.
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes);
 
 } // namespace Orvo

@@ -20,24 +20,6 @@ uint32_t GetU32(const unsigned char* p)
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    unsigned char chunk[4096];
-    bool ok = true;
-    for (;;) {
-        size_t n = std::fread(chunk, 1, sizeof(chunk), f);
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (n < sizeof(chunk)) {
-            ok = !std::ferror(f);
-            break;
-        }
-    }
-    std::fclose(f);
-    return ok;
-}
 
 } // namespace
 

@@ -23,24 +23,6 @@ void PutU32(std::vector<unsigned char>& out, uint32_t v)
         out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
-bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes)
-{
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return false;
-    unsigned char chunk[4096];
-    bool ok = true;
-    for (;;) {
-        size_t n = std::fread(chunk, 1, sizeof(chunk), f);
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (n < sizeof(chunk)) {
-            ok = !std::ferror(f);
-            break;
-        }
-    }
-    std::fclose(f);
-    return ok;
-}
 
 // atoi without its undefined behaviour on out-of-range text: such values saturate.
 int ToInt(const char* text)
@@ -80,7 +62,7 @@ bool KeyValueStore::Load(const char* path)
     mEntries.clear();
 
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!Orvo::ReadWholeFile(path, bytes))
         return false;
     if (bytes.empty())
         return true; // a zero-byte file is a valid empty store
