@@ -1,5 +1,9 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/QelFx.h"
+#include "game/scene/FxMesh.h"
+#include "game/scene/FxMotion.h"
+#include "game/scene/FxParticles.h"
+#include "game/scene/FxVial.h"
 
 #include <cctype>
 #include <new>
@@ -26,12 +30,24 @@ struct EffectEntry {
     EffectMaker make;
 };
 
+template <class T>
+QelFx* Make(SceneObject* owner, bool)
+{
+    return new T(owner);
+}
+
+QelFx* MakeDust(SceneObject* owner, bool withSound) { return new CFxDust(owner, withSound); }
+
 const EffectEntry kEffects[] = {
-    {"portal", nullptr},    {"burn", nullptr},      {"vial", nullptr},       {"follow_cursor", nullptr},
-    {"dust", nullptr},      {"magic", nullptr},     {"fountain", nullptr},   {"magichit", nullptr},
-    {"warp", nullptr},      {"shakeflare", nullptr}, {"sleep", nullptr},     {"flare", nullptr},
-    {"softcolor", nullptr}, {"roots", nullptr},     {"glow", nullptr},       {"float", nullptr},
-    {"charge", nullptr},
+    {"portal", Make<CFxPortal>},         {"burn", Make<CFxBurn>},
+    {"vial", Make<CFxVial>},             {"follow_cursor", Make<CFxFollowCursor>},
+    {"dust", MakeDust},                  {"magic", Make<CFxMagic>},
+    {"fountain", Make<CFxFountain>},     {"magichit", Make<CFxMagicHit>},
+    {"warp", Make<CFxWarp>},             {"shakeflare", Make<CFxShakeFlare>},
+    {"sleep", Make<CFxSleep>},           {"flare", Make<CFxFlare>},
+    {"softcolor", Make<CFxSoftColor>},   {"roots", Make<CFxRoots>},
+    {"glow", Make<CFxGlowContour>},      {"float", Make<CFxFloat>},
+    {"charge", Make<CChargeHit>},
 };
 
 // Splits "name,rest" at the first comma; false without one.
