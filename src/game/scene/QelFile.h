@@ -70,6 +70,8 @@ public:
     void Draw(Graphics* g, int pass);
     void LoadImages();
     bool DrawTrackedObject(Graphics* g, SceneObject* object, float* progress);
+    // The object's frame taken from the variant image, stretched into (x, y, w, h).
+    void DrawVariantFrame(Graphics* g, int objectIndex, int x, int y, int w, int h);
 
     // Hit testing.
     int HitTest(int x, int y, int radius, int threshold);

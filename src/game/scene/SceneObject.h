@@ -3,6 +3,7 @@
 
 #include "game/scene/ObjectBehaviours.h"
 #include "game/scene/SceneTypes.h"
+#include "graphics/DrawTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +41,11 @@ public:
 
     void Draw(Graphics* g, Image* image, QelFile* scene);
     uint32_t GetPixelAt(int x, int y, Image* image, QelFile* scene, bool wholePixel);
+    // The textured quad of the object unless the cached one is valid; returns the behaviour type,
+    // 0 when the scene has no rectangle table (ObjectQuads.cpp).
+    int BuildQuad(Image* image, QelFile* scene);
+    // Draws the object as its quad, or through the light-tool grid while its light tool is on.
+    void DrawQuadForm(Graphics* g, Image* image, QelFile* scene);
 
     ParticleEmitter* rainEmitter = nullptr;
     ParticleEmitter* splashEmitter = nullptr;
@@ -96,6 +102,8 @@ public:
     std::string displayText;
     std::string textKey;
     bool quadValid = false;
+    // Triangles (0, 1, 2) and (0, 2, 3) of the four corners.
+    TexturedVertex quad[6] = {};
 
 private:
     void DrawText(Graphics* g, QelFile* sc, const std::string& raw);
