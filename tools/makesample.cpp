@@ -4,7 +4,8 @@
 //
 //   makesample <data folder>
 //
-// Then: qelpack <data folder>/Data/cursors/cursors.txt <data folder> cursors
+// Then: qelpack <data folder>/Data/<scene>/<scene>.txt <data folder> <scene> for the scenes
+// cursors, MainMenu and MessageBox.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -165,6 +166,14 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
 <variables>
   <string name="GAME_TITLE" val="Velmora - Stillreach"/>
   <string name="PAUSED" val="Paused"/>
+  <string name="WELCOME" val="Welcome, "/>
+  <string name="DEFAULT_PLAYER" val="Player"/>
+  <string name="OK" val="OK"/>
+  <string name="CANCEL" val="Cancel"/>
+  <string name="YES" val="Yes"/>
+  <string name="NO" val="No"/>
+  <string name="QUIT_HEADER" val="Quit"/>
+  <string name="QUIT_TEXT" val="Leave the game?"/>
 </variables>
 )";
 
@@ -179,6 +188,103 @@ object cursor 16 16 0 100 0 0
 object hand 2 15 0 100 0 0
 )";
 
+// The main menu: six buttons in a column, each with a brighter highlight over it, the profile
+// label and the logo. The art is 1280 wide; buttons share one plain and one lit frame.
+const char* const kMainMenuScene = R"(; atlas rectangles: button, lit button, profile label, logo
+rect 0 0 160 40
+rect 160 0 320 40
+rect 0 40 200 70
+rect 0 70 300 128
+name PLAY 0
+name OPTIONS 0
+name PROFILES 0
+name EXIT 0
+name HELP 0
+name IGLOO 0
+name PLAY_HIGHLIGHT 1
+name OPTIONS_HIGHLIGHT 1
+name PROFILES_HIGHLIGHT 1
+name EXIT_HIGHLIGHT 1
+name HELP_HIGHLIGHT 1
+name IGLOO_HIGHLIGHT 1
+name PROFILE 2
+name LOGO 3
+object LOGO 640 150 0 100 0 0
+object PLAY 640 300 0 100 0 0
+object OPTIONS 640 360 0 100 0 0
+object PROFILES 640 420 0 100 0 0
+object EXIT 640 480 0 100 0 0
+object HELP 640 540 0 100 0 0
+object IGLOO 640 600 0 100 0 0
+object PLAY_HIGHLIGHT 640 300 0 100 0 0
+object OPTIONS_HIGHLIGHT 640 360 0 100 0 0
+object PROFILES_HIGHLIGHT 640 420 0 100 0 0
+object EXIT_HIGHLIGHT 640 480 0 100 0 0
+object HELP_HIGHLIGHT 640 540 0 100 0 0
+object IGLOO_HIGHLIGHT 640 600 0 100 0 0
+object PROFILE 640 700 0 100 0 0
+)";
+
+// The message box on 1024-wide art: the panel and the OK and second button sets side by side
+// below its text. '~' is a blank in the scene's names.
+const char* const kMessageBoxScene = R"(; atlas rectangles: panel, idle, pressed, hover button
+rect 0 0 400 200
+rect 400 0 520 40
+rect 400 40 520 80
+rect 400 80 520 120
+name OPTIONS_BG 0
+name OK_Unpressed~copy 1
+name OK_Pressed~copy 2
+name OK_MouseOn~copy 3
+name CREDITS_Unpressed 1
+name CREDITS_Pressed 2
+name CREDITS_MouseOn 3
+object OPTIONS_BG 512 384 0 100 0 0
+object OK_Unpressed~copy 440 440 0 100 0 0
+object OK_Pressed~copy 440 440 0 100 0 0
+object OK_MouseOn~copy 440 440 0 100 0 0
+object CREDITS_Unpressed 584 440 0 100 0 0
+object CREDITS_Pressed 584 440 0 100 0 0
+object CREDITS_MouseOn 584 440 0 100 0 0
+)";
+
+// A rounded-looking button face: a border and a vertical shade.
+uint32_t ButtonFace(int x, int y, int w, int h, int r, int g, int b)
+{
+    bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+    if ((x < 3 || x >= w - 3) && (y < 3 || y >= h - 3))
+        return 0;
+    int shade = 40 - 60 * y / h;
+    return edge ? Argb(255, 230, 210, 150) : Argb(255, r + shade, g + shade, b + shade);
+}
+
+uint32_t MainMenuAtlas(int x, int y)
+{
+    if (y < 40)
+        return x < 160 ? ButtonFace(x, y, 160, 40, 40, 60, 110) : ButtonFace(x - 160, y, 160, 40, 110, 140, 210);
+    if (y < 70)
+        return x < 200 ? ButtonFace(x, y - 40, 200, 30, 70, 50, 40) : 0;
+    if (x < 300) {
+        // The logo: a pale ribbon with a darker band through it.
+        int ly = y - 70;
+        return ly > 22 && ly < 36 ? Argb(255, 90, 110, 160) : Argb(230, 220, 230, 250);
+    }
+    return 0;
+}
+
+uint32_t MessageBoxAtlas(int x, int y)
+{
+    if (x < 400)
+        return ButtonFace(x, y, 400, 200, 30, 40, 70);
+    if (y < 40)
+        return ButtonFace(x - 400, y, 120, 40, 60, 80, 60);
+    if (y < 80)
+        return ButtonFace(x - 400, y - 40, 120, 40, 30, 50, 30);
+    if (y < 120)
+        return ButtonFace(x - 400, y - 80, 120, 40, 90, 120, 90);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,6 +298,8 @@ int main(int argc, char** argv)
     WriteText("properties/resources.xml", kResources);
     WriteText("Data/Lang/Eng/lang.xml", kLanguageTable);
     WriteText("Data/cursors/cursors.txt", kCursorScene);
+    WriteText("Data/MainMenu/MainMenu.txt", kMainMenuScene);
+    WriteText("Data/MessageBox/MessageBox.txt", kMessageBoxScene);
 
     // The manifest's title pictures, a numbered splash in a lighter tone and the final picture.
     struct Size {
@@ -219,6 +327,9 @@ int main(int argc, char** argv)
 
     WritePicture("Data/cursors/cursors.png", 64, 32,
                  [](int x, int y) { return x < 32 ? ArrowCursor(x, y) : HandCursor(x - 32, y); });
+
+    WritePicture("Data/MainMenu/MainMenu.png", 320, 128, MainMenuAtlas);
+    WritePicture("Data/MessageBox/MessageBox.png", 520, 200, MessageBoxAtlas);
 
     if (!gOk)
         return 1;

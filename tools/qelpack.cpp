@@ -5,7 +5,8 @@
 //
 // Writes <root>/Data/<scene>/<scene>.scr and <scene>.dat (or <scene>_<variant>.dat). Lines:
 //   rect X1 Y1 X2 Y2                         an atlas rectangle
-//   name NAME R0 R1 ...                      a name entry with its frames (rectangle indices)
+//   name NAME R0 R1 ...                      a name entry with its frames (rectangle indices);
+//                                            a '~' in NAME stands for a blank
 //   object NAME X Y FRAME SCALE ANGLE FLAGS  a placed object (NAME from the name table)
 //   track START END FADE MODE TX TY TFRAME TSCALE TANGLE
 //                                            a track for the previous object (times in ms, MODE
@@ -90,6 +91,9 @@ int main(int argc, char** argv)
         } else if (kind == "name") {
             std::string n;
             ok = bool(s >> n) && n.size() <= 32;
+            for (char& c : n)
+                if (c == '~')
+                    c = ' ';
             names.push_back(n);
             firsts.push_back(int(frames.size()));
             int r;
@@ -99,6 +103,9 @@ int main(int argc, char** argv)
             std::string n;
             int x, y, f, sc, a, fl;
             ok = bool(s >> n >> x >> y >> f >> sc >> a >> fl);
+            for (char& c : n)
+                if (c == '~')
+                    c = ' ';
             Object o;
             size_t i = 0;
             while (i < names.size() && names[i] != n)

@@ -7,6 +7,8 @@
 #include "game/scene/QelFile.h"
 #include "game/shell/CEventListener.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/MainMenu.h"
+#include "game/shell/MessageBox.h"
 #include "game/shell/MusicManager.h"
 #include "game/shell/ScreenTransition.h"
 #include "graphics/Font.h"
@@ -38,13 +40,23 @@ constexpr CursorResource kCursorResources[] = {
     {"leftup", 107},  {"leftdown", 108}, {"rightdown", 109}, {"magnify", 110},
 };
 
-// What the music manager reads of the game: the game's own levels; the menu and the running game
-// answer once the main menu exists.
+// What the music manager reads of the game: the game's own levels, and from the main menu
+// whether a game runs or the menu holds its video.
 class BoardMusicHost : public MusicHost {
 public:
     explicit BoardMusicHost(GameApp* app) : mApp(app) {}
     float GetMusicLevel() override { return mApp->mGameMusicVolume; }
     float GetEnvironmentLevel() override { return mApp->mEnvironmentVolume; }
+    bool IsGameRunning() override
+    {
+        MainMenu* menu = mApp->mBoard ? mApp->mBoard->GetMainMenu() : nullptr;
+        return menu && menu->IsGameRunning();
+    }
+    bool MenuHoldsVideo() override
+    {
+        MainMenu* menu = mApp->mBoard ? mApp->mBoard->GetMainMenu() : nullptr;
+        return menu && !menu->IsGameRunning() && menu->mIntro;
+    }
 
 private:
     GameApp* mApp;
@@ -67,6 +79,8 @@ Board::Board(GameApp* app) : mApp(app)
     mMusicHost = new BoardMusicHost(app);
     mMusicManager = new MusicManager(app, mMusicHost);
     mTransition = new ScreenTransition(app);
+    // The menu registers itself as the board's root screen.
+    new MainMenu(app);
 }
 
 Board::~Board()
@@ -99,6 +113,8 @@ void Board::UpdateF(float frame)
     if (mMainMenu)
         mMainMenu->Update(dt);
     mTransition->Update(dt);
+    if (ActiveMessageBox)
+        ActiveMessageBox->Update(dt);
     mCursorScene->Update(dt);
 }
 
@@ -132,6 +148,8 @@ void Board::Draw(Graphics* g)
 {
     if (mMainMenu)
         mMainMenu->Draw(g);
+    if (ActiveMessageBox)
+        ActiveMessageBox->Draw(g);
 
     if (IsPaused()) {
         g->SetColor(Color(0, 0, 0, kPauseVeilAlpha));
@@ -168,7 +186,9 @@ void Board::MouseMove(int x, int y)
 {
     mLastMouseX = x;
     mLastMouseY = y;
-    if (mMainMenu)
+    if (ActiveMessageBox)
+        ActiveMessageBox->MouseMove(x, y);
+    else if (mMainMenu)
         mMainMenu->MouseMove(x, y);
 }
 
@@ -183,7 +203,9 @@ void Board::MouseDown(int x, int y, int clickCount)
     mLastMouseY = y;
     if (IsPaused())
         return;
-    if (mMainMenu)
+    if (ActiveMessageBox)
+        ActiveMessageBox->MouseDown(x, y, clickCount);
+    else if (mMainMenu)
         mMainMenu->MouseDown(x, y, clickCount);
 }
 
@@ -193,7 +215,9 @@ void Board::MouseUp(int x, int y, int clickCount)
     mLastMouseY = y;
     if (IsPaused())
         return;
-    if (mMainMenu)
+    if (ActiveMessageBox)
+        ActiveMessageBox->MouseUp(x, y, clickCount);
+    else if (mMainMenu)
         mMainMenu->MouseUp(x, y, clickCount);
 }
 
@@ -264,9 +288,15 @@ void Board::SetCursorObject(SceneObject* cursor)
         ::SetCursor(LoadCursorA(nullptr, id));
 }
 
+MainMenu* Board::GetMainMenu() const
+{
+    return dynamic_cast<MainMenu*>(mMainMenu);
+}
+
 void Board::OnExit()
 {
-    // The main menu's exit step (survey page, profile save) runs here once the menu exists.
+    if (MainMenu* menu = GetMainMenu())
+        menu->OnExit();
 }
 
 bool Board::IsTransitionActive()

@@ -10,6 +10,7 @@
 
 class CEventListener;
 class GameApp;
+class MainMenu;
 class MusicHost;
 class MusicManager;
 class ScreenTransition;
@@ -44,6 +45,9 @@ public:
     void SetCursorObject(Orvo::SceneObject* cursor);
     void OnExit();
 
+    // The root screen as the main menu; null when it is some other screen or none.
+    MainMenu* GetMainMenu() const;
+
     bool IsTransitionActive();
     void StartTransition(CEventListener* outgoing);
 
@@ -60,7 +64,7 @@ public:
     int mLastMouseY = 0;
     Orvo::SceneObject* mCursorObject = nullptr;
     Orvo::QelFile* mCursorScene = nullptr;
-    // The root screen; the main menu once it exists, until then none.
+    // The root screen: the main menu, made with the board and kept for the run.
     CEventListener* mMainMenu = nullptr;
     MusicHost* mMusicHost = nullptr;
     MusicManager* mMusicManager = nullptr;

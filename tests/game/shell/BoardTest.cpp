@@ -1,4 +1,4 @@
-// The board without the main menu: frame timing, the pause and where input goes, and the
+// The board with a recording screen in place of the main menu: frame timing, the pause and where input goes, and the
 // system cursor shapes that stand for cursor objects.
 #include <filesystem>
 #include <memory>
@@ -37,6 +37,8 @@ protected:
     void SetUp() override
     {
         mBoard = new Board(&mApp);
+        // The board made its main menu; these tests put a recording screen in its place.
+        delete mBoard->mMainMenu;
         mBoard->mMainMenu = new RecordingScreen(&mLog);
     }
     void TearDown() override

@@ -1,0 +1,622 @@
+#include "game/shell/MainMenu.h"
+
+#include <cstdio>
+
+#include "app/PakInterface.h"
+#include "app/Random.h"
+#include "app/Strings.h"
+#include "game/scene/SceneObject.h"
+#include "game/shell/Board.h"
+#include "game/shell/GameApp.h"
+#include "game/shell/Intro.h"
+#include "game/shell/KeyValueStore.h"
+#include "game/shell/MenuFrame.h"
+#include "game/shell/MessageBox.h"
+#include "game/shell/ScreenTransition.h"
+#include "graphics/DDImage.h"
+#include "graphics/Font.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "resources/ResourceIds.h"
+#include "sound/InstallSound.h"
+#include "sound/MusicInterface.h"
+
+using namespace Orvo;
+
+namespace {
+
+constexpr int kTypeId = 7;
+constexpr float kMenuFireSpeed = 7.0f;
+constexpr int kMoreX = 3, kMoreY = 556;
+
+bool CanReadFile(const char* path)
+{
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+} // namespace
+
+MainMenu::MainMenu(GameApp* app)
+    : CEventListener(kTypeId, nullptr), QelFile(app, "MainMenu", false), mApp(app), mProfileList(GetProfileFolder())
+{
+    mScene = this;
+    fireSpeed = kMenuFireSpeed;
+
+    for (SceneObject* object : objects) {
+        const char* name = GetName(object->nameIndex);
+        if (name && ToLower(name).compare(0, 12, "extra_locked") == 0)
+            object->Hide(false);
+    }
+    if (SceneObject* lock = FindObject("LOCK"))
+        lock->Hide(false);
+
+    // Profile start-up: the last profile, when it is still readable, becomes current.
+    ResetProfileRecord();
+    int unreadable = mProfileList.LoadProfiles(false);
+    ReadLastProfile(mProfileList.GetFolder(), CurrentName());
+    bool found = false;
+    for (const ProfileRecord& record : mProfileList.mProfiles) {
+        if (ToLower(record.mName) == ToLower(CurrentName())) {
+            CurrentRecord() = record;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        if (unreadable != 0 || !mProfileList.mProfiles.empty())
+            mLastProfileMissing = true;
+        else
+            CurrentName().clear();
+    }
+
+    for (int i = 0; i < kButtonCount; ++i) {
+        mButtons[i][0] = FindObject(kButtonNames[i]);
+        std::string highlight = std::string(kButtonNames[i]) + "_HIGHLIGHT";
+        mButtons[i][1] = mButtons[i][2] = FindObject(highlight.c_str());
+        if (mButtons[i][1])
+            mButtons[i][1]->Hide(false);
+    }
+    for (SceneObject* object : objects)
+        object->SetInset(0);
+
+    if (CanReadFile("more.url"))
+        mMoreImage = app->LoadImageFile("Data/MainMenu/more", true);
+
+    if (app->mBoard)
+        app->mBoard->mMainMenu = this;
+
+    mIntro = new Intro(app, "Part_1_final", 0, 0, 0.0f, false, false, true, false);
+
+    // The new-profile screen opens last: its own set-up may ask the menu's profiles.
+    if (CurrentName().empty())
+        OpenNewProfileScreen();
+}
+
+MainMenu::~MainMenu()
+{
+    delete mPlayer;
+    delete mMoreImage;
+    delete mIntro;
+    delete mOptions;
+    delete mNewGame;
+    delete mProfile;
+    delete mHelpWindow;
+    if (mApp->mBoard && mApp->mBoard->mMainMenu == this)
+        mApp->mBoard->mMainMenu = nullptr;
+}
+
+bool MainMenu::SaveProfile(const std::string& name)
+{
+    if (!mPlayer)
+        return mProfileList.SaveProfile(name);
+    return mProfileList.SaveProfile(name, [this](KeyValueStore& store) { mPlayer->SaveState(&store); });
+}
+
+bool MainMenu::SelectProfile(const std::string& name)
+{
+    if (!mPlayer)
+        return mProfileList.SelectProfile(name);
+    return mProfileList.SelectProfile(name, [this](KeyValueStore& store) { return mPlayer->LoadState(&store); });
+}
+
+int MainMenu::Ask(const std::string& text, const std::string& header, bool twoButtons, bool credits, bool yesNo)
+{
+    return DoMessageBox(mApp->GetString(text), mApp->GetString(header), twoButtons, credits, yesNo, false);
+}
+
+void MainMenu::OpenNewProfileScreen()
+{
+    delete mNewGame;
+    mNewGame = CreateNewGame();
+}
+
+void MainMenu::OpenProfilesScreen()
+{
+    int unreadable = mProfileList.LoadProfiles(true);
+    if (unreadable != 0) {
+        bool listed = false;
+        for (const ProfileRecord& record : mProfileList.mProfiles)
+            listed = listed || ToLower(record.mName) == ToLower(CurrentName());
+        if (!listed && !mProfileList.mProfiles.empty())
+            CurrentName() = mProfileList.mProfiles.front().mName;
+        Ask("PROFILE_SOME_CORRUPTED_TEXT", "PROFILE_SOME_CORRUPTED", false, false, false);
+    }
+    delete mProfile;
+    mProfile = CreateProfileScreen();
+}
+
+void MainMenu::ChooseName(const std::string& name)
+{
+    CurrentName() = name;
+    if (CurrentName().empty()) {
+        CurrentName() = mApp->GetString("DEFAULT_PLAYER");
+        ResetProfileRecord();
+    }
+    WriteLastProfile(mProfileList.GetFolder(), CurrentName());
+    if (!SelectProfile(CurrentName()))
+        SaveProfile(CurrentName());
+}
+
+void MainMenu::ReportMissingLastProfile()
+{
+    mLastProfileMissing = false;
+    Ask("PROFILE_CORRUPTED_TEXT", "PROFILE_CORRUPTED", false, false, false);
+    CurrentName().clear();
+    ResetProfileRecord();
+    OpenNewProfileScreen();
+}
+
+bool MainMenu::AnyChildOpen() const
+{
+    return mOptions || mNewGame || mProfile || mHelpWindow;
+}
+
+void MainMenu::CloseChildren()
+{
+    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile})
+        if (child && child->GetFinalResult() == -1)
+            return;
+
+    if (mOptions) {
+        int result = mOptions->GetFinalResult();
+        delete mOptions;
+        mOptions = nullptr;
+        if (result == 2)
+            Ask("CREDITS_TEXT", "CREDITS_HEADER", false, true, false);
+        else if (result == 3)
+            RunDifficulty();
+        else if (result == 100)
+            mOptions = CreateOptions(0);
+    }
+    if (mNewGame) {
+        int result = mNewGame->GetFinalResult();
+        std::string name = result == 1 ? TypedName(mNewGame) : CurrentName();
+        ChooseName(name);
+        delete mNewGame;
+        mNewGame = nullptr;
+    }
+    if (mHelpWindow) {
+        delete mHelpWindow;
+        mHelpWindow = nullptr;
+    }
+    if (mProfile) {
+        int result = mProfile->GetFinalResult();
+        if (result == 1) {
+            OpenNewProfileScreen();
+        } else if (result == 3) {
+            int row = SelectedRow(mProfile);
+            if (row >= 0 && row < static_cast<int>(mProfileList.mProfiles.size())) {
+                CurrentRecord() = mProfileList.mProfiles[row];
+                CurrentName() = CurrentRecord().mName;
+                if (CurrentName().empty()) {
+                    CurrentName() = mApp->GetString("DEFAULT_PLAYER");
+                    ResetProfileRecord();
+                }
+            }
+        }
+        if (mProfileList.mProfiles.empty() && !mNewGame) {
+            CurrentName().clear();
+            OpenNewProfileScreen();
+        }
+        delete mProfile;
+        mProfile = nullptr;
+    }
+}
+
+void MainMenu::Update(float dt)
+{
+    if (mIntro && !mIntro->IsDone()) {
+        mIntro->Update(dt);
+        return;
+    }
+    if (mIntro) {
+        mApp->PlaySound("Part_1_final", 0.0f, 0.0f, true);
+        delete mIntro;
+        mIntro = nullptr;
+    }
+
+    if (mReturnToMenu) {
+        mApp->UnloadSounds();
+        if (mApp->mBoard)
+            mApp->mBoard->SetCursor("cursor");
+        mReturnToMenu = false;
+        sceneClock = 0.0f;
+        mStartTimer = 1.0f;
+        if (CurrentName().empty()) {
+            CurrentName() = mApp->GetString("DEFAULT_PLAYER");
+            ResetProfileRecord();
+        }
+        SaveProfile(CurrentName());
+        delete mPlayer;
+        mPlayer = nullptr;
+        mProfileList.LoadProfiles(false);
+    }
+
+    if (mPlayer) {
+        mPlayer->Update(dt);
+        if (mHelpWindow)
+            mHelpWindow->Update(dt);
+        return;
+    }
+
+    if (mApp->mBoard)
+        mApp->mBoard->SetCursor("cursor");
+    QelFile::Update(dt);
+    float s = dt * 0.01f;
+    mMenuTime += s;
+    mStartTimer -= s;
+    if (mStartTimer < 0.0f)
+        mStartTimer = 0.0f;
+
+    if (mLastProfileMissing && !mApp->IsTransitionActive() && mStartTimer == 0.0f)
+        ReportMissingLastProfile();
+
+    CloseChildren();
+
+    sceneClock += s;
+    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile})
+        if (child)
+            child->Update(dt);
+}
+
+bool MainMenu::ObjectHit(SceneObject* object, int x, int y)
+{
+    if (!object)
+        return false;
+    LoadImages();
+    if (!atlasImage && !object->ownImage)
+        object->ownImage = mApp->LoadImageFile("Data/" + name + "/" + GetName(object->nameIndex), true);
+    Image* image = atlasImage ? atlasImage : object->ownImage;
+    return (object->GetPixelAt(x - offsetX, y - offsetY, image, this, false) >> 24) > 0;
+}
+
+int MainMenu::ButtonAt(int x, int y)
+{
+    for (int i = 0; i < kButtonCount; ++i)
+        if (ObjectHit(mButtons[i][0], x, y))
+            return i;
+    return -1;
+}
+
+void MainMenu::Draw(Graphics* g)
+{
+    int width = mApp->mWidth, height = mApp->mHeight;
+    if (mIntro) {
+        if (!mIntro->IsDone()) {
+            bool hadFrame = mIntro->HasShownFrame();
+            if (!hadFrame) {
+                g->SetColor(Color(0, 0, 0, 255));
+                g->FillRect(0, 0, width, height);
+            }
+            mIntro->Render(g, this);
+            if (!hadFrame && mIntro->HasShownFrame())
+                mApp->PlaySound("Part_1_final", 1.0f, 1.0f);
+        } else if (atlasImage) {
+            g->DrawImage(atlasImage, 0, 0, width, height);
+        }
+        return;
+    }
+    if (mPlayer) {
+        mPlayer->Draw(g);
+        if (mHelpWindow)
+            mHelpWindow->Draw(g);
+        return;
+    }
+
+    offsetX = (width - 1280) / 2 - (width != 1280 ? 15 : 0);
+    offsetY = height - 800;
+    if (width == 1280) {
+        if (SceneObject* o = FindObject("1024"))
+            o->Hide(false);
+    } else if (width == 1024) {
+        if (SceneObject* o = FindObject("1280"))
+            o->Hide(false);
+    }
+    if (SceneObject* logo = FindObject("LOGO")) {
+        logo->x = static_cast<float>(width / 2 - offsetX);
+        logo->y = logo->homeY - offsetY;
+    }
+    struct Shift {
+        int button, dx, dy;
+    };
+    static const Shift kNarrowShifts[] = {{kHelp, 80, 0}, {kProfiles, 36, 0}, {kOptions, -30, -15}, {kExit, -80, -20}};
+    for (const Shift& shift : kNarrowShifts) {
+        for (SceneObject* o : {mButtons[shift.button][0], mButtons[shift.button][1]}) {
+            if (!o)
+                continue;
+            o->x = o->homeX + (width == 1024 ? shift.dx : 0);
+            o->y = o->homeY + (width == 1024 ? shift.dy : 0);
+        }
+    }
+    for (int i = 0; i < kButtonCount; ++i) {
+        bool lit = i == mHovered || i == mPressed;
+        if (mButtons[i][0])
+            lit ? mButtons[i][0]->Hide(false) : mButtons[i][0]->Show(false);
+        if (mButtons[i][1])
+            lit ? mButtons[i][1]->Show(false) : mButtons[i][1]->Hide(false);
+    }
+
+    QelFile::Draw(g, 0);
+
+    SceneObject* lock = FindObject("LOCK");
+    if (lock && !(CurrentRecord().bDifficultySelected && CurrentRecord().HasAchievement())) {
+        lock->Show(false);
+        lock->Draw(g, atlasImage, this);
+        lock->Hide(false);
+    }
+
+    if (FONT_OSPRAVENMEDIUM) {
+        g->SetFont(FONT_OSPRAVENMEDIUM);
+        g->SetColor(mProfileHovered ? Color(200, 200, 200, 255) : Color(150, 150, 100, 255));
+        std::string welcome = mApp->GetString("WELCOME") + CurrentName();
+        SceneObject* label = FindObject("PROFILE");
+        int y = static_cast<int>((label ? label->y : 0.0f) + 5 + offsetY);
+        g->DrawString(welcome, width / 2 - g->StringWidth(welcome) / 2, y);
+    }
+
+    if (mMoreImage && FONT_OSPRAVENSMALL) {
+        g->SetFont(FONT_OSPRAVENSMALL);
+        g->SetModulateImages(true);
+        g->SetColor(mMoreHovered ? Color(255, 255, 255, 200) : Color(200, 200, 200, 200));
+        g->DrawImage(mMoreImage, kMoreX, kMoreY);
+        std::string more = mApp->GetString("MORE");
+        int spacing = static_cast<int>(0.6 * FONT_OSPRAVENSMALL->GetHeight());
+        int h = g->GetWrappedTextHeight(77, more, spacing);
+        g->DrawWrappedText(Rect(63, 581 - h / 2, 77, h), more, spacing, -1);
+        g->SetDrawMode(DrawMode::Normal);
+        g->SetModulateImages(false);
+    }
+
+    auto* screen = dynamic_cast<DDImage*>(g->mDestImage);
+    if (!screen || !screen->Is3DScreen() || !mApp->mBoard || !mApp->mBoard->mTransition)
+        return;
+    ScreenTransition* transition = mApp->mBoard->mTransition;
+    bool open = AnyChildOpen() || IsMessageBoxOpen();
+    if (open) {
+        if (transition->mFadingOut && transition->mOverlayAlpha == 0.0f)
+            transition->Start(this, true);
+    } else {
+        transition->mFadingOut = true;
+    }
+    if (open || transition->mOverlayAlpha > 0.0f)
+        transition->Draw(g);
+    if (SceneObject* logo = FindObject("LOGO"))
+        logo->Draw(g, atlasImage, this);
+    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile})
+        if (child)
+            child->Draw(g);
+}
+
+void MainMenu::MouseMove(int x, int y)
+{
+    if (mIntro) {
+        mIntro->MouseMove(x, y);
+        return;
+    }
+    if (mPlayer) {
+        if (mHelpWindow)
+            mHelpWindow->MouseMove(x, y);
+        else
+            mPlayer->MouseMove(x, y);
+        return;
+    }
+    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile}) {
+        if (child) {
+            child->MouseMove(x, y);
+            return;
+        }
+    }
+    mMoreHovered = false;
+    mProfileHovered = ObjectHit(FindObject("PROFILE"), x, y);
+    // The MORE element counts as hovered over its picture and its label beside it.
+    mMoreHovered = mMoreImage && x >= kMoreX && x < 63 + 77 && y >= kMoreY && y < kMoreY + mMoreImage->GetHeight();
+    mHovered = ButtonAt(x, y);
+}
+
+void MainMenu::MouseDown(int x, int y, int clickCount)
+{
+    if (mIntro) {
+        mIntro->MouseDown(x, y, clickCount);
+        return;
+    }
+    if (mApp->mBoard && mApp->mBoard->mTransition && mApp->mBoard->mTransition->mFadingOut &&
+        mApp->mBoard->mTransition->mOverlayAlpha > 0.0f)
+        return;
+    MouseMove(x, y);
+    if (mPlayer) {
+        if (mHelpWindow)
+            mHelpWindow->MouseDown(x, y, clickCount);
+        else
+            mPlayer->MouseDown(x, y, clickCount);
+        return;
+    }
+    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile}) {
+        if (child) {
+            child->MouseDown(x, y, clickCount);
+            return;
+        }
+    }
+    if (mProfileHovered)
+        OpenProfilesScreen();
+    else
+        mPressed = mHovered;
+}
+
+void MainMenu::MouseUp(int x, int y, int clickCount)
+{
+    if (mPlayer) {
+        if (mHelpWindow)
+            mHelpWindow->MouseUp(x, y, clickCount);
+        else
+            mPlayer->MouseUp(x, y, clickCount);
+        return;
+    }
+    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile}) {
+        if (child) {
+            child->MouseUp(x, y, clickCount);
+            return;
+        }
+    }
+    if (mMoreHovered) {
+        OpenMoreShortcut();
+        return;
+    }
+    int pressed = mPressed;
+    mPressed = -1;
+    if (pressed >= 0 && pressed == mHovered) {
+        mApp->PlaySound("BTN", 1.0f, 1.0f);
+        RunButtonAction(pressed);
+    }
+}
+
+void MainMenu::StartGame(bool restarted)
+{
+    if (MusicInterface* music = GetAppMusicInterface(mApp))
+        music->FadeOutAll(true, 0.004);
+    mApp->UnloadSounds();
+    mApp->StartTransition(this);
+    WriteLastProfile(mProfileList.GetFolder(), CurrentName());
+    mPlayer = CreatePlayer();
+    if (!mPlayer)
+        return;
+    if (restarted || !SelectProfile(CurrentName()))
+        StartNewGame();
+}
+
+void MainMenu::RunButtonAction(int button)
+{
+    switch (button) {
+    case kPlay: {
+        bool restarted = false;
+        if (CurrentRecord().bRestart) {
+            if (Ask("WILLRESTART", "WILLRESTART_HEADER", true, false, true) != 1)
+                return;
+            ResetProfileRecord();
+            restarted = true;
+        }
+        if (!CurrentRecord().bDifficultySelected) {
+            CurrentRecord().bDifficultySelected = true;
+            RunDifficulty();
+            SaveProfile(CurrentName());
+        }
+        StartGame(restarted);
+        break;
+    }
+    case kOptions:
+        delete mOptions;
+        mOptions = CreateOptions(0);
+        break;
+    case kProfiles:
+        OpenProfilesScreen();
+        break;
+    case kExit:
+        if (Ask("QUIT_TEXT", "QUIT_HEADER", true, false, false) == 1) {
+            WriteLastProfile(mProfileList.GetFolder(), CurrentName());
+            mApp->Shutdown();
+        }
+        break;
+    case kHelp:
+        delete mHelpWindow;
+        mHelpWindow = CreateHelpWindow();
+        break;
+    case kIgloo:
+        if (CurrentRecord().bDifficultySelected && CurrentRecord().HasAchievement()) {
+            // The igloo visit goes into the saved game at the igloo; that needs the in-game
+            // screen, so without a player it ends after the profile is loaded.
+            StartGame(false);
+        } else {
+            Ask("NOACH", "EXTRA_CONTENT_5", false, false, false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MainMenu::KeyChar(char c)
+{
+    if (mIntro) {
+        mIntro->KeyChar(c);
+        return;
+    }
+    if (mPlayer) {
+        mPlayer->KeyChar(c);
+        return;
+    }
+    if (mNewGame)
+        mNewGame->KeyChar(c);
+    if (mOptions)
+        mOptions->KeyChar(c);
+}
+
+void MainMenu::KeyDown(int keyCode)
+{
+    if (mIntro) {
+        mIntro->KeyDown(keyCode);
+        return;
+    }
+    if (mOptions)
+        mOptions->KeyDown(keyCode);
+    if (mProfile)
+        mProfile->KeyDown(keyCode);
+    if (mPlayer)
+        mPlayer->KeyDown(keyCode);
+}
+
+void MainMenu::KeyUp(int keyCode)
+{
+    if (mPlayer)
+        mPlayer->KeyUp(keyCode);
+}
+
+void MainMenu::MouseDrag(int x, int y)
+{
+    if (mPlayer)
+        mPlayer->MouseDrag(x, y);
+    else
+        MouseMove(x, y);
+}
+
+void MainMenu::Notify(const char* text)
+{
+    // The idle and greeting videos of the scene are not part of this build's scene objects yet;
+    // their events only pass on to the running game.
+    if (mPlayer && text)
+        mPlayer->Notify(text);
+}
+
+void MainMenu::OnExit()
+{
+    OpenSurveyShortcut();
+    if (CurrentName().empty())
+        CurrentName() = mApp->GetString("DEFAULT_PLAYER");
+    if (CurrentName().empty())
+        return;
+    if (mPlayer)
+        SaveProfile(CurrentName());
+    WriteLastProfile(mProfileList.GetFolder(), CurrentName());
+}

@@ -1,0 +1,102 @@
+// The root screen the board holds after the title: the main-menu scene with its six buttons,
+// the opening video, the player profiles, the child screens it opens over itself, and the
+// running game, to which it hands every update, draw and input event while one runs.
+#pragma once
+
+#include <string>
+
+#include "game/scene/QelFile.h"
+#include "game/shell/CEventListener.h"
+#include "game/shell/ProfileList.h"
+
+class GameApp;
+class Intro;
+class MenuFrame;
+
+namespace Orvo {
+class Image;
+class SceneObject;
+} // namespace Orvo
+
+class MainMenu : public CEventListener, public Orvo::QelFile {
+public:
+    enum Button { kPlay, kOptions, kProfiles, kExit, kHelp, kIgloo, kButtonCount };
+    static constexpr const char* kButtonNames[kButtonCount] = {"PLAY", "OPTIONS", "PROFILES", "EXIT", "HELP", "IGLOO"};
+
+    explicit MainMenu(GameApp* app);
+    ~MainMenu() override;
+
+    void Update(float dt) override;
+    void Draw(Orvo::Graphics* g) override;
+    void MouseMove(int x, int y) override;
+    void KeyChar(char c) override;
+    void KeyDown(int keyCode) override;
+    void KeyUp(int keyCode) override;
+    void MouseDown(int x, int y, int clickCount) override;
+    void MouseUp(int x, int y, int clickCount) override;
+    void MouseDrag(int x, int y) override;
+    void Notify(const char* text) override;
+
+    // Shutdown: the survey page, then the profile saved (with the game, when one runs) and
+    // recorded as the last one.
+    void OnExit();
+
+    bool LoadProfiles(bool deleteCorrupt) { return mProfileList.LoadProfiles(deleteCorrupt) != 0; }
+    bool SaveProfile(const std::string& name);
+    bool SelectProfile(const std::string& name);
+    void ResetProfileRecord() { mProfileList.ResetProfileRecord(); }
+    std::string& CurrentName() { return mProfileList.mCurrentName; }
+    ProfileRecord& CurrentRecord() { return mProfileList.mCurrent; }
+
+    void RunButtonAction(int button);
+    void OpenProfilesScreen();
+    void OpenNewProfileScreen();
+    bool IsGameRunning() const { return mPlayer != nullptr; }
+
+    GameApp* mApp;
+    float mMenuTime = 0.0f;
+    // Child screens; null while closed.
+    MenuFrame* mOptions = nullptr;
+    MenuFrame* mNewGame = nullptr;
+    MenuFrame* mProfile = nullptr;
+    MenuFrame* mHelpWindow = nullptr;
+    Orvo::SceneObject* mButtons[kButtonCount][3] = {};
+    int mHovered = -1;
+    int mPressed = -1;
+    Orvo::Image* mMoreImage = nullptr;
+    bool mMoreHovered = false;
+    bool mProfileHovered = false;
+    // The running game; null while the menu shows.
+    CEventListener* mPlayer = nullptr;
+    bool mReturnToMenu = false;
+    Intro* mIntro = nullptr;
+    float mStartTimer = 1.0f;
+    ProfileList mProfileList;
+    bool mLastProfileMissing = false;
+
+protected:
+    // The screens and the game the menu opens; each gives null where that screen is not part
+    // of this build, and the menu then carries on without it.
+    virtual MenuFrame* CreateOptions(int mode) { (void)mode; return nullptr; }
+    virtual MenuFrame* CreateNewGame() { return nullptr; }
+    virtual MenuFrame* CreateProfileScreen() { return nullptr; }
+    virtual MenuFrame* CreateHelpWindow() { return nullptr; }
+    virtual CEventListener* CreatePlayer() { return nullptr; }
+    // What the closed new-profile screen typed and which row the profiles screen selected.
+    virtual std::string TypedName(MenuFrame* newGame) { (void)newGame; return std::string(); }
+    virtual int SelectedRow(MenuFrame* profiles) { (void)profiles; return -1; }
+    // Starts a new game in the player just created.
+    virtual void StartNewGame() {}
+    // Asks the player with the message box; 1 for OK or YES.
+    virtual int Ask(const std::string& text, const std::string& header, bool twoButtons, bool credits, bool yesNo);
+    virtual void RunDifficulty() {}
+
+private:
+    bool AnyChildOpen() const;
+    void CloseChildren();
+    void ChooseName(const std::string& name);
+    void StartGame(bool restarted);
+    void ReportMissingLastProfile();
+    int ButtonAt(int x, int y);
+    bool ObjectHit(Orvo::SceneObject* object, int x, int y);
+};
