@@ -1,0 +1,51 @@
+// What the script engine needs of the running game beyond its own records: the locations, the
+// journal, the profile's play time and the effects of the commands it does not carry out itself.
+// Every operation has a harmless default, so the engine runs without a game around it.
+#pragma once
+
+#include "game/script/ScriptRecords.h"
+
+#include <string>
+#include <vector>
+
+namespace Orvo {
+class QelFile;
+class SceneObject;
+}
+
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+
+    // Loading: the transition away from the outgoing screen, a fresh in-game screen with its
+    // "Items" scene, and one location appended per listed script (false when its scene does not
+    // open: the location then gets no record).
+    virtual void StartTransition() {}
+    virtual void ResetScreens() {}
+    virtual bool HasScreens() const { return false; }
+    virtual bool AddScreen(const std::string& name) { (void)name; return false; }
+    virtual int ScreenCount() const { return 0; }
+    virtual std::vector<ScriptItem>* ScreenItems(int screenIndex) { (void)screenIndex; return nullptr; }
+    virtual Orvo::QelFile* ScreenScene(int screenIndex) { (void)screenIndex; return nullptr; }
+    // Index of the location of exactly that (already upper-cased) name, -1 when none.
+    virtual int FindScreenIndex(const std::string& name) const { (void)name; return -1; }
+    virtual int ActiveScreenIndex() const { return -1; }
+
+    // Journal and notices.
+    virtual bool FindClue(const std::string& clue) const { (void)clue; return false; }
+    // A new PERSON<x> flag: swap in the person's pictures, start the notice, drop the held item.
+    virtual void ShowNewPerson(const std::string& flag) { (void)flag; }
+
+    // The delayed queue runs only once the profile's play time passed half a second and no
+    // options or difficulty screen is open from inside the game.
+    virtual float GlobalTime() const { return 0.0f; }
+    virtual bool IsGameDialogOpen() const { return false; }
+
+    // Every command that the engine does not run itself (objects, inventory, navigation, media,
+    // game control). The engine decides the result of the command; what is returned is ignored.
+    virtual void RunCommand(int code, const std::string& argument, Orvo::SceneObject* itemObject,
+                            Orvo::SceneObject* target, ScriptItem* item, bool instant)
+    {
+        (void)code; (void)argument; (void)itemObject; (void)target; (void)item; (void)instant;
+    }
+};
