@@ -1,0 +1,82 @@
+#include "game/puzzles/PuzzleServices.h"
+
+#include "game/puzzles/PuzzleHost.h"
+#include "game/scene/QelFile.h"
+#include "game/shell/KeyValueStore.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace Puzzles {
+
+void RunInitAction(const std::string& action)
+{
+    GetPuzzleHost().RunInitAction(action);
+}
+
+bool ExecuteCommand(int code, const std::string& argument)
+{
+    return GetPuzzleHost().ExecuteCommand(code, argument);
+}
+
+bool PlaySound(const std::string& name)
+{
+    return GetPuzzleHost().PlaySound(name, 1.0f, 1.0f, false, false, false);
+}
+
+std::string GetString(const std::string& id)
+{
+    return GetPuzzleHost().GetString(id);
+}
+
+void ShowTopMessage(const std::string& text, float seconds)
+{
+    GetPuzzleHost().ShowTopMessage(text, seconds);
+}
+
+void SetCursor(const std::string& name)
+{
+    GetPuzzleHost().SetCursor(name);
+}
+
+std::string Instructions(bool inPlay, const char* id)
+{
+    if (!inPlay || !id)
+        return std::string();
+    return GetString(id);
+}
+
+int HitTest(Orvo::QelFile* scene, int x, int y)
+{
+    return scene ? scene->HitTest(x, y, 0, 32) : -1;
+}
+
+std::string HitTestName(Orvo::QelFile* scene, int x, int y)
+{
+    int index = HitTest(scene, x, y);
+    if (index < 0)
+        return std::string();
+    const char* name = scene->GetObjectName(index);
+    return name ? std::string(name) : std::string();
+}
+
+bool ReadSavedInt(const KeyValueStore& store, const char* key, int lo, int hi, int& out)
+{
+    const char* text = store.GetString(key);
+    if (!text || !*text)
+        return false;
+    const char* p = text;
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p < '0' || *p > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (errno == ERANGE || !end || *end != '\0' || value < lo || value > hi)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+} // namespace Puzzles
