@@ -7,6 +7,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -240,6 +241,9 @@ void Player::BindCommands(std::vector<ScriptCommand>& commands, int screenIndex)
 {
     if (screenIndex == -1 || commands.empty())
         return;
+    commands.erase(std::remove_if(commands.begin(), commands.end(),
+                                  [](const ScriptCommand& c) { return c.boundCopy; }),
+                   commands.end());
     for (ScriptCommand& c : commands)
         c.target = nullptr;
     Orvo::QelFile* scene = mHost->ScreenScene(screenIndex);
@@ -260,6 +264,7 @@ void Player::BindCommands(std::vector<ScriptCommand>& commands, int screenIndex)
                 continue;
             ScriptCommand copy = original;
             copy.target = o;
+            copy.boundCopy = true;
             commands.insert(commands.begin() + static_cast<long>(i), copy);
             ++i;
         }

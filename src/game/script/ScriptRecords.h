@@ -46,6 +46,9 @@ struct ScriptCommand {
     bool stop = false;
     std::string argument;
     Orvo::SceneObject* target = nullptr;
+    // A copy made by binding for a further object of the same name; binding again drops it
+    // first, so a rebound list does not grow.
+    bool boundCopy = false;
 };
 
 struct ScriptAction {
