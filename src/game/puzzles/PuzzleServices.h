@@ -4,6 +4,7 @@
 
 #include <string>
 
+class CEventListener;
 class KeyValueStore;
 
 namespace Orvo {
@@ -38,5 +39,18 @@ std::string HitTestName(Orvo::QelFile* scene, int x, int y);
 // sign, nothing else) within [lo, hi]. Otherwise, or when the key is absent, out is left alone
 // and false is returned, so the caller keeps its default.
 bool ReadSavedInt(const KeyValueStore& store, const char* key, int lo, int hi, int& out);
+
+// The skip meter of the active location's puzzle, for a frame of the given seconds while the
+// in-game screen lets it fill: a minute to fill on difficulty 0, a minute and a half on 1, two
+// minutes otherwise; "HINT_READY" sounds once as it reaches 1, where it stops.
+void FillSkipMeter(CEventListener* puzzle, float seconds, int difficulty);
+// A skip request on a puzzle in play. Below a full meter only "SKIP_RELOAD" shows for five
+// seconds and false is returned. Otherwise the meter empties, the puzzle's Skip runs, "HINT"
+// sounds, and when the puzzle does not complete itself the location's "SOLVED" and then "SKIP"
+// actions run; true means a skip was used.
+bool SkipPuzzle(CEventListener* puzzle);
+// The last steps of a restart, once the location's scripts have made the puzzle anew (or not):
+// the old skip meter goes into the new puzzle, its Restart runs, then the "RESTART" action.
+void FinishRestart(CEventListener* fresh, float keptSkip);
 
 } // namespace Puzzles
