@@ -291,7 +291,7 @@ bool MainMenu::ObjectHit(SceneObject* object, int x, int y)
     if (!atlasImage && !object->ownImage)
         object->ownImage = mApp->LoadImageFile("Data/" + name + "/" + GetName(object->nameIndex), true);
     Image* image = atlasImage ? atlasImage : object->ownImage;
-    return (object->GetPixelAt(x - offsetX, y - offsetY, image, this, false) >> 24) > 0;
+    return object->GetPixelAt(x - offsetX, y - offsetY, image, this, false) > 0;
 }
 
 int MainMenu::ButtonAt(int x, int y)

@@ -117,7 +117,7 @@ bool MenuFrame::PointOnObject(int index, int x, int y)
     if (!atlasImage && !object->ownImage && app)
         object->ownImage = app->LoadImageFile("Data/" + name + "/" + GetName(object->nameIndex), true);
     Image* image = atlasImage ? atlasImage : object->ownImage;
-    return (object->GetPixelAt(x - offsetX, y - offsetY, image, this, false) >> 24) > 0;
+    return object->GetPixelAt(x - offsetX, y - offsetY, image, this, false) > 0;
 }
 
 int MenuFrame::FindHovered(int x, int y)

@@ -14,6 +14,7 @@
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/MessageBox.h"
+#include "game/shell/ServedPictures.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -39,9 +40,15 @@ private:
     fs::path mOld;
 };
 
+// Reads the scenes' pictures from the sample data, as the display's image library would.
+class PictureApp : public GameApp {
+public:
+    Orvo::Image* LoadImageFile(const std::string& path, bool) override { return ShellTest::LoadPngPicture(path); }
+};
+
 // Each pump step plays the next scripted step on the open box, then updates it; the pump ends
 // when the script runs out.
-class PumpApp : public GameApp {
+class PumpApp : public PictureApp {
 public:
     std::vector<std::function<void(BigMessage*)>> mScript;
     size_t mStep = 0;
@@ -103,9 +110,7 @@ protected:
 
 } // namespace
 
-// Disabled: the pointer finds no button on the sample scene yet (hit test of a scene made
-// without images up front); to be mended.
-TEST(MessageBox, DISABLED_AnswersByTheButtonReleasedOn)
+TEST(MessageBox, AnswersByTheButtonReleasedOn)
 {
     InSampleData data;
     // The 1024-wide art sits 128 pixels right on the 1280-wide screen.
@@ -164,11 +169,10 @@ TEST(MessageBox, CreditsCloseByThemselvesAfterThirtyFiveSeconds)
     EXPECT_EQ(box.mFinalResult, 1);
 }
 
-// Disabled for the same reason as the message-box answers.
-TEST(MainMenuButtons, DISABLED_ClicksThroughTheBoardReachTheirActions)
+TEST(MainMenuButtons, ClicksThroughTheBoardReachTheirActions)
 {
     InSampleData data;
-    GameApp app;
+    PictureApp app;
     data.Enter();
     app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
     Board* board = new Board(&app);
