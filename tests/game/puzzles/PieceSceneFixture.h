@@ -1,0 +1,84 @@
+// A scene of named square pieces (10x10, opaque) for the puzzle tests, with a host that records
+// what a puzzle reports, plays and shows.
+#pragma once
+
+#include "../scene/SceneFixture.h"
+#include "game/puzzles/PuzzleHost.h"
+#include "game/scene/QelFile.h"
+#include "game/scene/SceneObject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace PieceTest {
+
+struct Piece {
+    std::string name;
+    int x, y;
+};
+
+struct PieceScene {
+    SceneTest::SceneDir dir;
+    SceneTest::ImageApp app;
+    std::unique_ptr<Orvo::QelFile> scene;
+
+    explicit PieceScene(const std::vector<Piece>& pieces)
+    {
+        SceneTest::SceneSpec s;
+        std::vector<std::string> names;
+        for (const Piece& p : pieces) {
+            int nameIndex = -1;
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i] == p.name)
+                    nameIndex = int(i);
+            if (nameIndex < 0) {
+                nameIndex = int(names.size());
+                names.push_back(p.name);
+                s.AddName(p.name, {{0, 0, 10, 10}});
+            }
+            s.Add(uint16_t(nameIndex), int16_t(p.x), int16_t(p.y));
+        }
+        dir.Write("PZ", s);
+        app.mWidth = 1280;
+        app.mHeight = 800;
+        app.pictures["Data/PZ/PZ"] = {10, 10, std::vector<uint32_t>(100, 0xFFFFFFFFu)};
+        scene = std::make_unique<Orvo::QelFile>(&app, "PZ", true);
+    }
+    Orvo::SceneObject* Obj(const std::string& name) const { return scene->FindObject(name.c_str()); }
+    int Index(const std::string& name) const { return scene->FindObjectIndex(name.c_str()); }
+    Orvo::QelFile* get() const { return scene.get(); }
+};
+
+struct RecordingHost : PuzzleHost {
+    void RunInitAction(const std::string& action) override { log.push_back("action " + action); }
+    bool ExecuteCommand(int code, const std::string& argument) override
+    {
+        log.push_back("cmd " + std::to_string(code) + " " + argument);
+        return truth;
+    }
+    bool PlaySound(const std::string& name, float, float, bool, bool, bool) override
+    {
+        log.push_back("sound " + name);
+        return true;
+    }
+    std::string GetString(const std::string& id) override { return "<" + id + ">"; }
+    void ShowTopMessage(const std::string& text, float) override { log.push_back("banner " + text); }
+    void SetCursor(const std::string& name) override { log.push_back("cursor " + name); }
+    int Count(const std::string& entry) const
+    {
+        int n = 0;
+        for (const std::string& e : log)
+            n += e == entry;
+        return n;
+    }
+    std::vector<std::string> log;
+    bool truth = false;
+};
+
+struct HostGuard {
+    explicit HostGuard(PuzzleHost* h) { SetPuzzleHost(h); }
+    ~HostGuard() { SetPuzzleHost(nullptr); }
+};
+
+} // namespace PieceTest
