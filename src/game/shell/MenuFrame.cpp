@@ -167,9 +167,14 @@ void MenuFrame::MouseUp(int x, int y, int clickCount)
     if (mHovered >= 0 && mHovered < ObjectCount()) {
         const char* hoveredName = GetObjectName(mHovered);
         if (hoveredName && SplitButtonName(hoveredName, stem, look, suffix)) {
-            bool released = look == "_pressed";
-            if (!released && mHoldHover && look == "_unpressed")
-                released = objects[mHovered]->hidden && PointOnObject(mHovered, x, y);
+            bool released;
+            if (!mHoldHover)
+                released = look == "_pressed"; // the hover followed the pointer
+            else if (look == "_pressed")
+                // The hover was held since the press: count it only with the pointer still on it.
+                released = PointOnObject(mHovered, x, y);
+            else
+                released = look == "_unpressed" && objects[mHovered]->hidden && PointOnObject(mHovered, x, y);
             if (released)
                 mPendingResult = ResultForButton(stem);
         }
