@@ -9,6 +9,7 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/shell/KeyValueStore.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,28 @@ TEST_F(EscapeTest, EscapeShowsTheMessageAndStartsOverOneSecondLater)
     Run(45);
     ExpectStartState();
     EXPECT_EQ(escape->restartTimer, 0.0f);
+}
+
+TEST_F(EscapeTest, DrawPlacesTheMouseAndSinksBlockedTiles)
+{
+    Orvo::MemoryImage target;
+    target.Create(1024, 768);
+    Orvo::Graphics g(&target);
+    Block(12, 9);
+    escape->lift[9 * CEscape::kStride + 12] = 0.5f;
+    escape->Draw(&g);
+    // Heading 0 shifts the sprite by (10, 5); the shadow sits back at the cell point.
+    EXPECT_EQ(scene->FindObject("MOUSE_0_0")->x, 302.0f);
+    EXPECT_EQ(scene->FindObject("MOUSE_0_0")->y, 255.0f);
+    EXPECT_EQ(scene->FindObject("SHADOW")->x, 312.0f);
+    EXPECT_EQ(scene->FindObject("SHADOW")->y, 260.0f);
+    // The last tile drawn is the even column 12 of row 9, half sunk.
+    Orvo::SceneObject* tile = scene->FindObject("TILE");
+    EXPECT_EQ(tile->x, float(CEscape::CellX(12)));
+    EXPECT_EQ(tile->y, float(CEscape::CellY(12, 9) - 3));
+    EXPECT_EQ(tile->tintR, 64 + 127);
+    EXPECT_EQ(tile->tintG, 64 + 127);
+    EXPECT_EQ(tile->tintB, 255);
 }
 
 TEST_F(EscapeTest, RestartAndSkipAndNothingSaved)

@@ -11,6 +11,8 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/shell/KeyValueStore.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,46 @@ TEST_F(FlowersTest, RecreationStartsTheSameAndSkipReportsThroughTheScript)
     KeyValueStore store;
     EXPECT_TRUE(first->SaveState(&store));
     EXPECT_TRUE(first->LoadState(&store));
+}
+
+TEST_F(FlowersTest, PetalsAreSpacedAroundTheFlowerCentre)
+{
+    SceneTest::SceneDir dir;
+    SceneTest::ImageApp app;
+    SceneTest::SceneSpec s;
+    for (int k = 1; k <= 10; ++k)
+        s.Add(s.AddName("FLOWER_" + std::to_string(k), {{0, 0, 10, 10}}), 0, 0);
+    s.Add(s.AddName("POT", {{0, 0, 10, 10}}), 0, 0);
+    dir.Write("FLW", s);
+    Orvo::QelFile flowerScene(&app, "FLW", false);
+    CFlowersPuzzle p(&flowerScene);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_TRUE(p.petals[k] && p.petals[k]->hidden);
+    ASSERT_TRUE(p.pot);
+    Orvo::MemoryImage target;
+    target.Create(1024, 768);
+    Orvo::Graphics g(&target);
+    p.DrawFlower(&g, 500, 300, 123, 0, 100, 155);
+    EXPECT_EQ(p.pot->x, 480.0f);
+    EXPECT_EQ(p.pot->y, 320.0f);
+    struct Petal {
+        int kind, x, y;
+    } petals[] = {{1, 500, 330}, {2, 525, 286}, {3, 475, 285}}; // cos 120 degrees falls just short of -0.5
+    for (const Petal& e : petals) {
+        SCOPED_TRACE(e.kind);
+        Orvo::SceneObject* o = p.petals[e.kind];
+        EXPECT_EQ(o->x, float(e.x));
+        EXPECT_EQ(o->y, float(e.y));
+        EXPECT_EQ(o->scale, 100.0f);
+        EXPECT_EQ(o->tintR, 155);
+        EXPECT_EQ(o->angle, 0.0f);
+    }
+    g.mIs3D = true;
+    p.DrawFlower(&g, 500, 300, 7, 0, 50, 255); // petals 0, 0 and 7 at half size
+    EXPECT_EQ(p.petals[7]->x, 488.0f);
+    EXPECT_EQ(p.petals[7]->y, 293.0f);
+    EXPECT_EQ(p.petals[7]->angle, 0.01f);
+    EXPECT_EQ(p.petals[7]->scale, 50.0f);
 }
 
 // ---------------------------------------------------------------- piano
