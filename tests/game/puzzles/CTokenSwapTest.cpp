@@ -3,9 +3,12 @@
 #include "PieceSceneFixture.h"
 
 #include "app/Random.h"
+#include "game/puzzles/CArcSwap.h"
 #include "game/puzzles/CBookSwap.h"
+#include "game/puzzles/CColorSwap.h"
 #include "game/puzzles/CELock.h"
 #include "game/puzzles/CTokenSwap.h"
+#include "game/puzzles/CTokenSwap1.h"
 #include "game/puzzles/CTokenSwap2.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleServices.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 using namespace PieceTest;
@@ -219,6 +223,258 @@ TEST(BookSwap, SwapsPlacesAndSkipPutsTheBooksHome)
     KeyValueStore store;
     EXPECT_TRUE(p->SaveState(&store));
     EXPECT_TRUE(p->LoadState(&store));
+}
+
+// Ring r piece p at (40 p, 100 r).
+std::vector<Piece> Rings()
+{
+    std::vector<Piece> v;
+    for (int r = 1; r <= 2; ++r)
+        for (int p = 1; p <= 8; ++p)
+            v.push_back({"PIECE_" + std::to_string(p) + "_" + std::to_string(r), 40 * p, 100 * r});
+    v.push_back({"BOARD", 600, 600});
+    return v;
+}
+
+std::string ArcName(int p, int r) { return "PIECE_" + std::to_string(p) + "_" + std::to_string(r); }
+
+// The place of an arc on its ring in degrees.
+int Place(PieceScene& ps, int p, int r)
+{
+    int s = int(float((p - 1) * 45) - ps.Obj(ArcName(p, r))->angle);
+    return ((s % 360) + 360) % 360;
+}
+
+TEST(ArcSwap, SeededStartSwapsOnOneRingOnlyAndTheRingsTurnHomeAfterSolving)
+{
+    RecordingHost host;
+    HostGuard guard(&host);
+    PieceScene first(Rings());
+    auto p = Make<CArcSwap>("arcswap", first.get());
+    PieceScene second(Rings());
+    auto q = Make<CArcSwap>("ArcSwap", second.get());
+    bool scrambled = false;
+    for (int r = 1; r <= 2; ++r)
+        for (int n = 1; n <= 8; ++n) {
+            float a = first.Obj(ArcName(n, r))->angle;
+            EXPECT_EQ(a, second.Obj(ArcName(n, r))->angle) << "the same start every time";
+            EXPECT_TRUE(a >= 0 && a < 360);
+            scrambled = scrambled || a != 0;
+        }
+    EXPECT_TRUE(scrambled);
+    EXPECT_EQ(p->GetInstructions(), "<ARCSWAP_INSTRUCTIONS>");
+
+    // Across rings and onto itself: nothing turns, the selection clears.
+    float before = first.Obj(ArcName(1, 1))->angle;
+    p->MouseDown(40, 100, 1);
+    p->MouseDown(40, 200, 1);
+    EXPECT_EQ(p->selection, -1);
+    p->MouseDown(40, 100, 1);
+    p->MouseDown(40, 100, 1);
+    EXPECT_EQ(first.Obj(ArcName(1, 1))->angle, before);
+    p->MouseDown(600, 600, 1); // not an arc
+    EXPECT_EQ(host.Count("sound wood_click"), 4);
+
+    // Put every arc at its place counted from arc 1.
+    for (int r = 1; r <= 2; ++r)
+        for (int n = 2; n <= 8; ++n) {
+            int want = (Place(first, 1, r) + (n - 1) * 45) % 360;
+            for (int m = 2; m <= 8; ++m)
+                if (m != n && Place(first, m, r) == want) {
+                    p->MouseDown(40 * n, 100 * r, 1);
+                    p->MouseDown(40 * m, 100 * r, 1);
+                }
+            ASSERT_EQ(Place(first, n, r), want) << n << " " << r;
+        }
+    EXPECT_EQ(host.Count("action SOLVED"), 1);
+    EXPECT_FALSE(p->IsInPlay());
+    for (int i = 0; i < 800; ++i)
+        p->Update(1.0f);
+    for (int r = 1; r <= 2; ++r)
+        for (int n = 1; n <= 8; ++n)
+            EXPECT_EQ(first.Obj(ArcName(n, r))->angle, 0.0f);
+
+    // A skip reports through the screen but leaves the arcs in play.
+    host.log.clear();
+    q->fSkip = 1.0f;
+    EXPECT_TRUE(Puzzles::SkipPuzzle(q.get()));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(q->IsInPlay());
+}
+
+std::vector<Piece> Window()
+{
+    std::vector<Piece> v = Row(18);
+    v.push_back({"GLASS", 600, 600});
+    return v;
+}
+
+const int kGlassNeighbours[19][8] = {
+    {0},
+    {17, 15, 5, 2, 6, 16, 0}, {1, 14, 16, 5, 0}, {0}, {18, 6, 13, 8, 0}, {2, 14, 1, 15, 0},
+    {4, 13, 1, 0}, {8, 0}, {4, 18, 15, 11, 12, 7, 13, 0}, {13, 16, 0}, {0},
+    {8, 18, 0}, {8, 0}, {9, 16, 6, 4, 15, 8, 0}, {16, 2, 5, 15, 0}, {1, 18, 8, 13, 5, 14, 0},
+    {2, 2, 14, 13, 0}, {1, 0}, {8, 11, 15, 0},
+};
+
+bool Conflict(const int colour[19], int a, int b)
+{
+    return a != 3 && a != 10 && b != 3 && b != 10 && colour[a] == colour[b];
+}
+
+bool ColourFrom(int colour[19], int piece)
+{
+    if (piece > 18)
+        return true;
+    for (int c = 0; c < 4; ++c) {
+        colour[piece] = c;
+        bool ok = true;
+        for (int q = 1; q < piece && ok; ++q)
+            for (int m = 0; kGlassNeighbours[q][m] && ok; ++m)
+                ok = !(kGlassNeighbours[q][m] == piece && Conflict(colour, q, piece));
+        for (int m = 0; kGlassNeighbours[piece][m] && ok; ++m)
+            ok = !(kGlassNeighbours[piece][m] < piece && Conflict(colour, piece, kGlassNeighbours[piece][m]));
+        if (ok && ColourFrom(colour, piece + 1))
+            return true;
+    }
+    return false;
+}
+
+TEST(ColorSwap, SeededColoursAndTheSwapThatLeavesNoNeighboursAlike)
+{
+    RecordingHost host;
+    HostGuard guard(&host);
+    PieceScene ps(Window());
+    auto p = Make<CColorSwap>("COLORSWAP", ps.get());
+    // The start: fixed colours, then ten seeded exchanges.
+    int g[19];
+    const int greens[] = {1, 7, 12, 13, 18}, yellows[] = {2, 6, 15, 17}, reds[] = {4, 9, 11, 14}, blues[] = {5, 8, 16};
+    for (int& v : g)
+        v = 0xFFFFFF;
+    for (int n : greens) g[n] = 0x32C832;
+    for (int n : yellows) g[n] = 0xC8C832;
+    for (int n : reds) g[n] = 0xC83232;
+    for (int n : blues) g[n] = 0x3232C8;
+    Orvo::CrtSRand(101);
+    for (int i = 0; i < 10; ++i) {
+        int a = Orvo::CrtRand() % 18 + 1;
+        int b = Orvo::CrtRand() % 18 + 1;
+        std::swap(g[a], g[b]);
+    }
+    for (int n = 1; n <= 18; ++n) {
+        Orvo::SceneObject* o = ps.Obj(std::to_string(n));
+        SCOPED_TRACE(n);
+        EXPECT_EQ((o->tintR << 16) | (o->tintG << 8) | o->tintB, g[n]);
+        EXPECT_TRUE(o->invisible);
+    }
+    EXPECT_TRUE(ps.Obj("GLASS")->hidden);
+
+    // A proper colouring with one pair exchanged; exchanging it back solves.
+    int colour[19] = {};
+    ASSERT_TRUE(ColourFrom(colour, 1));
+    const int tints[4][3] = {{50, 200, 50}, {200, 200, 50}, {200, 50, 50}, {50, 50, 200}};
+    for (int n = 1; n <= 18; ++n) {
+        Orvo::SceneObject* o = ps.Obj(std::to_string(n));
+        o->tintR = tints[colour[n]][0];
+        o->tintG = tints[colour[n]][1];
+        o->tintB = tints[colour[n]][2];
+    }
+    int a = 1, b = 0;
+    for (const int* m = kGlassNeighbours[1]; *m && !b; ++m)
+        for (int n = 2; n <= 18 && !b; ++n)
+            if (n != 3 && n != 10 && colour[n] == colour[*m] && colour[n] != colour[1] && n != *m)
+                b = n;
+    ASSERT_NE(b, 0);
+    std::swap(ps.Obj("1")->tintR, ps.Obj(std::to_string(b))->tintR);
+    std::swap(ps.Obj("1")->tintG, ps.Obj(std::to_string(b))->tintG);
+    std::swap(ps.Obj("1")->tintB, ps.Obj(std::to_string(b))->tintB);
+    ClickToken(*p, ps, a);
+    ClickToken(*p, ps, a); // onto itself: nothing changes, but the test runs
+    EXPECT_EQ(host.Count("action SOLVED"), 0);
+    ClickToken(*p, ps, a);
+    ClickToken(*p, ps, b);
+    EXPECT_EQ(host.Count("action SOLVED"), 1);
+    EXPECT_EQ(host.Count("sound glass_click"), 4);
+    EXPECT_FALSE(p->IsInPlay());
+    EXPECT_EQ(p->GetInstructions(), "");
+}
+
+TEST(TokenSwap1, SeededKindsUniformRowsFailAndALatinSquareSolves)
+{
+    std::vector<Piece> v = {{"SELECTION", 900, 700}};
+    for (int k = 1; k <= 5; ++k)
+        v.push_back({"Item_" + std::to_string(k), 900, 600});
+    PieceScene ps(v);
+    RecordingHost host;
+    HostGuard guard(&host);
+    auto p = Make<CTokenSwap1>("tokenswap1", ps.get());
+    int kinds[25];
+    for (int i = 0; i < 25; ++i)
+        kinds[i] = i / 5;
+    Orvo::CrtSRand(101);
+    for (int i = 0; i < 20; ++i) {
+        int a = Orvo::CrtRand() % 5, b = Orvo::CrtRand() % 5, c = Orvo::CrtRand() % 5, d = Orvo::CrtRand() % 5;
+        std::swap(kinds[a * 5 + b], kinds[c * 5 + d]);
+    }
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(p->tokens[i].kind, kinds[i]) << i;
+    EXPECT_TRUE(ps.Obj("Item_1")->hidden);
+    EXPECT_TRUE(ps.Obj("SELECTION")->hidden);
+
+    auto settle = [&] {
+        for (int i = 0; i < 200; ++i) {
+            p->Update(1.0f);
+            p->Draw(nullptr);
+        }
+    };
+    auto clickCell = [&](int c, int r) { p->MouseDown(175 + 71 * c + 3, 100 + 71 * r - 3, 1); };
+    // Rows of one kind each: a settled swap tests the board, which fails on the columns.
+    for (int i = 0; i < 25; ++i)
+        p->tokens[i].kind = i / 5;
+    p->Draw(nullptr);
+    clickCell(0, 0);
+    clickCell(1, 0);
+    size_t sounds = host.log.size();
+    clickCell(2, 2); // during the glide: ignored
+    EXPECT_EQ(host.log.size(), sounds);
+    settle();
+    EXPECT_EQ(host.Count("action SOLVED"), 0);
+
+    // Sort into the square where cell (c, r) holds kind (c + r) % 5.
+    for (int i = 0; i < 25; ++i)
+        p->tokens[i].kind = kinds[i];
+    auto tokenAt = [&](int c, int r) {
+        for (int i = 0; i < 25; ++i)
+            if (int(p->tokens[i].column) == c && int(p->tokens[i].row) == r)
+                return i;
+        return -1;
+    };
+    for (int cell = 0; cell < 25; ++cell) {
+        int c = cell % 5, r = cell / 5, want = (c + r) % 5;
+        if (p->tokens[tokenAt(c, r)].kind == want)
+            continue;
+        for (int later = cell + 1; later < 25; ++later)
+            if (p->tokens[tokenAt(later % 5, later / 5)].kind == want) {
+                clickCell(c, r);
+                clickCell(later % 5, later / 5);
+                settle();
+                break;
+            }
+    }
+    EXPECT_EQ(host.Count("action SOLVED"), 1);
+    EXPECT_FALSE(p->IsInPlay());
+    settle();
+    EXPECT_EQ(host.Count("action SOLVED"), 1);
+
+    PieceScene again(v);
+    auto q = Make<CTokenSwap1>("TokenSwap1", again.get());
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(q->tokens[i].kind, kinds[i]) << i;
+    q->fSkip = 1.0f;
+    host.log.clear();
+    EXPECT_TRUE(Puzzles::SkipPuzzle(q.get()));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_FALSE(q->IsInPlay());
 }
 
 } // namespace
