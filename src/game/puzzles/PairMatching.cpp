@@ -1,10 +1,10 @@
 #include "game/puzzles/PairMatching.h"
 
 #include "game/puzzles/PuzzleServices.h"
+#include "game/puzzles/TokenGlide.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -81,14 +81,7 @@ void PairClick(Orvo::QelFile* scene, const PairSet& set, PairState& state, int x
 
 void PairDraw(Orvo::QelFile* scene, Orvo::Graphics* g, const PairState& state)
 {
-    if (!scene || state.selection < 0 || state.selection >= scene->ObjectCount())
-        return;
-    Orvo::SceneObject* o = scene->objects[state.selection];
-    o->alpha = std::fabs(std::sin(state.clock * 5.0f) * 150.0f);
-    o->additive = true;
-    o->Draw(g, nullptr, scene);
-    o->additive = false;
-    o->alpha = 255;
+    DrawGlow(scene, g, state.selection, state.clock);
 }
 
 void PairSolveAll(Orvo::QelFile* scene, const PairSet& set, PairState& state)

@@ -11,6 +11,8 @@
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleServices.h"
 #include "game/script/ScriptRecords.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,21 @@ TEST(SuitcasePuzzle, FixedDialsStayTurnsEndAfterAQuarterAndSolvedRepeats)
     turnTo(1, (CSuitcasePuzzle::kTarget[1] + 1) % 8);
     turnTo(1, CSuitcasePuzzle::kTarget[1]);
     EXPECT_EQ(host.Count("action SOLVED"), 2);
+
+    // Faces are drawn at the dials, the blur while a dial turns; the blink leaves alpha alone.
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    std::fill(target.GetBits(), target.GetBits() + 1280 * 800, 0u);
+    Orvo::Graphics g(&target);
+    p->MouseDown(kDialX[2], 274, 1);
+    p->Update(1.0f);
+    p->Draw(&g);
+    for (int x : kDialX)
+        EXPECT_NE(target.GetBits()[274 * 1280 + x], 0u) << x;
+    EXPECT_EQ(ps.Obj("DIAL_BLUR")->x, float(kDialX[2]));
+    EXPECT_GT(ps.Obj("DIAL_BLUR")->alpha, 0.0f);
+    for (int v = 0; v < 8; ++v)
+        EXPECT_EQ(ps.Obj("DIAL_" + std::to_string(v))->alpha, 255.0f);
 
     // Restart: the same start.
     PieceScene again(SuitcaseScene());

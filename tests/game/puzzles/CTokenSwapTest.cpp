@@ -13,6 +13,8 @@
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleServices.h"
 #include "game/shell/KeyValueStore.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -475,6 +477,40 @@ TEST(TokenSwap1, SeededKindsUniformRowsFailAndALatinSquareSolves)
     EXPECT_TRUE(Puzzles::SkipPuzzle(q.get()));
     EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
     EXPECT_FALSE(q->IsInPlay());
+}
+
+// The selection glow draws the piece once more additively and leaves it as it was.
+TEST(SwapGlow, SelectedPieceGlowsAndIsRestoredAfterTheDraw)
+{
+    RecordingHost host;
+    HostGuard guard(&host);
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        std::string selected;
+    } cases[] = {
+        {"TokenSwap2", Row(11), "3"},
+        {"ArcSwap", Rings(), "PIECE_2_1"},
+        {"colorswap", Window(), "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PieceScene ps(c.pieces);
+        std::unique_ptr<CEventListener> p(MakePuzzle(c.name, ps.get()));
+        ASSERT_NE(p, nullptr);
+        Orvo::SceneObject* o = ps.Obj(c.selected);
+        p->MouseDown(int(o->x), int(o->y), 1);
+        p->Update(7.0f);
+        uint32_t* bits = target.GetBits();
+        std::fill(bits, bits + 1280 * 800, 0u);
+        p->Draw(&g);
+        EXPECT_NE(target.GetBits()[int(o->y) * 1280 + int(o->x)], 0u);
+        EXPECT_EQ(o->alpha, 255.0f);
+        EXPECT_FALSE(o->additive);
+    }
 }
 
 } // namespace
