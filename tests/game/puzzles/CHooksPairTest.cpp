@@ -150,6 +150,7 @@ TEST(PairPuzzles, SavedHiddenPiecesStayMatchedAfterLoadAndRestart)
         puzzle->MouseDown(X(p, 1), 20, 1);
         puzzle->MouseDown(X(p, 2), 20, 1);
     }
+    ExpectNoSavedKeys(*puzzle, ps.dir.Path());
     KeyValueStore store;
     ASSERT_TRUE(puzzle->SaveState(&store));
     ASSERT_TRUE(ps.scene->SaveObjectStates(store, 3));

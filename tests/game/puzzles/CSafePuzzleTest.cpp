@@ -91,6 +91,10 @@ TEST(SafePuzzle, WheelsNeedThePassClueAndEveryPressReports)
     Click(*p, ps, "2_down");
     EXPECT_EQ(p->digits[1], 9);
     EXPECT_TRUE(ps.Obj("2_down")->invisible) << "released buttons are hit areas again";
+    int digitsBefore[6];
+    std::copy(p->digits, p->digits + 6, digitsBefore);
+    ExpectNoSavedKeys(*p, ps.dir.Path());
+    EXPECT_TRUE(std::equal(digitsBefore, digitsBefore + 6, p->digits)) << "a loaded game starts the wheels afresh";
 }
 
 TEST(Safe1Puzzle, LettersWrapAndOnlyTheWordsLettersCount)
@@ -243,6 +247,8 @@ TEST(Keypadlock, KeysStayDownAWrongKeyPopsAllAndTheRightThreeOpen)
         Click(*p, ps, std::to_string(k));
     EXPECT_EQ(host.Count("action SOLVED"), 1);
     EXPECT_TRUE(ps.Obj("HOTSPOT")->hidden);
+    ExpectNoSavedKeys(*p, ps.dir.Path());
+    EXPECT_TRUE(p->solved);
     Click(*p, ps, "1");
     EXPECT_EQ(host.Count("action SOLVED"), 1);
 

@@ -222,9 +222,7 @@ TEST(BookSwap, SwapsPlacesAndSkipPutsTheBooksHome)
         EXPECT_EQ(ps.Obj(std::to_string(i))->x, 40 * i) << i;
     EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
     // Positions are not saved: the puzzle keeps no keys of its own.
-    KeyValueStore store;
-    EXPECT_TRUE(p->SaveState(&store));
-    EXPECT_TRUE(p->LoadState(&store));
+    ExpectNoSavedKeys(*p, ps.dir.Path());
 }
 
 // Ring r piece p at (40 p, 100 r).
@@ -510,6 +508,13 @@ TEST(SwapGlow, SelectedPieceGlowsAndIsRestoredAfterTheDraw)
         EXPECT_NE(target.GetBits()[int(o->y) * 1280 + int(o->x)], 0u);
         EXPECT_EQ(o->alpha, 255.0f);
         EXPECT_FALSE(o->additive);
+        int selectionBefore = -2;
+        if (auto* arc = dynamic_cast<CArcSwap*>(p.get()))
+            selectionBefore = arc->selection;
+        ExpectNoSavedKeys(*p, ps.dir.Path());
+        if (auto* arc = dynamic_cast<CArcSwap*>(p.get())) {
+            EXPECT_EQ(arc->selection, selectionBefore);
+        }
     }
 }
 

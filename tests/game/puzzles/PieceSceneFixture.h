@@ -6,6 +6,13 @@
 #include "game/puzzles/PuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
+#include "game/shell/CEventListener.h"
+#include "game/shell/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <memory>
 #include <string>
@@ -75,6 +82,28 @@ struct RecordingHost : PuzzleHost {
     std::vector<std::string> log;
     bool truth = false;
 };
+
+inline std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// These puzzles keep nothing of their own in a saved game: saving writes no key, and loading a
+// store of odd values succeeds without touching the puzzle's state.
+inline void ExpectNoSavedKeys(CEventListener& puzzle, const std::string& folder)
+{
+    KeyValueStore store;
+    EXPECT_TRUE(puzzle.SaveState(&store));
+    KeyValueStore empty;
+    ASSERT_TRUE(store.Save((folder + "/saved.dat").c_str()));
+    ASSERT_TRUE(empty.Save((folder + "/empty.dat").c_str()));
+    EXPECT_EQ(FileBytes(folder + "/saved.dat"), FileBytes(folder + "/empty.dat"));
+    KeyValueStore odd;
+    for (const char* key : {"selection", "solved", "clock", "digits", "S9_0_0"})
+        odd.SetString(key, "-99999999999x");
+    EXPECT_TRUE(puzzle.LoadState(&odd));
+}
 
 struct HostGuard {
     explicit HostGuard(PuzzleHost* h) { SetPuzzleHost(h); }
