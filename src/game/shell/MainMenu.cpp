@@ -7,11 +7,15 @@
 #include "app/Strings.h"
 #include "game/scene/SceneObject.h"
 #include "game/shell/Board.h"
+#include "game/shell/DifficultyScreen.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Intro.h"
 #include "game/shell/KeyValueStore.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/MessageBox.h"
+#include "game/shell/NewProfileScreen.h"
+#include "game/shell/OptionsScreen.h"
+#include "game/shell/ProfilesScreen.h"
 #include "game/shell/ScreenTransition.h"
 #include "graphics/DDImage.h"
 #include "graphics/Font.h"
@@ -227,6 +231,36 @@ void MainMenu::CloseChildren()
     }
 }
 
+MenuFrame* MainMenu::CreateOptions(int mode)
+{
+    return new Options(mApp, mode);
+}
+
+MenuFrame* MainMenu::CreateNewGame()
+{
+    return new NewGame(mApp, &mProfileList);
+}
+
+MenuFrame* MainMenu::CreateProfileScreen()
+{
+    return new Profile(mApp, &mProfileList);
+}
+
+std::string MainMenu::TypedName(MenuFrame* newGame)
+{
+    return newGame ? static_cast<NewGame*>(newGame)->GetTypedName() : std::string();
+}
+
+int MainMenu::SelectedRow(MenuFrame* profiles)
+{
+    return profiles ? static_cast<Profile*>(profiles)->GetSelectedRow() : -1;
+}
+
+void MainMenu::RunDifficulty()
+{
+    RunDifficultyDialog();
+}
+
 void MainMenu::Update(float dt)
 {
     if (mIntro && !mIntro->IsDone()) {
@@ -258,6 +292,10 @@ void MainMenu::Update(float dt)
 
     if (mPlayer) {
         mPlayer->Update(dt);
+        if (ActiveOptionsDialog)
+            ActiveOptionsDialog->Update(dt);
+        if (ActiveDifficultyDialog)
+            ActiveDifficultyDialog->Update(dt);
         if (mHelpWindow)
             mHelpWindow->Update(dt);
         return;
@@ -278,7 +316,7 @@ void MainMenu::Update(float dt)
     CloseChildren();
 
     sceneClock += s;
-    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile})
+    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile, static_cast<MenuFrame*>(ActiveDifficultyDialog)})
         if (child)
             child->Update(dt);
 }
@@ -322,6 +360,10 @@ void MainMenu::Draw(Graphics* g)
     }
     if (mPlayer) {
         mPlayer->Draw(g);
+        if (ActiveOptionsDialog)
+            ActiveOptionsDialog->Draw(g);
+        if (ActiveDifficultyDialog)
+            ActiveDifficultyDialog->Draw(g);
         if (mHelpWindow)
             mHelpWindow->Draw(g);
         return;
@@ -406,7 +448,7 @@ void MainMenu::Draw(Graphics* g)
         transition->Draw(g);
     if (SceneObject* logo = FindObject("LOGO"))
         logo->Draw(g, atlasImage, this);
-    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile})
+    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile, static_cast<MenuFrame*>(ActiveDifficultyDialog)})
         if (child)
             child->Draw(g);
 }
@@ -420,11 +462,15 @@ void MainMenu::MouseMove(int x, int y)
     if (mPlayer) {
         if (mHelpWindow)
             mHelpWindow->MouseMove(x, y);
+        else if (ActiveOptionsDialog)
+            ActiveOptionsDialog->MouseMove(x, y);
+        else if (ActiveDifficultyDialog)
+            ActiveDifficultyDialog->MouseMove(x, y);
         else
             mPlayer->MouseMove(x, y);
         return;
     }
-    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile}) {
+    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, static_cast<MenuFrame*>(ActiveDifficultyDialog), mProfile}) {
         if (child) {
             child->MouseMove(x, y);
             return;
@@ -450,11 +496,15 @@ void MainMenu::MouseDown(int x, int y, int clickCount)
     if (mPlayer) {
         if (mHelpWindow)
             mHelpWindow->MouseDown(x, y, clickCount);
+        else if (ActiveOptionsDialog)
+            ActiveOptionsDialog->MouseDown(x, y, clickCount);
+        else if (ActiveDifficultyDialog)
+            ActiveDifficultyDialog->MouseDown(x, y, clickCount);
         else
             mPlayer->MouseDown(x, y, clickCount);
         return;
     }
-    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile}) {
+    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile, static_cast<MenuFrame*>(ActiveDifficultyDialog)}) {
         if (child) {
             child->MouseDown(x, y, clickCount);
             return;
@@ -471,11 +521,15 @@ void MainMenu::MouseUp(int x, int y, int clickCount)
     if (mPlayer) {
         if (mHelpWindow)
             mHelpWindow->MouseUp(x, y, clickCount);
+        else if (ActiveOptionsDialog)
+            ActiveOptionsDialog->MouseUp(x, y, clickCount);
+        else if (ActiveDifficultyDialog)
+            ActiveDifficultyDialog->MouseUp(x, y, clickCount);
         else
             mPlayer->MouseUp(x, y, clickCount);
         return;
     }
-    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile}) {
+    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile, static_cast<MenuFrame*>(ActiveDifficultyDialog)}) {
         if (child) {
             child->MouseUp(x, y, clickCount);
             return;
@@ -583,6 +637,8 @@ void MainMenu::KeyDown(int keyCode)
         mOptions->KeyDown(keyCode);
     if (mProfile)
         mProfile->KeyDown(keyCode);
+    if (ActiveOptionsDialog)
+        ActiveOptionsDialog->KeyDown(keyCode);
     if (mPlayer)
         mPlayer->KeyDown(keyCode);
 }

@@ -77,19 +77,19 @@ public:
 protected:
     // The screens and the game the menu opens; each gives null where that screen is not part
     // of this build, and the menu then carries on without it.
-    virtual MenuFrame* CreateOptions(int mode) { (void)mode; return nullptr; }
-    virtual MenuFrame* CreateNewGame() { return nullptr; }
-    virtual MenuFrame* CreateProfileScreen() { return nullptr; }
+    virtual MenuFrame* CreateOptions(int mode);
+    virtual MenuFrame* CreateNewGame();
+    virtual MenuFrame* CreateProfileScreen();
     virtual MenuFrame* CreateHelpWindow() { return nullptr; }
     virtual CEventListener* CreatePlayer() { return nullptr; }
     // What the closed new-profile screen typed and which row the profiles screen selected.
-    virtual std::string TypedName(MenuFrame* newGame) { (void)newGame; return std::string(); }
-    virtual int SelectedRow(MenuFrame* profiles) { (void)profiles; return -1; }
+    virtual std::string TypedName(MenuFrame* newGame);
+    virtual int SelectedRow(MenuFrame* profiles);
     // Starts a new game in the player just created.
     virtual void StartNewGame() {}
     // Asks the player with the message box; 1 for OK or YES.
     virtual int Ask(const std::string& text, const std::string& header, bool twoButtons, bool credits, bool yesNo);
-    virtual void RunDifficulty() {}
+    virtual void RunDifficulty();
 
 private:
     bool AnyChildOpen() const;

@@ -180,6 +180,10 @@ TEST(MainMenuButtons, ClicksThroughTheBoardReachTheirActions)
     delete board->mMainMenu;
     TestMenu* menu = new TestMenu(&app);
     ASSERT_EQ(board->mMainMenu, menu);
+    // Without profiles the menu opens its own new-profile screen while it is made; these clicks
+    // are for the menu's buttons.
+    delete menu->mNewGame;
+    menu->mNewGame = nullptr;
     menu->Update(1.0f); // the missing opening video ends at once
     ASSERT_EQ(menu->mIntro, nullptr);
 
