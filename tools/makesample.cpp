@@ -5,7 +5,7 @@
 //   makesample <data folder>
 //
 // Then: qelpack <data folder>/Data/<scene>/<scene>.txt <data folder> <scene> for the scenes
-// cursors, MainMenu and MessageBox.
+// cursors, MainMenu, MessageBox, NewGame and Profile.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -248,6 +248,68 @@ object CREDITS_Pressed 584 440 0 100 0 0
 object CREDITS_MouseOn 584 440 0 100 0 0
 )";
 
+// The new-profile and profiles screens on the message box's atlas: the panel, then idle,
+// pressed and hover button faces.
+const char* const kNewGameScene = R"(rect 0 0 400 200
+rect 400 0 520 40
+rect 400 40 520 80
+rect 400 80 520 120
+name NEW_GAME_BG 0
+name OK_Unpressed 1
+name OK_Pressed 2
+name OK_MouseOn 3
+name CANCEL_Unpressed 1
+name CANCEL_Pressed 2
+name CANCEL_MouseOn 3
+object NEW_GAME_BG 512 384 0 100 0 0
+object OK_Unpressed 440 440 0 100 0 0
+object OK_Pressed 440 440 0 100 0 0
+object OK_MouseOn 440 440 0 100 0 0
+object CANCEL_Unpressed 584 440 0 100 0 0
+object CANCEL_Pressed 584 440 0 100 0 0
+object CANCEL_MouseOn 584 440 0 100 0 0
+)";
+
+const char* const kProfileScene = R"(rect 0 0 400 200
+rect 400 0 520 40
+rect 400 40 520 80
+rect 400 80 520 120
+name PROFILE_BG 0
+name SELECT 3
+name NEW_Unpressed 1
+name NEW_Pressed 2
+name NEW_MouseOn 3
+name DELETE_Unpressed 1
+name DELETE_Pressed 2
+name DELETE_MouseOn 3
+name ACCEPT_Unpressed 1
+name ACCEPT_Pressed 2
+name ACCEPT_MouseOn 3
+name Arrow_UP__Unpressed 1
+name Arrow_UP_Pressed 2
+name Arrow_UP__MouseOn 3
+name Arrow_DOWN__Unpressed 1
+name Arrow_DOWN_Pressed 2
+name Arrow_DOWN__MouseOn 3
+object PROFILE_BG 512 300 0 100 0 0
+object SELECT 493 230 0 100 0 0
+object NEW_Unpressed 372 440 0 100 0 0
+object NEW_Pressed 372 440 0 100 0 0
+object NEW_MouseOn 372 440 0 100 0 0
+object DELETE_Unpressed 512 440 0 100 0 0
+object DELETE_Pressed 512 440 0 100 0 0
+object DELETE_MouseOn 512 440 0 100 0 0
+object ACCEPT_Unpressed 652 440 0 100 0 0
+object ACCEPT_Pressed 652 440 0 100 0 0
+object ACCEPT_MouseOn 652 440 0 100 0 0
+object Arrow_UP__Unpressed 652 240 0 100 0 0
+object Arrow_UP_Pressed 652 240 0 100 0 0
+object Arrow_UP__MouseOn 652 240 0 100 0 0
+object Arrow_DOWN__Unpressed 652 360 0 100 0 0
+object Arrow_DOWN_Pressed 652 360 0 100 0 0
+object Arrow_DOWN__MouseOn 652 360 0 100 0 0
+)";
+
 // A rounded-looking button face: a border and a vertical shade.
 uint32_t ButtonFace(int x, int y, int w, int h, int r, int g, int b)
 {
@@ -300,6 +362,8 @@ int main(int argc, char** argv)
     WriteText("Data/cursors/cursors.txt", kCursorScene);
     WriteText("Data/MainMenu/MainMenu.txt", kMainMenuScene);
     WriteText("Data/MessageBox/MessageBox.txt", kMessageBoxScene);
+    WriteText("Data/NewGame/NewGame.txt", kNewGameScene);
+    WriteText("Data/Profile/Profile.txt", kProfileScene);
 
     // The manifest's title pictures, a numbered splash in a lighter tone and the final picture.
     struct Size {
@@ -330,6 +394,8 @@ int main(int argc, char** argv)
 
     WritePicture("Data/MainMenu/MainMenu.png", 320, 128, MainMenuAtlas);
     WritePicture("Data/MessageBox/MessageBox.png", 520, 200, MessageBoxAtlas);
+    WritePicture("Data/NewGame/NewGame.png", 520, 200, MessageBoxAtlas);
+    WritePicture("Data/Profile/Profile.png", 520, 200, MessageBoxAtlas);
 
     if (!gOk)
         return 1;
