@@ -1,0 +1,33 @@
+// Picture pieces turned by dragging around their centre, snapping to 30-degree steps; solved
+// when every piece stands upright.
+#pragma once
+
+#include "game/shell/CEventListener.h"
+
+namespace Orvo {
+class SceneObject;
+}
+
+class CPictureTurn : public CEventListener {
+public:
+    explicit CPictureTurn(Orvo::QelFile* scene);
+    ~CPictureTurn() override;
+
+    void Update(float dt) override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int clickCount) override;
+    void MouseUp(int x, int y, int clickCount) override;
+
+    bool IsSolved() const { return solved; }
+    float Rise() const { return rise; }
+    const Orvo::SceneObject* Dragged() const { return dragged; }
+
+private:
+    float PointerAngle(int x, int y, float fallback) const;
+
+    Orvo::SceneObject* dragged = nullptr;
+    float grab = 0;
+    bool solved = false;
+    float soundTimer = 0;
+    float rise = 0;
+};
