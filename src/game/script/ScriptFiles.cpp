@@ -2,6 +2,7 @@
 #include "game/script/Player.h"
 
 #include "app/PakInterface.h"
+#include "game/shell/XmlNesting.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 
@@ -39,59 +40,11 @@ bool ReadWholeFile(const std::string& path, std::string& out)
     return ok;
 }
 
-// Walks the tags as the XML reader does (comments, CDATA and declarations whole, quoted values
-// may hold '>') and answers whether no element lies deeper than maxDepth.
-bool NestingWithin(const std::string& text, int maxDepth)
-{
-    int depth = 0;
-    size_t i = 0;
-    const size_t n = text.size();
-    auto skipPast = [&](const char* end) {
-        const size_t at = text.find(end, i);
-        i = at == std::string::npos ? n : at + std::strlen(end);
-    };
-    while (i < n) {
-        if (text[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (text.compare(i, 4, "<!--") == 0) {
-            skipPast("-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            skipPast("]]>");
-        } else if (i + 1 < n && (text[i + 1] == '!' || text[i + 1] == '?')) {
-            skipPast(">");
-        } else if (i + 1 < n && text[i + 1] == '/') {
-            skipPast(">");
-            if (depth > 0)
-                --depth;
-        } else {
-            ++i;
-            char quote = 0;
-            bool selfClosing = false;
-            while (i < n) {
-                const char c = text[i++];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    selfClosing = i >= 2 && text[i - 2] == '/';
-                    break;
-                }
-            }
-            if (!selfClosing && ++depth > maxDepth)
-                return false;
-        }
-    }
-    return true;
-}
 
 bool LoadDocument(const std::string& path, TiXmlDocument& doc)
 {
     std::string text;
-    if (!ReadWholeFile(path, text) || !NestingWithin(text, kMaxScriptDepth))
+    if (!ReadWholeFile(path, text) || !XmlNestingWithin(text, kMaxScriptDepth))
         return false;
     doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     return !doc.Error();

@@ -1,6 +1,7 @@
 #include "game/shell/StrategyGuide.h"
 
 #include "app/PakInterface.h"
+#include "game/shell/XmlNesting.h"
 #include "graphics/Image.h"
 
 #include <tinyxml.h>
@@ -53,55 +54,6 @@ bool IsPlainRelativeName(const std::string& src)
     return true;
 }
 
-// The XML reader recurses once per nesting level, so a deeply nested file is refused before it
-// is parsed. Tags are walked as the reader walks them: comments, CDATA and declarations are
-// skipped whole, quoted attribute values may hold '>' and "/>".
-bool NestingWithin(const std::string& text, int maxDepth)
-{
-    int depth = 0;
-    size_t i = 0;
-    const size_t n = text.size();
-    auto skipPast = [&](const char* end) {
-        size_t at = text.find(end, i);
-        i = at == std::string::npos ? n : at + std::strlen(end);
-    };
-    while (i < n) {
-        if (text[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (text.compare(i, 4, "<!--") == 0) {
-            skipPast("-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            skipPast("]]>");
-        } else if (i + 1 < n && (text[i + 1] == '!' || text[i + 1] == '?')) {
-            skipPast(">");
-        } else if (i + 1 < n && text[i + 1] == '/') {
-            skipPast(">");
-            if (depth > 0)
-                --depth;
-        } else {
-            ++i;
-            char quote = 0;
-            bool selfClosing = false;
-            while (i < n) {
-                char c = text[i++];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    selfClosing = i >= 2 && text[i - 2] == '/';
-                    break;
-                }
-            }
-            if (!selfClosing && ++depth > maxDepth)
-                return false;
-        }
-    }
-    return true;
-}
 
 bool Fail(std::string& error, const std::string& why)
 {
@@ -140,7 +92,7 @@ bool ParseGuide(const std::string& text, GuidePages& pages, int& pageCount, std:
     error.clear();
     if (text.size() > static_cast<size_t>(kMaxGuideBytes))
         return Fail(error, "the file is too large");
-    if (!NestingWithin(text, kMaxGuideDepth))
+    if (!XmlNestingWithin(text, kMaxGuideDepth))
         return Fail(error, "elements are nested too deeply");
 
     TiXmlDocument doc;

@@ -1,0 +1,50 @@
+#include "game/shell/XmlNesting.h"
+
+#include <cstring>
+
+bool XmlNestingWithin(const std::string& text, int maxDepth)
+{
+    int depth = 0;
+    size_t i = 0;
+    const size_t n = text.size();
+    auto skipPast = [&](const char* end) {
+        size_t at = text.find(end, i);
+        i = at == std::string::npos ? n : at + std::strlen(end);
+    };
+    while (i < n) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 4, "<!--") == 0) {
+            skipPast("-->");
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            skipPast("]]>");
+        } else if (i + 1 < n && (text[i + 1] == '!' || text[i + 1] == '?')) {
+            skipPast(">");
+        } else if (i + 1 < n && text[i + 1] == '/') {
+            skipPast(">");
+            if (depth > 0)
+                --depth;
+        } else {
+            ++i;
+            char quote = 0;
+            bool selfClosing = false;
+            while (i < n) {
+                char c = text[i++];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    selfClosing = i >= 2 && text[i - 2] == '/';
+                    break;
+                }
+            }
+            if (!selfClosing && ++depth > maxDepth)
+                return false;
+        }
+    }
+    return true;
+}
