@@ -319,6 +319,8 @@ const int kGlassNeighbours[19][8] = {
 
 bool Conflict(const int colour[19], int a, int b)
 {
+    if (a < 0 || b < 0 || a >= 19 || b >= 19)
+        return false;
     return a != 3 && a != 10 && b != 3 && b != 10 && colour[a] == colour[b];
 }
 
