@@ -4,17 +4,16 @@ add_executable(app_window_run ${CMAKE_CURRENT_LIST_DIR}/programs/app_window_run.
 target_link_libraries(app_window_run PRIVATE orvo_app)
 
 set(app_window_env
-  "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
-  "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run"
+  "${ORVO_ISOLATED_HOME_BASE}"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/platform/lsan-desktop.supp")
 
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
-  add_test(NAME app_window_run_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:app_window_run>)
+  add_test(NAME app_window_run_xvfb COMMAND ${XVFB_RUN} -a ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
   set_tests_properties(app_window_run_xvfb PROPERTIES
     ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
 endif()
-add_test(NAME app_window_run_dummy COMMAND app_window_run)
+add_test(NAME app_window_run_dummy COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
 set_tests_properties(app_window_run_dummy PROPERTIES ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=dummy" TIMEOUT 60)
-add_test(NAME app_window_run_headless COMMAND app_window_run)
+add_test(NAME app_window_run_headless COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
 set_tests_properties(app_window_run_headless PROPERTIES ENVIRONMENT "${app_window_env};ORVO_HEADLESS=1" TIMEOUT 60)

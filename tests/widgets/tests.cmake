@@ -4,19 +4,18 @@ add_executable(app_services_run ${CMAKE_CURRENT_LIST_DIR}/programs/app_services_
 target_link_libraries(app_services_run PRIVATE orvo_widgets)
 
 set(app_services_env
-  "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
-  "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run"
+  "${ORVO_ISOLATED_HOME_BASE}"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/platform/lsan-desktop.supp")
 
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
-  add_test(NAME app_services_run_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:app_services_run>)
+  add_test(NAME app_services_run_xvfb COMMAND ${XVFB_RUN} -a ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_services_run>)
   set_tests_properties(app_services_run_xvfb PROPERTIES
     ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
 endif()
-add_test(NAME app_services_run_headless COMMAND app_services_run)
+add_test(NAME app_services_run_headless COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_services_run>)
 set_tests_properties(app_services_run_headless PROPERTIES
   ENVIRONMENT "${app_services_env};ORVO_HEADLESS=1" TIMEOUT 60)
-add_test(NAME app_services_run_headless_2d COMMAND app_services_run 2d)
+add_test(NAME app_services_run_headless_2d COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_services_run> 2d)
 set_tests_properties(app_services_run_headless_2d PROPERTIES
   ENVIRONMENT "${app_services_env};ORVO_HEADLESS=1" TIMEOUT 60)
