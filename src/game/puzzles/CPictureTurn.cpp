@@ -32,11 +32,8 @@ CPictureTurn::CPictureTurn(Orvo::QelFile* scene) : CEventListener(1001, scene)
         if (!StartsWithPic(scene->GetObjectName(i)))
             continue;
         o->piece = true;
-        if (o->angle == 0) {
-            do
-                o->angle = float((Orvo::CrtRand() % 12) * 30);
-            while (o->angle == 0);
-        }
+        if (o->angle == 0)
+            o->angle = Puzzles::RandomTurnedAngle();
     }
 }
 
@@ -69,10 +66,7 @@ void CPictureTurn::MouseUp(int, int, int)
 {
     if (!dragged)
         return;
-    while (dragged->angle < 0)
-        dragged->angle += 360;
-    while (dragged->angle >= 360)
-        dragged->angle -= 360;
+    dragged->angle = Puzzles::Wrap360(dragged->angle);
     dragged = nullptr;
 }
 

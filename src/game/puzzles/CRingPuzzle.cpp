@@ -21,15 +21,6 @@ bool StartsWithRing(const char* name)
     return true;
 }
 
-float Wrap360(float a)
-{
-    while (a < 0)
-        a += 360;
-    while (a >= 360)
-        a -= 360;
-    return a;
-}
-
 } // namespace
 
 CRingPuzzle::CRingPuzzle(Orvo::QelFile* scene) : CEventListener(1011, scene)
@@ -42,11 +33,8 @@ CRingPuzzle::CRingPuzzle(Orvo::QelFile* scene) : CEventListener(1011, scene)
             continue;
         o->piece = true;
         ++ringCount;
-        if (o->angle == 0) {
-            do
-                o->angle = float((Orvo::CrtRand() % 12) * 30);
-            while (o->angle == 0);
-        }
+        if (o->angle == 0)
+            o->angle = Puzzles::RandomTurnedAngle();
     }
 }
 
@@ -105,14 +93,14 @@ void CRingPuzzle::MouseMove(int x, int y)
         return;
     // The change taken the short way round, so a drag across 0/360 turns the partner a little.
     float d = std::remainder(dragged->angle - before, 360.0f);
-    partner->angle = Wrap360(partner->angle - d);
+    partner->angle = Puzzles::Wrap360(partner->angle - d);
 }
 
 void CRingPuzzle::MouseUp(int, int, int)
 {
     if (solved || !dragged)
         return;
-    dragged->angle = Wrap360(dragged->angle);
+    dragged->angle = Puzzles::Wrap360(dragged->angle);
     dragged = nullptr;
 }
 
@@ -156,7 +144,7 @@ void CRingPuzzle::Update(float dt)
         } else if (e + 15 < a && a < e + 30) {
             a += dt;
             if (a >= e + 30) {
-                a = Wrap360(e + 30);
+                a = Puzzles::Wrap360(e + 30);
                 arrived = true;
             }
         }

@@ -1,5 +1,6 @@
 #include "game/puzzles/PuzzleServices.h"
 
+#include "app/Random.h"
 #include "game/puzzles/PuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/shell/CEventListener.h"
@@ -121,6 +122,24 @@ void FinishRestart(CEventListener* fresh, float keptSkip)
         fresh->Restart();
     }
     RunInitAction("RESTART");
+}
+
+float RandomTurnedAngle()
+{
+    float angle;
+    do
+        angle = float((Orvo::CrtRand() % 12) * 30);
+    while (angle == 0);
+    return angle;
+}
+
+float Wrap360(float angle)
+{
+    while (angle < 0)
+        angle += 360;
+    while (angle >= 360)
+        angle -= 360;
+    return angle;
 }
 
 } // namespace Puzzles

@@ -40,6 +40,11 @@ std::string HitTestName(Orvo::QelFile* scene, int x, int y);
 // and false is returned, so the caller keeps its default.
 bool ReadSavedInt(const KeyValueStore& store, const char* key, int lo, int hi, int& out);
 
+// Turning pieces: a start angle of a whole number of 30-degree steps, never upright, drawn from
+// the game's generator; and an angle brought into 0..360.
+float RandomTurnedAngle();
+float Wrap360(float angle);
+
 // The skip meter of the active location's puzzle, for a frame of the given seconds while the
 // in-game screen lets it fill: a minute to fill on difficulty 0, a minute and a half on 1, two
 // minutes otherwise; "HINT_READY" sounds once as it reaches 1, where it stops.
