@@ -83,9 +83,19 @@ bool SocketAddress(const std::string& name, sockaddr_un& address)
     const std::string folder = Orvo::Platform::RuntimeFolder();
     if (folder.empty())
         return false;
-    const std::string path = folder + "/" + FileNameFor(Lower(name)) + ".sock";
+    // Socket paths are short (108 bytes): a deep runtime folder gets the bare hash, and one too
+    // deep even for that falls back to the shared per-user folder under /tmp.
+    const std::string file = FileNameFor(Lower(name));
+    const std::string hashOnly = file.substr(file.size() - 8);
+    std::string path = folder + "/" + file + ".sock";
     if (path.size() >= sizeof address.sun_path)
-        return false;
+        path = folder + "/" + hashOnly + ".sock";
+    if (path.size() >= sizeof address.sun_path) {
+        const std::string shared = "/tmp/orvo-" + std::to_string(getuid());
+        if (!SafeFolder(shared))
+            return false;
+        path = shared + "/" + hashOnly + ".sock";
+    }
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);

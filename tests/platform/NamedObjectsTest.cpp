@@ -1,6 +1,7 @@
 #include "PlatformTestFixture.h"
 
 #include "platform/NamedObjects.h"
+#include "support/TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,31 @@ TEST_F(NamedObjectsTest, FirstInstanceTakesOnlyTheBareMessageFromItsOwnUser)
         }
     }
     Testing::OverrideExpectedPeerUid(-1);
+}
+
+// A deep runtime folder must not cost the single-instance notify: socket paths hold 108 bytes.
+TEST_F(NamedObjectsTest, NotifyWorksUnderDeepRuntimeFolders)
+{
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = old ? old : "";
+    OrvoTest::TempDir dir;
+    const size_t depths[] = {10, 60, 100, 200};
+    for (size_t depth : depths) {
+        SCOPED_TRACE(depth);
+        std::string folder = dir.Path() + "/";
+        folder += std::string(depth > folder.size() ? depth - folder.size() : 1, 'r');
+        std::filesystem::create_directories(folder);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        const std::string name = Unique("DeepNotify") + std::to_string(depth);
+        const UINT id = RegisterWindowMessageA(name.c_str());
+        ASSERT_TRUE(Testing::IsFirstInstanceListener(name));
+        ASSERT_TRUE(Testing::SendRawToFirstInstance(name, name + std::string(1, '\0')));
+        EXPECT_EQ(RegisteredMessages(id).size(), 1u);
+    }
+    if (old)
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(NamedObjectsTest, BroadcastReachesOwnWindowsAndOnlyBareMessagesCrossOver)
