@@ -1,0 +1,364 @@
+// The in-game screen: the game's locations with their scenes, items and puzzles, the head-up
+// display and inventory, the hidden-object and jigsaw modes, the journal, messages, notices and
+// the weather. The Player creates it when a game starts or is loaded and forwards every frame
+// and every input event to it. One class over several source files, one per feature.
+#pragma once
+
+#include "game/script/ScriptRecords.h"
+#include "game/shell/CEventListener.h"
+#include "graphics/Rect.h"
+
+#include <string>
+#include <vector>
+
+class Diary;
+class GameApp;
+class KeyValueStore;
+class Player;
+class WeatherLayer;
+
+namespace Orvo {
+class Graphics;
+class Image;
+class ParticleEmitter;
+class QelFile;
+class SceneObject;
+class WeatherLayer;
+} // namespace Orvo
+
+// One location. Kept by value in ScreenSelect::Screens and copied as the vector grows, so the
+// record owns its pointers without freeing them itself: the screen frees them.
+struct ScreenRecord {
+    std::string Name;       // upper-cased location name
+    std::string ParentName; // set by PARENT: this location is a close-up of that one
+    std::string HOItem;     // reward item of the hidden-object search
+    bool Outdoor = true;
+    int Drone = -1;
+    bool Water = false;
+    bool Transition = true;
+    Orvo::QelFile* Scene = nullptr;
+    CEventListener* Puzzle = nullptr;
+    Orvo::QelFile* JigsawScene = nullptr;
+    int JigsawElementsPlaced = 0;
+    bool HOScene = false;
+    bool AllFound = false;
+    int ImageMemory = 0; // pixels of the loaded images, measured on leaving
+    int VisitAge = 0;
+    std::vector<ScriptItem> Items;
+    std::vector<int> HOSceneItems; // object indices of the hidden objects
+
+    bool IsCloseUp() const { return !ParentName.empty(); }
+};
+
+// A sliding achievement popup; time runs 0..1 and 1 is finished.
+struct AchievementPopup {
+    int index = 0;
+    float time = 0;
+};
+
+class ScreenSelect : public CEventListener {
+public:
+    ScreenSelect(GameApp* app, Player* player);
+    ~ScreenSelect() override;
+
+    // --- Listener operations ---
+    void Update(float dt) override;
+    void Draw(Orvo::Graphics* g) override;
+    void MouseMove(int x, int y) override;
+    void KeyChar(char c) override;
+    void KeyDown(int keyCode) override;
+    void KeyUp(int keyCode) override;
+    void MouseDown(int x, int y, int clickCount) override;
+    void MouseUp(int x, int y, int clickCount) override;
+    void MouseDrag(int x, int y) override;
+    bool SaveState(KeyValueStore* store) override;
+    bool LoadState(KeyValueStore* store) override;
+    void Notify(const char* text) override;
+
+    // --- Locations ---
+    ScreenRecord* AddScreen(const char* name, const char* parentName);
+    int FindScreenIndex(const std::string& name) const;
+    int FindScreenByScene(const Orvo::QelFile* scene) const;
+    // The active record, null when there is none.
+    ScreenRecord* ActiveScreen();
+    void SetActiveScreen(unsigned index);
+    void UnloadScreenImages();
+    void ReleaseSceneVideos();
+    void EndFinishedVideo();
+    Orvo::QelFile* PickCloseUpFrame();
+
+    // --- Weather ---
+    void SetupWeather(Orvo::Graphics* g, int screen);
+    void UpdateWeather(float dt);
+    // The layer as the scenes borrow it.
+    Orvo::WeatherLayer* WeatherForScenes();
+
+    // --- Saved game ---
+    // (SaveState / LoadState above.)
+
+    // --- Spawned items ---
+    void FireSpawn();
+
+    // --- Achievements and shop ---
+    void AwardAchievement(int index);
+    void AdvanceAchievementPopups(float dt);
+    void DrawAchievementPopups(Orvo::Graphics* g);
+    void DrawAchievementBadge(Orvo::Graphics* g, int index, int x, int y, bool mirrored);
+
+    // --- Tools and HUD presses ---
+    void HudPress(int x, int y);
+    void DrawLampLight(Orvo::Graphics* g);
+
+    // --- Pointer hover ---
+    void UpdateHover(int x, int y);
+
+    // --- Hidden objects ---
+    void StartFoundFlight(int object);
+    // Update step: the hover over parts and targets of composite items; true when it chose
+    // the pointer.
+    bool UpdateHiddenObjectHover(int hitObject);
+    // Update step: completion of the search.
+    void CheckHiddenObjectsFound();
+    // Click steps; true when the click was taken.
+    bool HiddenObjectClick(int x, int y, int clickCount);
+    bool MorphObjectClick(int x, int y, int clickCount);
+
+    // --- Jigsaw mode ---
+    void UpdateJigsawSwitch(float dt);
+    void UpdateJigsawFrame(float dt);
+    void UpdateJigsawScene(float dt);
+    void DrawJigsaw(Orvo::Graphics* g);
+    bool JigsawClick(int x, int y, int clickCount);
+
+    // --- Inventory use and item flight ---
+    void UpdateInventory(float dt);
+    void PlanItemFlight(ScriptItem& item);
+    ScriptItem* FindFlyingItem(bool belowPanelOnly);
+    bool HasUsableItemHere();
+    void UseHeldItem(int x, int y, int clickCount);
+    void ClickScriptObjects(int x, int y, int clickCount);
+
+    // --- Hints and skips ---
+    int FindHintPath(unsigned screen, int depth, int* itemIndex);
+    bool ProbeHint(unsigned screen);
+    void ClearScreenHintMarks(bool itemsToo, bool sceneToo);
+    void RunHudButtonActions(int x, int y);
+    void UpdateSkipMeter(float dt);
+    void UpdateHintDelay(float dt);
+    void UpdateHintControl(float dt);
+
+    // --- New-clue and new-person notices ---
+    void UpdateNotices(float dt);
+    void DrawNotices(Orvo::Graphics* g);
+    bool NoticeRunning() const;
+    // Ends a notice's hold; true when one was holding.
+    bool NoticeHoldClick();
+
+    // --- HUD and panel ---
+    void DrawHud(Orvo::Graphics* g);
+    bool IsOverHud(int x, int y);
+    bool IsOverPanel(int x, int y);
+    void DrawTopMessage(Orvo::Graphics* g);
+
+    // --- Messages, tooltips and tutorial help ---
+    void ShowMessage(const std::string& text, bool force, bool talk, bool spawnFrame);
+    bool IsMessageShown() const;
+    void ShowTopMessage(const std::string& text, float seconds);
+    void ShowTooltip(const std::string& text, int x, int y);
+    void DrawTooltip(Orvo::Graphics* g);
+    void ShowHelp(int number, int x, int y, float angle, int layer);
+    void CloseHelp(bool fade);
+    void ClearCursor();
+
+    // --- Journal ---
+    // Made and freed where the journal lives.
+    Diary* CreateJournal();
+    void DestroyJournal();
+    void UpdateJournal(float dt);
+    void DrawJournal(Orvo::Graphics* g);
+    void JournalMouseDown(int x, int y, int clickCount);
+
+    // --- Weather layer lifetime ---
+    WeatherLayer* CreateWeather();
+    void DestroyWeather();
+
+    // --- Owner and locations ---
+    GameApp* App;
+    Player* ThePlayer;
+    std::vector<ScreenRecord> Screens;
+    int ActiveScreenID = 0;
+    int PrevScreenID = -1; // last plain location left (never the shop); NAV=PREV
+    bool Navigating = false;
+
+    // --- Weather and rain ---
+    WeatherLayer* Weather = nullptr;
+    bool RAIN = false;
+    float RainLevel = 0;
+
+    // --- Close-up zoom ---
+    Orvo::Image* ZoomImage = nullptr;
+    float ZoomProgress = 0.005f;
+    bool ZoomingOut = false;
+    bool ZoomOutDone = false;
+    int ZoomCentreX = 0, ZoomCentreY = 0; // where a close-up window opens from
+    bool ClosePressed = false;
+    bool RestartPressed = false;
+    Orvo::SceneObject* CloseObject = nullptr;   // the close-up frame's "CLOSE"
+    Orvo::SceneObject* RestartButton = nullptr; // "OK" of a close-up frame while its puzzle plays
+
+    // --- Fade (command FADE) and focus (LOCK1) ---
+    bool FadeOn = false;
+    float FadeLevel = 0;
+    std::string FocusObjectName;
+    bool FocusOn = false;
+    float FocusSize = 100;
+
+    // --- Journal ---
+    Diary* Journal = nullptr;
+    bool JournalOpen = false;
+    bool OpenJournalRequest = false;
+    float JournalButtonOpen = 0;
+    bool JournalEntryAnim = false;
+    bool JournalEntryOpening = false;
+    bool DiaryHover = false;
+    bool DiaryPressed = false;
+
+    // --- Scenes of the screen ---
+    Orvo::QelFile* ItemsScene = nullptr;
+    Orvo::QelFile* TipScene = nullptr;
+    Orvo::QelFile* PuzzleFrame = nullptr;
+    Orvo::QelFile* FrostScene = nullptr;
+    Orvo::QelFile* AchievementsScene = nullptr;
+    Orvo::QelFile* GuiPanel = nullptr;
+    Orvo::QelFile* FoundScene = nullptr;
+    Orvo::QelFile* FrameBig = nullptr;
+    Orvo::QelFile* FrameRound1 = nullptr;
+    Orvo::QelFile* FrameRound2 = nullptr;
+
+    // --- Achievements ---
+    std::vector<AchievementPopup> AchievementPopups{{3, 1.0f}};
+    bool ShopHover = false;
+
+    // --- Images and sparks ---
+    Orvo::ParticleEmitter* SparkEmitter = nullptr;
+    Orvo::Image* FocusImage = nullptr;
+    Orvo::Image* FlashlightRayImage = nullptr;
+    Orvo::Image* FlashlightSpotImage = nullptr;
+    Orvo::Image* FlashlightSpotInvImage = nullptr;
+    Orvo::Image* GearImage = nullptr;
+    Orvo::Image* FlareImage = nullptr;
+    Orvo::Image* SmallTipImage = nullptr;
+
+    // --- HUD objects of "gui_panel", looked up once ---
+    struct HudObjects {
+        Orvo::SceneObject* HintButtonHighlight = nullptr;
+        Orvo::SceneObject* HintButtonPressed = nullptr;
+        Orvo::SceneObject* HintButton = nullptr;
+        Orvo::SceneObject* DiaryButton = nullptr;
+        Orvo::SceneObject* MenuHighlight = nullptr;
+        Orvo::SceneObject* MenuPressed = nullptr;
+        Orvo::SceneObject* Menu = nullptr;
+        Orvo::SceneObject* OkHighlight = nullptr;
+        Orvo::SceneObject* OkPressed = nullptr;
+        Orvo::SceneObject* Ok = nullptr;
+        Orvo::SceneObject* Slot = nullptr;
+        Orvo::SceneObject* LeftArrow = nullptr;
+        Orvo::SceneObject* RightArrow = nullptr;
+        Orvo::SceneObject* Panel = nullptr;
+        Orvo::SceneObject* PanelLeft = nullptr;
+        Orvo::SceneObject* PanelRight = nullptr;
+        Orvo::SceneObject* Close = nullptr;
+        Orvo::SceneObject* PencilAnim = nullptr;
+        Orvo::SceneObject* Lock = nullptr;
+        Orvo::SceneObject* Unlock = nullptr;
+        Orvo::SceneObject* Map = nullptr;
+        Orvo::SceneObject* CompassOpen = nullptr;
+        Orvo::SceneObject* CompassReload = nullptr;
+        Orvo::SceneObject* Arrow = nullptr;
+        Orvo::SceneObject* LensFlare = nullptr;
+        Orvo::SceneObject* DiaryAnim = nullptr;
+    } Hud;
+
+    // --- HUD state ---
+    bool GUI = true;
+    int InventoryPos = 0;
+    bool LockedInventory = false;
+    int SlotWidth = 100;
+    float PanelHover = 0;
+    float PanelSlide = 0;
+    Orvo::SceneObject* PanelObject = nullptr; // "PANEL" or "PANEL_1024", centred every frame
+    bool HintHover = false, HintPressed = false;
+    bool MenuHover = false, MenuPressed = false;
+    bool LeftArrowHover = false, RightArrowHover = false;
+    int HoveredItem = -1;
+    bool TooltipRequest = false;
+    float HintMeterShown = 0;
+    float GearAngle = 0;
+    bool GearVisible = false;
+    float HudClock = 0;
+
+    // --- Items in hand ---
+    ScriptItem* HeldItem = nullptr;
+    Orvo::SceneObject* HeldPart = nullptr;
+    bool SpawnFrame = false;
+    bool NothingAnswerArmed = false; // an idle click may answer with a "NOTHING_%d" banner
+
+    // --- Message box, banner, tooltip, tutorial help ---
+    bool TalkMode = false;
+    bool MessageOpen = false;
+    bool MessageHasOk = false;
+    bool MessageTallFooter = true;
+    bool MessageClosePressed = false;
+    float MessageAlpha = 0;
+    int MessageGrow = 20;
+    int MessageWidth = 400, MessageHeight = 300;
+    Orvo::Rect MessageRect;
+    std::string MessageText;
+    bool OkHover = false, OkPressed = false;
+    std::string TopMessage;
+    float TopMessageTime = 0;
+    std::string TooltipText;
+    int TooltipX = 0, TooltipY = 0;
+    float TooltipTime = 0;
+    float TipClock = 0;
+    bool TipSoundPending = false;
+    bool ScriptSoundFlag = false;
+
+    // --- Pointer, camera, shake, freeze ---
+    float CameraX = 0;
+    int MouseX = 0, MouseY = 0;
+    float QuakeTime = 0;
+    int QuakeX = 0, QuakeY = 0;
+    float FreezeTime = 0;
+
+    // --- Hidden-object search ---
+    float MissPenalty = 0;
+    int FindStreak = 0;
+    float FindStreakClock = 0;
+
+    // --- Jigsaw mode ---
+    bool JigsawMode = false;
+    Orvo::SceneObject* DraggedPiece = nullptr;
+    float ModeSwitchTime = 0;
+
+    // --- Hints ---
+    float HintDelay = 0;
+
+    // --- New-clue and new-person notices ---
+    Orvo::Image* NewClueImage = nullptr;
+    int ClueOriginX = 0, ClueOriginY = 384;
+    float ClueNoticeTime = 0;
+    bool ClueNoticeHold = false;
+    float ClueNoticeHoldTime = 0;
+    Orvo::Image* PersonPortraitImage = nullptr;
+    Orvo::Image* NewPersonImage = nullptr;
+    std::string NewPersonName;
+    float PersonNoticeTime = 0;
+    bool PersonNoticeHold = false;
+    float PersonNoticeHoldTime = 0;
+
+private:
+    // Draw helpers of the frame.
+    void DrawHeldItem(Orvo::Graphics* g);
+    bool HelpClick(int x, int y);
+};

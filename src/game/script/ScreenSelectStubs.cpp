@@ -1,0 +1,303 @@
+// Placeholder bodies of in-game screen operations whose features are not built yet, one function
+// each, so the screen links and runs with those features doing nothing. A feature's real bodies
+// replace its entries here.
+#include "game/script/ScreenSelect.h"
+
+// Listener operations.
+void ScreenSelect::MouseMove(int x, int y)
+{
+    MouseX = x;
+    MouseY = y;
+}
+
+void ScreenSelect::KeyChar(char c)
+{
+    (void)c;
+}
+
+void ScreenSelect::MouseUp(int x, int y, int clickCount)
+{
+    (void)x, (void)y, (void)clickCount;
+}
+
+bool ScreenSelect::SaveState(KeyValueStore* store)
+{
+    (void)store;
+    return true;
+}
+
+bool ScreenSelect::LoadState(KeyValueStore* store)
+{
+    (void)store;
+    return true;
+}
+
+void ScreenSelect::Notify(const char* text)
+{
+    (void)text;
+}
+
+// Navigation.
+void ScreenSelect::SetActiveScreen(unsigned index)
+{
+    if (index < Screens.size())
+        ActiveScreenID = static_cast<int>(index);
+}
+
+// Weather.
+void ScreenSelect::SetupWeather(Orvo::Graphics* g, int screen)
+{
+    (void)g, (void)screen;
+}
+
+void ScreenSelect::UpdateWeather(float dt)
+{
+    (void)dt;
+}
+
+Orvo::WeatherLayer* ScreenSelect::WeatherForScenes()
+{
+    return nullptr;
+}
+
+WeatherLayer* ScreenSelect::CreateWeather()
+{
+    return nullptr;
+}
+
+void ScreenSelect::DestroyWeather()
+{
+    Weather = nullptr;
+}
+
+// Spawned items.
+void ScreenSelect::FireSpawn()
+{
+    MessageAlpha = 0;
+    MessageOpen = false;
+}
+
+// Achievements and shop.
+void ScreenSelect::AwardAchievement(int index)
+{
+    (void)index;
+}
+
+void ScreenSelect::AdvanceAchievementPopups(float dt)
+{
+    (void)dt;
+}
+
+void ScreenSelect::DrawAchievementPopups(Orvo::Graphics* g)
+{
+    (void)g;
+}
+
+void ScreenSelect::DrawAchievementBadge(Orvo::Graphics* g, int index, int x, int y, bool mirrored)
+{
+    (void)g, (void)index, (void)x, (void)y, (void)mirrored;
+}
+
+// Tools and HUD presses.
+void ScreenSelect::HudPress(int x, int y)
+{
+    (void)x, (void)y;
+}
+
+void ScreenSelect::DrawLampLight(Orvo::Graphics* g)
+{
+    (void)g;
+}
+
+// Pointer hover.
+void ScreenSelect::UpdateHover(int x, int y)
+{
+    (void)x, (void)y;
+}
+
+// Hidden objects.
+void ScreenSelect::StartFoundFlight(int object)
+{
+    (void)object;
+}
+
+bool ScreenSelect::UpdateHiddenObjectHover(int hitObject)
+{
+    (void)hitObject;
+    return false;
+}
+
+void ScreenSelect::CheckHiddenObjectsFound() {}
+
+bool ScreenSelect::HiddenObjectClick(int x, int y, int clickCount)
+{
+    (void)x, (void)y, (void)clickCount;
+    return false;
+}
+
+bool ScreenSelect::MorphObjectClick(int x, int y, int clickCount)
+{
+    (void)x, (void)y, (void)clickCount;
+    return false;
+}
+
+// Jigsaw mode.
+void ScreenSelect::UpdateJigsawSwitch(float dt)
+{
+    (void)dt;
+}
+
+void ScreenSelect::UpdateJigsawFrame(float dt)
+{
+    (void)dt;
+}
+
+void ScreenSelect::UpdateJigsawScene(float dt)
+{
+    (void)dt;
+}
+
+void ScreenSelect::DrawJigsaw(Orvo::Graphics* g)
+{
+    (void)g;
+}
+
+bool ScreenSelect::JigsawClick(int x, int y, int clickCount)
+{
+    (void)x, (void)y, (void)clickCount;
+    return false;
+}
+
+// Inventory use and item flight.
+void ScreenSelect::UpdateInventory(float dt)
+{
+    (void)dt;
+}
+
+void ScreenSelect::UseHeldItem(int x, int y, int clickCount)
+{
+    (void)x, (void)y, (void)clickCount;
+}
+
+void ScreenSelect::ClickScriptObjects(int x, int y, int clickCount)
+{
+    (void)x, (void)y, (void)clickCount;
+}
+
+// Hints and skips.
+bool ScreenSelect::ProbeHint(unsigned screen)
+{
+    (void)screen;
+    return false;
+}
+
+void ScreenSelect::RunHudButtonActions(int x, int y)
+{
+    (void)x, (void)y;
+}
+
+void ScreenSelect::UpdateSkipMeter(float dt)
+{
+    (void)dt;
+}
+
+void ScreenSelect::UpdateHintDelay(float dt)
+{
+    (void)dt;
+}
+
+void ScreenSelect::UpdateHintControl(float dt)
+{
+    (void)dt;
+}
+
+// New-clue and new-person notices.
+void ScreenSelect::UpdateNotices(float dt)
+{
+    (void)dt;
+}
+
+void ScreenSelect::DrawNotices(Orvo::Graphics* g)
+{
+    (void)g;
+}
+
+bool ScreenSelect::NoticeRunning() const
+{
+    return ClueNoticeTime > 0 || PersonNoticeTime > 0;
+}
+
+bool ScreenSelect::NoticeHoldClick()
+{
+    return false;
+}
+
+// HUD and panel.
+void ScreenSelect::DrawHud(Orvo::Graphics* g)
+{
+    (void)g;
+}
+
+// Messages, tooltips and tutorial help.
+void ScreenSelect::ShowMessage(const std::string& text, bool force, bool talk, bool spawnFrame)
+{
+    (void)text, (void)force, (void)talk, (void)spawnFrame;
+}
+
+void ScreenSelect::ShowTopMessage(const std::string& text, float seconds)
+{
+    (void)seconds;
+    TopMessage = text;
+    TopMessageTime = 5;
+}
+
+void ScreenSelect::ShowTooltip(const std::string& text, int x, int y)
+{
+    (void)text, (void)x, (void)y;
+}
+
+void ScreenSelect::DrawTooltip(Orvo::Graphics* g)
+{
+    (void)g;
+}
+
+void ScreenSelect::ShowHelp(int number, int x, int y, float angle, int layer)
+{
+    (void)number, (void)x, (void)y, (void)angle, (void)layer;
+}
+
+void ScreenSelect::CloseHelp(bool fade)
+{
+    (void)fade;
+}
+
+void ScreenSelect::ClearCursor()
+{
+    HeldItem = nullptr;
+}
+
+// Journal.
+Diary* ScreenSelect::CreateJournal()
+{
+    return nullptr;
+}
+
+void ScreenSelect::DestroyJournal()
+{
+    Journal = nullptr;
+}
+
+void ScreenSelect::UpdateJournal(float dt)
+{
+    (void)dt;
+}
+
+void ScreenSelect::DrawJournal(Orvo::Graphics* g)
+{
+    (void)g;
+}
+
+void ScreenSelect::JournalMouseDown(int x, int y, int clickCount)
+{
+    (void)x, (void)y, (void)clickCount;
+}
