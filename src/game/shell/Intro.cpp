@@ -153,6 +153,20 @@ void Intro::StopVideo()
     mClip = nullptr;
 }
 
+void Intro::TakeOverFrame(Intro& previous)
+{
+    if (&previous == this)
+        return;
+    if (previous.mPicture) {
+        delete mPicture;
+        mPicture = previous.mPicture;
+        previous.mPicture = nullptr;
+    }
+    mEmbedX = previous.mEmbedX;
+    mEmbedY = previous.mEmbedY;
+    mCentre = previous.mCentre;
+}
+
 void Intro::Update(float dt)
 {
     float s = dt * 0.01f;

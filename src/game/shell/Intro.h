@@ -60,6 +60,13 @@ public:
     float GetOpacity() const { return mFade; }
     float GetSkipCountdown() const { return mSkipCountdown; }
     const std::string& GetVideoPath() const { return mVideoPath; }
+    const std::string& GetName() const { return mName; }
+    bool IsStopped() const { return mStopped; }
+    float GetSpeed() const { return mSpeed; }
+    void SetSpeed(float speed) { mSpeed = speed; }
+    // A video chained in this one's place takes over its frame picture and placement, so the
+    // overlay does not blink while the next clip starts.
+    void TakeOverFrame(Intro& previous);
 
     int mMusicTrack;
     bool mEmbedded;
@@ -67,6 +74,9 @@ public:
     int mEmbedX = 0, mEmbedY = 0;
     bool mCentre = false;
     bool mQuiet = false;
+    // The overlay queued to start in this one's place once it ends, and its speed.
+    std::string mNextName;
+    float mNextSpeed = 1.0f;
 
 private:
     void ApplySettings();
