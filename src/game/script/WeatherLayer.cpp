@@ -57,6 +57,9 @@ WeatherLayer::WeatherLayer(GameApp* app) : mApp(app)
     DropImage = LoadLayerImage("Data/Images/droplet/drop");
     DropStartImage = LoadLayerImage("Data/Images/droplet/drop_start");
     DropSplashImage = LoadLayerImage("Data/Images/droplet/drops_animation");
+    if (!mMissingImages.empty())
+        Orvo::AppOutputDebugString("Weather: images that did not load are left out:" + mMissingImages + "\n");
+    mMissingImages.clear();
 
     Ripples.assign(kRippleCount, WeatherParticle());
     StuccoMotes.assign(kStuccoCount, WeatherMote());
@@ -94,7 +97,7 @@ Orvo::Image* WeatherLayer::LoadLayerImage(const std::string& path)
 {
     Orvo::Image* image = mApp ? mApp->LoadImageFile(path, true) : nullptr;
     if (!image)
-        Orvo::AppOutputDebugString("Weather: the image \"" + path + "\" did not load; it is left out\n");
+        mMissingImages += " \"" + path + "\"";
     return image;
 }
 

@@ -140,6 +140,7 @@ private:
     void DrawTriangles(Orvo::Graphics* g, Orvo::Image* texture, int count);
 
     GameApp* mApp;
+    std::string mMissingImages; // gathered during construction for one log line
     // One batch of textured triangles, as large as the largest pool.
     std::unique_ptr<Orvo::TexturedVertex[][3]> mTriangles;
 };
