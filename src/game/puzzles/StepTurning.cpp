@@ -1,0 +1,96 @@
+#include "game/puzzles/StepTurning.h"
+
+#include "app/Random.h"
+#include "game/puzzles/PuzzleServices.h"
+#include "game/scene/QelFile.h"
+#include "game/scene/SceneObject.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace Puzzles {
+
+bool NameStartsWith(const char* name, const char* prefix)
+{
+    if (!name || !prefix)
+        return false;
+    for (; *prefix; ++name, ++prefix)
+        if (!*name || std::toupper(static_cast<unsigned char>(*name)) != std::toupper(static_cast<unsigned char>(*prefix)))
+            return false;
+    return true;
+}
+
+float RandomStepAngle(int steps, float step)
+{
+    if (steps < 2)
+        return step;
+    float angle;
+    do
+        angle = float(Orvo::CrtRand() % steps) * step;
+    while (angle == 0);
+    return angle;
+}
+
+namespace {
+
+float PointerDirection(const Orvo::QelFile* scene, const Orvo::SceneObject* piece, int x, int y, float fallback)
+{
+    return Orvo::AngleOfVector(float(scene->offsetX) + piece->x - float(x), float(scene->offsetY) + piece->y - float(y),
+                               fallback);
+}
+
+} // namespace
+
+bool GripPiece(Orvo::QelFile* scene, TurnGrip& grip, int x, int y)
+{
+    int hit = HitTest(scene, x, y);
+    if (hit < 0 || hit >= scene->ObjectCount() || !scene->objects[size_t(hit)]->piece)
+        return false;
+    grip.held = scene->objects[size_t(hit)];
+    grip.grabOffset = -PointerDirection(scene, grip.held, x, y, 0) - grip.held->angle;
+    return true;
+}
+
+void TurnWithPointer(const Orvo::QelFile* scene, TurnGrip& grip, int x, int y)
+{
+    if (!scene || !grip.held)
+        return;
+    grip.held->angle = -PointerDirection(scene, grip.held, x, y, grip.held->angle) - grip.grabOffset;
+}
+
+bool ReleasePiece(TurnGrip& grip)
+{
+    if (!grip.held)
+        return false;
+    grip.held->angle = Wrap360(grip.held->angle);
+    grip.held = nullptr;
+    return true;
+}
+
+bool GlideToStep(Orvo::SceneObject& piece, float step, float backLimit, float dt, bool toZero)
+{
+    float a = piece.angle;
+    float d = toZero ? 0.0f : std::trunc(a / step) * step;
+    // Reaching the step counts as arriving, so a glide that lands on it exactly is wrapped too: a
+    // piece left at 360 would never again agree with one at 0.
+    if (toZero || (d < a && a <= d + backLimit)) {
+        a -= dt;
+        if (a <= d) {
+            piece.angle = Wrap360(d);
+            return true;
+        }
+        piece.angle = a;
+        return false;
+    }
+    if (d + backLimit < a && a < d + step) {
+        a += dt;
+        if (a >= d + step) {
+            piece.angle = Wrap360(d + step);
+            return true;
+        }
+        piece.angle = a;
+    }
+    return false;
+}
+
+} // namespace Puzzles
