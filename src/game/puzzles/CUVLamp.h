@@ -1,0 +1,18 @@
+// Reports SOLVED once when the UV lamp's spot comes within 100 px of the hidden mark, while the
+// location is dark.
+#pragma once
+
+#include "game/shell/CEventListener.h"
+
+class CUVLamp : public CEventListener {
+public:
+    explicit CUVLamp(Orvo::QelFile* scene);
+    ~CUVLamp() override;
+
+    void Update(float dt) override;
+
+    bool IsDone() const { return done; }
+
+private:
+    bool done = false;
+};
