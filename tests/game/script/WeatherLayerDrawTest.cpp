@@ -36,7 +36,8 @@ TEST(WeatherDraw, SnowAmountChoosesHowManyFlakesAndTheirOpacity)
         int flakes;
         int alpha;
     };
-    const Case cases[] = {{0.0f, 0, 0}, {0.5f, 1500, 75}, {1.0f, 3000, 150}};
+    // A rain level that pushes the amount past 1 still draws only the pool's 3000 flakes.
+    const Case cases[] = {{0.0f, 0, 0}, {-1.0f, 0, 0}, {0.5f, 1500, 75}, {1.0f, 3000, 150}, {1.5f, 3000, 225}};
     for (bool is3D : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << (is3D ? "3D " : "2D ") << c.amount);
