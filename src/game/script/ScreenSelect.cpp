@@ -1,14 +1,22 @@
 // The in-game screen's construction, destruction and its list of locations.
 #include "game/script/ScreenSelect.h"
 
+#include "app/Random.h"
 #include "app/Strings.h"
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/ParticleEmitter.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/script/Player.h"
+#include "game/shell/Board.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/MainMenu.h"
+#include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "resources/ResourceIds.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -215,62 +223,222 @@ ScreenRecord* ScreenSelect::ActiveScreen()
     return &Screens[ActiveScreenID];
 }
 
-void ScreenSelect::UnloadScreenImages() {}
-
-void ScreenSelect::ReleaseSceneVideos() {}
-
-void ScreenSelect::EndFinishedVideo() {}
-
-Orvo::QelFile* ScreenSelect::PickCloseUpFrame()
+MainMenu* ScreenSelect::Menu() const
 {
-    return FrameBig;
+    return App && App->mBoard ? App->mBoard->GetMainMenu() : nullptr;
+}
+
+int ScreenSelect::Difficulty() const
+{
+    MainMenu* menu = Menu();
+    return menu ? menu->CurrentRecord().mDifficulty : 0;
+}
+
+int ScreenSelect::ViewWidth() const
+{
+    return App ? App->mWidth : 1280;
+}
+
+int ScreenSelect::ViewHeight() const
+{
+    return App ? App->mHeight : 800;
+}
+
+bool ScreenSelect::IsOverObject(Orvo::SceneObject* object, int x, int y)
+{
+    if (!object || !object->scene)
+        return false;
+    Orvo::QelFile* scene = object->scene;
+    scene->LoadImages();
+    return object->GetPixelAt(x - scene->offsetX, y - scene->offsetY, scene->atlasImage, scene, false) > 0;
+}
+
+void ScreenSelect::UnloadScreenImages()
+{
+    for (ScreenRecord& record : Screens) {
+        if (record.Scene) {
+            delete record.Scene->backgroundImage;
+            record.Scene->backgroundImage = nullptr;
+            record.Scene->imagesPending = true;
+        }
+        record.ImageMemory = 0;
+    }
+}
+
+void ScreenSelect::ReleaseSceneVideos()
+{
+    // The scenes keep no video players of their own yet; only the guard applies.
+    if (Navigating)
+        return;
 }
 
 void ScreenSelect::ClearScreenHintMarks(bool itemsToo, bool sceneToo)
 {
-    (void)itemsToo, (void)sceneToo;
+    ScreenRecord* active = ActiveScreen();
+    Orvo::QelFile* scene = active ? active->Scene : nullptr;
+    if (scene) {
+        scene->hintPanel = false;
+        if (sceneToo)
+            for (Orvo::SceneObject* o : scene->objects)
+                o->hintMark = false;
+    }
+    if (itemsToo && ItemsScene)
+        for (Orvo::SceneObject* o : ItemsScene->objects)
+            o->hintMark = false;
 }
 
 ScriptItem* ScreenSelect::FindFlyingItem(bool belowPanelOnly)
 {
-    (void)belowPanelOnly;
+    if (!ThePlayer)
+        return nullptr;
+    std::vector<ScriptItem>& items = ThePlayer->mItems;
+    if (ItemsScene)
+        for (Orvo::SceneObject* o : ItemsScene->objects)
+            if (o->hintMark)
+                return items.empty() ? nullptr : &items.front();
+    for (ScriptItem& item : items) {
+        if (!item.IsHeld())
+            continue;
+        if (item.targetX == item.currentX && item.targetY == item.currentY)
+            continue;
+        if (belowPanelOnly && !(item.currentY > 655))
+            continue;
+        return &item;
+    }
     return nullptr;
 }
 
 bool ScreenSelect::IsMessageShown() const
 {
-    return MessageOpen;
+    if (MessageOpen)
+        return true;
+    if (TipScene)
+        for (const Orvo::SceneObject* o : TipScene->objects)
+            if (!o->hidden)
+                return true;
+    return false;
 }
 
 bool ScreenSelect::IsOverHud(int x, int y)
 {
-    (void)x, (void)y;
-    return false;
+    ScreenRecord* active = ActiveScreen();
+    if (active && active->HOScene)
+        return IsOverObject(Hud.Panel, x, y);
+    if (!active || !active->Puzzle)
+        return y > ViewHeight() - 130;
+    return active->Puzzle->IsInPanel(y);
 }
 
 bool ScreenSelect::IsOverPanel(int x, int y)
 {
-    (void)x, (void)y;
-    return false;
+    if (IsOverObject(Hud.PanelLeft, x, y) || IsOverObject(Hud.PanelRight, x, y))
+        return true;
+    if (AchievementsScene && IsOverObject(AchievementsScene->FindObject("SHOP_UNPRESSED"), x, y))
+        return true;
+    ScreenRecord* active = ActiveScreen();
+    if (active && active->HOScene)
+        return false;
+    return IsOverObject(Hud.Panel, x, y) || IsOverObject(Hud.Unlock, x, y);
 }
 
 void ScreenSelect::DrawTopMessage(Orvo::Graphics* g)
 {
-    (void)g;
+    if (!g || TopMessageTime <= 0)
+        return;
+    const float a = std::min(TopMessageTime, 1.0f);
+    const float b = (GuiPanel ? GuiPanel->sceneAlpha : 255) * a;
+    const int width = ViewWidth() - 180;
+    g->SetFont(Orvo::FONT_OSPRAVENMEDIUM);
+    const int h = g->GetWrappedTextHeight(width, TopMessage);
+    g->SetColor(Orvo::Color(0, 0, 0, static_cast<int>(b / 2)));
+    g->FillRect(0, 0, ViewWidth(), h + 5);
+    g->SetColor(Orvo::Color(255, 255, 255, static_cast<int>(b)));
+    g->DrawWrappedText(Orvo::Rect(90, 0, width, h), TopMessage);
+}
+
+Orvo::QelFile* ScreenSelect::PickCloseUpFrame()
+{
+    ScreenRecord* active = ActiveScreen();
+    Orvo::Image* background = active && active->Scene ? active->Scene->backgroundImage : nullptr;
+    const int width = background ? background->mWidth : 0;
+    if (width == 250)
+        return FrameRound1;
+    if (width == 550)
+        return FrameRound2;
+    return FrameBig;
 }
 
 void ScreenSelect::PlanItemFlight(ScriptItem& item)
 {
-    (void)item;
+    if (&item == HeldItem && item.cursorObject) {
+        item.currentX = item.cursorObject->x;
+        item.currentY = item.cursorObject->y;
+    }
+    const float x0 = item.currentX, y0 = item.currentY;
+    const float x1 = item.targetX, y1 = item.targetY;
+    const float d = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    int s = static_cast<int>(d / 2);
+    if (Orvo::CrtRand() % 2 == 0)
+        s = -s;
+    const float points[6] = {x0, y0, x0 + (x1 - x0) / 2 + s, y0 + (y1 - y0) / 2, x1, y1};
+    std::copy(points, points + 6, item.flightPath);
+    item.flightPath[6] = item.flightPath[7] = 0;
+    item.flightValid = true;
+    item.flightProgress = 0;
 }
 
 bool ScreenSelect::HasUsableItemHere()
 {
+    if (Difficulty() != 0 || !ThePlayer)
+        return false;
+    ScreenRecord* active = ActiveScreen();
+    if (!active)
+        return false;
+    for (const ScriptItem& item : ThePlayer->mItems)
+        if (item.IsHeld() && ThePlayer->FindItem(item.name, &active->Items))
+            return true;
     return false;
 }
 
 int ScreenSelect::FindHintPath(unsigned screen, int depth, int* itemIndex)
 {
-    (void)screen, (void)itemIndex;
-    return depth;
+    if (screen >= Screens.size())
+        return 1000;
+    if (ProbeHint(screen) || depth > 7)
+        return depth;
+    int best = 1000;
+    int bestItem = -1;
+    // Copied out: the recursion does not touch the records, but the index keeps this independent
+    // of where the vector lives.
+    const int count = static_cast<int>(Screens[screen].Items.size());
+    for (int i = 0; i < count; ++i) {
+        const ScriptItem& item = Screens[screen].Items[i];
+        if (!item.cursorImage)
+            continue;
+        const bool usable = item.object && !item.object->hidden && !(item.object->flags & 0x02);
+        if (!usable && !item.navBack)
+            continue;
+        const int click = item.FindActionByKind(SC_CLICK, std::string());
+        if (click < 0)
+            continue;
+        const ScriptCommand* nav = nullptr;
+        for (const ScriptCommand& command : item.actions[click].commands)
+            if (command.code == SC_NAV) {
+                nav = &command;
+                break;
+            }
+        if (!nav)
+            continue;
+        const int target = FindScreenIndex(Orvo::ToUpper(nav->argument));
+        if (target < 0 || target == static_cast<int>(screen) || Screens[target].IsCloseUp())
+            continue;
+        const int r = FindHintPath(static_cast<unsigned>(target), depth + 1, nullptr);
+        if (r < best) {
+            best = r;
+            bestItem = i;
+        }
+    }
+    if (bestItem >= 0 && itemIndex)
+        *itemIndex = bestItem;
+    return best;
 }

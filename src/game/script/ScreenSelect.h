@@ -14,6 +14,7 @@
 class Diary;
 class GameApp;
 class KeyValueStore;
+class MainMenu;
 class Player;
 class WeatherLayer;
 
@@ -81,6 +82,13 @@ public:
     int FindScreenByScene(const Orvo::QelFile* scene) const;
     // The active record, null when there is none.
     ScreenRecord* ActiveScreen();
+    // The main menu that holds the profile (difficulty, play time), null outside a board.
+    MainMenu* Menu() const;
+    int Difficulty() const;
+    int ViewWidth() const;
+    int ViewHeight() const;
+    // The pixel of the object under the screen point is opaque (its scene's offset applied).
+    static bool IsOverObject(Orvo::SceneObject* object, int x, int y);
     void SetActiveScreen(unsigned index);
     void UnloadScreenImages();
     void ReleaseSceneVideos();

@@ -125,6 +125,9 @@ int ScriptItem::FindActionByKind(int actionKind, const std::string& target) cons
 
 int ScriptItem::FindActionFor(const Orvo::SceneObject* target) const
 {
+    // The item's own target object takes its first APPLY action whatever that action names.
+    if (target && target == secondObject)
+        return FindActionByKind(SC_APPLY, std::string());
     for (size_t i = 0; i < actions.size(); ++i)
         if (actions[i].kind == SC_APPLY && target && actions[i].targetObject == target)
             return static_cast<int>(i);

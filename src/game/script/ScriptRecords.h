@@ -99,7 +99,8 @@ struct ScriptItem {
 
     int FindAction(const std::string& actionName) const;
     int FindActionByKind(int actionKind, const std::string& target) const;
-    // The first APPLY action whose bound target is the object.
+    // The first APPLY action whose bound target is the object; for the item's own second
+    // object, the first APPLY action at all.
     int FindActionFor(const Orvo::SceneObject* target) const;
 };
 
