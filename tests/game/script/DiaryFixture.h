@@ -125,6 +125,12 @@ struct DiaryScene {
 
         diary = std::make_unique<Diary>(&app, nullptr);
         diary->SetHost(&host);
+        // As after the first draw: hit tests read the atlas.
+        diary->LoadImages();
+        // The scripts show the markers of the locations the player knows and the frames of the
+        // cutscenes seen (MSHOW).
+        for (const char* prefix : {"harbour_location", "lighthouse_location", "nowhere_location", "FILM_"})
+            diary->ShowByPrefix(prefix, false);
     }
     ~DiaryScene()
     {
