@@ -73,16 +73,21 @@ Diary::~Diary()
     delete Snapshot;
 }
 
-void Diary::SetHost(DiaryHost* host)
+void Diary::SetHost(std::unique_ptr<DiaryHost> host)
 {
-    mHost = host;
+    mOwnHost = std::move(host);
+}
+
+void Diary::BorrowHost(DiaryHost* host)
+{
+    mBorrowedHost = host;
 }
 
 DiaryHost& Diary::Host()
 {
-    if (mHost)
-        return *mHost;
-    return mOwnerHost ? *mOwnerHost : gIdleDiaryHost;
+    if (mBorrowedHost)
+        return *mBorrowedHost;
+    return mOwnHost ? *mOwnHost : gIdleDiaryHost;
 }
 
 void Diary::AddPage(const std::string& bookmarkTitle, const std::string& text)

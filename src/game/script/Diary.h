@@ -23,8 +23,9 @@ class OrvoAppBase;
 class SceneObject;
 } // namespace Orvo
 
-// What the journal asks of the running game. The journal of an in-game screen answers through
-// that screen; without an owner every request does nothing, so a journal works on its own.
+// What the journal asks of the running game. The in-game screen gives the journal it makes a
+// host that answers through the screen; without one every request does nothing, so a journal
+// works on its own.
 class DiaryHost {
 public:
     virtual ~DiaryHost() = default;
@@ -72,8 +73,10 @@ public:
     bool SaveState(KeyValueStore& store);
     bool LoadState(KeyValueStore& store);
 
-    // Replaces the host (borrowed; null puts back the owner's). Tests listen in through it.
-    void SetHost(DiaryHost* host);
+    // The host the journal keeps, and one it borrows in its place (null gives the kept one
+    // back); tests listen in through a borrowed one.
+    void SetHost(std::unique_ptr<DiaryHost> host);
+    void BorrowHost(DiaryHost* host);
 
     // The most entries a saved list may claim.
     static const int kMaxSavedEntries = 10000;
@@ -131,10 +134,6 @@ private:
     void HideAttachedPreviews();
     void BeginClosing();
 
-    std::unique_ptr<DiaryHost> mOwnerHost;
-    DiaryHost* mHost = nullptr;
+    std::unique_ptr<DiaryHost> mOwnHost;
+    DiaryHost* mBorrowedHost = nullptr;
 };
-
-// The journal's link to its in-game screen (ScreenSelectJournal.cpp); a null screen gives the
-// host that does nothing.
-std::unique_ptr<DiaryHost> MakeScreenDiaryHost(ScreenSelect* owner);

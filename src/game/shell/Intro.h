@@ -67,6 +67,12 @@ public:
     // A video chained in this one's place takes over its frame picture and placement, so the
     // overlay does not blink while the next clip starts.
     void TakeOverFrame(Intro& previous);
+    // For a cutscene replayed from the journal: skippable at once, as "SKIP" 0 with "CANSKIP" on.
+    void AllowSkipAtOnce()
+    {
+        mSkipCountdown = 0;
+        mCanSkip = true;
+    }
 
     int mMusicTrack;
     bool mEmbedded;

@@ -124,7 +124,7 @@ struct DiaryScene {
         Orvo::FONT_OSPRAVENMEDIUM = &heading;
 
         diary = std::make_unique<Diary>(&app, nullptr);
-        diary->SetHost(&host);
+        diary->BorrowHost(&host);
         // As after the first draw: hit tests read the atlas.
         diary->LoadImages();
         // The scripts show the markers of the locations the player knows and the frames of the
