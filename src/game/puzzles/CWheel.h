@@ -20,7 +20,7 @@ struct WheelPart {
 
 class CWheel : public CEventListener {
 public:
-    static const int kParts = 8;
+    static constexpr int kParts = 8;
 
     explicit CWheel(Orvo::QelFile* scene);
     ~CWheel() override;
