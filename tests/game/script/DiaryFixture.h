@@ -11,6 +11,7 @@
 #include "resources/ResourceIds.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,47 +75,65 @@ struct LogHost : DiaryHost {
 //   PAGE_LEFT at (450, 620), PAGE_RIGHT at (950, 620), 40 x 40
 //   markers 80 x 80: harbour at (500, 300), lighthouse at (800, 300), nowhere at (650, 500)
 //   OK and its companions 60 x 30 at (1000, 650), on the book
+inline SceneTest::SceneSpec DiarySpec(int filmFrames)
+{
+    SceneTest::SceneSpec s;
+    auto add = [&](const std::string& name, std::array<int16_t, 4> rect, int16_t x, int16_t y) {
+        uint16_t n = s.AddName(name, {rect});
+        s.Add(n, x, y);
+    };
+    add("STATIC_JOURNAL", {700, 0, 760, 500}, 300, 400);
+    add("FILMSTRIP_BG", {860, 0, 960, 454}, 256, 400);
+    add("FILMSTRIP", {760, 0, 860, 454}, 260, 400);
+    for (int k = 0; k < filmFrames; ++k)
+        add("FILM_clip" + std::to_string(k), {80, 600, 140, 660}, 0, 0);
+    add("PLAY", {140, 600, 170, 630}, 260, 300);
+    add("FILMSTRIP_UP", {0, 600, 40, 640}, 260, 200);
+    add("FILMSTRIP_DOWN", {40, 600, 80, 640}, 260, 600);
+    add("JOURNAL", {0, 0, 700, 560}, 700, 400);
+    add("PAGE_LEFT", {200, 600, 240, 640}, 450, 620);
+    add("PAGE_RIGHT", {240, 600, 280, 640}, 950, 620);
+    add("SELECTION", {280, 600, 300, 620}, 400, 150);
+    add("STATIC_LEGEND_1", {300, 600, 320, 620}, 1000, 150);
+    add("harbour_location", {320, 600, 400, 680}, 500, 300);
+    add("lighthouse_location", {320, 600, 400, 680}, 800, 300);
+    add("nowhere_location", {320, 600, 400, 680}, 650, 500);
+    add("harbour_mini", {400, 600, 500, 680}, 0, 0);
+    add("lighthouse_mini", {400, 600, 500, 680}, 0, 0);
+    add("CLOSE_BUTTON_BG", {500, 600, 580, 640}, 1000, 650);
+    add("OK", {580, 600, 640, 630}, 1000, 650);
+    add("OK_HIGHLIGHT", {640, 600, 700, 630}, 1000, 650);
+    add("OK_PRESSED", {700, 600, 760, 630}, 1000, 650);
+    return s;
+}
+
+constexpr int kDiaryAtlasSize = 1024;
+
+// Each rectangle of the atlas gets a colour of its own, all opaque: x1 x 7 + y1 x 3 + 1.
+inline std::vector<uint32_t> DiaryAtlas(const SceneTest::SceneSpec& s)
+{
+    std::vector<uint32_t> atlas(size_t(kDiaryAtlasSize) * kDiaryAtlasSize, 0);
+    for (const auto& rect : s.rects)
+        for (int y = rect[1]; y < rect[3]; ++y)
+            for (int x = rect[0]; x < rect[2]; ++x)
+                atlas[size_t(y) * kDiaryAtlasSize + size_t(x)] = 0xFF000000u | uint32_t(rect[0] * 7 + rect[1] * 3 + 1);
+    return atlas;
+}
+
+// The scripts show the markers of the locations the player knows and the frames of the cutscenes
+// seen (MSHOW).
+inline void ShowKnownMarkersAndFilms(Diary& diary)
+{
+    for (const char* prefix : {"harbour_location", "lighthouse_location", "nowhere_location", "FILM_"})
+        diary.ShowByPrefix(prefix, false);
+}
+
 struct DiaryScene {
     explicit DiaryScene(int filmFrames = 3)
     {
-        SceneTest::SceneSpec s;
-        auto add = [&](const std::string& name, std::array<int16_t, 4> rect, int16_t x, int16_t y) {
-            uint16_t n = s.AddName(name, {rect});
-            s.Add(n, x, y);
-        };
-        add("STATIC_JOURNAL", {700, 0, 760, 500}, 300, 400);
-        add("FILMSTRIP_BG", {860, 0, 960, 454}, 256, 400);
-        add("FILMSTRIP", {760, 0, 860, 454}, 260, 400);
-        for (int k = 0; k < filmFrames; ++k)
-            add("FILM_clip" + std::to_string(k), {80, 600, 140, 660}, 0, 0);
-        add("PLAY", {140, 600, 170, 630}, 260, 300);
-        add("FILMSTRIP_UP", {0, 600, 40, 640}, 260, 200);
-        add("FILMSTRIP_DOWN", {40, 600, 80, 640}, 260, 600);
-        add("JOURNAL", {0, 0, 700, 560}, 700, 400);
-        add("PAGE_LEFT", {200, 600, 240, 640}, 450, 620);
-        add("PAGE_RIGHT", {240, 600, 280, 640}, 950, 620);
-        add("SELECTION", {280, 600, 300, 620}, 400, 150);
-        add("STATIC_LEGEND_1", {300, 600, 320, 620}, 1000, 150);
-        add("harbour_location", {320, 600, 400, 680}, 500, 300);
-        add("lighthouse_location", {320, 600, 400, 680}, 800, 300);
-        add("nowhere_location", {320, 600, 400, 680}, 650, 500);
-        add("harbour_mini", {400, 600, 500, 680}, 0, 0);
-        add("lighthouse_mini", {400, 600, 500, 680}, 0, 0);
-        add("CLOSE_BUTTON_BG", {500, 600, 580, 640}, 1000, 650);
-        add("OK", {580, 600, 640, 630}, 1000, 650);
-        add("OK_HIGHLIGHT", {640, 600, 700, 630}, 1000, 650);
-        add("OK_PRESSED", {700, 600, 760, 630}, 1000, 650);
+        SceneTest::SceneSpec s = DiarySpec(filmFrames);
         dir.Write("diary", s);
-
-        // Each rectangle of the atlas gets a colour of its own, all opaque.
-        std::vector<uint32_t> atlas(size_t(kAtlas) * kAtlas, 0);
-        for (size_t r = 0; r < s.rects.size(); ++r) {
-            const auto& rect = s.rects[r];
-            for (int y = rect[1]; y < rect[3]; ++y)
-                for (int x = rect[0]; x < rect[2]; ++x)
-                    atlas[size_t(y) * kAtlas + size_t(x)] = 0xFF000000u | uint32_t(rect[0] * 7 + rect[1] * 3 + 1);
-        }
-        app.pictures["Data/diary/diary"] = {kAtlas, kAtlas, atlas};
+        app.pictures["Data/diary/diary"] = {kDiaryAtlasSize, kDiaryAtlasSize, DiaryAtlas(s)};
         app.mWidth = 1280;
         app.mHeight = 800;
 
@@ -127,10 +146,7 @@ struct DiaryScene {
         diary->BorrowHost(&host);
         // As after the first draw: hit tests read the atlas.
         diary->LoadImages();
-        // The scripts show the markers of the locations the player knows and the frames of the
-        // cutscenes seen (MSHOW).
-        for (const char* prefix : {"harbour_location", "lighthouse_location", "nowhere_location", "FILM_"})
-            diary->ShowByPrefix(prefix, false);
+        ShowKnownMarkersAndFilms(*diary);
     }
     ~DiaryScene()
     {
@@ -149,8 +165,6 @@ struct DiaryScene {
         diary->Closing = false;
         diary->Update(100);
     }
-
-    static const int kAtlas = 1024;
 
     std::vector<DrawnText> drawn;
     LogFont body{20, 16, &drawn};
