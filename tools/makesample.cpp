@@ -1,11 +1,13 @@
 // Writes the game's sample data: the resource manifest, the language table, the splash pictures,
-// the particle images the loading thread loads, and the cursor scene's picture and description.
-// Every picture is drawn here from plain shapes.
+// the particle images the loading thread loads, the cursor scene's picture and description, the
+// in-game screen's own scenes and pictures, and a small game of a few locations and a close-up
+// with their scripts. Every picture is drawn here from plain shapes.
 //
 //   makesample <data folder>
 //
-// Then: qelpack <data folder>/Data/<scene>/<scene>.txt <data folder> <scene> for the scenes
-// cursors, MainMenu, MessageBox, NewGame and Profile.
+// Then: qelpack <data folder>/Data/<scene>/<scene>.txt <data folder> <scene> for every scene it
+// lists on its last output line.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "resources/ImageLib.h"
 
@@ -174,6 +177,16 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="NO" val="No"/>
   <string name="QUIT_HEADER" val="Quit"/>
   <string name="QUIT_TEXT" val="Leave the game?"/>
+  <string name="HELP" val="Help"/>
+  <string name="HELP_TEXT" val="Would you like the tutorial to show you around?"/>
+  <string name="RESTART" val="Restart"/>
+  <string name="RESTART_QUESTION" val="Start this puzzle again?"/>
+  <string name="HINT" val="Hint"/>
+  <string name="SKIP" val="Skip"/>
+  <string name="MENU" val="Menu"/>
+  <string name="SHORE_SHELL" val="A shell, worn smooth by the tide."/>
+  <string name="CABIN_DESK_BOX" val="The box is locked tight."/>
+  <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years."/>
 </variables>
 )";
 
@@ -347,6 +360,268 @@ uint32_t MessageBoxAtlas(int x, int y)
     return 0;
 }
 
+// One object of a generated scene: a shape of its own atlas rectangle placed at (x, y).
+enum class Shape { Box, Round, Ring, Frame };
+
+struct Piece {
+    const char* name;
+    int w, h;
+    int x, y;
+    int r, g, b;
+    Shape shape = Shape::Box;
+};
+
+uint32_t PiecePixel(const Piece& p, int x, int y)
+{
+    const float cx = (p.w - 1) / 2.0f, cy = (p.h - 1) / 2.0f;
+    const float dx = (x - cx) / (p.w / 2.0f), dy = (y - cy) / (p.h / 2.0f);
+    const float d = std::sqrt(dx * dx + dy * dy);
+    switch (p.shape) {
+    case Shape::Round:
+        return d <= 1 ? Argb(255, p.r, p.g, p.b) : 0;
+    case Shape::Ring:
+        return d <= 1 && d >= 0.8f ? Argb(255, p.r, p.g, p.b) : 0;
+    case Shape::Frame: {
+        const bool edge = x < 6 || y < 6 || x >= p.w - 6 || y >= p.h - 6;
+        return edge ? Argb(255, p.r, p.g, p.b) : 0;
+    }
+    case Shape::Box:
+    default:
+        return ButtonFace(x, y, p.w, p.h, p.r, p.g, p.b);
+    }
+}
+
+std::vector<std::string> gScenes;
+
+// Writes a scene's description and atlas: every piece gets its own rectangle in one row.
+void WriteScene(const std::string& scene, const std::vector<Piece>& pieces)
+{
+    std::string text = "; written by makesample\n";
+    int width = 0, height = 1;
+    for (const Piece& p : pieces) {
+        text += "rect " + std::to_string(width) + " 0 " + std::to_string(width + p.w) + " " + std::to_string(p.h) +
+                "\n";
+        width += p.w;
+        height = std::max(height, p.h);
+    }
+    for (size_t i = 0; i < pieces.size(); ++i)
+        text += std::string("name ") + pieces[i].name + " " + std::to_string(i) + "\n";
+    for (const Piece& p : pieces)
+        text += std::string("object ") + p.name + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
+                " 0 100 0 0\n";
+    WriteText("Data/" + scene + "/" + scene + ".txt", text);
+    WritePicture("Data/" + scene + "/" + scene + ".png", std::max(width, 1), height, [&](int x, int y) {
+        int left = 0;
+        for (const Piece& p : pieces) {
+            if (x < left + p.w)
+                return y < p.h ? PiecePixel(p, x - left, y) : 0u;
+            left += p.w;
+        }
+        return 0u;
+    });
+    gScenes.push_back(scene);
+}
+
+// A location's backdrop: flat bands of sky, far land and ground, so the picture packs small.
+void WriteBackdrop(const std::string& scene, int w, int h, int sky, int land, int ground, bool round)
+{
+    WritePicture("Data/" + scene + "/" + scene + "_bg.png", w, h, [=](int x, int y) {
+        if (round) {
+            const float dx = x - w / 2.0f, dy = y - h / 2.0f;
+            if (dx * dx + dy * dy > (w / 2.0f) * (w / 2.0f))
+                return 0u;
+        }
+        const int band = y < h * 5 / 10 ? sky : y < h * 6 / 10 ? land : ground;
+        return Argb(255, (band >> 16) & 0xFF, (band >> 8) & 0xFF, band & 0xFF);
+    });
+}
+
+// The in-game screen's own scenes: HUD panel, popups, close-up frames, help and mode buttons.
+void WriteScreenScenes()
+{
+    std::vector<Piece> gui = {
+        {"PANEL", 640, 100, 640, 740, 60, 50, 40},
+        {"PANEL_1024", 512, 100, 512, 740, 60, 50, 40},
+        {"PANEL_LEFT", 120, 100, 60, 740, 70, 55, 45},
+        {"PANEL_RIGHT", 120, 100, 1220, 740, 70, 55, 45},
+        {"SLOT", 90, 90, 400, 740, 40, 35, 30},
+        {"LARROW", 30, 40, 340, 740, 150, 130, 90},
+        {"ARROW_RIGHT", 30, 40, 940, 740, 150, 130, 90},
+        {"HINTBUTTON", 80, 80, 1220, 720, 60, 90, 140, Shape::Round},
+        {"HINTBUTTON_HIGHLIGHT", 80, 80, 1220, 720, 100, 140, 200, Shape::Round},
+        {"HINTBUTTON_PRESSED", 80, 80, 1220, 720, 40, 60, 100, Shape::Round},
+        {"QEL_COMPASS_OPEN", 80, 80, 1220, 720, 200, 180, 120, Shape::Ring},
+        {"QEL_COMPASS_RELOAD", 80, 80, 1220, 720, 230, 210, 150, Shape::Ring},
+        {"ARROW", 8, 36, 1220, 720, 200, 40, 40},
+        {"LENS_FLARE", 64, 64, 1220, 720, 255, 250, 220, Shape::Round},
+        {"MAP", 60, 60, 1160, 760, 120, 140, 90},
+        {"MENU", 90, 36, 60, 770, 60, 80, 120},
+        {"MENU_HIGHLIGHT", 90, 36, 60, 770, 100, 130, 190},
+        {"MENU_PRESSED", 90, 36, 60, 770, 40, 50, 80},
+        {"DIARY", 70, 70, 60, 710, 120, 80, 50},
+        {"QEL_DIARY_ANIM", 70, 70, 60, 710, 140, 100, 60},
+        {"QEL_PENCIL_ANIM", 12, 50, 90, 700, 220, 200, 60},
+        {"LOCK", 24, 24, 1000, 700, 200, 170, 60},
+        {"UNLOCK", 24, 24, 1000, 700, 140, 140, 140},
+        {"OK", 100, 36, 640, 560, 60, 100, 60},
+        {"OK_HIGHLIGHT", 100, 36, 640, 560, 90, 150, 90},
+        {"OK_PRESSED", 100, 36, 640, 560, 30, 60, 30},
+        {"CLOSE", 36, 36, 860, 240, 150, 50, 40, Shape::Round},
+    };
+    WriteScene("gui_panel", gui);
+
+    std::vector<Piece> achievements = {
+        {"A1", 80, 80, 0, 0, 200, 170, 60, Shape::Round}, {"A2", 80, 80, 0, 0, 170, 170, 190, Shape::Round},
+        {"A3", 80, 80, 0, 0, 170, 110, 60, Shape::Round}, {"A4", 80, 80, 0, 0, 230, 200, 80, Shape::Round},
+        {"A5", 80, 80, 0, 0, 110, 170, 210, Shape::Round}, {"A6", 80, 80, 0, 0, 150, 210, 120, Shape::Round},
+        {"PANEL", 330, 190, 0, 0, 40, 40, 60},           {"PANEL1", 330, 190, 0, 0, 40, 40, 60},
+        {"SHOP_Unpressed", 110, 34, 0, 0, 60, 90, 60},   {"SHOP_MouseOn", 110, 34, 0, 0, 90, 140, 90},
+    };
+    WriteScene("Achievements", achievements);
+
+    WriteScene("AnimFrost", {{"FROST_1", 64, 64, 640, 400, 200, 230, 255, Shape::Ring},
+                             {"FROST_2", 64, 64, 640, 400, 220, 240, 255, Shape::Ring},
+                             {"FROST_3", 64, 64, 640, 400, 240, 250, 255, Shape::Ring}});
+
+    WriteScene("PuzzleFrame", {{"PUZZLE_MODE", 70, 36, 1100, 60, 60, 80, 120},
+                               {"PUZZLE_MODE_PRESSED", 70, 36, 1100, 60, 40, 50, 80},
+                               {"HO_MODE", 70, 36, 1180, 60, 80, 60, 120},
+                               {"HO_MODE_PRESSED", 70, 36, 1180, 60, 50, 40, 80},
+                               {"HELP", 36, 36, 1240, 60, 120, 120, 60, Shape::Round},
+                               {"HELP_PRESSED", 36, 36, 1240, 60, 80, 80, 40, Shape::Round},
+                               {"HOT", 20, 120, 40, 300, 200, 60, 40},
+                               {"FRAME_EXTRA_1", 40, 40, 40, 40, 120, 100, 80},
+                               {"FRAME_EXTRA_2", 40, 40, 1240, 40, 120, 100, 80},
+                               {"FRAME_EXTRA_3", 40, 40, 40, 760, 120, 100, 80},
+                               {"FRAME_EXTRA_4", 40, 40, 1240, 760, 120, 100, 80}});
+
+    WriteScene("Tip", {{"TIP", 300, 120, 640, 300, 50, 50, 70},
+                       {"ARROW", 30, 30, 640, 380, 200, 200, 120, Shape::Round},
+                       {"BOX_1", 20, 20, 520, 340, 150, 150, 150},
+                       {"CHECK_1", 14, 14, 520, 340, 60, 160, 60}});
+
+    WriteScene("gui_found", {{"FOUND", 200, 40, 640, 100, 80, 70, 40}});
+    WriteScene("frame_big", {{"FRAME", 1024, 640, 512, 320, 120, 100, 70, Shape::Frame},
+                             {"CLOSE", 40, 40, 1000, 30, 150, 50, 40, Shape::Round},
+                             {"CLOSE_PUSHED", 40, 40, 1000, 30, 100, 30, 20, Shape::Round},
+                             {"OK", 110, 36, 512, 610, 60, 100, 60},
+                             {"OK_PRESSED", 110, 36, 512, 610, 30, 60, 30}});
+    for (int round : {1, 2}) {
+        const int size = round == 1 ? 270 : 570;
+        const int c = size / 2;
+        WriteScene("frame_round_" + std::to_string(round),
+                   {{"FRAME", size, size, 512, 320, 120, 100, 70, Shape::Ring},
+                    {"CLOSE", 40, 40, 512 + c - 20, 320 - c + 20, 150, 50, 40, Shape::Round},
+                    {"CLOSE_PUSHED", 40, 40, 512 + c - 20, 320 - c + 20, 100, 30, 20, Shape::Round},
+                    {"OK", 110, 36, 512, 320 + c - 10, 60, 100, 60},
+                    {"OK_PRESSED", 110, 36, 512, 320 + c - 10, 30, 60, 30}});
+    }
+
+    // The inventory pictures: the global items' images, named like the items.
+    WriteScene("Items", {{"KEY", 60, 30, 0, -200, 210, 180, 70}, {"_KEY", 60, 30, 0, -200, 210, 180, 70}});
+
+    WriteScene("diary", {{"JOURNAL", 900, 600, 640, 400, 150, 120, 80},
+                         {"STATIC_JOURNAL", 900, 600, 640, 400, 140, 110, 70, Shape::Frame},
+                         {"FILMSTRIP", 120, 500, 1150, 400, 30, 30, 30},
+                         {"FILMSTRIP_BG", 120, 500, 1150, 400, 20, 20, 20},
+                         {"FILMSTRIP_UP", 40, 30, 1150, 140, 150, 150, 150},
+                         {"FILMSTRIP_DOWN", 40, 30, 1150, 660, 150, 150, 150},
+                         {"PLAY", 40, 40, 1150, 400, 80, 160, 80, Shape::Round},
+                         {"PAGE_LEFT", 50, 50, 240, 680, 120, 90, 60, Shape::Round},
+                         {"PAGE_RIGHT", 50, 50, 1040, 680, 120, 90, 60, Shape::Round},
+                         {"SELECTION", 30, 30, 400, 300, 200, 40, 40, Shape::Ring},
+                         {"STATIC_LEGEND_1", 60, 60, 900, 200, 120, 100, 60, Shape::Ring},
+                         {"shore_location", 24, 24, 380, 320, 90, 140, 200, Shape::Round},
+                         {"cabin_location", 24, 24, 460, 300, 160, 110, 70, Shape::Round},
+                         {"lighthouse_location", 24, 24, 420, 230, 230, 220, 150, Shape::Round},
+                         {"CLOSE_BUTTON_BG", 100, 40, 640, 740, 60, 50, 40},
+                         {"OK", 90, 34, 640, 740, 60, 100, 60},
+                         {"OK_HIGHLIGHT", 90, 34, 640, 740, 90, 150, 90},
+                         {"OK_PRESSED", 90, 34, 640, 740, 30, 60, 30}});
+
+    // The pictures the screen loads at construction.
+    WritePicture("Data/images/smalltip.png", 64, 32,
+                 [](int x, int y) { return ButtonFace(x, y, 64, 32, 40, 40, 60); });
+    Particle("Data/images/flare.png", 32, 255, 250, 220);
+    WritePicture("Data/images/gear.png", 32, 32, [](int x, int y) {
+        const float dx = x - 15.5f, dy = y - 15.5f;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        const float teeth = 12 + 3 * (std::sin(std::atan2(dy, dx) * 8) > 0 ? 1 : 0);
+        return d <= teeth && d >= 5 ? Argb(255, 170, 160, 140) : 0u;
+    });
+    Particle("Data/images/focus.png", 64, 0, 0, 0);
+    Particle("Data/images/flashlight_ray.png", 32, 255, 250, 220);
+    Particle("Data/images/flashlight_spot.png", 64, 255, 250, 220);
+    WritePicture("Data/images/flashlight_spot_inv.png", 64, 64, [](int x, int y) {
+        const float d = std::sqrt((x - 31.5f) * (x - 31.5f) + (y - 31.5f) * (y - 31.5f)) / 32;
+        return Argb(d >= 1 ? 255 : int(255 * d * d), 0, 0, 0);
+    });
+}
+
+// A small game: a shore, a cabin with a desk close-up and a lighthouse, joined by hotspots.
+void WriteSampleGame()
+{
+    WriteScene("Shore", {{"TO_CABIN", 90, 140, 300, 500, 110, 80, 50},
+                         {"TO_LIGHTHOUSE", 60, 200, 1000, 420, 220, 220, 210},
+                         {"SHELL", 40, 30, 640, 650, 240, 200, 180, Shape::Round}});
+    WriteBackdrop("Shore", 1280, 800, 0x7FA8D0, 0x4F6F8F, 0xD8C8A0, false);
+
+    WriteScene("Cabin", {{"NAV_BACK", 1280, 60, 640, 770, 50, 40, 30},
+                         {"TO_DESK", 200, 100, 700, 520, 120, 80, 40}});
+    WriteBackdrop("Cabin", 1280, 800, 0x6A5040, 0x5A4030, 0x3A2A20, false);
+
+    WriteScene("Cabin_Desk", {{"BOX", 120, 80, 275, 300, 140, 90, 50}});
+    WriteBackdrop("Cabin_Desk", 550, 550, 0x8A6A4A, 0x7A5A3A, 0x5A4028, true);
+
+    WriteScene("Lighthouse", {{"NAV_BACK", 1280, 60, 640, 770, 60, 60, 70},
+                              {"LAMP", 80, 80, 640, 200, 250, 240, 170, Shape::Round}});
+    WriteBackdrop("Lighthouse", 1280, 800, 0x2A3A5A, 0x3A4A5A, 0x6A6A6A, false);
+
+    WriteText("Data/Scripts/all.xml", R"(<?xml version="1.0"?>
+<scripts>
+  <script name="main"/>
+  <script name="Shore"/>
+  <script name="Cabin"/>
+  <script name="Cabin_Desk"/>
+  <script name="Lighthouse"/>
+</scripts>
+)");
+    WriteText("Data/Scripts/main.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT"/>
+  <item name="KEY"/>
+</items>
+)");
+    WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="OUTDOOR"/>
+  <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
+  <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
+  <item name="SHELL"><action name="CLICK" script="TIP=SHORE_SHELL HIDE=SHELL ADD=KEY"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="INDOOR"/>
+  <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
+  <item name="TO_DESK" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN_DESK"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Cabin_Desk.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="PARENT=CABIN"/>
+  <item name="BOX"><action name="CLICK" script="TIP=CABIN_DESK_BOX"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="OUTDOOR"/>
+  <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
+  <item name="LAMP"><action name="CLICK" script="TIP=LIGHTHOUSE_LAMP"/></item>
+</items>
+)");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -397,8 +672,15 @@ int main(int argc, char** argv)
     WritePicture("Data/NewGame/NewGame.png", 520, 200, MessageBoxAtlas);
     WritePicture("Data/Profile/Profile.png", 520, 200, MessageBoxAtlas);
 
+    WriteScreenScenes();
+    WriteSampleGame();
+
     if (!gOk)
         return 1;
     std::printf("makesample: wrote %s\n", gRoot.string().c_str());
+    std::string scenes;
+    for (const std::string& scene : gScenes)
+        scenes += " " + scene;
+    std::printf("makesample: scenes to pack:%s\n", scenes.c_str());
     return 0;
 }
