@@ -4,7 +4,12 @@
 // operation does nothing harmful, so puzzles work on a bare scene.
 #pragma once
 
+#include <functional>
 #include <string>
+
+namespace Orvo {
+class Graphics;
+}
 
 class PuzzleHost {
 public:
@@ -31,6 +36,33 @@ public:
     virtual void ShowTopMessage(const std::string& text, float seconds) { (void)text; (void)seconds; }
     // "cursor", "magnify" or "hand".
     virtual void SetCursor(const std::string& name) { (void)name; }
+
+    // The shop location's needs of the in-game screen and the profile. Whether the active
+    // location is the one of that (upper-cased) name.
+    virtual bool IsActiveScreen(const std::string& name)
+    {
+        (void)name;
+        return false;
+    }
+    // Calls visit with the time of every achievement popup of that index (3: the coin popup).
+    virtual void VisitAchievementPopupTimes(int index, const std::function<void(float& time)>& visit)
+    {
+        (void)index; (void)visit;
+    }
+    // The coins of the current profile.
+    virtual int GetCoins() { return 0; }
+    virtual void SetCoins(int coins) { (void)coins; }
+    virtual void ShowTooltip(const std::string& text, int x, int y) { (void)text; (void)x; (void)y; }
+    virtual void DrawTooltip(Orvo::Graphics* g) { (void)g; }
+    virtual void DrawTopMessage(Orvo::Graphics* g) { (void)g; }
+    // The modal message box: 1 for OK or YES, 0 for the second button, -1 when none could open.
+    // Without a game nothing is asked and the answer is no.
+    virtual int DoMessageBox(const std::string& text, const std::string& header, bool twoButtons, bool creditsMode,
+                             bool yesNo, bool extrasMenu)
+    {
+        (void)text; (void)header; (void)twoButtons; (void)creditsMode; (void)yesNo; (void)extrasMenu;
+        return 0;
+    }
 };
 
 // Null puts back the do-nothing host. The host is borrowed.
