@@ -21,10 +21,11 @@ public:
     static constexpr int kRows = 14;
     static constexpr int kColumns = 30;
     static constexpr int kCells = kRows * kColumns;
-    // The access code and the digits planted in the wall (game content).
+    // The access code and the digits planted in the wall (game content); read in row order, the
+    // planted digits are the bomb's code.
     static constexpr int kCode[4] = {5, 8, 2, 6};
     static constexpr int kPlantedCells[8] = {37, 70, 133, 165, 198, 260, 292, 323};
-    static constexpr int kPlantedDigits[8] = {4, 1, 9, 7, 3, 3, 0, 8};
+    static constexpr int kPlantedDigits[8] = {7, 3, 0, 9, 1, 8, 5, 2};
 
     int code[4] = {};
     int codeCount = 0;
