@@ -8,9 +8,13 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/script/Player.h"
+#include "game/script/WeatherLayer.h"
 #include "game/shell/Board.h"
+#include "game/shell/DifficultyScreen.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/MainMenu.h"
+#include "game/shell/MessageBox.h"
+#include "game/shell/OptionsScreen.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "resources/ResourceIds.h"
@@ -441,4 +445,78 @@ int ScreenSelect::FindHintPath(unsigned screen, int depth, int* itemIndex)
     if (bestItem >= 0 && itemIndex)
         *itemIndex = bestItem;
     return best;
+}
+
+void ScreenSelect::RunInitAction(const std::string& action, bool instant)
+{
+    ScreenRecord* active = ActiveScreen();
+    if (!active || !ThePlayer)
+        return;
+    ScriptItem* init = ThePlayer->FindItem("INIT", &active->Items);
+    if (!init)
+        return;
+    const int index = init->FindAction(action);
+    if (index < 0)
+        return;
+    // A copy: the commands may rebuild the location's lists while they run.
+    const std::vector<ScriptCommand> commands = init->actions[index].commands;
+    ThePlayer->RunCommands(commands, init, instant);
+}
+
+bool ScreenSelect::GameDialogOpen()
+{
+    return ActiveOptionsDialog || ActiveDifficultyDialog;
+}
+
+void ScreenSelect::PlaySound(const char* name)
+{
+    if (App)
+        App->PlaySound(name, 1.0f, 1.0f);
+}
+
+std::string ScreenSelect::GetString(const std::string& id) const
+{
+    return App ? App->GetString(id) : std::string();
+}
+
+Orvo::WeatherLayer* ScreenSelect::WeatherForScenes()
+{
+    return Weather;
+}
+
+void ScreenSelect::SetupWeather(Orvo::Graphics* g, int screen)
+{
+    if (!Weather)
+        return;
+    const int index = screen < 0 ? ActiveScreenID : screen;
+    if (index < 0 || index >= static_cast<int>(Screens.size()))
+        return;
+    const ScreenRecord& record = Screens[index];
+    if (!record.Outdoor || (MessageOpen && !TalkMode) || GameDialogOpen() || IsMessageBoxOpen())
+        return;
+    Weather->FrameMode = false;
+    Orvo::QelFile* scene = record.Scene;
+    if (record.IsCloseUp() && scene && scene->backgroundImage) {
+        const int w = scene->backgroundImage->mWidth;
+        const int h = scene->backgroundImage->mHeight;
+        Weather->FrameMode = true;
+        if (w >= 640) {
+            Weather->FrameCircle = false;
+            Weather->FrameX = scene->offsetX;
+            Weather->FrameY = scene->offsetY;
+            Weather->FrameWidth = w;
+            Weather->FrameHeight = h;
+        } else {
+            // A round window: the circle test takes FrameWidth as its radius.
+            Weather->FrameCircle = true;
+            Weather->FrameWidth = w / 2;
+            Weather->FrameHeight = h / 2;
+            Weather->FrameX = scene->offsetX + w / 2;
+            Weather->FrameY = scene->offsetY + h / 2;
+        }
+    }
+    if (!g || !g->mIs3D)
+        Weather->FrameMode = false;
+    const float amount = RainLevel * 0.5f * (record.HOScene ? 0.0f : 1.0f) + 0.5f;
+    Weather->DrawSnow(g, 0, amount, 0, !record.IsCloseUp());
 }

@@ -89,6 +89,12 @@ public:
     int ViewHeight() const;
     // The pixel of the object under the screen point is opaque (its scene's offset applied).
     static bool IsOverObject(Orvo::SceneObject* object, int x, int y);
+    // Runs the action of that name of the active location's "INIT" item, when both exist.
+    void RunInitAction(const std::string& action, bool instant);
+    // The options or difficulty screen opened from inside the game is open.
+    static bool GameDialogOpen();
+    void PlaySound(const char* name);
+    std::string GetString(const std::string& id) const;
     void SetActiveScreen(unsigned index);
     void UnloadScreenImages();
     void ReleaseSceneVideos();
@@ -177,6 +183,8 @@ public:
     void ShowHelp(int number, int x, int y, float angle, int layer);
     void CloseHelp(bool fade);
     void ClearCursor();
+    // A click while the help is shown and no message box is up; true when the click ends there.
+    bool TutorialHelpClick(int x, int y);
 
     // --- Journal ---
     // Made and freed where the journal lives.
@@ -230,6 +238,7 @@ public:
     bool JournalEntryOpening = false;
     bool DiaryHover = false;
     bool DiaryPressed = false;
+    float DiaryAnimTime = 0; // the journal button's animation value, 0..1; the HUD draws from it
 
     // --- Scenes of the screen ---
     Orvo::QelFile* ItemsScene = nullptr;
@@ -351,6 +360,7 @@ public:
 
     // --- Hints ---
     float HintDelay = 0;
+    float HintMeterValue = 0; // the meter the hint control follows: the puzzle's skip or the hint meter
 
     // --- New-clue and new-person notices ---
     Orvo::Image* NewClueImage = nullptr;
@@ -366,7 +376,16 @@ public:
     float PersonNoticeHoldTime = 0;
 
 private:
-    // Draw helpers of the frame.
+    // Steps of the frame.
+    void UpdateCamera(float dt);
+    void UpdateJournalButton(float s);
+    void UpdatePanel(float dt);
+    void UpdateZoom(float dt);
+    void UpdatePointer(float s);
+    void PlaceWindow(ScreenRecord& active, int& x, int& y, int& w, int& h);
+    void DrawCloseUpFrame(Orvo::Graphics* g, int x, int y, int w, int h);
+    void DrawZoomImage(Orvo::Graphics* g, bool closeUp, int x, int y);
     void DrawHeldItem(Orvo::Graphics* g);
-    bool HelpClick(int x, int y);
+    void SetCursor(const char* name);
+    void SetCursorObject(Orvo::SceneObject* cursor);
 };

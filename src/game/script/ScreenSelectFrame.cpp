@@ -21,9 +21,3 @@ void ScreenSelect::DrawHeldItem(Orvo::Graphics* g)
 {
     (void)g;
 }
-
-bool ScreenSelect::HelpClick(int x, int y)
-{
-    (void)x, (void)y;
-    return false;
-}

@@ -45,19 +45,9 @@ void ScreenSelect::SetActiveScreen(unsigned index)
 }
 
 // Weather.
-void ScreenSelect::SetupWeather(Orvo::Graphics* g, int screen)
-{
-    (void)g, (void)screen;
-}
-
 void ScreenSelect::UpdateWeather(float dt)
 {
     (void)dt;
-}
-
-Orvo::WeatherLayer* ScreenSelect::WeatherForScenes()
-{
-    return nullptr;
 }
 
 WeatherLayer* ScreenSelect::CreateWeather()
@@ -300,4 +290,10 @@ void ScreenSelect::DrawJournal(Orvo::Graphics* g)
 void ScreenSelect::JournalMouseDown(int x, int y, int clickCount)
 {
     (void)x, (void)y, (void)clickCount;
+}
+
+bool ScreenSelect::TutorialHelpClick(int x, int y)
+{
+    (void)x, (void)y;
+    return false;
 }

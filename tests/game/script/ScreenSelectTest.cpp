@@ -7,6 +7,9 @@
 #include "game/scene/SceneObject.h"
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
+#include "game/script/WeatherLayer.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 
 #include "app/Random.h"
 
@@ -413,4 +416,62 @@ TEST(ScreenSelectHud, MessagesTipsAndTheHudZone)
     AddBare(sc, "A");
     EXPECT_TRUE(sc.IsOverHud(10, 800 - 129));
     EXPECT_FALSE(sc.IsOverHud(10, 800 - 130));
+}
+
+TEST(ScreenSelectWeather, SetupWeatherFramesCloseUpsAndSkipsIndoors)
+{
+    SceneDir dir;
+    dir.Write("Room", SceneOf({"BOX"}));
+    struct Case {
+        const char* what;
+        int w, h;
+        bool closeUp, outdoor, is3D;
+        bool frameMode, circle;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {"round close-up", 550, 550, true, true, true, true, true, 375, 325, 275, 275},
+        {"wide close-up", 800, 500, true, true, true, true, false, 100, 50, 800, 500},
+        {"without 3D no frame", 550, 550, true, true, false, false, true, 375, 325, 275, 275},
+        {"plain location", 1280, 800, false, true, true, false, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        ScreenRecord* r = s.screen->AddScreen("Room", c.closeUp ? "HALL" : "");
+        ASSERT_NE(r, nullptr);
+        r->Outdoor = c.outdoor;
+        auto* background = new Orvo::MemoryImage();
+        background->Create(c.w, c.h);
+        r->Scene->backgroundImage = background;
+        r->Scene->offsetX = 100;
+        r->Scene->offsetY = 50;
+        auto* weather = new WeatherLayer(nullptr);
+        s.screen->Weather = weather;
+        Orvo::MemoryImage target;
+        target.Create(64, 64);
+        Orvo::Graphics g(&target);
+        g.mIs3D = c.is3D;
+        s.screen->SetupWeather(&g, -1);
+        EXPECT_EQ(weather->FrameMode, c.frameMode);
+        if (c.closeUp) {
+            EXPECT_EQ(weather->FrameCircle, c.circle);
+            EXPECT_EQ(weather->FrameX, c.x);
+            EXPECT_EQ(weather->FrameY, c.y);
+            EXPECT_EQ(weather->FrameWidth, c.width);
+            EXPECT_EQ(weather->FrameHeight, c.height);
+        }
+        // Indoors and behind a plain message box nothing is set up.
+        weather->FrameMode = true;
+        s.screen->MessageOpen = true;
+        s.screen->SetupWeather(&g, -1);
+        EXPECT_TRUE(weather->FrameMode);
+        s.screen->MessageOpen = false;
+        s.screen->Screens[0].Outdoor = false;
+        s.screen->SetupWeather(&g, 0);
+        EXPECT_TRUE(weather->FrameMode);
+        EXPECT_EQ(s.screen->WeatherForScenes(), weather);
+        s.screen->Weather = nullptr;
+        delete weather;
+    }
 }
