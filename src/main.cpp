@@ -1,11 +1,16 @@
 // The program entry: one game application, started, run to its end and deleted.
 #include "diag/CrashReport.h"
+#include "game/puzzles/PuzzleFactory.h"
+#include "game/script/Player.h"
 #include "game/shell/GameApp.h"
 
 int main()
 {
     // The crash catcher installs itself before this entry runs, once its file is linked in.
     (void)&Orvo::CrashExceptionFilter;
+    // The menu's Play makes the script engine's game, whose PUZZLE command makes the puzzles.
+    InstallRunningGame();
+    SetScriptPuzzleMaker(&MakePuzzle);
     GameApp* app = new GameApp();
     app->Init();
     app->Start();

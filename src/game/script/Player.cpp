@@ -1,5 +1,11 @@
 #include "game/script/Player.h"
 
+#include "game/script/Diary.h"
+#include "game/script/ScreenSelect.h"
+#include "game/shell/GameApp.h"
+#include "game/shell/Intro.h"
+#include "graphics/Image.h"
+
 #include "app/Random.h"
 #include "app/Strings.h"
 #include "game/scene/SceneObject.h"
@@ -27,9 +33,18 @@ bool IsSeparator(char c) { return c == ' ' || c == ';'; }
 
 } // namespace
 
-Player::Player(ScriptHost* host) : CEventListener(0, nullptr), mHost(host ? host : &mNoHost) {}
+Player::Player(GameApp* app, MainMenu* menu, ScriptHost* host)
+    : CEventListener(kTypeId, nullptr), mApp(app), mMainMenu(menu), mHost(host ? host : &mNoHost)
+{
+}
 
-Player::~Player() = default;
+Player::Player(ScriptHost* host) : CEventListener(kTypeId, nullptr), mHost(host ? host : &mNoHost) {}
+
+Player::~Player()
+{
+    delete mScreenSelect;
+    delete mIntro;
+}
 
 bool Player::ParseCommands(const char* text, std::vector<ScriptCommand>& commands)
 {
@@ -67,17 +82,23 @@ bool Player::ParseCommands(const char* text, std::vector<ScriptCommand>& command
     return true;
 }
 
-bool Player::RunCommands(const std::vector<ScriptCommand>& commands, ScriptItem* item, bool instant)
+bool Player::RunCommands(const std::vector<ScriptCommand>& list, ScriptItem* item, bool instant)
 {
-    if (commands.empty())
+    if (list.empty())
         return false;
+    // Run from a copy: a command may delete the very action that runs, or rebind its location.
+    const std::vector<ScriptCommand> commands = list;
+    // A global item may move inside mItems while its commands run (a pick-up reorders the list
+    // and may move it in memory), so it is followed by its place in the list.
+    const int globalIndex = item ? IndexOfItem(item, &mItems) : -1;
     bool enabled = true;
     bool elsePending = false;
     bool lastFailed = false;
-    // The list is read by index: a command may change the list it came from (a location rebound
-    // under a running script), so nothing is held across a call but the position.
     for (size_t i = 0; i < commands.size(); ++i) {
-        const int code = commands[i].code;
+        if (globalIndex >= 0)
+            item = static_cast<size_t>(globalIndex) < mItems.size() ? &mItems[static_cast<size_t>(globalIndex)] : nullptr;
+        const ScriptCommand& command = commands[i];
+        const int code = command.code;
         if (code == SC_ELSE) {
             elsePending = true;
             continue;
@@ -85,10 +106,10 @@ bool Player::RunCommands(const std::vector<ScriptCommand>& commands, ScriptItem*
         if (code == SC_DELAY && i + 1 < commands.size()) {
             DelayedCommand entry;
             entry.command = commands[i + 1];
-            entry.delay = ParseScriptValue(commands[i].argument.c_str());
+            entry.delay = ParseScriptValue(command.argument.c_str());
             const int screen = item ? item->screenIndex : -1;
-            const std::vector<ScriptItem>* list = item ? ItemsOf(screen) : nullptr;
-            entry.itemIndex = list ? IndexOfItem(item, list) : -1;
+            const std::vector<ScriptItem>* items = item ? ItemsOf(screen) : nullptr;
+            entry.itemIndex = items ? IndexOfItem(item, items) : -1;
             entry.screenIndex = screen;
             mDelayed.push_back(std::move(entry));
             ++i;
@@ -98,16 +119,14 @@ bool Player::RunCommands(const std::vector<ScriptCommand>& commands, ScriptItem*
             elsePending = false;
             if (lastFailed) {
                 lastFailed = false;
-                const ScriptCommand command = commands[i];
-                ExecuteCommand(command.code, command.argument, item ? item->object : nullptr, command.target, item, instant);
+                ExecuteCommand(code, command.argument, item ? item->object : nullptr, command.target, item, instant);
             }
             continue;
         }
         if (enabled) {
             if (code == SC_BREAK)
                 break;
-            const ScriptCommand command = commands[i];
-            if (!ExecuteCommand(command.code, command.argument, item ? item->object : nullptr, command.target, item, instant)) {
+            if (!ExecuteCommand(code, command.argument, item ? item->object : nullptr, command.target, item, instant)) {
                 enabled = false;
                 lastFailed = true;
             } else {
@@ -150,6 +169,8 @@ bool Player::ExecuteCommand(int code, const std::string& argument, SceneObject* 
     }
     if (code <= 0 || code >= SC_COUNT)
         return true;
+    if (const CommandHandler handler = kCommandHandlers[code])
+        (this->*handler)(CommandCall{code, argument, itemObject, target, item, instant});
     mHost->RunCommand(code, argument, itemObject, target, item, instant);
     switch (code) {
     case SC_QUIT:
@@ -213,9 +234,9 @@ bool Player::Condition(int code, const std::string& argument, SceneObject* itemO
     case SC_IFCLEAR:
         return !HasFlag(argument);
     case SC_IFCLUE:
-        return mHost->FindClue(argument);
+        return FindClue(argument);
     case SC_IFNOTCLUE:
-        return !mHost->FindClue(argument);
+        return !FindClue(argument);
     case SC_IFSCENE:
         return mHost->FindScreenIndex(Orvo::ToUpper(argument)) == mHost->ActiveScreenIndex();
     case SC_IFSURVEY:
@@ -234,13 +255,41 @@ void Player::SetFlag(const std::string& flag)
     if (HasFlag(flag))
         return;
     if (flag.size() == 7 && EqualNoCase(flag.substr(0, 6), "PERSON"))
-        mHost->ShowNewPerson(flag);
+        ShowNewPerson(flag);
     SF.push_back(flag);
+}
+
+bool Player::FindClue(const std::string& clue) const
+{
+    if (mScreenSelect)
+        return mScreenSelect->Journal && mScreenSelect->Journal->FindClue(clue) >= 0;
+    return mHost->FindClue(clue);
+}
+
+void Player::ShowNewPerson(const std::string& flag)
+{
+    if (!mScreenSelect) {
+        mHost->ShowNewPerson(flag);
+        return;
+    }
+    ScreenSelect& screen = *mScreenSelect;
+    delete screen.PersonPortraitImage;
+    screen.PersonPortraitImage = nullptr;
+    delete screen.NewPersonImage;
+    screen.NewPersonImage = nullptr;
+    if (mApp) {
+        screen.PersonPortraitImage = mApp->LoadImageFile("Data/pics/" + flag, true);
+        screen.NewPersonImage = mApp->LoadImageFile("Data/pics/" + flag + "_Unknown", true);
+    }
+    screen.NewPersonName = flag;
+    screen.PersonNoticeTime = 3.0f;
+    screen.PersonNoticeHold = false;
+    screen.ClearCursor();
 }
 
 void Player::UpdateDelayed(float dt)
 {
-    if (mHost->GlobalTime() > 0.5f && !mHost->IsGameDialogOpen()) {
+    if (GlobalTime() > 0.5f && !IsGameDialogOpen()) {
         // Entries appended while this runs are reached in the same pass.
         for (size_t i = 0; i < mDelayed.size(); ++i) {
             mDelayed[i].delay -= dt * 0.01f;

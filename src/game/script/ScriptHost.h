@@ -41,8 +41,16 @@ public:
     virtual float GlobalTime() const { return 0.0f; }
     virtual bool IsGameDialogOpen() const { return false; }
 
-    // Every command that the engine does not run itself (objects, inventory, navigation, media,
-    // game control). The engine decides the result of the command; what is returned is ignored.
+    // Sounds and texts. The engine plays its sounds through the application when it has one and
+    // tells the host of each; without an application the host answers the texts.
+    virtual void PlaySound(const std::string& name, bool release, bool loop, bool musicVolume)
+    {
+        (void)name; (void)release; (void)loop; (void)musicVolume;
+    }
+    virtual std::string GetString(const std::string& id) const { return id; }
+
+    // Told of every command after the engine ran it (conditions, flags and the runner's own
+    // words excepted); the running game needs nothing here.
     virtual void RunCommand(int code, const std::string& argument, Orvo::SceneObject* itemObject,
                             Orvo::SceneObject* target, ScriptItem* item, bool instant)
     {

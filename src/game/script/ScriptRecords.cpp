@@ -76,6 +76,13 @@ float ParseScriptValue(const char* text)
         const int r = Orvo::CrtRand() % 255;
         return a + (static_cast<float>(r) / 255.0f) * (b - a);
     }
+    return ParseScriptDecimal(text);
+}
+
+float ParseScriptDecimal(const char* text)
+{
+    if (!text)
+        return 0.0f;
     // Only a plain decimal: "nan" or "inf" would leave a delayed command in the queue forever.
     const char* p = text;
     while (*p == ' ' || *p == '\t')

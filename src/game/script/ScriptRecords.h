@@ -38,6 +38,8 @@ bool IsConditionCode(int code);
 // The decimal number at the start of the text, or "RND" + two one-character numbers a and b
 // giving a random value from a (0 read as 0.5) up to just below b. 0 when there is no number.
 float ParseScriptValue(const char* text);
+// The leading decimal number of the text (no RND); 0 when there is none or it is not finite.
+float ParseScriptDecimal(const char* text);
 // The leading integer of the text held to the int range; 0 when there is none.
 int ParseScriptInt(const char* text);
 

@@ -53,6 +53,14 @@ public:
     void OpenNewProfileScreen();
     bool IsGameRunning() const { return mPlayer != nullptr; }
 
+    // The running game lives in the game layer above the shell, which installs its maker here:
+    // the game for this menu, and the start of a new game in it.
+    struct GameHooks {
+        CEventListener* (*create)(GameApp* app, MainMenu* menu);
+        void (*startNew)(CEventListener* game);
+    };
+    static void SetGameHooks(const GameHooks& hooks) { sGameHooks = hooks; }
+
     GameApp* mApp;
     float mMenuTime = 0.0f;
     // Child screens; null while closed.
@@ -81,17 +89,23 @@ protected:
     virtual MenuFrame* CreateNewGame();
     virtual MenuFrame* CreateProfileScreen();
     virtual MenuFrame* CreateHelpWindow() { return nullptr; }
-    virtual CEventListener* CreatePlayer() { return nullptr; }
+    virtual CEventListener* CreatePlayer() { return sGameHooks.create ? sGameHooks.create(mApp, this) : nullptr; }
     // What the closed new-profile screen typed and which row the profiles screen selected.
     virtual std::string TypedName(MenuFrame* newGame);
     virtual int SelectedRow(MenuFrame* profiles);
     // Starts a new game in the player just created.
-    virtual void StartNewGame() {}
+    virtual void StartNewGame()
+    {
+        if (mPlayer && sGameHooks.startNew)
+            sGameHooks.startNew(mPlayer);
+    }
     // Asks the player with the message box; 1 for OK or YES.
     virtual int Ask(const std::string& text, const std::string& header, bool twoButtons, bool credits, bool yesNo);
     virtual void RunDifficulty();
 
 private:
+    static inline GameHooks sGameHooks;
+
     bool AnyChildOpen() const;
     void CloseChildren();
     void ChooseName(const std::string& name);
