@@ -63,6 +63,8 @@ public:
         (void)text; (void)header; (void)twoButtons; (void)creditsMode; (void)yesNo; (void)extrasMenu;
         return 0;
     }
+    // The current profile's difficulty: 0, 1 or 2.
+    virtual int GetDifficulty() { return 0; }
 };
 
 // Null puts back the do-nothing host. The host is borrowed.
