@@ -266,32 +266,6 @@ void ScreenSelect::ClearCursor()
     HeldItem = nullptr;
 }
 
-// Journal.
-Diary* ScreenSelect::CreateJournal()
-{
-    return nullptr;
-}
-
-void ScreenSelect::DestroyJournal()
-{
-    Journal = nullptr;
-}
-
-void ScreenSelect::UpdateJournal(float dt)
-{
-    (void)dt;
-}
-
-void ScreenSelect::DrawJournal(Orvo::Graphics* g)
-{
-    (void)g;
-}
-
-void ScreenSelect::JournalMouseDown(int x, int y, int clickCount)
-{
-    (void)x, (void)y, (void)clickCount;
-}
-
 bool ScreenSelect::TutorialHelpClick(int x, int y)
 {
     (void)x, (void)y;
