@@ -59,6 +59,9 @@ public:
     void Notify(const char* text) override;
     // The black veil, drawn once per frame.
     void DrawFadeVeil(Orvo::Graphics* g);
+    // The main menu's shop button: the game goes straight to the shop, and NAV=PREV from there
+    // returns to the menu.
+    void VisitShopFromMenu();
 
     // --- Scripts and records ---
     void LoadAll();

@@ -39,7 +39,24 @@ void InstallRunningGame()
         if (auto* player = dynamic_cast<Player*>(game))
             player->LoadAll();
     };
+    hooks.visitShop = [](CEventListener* game) {
+        if (auto* player = dynamic_cast<Player*>(game))
+            player->VisitShopFromMenu();
+    };
     MainMenu::SetGameHooks(hooks);
+}
+
+void Player::VisitShopFromMenu()
+{
+    delete mIntro;
+    mIntro = nullptr;
+    if (mApp)
+        mApp->UnloadSounds();
+    ExecuteCommand(SC_SET, "PENGUIN_IGLOO", nullptr, nullptr, nullptr, false);
+    const int shop = mScreenSelect ? mScreenSelect->FindScreenIndex("PENGUIN_IGLOO") : -1;
+    if (shop >= 0)
+        mScreenSelect->SetActiveScreen(static_cast<unsigned>(shop));
+    mShopFromMenu = true;
 }
 
 // --- Context of the commands ---

@@ -599,9 +599,11 @@ void MainMenu::RunButtonAction(int button)
         break;
     case kIgloo:
         if (CurrentRecord().bDifficultySelected && CurrentRecord().HasAchievement()) {
-            // The igloo visit goes into the saved game at the igloo; that needs the in-game
-            // screen, so without a player it ends after the profile is loaded.
+            // The igloo visit goes into the saved game at the igloo; without a game it ends
+            // after the profile is loaded.
             StartGame(false);
+            if (mPlayer && sGameHooks.visitShop)
+                sGameHooks.visitShop(mPlayer);
         } else {
             Ask("NOACH", "EXTRA_CONTENT_5", false, false, false);
         }

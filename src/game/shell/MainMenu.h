@@ -54,10 +54,11 @@ public:
     bool IsGameRunning() const { return mPlayer != nullptr; }
 
     // The running game lives in the game layer above the shell, which installs its maker here:
-    // the game for this menu, and the start of a new game in it.
+    // the game for this menu, the start of a new game in it, and the visit to its shop.
     struct GameHooks {
         CEventListener* (*create)(GameApp* app, MainMenu* menu);
         void (*startNew)(CEventListener* game);
+        void (*visitShop)(CEventListener* game);
     };
     static void SetGameHooks(const GameHooks& hooks) { sGameHooks = hooks; }
 
