@@ -1,0 +1,282 @@
+// The in-game screen's frame: the per-frame animations that belong to no feature, the close-up
+// zoom, and the order in which a click is offered (the first taker ends it).
+#include "game/scene/QelFile.h"
+#include "game/scene/SceneFixture.h"
+#include "game/scene/SceneObject.h"
+#include "game/script/Player.h"
+#include "game/script/ScreenSelect.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using SceneTest::SceneDir;
+using SceneTest::SceneSpec;
+
+namespace {
+
+// A puzzle that only records the clicks it receives.
+class ClickLog : public CEventListener {
+public:
+    ClickLog() : CEventListener(3, nullptr) {}
+    void MouseDown(int x, int y, int clickCount) override { clicks.push_back({x, y, clickCount}); }
+    struct Click {
+        int x, y, count;
+    };
+    std::vector<Click> clicks;
+};
+
+struct Frame {
+    Player player{static_cast<ScriptHost*>(nullptr)};
+    std::unique_ptr<ScreenSelect> screen;
+    ClickLog* puzzle = nullptr;
+    ScriptItem item;
+
+    // One location with a recording puzzle and no scene; with a parent name, a close-up.
+    explicit Frame(const std::string& parent = "")
+        : screen(std::make_unique<ScreenSelect>(nullptr, &player))
+    {
+        ScreenRecord r;
+        r.Name = "HALL";
+        r.ParentName = parent;
+        puzzle = new ClickLog();
+        r.Puzzle = puzzle;
+        screen->Screens.push_back(r);
+    }
+};
+
+} // namespace
+
+TEST(ScreenSelectFrame, EasedValuesAndTimers)
+{
+    Frame f;
+    ScreenSelect& s = *f.screen;
+    s.RAIN = true;
+    s.FocusOn = true;
+    s.FadeOn = true;
+    s.TopMessageTime = 1;
+    s.FreezeTime = 0.05f;
+    s.MissPenalty = 0.02f;
+    s.Update(10);
+    EXPECT_FLOAT_EQ(s.RainLevel, 0.01f);
+    EXPECT_FLOAT_EQ(s.FocusSize, 90);
+    EXPECT_FLOAT_EQ(s.FadeLevel, 25.5f);
+    EXPECT_FLOAT_EQ(s.TopMessageTime, 0.9f);
+    EXPECT_EQ(s.FreezeTime, 0);
+    EXPECT_EQ(s.MissPenalty, 0);
+    EXPECT_FLOAT_EQ(s.FindStreakClock, 0.1f);
+    EXPECT_FLOAT_EQ(s.HudClock, 0.1f);
+
+    // Everything holds at its ends.
+    for (int i = 0; i < 200; ++i)
+        s.Update(10);
+    EXPECT_EQ(s.RainLevel, 1);
+    EXPECT_EQ(s.FocusSize, 10);
+    EXPECT_EQ(s.FadeLevel, 255);
+    s.RAIN = false;
+    s.FocusOn = false;
+    s.FadeOn = false;
+    for (int i = 0; i < 200; ++i)
+        s.Update(10);
+    EXPECT_EQ(s.RainLevel, 0);
+    EXPECT_EQ(s.FocusSize, 100);
+    EXPECT_EQ(s.FadeLevel, 0);
+}
+
+TEST(ScreenSelectFrame, OpenJournalTakesTheWholeUpdate)
+{
+    Frame f;
+    f.screen->JournalOpen = true;
+    f.screen->RAIN = true;
+    f.screen->Update(10);
+    EXPECT_EQ(f.screen->RainLevel, 0);
+    EXPECT_EQ(f.screen->HudClock, 0);
+}
+
+TEST(ScreenSelectFrame, MessageBoxFadesInAndResetsOnClose)
+{
+    Frame f;
+    ScreenSelect& s = *f.screen;
+    s.MessageOpen = true;
+    s.Update(10);
+    EXPECT_FLOAT_EQ(s.MessageAlpha, 0.5f);
+    s.Update(30);
+    EXPECT_EQ(s.MessageAlpha, 1);
+    s.MessageOpen = false;
+    s.Update(1);
+    EXPECT_EQ(s.MessageAlpha, 0);
+}
+
+TEST(ScreenSelectFrame, CloseUpZoomsInAndOutToAMissingParentSafely)
+{
+    Frame f("NOWHERE");
+    ScreenSelect& s = *f.screen;
+    s.Update(50);
+    EXPECT_FLOAT_EQ(s.ZoomProgress, 0.005f + 50 * 0.012f * 0.9f);
+    s.Update(100);
+    EXPECT_EQ(s.ZoomProgress, 1);
+
+    // Without the transition byte the zoom jumps.
+    s.Screens[0].Transition = false;
+    s.ZoomingOut = true;
+    s.ZoomOutDone = true;
+    s.Update(1);
+    // The parent named by PARENT does not exist: the close-up stays instead of entering nothing.
+    EXPECT_EQ(s.ActiveScreenID, 0);
+    EXPECT_FALSE(s.ZoomOutDone);
+    EXPECT_FALSE(s.ZoomingOut);
+}
+
+TEST(ScreenSelectFrame, ZoomOutEntersTheParent)
+{
+    Frame f("HALL");
+    ScreenSelect& s = *f.screen;
+    ScreenRecord hall;
+    hall.Name = "LOBBY";
+    s.Screens.insert(s.Screens.begin(), hall);
+    s.Screens[1].ParentName = "LOBBY";
+    s.ActiveScreenID = 1;
+    s.ZoomProgress = 1;
+    s.ZoomingOut = true;
+    s.ZoomOutDone = true;
+    s.Update(50);
+    EXPECT_EQ(s.ActiveScreenID, 1);
+    s.Update(100);
+    EXPECT_EQ(s.ZoomProgress, 0.005f);
+    EXPECT_EQ(s.ActiveScreenID, 0);
+    EXPECT_FALSE(s.ZoomOutDone);
+}
+
+TEST(ScreenSelectFrame, ClickOrderFirstTakerEndsIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Frame&)> setUp;
+        bool puzzleGetsIt;
+        std::function<void(Frame&)> check;
+        int clickCount;
+    };
+    const Case cases[] = {
+        {"plain click reaches the puzzle", [](Frame&) {}, true, nullptr, 1},
+        {"zoom picture up", [](Frame& f) { f.screen->ZoomImage = new Orvo::MemoryImage(); }, false, nullptr, 1},
+        {"journal open request", [](Frame& f) { f.screen->OpenJournalRequest = true; }, false, nullptr, 1},
+        {"journal open", [](Frame& f) { f.screen->JournalOpen = true; }, false, nullptr, 1},
+        {"right click drops the item in hand", [](Frame& f) { f.screen->HeldItem = &f.item; }, false,
+         [](Frame& f) { EXPECT_EQ(f.screen->HeldItem, nullptr); }, -1},
+        {"pointer shake", [](Frame& f) { f.screen->QuakeTime = 0.5f; }, false, nullptr, 1},
+        {"fade veil", [](Frame& f) { f.screen->FadeLevel = 1; }, false, nullptr, 1},
+        {"freeze", [](Frame& f) { f.screen->FreezeTime = 1; }, false, nullptr, 1},
+        {"zoom-out under way", [](Frame& f) { f.screen->ZoomOutDone = true; }, false, nullptr, 1},
+        {"clue notice runs", [](Frame& f) { f.screen->ClueNoticeTime = 1; }, false, nullptr, 1},
+        {"message box: outside its box presses OK",
+         [](Frame& f) {
+             f.screen->MessageOpen = true;
+             f.screen->MessageHasOk = true;
+             f.screen->MessageRect = Orvo::Rect(500, 500, 10, 10);
+         },
+         false, [](Frame& f) { EXPECT_TRUE(f.screen->OkPressed && f.screen->OkHover); }, 1},
+        {"message box without OK: outside closes",
+         [](Frame& f) {
+             f.screen->MessageOpen = true;
+             f.screen->MessageRect = Orvo::Rect(500, 500, 10, 10);
+         },
+         false,
+         [](Frame& f) {
+             EXPECT_TRUE(f.screen->MessageClosePressed);
+             EXPECT_FALSE(f.screen->OkPressed);
+         },
+         1},
+        {"message box: inside with the pointer on OK",
+         [](Frame& f) {
+             f.screen->MessageOpen = true;
+             f.screen->MessageHasOk = true;
+             f.screen->OkHover = true;
+             f.screen->MessageRect = Orvo::Rect(0, 0, 100, 100);
+         },
+         false, [](Frame& f) { EXPECT_TRUE(f.screen->OkPressed); }, 1},
+        {"short-footer box keeps the click",
+         [](Frame& f) {
+             f.screen->MessageOpen = true;
+             f.screen->MessageTallFooter = false;
+         },
+         false, nullptr, 1},
+        {"talk box lets it through",
+         [](Frame& f) {
+             f.screen->MessageOpen = true;
+             f.screen->MessageTallFooter = false;
+             f.screen->TalkMode = true;
+         },
+         true, nullptr, 1},
+        {"restart pressed keeps it from the puzzle", [](Frame& f) { f.screen->RestartPressed = true; }, false,
+         nullptr, 1},
+        {"without a scene an item in hand goes back", [](Frame& f) { f.screen->HeldItem = &f.item; }, true,
+         [](Frame& f) { EXPECT_EQ(f.screen->HeldItem, nullptr); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame f;
+        c.setUp(f);
+        f.screen->MouseDown(10, 20, c.clickCount);
+        EXPECT_EQ(f.puzzle->clicks.size(), c.puzzleGetsIt ? 1u : 0u);
+        if (c.check)
+            c.check(f);
+    }
+}
+
+TEST(ScreenSelectFrame, CloseUpClickOutsideTheWindowPressesClose)
+{
+    SceneDir dir;
+    SceneSpec spec;
+    spec.Add(spec.AddName("BOX", {{0, 0, 8, 8}}), 5, 5);
+    dir.Write("Closeup", spec);
+    struct Case {
+        int w, h;
+        int x, y;
+        bool outside;
+    };
+    // Window at (100, 100): round windows test their circle, others the rectangle grown by 20.
+    const Case cases[] = {
+        {250, 250, 225, 225, false}, {250, 250, 110, 110, true}, {250, 250, 225, 349, false},
+        {400, 300, 85, 110, false},  {400, 300, 79, 110, true},  {400, 300, 300, 420, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " wide, click " << c.x << "," << c.y);
+        Frame f("HALL");
+        ScreenRecord& r = f.screen->Screens[0];
+        r.Scene = new Orvo::QelFile(nullptr, "Closeup", false);
+        ASSERT_TRUE(r.Scene->loaded);
+        auto* background = new Orvo::MemoryImage();
+        background->Create(c.w, c.h);
+        r.Scene->backgroundImage = background;
+        r.Scene->offsetX = 100;
+        r.Scene->offsetY = 100;
+        f.screen->MouseDown(c.x, c.y, 1);
+        EXPECT_EQ(f.screen->ClosePressed, c.outside);
+        // The press does not end the click.
+        EXPECT_EQ(f.puzzle->clicks.size(), 1u);
+    }
+}
+
+TEST(ScreenSelectFrame, DrawsALocationWithoutCrashing)
+{
+    SceneDir dir;
+    SceneSpec spec;
+    spec.Add(spec.AddName("BOX", {{0, 0, 8, 8}}), 5, 5);
+    dir.Write("Hall", spec);
+    Frame f;
+    ScreenRecord& r = f.screen->Screens[0];
+    r.Scene = new Orvo::QelFile(nullptr, "Hall", false);
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    g.mIs3D = true;
+    f.screen->FadeLevel = 10;
+    f.screen->Draw(&g);
+    f.screen->Draw(nullptr);
+    EXPECT_EQ(r.Scene->offsetX, 0);
+}
