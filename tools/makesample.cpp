@@ -520,24 +520,28 @@ void WriteScreenScenes()
     // The inventory pictures: the global items' images, named like the items.
     WriteScene("Items", {{"KEY", 60, 30, 0, -200, 210, 180, 70}, {"_KEY", 60, 30, 0, -200, 210, 180, 70}});
 
-    WriteScene("diary", {{"JOURNAL", 900, 600, 640, 400, 150, 120, 80},
-                         {"STATIC_JOURNAL", 900, 600, 640, 400, 140, 110, 70, Shape::Frame},
-                         {"FILMSTRIP", 120, 500, 1150, 400, 30, 30, 30},
-                         {"FILMSTRIP_BG", 120, 500, 1150, 400, 20, 20, 20},
-                         {"FILMSTRIP_UP", 40, 30, 1150, 140, 150, 150, 150},
-                         {"FILMSTRIP_DOWN", 40, 30, 1150, 660, 150, 150, 150},
-                         {"PLAY", 40, 40, 1150, 400, 80, 160, 80, Shape::Round},
-                         {"PAGE_LEFT", 50, 50, 240, 680, 120, 90, 60, Shape::Round},
-                         {"PAGE_RIGHT", 50, 50, 1040, 680, 120, 90, 60, Shape::Round},
-                         {"SELECTION", 30, 30, 400, 300, 200, 40, 40, Shape::Ring},
-                         {"STATIC_LEGEND_1", 60, 60, 900, 200, 120, 100, 60, Shape::Ring},
-                         {"shore_location", 24, 24, 380, 320, 90, 140, 200, Shape::Round},
-                         {"cabin_location", 24, 24, 460, 300, 160, 110, 70, Shape::Round},
-                         {"lighthouse_location", 24, 24, 420, 230, 230, 220, 150, Shape::Round},
-                         {"CLOSE_BUTTON_BG", 100, 40, 640, 740, 60, 50, 40},
-                         {"OK", 90, 34, 640, 740, 60, 100, 60},
-                         {"OK_HIGHLIGHT", 90, 34, 640, 740, 90, 150, 90},
-                         {"OK_PRESSED", 90, 34, 640, 740, 30, 60, 30}});
+    // The journal on 1280 x 800 art. The film strip rests under the book's left half (the
+    // journal holds it between x 232 and STATIC_JOURNAL's x - 40) and slides out to the left, so
+    // it and STATIC_JOURNAL come before the book; the page text runs on the left-hand page from
+    // x 328, the location markers sit on the right-hand one.
+    WriteScene("diary", {{"STATIC_JOURNAL", 60, 500, 450, 400, 140, 110, 70},
+                         {"FILMSTRIP_BG", 120, 460, 406, 400, 20, 20, 20},
+                         {"FILMSTRIP", 120, 454, 410, 400, 30, 30, 30},
+                         {"PLAY", 40, 40, 410, 300, 80, 160, 80, Shape::Round},
+                         {"FILMSTRIP_UP", 40, 30, 410, 200, 150, 150, 150},
+                         {"FILMSTRIP_DOWN", 40, 30, 410, 600, 150, 150, 150},
+                         {"JOURNAL", 700, 560, 700, 400, 150, 120, 80},
+                         {"PAGE_LEFT", 50, 50, 420, 640, 120, 90, 60, Shape::Round},
+                         {"PAGE_RIGHT", 50, 50, 980, 640, 120, 90, 60, Shape::Round},
+                         {"SELECTION", 30, 30, 800, 330, 200, 40, 40, Shape::Ring},
+                         {"STATIC_LEGEND_1", 60, 60, 980, 200, 120, 100, 60, Shape::Ring},
+                         {"shore_location", 24, 24, 800, 330, 90, 140, 200, Shape::Round},
+                         {"cabin_location", 24, 24, 880, 300, 160, 110, 70, Shape::Round},
+                         {"lighthouse_location", 24, 24, 840, 230, 230, 220, 150, Shape::Round},
+                         {"CLOSE_BUTTON_BG", 100, 40, 980, 650, 60, 50, 40},
+                         {"OK", 90, 34, 980, 650, 60, 100, 60},
+                         {"OK_HIGHLIGHT", 90, 34, 980, 650, 90, 150, 90},
+                         {"OK_PRESSED", 90, 34, 980, 650, 30, 60, 30}});
 
     // The pictures the screen loads at construction.
     WritePicture("Data/images/smalltip.png", 64, 32,
