@@ -205,6 +205,7 @@ public:
     int ActiveScreenID = 0;
     int PrevScreenID = -1; // last plain location left (never the shop); NAV=PREV
     bool Navigating = false;
+    bool RestoringGame = false; // a saved game is being laid over the screens: no save meanwhile
 
     // --- Weather and rain ---
     WeatherLayer* Weather = nullptr;

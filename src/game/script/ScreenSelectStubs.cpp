@@ -20,44 +20,9 @@ void ScreenSelect::MouseUp(int x, int y, int clickCount)
     (void)x, (void)y, (void)clickCount;
 }
 
-bool ScreenSelect::SaveState(KeyValueStore* store)
-{
-    (void)store;
-    return true;
-}
-
-bool ScreenSelect::LoadState(KeyValueStore* store)
-{
-    (void)store;
-    return true;
-}
-
 void ScreenSelect::Notify(const char* text)
 {
     (void)text;
-}
-
-// Navigation.
-void ScreenSelect::SetActiveScreen(unsigned index)
-{
-    if (index < Screens.size())
-        ActiveScreenID = static_cast<int>(index);
-}
-
-// Weather.
-void ScreenSelect::UpdateWeather(float dt)
-{
-    (void)dt;
-}
-
-WeatherLayer* ScreenSelect::CreateWeather()
-{
-    return nullptr;
-}
-
-void ScreenSelect::DestroyWeather()
-{
-    Weather = nullptr;
 }
 
 // Spawned items.

@@ -446,6 +446,8 @@ TEST(ScreenSelectWeather, SetupWeatherFramesCloseUpsAndSkipsIndoors)
         r->Scene->backgroundImage = background;
         r->Scene->offsetX = 100;
         r->Scene->offsetY = 50;
+        // A layer of its own in place of the one the screen made.
+        s.screen->DestroyWeather();
         auto* weather = new WeatherLayer(nullptr);
         s.screen->Weather = weather;
         Orvo::MemoryImage target;
