@@ -14,6 +14,9 @@ class WeatherLayer {
 public:
     virtual ~WeatherLayer() = default;
 
+    // Advances the layer; the main menu passes true for outdoor.
+    virtual void Update(float dt, bool outdoor) { (void)dt; (void)outdoor; }
+
     virtual void DrawSnow(Graphics* g, float parallax, float scale, float snow, bool flag) = 0;
     virtual void AddDrip(int objectIndex, int x, int topY, int bottomY, int depthLayer) = 0;
     virtual void DrawDrips(Graphics* g, int objectIndex, const float* parallax) = 0;

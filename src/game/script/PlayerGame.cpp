@@ -6,6 +6,7 @@
 #include "game/scene/QelFile.h"
 #include "game/script/Diary.h"
 #include "game/script/ScreenSelect.h"
+#include "game/script/WeatherLayer.h"
 #include "game/shell/CEventListener.h"
 #include "game/shell/DifficultyScreen.h"
 #include "game/shell/GameApp.h"
@@ -33,7 +34,7 @@ constexpr float kVeilMax = 200.0f;
 
 void InstallRunningGame()
 {
-    MainMenu::GameHooks hooks;
+    MainMenu::GameHooks hooks{};
     hooks.create = [](GameApp* app, MainMenu* menu) -> CEventListener* { return new Player(app, menu); };
     hooks.startNew = [](CEventListener* game) {
         if (auto* player = dynamic_cast<Player*>(game))
@@ -43,6 +44,7 @@ void InstallRunningGame()
         if (auto* player = dynamic_cast<Player*>(game))
             player->VisitShopFromMenu();
     };
+    hooks.createWeather = [](GameApp* app) -> Orvo::WeatherLayer* { return new WeatherLayer(app); };
     MainMenu::SetGameHooks(hooks);
 }
 

@@ -70,7 +70,7 @@ public:
     WeatherLayer& operator=(const WeatherLayer&) = delete;
 
     // dt in ticks of 10 ms; outdoor chooses between the wind sound and the drip sound.
-    void Update(float dt, bool outdoor);
+    void Update(float dt, bool outdoor) override;
 
     // The second and fourth arguments are not read.
     void DrawSnow(Orvo::Graphics* g, float ignored, float amount, float ignored2, bool glints) override;

@@ -6,6 +6,7 @@
 #include "app/Random.h"
 #include "app/Strings.h"
 #include "game/scene/SceneObject.h"
+#include "game/scene/WeatherLayer.h"
 #include "game/shell/Board.h"
 #include "game/shell/DifficultyScreen.h"
 #include "game/shell/GameApp.h"
@@ -49,6 +50,9 @@ MainMenu::MainMenu(GameApp* app)
 {
     mScene = this;
     fireSpeed = kMenuFireSpeed;
+    if (sGameHooks.createWeather)
+        mWeather = sGameHooks.createWeather(app);
+    weatherLayer = mWeather;
 
     for (SceneObject* object : objects) {
         const char* name = GetName(object->nameIndex);
@@ -109,6 +113,8 @@ MainMenu::~MainMenu()
     delete mNewGame;
     delete mProfile;
     delete mHelpWindow;
+    weatherLayer = nullptr;
+    delete mWeather;
     if (mApp->mBoard && mApp->mBoard->mMainMenu == this)
         mApp->mBoard->mMainMenu = nullptr;
 }
@@ -304,6 +310,8 @@ void MainMenu::Update(float dt)
     if (mApp->mBoard)
         mApp->mBoard->SetCursor("cursor");
     QelFile::Update(dt);
+    if (mWeather)
+        mWeather->Update(dt, true);
     float s = dt * 0.01f;
     mMenuTime += s;
     mStartTimer -= s;
@@ -410,6 +418,9 @@ void MainMenu::Draw(Graphics* g)
         lock->Draw(g, atlasImage, this);
         lock->Hide(false);
     }
+
+    if (mWeather)
+        mWeather->DrawSnow(g, 0.0f, 1.0f, mMenuTime, true);
 
     if (FONT_OSPRAVENMEDIUM) {
         g->SetFont(FONT_OSPRAVENMEDIUM);

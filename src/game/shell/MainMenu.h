@@ -16,6 +16,7 @@ class MenuFrame;
 namespace Orvo {
 class Image;
 class SceneObject;
+class WeatherLayer;
 } // namespace Orvo
 
 class MainMenu : public CEventListener, public Orvo::QelFile {
@@ -59,6 +60,8 @@ public:
         CEventListener* (*create)(GameApp* app, MainMenu* menu);
         void (*startNew)(CEventListener* game);
         void (*visitShop)(CEventListener* game);
+        // The falling snow over the menu scene.
+        Orvo::WeatherLayer* (*createWeather)(GameApp* app);
     };
     static void SetGameHooks(const GameHooks& hooks) { sGameHooks = hooks; }
 
@@ -79,6 +82,7 @@ public:
     CEventListener* mPlayer = nullptr;
     bool mReturnToMenu = false;
     Intro* mIntro = nullptr;
+    Orvo::WeatherLayer* mWeather = nullptr;
     float mStartTimer = 1.0f;
     ProfileList mProfileList;
     bool mLastProfileMissing = false;

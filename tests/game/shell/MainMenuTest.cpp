@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "game/scene/SceneObject.h"
+#include "game/scene/WeatherLayer.h"
 #include "game/shell/Board.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/MessageBox.h"
 #include "game/shell/ServedPictures.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -251,4 +254,69 @@ TEST(MainMenuProfiles, ClosedNewProfileScreenMakesAndSelectsTheProfile)
         names.push_back(record.mName);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Player"}));
+}
+
+namespace {
+
+// Records what the menu asks of its snow.
+class RecordingWeather : public Orvo::WeatherLayer {
+public:
+    static inline std::vector<std::string> sLog;
+    static inline int sAlive = 0;
+    RecordingWeather() { ++sAlive; }
+    ~RecordingWeather() override { --sAlive; }
+    void Update(float dt, bool outdoor) override
+    {
+        sLog.push_back("update " + std::to_string(dt) + (outdoor ? " outdoor" : " indoor"));
+    }
+    void DrawSnow(Orvo::Graphics*, float parallax, float scale, float snow, bool flag) override
+    {
+        sLog.push_back("snow " + std::to_string(parallax) + " " + std::to_string(scale) + " " +
+                       std::to_string(snow) + (flag ? " menu" : " scene"));
+    }
+    void AddDrip(int, int, int, int, int) override {}
+    void DrawDrips(Orvo::Graphics*, int, const float*) override {}
+    void AddRipple(int, int, int, uint32_t) override {}
+    void DrawRipples(Orvo::Graphics*, int, const float*, float, float) override {}
+    void AddSnowDust(float, float, int, int, int, int) override {}
+    void AddStucco(int, int, int, int, int, int, int) override {}
+    void DrawStucco(Orvo::Graphics*, int, int, const float*) override {}
+    Orvo::Image* GetAuroraImage() override { return nullptr; }
+    Orvo::Image* GetAuroraFrame() override { return nullptr; }
+    float GetAuroraBlend() override { return 0; }
+};
+
+} // namespace
+
+TEST(MainMenuWeather, SnowFallsOverTheMenuScene)
+{
+    InSampleData data;
+    PictureApp app;
+    data.Enter();
+    app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
+    MainMenu::GameHooks hooks{};
+    hooks.createWeather = [](GameApp*) -> Orvo::WeatherLayer* { return new RecordingWeather; };
+    MainMenu::SetGameHooks(hooks);
+    RecordingWeather::sLog.clear();
+    {
+        TestMenu menu(&app);
+        ASSERT_EQ(RecordingWeather::sAlive, 1);
+        EXPECT_EQ(menu.weatherLayer, menu.mWeather) << "the scene's drawing hooks reach the menu's layer";
+        delete menu.mNewGame;
+        menu.mNewGame = nullptr;
+        menu.Update(1.0f); // the missing opening video ends at once
+        RecordingWeather::sLog.clear();
+        menu.Update(50.0f); // half a second
+        Orvo::MemoryImage screen;
+        screen.Create(app.mWidth, app.mHeight);
+        Orvo::Graphics g(&screen);
+        menu.Draw(&g);
+        ASSERT_EQ(RecordingWeather::sLog.size(), 2u);
+        EXPECT_EQ(RecordingWeather::sLog[0], "update 50.000000 outdoor");
+        EXPECT_EQ(RecordingWeather::sLog[1].rfind("snow 0.000000 1.000000 ", 0), 0u) << RecordingWeather::sLog[1];
+        EXPECT_NE(RecordingWeather::sLog[1].find(" menu"), std::string::npos);
+        EXPECT_GT(menu.mMenuTime, 0.4f);
+    }
+    EXPECT_EQ(RecordingWeather::sAlive, 0) << "the menu deletes its layer";
+    MainMenu::SetGameHooks(MainMenu::GameHooks{});
 }
