@@ -130,9 +130,15 @@ bool ScreenSelect::LoadState(KeyValueStore* store)
 
     // Entering the saved location runs its LEAVE and ENTER; the game is not complete until the
     // journal and the Player's items are back, so it is not saved from there.
+    // Entering also makes a plain location its own previous one, which would lose the saved
+    // way back; it is kept unless the events went elsewhere.
+    const int entered = ActiveScreenID;
+    const int wayBack = PrevScreenID;
     RestoringGame = true;
-    SetActiveScreen(static_cast<unsigned>(ActiveScreenID));
+    SetActiveScreen(static_cast<unsigned>(entered));
     RestoringGame = false;
+    if (ActiveScreenID == entered)
+        PrevScreenID = wayBack;
     FadeLevel = 0;
     if (Journal)
         Journal->LoadState(*store);

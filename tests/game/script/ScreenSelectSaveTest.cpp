@@ -158,6 +158,23 @@ TEST(ScreenSelectSave, SaveAndLoadRestoreTheGame)
     EXPECT_EQ(s.FadeLevel, 0);
 }
 
+TEST(ScreenSelectSave, TheWayBackSurvivesLoadingIntoAPlainLocation)
+{
+    KeyValueStore store;
+    {
+        Game game;
+        game.Go(kCellar);
+        ASSERT_EQ(game.Screen().PrevScreenID, kHall);
+        game.player.SaveState(&store);
+    }
+    Game game;
+    ASSERT_TRUE(game.player.LoadState(&store));
+    EXPECT_EQ(game.Screen().ActiveScreenID, kCellar);
+    EXPECT_EQ(game.Screen().PrevScreenID, kHall);
+    game.Execute(SC_NAV, "PREV");
+    EXPECT_EQ(game.Screen().ActiveScreenID, kHall);
+}
+
 TEST(ScreenSelectSave, AStoreWithoutAGameOrOfAnotherVersion)
 {
     Game game;
