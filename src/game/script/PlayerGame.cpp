@@ -141,6 +141,8 @@ bool Player::UpdateVideo(float dt)
     if (!mIntro)
         return false;
     mIntro->UpdateAndFireEvents(dt, mScreenSelect, ActiveScene());
+    if (mIntro->HasSnow() && !mIntro->mEmbedded && mScreenSelect)
+        mScreenSelect->UpdateWeather(dt);
     if (mIntro->IsDone() && !(mScreenSelect && mScreenSelect->ZoomOutDone)) {
         Intro* finished = mIntro;
         mIntro = nullptr;

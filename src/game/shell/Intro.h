@@ -63,6 +63,8 @@ public:
     const std::string& GetName() const { return mName; }
     bool IsStopped() const { return mStopped; }
     float GetSpeed() const { return mSpeed; }
+    // The settings' "SNOW": the game's weather keeps moving while the cutscene plays.
+    bool HasSnow() const { return mSnow; }
     void SetSpeed(float speed) { mSpeed = speed; }
     // A video chained in this one's place takes over its frame picture and placement, so the
     // overlay does not blink while the next clip starts.

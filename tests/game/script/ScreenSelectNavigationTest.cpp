@@ -5,6 +5,7 @@
 
 #include "game/script/Diary.h"
 #include "game/script/WeatherLayer.h"
+#include "game/shell/Intro.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 
@@ -284,4 +285,26 @@ TEST(ScreenSelectNavigation, EveryMoveClearsTheDrips)
     ASSERT_FALSE(s.Weather->Drips.empty());
     game.Go(kCellar);
     EXPECT_TRUE(s.Weather->Drips.empty());
+}
+
+TEST(ScreenSelectNavigation, ASnowyCutsceneKeepsTheWeatherMoving)
+{
+    for (bool snow : {false, true}) {
+        SCOPED_TRACE(snow);
+        Game game;
+        ScreenSelect& s = game.Screen();
+        NavTest::WriteText(game.dir.Path() + "/Video/STORM.xml",
+                           std::string("<settings><int name=\"SNOW\" val=\"") + (snow ? "1" : "0") + "\"/></settings>");
+        // A cutscene played as a scene runs on; the game below it is paused.
+        SceneTest::SceneSpec storm;
+        storm.Add(storm.AddName("CLOUD", {{0, 0, 20, 20}}), 10, 10);
+        game.dir.Write("STORM", storm);
+        game.player.mIntro = new Intro(nullptr, "STORM", -1, 1, 0.0f, false, false, true, false);
+        ASSERT_FALSE(game.player.mIntro->IsDone());
+        s.ZoomProgress = 1;
+        const float before = s.Weather->Snowflakes[0].Y;
+        game.player.Update(10);
+        EXPECT_EQ(s.Weather->Snowflakes[0].Y != before, snow);
+        EXPECT_NE(game.player.mIntro, nullptr);
+    }
 }
