@@ -2,6 +2,7 @@
 
 #include "game/script/Diary.h"
 #include "game/script/ScreenSelect.h"
+#include "game/script/ScreenSelectHost.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/Intro.h"
 #include "graphics/Image.h"
@@ -34,8 +35,12 @@ bool IsSeparator(char c) { return c == ' ' || c == ';'; }
 } // namespace
 
 Player::Player(GameApp* app, MainMenu* menu, ScriptHost* host)
-    : CEventListener(kTypeId, nullptr), mApp(app), mMainMenu(menu), mHost(host ? host : &mNoHost)
+    : CEventListener(kTypeId, nullptr), mApp(app), mMainMenu(menu), mHost(host)
 {
+    if (!mHost) {
+        mOwnHost = std::make_unique<ScreenSelectHost>(this);
+        mHost = mOwnHost.get();
+    }
 }
 
 Player::Player(ScriptHost* host) : CEventListener(kTypeId, nullptr), mHost(host ? host : &mNoHost) {}

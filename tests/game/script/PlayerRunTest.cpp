@@ -1,0 +1,190 @@
+// The running game's frame: play time, the hint meter, the black veil and the delayed queue, on
+// a virtual clock of update steps.
+#include "ScriptGameFixture.h"
+
+#include "game/shell/Board.h"
+#include "game/shell/GameApp.h"
+#include "game/shell/MainMenu.h"
+#include "game/shell/MenuFrame.h"
+#include "game/shell/ProfileRecord.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+
+using ScriptGameTest::Game;
+
+namespace {
+
+constexpr int kHall = 0;
+
+// A main menu that asks nothing and opens no dialog.
+class QuietMenu : public MainMenu {
+public:
+    explicit QuietMenu(GameApp* app) : MainMenu(app) {}
+
+protected:
+    int Ask(const std::string&, const std::string&, bool, bool, bool) override { return 1; }
+    void RunDifficulty() override {}
+};
+
+// Seconds of play in one-second updates.
+void Play(Player& p, int seconds)
+{
+    for (int i = 0; i < seconds; ++i)
+        p.Update(100.0f);
+}
+
+} // namespace
+
+TEST(PlayerRun, HintMeterRefillsByDifficultyAndRingsOnceWhenFull)
+{
+    struct Case {
+        int difficulty;
+        int fullAfter; // seconds from empty
+    } cases[] = {{0, 60}, {1, 90}, {2, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        Game game;
+        Player& p = game.player;
+        p.Profile()->mDifficulty = c.difficulty;
+        p.fHint = 0.0f;
+        Play(p, c.fullAfter - 1);
+        EXPECT_LT(p.fHint, 1.0f);
+        EXPECT_EQ(game.host.Count("HINT_READY"), 0);
+        Play(p, 2);
+        EXPECT_EQ(p.fHint, 1.0f);
+        Play(p, 5);
+        EXPECT_EQ(game.host.Count("HINT_READY"), 1);
+    }
+
+    // A step that would pass 1 stops exactly at 1.
+    Game game;
+    game.player.fHint = 0.99f;
+    game.player.Update(100.0f);
+    EXPECT_EQ(game.player.fHint, 1.0f);
+    EXPECT_EQ(game.host.Count("HINT_READY"), 1);
+}
+
+TEST(PlayerRun, VeilRisesAndFallsInASecondAndHoldsTheMeter)
+{
+    Game game;
+    Player& p = game.player;
+    p.fHint = 0.5f;
+    p.mFadeOn = 1;
+    p.Update(40.0f); // the meter is read before the veil moves: this frame still refills
+    EXPECT_EQ(p.mFadeLevel, 80.0f);
+    const float held = p.fHint;
+    EXPECT_GT(held, 0.5f);
+    p.Update(100.0f);
+    EXPECT_EQ(p.mFadeLevel, 200.0f);
+    EXPECT_EQ(p.fHint, held);
+    // Play time stands still while the veil is rising.
+    EXPECT_EQ(p.Profile()->fGlobalTime, 0.0f);
+
+    p.mFadeOn = 0;
+    p.Update(50.0f);
+    EXPECT_EQ(p.mFadeLevel, 100.0f);
+    p.Update(60.0f);
+    EXPECT_EQ(p.mFadeLevel, 0.0f);
+    EXPECT_EQ(p.fHint, held);
+    EXPECT_FLOAT_EQ(p.Profile()->fGlobalTime, 1.1f);
+    p.Update(100.0f);
+    EXPECT_GT(p.fHint, held);
+}
+
+TEST(PlayerRun, PlayTimeStopsWhileAMessageShows)
+{
+    Game game;
+    Player& p = game.player;
+    p.Update(25.0f);
+    EXPECT_FLOAT_EQ(p.Profile()->fGlobalTime, 0.25f);
+    game.Screen().MessageOpen = true;
+    p.Update(25.0f);
+    EXPECT_FLOAT_EQ(p.Profile()->fGlobalTime, 0.25f);
+}
+
+TEST(PlayerRun, DelayedCommandsFallDueOnTheClock)
+{
+    struct Case {
+        const char* text;
+        float dueAfter; // seconds of play once the queue runs
+    } cases[] = {{"DELAY=2 SET=DUE", 2.0f}, {"DELAY=0 SET=DUE", 0.0f}, {"DELAY=x SET=DUE", 0.0f},
+                 {"IFSET=NOPE DELAY=1.5 SET=DUE SET=SKIPPED", 1.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Game game;
+        Player& p = game.player;
+        p.Profile()->fGlobalTime = 1.0f;
+        game.Run(kHall, "VASE", c.text);
+        EXPECT_FALSE(p.HasFlag("DUE"));
+        float waited = 0;
+        while (!p.HasFlag("DUE") && waited < 10) {
+            p.Update(50.0f);
+            waited += 0.5f;
+        }
+        EXPECT_EQ(waited, c.dueAfter == 0 ? 0.5f : c.dueAfter);
+        EXPECT_FALSE(p.HasFlag("SKIPPED"));
+        EXPECT_TRUE(p.mDelayed.empty());
+    }
+
+    // Until more than half a second was played the queue waits.
+    Game game;
+    game.Run(kHall, "VASE", "DELAY=0.5 SET=DUE");
+    game.player.Update(50.0f);
+    EXPECT_FALSE(game.player.HasFlag("DUE"));
+    EXPECT_EQ(game.player.mDelayed.at(0).delay, 0.5f);
+    game.player.Update(50.0f);
+    EXPECT_TRUE(game.player.HasFlag("DUE"));
+}
+
+TEST(PlayerRun, InputGoesToTheInGameScreen)
+{
+    Game game;
+    game.player.MouseMove(12, 34);
+    EXPECT_EQ(game.Screen().MouseX, 12);
+    game.player.MouseDrag(56, 78);
+    EXPECT_EQ(game.Screen().MouseY, 78);
+    // A game without an in-game screen takes input and frames without harm.
+    Player bare(nullptr, nullptr);
+    bare.MouseMove(1, 1);
+    bare.MouseDown(1, 1, 1);
+    bare.KeyChar('a');
+    bare.Notify("X");
+    bare.Update(1.0f);
+    bare.Draw(nullptr);
+}
+
+TEST(PlayerRun, PlayOnTheMainMenuStartsANewGameOfTheSampleData)
+{
+    namespace fs = std::filesystem;
+    OrvoTest::TempDir dir;
+    const fs::path old = fs::current_path();
+    fs::copy(OrvoTest::SourcePath("data"), dir.Path(), fs::copy_options::recursive);
+    {
+        InstallRunningGame();
+        GameApp app;
+        fs::current_path(dir.Path());
+        Board* board = new Board(&app);
+        delete board->mMainMenu;
+        auto* menu = new QuietMenu(&app);
+        delete menu->mNewGame;
+        menu->mNewGame = nullptr;
+        menu->Update(1.0f);
+
+        menu->RunButtonAction(MainMenu::kPlay);
+        auto* player = dynamic_cast<Player*>(menu->mPlayer);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->mMainMenu, menu);
+        ASSERT_NE(player->mScreenSelect, nullptr);
+        EXPECT_FALSE(player->mScreenSelect->Screens.empty());
+        EXPECT_FALSE(player->mItems.empty());
+        // The menu hands its frames to the game.
+        const float before = menu->CurrentRecord().fGlobalTime;
+        menu->Update(10.0f);
+        EXPECT_GT(menu->CurrentRecord().fGlobalTime, before);
+
+        app.mBoard = nullptr;
+        delete board;
+    }
+    fs::current_path(old);
+}
