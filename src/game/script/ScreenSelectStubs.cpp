@@ -25,13 +25,6 @@ void ScreenSelect::Notify(const char* text)
     (void)text;
 }
 
-// Spawned items.
-void ScreenSelect::FireSpawn()
-{
-    MessageAlpha = 0;
-    MessageOpen = false;
-}
-
 // Achievements and shop.
 void ScreenSelect::AwardAchievement(int index)
 {
@@ -121,22 +114,6 @@ bool ScreenSelect::JigsawClick(int x, int y, int clickCount)
 {
     (void)x, (void)y, (void)clickCount;
     return false;
-}
-
-// Inventory use and item flight.
-void ScreenSelect::UpdateInventory(float dt)
-{
-    (void)dt;
-}
-
-void ScreenSelect::UseHeldItem(int x, int y, int clickCount)
-{
-    (void)x, (void)y, (void)clickCount;
-}
-
-void ScreenSelect::ClickScriptObjects(int x, int y, int clickCount)
-{
-    (void)x, (void)y, (void)clickCount;
 }
 
 // Hints and skips.
