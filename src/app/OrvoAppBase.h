@@ -438,6 +438,8 @@ public:
     AppSoundManager* mSoundManager = nullptr;
     HCURSOR mHandCursor = nullptr;
     HCURSOR mDraggingCursor = nullptr;
+    // The cursor a Flash movie asked for; only the Flash widget writes it.
+    HCURSOR mOverrideCursor = nullptr;
     std::list<SafeDeleteEntry> mSafeDeleteList;
     bool mMouseIn = false;
     bool mRunning = false;
