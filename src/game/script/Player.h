@@ -93,6 +93,8 @@ public:
     // The current profile (difficulty, play time, coins): the main menu's, or without a menu the
     // game's own.
     ProfileRecord* Profile() const;
+    // The running game the engine tells of its locations, commands and sounds.
+    ScriptHost* Host() const { return mHost; }
 
     // --- The running game ---
     float fHint = 1.0f;

@@ -468,10 +468,11 @@ bool ScreenSelect::GameDialogOpen()
     return ActiveOptionsDialog || ActiveDifficultyDialog;
 }
 
-void ScreenSelect::PlaySound(const char* name)
+bool ScreenSelect::PlaySound(const char* name)
 {
-    if (App)
-        App->PlaySound(name, 1.0f, 1.0f);
+    if (ThePlayer && ThePlayer->Host())
+        ThePlayer->Host()->PlaySound(name, false, false, false);
+    return App && App->PlaySound(name, 1.0f, 1.0f);
 }
 
 std::string ScreenSelect::GetString(const std::string& id) const

@@ -47,6 +47,7 @@ struct ScreenRecord {
     int VisitAge = 0;
     std::vector<ScriptItem> Items;
     std::vector<int> HOSceneItems; // object indices of the hidden objects
+    std::vector<float> JigsawAppear; // fade-in 0..1 of the jigsaw's loose pieces, by object index
 
     bool IsCloseUp() const { return !ParentName.empty(); }
 };
@@ -93,7 +94,8 @@ public:
     void RunInitAction(const std::string& action, bool instant);
     // The options or difficulty screen opened from inside the game is open.
     static bool GameDialogOpen();
-    void PlaySound(const char* name);
+    // True when the application played it; the script host hears of every sound.
+    bool PlaySound(const char* name);
     std::string GetString(const std::string& id) const;
     void SetActiveScreen(unsigned index);
     void UnloadScreenImages();
@@ -143,6 +145,10 @@ public:
     void UpdateJigsawScene(float dt);
     void DrawJigsaw(Orvo::Graphics* g);
     bool JigsawClick(int x, int y, int clickCount);
+    // A find in the search drops the loose pieces on display into place and shows new ones.
+    void PlaceJigsawPiecesOnFind(ScreenRecord& record);
+    // The burst thermometer finds one listed object that is still to be found.
+    void FindItemForJigsaw(ScreenRecord& record);
 
     // --- Inventory use and item flight ---
     void UpdateInventory(float dt);
@@ -358,6 +364,7 @@ public:
     bool JigsawMode = false;
     Orvo::SceneObject* DraggedPiece = nullptr;
     float ModeSwitchTime = 0;
+    int ThermometerLevel = 0; // "HOT"'s shown level, climbing toward JigsawElementsPlaced x 100
 
     // --- Hints ---
     float HintDelay = 0;

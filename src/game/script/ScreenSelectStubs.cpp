@@ -63,59 +63,6 @@ void ScreenSelect::UpdateHover(int x, int y)
     (void)x, (void)y;
 }
 
-// Hidden objects.
-void ScreenSelect::StartFoundFlight(int object)
-{
-    (void)object;
-}
-
-bool ScreenSelect::UpdateHiddenObjectHover(int hitObject)
-{
-    (void)hitObject;
-    return false;
-}
-
-void ScreenSelect::CheckHiddenObjectsFound() {}
-
-bool ScreenSelect::HiddenObjectClick(int x, int y, int clickCount)
-{
-    (void)x, (void)y, (void)clickCount;
-    return false;
-}
-
-bool ScreenSelect::MorphObjectClick(int x, int y, int clickCount)
-{
-    (void)x, (void)y, (void)clickCount;
-    return false;
-}
-
-// Jigsaw mode.
-void ScreenSelect::UpdateJigsawSwitch(float dt)
-{
-    (void)dt;
-}
-
-void ScreenSelect::UpdateJigsawFrame(float dt)
-{
-    (void)dt;
-}
-
-void ScreenSelect::UpdateJigsawScene(float dt)
-{
-    (void)dt;
-}
-
-void ScreenSelect::DrawJigsaw(Orvo::Graphics* g)
-{
-    (void)g;
-}
-
-bool ScreenSelect::JigsawClick(int x, int y, int clickCount)
-{
-    (void)x, (void)y, (void)clickCount;
-    return false;
-}
-
 // Hints and skips.
 bool ScreenSelect::ProbeHint(unsigned screen)
 {
