@@ -7,8 +7,11 @@
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/ProfileRecord.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using ScriptGameTest::Game;
@@ -90,6 +93,31 @@ TEST(PlayerRun, VeilRisesAndFallsInASecondAndHoldsTheMeter)
     EXPECT_FLOAT_EQ(p.Profile()->fGlobalTime, 1.1f);
     p.Update(100.0f);
     EXPECT_GT(p.fHint, held);
+}
+
+TEST(PlayerRun, VeilIsDrawnOncePerFrame)
+{
+    Player player(nullptr, nullptr);
+    Orvo::MemoryImage screen;
+    screen.Create(4, 4);
+    auto fillWhite = [&] { std::fill(screen.GetBits(), screen.GetBits() + 16, 0xFFFFFFFFu); };
+    auto red = [&] { return int((screen.GetBits()[5] >> 16) & 0xFF); };
+    Orvo::Graphics g(&screen);
+
+    fillWhite();
+    player.Draw(&g);
+    EXPECT_EQ(red(), 255); // no veil at level 0
+
+    player.mFadeLevel = 100.0f;
+    fillWhite();
+    player.Draw(&g);
+    const int once = red();
+    EXPECT_LT(once, 200);
+    EXPECT_GT(once, 100);
+    player.DrawFadeVeil(&g); // the same frame: not again
+    EXPECT_EQ(red(), once);
+    player.Draw(&g); // the next frame draws it again
+    EXPECT_LT(red(), once);
 }
 
 TEST(PlayerRun, PlayTimeStopsWhileAMessageShows)

@@ -62,6 +62,19 @@ TEST(ScriptNavigationCommands, NavGoesToNamedLocationsOnly)
     EXPECT_EQ(screen.ZoomCentreY, 400);
 }
 
+TEST(ScriptNavigationCommands, NavToTheActiveLocationOnlyWhenBuildingAndNeverFromInsideNav)
+{
+    Game game;
+    ScreenSelect& screen = game.Screen();
+    game.Run(kHall, "DOOR", "NAV=HALL");
+    EXPECT_FALSE(game.player.HasFlag("HALL_ENTERED"));
+    // Built again, the location runs its ENTER, whose own NAV=CELLAR is ignored.
+    game.Run(kHall, "DOOR", "NAV=HALL", true);
+    EXPECT_TRUE(game.player.HasFlag("HALL_ENTERED"));
+    EXPECT_EQ(screen.ActiveScreenID, kHall);
+    EXPECT_FALSE(game.player.mNavigating);
+}
+
 TEST(ScriptNavigationCommands, ActionsRunByNameAndCanBeDeleted)
 {
     Game game;

@@ -107,7 +107,7 @@ inline void WriteScripts(const SceneTest::SceneDir& dir)
               "<script name=\"main\"/></scripts>");
     WriteFile(scripts + "HALL.xml",
               "<items>"
-              "<item name=\"INIT\"><action name=\"ENTER\" script=\"SET=HALL_ENTERED\"/></item>"
+              "<item name=\"INIT\"><action name=\"ENTER\" script=\"SET=HALL_ENTERED NAV=CELLAR\"/></item>"
               "<item name=\"DOOR\"><action name=\"CLICK\" script=\"NAV=CELLAR\"/>"
               "<action name=\"OPEN\" script=\"SET=DOOR_OPENED\"/></item>"
               "<item name=\"LAMP\"/><item name=\"CANDLE\"/><item name=\"CHEST\"/><item name=\"VASE\"/>"
