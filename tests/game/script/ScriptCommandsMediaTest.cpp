@@ -13,8 +13,9 @@ constexpr int kHall = 0;
 
 void WriteCutscene(Game& game, const char* name)
 {
+    // A track of a hundred seconds keeps the cutscene running through the test.
     SceneTest::SceneSpec spec;
-    spec.Add(spec.AddName("FRAME", {{0, 0, 8, 8}}), 4, 4);
+    spec.Add(spec.AddName("FRAME", {{0, 0, 8, 8}}), 4, 4, 0x04).track.end = 100000;
     game.dir.Write(name, spec);
 }
 

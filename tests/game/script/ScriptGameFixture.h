@@ -58,7 +58,7 @@ inline void WriteFile(const std::string& path, const std::string& text)
 // HALL (0): DOOR, LAMP with its shadow, two CANDLEs, CHEST (a track in the file, looping),
 // VASE, target_KEY with PART_KEY and KEY. CELLAR (1): BOX and BARREL, both with tracks, and
 // twelve JUNK objects.
-// PENGUIN_IGLOO (2): the shop. Items: the inventory pictures of KEY and ROPE, and their hint
+// PENGUIN_IGLOO (2): the shop. Tip: the tutorial help's objects. Items: the inventory pictures of KEY and ROPE, and their hint
 // pictures "_KEY" and "_ROPE".
 inline void WriteScenes(const SceneTest::SceneDir& dir)
 {
@@ -90,6 +90,11 @@ inline void WriteScenes(const SceneTest::SceneDir& dir)
     SceneSpec shop;
     add(shop, "COUNTER", 10, 10);
     dir.Write("PENGUIN_IGLOO", shop);
+
+    SceneSpec tip;
+    for (const char* name : {"TIP", "ARROW", "BOX_1", "CHECK_1"})
+        add(tip, name, 0, 0);
+    dir.Write("Tip", tip);
 
     SceneSpec items;
     add(items, "KEY", 10, 10);
