@@ -187,6 +187,12 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="SHORE_SHELL" val="A shell, worn smooth by the tide."/>
   <string name="CABIN_DESK_BOX" val="The box is locked tight."/>
   <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years."/>
+  <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found."/>
+  <string name="JIGSAW" val="Jigsaw"/>
+  <string name="BACK" val="Back"/>
+  <string name="CONTINUE" val="Continue"/>
+  <string name="JIGSAW_HEADER" val="Jigsaw"/>
+  <string name="JIGSAW_TEXT" val="Drag the loose pieces into the picture. Four pieces placed by hand fill the thermometer; when it bursts it finds one of the objects for you."/>
 </variables>
 )";
 
@@ -518,7 +524,10 @@ void WriteScreenScenes()
     }
 
     // The inventory pictures: the global items' images, named like the items.
-    WriteScene("Items", {{"KEY", 60, 30, 0, -200, 210, 180, 70}, {"_KEY", 60, 30, 0, -200, 210, 180, 70}});
+    WriteScene("Items", {{"KEY", 60, 30, 0, -200, 210, 180, 70},
+                         {"_KEY", 60, 30, 0, -200, 210, 180, 70},
+                         {"COMPASS", 50, 50, 0, -200, 200, 180, 120, Shape::Ring},
+                         {"_COMPASS", 50, 50, 0, -200, 200, 180, 120, Shape::Ring}});
 
     // The journal on 1280 x 800 art. The film strip rests under the book's left half (the
     // journal holds it between x 232 and STATIC_JOURNAL's x - 40) and slides out to the left, so
@@ -562,7 +571,55 @@ void WriteScreenScenes()
     });
 }
 
-// A small game: a shore, a cabin with a desk close-up and a lighthouse, joined by hotspots.
+// The lighthouse at dusk, the picture the shelf's jigsaw is cut from.
+uint32_t JigsawPicture(int x, int y)
+{
+    const bool tower = x >= 280 && x < 360 && y >= 90 && y < 330;
+    if (tower)
+        return (y / 40) % 2 ? Argb(255, 200, 60, 50) : Argb(255, 235, 230, 220);
+    if (x >= 270 && x < 370 && y >= 60 && y < 90)
+        return Argb(255, 250, 230, 140);
+    if (y < 110)
+        return Argb(255, 40, 50, 100);
+    if (y < 220)
+        return Argb(255, 90, 80, 130);
+    if (y < 330)
+        return Argb(255, 200, 120, 90);
+    return (y / 24) % 2 ? Argb(255, 40, 70, 100) : Argb(255, 50, 85, 120);
+}
+
+// A jigsaw scene: the empty picture as object 0, then 48 pieces of 80 x 80 that cut a 640 x 480
+// picture in eight columns and six rows, each placed at home. The atlas holds the picture on
+// the left and the empty picture's frame on the right.
+void WriteJigsawScene(const std::string& scene, uint32_t (*picture)(int, int))
+{
+    std::string text = "; written by makesample\n";
+    for (int i = 0; i < 48; ++i) {
+        const int x = 80 * (i % 8), y = 80 * (i / 8);
+        text += "rect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 80) + " " +
+                std::to_string(y + 80) + "\n";
+    }
+    text += "rect 640 0 1280 480\n";
+    text += "name EMPTY 48\n";
+    for (int i = 0; i < 48; ++i)
+        text += "name PIECE_" + std::to_string(i + 1) + " " + std::to_string(i) + "\n";
+    text += "object EMPTY 320 240 0 100 0 0\n";
+    for (int i = 0; i < 48; ++i)
+        text += "object PIECE_" + std::to_string(i + 1) + " " + std::to_string(40 + 80 * (i % 8)) + " " +
+                std::to_string(40 + 80 * (i / 8)) + " 0 100 0 0\n";
+    WriteText("Data/" + scene + "/" + scene + ".txt", text);
+    WritePicture("Data/" + scene + "/" + scene + ".png", 1280, 480, [&](int x, int y) {
+        if (x < 640)
+            return picture(x, y);
+        const int fx = x - 640;
+        const bool edge = fx < 4 || y < 4 || fx >= 636 || y >= 476;
+        return edge ? Argb(255, 120, 100, 70) : Argb(160, 20, 20, 30);
+    });
+    gScenes.push_back(scene);
+}
+
+// A small game: a shore, a cabin with a desk close-up and a lighthouse with a shelf to search,
+// joined by hotspots.
 void WriteSampleGame()
 {
     WriteScene("Shore", {{"TO_CABIN", 90, 140, 300, 500, 110, 80, 50},
@@ -578,8 +635,21 @@ void WriteSampleGame()
     WriteBackdrop("Cabin_Desk", 550, 550, 0x8A6A4A, 0x7A5A3A, 0x5A4028, true);
 
     WriteScene("Lighthouse", {{"NAV_BACK", 1280, 60, 640, 770, 60, 60, 70},
-                              {"LAMP", 80, 80, 640, 200, 250, 240, 170, Shape::Round}});
+                              {"LAMP", 80, 80, 640, 200, 250, 240, 170, Shape::Round},
+                              {"TO_SHELF", 120, 80, 900, 450, 110, 80, 50}});
     WriteBackdrop("Lighthouse", 1280, 800, 0x2A3A5A, 0x3A4A5A, 0x6A6A6A, false);
+
+    // The shelf close-up is searched for the compass; its jigsaw is the lighthouse picture.
+    WriteScene("Lighthouse_Shelf", {{"ANCHOR", 60, 70, 150, 200, 90, 90, 100},
+                                    {"BOTTLE", 30, 70, 300, 420, 60, 120, 60},
+                                    {"COMPASS", 50, 50, 520, 300, 200, 180, 120, Shape::Ring},
+                                    {"CANDLE", 20, 60, 700, 180, 240, 230, 200},
+                                    {"FEATHER", 60, 20, 850, 450, 230, 230, 240, Shape::Round},
+                                    {"HOOK", 30, 40, 420, 150, 160, 160, 170, Shape::Ring},
+                                    {"KETTLE", 70, 60, 620, 500, 80, 70, 60, Shape::Round},
+                                    {"ROPE", 80, 30, 200, 520, 180, 150, 90, Shape::Ring}});
+    WriteBackdrop("Lighthouse_Shelf", 1024, 640, 0x5A4A3A, 0x4A3A2A, 0x3A2A1A, false);
+    WriteJigsawScene("Lighthouse_Shelf_puzzle", JigsawPicture);
 
     WriteText("Data/Scripts/all.xml", R"(<?xml version="1.0"?>
 <scripts>
@@ -588,12 +658,14 @@ void WriteSampleGame()
   <script name="Cabin"/>
   <script name="Cabin_Desk"/>
   <script name="Lighthouse"/>
+  <script name="Lighthouse_Shelf"/>
 </scripts>
 )");
     WriteText("Data/Scripts/main.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT"/>
   <item name="KEY"/>
+  <item name="COMPASS"/>
 </items>
 )");
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
@@ -622,6 +694,14 @@ void WriteSampleGame()
   <item name="INIT" script="OUTDOOR"/>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="LAMP"><action name="CLICK" script="TIP=LIGHTHOUSE_LAMP"/></item>
+  <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="PARENT=LIGHTHOUSE HOSCENE=COMPASS">
+    <action name="ALLFOUND" script="TIP=LIGHTHOUSE_SHELF_DONE"/>
+  </item>
 </items>
 )");
 }

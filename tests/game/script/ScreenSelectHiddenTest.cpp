@@ -6,8 +6,12 @@
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/SceneTypes.h"
 #include "game/shell/ProfileRecord.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "support/TestSupport.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 using namespace HiddenTest;
@@ -342,4 +346,67 @@ TEST(HiddenObjectSearch, MorphingObjectIsCaughtOutsideASearch)
     game.Click("CUP");
     EXPECT_EQ(game.host.Played("FOUND"), 1);
     EXPECT_EQ(game.player.Profile()->mMO, 1);
+}
+
+TEST(HiddenObjectSearch, SampleShelfIsSearchedForTheCompass)
+{
+    namespace fs = std::filesystem;
+    OrvoTest::TempDir copy;
+    fs::copy(OrvoTest::SourcePath("data"), copy.Path(), fs::copy_options::recursive);
+    const fs::path old = fs::current_path();
+    fs::current_path(copy.Path());
+    {
+        RecordingHost host;
+        Player player(nullptr, nullptr, &host);
+        host.SetPlayer(&player);
+        player.LoadAll();
+        ScreenSelect& s = *player.mScreenSelect;
+        const int shelf = s.FindScreenIndex("LIGHTHOUSE_SHELF");
+        ASSERT_GE(shelf, 0);
+        ScreenRecord& record = s.Screens[size_t(shelf)];
+        EXPECT_EQ(record.ParentName, "LIGHTHOUSE");
+        EXPECT_TRUE(record.HOScene);
+        EXPECT_EQ(record.HOItem, "COMPASS");
+        ASSERT_EQ(record.HOSceneItems.size(), 8u);
+        ASSERT_NE(record.JigsawScene, nullptr);
+        EXPECT_EQ(record.JigsawScene->ObjectCount(), 49);
+        ASSERT_NE(player.FindItem("COMPASS", nullptr), nullptr);
+
+        s.SetActiveScreen(unsigned(shelf));
+        ASSERT_EQ(s.ActiveScreenID, shelf);
+        Orvo::QelFile* scene = record.Scene;
+        scene->rectangleHitTest = true;
+
+        // A look at the jigsaw and back before the search.
+        Orvo::MemoryImage target;
+        target.Create(1280, 800);
+        Orvo::Graphics g(&target);
+        g.mIs3D = true;
+        s.JigsawMode = true;
+        for (int i = 0; i < 70; ++i) {
+            s.Update(1);
+            s.DrawJigsaw(&g);
+        }
+        EXPECT_EQ(s.PuzzleFrame->sceneAlpha, 255);
+        s.JigsawMode = false;
+        for (int i = 0; i < 70; ++i) {
+            s.Update(1);
+            s.DrawJigsaw(&g);
+        }
+        EXPECT_EQ(s.PuzzleFrame->sceneAlpha, 0);
+        for (int index : std::vector<int>(record.HOSceneItems)) {
+            const Orvo::SceneObject* o = scene->objects.at(size_t(index));
+            s.MouseDown(int(o->x) + scene->offsetX, int(o->y) + scene->offsetY, 1);
+        }
+        EXPECT_EQ(host.Played("FOUND"), 8);
+        for (int i = 0; i < 200 && !record.AllFound; ++i)
+            s.Update(1);
+        EXPECT_TRUE(record.AllFound);
+        EXPECT_EQ(player.mSpawnLater, std::vector<std::string>{"COMPASS"});
+        int loose = 0;
+        for (const Orvo::SceneObject* o : record.JigsawScene->objects)
+            loose += o->piece;
+        EXPECT_EQ(loose, 48 - 8 * 4);
+    }
+    fs::current_path(old);
 }

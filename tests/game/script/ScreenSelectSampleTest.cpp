@@ -46,9 +46,9 @@ TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->ItemsScene, nullptr);
     EXPECT_TRUE(screen->ItemsScene->loaded);
-    ASSERT_EQ(screen->Screens.size(), 4u);
-    const char* const names[] = {"SHORE", "CABIN", "CABIN_DESK", "LIGHTHOUSE"};
-    for (size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(screen->Screens.size(), 5u);
+    const char* const names[] = {"SHORE", "CABIN", "CABIN_DESK", "LIGHTHOUSE", "LIGHTHOUSE_SHELF"};
+    for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(screen->Screens[i].Name, names[i]);
         ASSERT_NE(screen->Screens[i].Scene, nullptr);
