@@ -4,6 +4,7 @@
 
 #include "app/Strings.h"
 #include "game/scene/QelFile.h"
+#include "game/script/CutsceneHooks.h"
 #include "game/script/Diary.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/WeatherLayer.h"
@@ -46,6 +47,7 @@ void InstallRunningGame()
     };
     hooks.createWeather = [](GameApp* app) -> Orvo::WeatherLayer* { return new WeatherLayer(app); };
     MainMenu::SetGameHooks(hooks);
+    InstallCutsceneHooks();
 }
 
 void Player::VisitShopFromMenu()

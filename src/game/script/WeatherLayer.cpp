@@ -305,19 +305,19 @@ Orvo::Image* WeatherLayer::GetAuroraImage()
     }
     AuroraClip->Render(nullptr, nullptr);
     AuroraRequested = true;
-    return AuroraClip->GetPicture();
+    return AuroraClip->GetCurrentImage();
 }
 
-// The video player keeps no second frame picture or cross-fade of its own to hand out, so the
-// scene draws the current picture alone at full strength.
+// The clip's other frame picture and the cross-fade toward it; none and 0 before the clip exists
+// or when its settings do not smooth its frames.
 Orvo::Image* WeatherLayer::GetAuroraFrame()
 {
-    return nullptr;
+    return AuroraClip ? AuroraClip->GetOtherImage() : nullptr;
 }
 
 float WeatherLayer::GetAuroraBlend()
 {
-    return 0.0f;
+    return AuroraClip ? AuroraClip->GetCrossFade() : 0.0f;
 }
 
 void WeatherLayer::SaveSnow()

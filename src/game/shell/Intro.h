@@ -17,6 +17,7 @@ class TiXmlElement;
 
 namespace Orvo {
 class Graphics;
+class Image;
 class MemoryImage;
 class TheoraVideoManager;
 class VideoClip;
@@ -37,6 +38,28 @@ public:
     bool IsDone();
     void StopVideo();
     void KeyChar(char c) override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int clickCount) override;
+
+    // What a cutscene needs of the running game, which lives above the shell and installs these;
+    // unset hooks read as "no game runs".
+    struct GameHooks {
+        // The in-game screen of the running game; null while none runs.
+        ScreenSelect* (*runningScreen)();
+        // One of the screen's locations shows the scene.
+        bool (*hasLocation)(ScreenSelect* screen, const Orvo::QelFile* scene);
+        // Runs the action of the "INIT" item of the location showing the scene, or with a null
+        // scene of the global "INIT" item; false when the item or the action is missing.
+        bool (*runInitAction)(ScreenSelect* screen, const Orvo::QelFile* scene, const std::string& action);
+        // The scene of the screen's current location; null when there is none.
+        Orvo::QelFile* (*activeScene)(ScreenSelect* screen);
+        // Draws the screen's weather over a full-screen video.
+        void (*drawWeather)(ScreenSelect* screen, Orvo::Graphics* g);
+    };
+    static void SetGameHooks(const GameHooks& hooks) { sGameHooks = hooks; }
+    static const GameHooks& GetGameHooks() { return sGameHooks; }
+    // The in-game screen of the running game, null while none runs.
+    static ScreenSelect* RunningScreen() { return sGameHooks.runningScreen ? sGameHooks.runningScreen() : nullptr; }
 
     // The run's one kit manager, made by the first cutscene that opens a video.
     static Orvo::TheoraVideoManager* GetVideoManager() { return sVideoManager; }
@@ -69,6 +92,30 @@ public:
     // A video chained in this one's place takes over its frame picture and placement, so the
     // overlay does not blink while the next clip starts.
     void TakeOverFrame(Intro& previous);
+    // Looping for the player and its clip alike; scene objects turn it on after construction.
+    void SetLooping(bool loop);
+    // Ambient videos of scene objects show at once and end at once.
+    void SetFades(bool fadeIn, bool fadeOut)
+    {
+        mFadeIn = fadeIn;
+        mFadeOut = fadeOut;
+    }
+    void SetDrawColor(int r, int g, int b, int a)
+    {
+        mDrawR = r;
+        mDrawG = g;
+        mDrawB = b;
+        mDrawA = a;
+    }
+    // With "SMOOTH" decoded frames alternate between two images and cross-fade: the current image
+    // (selected by the flip flag) holds the older frame, the other one the newer, and the
+    // cross-fade rises from 0 to 1 over a frame's time after every new frame. Without "SMOOTH"
+    // the current image is the picture, there is no other and the cross-fade stays 0.
+    Orvo::MemoryImage* GetCurrentImage() const;
+    Orvo::MemoryImage* GetOtherImage() const;
+    float GetCrossFade() const { return mCrossFade; }
+    float GetSceneTime() const { return mSceneTime; }
+    bool IsSkipHovered() const { return mSkipHover; }
     // For a cutscene replayed from the journal: skippable at once, as "SKIP" 0 with "CANSKIP" on.
     void AllowSkipAtOnce()
     {
@@ -89,8 +136,18 @@ public:
 private:
     void ApplySettings();
     void SkipCutscene(bool byMouse);
+    bool InSceneMode() const;
+    void TakeDueFrame();
+    void FireFrameEvent(Orvo::QelFile* scene);
+    void PlayEffectSound();
+    static void NotifyMenu(GameApp* app, const std::string& text);
+    void DrawSubtitle(Orvo::Graphics* g, int width, int height);
+    void DrawSkipButton(Orvo::Graphics* g, int width, int height);
+    void LoadSkipImages();
+    void SetBoardCursor(bool show);
 
     static Orvo::TheoraVideoManager* sVideoManager;
+    static inline GameHooks sGameHooks;
 
     GameApp* mApp;
     std::string mName;
@@ -118,4 +175,11 @@ private:
     int mDX = 0, mDY = 0;
     std::unique_ptr<TiXmlDocument> mSettings;
     TiXmlElement* mSubtitle = nullptr;
+    int mDrawR = 255, mDrawG = 255, mDrawB = 255, mDrawA = 255;
+    float mCrossFade = 0;
+    bool mSkipHover = false;
+    int mMouseX = 0, mMouseY = 0;
+    float mCursorTimer = 0;
+    Orvo::Image* mSkipImage = nullptr;
+    Orvo::Image* mSkipHoverImage = nullptr;
 };

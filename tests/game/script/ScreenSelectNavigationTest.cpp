@@ -295,9 +295,9 @@ TEST(ScreenSelectNavigation, ASnowyCutsceneKeepsTheWeatherMoving)
         ScreenSelect& s = game.Screen();
         NavTest::WriteText(game.dir.Path() + "/Video/STORM.xml",
                            std::string("<settings><int name=\"SNOW\" val=\"") + (snow ? "1" : "0") + "\"/></settings>");
-        // A cutscene played as a scene runs on; the game below it is paused.
+        // A cutscene played as a scene runs on to its last track's end; the game below it is paused.
         SceneTest::SceneSpec storm;
-        storm.Add(storm.AddName("CLOUD", {{0, 0, 20, 20}}), 10, 10);
+        storm.Add(storm.AddName("CLOUD", {{0, 0, 20, 20}}), 10, 10, 0x04).track.end = 100000;
         game.dir.Write("STORM", storm);
         game.player.mIntro = new Intro(nullptr, "STORM", -1, 1, 0.0f, false, false, true, false);
         ASSERT_FALSE(game.player.mIntro->IsDone());
