@@ -286,9 +286,14 @@ bool ScreenSelect::MorphObjectClick(int x, int y, int clickCount)
     const float points[6] = {o->x, o->y, ViewWidth() / 2.0f, ViewHeight() / 2.0f, 0, 0};
     StartFlight(o, points);
     ClearScreenHintMarks(true, true);
-    if (ProfileRecord* profile = CurrentProfile(*this))
+    // Every catch shows the achievement's progress; it counts as earned only with the last one.
+    ProfileRecord* profile = CurrentProfile(*this);
+    const bool earnedBefore = profile && profile->mAchievements[kMorphAchievement];
+    if (profile)
         ++profile->mMO;
     AwardAchievement(kMorphAchievement);
+    if (profile)
+        profile->mAchievements[kMorphAchievement] = earnedBefore || profile->mMO >= profile->mMOTotal;
     // The catch does not end the click: the object's own script runs as well.
     return false;
 }

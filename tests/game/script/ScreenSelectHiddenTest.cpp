@@ -329,6 +329,7 @@ TEST(HiddenObjectSearch, MorphingObjectIsCaughtOutsideASearch)
     Game game;
     ScreenSelect& s = game.Screen();
     game.Vault().HOScene = false;
+    game.player.Profile()->mMOTotal = 2;
     Orvo::SceneObject* fox = game.Object("EFFECT_MORPH_FOX");
     ASSERT_EQ(fox->effectType, Orvo::Morph);
     fox->alpha = 120;
@@ -341,11 +342,19 @@ TEST(HiddenObjectSearch, MorphingObjectIsCaughtOutsideASearch)
     EXPECT_EQ(fox->flightPath->points[2][0], 0);
     EXPECT_EQ(fox->flightPath->points[2][1], 0);
     EXPECT_EQ(game.player.Profile()->mMO, 1);
+    // One of two caught: the achievement shows its progress but is not earned yet.
+    EXPECT_FALSE(game.player.Profile()->mAchievements[4]);
+    fox->flags &= ~uint32_t(Orvo::kFlagFadingOut);
+    delete fox->flightPath;
+    fox->flightPath = nullptr;
+    game.Click(fox);
+    EXPECT_EQ(game.player.Profile()->mMO, 2);
+    EXPECT_TRUE(game.player.Profile()->mAchievements[4]);
 
     // Other objects are no catch.
     game.Click("CUP");
-    EXPECT_EQ(game.host.Played("FOUND"), 1);
-    EXPECT_EQ(game.player.Profile()->mMO, 1);
+    EXPECT_EQ(game.host.Played("FOUND"), 2);
+    EXPECT_EQ(game.player.Profile()->mMO, 2);
 }
 
 TEST(HiddenObjectSearch, SampleShelfIsSearchedForTheCompass)
