@@ -51,6 +51,8 @@ Orvo::Image* LoadImage(GameApp* app, const char* path)
 ScreenSelect::ScreenSelect(GameApp* app, Player* player) : CEventListener(4, nullptr), App(app), ThePlayer(player)
 {
     fSkip = 0;
+    // A clue without CLUEREF flies in from the middle of the view's width.
+    ClueOriginX = ViewWidth() / 2;
 
     Weather = CreateWeather();
 

@@ -25,27 +25,6 @@ void ScreenSelect::Notify(const char* text)
     (void)text;
 }
 
-// Achievements and shop.
-void ScreenSelect::AwardAchievement(int index)
-{
-    (void)index;
-}
-
-void ScreenSelect::AdvanceAchievementPopups(float dt)
-{
-    (void)dt;
-}
-
-void ScreenSelect::DrawAchievementPopups(Orvo::Graphics* g)
-{
-    (void)g;
-}
-
-void ScreenSelect::DrawAchievementBadge(Orvo::Graphics* g, int index, int x, int y, bool mirrored)
-{
-    (void)g, (void)index, (void)x, (void)y, (void)mirrored;
-}
-
 // Tools and HUD presses.
 void ScreenSelect::HudPress(int x, int y)
 {
@@ -88,27 +67,6 @@ void ScreenSelect::UpdateHintDelay(float dt)
 void ScreenSelect::UpdateHintControl(float dt)
 {
     (void)dt;
-}
-
-// New-clue and new-person notices.
-void ScreenSelect::UpdateNotices(float dt)
-{
-    (void)dt;
-}
-
-void ScreenSelect::DrawNotices(Orvo::Graphics* g)
-{
-    (void)g;
-}
-
-bool ScreenSelect::NoticeRunning() const
-{
-    return ClueNoticeTime > 0 || PersonNoticeTime > 0;
-}
-
-bool ScreenSelect::NoticeHoldClick()
-{
-    return false;
 }
 
 // HUD and panel.
