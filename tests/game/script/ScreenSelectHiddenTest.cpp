@@ -134,9 +134,12 @@ TEST(HiddenObjectSearch, FiveQuickFindsEndTheStreakWhileSlowOnesKeepCounting)
         game.Click(name);
     EXPECT_EQ(s.FindStreak, 4);
     s.Update(500);
+    EXPECT_FALSE(game.player.Profile()->mAchievements[2]);
     game.Click("GLOVE");
     EXPECT_EQ(s.FindStreak, 0);
     EXPECT_EQ(s.FindStreakClock, 0);
+    EXPECT_TRUE(game.player.Profile()->mAchievements[2]);
+    EXPECT_EQ(game.host.Played("ACH"), 1);
 
     Game slow;
     ScreenSelect& t = slow.Screen();
@@ -147,6 +150,7 @@ TEST(HiddenObjectSearch, FiveQuickFindsEndTheStreakWhileSlowOnesKeepCounting)
         slow.Click(name);
     EXPECT_EQ(t.FindStreak, 6);
     EXPECT_GT(t.FindStreakClock, 10);
+    EXPECT_FALSE(slow.player.Profile()->mAchievements[2]);
 }
 
 TEST(HiddenObjectSearch, FoundObjectFliesHomeAlongACurve)
