@@ -123,6 +123,11 @@ public:
 
     // --- Tools and HUD presses ---
     void HudPress(int x, int y);
+    // The press's inventory step: an item at rest in the strip near the point goes into the
+    // hand, or a light tool switches.
+    void PickInventoryItem(int x, int y);
+    // Update step: the active scene's lamp spot follows the pointer.
+    void UpdateLampSpot();
     void DrawLampLight(Orvo::Graphics* g);
 
     // --- Pointer hover ---

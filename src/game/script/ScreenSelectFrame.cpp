@@ -92,6 +92,7 @@ void ScreenSelect::Update(float dt)
     AdvanceAchievementPopups(dt);
     UpdateCamera(dt);
     UpdateJigsawSwitch(dt);
+    UpdateLampSpot();
 
     MissPenalty = std::max(0.0f, MissPenalty - s);
     FindStreakClock += s;

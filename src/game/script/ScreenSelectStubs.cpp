@@ -25,17 +25,6 @@ void ScreenSelect::Notify(const char* text)
     (void)text;
 }
 
-// Tools and HUD presses.
-void ScreenSelect::HudPress(int x, int y)
-{
-    (void)x, (void)y;
-}
-
-void ScreenSelect::DrawLampLight(Orvo::Graphics* g)
-{
-    (void)g;
-}
-
 // Pointer hover.
 void ScreenSelect::UpdateHover(int x, int y)
 {

@@ -75,7 +75,7 @@ struct ScriptItem {
     std::vector<ScriptCommand> commands;
     std::vector<ScriptAction> actions;
     int32_t used = -1;
-    bool mouseFlag = false;
+    bool stripVisible = false; // shown in the inventory strip; the HUD rewrites it every frame
     bool hoverMark = false;
     int32_t cursorX = 0, cursorY = 0;
     int32_t maxUses = 1;
