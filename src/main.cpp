@@ -1,6 +1,7 @@
 // The program entry: one game application, started, run to its end and deleted.
 #include "diag/CrashReport.h"
 #include "game/puzzles/PuzzleFactory.h"
+#include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/script/Player.h"
 #include "game/shell/GameApp.h"
 
@@ -8,9 +9,11 @@ int main()
 {
     // The crash catcher installs itself before this entry runs, once its file is linked in.
     (void)&Orvo::CrashExceptionFilter;
-    // The menu's Play makes the script engine's game, whose PUZZLE command makes the puzzles.
+    // The menu's Play makes the script engine's game, whose PUZZLE command makes the puzzles;
+    // they reach the running game through their host.
     InstallRunningGame();
     SetScriptPuzzleMaker(&MakePuzzle);
+    InstallScreenPuzzleHost();
     GameApp* app = new GameApp();
     app->Init();
     app->Start();
