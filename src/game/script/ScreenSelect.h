@@ -132,6 +132,9 @@ public:
 
     // --- Pointer hover ---
     void UpdateHover(int x, int y);
+    // The active close-up's puzzle made anew from the scene files and its scripts, keeping its
+    // skip meter (the player has confirmed the restart).
+    void RestartPuzzle();
 
     // --- Hidden objects ---
     void StartFoundFlight(int object);
@@ -171,6 +174,9 @@ public:
     void UpdateSkipMeter(float dt);
     void UpdateHintDelay(float dt);
     void UpdateHintControl(float dt);
+    // The pending hint, once its delay has run out: in a search, or anywhere else.
+    void GiveHiddenObjectHint();
+    void GiveLocationHint();
 
     // --- New-clue and new-person notices ---
     void UpdateNotices(float dt);
@@ -374,6 +380,7 @@ public:
     // --- Hints ---
     float HintDelay = 0;
     float HintMeterValue = 0; // the meter the hint control follows: the puzzle's skip or the hint meter
+    float LensFlareTime = 0;  // seconds left of the hint control's flash
 
     // --- New-clue and new-person notices ---
     Orvo::Image* NewClueImage = nullptr;

@@ -4,58 +4,9 @@
 #include "game/script/ScreenSelect.h"
 
 // Listener operations.
-void ScreenSelect::MouseMove(int x, int y)
-{
-    MouseX = x;
-    MouseY = y;
-}
-
-void ScreenSelect::KeyChar(char c)
-{
-    (void)c;
-}
-
-void ScreenSelect::MouseUp(int x, int y, int clickCount)
-{
-    (void)x, (void)y, (void)clickCount;
-}
-
 void ScreenSelect::Notify(const char* text)
 {
     (void)text;
-}
-
-// Pointer hover.
-void ScreenSelect::UpdateHover(int x, int y)
-{
-    (void)x, (void)y;
-}
-
-// Hints and skips.
-bool ScreenSelect::ProbeHint(unsigned screen)
-{
-    (void)screen;
-    return false;
-}
-
-void ScreenSelect::RunHudButtonActions(int x, int y)
-{
-    (void)x, (void)y;
-}
-
-void ScreenSelect::UpdateSkipMeter(float dt)
-{
-    (void)dt;
-}
-
-void ScreenSelect::UpdateHintDelay(float dt)
-{
-    (void)dt;
-}
-
-void ScreenSelect::UpdateHintControl(float dt)
-{
-    (void)dt;
 }
 
 // HUD and panel.
