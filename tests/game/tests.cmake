@@ -37,8 +37,13 @@ if(TARGET test_game_shell)
   target_link_libraries(test_game_shell PRIVATE PkgConfig::VORBISENC)
 endif()
 
-# The cutscene tests write their own clips with libtheora's encoder.
-if(TARGET test_game_shell)
-  pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
-  target_link_libraries(test_game_shell PRIVATE PkgConfig::THEORAENC)
-endif()
+# The cutscene tests, and those of video objects in scenes and of the in-game screen's videos,
+# write their own clips with libtheora's encoder.
+foreach(video_tests test_game_shell test_game_scene test_game_script)
+  if(TARGET ${video_tests})
+    if(NOT TARGET PkgConfig::THEORAENC)
+      pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
+    endif()
+    target_link_libraries(${video_tests} PRIVATE PkgConfig::THEORAENC)
+  endif()
+endforeach()

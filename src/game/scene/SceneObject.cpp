@@ -7,6 +7,8 @@
 #include "game/scene/QelFx.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
+#include "game/shell/GameApp.h"
+#include "game/shell/Intro.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ResourceIds.h"
 
@@ -19,6 +21,7 @@ SceneObject::SceneObject(QelFile* owner) : scene(owner) {}
 
 SceneObject::~SceneObject()
 {
+    delete video;
     delete track;
     delete ownImage;
     delete childScene;
@@ -240,11 +243,41 @@ void SceneObject::Draw(Graphics* g, Image* image, QelFile* sc)
     // A draw without a context only loads the image; effects get no null context to draw into.
     if (effect && g)
         effect->PreDraw(g);
+    if (effectType == Video && !video) {
+        // VIDEO_RIVER plays the video RIVER, embedded, paused until a script or the menu starts
+        // it, without fades. Only the player's loop flag is turned on: the clip itself loops
+        // when the video's settings say "LOOP", so a greeting still ends.
+        const char* raw = sc->GetName(nameIndex);
+        const std::string rawName = raw ? raw : "";
+        video = new Intro(dynamic_cast<GameApp*>(sc->app), rawName.size() > 6 ? rawName.substr(6) : std::string(), 0,
+                          1, 0.0f, true, false, false, true);
+        video->SetFades(false, false);
+        video->mLoop = true;
+    }
     if (!image || !g || alpha <= 0) {
         // An effect that took its owner's alpha to 0 draws the owner in its own way.
         if (effect && g && alpha <= 0)
             effect->Draw(g);
         return;
+    }
+
+    if (effectType == Video && video) {
+        int w = 0, h = 0;
+        if (ownImage) {
+            w = ownImage->mWidth;
+            h = ownImage->mHeight;
+        } else if (const auto* r = sc->RectAt(frame)) {
+            w = r->x2 - r->x1;
+            h = r->y2 - r->y1;
+        }
+        video->mEmbedX = int(x - w / 2 + sc->offsetX);
+        video->mEmbedY = int(y - h / 2 + sc->offsetY);
+        video->SetDrawColor(tintR, tintG, tintB, int(alpha));
+        video->Render(g, sc);
+        videoDrawn = true;
+        // Until its first frame the object's own picture stands in for the video.
+        if (video && video->HasShownFrame())
+            return;
     }
 
     std::string raw = sc->GetName(nameIndex);

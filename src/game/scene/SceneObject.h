@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class Intro;
+
 namespace Orvo {
 
 class AnimationTrack;
@@ -51,6 +53,10 @@ public:
     ParticleEmitter* splashEmitter = nullptr;
     BSplinePath* flightPath = nullptr;
     float flightT = 0, flightTargetSpeed = 0, flightSpeed = 0;
+    // The video of a Video object, made by its first draw; videoDrawn tells the update that a
+    // draw showed it since.
+    Intro* video = nullptr;
+    bool videoDrawn = false;
     AnimationTrack* track = nullptr;
     QelFile* scene = nullptr;
     Image* ownImage = nullptr;

@@ -8,6 +8,7 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/QelFx.h"
 #include "game/scene/SceneSound.h"
+#include "game/shell/Intro.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,10 +243,15 @@ void UpdateAmbience(QelFile& scene, float dt, float s)
         UpdateFly(f, s);
 }
 
-void UpdateEffectAndVideo(QelFile&, SceneObject& object, float dt)
+void UpdateEffectAndVideo(QelFile& scene, SceneObject& object, float dt)
 {
     if (object.effect)
         object.effect->Update(dt);
+    // A video runs only while it is drawn; its events go to the running game's screen.
+    if (object.video && object.videoDrawn) {
+        object.video->UpdateAndFireEvents(dt, Intro::RunningScreen(), &scene);
+        object.videoDrawn = false;
+    }
 }
 
 void UpdateVisibleTypeRules(QelFile&, SceneObject& o, int, float s)

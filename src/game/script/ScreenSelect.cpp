@@ -12,11 +12,13 @@
 #include "game/shell/Board.h"
 #include "game/shell/DifficultyScreen.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/Intro.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MessageBox.h"
 #include "game/shell/OptionsScreen.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/VideoPlayer.h"
 #include "resources/ResourceIds.h"
 
 #include <algorithm>
@@ -273,9 +275,25 @@ void ScreenSelect::UnloadScreenImages()
 
 void ScreenSelect::ReleaseSceneVideos()
 {
-    // The scenes keep no video players of their own yet; only the guard applies.
     if (Navigating)
         return;
+    // By index: the end events run scripts that may change the lists.
+    for (size_t i = 0; i < Screens.size(); ++i) {
+        Orvo::QelFile* scene = Screens[i].Scene;
+        for (size_t k = 0; scene && k < scene->objects.size(); ++k) {
+            Orvo::SceneObject* o = scene->objects[k];
+            Intro* video = o ? o->video : nullptr;
+            if (!video)
+                continue;
+            if (video->GetClip() && !video->GetClip()->IsHeld()) {
+                video->StopVideo();
+                video->UpdateAndFireEvents(0, this, scene);
+            }
+            // An end event may have let the video go already.
+            delete o->video;
+            o->video = nullptr;
+        }
+    }
 }
 
 void ScreenSelect::ClearScreenHintMarks(bool itemsToo, bool sceneToo)

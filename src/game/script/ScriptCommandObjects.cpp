@@ -10,6 +10,8 @@
 #include "game/scene/SceneTypes.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScriptCommandText.h"
+#include "game/shell/Intro.h"
+#include "platform/VideoPlayer.h"
 
 #include <string>
 #include <vector>
@@ -202,6 +204,22 @@ void Player::CmdTrack(const CommandCall& c)
             GiveDefaultTrack(c.itemObject);
     } else {
         GiveDefaultTrack(c.target);
+        // A video object's clip: made by a draw without a surface, then started, rewound or let go.
+        if (c.target->effectType == Orvo::Video) {
+            c.target->Draw(nullptr, nullptr, nullptr);
+            Orvo::VideoClip* clip = c.target->video ? c.target->video->GetClip() : nullptr;
+            if (c.code == SC_PLAY && clip) {
+                clip->Resume();
+            } else if (c.code == SC_CYCLE && clip) {
+                const bool held = clip->IsHeld();
+                clip->Halt();
+                if (!held)
+                    clip->Resume();
+            } else if (c.code == SC_STOP) {
+                delete c.target->video;
+                c.target->video = nullptr;
+            }
+        }
     }
 
     if (c.itemObject && c.itemObject->track && !c.target) {

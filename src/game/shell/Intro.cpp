@@ -167,13 +167,6 @@ Intro::~Intro()
     delete mSkipHoverImage;
 }
 
-void Intro::SetLooping(bool loop)
-{
-    mLoop = loop;
-    if (mClip)
-        mClip->SetLooping(loop);
-}
-
 MemoryImage* Intro::GetCurrentImage() const
 {
     // The flip flag is set when the newest frame went into the hidden image.
@@ -291,6 +284,9 @@ void Intro::Update(float dt)
 bool Intro::UpdateAndFireEvents(float dt, ScreenSelect* screen, QelFile* scene)
 {
     const std::string upper = Orvo::ToUpper(mName);
+    GameApp* app = mApp;
+    const bool quiet = mQuiet;
+    const bool fullScreen = !mEmbedded;
     bool wasEnding = mEnding;
     Update(dt);
     bool looped = false;
@@ -300,30 +296,25 @@ bool Intro::UpdateAndFireEvents(float dt, ScreenSelect* screen, QelFile* scene)
         mFrameEventCounter = 0;
         mLooped = false;
         looped = true;
-        if (screen && sGameHooks.hasLocation && sGameHooks.hasLocation(screen, scene) && !mQuiet &&
-            sGameHooks.runInitAction)
-            sGameHooks.runInitAction(screen, scene, "LOOP_" + upper);
     }
     if (mFinished)
         mEnding = true;
     const bool changed = mEnding != wasEnding;
-    bool finishToMenu = false;
-    if (screen) {
-        if (changed && sGameHooks.hasLocation && sGameHooks.hasLocation(screen, scene)) {
-            if (!mEmbedded && mApp)
-                mApp->UnloadSounds();
-            if (!mQuiet && sGameHooks.runInitAction &&
-                !sGameHooks.runInitAction(screen, scene, "FINISH_" + upper))
-                sGameHooks.runInitAction(screen, nullptr, "FINISH_" + upper);
-        }
-    } else {
-        finishToMenu = changed;
+
+    // No member is touched from here on: a script action or the menu may delete this cutscene.
+    const GameHooks hooks = sGameHooks;
+    const bool located = screen && hooks.hasLocation && hooks.hasLocation(screen, scene);
+    if (looped && located && !quiet && hooks.runInitAction)
+        hooks.runInitAction(screen, scene, "LOOP_" + upper);
+    if (screen && changed && located) {
+        if (fullScreen && app)
+            app->UnloadSounds();
+        if (!quiet && hooks.runInitAction && !hooks.runInitAction(screen, scene, "FINISH_" + upper))
+            hooks.runInitAction(screen, nullptr, "FINISH_" + upper);
     }
-    // The menu may delete this cutscene on an event, so it hears of them last.
-    GameApp* app = mApp;
     if (looped)
         NotifyMenu(app, "LOOP_" + upper);
-    if (finishToMenu)
+    if (!screen && changed)
         NotifyMenu(app, "FINISH_" + upper);
     return changed;
 }

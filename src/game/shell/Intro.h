@@ -92,8 +92,6 @@ public:
     // A video chained in this one's place takes over its frame picture and placement, so the
     // overlay does not blink while the next clip starts.
     void TakeOverFrame(Intro& previous);
-    // Looping for the player and its clip alike; scene objects turn it on after construction.
-    void SetLooping(bool loop);
     // Ambient videos of scene objects show at once and end at once.
     void SetFades(bool fadeIn, bool fadeOut)
     {

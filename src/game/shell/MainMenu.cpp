@@ -22,6 +22,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/VideoPlayer.h"
 #include "resources/ResourceIds.h"
 #include "sound/InstallSound.h"
 #include "sound/MusicInterface.h"
@@ -410,6 +411,14 @@ void MainMenu::Draw(Graphics* g)
             lit ? mButtons[i][1]->Show(false) : mButtons[i][1]->Hide(false);
     }
 
+    // Idle videos: the idle loop starts as soon as its video exists; the greeting hides it.
+    SceneObject* idle = FindObject("VIDEO_Ruradir_Main_Menu_Idle");
+    if (idle && idle->video && !idle->video->HasShownFrame() && idle->video->GetClip())
+        idle->video->GetClip()->Resume();
+    SceneObject* greeting = FindObject("VIDEO_Ruradir_Main_Menu_HI");
+    if (idle && greeting && greeting->video && greeting->video->HasShownFrame())
+        idle->Hide(false);
+
     QelFile::Draw(g, 0);
 
     SceneObject* lock = FindObject("LOCK");
@@ -672,9 +681,28 @@ void MainMenu::MouseDrag(int x, int y)
 
 void MainMenu::Notify(const char* text)
 {
-    // The idle and greeting videos of the scene are not part of this build's scene objects yet;
-    // their events only pass on to the running game.
-    if (mPlayer && text)
+    if (!text)
+        return;
+    const std::string event = text;
+    SceneObject* greeting = FindObject("VIDEO_Ruradir_Main_Menu_HI");
+    if (event == "LOOP_RURADIR_MAIN_MENU_IDLE") {
+        // Now and then the character greets, once per run.
+        VideoClip* clip = greeting && greeting->video ? greeting->video->GetClip() : nullptr;
+        if (CrtRand() % 100 > 50 && clip && !greeting->video->HasShownFrame() && !mGreetingPlayed) {
+            clip->Halt();
+            clip->Resume();
+        }
+    } else if (event == "FINISH_RURADIR_MAIN_MENU_HI") {
+        if (SceneObject* idle = FindObject("VIDEO_Ruradir_Main_Menu_Idle"))
+            idle->Show(false);
+        // The event comes from this video's own update, which touches nothing of it afterwards.
+        if (greeting) {
+            delete greeting->video;
+            greeting->video = nullptr;
+        }
+        mGreetingPlayed = true;
+    }
+    if (mPlayer)
         mPlayer->Notify(text);
 }
 

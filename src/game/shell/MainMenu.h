@@ -82,6 +82,8 @@ public:
     CEventListener* mPlayer = nullptr;
     bool mReturnToMenu = false;
     Intro* mIntro = nullptr;
+    // The greeting video of the scene has played to its end; it does not play again this run.
+    bool mGreetingPlayed = false;
     Orvo::WeatherLayer* mWeather = nullptr;
     float mStartTimer = 1.0f;
     ProfileList mProfileList;
