@@ -190,6 +190,10 @@ public:
     bool IsOverHud(int x, int y);
     bool IsOverPanel(int x, int y);
     void DrawTopMessage(Orvo::Graphics* g);
+    // The panel's contents, one of the three at a time.
+    void DrawInventoryStrip(Orvo::Graphics* g, float panelX, float panelY);
+    void DrawInstructions(Orvo::Graphics* g, const std::string& text, int offsetY, float panelY);
+    void DrawHiddenObjectList(Orvo::Graphics* g, float panelY);
 
     // --- Messages, tooltips and tutorial help ---
     void ShowMessage(const std::string& text, bool force, bool talk, bool spawnFrame);
@@ -202,6 +206,9 @@ public:
     void ClearCursor();
     // A click while the help is shown and no message box is up; true when the click ends there.
     bool TutorialHelpClick(int x, int y);
+    // The box and the help callout, drawn at their places in the HUD.
+    void DrawMessageBox(Orvo::Graphics* g);
+    void DrawHelp(Orvo::Graphics* g);
 
     // --- Journal ---
     // Made and freed where the journal lives.

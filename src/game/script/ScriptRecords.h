@@ -93,7 +93,7 @@ struct ScriptItem {
     Orvo::SceneObject* cursorImage = nullptr;
     bool flySoundPending = true;
     bool arrived = false;
-    bool spareFlag = false;
+    bool noWobble = false; // the strip shows the item still while it arrives
     int32_t currentXInt = 0, currentYInt = 0;
 
     bool IsHeld() const { return used >= 0 && used < maxUses; }

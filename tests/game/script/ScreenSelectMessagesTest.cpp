@@ -1,0 +1,583 @@
+// Talking to the player: opening the message box and what it holds back while open, its layout
+// in the plain, talk and received-items forms with the OK button, the top banner, the tooltip,
+// the tutorial help callout with its arrow and check box, dropping a held scene object and the
+// thermometer video's notifications.
+#include "HudFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using HudTest::Hud;
+
+namespace {
+
+class ClickLog : public CEventListener {
+public:
+    ClickLog() : CEventListener(3, nullptr) {}
+    void MouseDown(int x, int y, int clickCount) override { clicks.push_back({x, y, clickCount}); }
+    struct Click {
+        int x, y, count;
+    };
+    std::vector<Click> clicks;
+};
+
+int CentredLeft(int x, size_t n)
+{
+    return x + (-1 - 10 * int(n)) / 2;
+}
+
+// An "INIT" item whose actions each set a flag of the same name.
+ScriptItem InitSetting(const std::vector<std::pair<std::string, std::string>>& actions)
+{
+    ScriptItem init;
+    init.name = "INIT";
+    for (const auto& [name, flag] : actions) {
+        ScriptAction action;
+        action.name = name;
+        Player::ParseCommands(("SET=" + flag).c_str(), action.commands);
+        init.actions.push_back(action);
+    }
+    return init;
+}
+
+int FlagCount(const Player& player, const std::string& flag)
+{
+    int n = 0;
+    for (const std::string& f : player.SF)
+        n += f == flag;
+    return n;
+}
+
+} // namespace
+
+TEST(ScreenSelectMessages, OpeningTheBox)
+{
+    struct Case {
+        const char* name;
+        bool menuHover, alreadyOpen, helpShown, force;
+        bool opens;
+    } cases[] = {
+        {"closed", false, false, false, false, true},
+        {"pointer on MENU", true, false, false, false, false},
+        {"pointer on MENU, forced", true, false, false, true, true},
+        {"a box already open", false, true, false, false, false},
+        {"a box already open, forced", false, true, false, true, true},
+        {"tutorial help shown", false, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud h;
+        ScreenSelect& s = h.S();
+        s.MenuHover = c.menuHover;
+        if (c.alreadyOpen) {
+            s.ShowMessage("Old", true, true, true);
+            s.MessageAlpha = 0.7f;
+            s.OkHover = s.OkPressed = true;
+            s.MessageTallFooter = false;
+        }
+        if (c.helpShown)
+            s.ShowHelp(3, 600, 300, 0, -1);
+        s.TopMessageTime = 4;
+        s.ShowMessage("New", c.force, false, false);
+        EXPECT_EQ(s.MessageText == "New", c.opens);
+        if (!c.opens)
+            continue;
+        EXPECT_TRUE(s.MessageOpen);
+        EXPECT_TRUE(s.IsMessageShown());
+        EXPECT_FALSE(s.TalkMode);
+        EXPECT_FALSE(s.SpawnFrame);
+        EXPECT_FALSE(s.OkHover);
+        EXPECT_FALSE(s.OkPressed);
+        EXPECT_TRUE(s.MessageTallFooter);
+        EXPECT_TRUE(s.MessageHasOk);
+        EXPECT_EQ(s.MessageWidth, 400);
+        EXPECT_EQ(s.MessageHeight, 300);
+        EXPECT_EQ(s.MessageGrow, 20);
+        // The new text fades in over an open box; a showing banner fades out quickly.
+        EXPECT_EQ(s.MessageAlpha, 0);
+        EXPECT_EQ(s.TopMessageTime, 1);
+    }
+
+    Hud h;
+    h.S().ShowMessage("Talk", true, true, false);
+    EXPECT_TRUE(h.S().TalkMode);
+    EXPECT_EQ(h.S().MessageWidth, 800);
+    EXPECT_EQ(h.S().MessageHeight, 70);
+    h.S().TopMessageTime = 0.5f;
+    h.S().ShowMessage("Found", true, false, true);
+    EXPECT_TRUE(h.S().SpawnFrame);
+    EXPECT_EQ(h.S().TopMessageTime, 0.5f);
+}
+
+TEST(ScreenSelectMessages, AnOpenBoxHoldsTheGameBack)
+{
+    Hud h;
+    ScreenSelect& s = h.S();
+    ScreenRecord& hall = h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+    auto* puzzle = new ClickLog();
+    hall.Puzzle = puzzle;
+
+    s.ShowMessage("Read me", false, false, false);
+    s.MessageAlpha = 1;
+    h.Draw();
+    s.MouseDown(640, 400, 1); // on the box
+    EXPECT_TRUE(puzzle->clicks.empty());
+    EXPECT_FALSE(s.OkPressed);
+    s.MouseDown(50, 50, 1); // outside: pressing OK
+    EXPECT_TRUE(puzzle->clicks.empty());
+    EXPECT_TRUE(s.OkPressed);
+
+    s.ShowTopMessage("Banner", 5);
+    EXPECT_TRUE(s.TopMessage.empty());
+    s.ShowTooltip("Tip", 100, 100);
+    EXPECT_EQ(s.TooltipTime, 0);
+    s.ShowHelp(3, 600, 300, 0, -1);
+    EXPECT_TRUE(h.Tip("TIP")->hidden);
+
+    s.FireSpawn();
+    EXPECT_FALSE(s.IsMessageShown());
+    s.MouseDown(50, 50, 1);
+    ASSERT_EQ(puzzle->clicks.size(), 1u);
+}
+
+TEST(ScreenSelectMessages, PlainBoxLayout)
+{
+    // "Hello" is one line 30 high: the box is 30 + 100 + 100 high and 400 wide, growing by 20 x
+    // alpha; the text sits 20 above the box's text rectangle less the OK allowance.
+    struct Case {
+        float alpha;
+        Orvo::Rect rect;
+        int textAlpha, okAlpha;
+    } cases[] = {
+        {1, {436, 201, 408, 238}, 200, 255},
+        {0.5f, {441, 206, 398, 228}, 100, 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        Hud h;
+        ScreenSelect& s = h.S();
+        s.ShowMessage("Hello", false, false, false);
+        s.MessageAlpha = c.alpha;
+        h.Draw();
+        EXPECT_EQ(s.MessageHeight, 230);
+        EXPECT_EQ(s.MessageRect.mX, c.rect.mX);
+        EXPECT_EQ(s.MessageRect.mY, c.rect.mY);
+        EXPECT_EQ(s.MessageRect.mWidth, c.rect.mWidth);
+        EXPECT_EQ(s.MessageRect.mHeight, c.rect.mHeight);
+        const HudTest::DrawnText* text = h.Text("Hello");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->x, 615);
+        EXPECT_EQ(text->y, 274);
+        EXPECT_EQ(text->alpha, c.textAlpha);
+        // The OK button of "gui_found", 40 above the OK line.
+        for (const char* name : {"OK", "OK_HIGHLIGHT", "OK_PRESSED"}) {
+            SCOPED_TRACE(name);
+            Orvo::SceneObject* ok = s.FoundScene->FindObject(name);
+            EXPECT_EQ(ok->x, 640);
+            EXPECT_EQ(ok->y, 368);
+            EXPECT_EQ(ok->alpha, c.okAlpha);
+            EXPECT_TRUE(ok->hidden);
+        }
+        const HudTest::DrawnText* caption = h.Text("<OK>");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->x, CentredLeft(640, 4));
+        EXPECT_EQ(caption->y, 373);
+        EXPECT_EQ(caption->alpha, c.okAlpha);
+    }
+}
+
+TEST(ScreenSelectMessages, OkButtonByState)
+{
+    struct Case {
+        const char* name;
+        bool hover, pressed;
+        const char* shown;
+        int brightness;
+    } cases[] = {
+        {"at rest", false, false, "OK", 150},
+        {"pointer on it", true, false, "OK_HIGHLIGHT", 255},
+        {"held down", true, true, "OK_PRESSED", 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud h;
+        h.S().ShowMessage("Hello", false, false, false);
+        h.S().MessageAlpha = 1;
+        h.S().OkHover = c.hover;
+        h.S().OkPressed = c.pressed;
+        h.Draw();
+        EXPECT_TRUE(h.Shows(600, 368, Hud::ColourOf(h.S().FoundScene->FindObject(c.shown))));
+        ASSERT_NE(h.Text("<OK>"), nullptr);
+        EXPECT_EQ(h.Text("<OK>")->red, c.brightness);
+    }
+
+    // Without OK objects in "gui_found" the box has no button.
+    Hud bare(1280, false);
+    bare.S().ShowMessage("Hello", false, false, false);
+    bare.S().MessageAlpha = 1;
+    bare.Draw();
+    EXPECT_NE(bare.Text("Hello"), nullptr);
+    EXPECT_EQ(bare.Text("<OK>"), nullptr);
+}
+
+TEST(ScreenSelectMessages, TallTextShrinksItsLines)
+{
+    Hud h;
+    std::string text;
+    for (int i = 0; i < 120; ++i)
+        text += "abcd ";
+    text.pop_back();
+    h.g->SetFont(&h.medium);
+    const int tall = h.g->GetWrappedTextHeight(370, text, 30);
+    ASSERT_GT(tall, 400);
+    h.S().ShowMessage(text, false, false, false);
+    h.S().MessageAlpha = 1;
+    h.Draw();
+    EXPECT_EQ(h.S().MessageHeight, 400 + 100 + 100);
+    std::vector<int> rows;
+    for (const HudTest::DrawnText& d : h.drawn)
+        if (d.font == &h.medium && d.text.rfind("abcd", 0) == 0)
+            rows.push_back(d.y);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[1] - rows[0], 30 * 450 / tall);
+}
+
+TEST(ScreenSelectMessages, TalkBoxOnACloseUp)
+{
+    Hud h;
+    h.AddLocation("CABIN", {{"DOOR", 20, 20, 100, 100}});
+    h.app.pictures["Data/DESK/DESK_bg"] = {600, 400, std::vector<uint32_t>(600 * 400, 0xFF404040u)};
+    ScreenRecord& desk = h.AddLocation("DESK", {{"DRAWER", 20, 20, 100, 100}}, "CABIN");
+    desk.Scene->LoadImages();
+    ScreenSelect& s = h.S();
+    s.ZoomProgress = 1;
+    s.ShowMessage("Hi there", true, true, false);
+    s.MessageAlpha = 1;
+    h.Draw();
+    // 30 + 100 + 100 - 130 high; the band lies along the foot of the close-up's picture.
+    EXPECT_TRUE(s.MessageOpen);
+    EXPECT_EQ(s.MessageHeight, 100);
+    EXPECT_EQ(s.MessageRect.mX, 0);
+    EXPECT_EQ(s.MessageRect.mY, 400 - 120);
+    EXPECT_EQ(s.MessageRect.mWidth, 600);
+    EXPECT_EQ(s.MessageRect.mHeight, 120);
+    const HudTest::DrawnText* text = h.Text("Hi there");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->x, 600);
+    EXPECT_EQ(text->y, 84);
+    EXPECT_EQ(h.Text("<OK>"), nullptr);
+
+    // While the close-up still zooms, neither band nor text.
+    s.ZoomProgress = 0.5f;
+    h.Draw();
+    EXPECT_EQ(h.Text("Hi there"), nullptr);
+    EXPECT_EQ(s.MessageRect.mY, (100 - 12) / 2 + 50 - 120 / 2 + 6);
+
+    // On a plain location the talk ends at the next drawing.
+    s.ActiveScreenID = 0;
+    h.Draw();
+    EXPECT_FALSE(s.MessageOpen);
+    EXPECT_EQ(s.MessageAlpha, 0);
+    EXPECT_EQ(h.Text("Hi there"), nullptr);
+}
+
+TEST(ScreenSelectMessages, ReceivedItemsFrame)
+{
+    Hud h;
+    ScreenSelect& s = h.S();
+    h.player.mSpawnLater = {"KEY", "ROPE"};
+    s.ShowMessage("Found", true, false, true);
+    s.MessageAlpha = 1;
+    h.Draw();
+    EXPECT_EQ(s.MessageHeight, 330);
+    const HudTest::DrawnText* text = h.Text("Found");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->x, 480 + (320 - 50) / 2);
+    EXPECT_EQ(text->y, 205 + 24);
+    // Two slots of 110 across the text's width; the items start their flight from the last.
+    Orvo::SceneObject* key = s.ItemsScene->FindObject("KEY");
+    Orvo::SceneObject* rope = s.ItemsScene->FindObject("ROPE");
+    EXPECT_EQ(key->x, 585);
+    EXPECT_EQ(rope->x, 695);
+    EXPECT_EQ(key->y, 360);
+    EXPECT_EQ(rope->scale, 100);
+    EXPECT_EQ(h.player.mClickX, 695);
+    EXPECT_EQ(h.player.mClickY, 360);
+    // The OK button hangs below the frame's BOX (y 380).
+    EXPECT_EQ(s.FoundScene->FindObject("OK")->y, 380 + 185 - 40);
+    EXPECT_NE(h.Text("<OK>"), nullptr);
+}
+
+TEST(ScreenSelectMessages, TopBanner)
+{
+    struct Case {
+        const char* name;
+        bool menuHover, messageOpen, shows;
+    } cases[] = {
+        {"free", false, false, true},
+        {"pointer on MENU", true, false, false},
+        {"message box open", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud h;
+        ScreenSelect& s = h.S();
+        s.MenuHover = c.menuHover;
+        s.MessageOpen = c.messageOpen;
+        s.TooltipTime = 0.8f;
+        s.ShowTopMessage("Careful", 2.0f);
+        EXPECT_EQ(s.TopMessage == "Careful", c.shows);
+        EXPECT_EQ(s.TopMessageTime, c.shows ? 5.0f : 0.0f);
+        EXPECT_EQ(s.TipSoundPending, c.shows);
+        EXPECT_EQ(s.TooltipTime, c.shows ? 0.0f : 0.8f);
+    }
+}
+
+TEST(ScreenSelectMessages, TooltipFrameStaysOnScreen)
+{
+    // "abcdefghij" is 100 px wide and the font 20 high: the frame is 130 x 48 from 15 left of
+    // the text's left edge, which keeps 10 px from the right border and snaps to 0 near the left.
+    struct Case {
+        int x;
+        int frameLeft;
+    } cases[] = {{5, -15}, {640, 575}, {1275, 1155}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        Hud h;
+        ScreenSelect& s = h.S();
+        s.ShowTooltip("abcdefghij", c.x, 400);
+        EXPECT_EQ(s.TooltipTime, 1);
+        s.TooltipTime = 0.5f;
+        s.DrawTooltip(h.g.get());
+        const HudTest::DrawnText* text = h.Text("abcdefghij");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->x, c.x - 50);
+        EXPECT_EQ(text->y, 400);
+        EXPECT_EQ(text->alpha, 127);
+        for (int x : {c.frameLeft - 1, c.frameLeft, c.frameLeft + 129, c.frameLeft + 130}) {
+            if (x < 0 || x >= 1280)
+                continue;
+            SCOPED_TRACE(x);
+            const bool inside = x >= c.frameLeft && x < c.frameLeft + 130;
+            EXPECT_EQ(h.Pixel(x, 400) != 0, inside);
+            EXPECT_EQ(h.Pixel(x, 371) != 0, false);
+        }
+        EXPECT_NE(h.Pixel(std::max(c.frameLeft, 0), 372), 0u);
+    }
+
+    // Nothing once faded; nothing new while the pointer is on MENU or a box is up.
+    Hud h;
+    ScreenSelect& s = h.S();
+    s.TooltipTime = 0;
+    s.TooltipText = "gone";
+    s.DrawTooltip(h.g.get());
+    EXPECT_TRUE(h.drawn.empty());
+    s.MenuHover = true;
+    s.ShowTooltip("x", 1, 1);
+    EXPECT_EQ(s.TooltipTime, 0);
+    s.MenuHover = false;
+    s.ShowHelp(3, 600, 300, 0, -1);
+    s.ShowTooltip("x", 1, 1);
+    EXPECT_EQ(s.TooltipTime, 0);
+}
+
+TEST(ScreenSelectMessages, HelpCalloutAroundItsSpot)
+{
+    struct Case {
+        float angle;
+        int dx, dy;
+    } cases[] = {
+        {0, 0, 280},     {90, 400, 0},     {135, 350, -235}, {180, 0, -280},
+        {270, -400, 0},  {-90, -400, 0},   {-45, -350, 235}, {45, 353, 212},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        Hud h;
+        ScreenSelect& s = h.S();
+        s.TipClock = 9;
+        s.ShowHelp(3, 600, 300, c.angle, 2);
+        Orvo::SceneObject* tip = h.Tip("TIP");
+        Orvo::SceneObject* arrow = h.Tip("ARROW");
+        EXPECT_EQ(tip->x, 600 + c.dx);
+        EXPECT_EQ(tip->y, 300 + c.dy);
+        for (const char* name : {"BOX_1", "CHECK_1"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(h.Tip(name)->x, tip->x - 100);
+            EXPECT_EQ(h.Tip(name)->y, tip->y + 90);
+            EXPECT_FALSE(h.Tip(name)->hidden);
+        }
+        const float a = c.angle * 3.14159265358979f / 180;
+        EXPECT_NEAR(arrow->x, 600 + std::sin(a) * 50, 1e-3);
+        EXPECT_NEAR(arrow->y, 300 + std::cos(a) * 50, 1e-3);
+        EXPECT_EQ(arrow->angle, c.angle - 90);
+        EXPECT_EQ(arrow->effectType, 36);
+        EXPECT_EQ(arrow->depthLayer, 2);
+        EXPECT_EQ(tip->depthLayer, 2);
+        EXPECT_FALSE(tip->hidden);
+        EXPECT_FALSE(arrow->hidden);
+        EXPECT_EQ(tip->displayText, "<HELP_3>");
+        EXPECT_TRUE(s.TipSoundPending);
+        EXPECT_EQ(s.TipClock, 0);
+        EXPECT_TRUE(s.IsMessageShown());
+
+        // A second help waits until this one is closed.
+        s.ShowHelp(7, 100, 100, 0, -1);
+        EXPECT_EQ(tip->displayText, "<HELP_3>");
+    }
+}
+
+TEST(ScreenSelectMessages, ClosingTheHelpRunsItsActionOnce)
+{
+    Hud h;
+    ScreenSelect& s = h.S();
+    ScreenRecord& hall = h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+    hall.Items.push_back(InitSetting({{"CLOSE_HELP_3", "CLOSED_3"}}));
+    s.ShowHelp(3, 600, 300, 0, -1);
+    s.CloseHelp(false);
+    for (Orvo::SceneObject* o : s.TipScene->objects)
+        EXPECT_TRUE(o->hidden);
+    EXPECT_EQ(FlagCount(h.player, "CLOSED_3"), 1);
+    h.player.SF.clear();
+    s.CloseHelp(false);
+    EXPECT_EQ(FlagCount(h.player, "CLOSED_3"), 0);
+
+    // With fading the callout fades out and stays modal meanwhile.
+    s.ShowHelp(3, 600, 300, 0, -1);
+    s.CloseHelp(true);
+    EXPECT_EQ(FlagCount(h.player, "CLOSED_3"), 1);
+    EXPECT_TRUE(h.Tip("TIP")->flags & 0x20);
+    EXPECT_TRUE(s.IsMessageShown());
+
+    // Without an INIT item the help number is kept: a later close still runs the action.
+    hall.Items.clear();
+    h.player.SF.clear();
+    for (Orvo::SceneObject* o : s.TipScene->objects)
+        o->Hide(false);
+    s.ShowHelp(3, 600, 300, 0, -1);
+    s.CloseHelp(false);
+    EXPECT_FALSE(s.IsMessageShown());
+    hall.Items.push_back(InitSetting({{"CLOSE_HELP_3", "CLOSED_3"}}));
+    s.CloseHelp(false);
+    EXPECT_EQ(FlagCount(h.player, "CLOSED_3"), 1);
+}
+
+TEST(ScreenSelectMessages, ClicksOnTheHelp)
+{
+    for (bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked);
+        Hud h;
+        ScreenSelect& s = h.S();
+        h.player.SF = {"TUTORIAL"};
+        h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}}).Items.push_back(
+            InitSetting({{"CLOSE_HELP_3", "CLOSED_3"}}));
+        s.ShowHelp(3, 600, 300, 0, -1); // TIP at (600, 580), the check box at (500, 670)
+        Orvo::SceneObject* check = h.Tip("CHECK_1");
+        EXPECT_FALSE(s.TutorialHelpClick(500, 670));
+        EXPECT_EQ(check->behaviourA, 1);
+        if (!ticked) {
+            EXPECT_FALSE(s.TutorialHelpClick(500, 670));
+        }
+        EXPECT_EQ(check->behaviourA, ticked ? 1 : 0);
+        EXPECT_FALSE(s.TutorialHelpClick(600, 580)); // on the text box: nothing
+        EXPECT_FALSE(h.Tip("TIP")->flags & 0x20);
+
+        EXPECT_FALSE(s.TutorialHelpClick(100, 100));
+        EXPECT_TRUE(h.Tip("TIP")->flags & 0x20);
+        EXPECT_EQ(h.player.HasFlag("TUTORIAL"), !ticked);
+        EXPECT_TRUE(h.player.HasFlag("CLOSED_3"));
+    }
+
+    // A help numbered -1 takes the click for itself.
+    Hud h;
+    h.S().ShowHelp(3, 600, 300, 0, -1);
+    h.Tip("TIP")->behaviourA = -1;
+    EXPECT_TRUE(h.S().TutorialHelpClick(600, 580));
+}
+
+TEST(ScreenSelectMessages, HelpTextFollowsItsLayer)
+{
+    struct Case {
+        int layer;
+        float parallax;
+        int textX;
+    } cases[] = {{-1, 40, 560}, {1, 40, 600}, {1, 0, 560}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        Hud h;
+        ScreenSelect& s = h.S();
+        ScreenRecord& hall = h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+        hall.Scene->parallax[1] = c.parallax;
+        s.ShowHelp(3, 600, 300, 0, c.layer);
+        h.Draw();
+        // The 230 x 110 text area centred on TIP (600, 580): one line 30 high, its top at
+        // 580 - 30 - 3 - 15, the text centred in it.
+        const HudTest::DrawnText* text = h.Text("<HELP_3>");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->x, c.textX);
+        EXPECT_EQ(text->y, 532 + 24);
+        EXPECT_EQ(text->alpha, 255);
+        const HudTest::DrawnText* label = h.Text("<DISABLE_TUTORIAL>");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->x, 535);
+        EXPECT_EQ(label->y, 675);
+        EXPECT_EQ(h.Tip("TIP")->depthLayer, c.layer);
+        EXPECT_TRUE(h.Tip("CHECK_1")->invisible);
+        EXPECT_EQ(s.TipScene->parallax[1], c.layer == -1 ? 0 : c.parallax);
+    }
+}
+
+TEST(ScreenSelectMessages, DroppingAHeldSceneObject)
+{
+    Hud h;
+    ScreenSelect& s = h.S();
+    ScreenRecord& hall =
+        h.AddLocation("HALL", {{"STATUE", 20, 20, 100, 100}, {"STATUE_Shadow", 20, 20, 104, 104}});
+    hall.Items.push_back(InitSetting({{"CLEARCURSOR", "DROPPED"}, {"CLEARCURSOR_STATUE", "STATUE_DROPPED"}}));
+    Orvo::SceneObject* statue = hall.Scene->FindObject("STATUE");
+    ASSERT_NE(statue->shadow, nullptr);
+    ScriptItem held;
+    held.cursorObject = statue;
+    statue->x = 300;
+    statue->y = 200;
+    statue->angle = 30;
+    statue->shadow->Hide(false);
+    s.HeldItem = &held;
+    s.ClearCursor();
+    EXPECT_EQ(s.HeldItem, nullptr);
+    EXPECT_EQ(statue->x, 100);
+    EXPECT_EQ(statue->y, 100);
+    EXPECT_EQ(statue->angle, 0);
+    EXPECT_FALSE(statue->shadow->hidden);
+    EXPECT_TRUE(h.player.HasFlag("DROPPED"));
+    EXPECT_TRUE(h.player.HasFlag("STATUE_DROPPED"));
+
+    // An inventory picture only leaves the hand.
+    h.player.SF.clear();
+    ScriptItem key;
+    key.cursorObject = s.ItemsScene->FindObject("KEY");
+    key.cursorObject->x = 300;
+    s.HeldItem = &key;
+    s.ClearCursor();
+    EXPECT_EQ(s.HeldItem, nullptr);
+    EXPECT_EQ(key.cursorObject->x, 300);
+    EXPECT_TRUE(h.player.SF.empty());
+}
+
+TEST(ScreenSelectMessages, ThermometerVideoNotifications)
+{
+    Hud h;
+    ScreenSelect& s = h.S();
+    ScreenRecord& hall = h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+    hall.JigsawElementsPlaced = 5;
+    Orvo::SceneObject* hot = s.PuzzleFrame->FindObject("HOT");
+    s.Notify("SOMETHING_ELSE");
+    EXPECT_FALSE(hot->hidden);
+    s.Notify("FRAME_1_THERMOMETER_EXPLODE");
+    EXPECT_TRUE(hot->hidden);
+    EXPECT_EQ(hall.JigsawElementsPlaced, 5);
+    s.Notify("FINISH_THERMOMETER_EXPLODE");
+    EXPECT_FALSE(hot->hidden);
+    EXPECT_EQ(hall.JigsawElementsPlaced, 0);
+    s.Notify(nullptr);
+}
