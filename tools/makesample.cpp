@@ -506,7 +506,15 @@ void WriteScreenScenes()
                        {"BOX_1", 20, 20, 520, 340, 150, 150, 150},
                        {"CHECK_1", 14, 14, 520, 340, 60, 160, 60}});
 
-    WriteScene("gui_found", {{"FOUND", 200, 40, 640, 100, 80, 70, 40}});
+    // The received-items frame; its OK button serves every message box.
+    WriteScene("gui_found", {{"FOUND", 200, 40, 640, 100, 80, 70, 40},
+                             {"BOX", 560, 340, 640, 400, 120, 100, 70, Shape::Frame},
+                             {"OK", 100, 36, 640, 545, 60, 100, 60},
+                             {"OK_HIGHLIGHT", 100, 36, 640, 545, 90, 150, 90},
+                             {"OK_PRESSED", 100, 36, 640, 545, 30, 60, 30}});
+    // The pictures inside the HUD's journal button and compass, drawn where those sit.
+    WriteScene("DIARY_ANIM", {{"BOOK", 56, 66, 0, 0, 140, 100, 60}});
+    WriteScene("COMPASS_OPEN", {{"DIAL", 76, 76, 0, 0, 200, 180, 120, Shape::Ring}});
     WriteScene("frame_big", {{"FRAME", 1024, 640, 512, 320, 120, 100, 70, Shape::Frame},
                              {"CLOSE", 40, 40, 1000, 30, 150, 50, 40, Shape::Round},
                              {"CLOSE_PUSHED", 40, 40, 1000, 30, 100, 30, 20, Shape::Round},
