@@ -314,7 +314,9 @@ bool Intro::UpdateAndFireEvents(float dt, ScreenSelect* screen, QelFile* scene)
     }
     if (looped)
         NotifyMenu(app, "LOOP_" + upper);
-    if (!screen && changed)
+    // Like the frame event, an end no location takes goes to the menu (and on to the game): the
+    // videos of the game's own scenes, such as its puzzle frame, are ended there.
+    if (changed && !located)
         NotifyMenu(app, "FINISH_" + upper);
     return changed;
 }

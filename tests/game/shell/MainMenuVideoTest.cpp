@@ -107,3 +107,58 @@ TEST(MainMenuVideos, IdleLoopStartsAndTheGreetingPlaysOncePerRun)
     delete board;
     Intro::SetVideoManager(nullptr);
 }
+
+namespace {
+
+// Stands in for the running game: hears what the menu passes on.
+class RecordingGame : public CEventListener {
+public:
+    RecordingGame() : CEventListener(0, nullptr) {}
+    void Notify(const char* text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+int gScreenMarker = 0;
+
+} // namespace
+
+TEST(MainMenuVideos, EventsNoLocationTakesReachTheGameThroughTheMenu)
+{
+    VideoMenuApp app;
+    app.mWidth = 1280;
+    app.mHeight = 800;
+    SceneTest::SceneDir dir;
+    WriteClip(dir.Path(), "CLIP", nullptr);
+    Orvo::TheoraVideoManager manager(0);
+    Intro::SetVideoManager(&manager);
+    // A game runs, but the scene of the video is none of its locations (a puzzle frame, say).
+    Intro::GameHooks hooks{};
+    hooks.runningScreen = [] { return reinterpret_cast<ScreenSelect*>(&gScreenMarker); };
+    hooks.hasLocation = [](ScreenSelect*, const Orvo::QelFile*) { return false; };
+    hooks.runInitAction = [](ScreenSelect*, const Orvo::QelFile*, const std::string&) {
+        ADD_FAILURE() << "no location action runs";
+        return false;
+    };
+    Intro::SetGameHooks(hooks);
+
+    Board* board = new Board(&app);
+    MainMenu* menu = board->GetMainMenu();
+    ASSERT_NE(menu, nullptr);
+    RecordingGame game;
+    menu->mPlayer = &game;
+    {
+        Orvo::QelFile frame(&app, "PuzzleFrame", false);
+        Intro video(&app, "CLIP", 0, 1, 0.0f, true, false, true, true);
+        for (int tick = 0; tick < 100; ++tick) {
+            video.UpdateAndFireEvents(1.0f, Intro::RunningScreen(), &frame);
+            manager.DecodePending();
+            video.Render(nullptr, &frame);
+        }
+    }
+    EXPECT_EQ(game.texts, (std::vector<std::string>{"FRAME_1_CLIP", "FINISH_CLIP"}));
+    menu->mPlayer = nullptr;
+    Intro::SetGameHooks(Intro::GameHooks{});
+    app.mBoard = nullptr;
+    delete board;
+    Intro::SetVideoManager(nullptr);
+}
