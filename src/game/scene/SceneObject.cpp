@@ -293,11 +293,29 @@ void SceneObject::Draw(Graphics* g, Image* image, QelFile* sc)
 
     if (additive)
         g->SetDrawMode(DrawMode::Additive);
+    // Textured quads need the Direct3D screen; elsewhere every object is blitted.
+    const bool on3D = g->mIs3D;
+    bool asQuad = (scale != 100 && angle != 0 && sc->app && sc->app->Is3DAccelerated() && on3D) ||
+                  (track && on3D && sc->quadDrawing) ||
+                  (on3D && (effectType == Grass || effectType == Cloth || effectType == Character ||
+                            effectType == Flashlight || effectType == Uv));
+    if ((effectType == None || effectType == Lamp) && sc->depthShading && on3D &&
+        (floorPlane || wallPlane || sc->quadDrawing)) {
+        InvalidateQuad();
+        asQuad = true;
+    }
     if (sc->depthShading) {
         int grey = 255 - int(depthLayer * 40 * sc->rainLevel);
         tintR = tintG = tintB = grey;
     }
-    // Textured quads need the Direct3D screen; elsewhere every object is blitted.
+    if (asQuad) {
+        DrawQuadForm(g, image, sc);
+        if (additive)
+            g->SetDrawMode(DrawMode::Normal);
+        if (effect)
+            effect->Draw(g);
+        return;
+    }
 
     int sx, sy, w, h;
     if (!fromOwnImage) {
