@@ -109,12 +109,19 @@ public:
     bool hintPanel = false;
     float sceneClock = 0;
     float parallax[4] = {0, 0, 0, 0};
+    // Set by the in-game screen's camera: the layers follow the pointer, and are still moving.
+    bool parallaxActive = false;
+    bool layersMoving = false;
     bool depthShading = false;
     float floorFactor = 1.0f;
     bool glintsOff = false;
     float rainLevel = 0;
     std::vector<SceneObject*> objects;
     float sceneLength = 0;
+    // A hidden-object search runs in this scene (HOSCENE).
+    bool hiddenObjectMode = false;
+    // The pointer in screen pixels, given every frame for pointer-following effects.
+    int pointerX = 0, pointerY = 0;
     bool flashlightOn = false;
     int lightX = 0, lightY = 0;
     int darknessAlpha = 230;

@@ -62,6 +62,10 @@ public:
     Image* ownImage = nullptr;
     QelFile* childScene = nullptr;
     bool hintMark = false;
+    // The in-game screen's glint on a scripted object: the mark asks for it and the screen
+    // restarts the timer (seconds) whenever it has run out.
+    bool glintMark = false;
+    float glintTimer = 0;
     bool inactive = false;
     bool centred = false;
     bool invisible = false;

@@ -92,6 +92,12 @@ void ScreenSelect::Update(float dt)
     AdvanceAchievementPopups(dt);
     UpdateCamera(dt);
     UpdateJigsawSwitch(dt);
+    // The active scene's pointer-following effects take the pointer from the scene.
+    if (ScreenRecord* pointed = ActiveScreen())
+        if (pointed->Scene) {
+            pointed->Scene->pointerX = MouseX;
+            pointed->Scene->pointerY = MouseY;
+        }
     UpdateLampSpot();
 
     MissPenalty = std::max(0.0f, MissPenalty - s);
@@ -224,6 +230,8 @@ void ScreenSelect::UpdateCamera(float dt)
     const int view = ViewWidth();
     if (view == 1280 || !scene->depthShading) {
         std::fill(scene->parallax, scene->parallax + 4, 0.0f);
+        scene->parallaxActive = false;
+        scene->layersMoving = false;
         return;
     }
     const float c = -(CameraX - view / 2.0f);
@@ -240,6 +248,8 @@ void ScreenSelect::UpdateCamera(float dt)
     // The layers snap onto their aims together, once every one of them is close.
     for (int i = 0; i < 4; ++i)
         scene->parallax[i] = moving ? moved[i] : aim[i];
+    scene->parallaxActive = true;
+    scene->layersMoving = moving;
 }
 
 void ScreenSelect::UpdateJournalButton(float s)
@@ -416,6 +426,13 @@ void ScreenSelect::UpdatePointer(float s)
                 pointerSet = true;
             }
         }
+        // Glints of the location's marked objects restart once they have run out.
+        if (ScreenRecord* glinting = ActiveScreen())
+            for (ScriptItem& item : glinting->Items) {
+                Orvo::SceneObject* o = item.object;
+                if (o && o->glintMark && !(o->flags & Orvo::kFlagStatic) && o->glintTimer <= 0)
+                    o->glintTimer = 0.1f;
+            }
     }
 
     if (FreezeTime <= 0 && ((hoverRuns && !pointerSet) || (!hoverRuns && HoveredItem < 0) || NoticeRunning() ||

@@ -105,6 +105,7 @@ bool ScreenSelect::LoadState(KeyValueStore* store)
             if (valid) {
                 record.HOItem = store->GetString(store->IndexedKey("HOItem", i));
                 record.HOScene = true;
+                scene->hiddenObjectMode = true;
                 scene->depthShading = false;
                 record.HOSceneItems = std::move(items);
                 record.AllFound = store->GetBool(store->IndexedKey("AllFound", i));

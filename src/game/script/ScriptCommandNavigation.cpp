@@ -231,6 +231,7 @@ void Player::CmdHoScene(const CommandCall& c)
     if (mScreenSelect)
         mScreenSelect->CloseHelp(false);
     record->HOScene = true;
+    scene->hiddenObjectMode = true;
     record->HOItem = c.argument;
     record->AllFound = false;
     record->HOSceneItems.clear();
