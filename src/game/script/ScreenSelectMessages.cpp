@@ -132,17 +132,17 @@ void ScreenSelect::DrawMessageBox(Orvo::Graphics* g)
         found->Draw(g, 0);
         r.mY += 25;
     }
-    Orvo::QelFile* okScene = GuiPanel;
+    // With "gui_found" the box's OK button is that scene's, and the pointer's hover test follows.
+    if (found) {
+        found->offsetX = W / 2 - 640;
+        Hud.Ok = found->FindObject("OK");
+        Hud.OkHighlight = found->FindObject("OK_HIGHLIGHT");
+        Hud.OkPressed = found->FindObject("OK_PRESSED");
+    }
     Orvo::SceneObject* ok = Hud.Ok;
     Orvo::SceneObject* okHighlight = Hud.OkHighlight;
     Orvo::SceneObject* okPressed = Hud.OkPressed;
-    if (found) {
-        found->offsetX = W / 2 - 640;
-        okScene = found;
-        ok = found->FindObject("OK");
-        okHighlight = found->FindObject("OK_HIGHLIGHT");
-        okPressed = found->FindObject("OK_PRESSED");
-    }
+    Orvo::QelFile* okScene = ok ? ok->scene : nullptr;
 
     if (MessageHasOk)
         r.mY -= 50;
@@ -445,7 +445,11 @@ void ScreenSelect::Notify(const char* text)
         if (Orvo::SceneObject* hot = Find(PuzzleFrame, "HOT"))
             hot->Hide(false);
     } else if (event == "FINISH_THERMOMETER_EXPLODE") {
-        // Scene objects hold no video player of their own here, so nothing is left to free.
+        // The event comes from this video's own update, which touches nothing of it afterwards.
+        if (Orvo::SceneObject* video = Find(PuzzleFrame, "VIDEO_Thermometer_Explode")) {
+            delete video->video;
+            video->video = nullptr;
+        }
         if (Orvo::SceneObject* hot = Find(PuzzleFrame, "HOT"))
             hot->Show(false);
         if (ScreenRecord* active = ActiveScreen())

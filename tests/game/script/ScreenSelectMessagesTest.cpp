@@ -212,6 +212,16 @@ TEST(ScreenSelectMessages, OkButtonByState)
         EXPECT_EQ(h.Text("<OK>")->red, c.brightness);
     }
 
+    // The pointer's hover follows the button where it is drawn.
+    Hud h;
+    h.S().ShowMessage("Hello", false, false, false);
+    h.S().MessageAlpha = 1;
+    h.Draw();
+    h.S().MouseMove(600, 368);
+    EXPECT_TRUE(h.S().OkHover);
+    h.S().MouseMove(600, 300);
+    EXPECT_FALSE(h.S().OkHover);
+
     // Without OK objects in "gui_found" the box has no button.
     Hud bare(1280, false);
     bare.S().ShowMessage("Hello", false, false, false);
