@@ -253,14 +253,41 @@ TEST(ScriptInventoryCommands, CluesStoriesAndTheJournal)
     EXPECT_TRUE(game.player.HasFlag("RUN"));
 }
 
-TEST(ScriptInventoryCommands, HelpNeedsTheTutorialFlag)
+TEST(ScriptInventoryCommands, HelpNeedsTheTutorialFlagAndTakesFractionsOfTheWindow)
 {
     Game game;
     ScreenSelect& screen = game.Screen();
-    // Without the flag nothing is shown (the Tip scene stays hidden), with it the help shows.
+    ASSERT_NE(screen.TipScene->FindObject("ARROW"), nullptr);
     game.Run(kHall, "VASE", "HELP=2,0.5,0.25");
     EXPECT_FALSE(screen.IsMessageShown());
+
     game.player.SF.push_back("TUTORIAL");
+    struct Case {
+        const char* text;
+        float x, y; // where the arrow stands: 50 px from the point towards the text box
+    } cases[] = {
+        {"HELP=2,0.5,0.25", 640, 250},          // the middle of 1280 and a quarter of 800
+        {"HELP=3,300,0.5,0,-1", 300, 450},      // pixels, not moved with the scene
+        {"HELP=4,300,20,0,2", 310, 90},         // pixels relative to the scene at (10, 20)
+        {"HELP=5,0,0,90", 50, 0},               // the arrow turned towards the text box
+    };
+    game.Scene(kHall)->offsetX = 10;
+    game.Scene(kHall)->offsetY = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        screen.CloseHelp(false);
+        game.Run(kHall, "VASE", c.text);
+        SceneObject* arrow = screen.TipScene->FindObject("ARROW");
+        EXPECT_TRUE(screen.IsMessageShown());
+        EXPECT_NEAR(arrow->x, c.x, 0.01);
+        EXPECT_NEAR(arrow->y, c.y, 0.01);
+    }
+    // HELP=-1 closes the help with a fade.
+    game.Run(kHall, "VASE", "HELP=-1");
+    EXPECT_TRUE(screen.TipScene->FindObject("TIP")->flags & Orvo::kFlagFadingOut);
     // Out-of-range and malformed numbers are taken without harm.
-    EXPECT_TRUE(game.Run(kHall, "VASE", "HELP=2,1e30,-1e30,7,3 HELP=x,y HELP=3,nan,inf HELP=-1"));
+    for (const char* text : {"HELP=2,1e30,-1e30,7,3", "HELP=x,y", "HELP=3,nan,inf"}) {
+        screen.CloseHelp(false);
+        EXPECT_TRUE(game.Run(kHall, "VASE", text));
+    }
 }
