@@ -9,6 +9,7 @@
 #include "game/scene/SceneObject.h"
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
+#include "game/script/ScriptHost.h"
 #include "game/shell/GameApp.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
@@ -74,6 +75,12 @@ public:
         img->NotifyBitsChanged();
         return img;
     }
+};
+
+// The script host hears every sound the screen plays.
+struct SoundLog : ScriptHost {
+    void PlaySound(const std::string& name, bool, bool, bool) override { sounds.push_back(name); }
+    std::vector<std::string> sounds;
 };
 
 struct Placed {
@@ -172,7 +179,8 @@ struct Hud {
     LogFont medium{30, 24, &drawn};
     Orvo::Font* oldSmall = Orvo::FONT_OSPRAVENSMALL;
     Orvo::Font* oldMedium = Orvo::FONT_OSPRAVENMEDIUM;
-    Player player{static_cast<ScriptHost*>(nullptr)};
+    SoundLog host;
+    Player player{&host};
     std::unique_ptr<ScreenSelect> screen;
     Orvo::MemoryImage target;
     std::unique_ptr<Orvo::Graphics> g;

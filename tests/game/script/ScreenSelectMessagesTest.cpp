@@ -56,14 +56,14 @@ TEST(ScreenSelectMessages, OpeningTheBox)
     struct Case {
         const char* name;
         bool menuHover, alreadyOpen, helpShown, force;
-        bool opens;
+        bool opens, sounds;
     } cases[] = {
-        {"closed", false, false, false, false, true},
-        {"pointer on MENU", true, false, false, false, false},
-        {"pointer on MENU, forced", true, false, false, true, true},
-        {"a box already open", false, true, false, false, false},
-        {"a box already open, forced", false, true, false, true, true},
-        {"tutorial help shown", false, false, true, false, false},
+        {"closed", false, false, false, false, true, true},
+        {"pointer on MENU", true, false, false, false, false, false},
+        {"pointer on MENU, forced", true, false, false, true, true, true},
+        {"a box already open", false, true, false, false, false, false},
+        {"a box already open, forced", false, true, false, true, true, false},
+        {"tutorial help shown", false, false, true, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,8 +79,10 @@ TEST(ScreenSelectMessages, OpeningTheBox)
         if (c.helpShown)
             s.ShowHelp(3, 600, 300, 0, -1);
         s.TopMessageTime = 4;
+        h.host.sounds.clear();
         s.ShowMessage("New", c.force, false, false);
         EXPECT_EQ(s.MessageText == "New", c.opens);
+        EXPECT_EQ(h.host.sounds, c.sounds ? std::vector<std::string>{"MESSAGE_BOX"} : std::vector<std::string>{});
         if (!c.opens)
             continue;
         EXPECT_TRUE(s.MessageOpen);
@@ -99,13 +101,18 @@ TEST(ScreenSelectMessages, OpeningTheBox)
         EXPECT_EQ(s.TopMessageTime, 1);
     }
 
+    // A talk sounds its own way; the received-items frame brings its sound with it.
     Hud h;
     h.S().ShowMessage("Talk", true, true, false);
+    EXPECT_EQ(h.host.sounds, std::vector<std::string>{"TALK"});
     EXPECT_TRUE(h.S().TalkMode);
     EXPECT_EQ(h.S().MessageWidth, 800);
     EXPECT_EQ(h.S().MessageHeight, 70);
     h.S().TopMessageTime = 0.5f;
+    h.S().FireSpawn();
+    h.host.sounds.clear();
     h.S().ShowMessage("Found", true, false, true);
+    EXPECT_TRUE(h.host.sounds.empty());
     EXPECT_TRUE(h.S().SpawnFrame);
     EXPECT_EQ(h.S().TopMessageTime, 0.5f);
 }
@@ -390,6 +397,23 @@ TEST(ScreenSelectMessages, TooltipFrameStaysOnScreen)
     s.ShowHelp(3, 600, 300, 0, -1);
     s.ShowTooltip("x", 1, 1);
     EXPECT_EQ(s.TooltipTime, 0);
+}
+
+TEST(ScreenSelectMessages, TooltipFadesAndGivesWayToTheBanner)
+{
+    Hud h;
+    ScreenSelect& s = h.S();
+    s.ShowTooltip("abc", 640, 400);
+    s.Update(10); // a tenth of a second takes a fifth of the tooltip
+    EXPECT_FLOAT_EQ(s.TooltipTime, 0.8f);
+    s.DrawTooltip(h.g.get());
+    ASSERT_NE(h.Text("abc"), nullptr);
+    EXPECT_EQ(h.Text("abc")->alpha, 204);
+
+    h.drawn.clear();
+    s.ShowTopMessage("Careful", 5);
+    s.DrawTooltip(h.g.get());
+    EXPECT_EQ(h.Text("abc"), nullptr);
 }
 
 TEST(ScreenSelectMessages, HelpCalloutAroundItsSpot)
