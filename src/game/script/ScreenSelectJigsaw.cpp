@@ -7,7 +7,9 @@
 #include "app/Strings.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
+#include "game/shell/Intro.h"
 #include "graphics/Graphics.h"
+#include "platform/VideoPlayer.h"
 #include "resources/ResourceIds.h"
 
 #include <algorithm>
@@ -68,6 +70,16 @@ void DrawObject(Orvo::Graphics* g, Orvo::SceneObject* o)
 {
     if (o && o->scene)
         o->Draw(g, o->scene->atlasImage, o->scene);
+}
+
+// The burst plays the frame's explosion clip; the clip exists once the frame has drawn it.
+void ResumeBurstVideo(Orvo::QelFile* frame)
+{
+    Orvo::SceneObject* o = Find(frame, "VIDEO_Thermometer_Explode");
+    Intro* video = o ? o->video : nullptr;
+    Orvo::VideoClip* clip = video ? video->GetClip() : nullptr;
+    if (clip && !video->IsFinished() && !clip->HasEnded())
+        clip->Resume();
 }
 
 } // namespace
@@ -260,6 +272,8 @@ void ScreenSelect::DrawJigsaw(Orvo::Graphics* g)
     } else {
         const bool arrived = ThermometerLevel != target;
         ThermometerLevel = target;
+        if (active->JigsawElementsPlaced == kBurstPieces)
+            ResumeBurstVideo(frame);
         if (active->JigsawElementsPlaced == kBurstPieces && arrived) {
             PlaySound("jigsaw_complete");
             FindItemForJigsaw(*active);
