@@ -145,6 +145,7 @@ private:
     void DeriveObject(SceneObject* object, int i);
     void LinkPart(SceneObject* part, const std::string& displayName);
     void DrawObjectPlain(Graphics* g, SceneObject* object, int pass);
+    void DrawBlinkGlints(Graphics* g, SceneObject* object, int objectIndex);
     Image* LoadSceneImage(const std::string& path);
 };
 

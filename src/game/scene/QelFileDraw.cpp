@@ -1,8 +1,11 @@
 #include "app/OrvoAppBase.h"
+#include "app/Random.h"
 #include "game/scene/AnimationTrack.h"
+#include "game/scene/ParticleEmitter.h"
 #include "game/scene/QelFile.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "resources/ResourceIds.h"
 
 #include <cmath>
 
@@ -123,6 +126,12 @@ void QelFile::Draw(Graphics* g, int pass)
     PostDrawObject(g, nullptr, 1, pass);
     if (backgroundImage)
         g->SetClipRect(offsetX, offsetY, backgroundImage->mWidth, backgroundImage->mHeight);
+    if (pass == 1 && sparkEmitter) {
+        g->SetDrawMode(DrawMode::Additive);
+        sparkEmitter->Draw(g, nullptr, IMAGE_LENS_FLARE, this, 1);
+        sparkEmitter->Draw(g, nullptr, IMAGE_SMOKESMALL, this, 2);
+        g->SetDrawMode(DrawMode::Normal);
+    }
 
     // The list may not change under the loop: hooks may hide objects but not remove them.
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -141,9 +150,65 @@ void QelFile::Draw(Graphics* g, int pass)
             PostDrawObject(g, o, 1, pass);
         }
     }
+    if (!glintsOff)
+        for (size_t i = 0; i < objects.size(); ++i)
+            DrawBlinkGlints(g, objects[i], int(i));
+    if (pass == 0 && sparkEmitter) {
+        g->SetDrawMode(DrawMode::Additive);
+        if (g->mIs3D)
+            sparkEmitter->Draw(g, nullptr, IMAGE_FIREWORKS, this, 0);
+        g->SetDrawMode(DrawMode::Normal);
+    }
     int w = app ? app->mWidth : (g->mDestImage ? g->mDestImage->mWidth : 0);
     int h = app ? app->mHeight : (g->mDestImage ? g->mDestImage->mHeight : 0);
     g->SetClipRect(0, 0, w, h);
+    if (pass == 1 && g->mIs3D && trailEmitter) {
+        g->SetDrawMode(DrawMode::Additive);
+        trailEmitter->Draw(g, nullptr, IMAGE_LENS_FLARE, this, 0);
+        g->SetDrawMode(DrawMode::Normal);
+    }
+}
+
+void QelFile::DrawBlinkGlints(Graphics* g, SceneObject* o, int objectIndex)
+{
+    if (!o->blink || o->hidden || o->alpha <= 0 || (o->flags & (kFlagStatic | kFlagFadingOut)))
+        return;
+    Image* image = atlasImage ? atlasImage : o->ownImage;
+    if (!o->glints && image) {
+        o->glints = new BlinkGlint[kBlinkGlints];
+        // Points of the picture that are not see-through, filled from the last entry down.
+        const int w = GetObjectWidth(objectIndex), h = GetObjectHeight(objectIndex);
+        int next = kBlinkGlints - 1;
+        for (int tries = 0; w > 0 && h > 0 && tries < 100 && next >= 0; ++tries) {
+            const int rx = CrtRand() % w;
+            const int ry = CrtRand() % h;
+            const int px = int(o->x + rx - w / 2), py = int(o->y + ry - h / 2);
+            if ((o->GetPixelAt(px, py, image, this, true) >> 24) > 10) {
+                o->glints[next].x = px;
+                o->glints[next].y = py;
+                --next;
+            }
+        }
+    }
+    if (!IMAGE_FIREWORKS)
+        return;
+    const float shift = ParallaxOf(o->depthLayer);
+    if (o->glints) {
+        g->SetModulateImages(true);
+        for (int k = 0; k < kBlinkGlints; ++k) {
+            const BlinkGlint& e = o->glints[k];
+            if (!(e.timer > 0 && e.timer <= 1))
+                continue;
+            g->SetColor(Color(255, 255, 255, int(std::sin(float(M_PI) * e.timer) * 255)));
+            g->DrawImage(IMAGE_FIREWORKS, int(offsetX + e.x - 5 + shift), offsetY + e.y - 5, 10, 10);
+        }
+        g->SetModulateImages(false);
+    }
+    const float t = o->behaviourA;
+    if (t > 0 && t < 0.5f) {
+        const int s = int(std::sin(2 * float(M_PI) * t) * 48);
+        g->DrawImage(IMAGE_FIREWORKS, int(o->x - s / 2 + offsetX + shift), int(o->y - s / 2 + offsetY), s, s);
+    }
 }
 
 int QelFile::HitTest(int x, int y, int radius, int threshold)

@@ -22,6 +22,7 @@ SceneObject::SceneObject(QelFile* owner) : scene(owner) {}
 SceneObject::~SceneObject()
 {
     delete video;
+    delete[] glints;
     delete track;
     delete ownImage;
     delete childScene;

@@ -20,6 +20,13 @@ class ParticleEmitter;
 class QelFile;
 class SceneFileReader;
 
+// One glint of a blinking object: a point of its picture and a timer; drawn while 0 < timer <= 1.
+struct BlinkGlint {
+    int x = 0, y = 0;
+    float timer = 0;
+};
+constexpr int kBlinkGlints = 10;
+
 class SceneObject : public ObjectBehaviourState {
 public:
     explicit SceneObject(QelFile* owner);
@@ -66,6 +73,8 @@ public:
     // restarts the timer (seconds) whenever it has run out.
     bool glintMark = false;
     float glintTimer = 0;
+    // kBlinkGlints entries, made by the first draw of a blinking object; owned.
+    BlinkGlint* glints = nullptr;
     bool inactive = false;
     bool centred = false;
     bool invisible = false;

@@ -346,6 +346,14 @@ void QelFile::Update(float dt)
             o.behaviourA -= s;
             if (o.behaviourA <= 0 && o.blinkOrder == blinkCeiling)
                 restartBlink = true;
+            if (o.glints) {
+                for (int k = 0; k < kBlinkGlints; ++k)
+                    o.glints[k].timer -= s;
+                // The glints come one after another, half a second apart, a second from now.
+                if (o.glints[kBlinkGlints - 1].timer < 0)
+                    for (int k = 0; k < kBlinkGlints; ++k)
+                        o.glints[k].timer = k * 0.5f + 1;
+            }
         }
         if (o.stars && !(o.flags & kFlagStatic)) {
             const float before = o.behaviourA;
