@@ -18,6 +18,7 @@
 #include "game/shell/ServedPictures.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "resources/ResourceIds.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -290,6 +291,9 @@ public:
 
 TEST(MainMenuWeather, SnowFallsOverTheMenuScene)
 {
+    // Fonts an earlier application of this process loaded are gone with it; this one loads none.
+    for (int id = Orvo::FONT_OSPRAVENSMALL_ID; id <= Orvo::FONT_OSPRAVEN_ID; ++id)
+        Orvo::GetFontRefById(static_cast<Orvo::ResourceId>(id)) = nullptr;
     InSampleData data;
     PictureApp app;
     data.Enter();
