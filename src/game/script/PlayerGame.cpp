@@ -6,6 +6,7 @@
 #include "game/scene/QelFile.h"
 #include "game/script/CutsceneHooks.h"
 #include "game/script/Diary.h"
+#include "game/script/EffectHooks.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/WeatherLayer.h"
 #include "game/shell/CEventListener.h"
@@ -48,6 +49,7 @@ void InstallRunningGame()
     hooks.createWeather = [](GameApp* app) -> Orvo::WeatherLayer* { return new WeatherLayer(app); };
     MainMenu::SetGameHooks(hooks);
     InstallCutsceneHooks();
+    InstallEffectHooks();
 }
 
 void Player::VisitShopFromMenu()
