@@ -14,7 +14,7 @@
 namespace PuzzleTest {
 
 struct ImageScene {
-    // The atlas picture is atlasW x atlasH, opaque white; every rectangle of the spec lies in it.
+    // The atlas picture is atlasW x atlasH, opaque white; every rectangle the scene gives lies in it.
     ImageScene(const SceneTest::SceneSpec& spec, int atlasW = 64, int atlasH = 64)
     {
         SetPuzzleHost(&host);
