@@ -1,6 +1,7 @@
 #include "game/puzzles/CPictureTurn.h"
 
 #include "app/Random.h"
+#include "app/Strings.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
@@ -8,28 +9,14 @@
 #include <cmath>
 #include <string>
 
-namespace {
-
-bool StartsWithPic(const char* name)
-{
-    std::string n = name ? name : "";
-    if (n.size() < 3)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        if ((n[i] & ~0x20) != "PIC"[i])
-            return false;
-    return true;
-}
-
-} // namespace
-
 CPictureTurn::CPictureTurn(Orvo::QelFile* scene) : CEventListener(1001, scene)
 {
     if (!scene)
         return;
     for (int i = 0; i < scene->ObjectCount(); ++i) {
         Orvo::SceneObject* o = scene->objects[i];
-        if (!StartsWithPic(scene->GetObjectName(i)))
+        const char* name = scene->GetObjectName(i);
+        if (!name || !Orvo::StartsWithNoCase(name, "PIC", 3))
             continue;
         o->piece = true;
         if (o->angle == 0)

@@ -1,6 +1,7 @@
 #include "game/puzzles/CRingPuzzle.h"
 
 #include "app/Random.h"
+#include "app/Strings.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
@@ -8,28 +9,14 @@
 #include <cmath>
 #include <string>
 
-namespace {
-
-bool StartsWithRing(const char* name)
-{
-    std::string n = name ? name : "";
-    if (n.size() < 4)
-        return false;
-    for (int i = 0; i < 4; ++i)
-        if ((n[i] & ~0x20) != "RING"[i])
-            return false;
-    return true;
-}
-
-} // namespace
-
 CRingPuzzle::CRingPuzzle(Orvo::QelFile* scene) : CEventListener(1011, scene)
 {
     if (!scene)
         return;
     for (int i = 0; i < scene->ObjectCount(); ++i) {
         Orvo::SceneObject* o = scene->objects[i];
-        if (!StartsWithRing(scene->GetObjectName(i)))
+        const char* name = scene->GetObjectName(i);
+        if (!name || !Orvo::StartsWithNoCase(name, "RING", 4))
             continue;
         o->piece = true;
         ++ringCount;
