@@ -13,6 +13,7 @@
 #include "game/script/ScreenSelectHost.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/MessageBox.h"
+#include "RecordingImage.h"
 #include "graphics/Color.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
@@ -225,48 +226,8 @@ struct Game {
     }
 };
 
-// One draw that reached the destination: a stretched picture or a batch of triangles.
-struct DrawCall {
-    Orvo::Image* image = nullptr;
-    Orvo::Rect dest;
-    Orvo::Color color;
-    int drawMode = 0;
-    std::vector<Orvo::TexturedVertex> vertices; // three per triangle
-};
-
-// A 1280 x 800 destination that keeps the stretched pictures and triangles drawn on it.
-class RecordingImage : public Orvo::Image {
-public:
-    RecordingImage()
-    {
-        mWidth = 1280;
-        mHeight = 800;
-    }
-    void StretchBlt(Orvo::Image* src, const Orvo::Rect& destRect, const Orvo::Rect&, const Orvo::Rect&,
-                    const Orvo::Color& color, int drawMode, bool) override
-    {
-        DrawCall c;
-        c.image = src;
-        c.dest = destRect;
-        c.color = color;
-        c.drawMode = drawMode;
-        calls.push_back(c);
-    }
-    void DrawTexturedTriangles(Orvo::Image* texture, const Orvo::TexturedVertex (*triangles)[3], int count,
-                               const Orvo::Rect&, const Orvo::Color& color, int drawMode, float, float,
-                               bool) override
-    {
-        DrawCall c;
-        c.image = texture;
-        c.color = color;
-        c.drawMode = drawMode;
-        for (int i = 0; i < count; ++i)
-            for (int k = 0; k < 3; ++k)
-                c.vertices.push_back(triangles[i][k]);
-        calls.push_back(c);
-    }
-    std::vector<DrawCall> calls;
-};
+using DrawRecording::DrawCall;
+using DrawRecording::RecordingImage;
 
 // A recording destination and a context on it, on the 3D display or not.
 struct Canvas {

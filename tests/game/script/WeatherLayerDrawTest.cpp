@@ -51,7 +51,7 @@ TEST(WeatherDraw, SnowAmountChoosesHowManyFlakesAndTheirOpacity)
             auto g = f.Context(is3D);
             w.DrawSnow(g.get(), 0, c.amount, 0, false);
             EXPECT_FALSE(g->GetModulateImages());
-            const auto& calls = f.mScreen.mCalls;
+            const auto& calls = f.mScreen.calls;
             if (c.flakes == 0) {
                 EXPECT_TRUE(calls.empty());
                 continue;
@@ -95,12 +95,12 @@ TEST(WeatherDraw, FlakeOpacityFadesAtTheEdgesOfTheField)
         w.DrawSnow(g.get(), 0, 1, 0, false);
         if (c.alpha == 0) {
             // Invisible flakes stay out of the batch: a colour word of 0 would draw opaque.
-            EXPECT_TRUE(f.mScreen.mCalls.empty());
+            EXPECT_TRUE(f.mScreen.calls.empty());
             continue;
         }
-        ASSERT_EQ(f.mScreen.mCalls.size(), 1u);
-        ASSERT_EQ(f.mScreen.mCalls[0].vertices.size(), 3u);
-        EXPECT_EQ(Alpha(f.mScreen.mCalls[0].vertices[0].color), c.alpha);
+        ASSERT_EQ(f.mScreen.calls.size(), 1u);
+        ASSERT_EQ(f.mScreen.calls[0].vertices.size(), 3u);
+        EXPECT_EQ(Alpha(f.mScreen.calls[0].vertices[0].color), c.alpha);
     }
 }
 
@@ -127,8 +127,8 @@ TEST(WeatherDraw, FlakeSizeAndPlaceFollowItsDepth)
         // 1280 x 800: the field's middle lands at (640, 200).
         const float sx = 100 / d * 0.25f * 3 * 1280 / 1000 + 640;
         const float sy = 100 / d * 0.25f * 1.5f * 800 / 1000 + 200;
-        ASSERT_EQ(f.mScreen.mCalls.size(), 1u);
-        const DrawCall& call = f.mScreen.mCalls[0];
+        ASSERT_EQ(f.mScreen.calls.size(), 1u);
+        const DrawCall& call = f.mScreen.calls[0];
         if (c.is3D) {
             ASSERT_EQ(call.vertices.size(), 3u);
             EXPECT_FLOAT_EQ(call.vertices[0].x, sx);
@@ -180,7 +180,7 @@ TEST(WeatherDraw, FlakesInsideTheFrameOnlyAndACircleTakesItsWidthAsRadius)
         EXPECT_EQ(w.snowWidth, c.w);
         auto g = f.Context(true);
         w.DrawSnow(g.get(), 0, 1, 0, false);
-        EXPECT_EQ(f.mScreen.mCalls.size(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(f.mScreen.calls.size(), c.drawn ? 1u : 0u);
     }
 }
 
@@ -192,7 +192,7 @@ TEST(WeatherDraw, FlakePassNeedsTheSmokeImage)
     w.SmokeImage = nullptr;
     auto g = f.Context(true);
     w.DrawSnow(g.get(), 0, 1, 0, false);
-    EXPECT_TRUE(f.mScreen.mCalls.empty());
+    EXPECT_TRUE(f.mScreen.calls.empty());
 }
 
 TEST(WeatherDraw, GlintsOnlyOnThe3DScreenWhenAskedForAndBlownByTheGust)
@@ -219,11 +219,11 @@ TEST(WeatherDraw, GlintsOnlyOnThe3DScreenWhenAskedForAndBlownByTheGust)
         EXPECT_FALSE(g->GetModulateImages());
         EXPECT_EQ(g->GetDrawMode(), Orvo::DrawMode::Normal);
         if (!c.drawn) {
-            EXPECT_TRUE(f.mScreen.mCalls.empty());
+            EXPECT_TRUE(f.mScreen.calls.empty());
             continue;
         }
-        ASSERT_EQ(f.mScreen.mCalls.size(), 1u);
-        const DrawCall& call = f.mScreen.mCalls[0];
+        ASSERT_EQ(f.mScreen.calls.size(), 1u);
+        const DrawCall& call = f.mScreen.calls[0];
         EXPECT_EQ(call.image, w.SnowImage);
         EXPECT_EQ(call.drawMode, Orvo::DrawMode::Additive);
         ASSERT_EQ(call.vertices.size(), 6u);
@@ -254,8 +254,8 @@ TEST(WeatherDraw, RippleStageSizeAndShiftFollowLifeAndDistanceFromTheMiddleLine)
         auto g = f.Context(true);
         w.DrawRipples(g.get(), 6, offsets, 0.5f, 1);
         EXPECT_FALSE(g->GetModulateImages());
-        ASSERT_EQ(f.mScreen.mCalls.size(), 1u);
-        const DrawCall& call = f.mScreen.mCalls[0];
+        ASSERT_EQ(f.mScreen.calls.size(), 1u);
+        const DrawCall& call = f.mScreen.calls[0];
         Orvo::Image* image = w.RippleImages[c.stage - 1];
         EXPECT_EQ(call.image, image);
         const float fy = std::fabs(c.y - 384) / 384;
@@ -280,14 +280,14 @@ TEST(WeatherDraw, RipplesWithoutTheirStageImageOrBeyondTheHalfPoolIn2DAreSkipped
         w.Ripples[3].Life = 0.5f; // still has its image
         auto g = f.Context(is3D);
         w.DrawRipples(g.get(), 1, nullptr, 1, 1);
-        ASSERT_EQ(f.mScreen.mCalls.size(), 1u);
-        EXPECT_EQ(f.mScreen.mCalls[0].dest.mX, 3 - w.RippleImages[3]->mWidth / 2);
+        ASSERT_EQ(f.mScreen.calls.size(), 1u);
+        EXPECT_EQ(f.mScreen.calls[0].dest.mX, 3 - w.RippleImages[3]->mWidth / 2);
 
         w.RippleImages[0] = w.RippleImages[5];
-        f.mScreen.mCalls.clear();
+        f.mScreen.calls.clear();
         w.DrawRipples(g.get(), 1, nullptr, 1, 1);
         w.RippleImages[0] = nullptr;
-        EXPECT_EQ(f.mScreen.mCalls.size(), is3D ? 60u : 50u);
+        EXPECT_EQ(f.mScreen.calls.size(), is3D ? 60u : 50u);
     }
 }
 
@@ -313,15 +313,15 @@ TEST(WeatherDraw, DustMotesOnlyOnThe3DScreenForTheirOwnObject)
         // Object 0's draw: every free record has key 0 and stays invisible.
         auto g = f.Context(c.is3D);
         w.DrawStucco(g.get(), 0, 0, offsets);
-        EXPECT_TRUE(f.mScreen.mCalls.empty());
+        EXPECT_TRUE(f.mScreen.calls.empty());
         w.DrawStucco(g.get(), 5, c.layer, offsets);
         EXPECT_FALSE(g->GetModulateImages());
         if (!c.drawn) {
-            EXPECT_TRUE(f.mScreen.mCalls.empty());
+            EXPECT_TRUE(f.mScreen.calls.empty());
             continue;
         }
-        ASSERT_EQ(f.mScreen.mCalls.size(), 1u);
-        const DrawCall& call = f.mScreen.mCalls[0];
+        ASSERT_EQ(f.mScreen.calls.size(), 1u);
+        const DrawCall& call = f.mScreen.calls[0];
         EXPECT_EQ(call.image, w.SmokeImage);
         ASSERT_EQ(call.vertices.size(), 3u);
         EXPECT_EQ(call.vertices[0].color, Orvo::Color(30, 40, 50, int(200 * ((1 - 0.6f) / 0.8f))).ToInt());
@@ -368,8 +368,8 @@ TEST(WeatherDraw, DripLooksWhileSwellingFallingAndSplashing)
         w.DrawDrips(g.get(), 4, offsets);
         w.DrawDrips(g.get(), 5, offsets); // no drip for this key
         EXPECT_FALSE(g->GetModulateImages());
-        ASSERT_EQ(f.mScreen.mCalls.size(), 1u);
-        const DrawCall& call = f.mScreen.mCalls[0];
+        ASSERT_EQ(f.mScreen.calls.size(), 1u);
+        const DrawCall& call = f.mScreen.calls[0];
         ASSERT_NE(call.image, nullptr);
         EXPECT_EQ(call.image->mFilePath, c.image);
         EXPECT_EQ(call.dest, c.dest);

@@ -48,7 +48,7 @@ TEST(WeatherScene, DripAndSnowBackdropObjectsDriveTheLayer)
 
     // The flakes (all at the screen's (640, 200)) fall outside that frame; the swelling drop draws.
     bool flakes = false, swelling = false;
-    for (const WeatherTest::DrawCall& call : f.mScreen.mCalls) {
+    for (const WeatherTest::DrawCall& call : f.mScreen.calls) {
         flakes |= call.image == w.SnowImage;
         swelling |= call.image == w.DropStartImage;
     }

@@ -82,7 +82,7 @@ TEST(WeatherLayer, MissingImagesStayEmptyAndNothingDraws)
         w.DrawDrips(g.get(), 2, offsets);
         EXPECT_FALSE(g->GetModulateImages());
     }
-    EXPECT_TRUE(f.mScreen.mCalls.empty());
+    EXPECT_TRUE(f.mScreen.calls.empty());
 }
 
 TEST(WeatherLayer, FullPoolsDropAdditionsUntilRecordsFree)

@@ -5,6 +5,7 @@
 #include "app/AppDisplay.h"
 #include "game/script/WeatherLayer.h"
 #include "game/shell/GameApp.h"
+#include "RecordingImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
@@ -88,48 +89,8 @@ protected:
     void PlayWeatherSound(const char* name, float volume) override { mSounds.push_back({name, volume}); }
 };
 
-// One draw that reached the destination: a stretched picture or a batch of triangles.
-struct DrawCall {
-    Orvo::Image* image = nullptr;
-    Orvo::Rect dest, src;
-    Orvo::Color color;
-    int drawMode = 0;
-    std::vector<Orvo::TexturedVertex> vertices; // three per triangle
-};
-
-class RecordingImage : public Orvo::Image {
-public:
-    RecordingImage(int w, int h)
-    {
-        mWidth = w;
-        mHeight = h;
-    }
-    void StretchBlt(Orvo::Image* src, const Orvo::Rect& destRect, const Orvo::Rect& srcRect, const Orvo::Rect&,
-                    const Orvo::Color& color, int drawMode, bool) override
-    {
-        DrawCall c;
-        c.image = src;
-        c.dest = destRect;
-        c.src = srcRect;
-        c.color = color;
-        c.drawMode = drawMode;
-        mCalls.push_back(c);
-    }
-    void DrawTexturedTriangles(Orvo::Image* texture, const Orvo::TexturedVertex (*triangles)[3], int count,
-                               const Orvo::Rect&, const Orvo::Color& color, int drawMode, float, float,
-                               bool) override
-    {
-        DrawCall c;
-        c.image = texture;
-        c.color = color;
-        c.drawMode = drawMode;
-        for (int i = 0; i < count; ++i)
-            for (int k = 0; k < 3; ++k)
-                c.vertices.push_back(triangles[i][k]);
-        mCalls.push_back(c);
-    }
-    std::vector<DrawCall> mCalls;
-};
+using DrawRecording::DrawCall;
+using DrawRecording::RecordingImage;
 
 // The application is made first (it moves to the program's folder; the test's folder is kept).
 class WeatherFixture {
