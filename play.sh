@@ -5,7 +5,8 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 BUILD=build/release
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD"
+# Only the game and the archive tool: the tests and benchmarks are built by ./test.sh.
+cmake --build "$BUILD" --target velmora pak
 # The game reads "main.pak" from its own folder and is started from there, so the sample data
 # is packed beside the program.
 "$BUILD/tools/pak" pack data "$BUILD/main.pak"
