@@ -86,6 +86,60 @@ __attribute__((target("avx2"))) int AddRowWithAlphaAvx2(uint32_t* d, const uint3
     return i;
 }
 
+// Four pixels of 16-bit lanes (blue, green, red, alpha each) of the coloured blend; the SSE2
+// kernel's lane arithmetic, see there.
+__attribute__((target("avx2"))) inline __m256i BlendColouredLanes(__m256i s16, __m256i d16, __m256i caV,
+                                                                   __m256i colour, __m256i carryLanes)
+{
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i div255 = _mm256_set1_epi16(int16_t(0x8081));
+    __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    __m256i k = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(sa, caV), div255), 7);
+    __m256i x = _mm256_mullo_epi16(s16, colour);
+    __m256i xkHi = _mm256_mulhi_epu16(x, k);
+    __m256i xkLo = _mm256_mullo_epi16(x, k);
+    __m256i y = _mm256_mullo_epi16(d16, _mm256_sub_epi16(k256, k));
+    __m256i yLo = _mm256_slli_epi16(y, 8);
+    __m256i noCarry = _mm256_cmpeq_epi16(_mm256_adds_epu16(xkLo, yLo), _mm256_add_epi16(xkLo, yLo));
+    __m256i carry = _mm256_andnot_si256(noCarry, carryLanes);
+    return _mm256_add_epi16(_mm256_add_epi16(xkHi, _mm256_srli_epi16(y, 8)), carry);
+}
+
+// The SSE2 coloured kernel below with eight pixels a step: unpacking and packing stay inside each
+// 128-bit half, so every half is exactly the SSE2 step on its four pixels.
+__attribute__((target("avx2"))) int BlendRowColouredAvx2(uint32_t* d, const uint32_t* s, int n, uint32_t cr,
+                                                         uint32_t cg, uint32_t cb, uint32_t ca)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i caV = _mm256_set1_epi16(int16_t(ca));
+    const __m256i colour = _mm256_set_epi16(0, int16_t(cr), int16_t(cg), int16_t(cb), 0, int16_t(cr), int16_t(cg),
+                                            int16_t(cb), 0, int16_t(cr), int16_t(cg), int16_t(cb), 0, int16_t(cr),
+                                            int16_t(cg), int16_t(cb));
+    const __m256i carryLanes = _mm256_set_epi16(0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0);
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i opaqueTest = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i ones = _mm256_set1_epi32(-1);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(dp, opaqueTest), ones)) != -1) {
+            for (int j = i; j < i + 8; ++j) {
+                uint32_t m = ((s[j] >> 24) * ca) / 255;
+                if (m != 0)
+                    d[j] = BlendColoured(d[j], s[j], m, cr, cg, cb);
+            }
+            continue;
+        }
+        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        __m256i lo = BlendColouredLanes(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), caV, colour,
+                                        carryLanes);
+        __m256i hi = BlendColouredLanes(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), caV, colour,
+                                        carryLanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
+    }
+    return i;
+}
+
 } // namespace
 #endif
 
@@ -190,6 +244,10 @@ void AddRowPlain(uint32_t* d, const uint32_t* s, int n)
 void BlendRowColoured(uint32_t* d, const uint32_t* s, int n, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t ca)
 {
     int i = 0;
+#if defined(ORVO_BLIT_AVX2)
+    if (gLevel >= SimdLevel::Avx2)
+        i = BlendRowColouredAvx2(d, s, n, cr, cg, cb, ca);
+#endif
 #if defined(__SSE2__)
     const int wideEnd = gLevel >= SimdLevel::Sse2 ? n : 0;
     const __m128i zero = _mm_setzero_si128();

@@ -123,6 +123,21 @@ void MemoryImage::BltNormal(MemoryImage* src, int x, int y, const Rect& sr, cons
     if (!mHasAlpha && !mHasTrans && IsWhite(color)) {
         // Run path: copy opaque runs, skip transparent ones, blend the rest onto an opaque destination.
         const uint8_t* runs = src->GetRLAlphaData();
+        // A source whose pixels are all opaque (flags just recomputed from its pixels, not forced)
+        // is one copy per row, or one for the whole block when the rows lie back to back.
+        if (src->mBits && !src->mAlphaForced && !src->mHasAlpha && !src->mHasTrans) {
+            const uint32_t* sb = src->mBits;
+            if (x == 0 && sr.mX == 0 && sr.mWidth == sw && sw == dw) {
+                std::memcpy(dst + size_t(y) * size_t(dw), sb + size_t(sr.mY) * size_t(sw),
+                            size_t(sr.mHeight) * size_t(sw) * 4);
+            } else {
+                for (int row = 0; row < sr.mHeight; ++row)
+                    std::memcpy(dst + size_t(y + row) * size_t(dw) + size_t(x),
+                                sb + size_t(sr.mY + row) * size_t(sw) + size_t(sr.mX), size_t(sr.mWidth) * 4);
+            }
+            NotifyBitsChanged();
+            return;
+        }
         WithSource(src, [&](const auto& s) {
             for (int row = 0; row < sr.mHeight; ++row) {
                 uint32_t* d = dst + size_t(y + row) * size_t(dw) + size_t(x);
