@@ -140,6 +140,76 @@ __attribute__((target("avx2"))) int BlendRowColouredAvx2(uint32_t* d, const uint
     return i;
 }
 
+// FilterRowEnlarged two cells per vector: the two taps' pixels widened to 32-bit lanes.
+__attribute__((target("avx2"))) int FilterRowEnlargedAvx2(int32_t* cells, const uint32_t* row,
+                                                          const int32_t* columns, const int32_t* weights, int n)
+{
+    const __m256i k257 = _mm256_set1_epi32(257);
+    int j = 0;
+    for (; j + 2 <= n; j += 2) {
+        const uint32_t* a = row + columns[j];
+        const uint32_t* b = row + columns[j + 1];
+        __m256i p0 = _mm256_cvtepu8_epi32(_mm_set_epi32(0, 0, int(b[0]), int(a[0])));
+        __m256i p1 = _mm256_cvtepu8_epi32(_mm_set_epi32(0, 0, int(b[1]), int(a[1])));
+        __m256i w = _mm256_setr_m128i(_mm_set1_epi32(weights[j]), _mm_set1_epi32(weights[j + 1]));
+        __m256i v = _mm256_add_epi32(_mm256_mullo_epi32(p0, w), _mm256_mullo_epi32(p1, _mm256_sub_epi32(k257, w)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + size_t(j) * 4), v);
+    }
+    return j;
+}
+
+// MixFilteredRow eight pixels a step. The mix h0 * k + h1 * (256 - k) is (h0 - h1) * k + h1 * 256,
+// in 32-bit lanes; its top byte is a channel below 256, so the composing is done four pixels to a
+// vector in 16-bit lanes (blue, green, red, alpha). With m the pixel's mixed alpha, each colour
+// channel of ComposeFiltered is ((d * (256 - m)) >> 8) + ((m * c) >> 8): the masks there only take
+// these floors and the sum stays below 256, so no channel carries into the next. Alpha is
+// da + ((255 - da) * m) / 255, the division taken as (x * 0x8081) >> 23 (exact below 65536).
+// m = 0 gives d back unchanged.
+__attribute__((target("avx2"))) inline __m256i MixCells(const int32_t* h0, const int32_t* h1, __m256i kv)
+{
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h0));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h1));
+    __m256i v = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(a, b), kv), _mm256_slli_epi32(b, 8));
+    return _mm256_srli_epi32(v, 16);
+}
+
+__attribute__((target("avx2"))) inline __m256i ComposeLanes(__m256i v, __m256i dp)
+{
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i div255 = _mm256_set1_epi16(int16_t(0x8081));
+    __m256i m = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+    __m256i colour = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(dp, _mm256_sub_epi16(k256, m)), 8),
+                                      _mm256_srli_epi16(_mm256_mullo_epi16(m, v), 8));
+    __m256i rest = _mm256_mullo_epi16(_mm256_sub_epi16(k255, dp), m);
+    __m256i alpha = _mm256_add_epi16(dp, _mm256_srli_epi16(_mm256_mulhi_epu16(rest, div255), 7));
+    return _mm256_blend_epi16(colour, alpha, 0x88);
+}
+
+__attribute__((target("avx2"))) int MixFilteredRowAvx2(uint32_t* d, const int32_t* h0, const int32_t* h1,
+                                                       int32_t k, int n)
+{
+    const __m256i kv = _mm256_set1_epi32(k);
+    const __m256i zero = _mm256_setzero_si256();
+    // 32-to-16-bit packing works inside each 128-bit half, so the mixed pixels come in the order
+    // 0 2 | 1 3 and 4 6 | 5 7; the destination is brought into the same order, and the packed
+    // bytes (0 2 4 6 | 1 3 5 7) back into pixel order.
+    const __m256i spread = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const size_t c = size_t(i) * 4;
+        __m256i v01 = _mm256_packus_epi32(MixCells(h0 + c, h1 + c, kv), MixCells(h0 + c + 8, h1 + c + 8, kv));
+        __m256i v23 = _mm256_packus_epi32(MixCells(h0 + c + 16, h1 + c + 16, kv), MixCells(h0 + c + 24, h1 + c + 24, kv));
+        __m256i dp = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), spread);
+        __m256i lo = ComposeLanes(v01, _mm256_unpacklo_epi8(dp, zero));
+        __m256i hi = ComposeLanes(v23, _mm256_unpackhi_epi8(dp, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), order));
+    }
+    return i;
+}
+
 } // namespace
 #endif
 
@@ -289,6 +359,43 @@ void BlendRowColoured(uint32_t* d, const uint32_t* s, int n, uint32_t cr, uint32
         uint32_t m = ((s[i] >> 24) * ca) / 255;
         if (m != 0)
             d[i] = BlendColoured(d[i], s[i], m, cr, cg, cb);
+    }
+}
+
+void FilterRowEnlarged(int32_t* cells, const uint32_t* row, const int32_t* columns, const int32_t* weights, int n)
+{
+    int j = 0;
+#if defined(ORVO_BLIT_AVX2)
+    if (gLevel >= SimdLevel::Avx2)
+        j = FilterRowEnlargedAvx2(cells, row, columns, weights, n);
+#endif
+    for (; j < n; ++j) {
+        const uint32_t p = row[columns[j]], q = row[columns[j] + 1];
+        const int32_t w = weights[j];
+        int32_t* cell = cells + size_t(j) * 4;
+        for (int c = 0; c < 4; ++c)
+            cell[c] = int32_t((p >> (8 * c)) & 0xFF) * w + int32_t((q >> (8 * c)) & 0xFF) * (257 - w);
+    }
+}
+
+void ComposeFilteredRow(uint32_t* d, const int32_t* cells, int n)
+{
+    for (int j = 0; j < n; ++j)
+        d[j] = ComposeFiltered(d[j], cells + size_t(j) * 4);
+}
+
+void MixFilteredRow(uint32_t* d, const int32_t* h0, const int32_t* h1, int32_t k, int n)
+{
+    int i = 0;
+#if defined(ORVO_BLIT_AVX2)
+    if (gLevel >= SimdLevel::Avx2)
+        i = MixFilteredRowAvx2(d, h0, h1, k, n);
+#endif
+    for (; i < n; ++i) {
+        const size_t c = size_t(i) * 4;
+        const int32_t cell[4] = {h0[c] * k + h1[c] * (256 - k), h0[c + 1] * k + h1[c + 1] * (256 - k),
+                                 h0[c + 2] * k + h1[c + 2] * (256 - k), h0[c + 3] * k + h1[c + 3] * (256 - k)};
+        d[i] = ComposeFiltered(d[i], cell);
     }
 }
 

@@ -57,6 +57,22 @@ inline uint32_t BlendColoured(uint32_t d, uint32_t s, uint32_t m, uint32_t cr, u
     return (outA << 24) | r | g | b;
 }
 
+// A filtered stretch's pixel: the accumulated channels (16.16) composed over d with the
+// accumulated alpha as weight; the colour channels are not premultiplied.
+inline uint32_t ComposeFiltered(uint32_t d, const int32_t* cell)
+{
+    uint32_t B = uint32_t(cell[0]) >> 16, G = uint32_t(cell[1]) >> 16, R = uint32_t(cell[2]) >> 16,
+             A = uint32_t(cell[3]) >> 16;
+    if (A == 0)
+        return d;
+    uint32_t m = A, da = d >> 24;
+    uint32_t red = ((((d & 0xFF0000) * (256 - m)) >> 8) & 0xFF0000) + (((m * R) & 0xFFFFFF00u) << 8);
+    uint32_t green = ((((d & 0xFF00) * (256 - m)) >> 8) & 0xFF00) + ((m * G) & 0xFFFFFF00u);
+    uint32_t blue = ((m * B) >> 8) + ((((d & 0xFF) * (256 - m)) >> 8) & 0xFF);
+    uint32_t alpha = da + ((255 - da) * m) / 255;
+    return red | green | blue | (alpha << 24);
+}
+
 // The widest vectors the row kernels use; tests lower it to check each form against the others.
 enum class SimdLevel { Scalar, Sse2, Avx2 };
 SimdLevel GetSimdLevel();
@@ -69,6 +85,15 @@ void AddRowWithAlpha(uint32_t* d, const uint32_t* s, int n);
 void AddRowPlain(uint32_t* d, const uint32_t* s, int n);
 // BlendColoured for every pixel whose m = (sa * ca) / 255 is not 0.
 void BlendRowColoured(uint32_t* d, const uint32_t* s, int n, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t ca);
+
+// Cells of an enlarging filtered stretch's row: cell j is row[columns[j]] * weights[j] +
+// row[columns[j] + 1] * (257 - weights[j]) per channel (blue, green, red, alpha).
+void FilterRowEnlarged(int32_t* cells, const uint32_t* row, const int32_t* columns, const int32_t* weights, int n);
+// ComposeFiltered of n cells (four accumulators each) onto d.
+void ComposeFilteredRow(uint32_t* d, const int32_t* cells, int n);
+// The same for cells mixed from two rows as h0 * k + h1 * (256 - k), with k in 0..256 and
+// every accumulator below 65536.
+void MixFilteredRow(uint32_t* d, const int32_t* h0, const int32_t* h1, int32_t k, int n);
 
 } // namespace BlitKernels
 } // namespace Orvo

@@ -380,10 +380,52 @@ void MemoryImage::StretchBltFiltered(MemoryImage* src, const Rect& r, const FRec
         return;
     const int w = r.mWidth, h = r.mHeight;
     const size_t cellsPerRow = size_t(w) + 4;
-    // Cells of four accumulators: blue, green, red, alpha. Column 0 and row 0 are margins.
-    std::vector<int32_t> H(size_t(rows) * cellsPerRow * 4, 0);
+    const size_t rowInts = cellsPerRow * 4;
     const size_t total = size_t(sw) * size_t(sh);
 
+    // A row of H holds, per destination column, cells of four accumulators (blue, green, red,
+    // alpha) of the source row filtered horizontally; column 0 is a margin. The horizontal taps
+    // depend only on the column, so they are worked out once: two cells and two weights per tap
+    // (a tap with one cell has weight 0 on the second, which adds nothing).
+    const bool shrinkX = w <= f.mWidth;
+    struct Tap {
+        int32_t cell, w0, w1;
+        int32_t column; // source column, or -1 when the tap falls outside the row
+    };
+    std::vector<Tap> taps;
+    if (shrinkX) {
+        taps.resize(size_t(cols));
+        double g = w / f.mWidth;
+        for (int k = 0; k < cols; ++k) {
+            double e = g * (c0 - f.mX) + 1 + g * k;
+            int t = int(e), u = int(e + g);
+            if (t < 0 || t + 1 >= int(cellsPerRow))
+                taps[size_t(k)] = {0, 0, 0, -1};
+            else if (t == u)
+                taps[size_t(k)] = {t, int32_t(g * 257), 0, c0 + k};
+            else
+                taps[size_t(k)] = {t, int32_t((u - e) * 257), int32_t((g + e - u) * 257), c0 + k};
+        }
+    } else {
+        taps.resize(size_t(w));
+        double step = w == 1 ? f.mWidth / w : (f.mWidth - 1) / (w - 1);
+        for (int j = 0; j < w; ++j) {
+            double p = f.mX + step * j;
+            int q = int(p);
+            int32_t g = int32_t((1 - (p - q)) * 257);
+            q = std::min(std::max(q, 0), sw - 1);
+            taps[size_t(j)] = {j + 1, g, 257 - g, q};
+        }
+    }
+    std::vector<int32_t> tapColumns, tapWeights;
+    if (!shrinkX) {
+        for (const Tap& t : taps) {
+            tapColumns.push_back(t.column);
+            tapWeights.push_back(t.w0);
+        }
+    }
+
+    uint32_t* dst = GetBits();
     WithSource(src, [&](const auto& s) {
         auto fetch = [&](size_t i) -> uint32_t { return i <= total ? s[i] : 0u; };
         auto add = [](int32_t* cell, uint32_t p, int32_t weight) {
@@ -392,97 +434,86 @@ void MemoryImage::StretchBltFiltered(MemoryImage* src, const Rect& r, const FRec
             cell[2] += int32_t((p >> 16) & 0xFF) * weight;
             cell[3] += int32_t(p >> 24) * weight;
         };
-        for (int n = 0; n < rows; ++n) {
-            int32_t* hrow = &H[size_t(n) * cellsPerRow * 4];
-            size_t rowBase = size_t(r0 + n) * size_t(sw);
-            if (w <= f.mWidth) {
-                double g = w / f.mWidth;
-                for (int k = 0; k < cols; ++k) {
-                    uint32_t p = fetch(rowBase + size_t(c0 + k));
-                    double e = g * (c0 - f.mX) + 1 + g * k;
-                    int t = int(e), u = int(e + g);
-                    if (t < 0 || t + 1 >= int(cellsPerRow))
+        auto filterRow = [&](int n, int32_t* hrow) {
+            std::fill(hrow, hrow + rowInts, 0);
+            const size_t rowBase = size_t(r0 + n) * size_t(sw);
+            if (shrinkX) {
+                for (const Tap& t : taps) {
+                    if (t.column < 0)
                         continue;
-                    if (t == u) {
-                        add(hrow + size_t(t) * 4, p, int32_t(g * 257));
-                    } else {
-                        add(hrow + size_t(t) * 4, p, int32_t((u - e) * 257));
-                        add(hrow + size_t(t + 1) * 4, p, int32_t((g + e - u) * 257));
-                    }
+                    uint32_t p = fetch(rowBase + size_t(t.column));
+                    add(hrow + size_t(t.cell) * 4, p, t.w0);
+                    add(hrow + size_t(t.cell + 1) * 4, p, t.w1);
                 }
+            } else if constexpr (IsArgb<decltype(s)>) {
+                // Every index here is at most the pixel count: the word after the pixels is read,
+                // as fetch would.
+                BlitKernels::FilterRowEnlarged(hrow + 4, s.bits + rowBase, tapColumns.data(), tapWeights.data(), w);
             } else {
-                double step = w == 1 ? f.mWidth / w : (f.mWidth - 1) / (w - 1);
-                for (int j = 0; j < w; ++j) {
-                    double p = f.mX + step * j;
-                    int q = int(p);
-                    int32_t g = int32_t((1 - (p - q)) * 257);
-                    q = std::min(std::max(q, 0), sw - 1);
-                    int32_t* cell = hrow + size_t(j + 1) * 4;
-                    add(cell, fetch(rowBase + size_t(q)), g);
-                    add(cell, fetch(rowBase + size_t(q) + 1), 257 - g);
+                for (const Tap& t : taps) {
+                    int32_t* cell = hrow + size_t(t.cell) * 4;
+                    add(cell, fetch(rowBase + size_t(t.column)), t.w0);
+                    add(cell, fetch(rowBase + size_t(t.column) + 1), t.w1);
                 }
+            }
+        };
+
+        if (h <= f.mHeight) {
+            std::vector<int32_t> V((size_t(h) + 4) * rowInts, 0);
+            std::vector<int32_t> hrow(rowInts);
+            auto addRow = [&](int vRow, int32_t weight) {
+                if (vRow < 0 || vRow >= h + 4)
+                    return;
+                int32_t* v = &V[size_t(vRow) * rowInts];
+                for (size_t i = 0; i < rowInts; ++i)
+                    v[i] += hrow[i] * weight;
+            };
+            double g = h / f.mHeight;
+            for (int n = 0; n < rows; ++n) {
+                double e = g * (r0 - f.mY) + 1 + g * n;
+                int t = int(std::floor(e)), u = int(std::floor(e + g));
+                bool first = t >= 0 && t < h + 4, second = t != u && u >= 0 && u < h + 4;
+                if (!first && !second)
+                    continue;
+                filterRow(n, hrow.data());
+                if (t == u) {
+                    addRow(t, int32_t(g * 256));
+                } else {
+                    addRow(t, int32_t((u - e) * 256));
+                    addRow(u, int32_t((e + g - u) * 256));
+                }
+            }
+            for (int i = 0; i < h; ++i)
+                BlitKernels::ComposeFilteredRow(dst + size_t(r.mY + i) * size_t(mWidth) + size_t(r.mX),
+                                                &V[size_t(i + 1) * rowInts + 4], w);
+        } else {
+            // Enlarging, each destination row mixes exactly two H rows; the two in use are kept
+            // and the walk only moves down, so each source row is filtered once.
+            std::vector<int32_t> cache(2 * rowInts);
+            int cached[2] = {-1, -1};
+            auto filtered = [&](int n) -> const int32_t* {
+                for (int k = 0; k < 2; ++k)
+                    if (cached[k] == n)
+                        return &cache[size_t(k) * rowInts];
+                int k = cached[0] < cached[1] ? 0 : 1;
+                cached[k] = n;
+                filterRow(n, &cache[size_t(k) * rowInts]);
+                return &cache[size_t(k) * rowInts];
+            };
+            double step = h == 1 ? f.mHeight / h : (f.mHeight - 1) / (h - 1);
+            for (int i = 0; i < h; ++i) {
+                double p = (f.mY - r0Original) + step * i;
+                int q = int(p);
+                int32_t K = int32_t((1 - (p - q)) * 256);
+                q = std::min(std::max(q, 0), rows - 1);
+                int q1 = std::min(q + 1, rows - 1);
+                const int32_t* h0 = filtered(q);
+                const int32_t* h1 = filtered(q1);
+                BlitKernels::MixFilteredRow(dst + size_t(r.mY + i) * size_t(mWidth) + size_t(r.mX), h0 + 4, h1 + 4,
+                                            K, w);
             }
         }
     });
-
-    uint32_t* dst = GetBits();
-    auto composeRow = [&](int i, const int32_t* vrow) {
-        uint32_t* d = dst + size_t(r.mY + i) * size_t(mWidth) + size_t(r.mX);
-        for (int j = 0; j < w; ++j) {
-            const int32_t* cell = vrow + size_t(j + 1) * 4;
-            uint32_t B = uint32_t(cell[0]) >> 16, G = uint32_t(cell[1]) >> 16, R = uint32_t(cell[2]) >> 16,
-                     A = uint32_t(cell[3]) >> 16;
-            if (A == 0)
-                continue;
-            uint32_t D = d[j], m = A, da = D >> 24;
-            uint32_t red = ((((D & 0xFF0000) * (256 - m)) >> 8) & 0xFF0000) + (((m * R) & 0xFFFFFF00u) << 8);
-            uint32_t green = ((((D & 0xFF00) * (256 - m)) >> 8) & 0xFF00) + ((m * G) & 0xFFFFFF00u);
-            uint32_t blue = ((m * B) >> 8) + ((((D & 0xFF) * (256 - m)) >> 8) & 0xFF);
-            uint32_t alpha = da + ((255 - da) * m) / 255;
-            d[j] = red | green | blue | (alpha << 24);
-        }
-    };
-    if (h <= f.mHeight) {
-        std::vector<int32_t> V((size_t(h) + 4) * cellsPerRow * 4, 0);
-        auto addRow = [&](int vRow, int hRow, int32_t weight) {
-            if (vRow < 0 || vRow >= h + 4 || hRow < 0 || hRow >= rows)
-                return;
-            int32_t* v = &V[size_t(vRow) * cellsPerRow * 4];
-            const int32_t* hr = &H[size_t(hRow) * cellsPerRow * 4];
-            for (size_t i = 0; i < cellsPerRow * 4; ++i)
-                v[i] += hr[i] * weight;
-        };
-        double g = h / f.mHeight;
-        for (int n = 0; n < rows; ++n) {
-            double e = g * (r0 - f.mY) + 1 + g * n;
-            int t = int(std::floor(e)), u = int(std::floor(e + g));
-            if (t == u) {
-                addRow(t, n, int32_t(g * 256));
-            } else {
-                addRow(t, n, int32_t((u - e) * 256));
-                addRow(u, n, int32_t((e + g - u) * 256));
-            }
-        }
-        for (int i = 0; i < h; ++i)
-            composeRow(i, &V[size_t(i + 1) * cellsPerRow * 4]);
-    } else {
-        // Enlarging, each destination row mixes exactly two H rows, so it is built and drawn
-        // one row at a time instead of through a whole second buffer.
-        std::vector<int32_t> vrow(cellsPerRow * 4);
-        double step = h == 1 ? f.mHeight / h : (f.mHeight - 1) / (h - 1);
-        for (int i = 0; i < h; ++i) {
-            double p = (f.mY - r0Original) + step * i;
-            int q = int(p);
-            int32_t K = int32_t((1 - (p - q)) * 256);
-            q = std::min(std::max(q, 0), rows - 1);
-            int q1 = std::min(q + 1, rows - 1);
-            const int32_t* h0 = &H[size_t(q) * cellsPerRow * 4];
-            const int32_t* h1 = &H[size_t(q1) * cellsPerRow * 4];
-            for (size_t c = 0; c < cellsPerRow * 4; ++c)
-                vrow[c] = h0[c] * K + h1[c] * (256 - K);
-            composeRow(i, vrow.data());
-        }
-    }
     NotifyBitsChanged();
 }
 
