@@ -4,6 +4,7 @@
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/script/Player.h"
 #include "game/shell/GameApp.h"
+#include "platform/DirectDraw.h"
 
 int main()
 {
@@ -14,6 +15,8 @@ int main()
     InstallRunningGame();
     SetScriptPuzzleMaker(&MakePuzzle);
     InstallScreenPuzzleHost();
+    // A window shows what is presented; only a headless run keeps a copy of each frame to read.
+    DirectDrawGetConfig().keepPresentedFrame = DirectDrawGetConfig().headless;
     GameApp* app = new GameApp();
     app->Init();
     app->Start();

@@ -7,6 +7,12 @@
 #include "raster/EdgeWalker.h"
 #include "raster/TriangleClipper.h"
 
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ORVO_DEVICE_AVX2 1
+#endif
+
 namespace Orvo {
 
 namespace {
@@ -97,6 +103,84 @@ inline uint32_t Op(uint32_t op, uint32_t arg1, uint32_t arg2, uint32_t diffuse, 
     }
 }
 
+#if defined(ORVO_DEVICE_AVX2)
+const bool gHasAvx2 = __builtin_cpu_supports("avx2");
+bool gUseAvx2 = gHasAvx2;
+
+// Filtered texels of an ARGB texture with clamped addressing, eight pixels a step: the same
+// integers as the per-pixel path (coordinates stepped with wrapping adds, Lerp4 per channel).
+__attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, int pitch, int width, int height,
+                                                          int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                                                          uint32_t* out)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i half = _mm256_set1_epi32(0x8000);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i r128 = _mm256_set1_epi32(128);
+    const __m256i k256 = _mm256_set1_epi32(256);
+    const __m256i round = _mm256_set1_epi32(32768);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i maxX = _mm256_set1_epi32(width - 1), maxY = _mm256_set1_epi32(height - 1);
+    const __m256i pitchV = _mm256_set1_epi32(pitch);
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
+    const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
+    const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i uc = _mm256_sub_epi32(U, half), vc = _mm256_sub_epi32(V, half);
+        const __m256i x0 = _mm256_srai_epi32(uc, 16), y0 = _mm256_srai_epi32(vc, 16);
+        const __m256i fx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(uc, low16), r128), 8);
+        const __m256i fy = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vc, low16), r128), 8);
+        const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(x0, zero), maxX);
+        const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(x0, one), zero), maxX);
+        const __m256i ya = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y0, zero), maxY), pitchV);
+        const __m256i yb =
+            _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y0, one), zero), maxY), pitchV);
+        const int* base = reinterpret_cast<const int*>(bits);
+        const __m256i t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
+        const __m256i t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
+        const __m256i t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
+        const __m256i t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
+        const __m256i ifx = _mm256_sub_epi32(k256, fx), ify = _mm256_sub_epi32(k256, fy);
+        __m256i result = _mm256_setzero_si256();
+        for (int shift = 0; shift < 32; shift += 8) {
+            const __m128i count = _mm_cvtsi32_si128(shift);
+            const __m256i a = _mm256_and_si256(_mm256_srl_epi32(t00, count), byte);
+            const __m256i b = _mm256_and_si256(_mm256_srl_epi32(t01, count), byte);
+            const __m256i c = _mm256_and_si256(_mm256_srl_epi32(t10, count), byte);
+            const __m256i d = _mm256_and_si256(_mm256_srl_epi32(t11, count), byte);
+            const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(a, ifx), _mm256_mullo_epi32(b, fx));
+            const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(c, ifx), _mm256_mullo_epi32(d, fx));
+            const __m256i mix = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(top, ify), _mm256_mullo_epi32(bottom, fy)),
+                                                 round);
+            result = _mm256_or_si256(result, _mm256_sll_epi32(_mm256_srli_epi32(mix, 16), count));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+        U = _mm256_add_epi32(U, stepU);
+        V = _mm256_add_epi32(V, stepV);
+    }
+    return i;
+}
+#endif
+
+// How many of the n texels from (u, v) the wide loop filtered into out; the caller does the rest.
+int ShadeLinearTexels(const D3DRasterSurface& t, const D3DRasterState& st, int32_t u, int32_t v, int32_t du,
+                      int32_t dv, int n, uint32_t* out)
+{
+#if defined(ORVO_DEVICE_AVX2)
+    // Wrapping addresses and textures whose texel offsets could pass 2^31 bytes stay per pixel.
+    if (gUseAvx2 && st.addressU == D3DTADDRESS_CLAMP && st.addressV == D3DTADDRESS_CLAMP && t.pitch % 4 == 0 &&
+        t.width > 0 && t.height > 0 && int64_t(t.height) * t.pitch < (int64_t(1) << 31))
+        return ShadeLinearTexelsAvx2(reinterpret_cast<const uint32_t*>(t.bits), t.pitch / 4, t.width, t.height, u, v,
+                                     du, dv, n, out);
+#endif
+    (void)t, (void)st, (void)u, (void)v, (void)du, (void)dv, (void)n, (void)out;
+    return 0;
+}
+
 // Stage one: the source colour of n pixels into out.
 template <TexKind kTex, bool kLinear, int N>
 void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int32_t, N>& step, int n, uint32_t* out)
@@ -120,6 +204,17 @@ void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int3
                 v = Fixed::Add(v, dv);
             }
             return;
+        }
+        if (white && kLinear && kTex == TexKind::Argb32) {
+            const D3DRasterSurface& t = *sh.texture;
+            const int done = ShadeLinearTexels(t, st, c[N == 6 ? 4 : 0], c[N == 6 ? 5 : 0], step[N == 6 ? 4 : 0], step[N == 6 ? 5 : 0], n, out);
+            if (done == n)
+                return;
+            // The rest goes the general way from where the wide loop stopped.
+            for (int k = 0; k < N; ++k)
+                c[k] = Fixed::Add(c[k], int32_t(uint32_t(step[k]) * uint32_t(done)));
+            n -= done;
+            out += done;
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -218,6 +313,34 @@ inline uint32_t Blend(uint32_t s, uint32_t d, uint32_t srcBlend, uint32_t destBl
     return out;
 }
 
+#if defined(ORVO_DEVICE_AVX2)
+// Source-alpha blending onto an ARGB row, eight pixels a step. Every channel, alpha included, is
+// (s * a + d * (255 - a) + 128) divided by 255 as (x + (x >> 8)) >> 8, as Blend does two lanes
+// to a word; in 16-bit lanes nothing passes 65535. a = 0 and a = 255 give d and s back.
+__attribute__((target("avx2"))) inline __m256i BlendNormalLanes(__m256i s16, __m256i d16)
+{
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, _mm256_sub_epi16(k255, a)));
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) int BlendNormalRowAvx2(uint32_t* p, const uint32_t* src, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i lo = BlendNormalLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+        const __m256i hi = BlendNormalLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
 // Stage two: n source colours onto the target row from column x.
 template <BlendKind kBlend, bool kArgbTarget>
 void WriteSpan(const Shader& sh, int y, int x, int n, const uint32_t* src)
@@ -227,7 +350,12 @@ void WriteSpan(const Shader& sh, int y, int x, int n, const uint32_t* src)
     const uint32_t sb = sh.state.srcBlend, db = sh.state.destBlend;
     if (kArgbTarget) {
         uint32_t* p = reinterpret_cast<uint32_t*>(row) + x;
-        for (int i = 0; i < n; ++i) {
+        int i = 0;
+#if defined(ORVO_DEVICE_AVX2)
+        if (kBlend == BlendKind::Normal && gUseAvx2)
+            i = BlendNormalRowAvx2(p, src, n);
+#endif
+        for (; i < n; ++i) {
             const uint32_t s = src[i];
             if (kBlend == BlendKind::Normal) {
                 const uint32_t a = s >> 24;
@@ -464,6 +592,15 @@ Direct3DRasterizer& DeviceRasterizer()
 {
     static DeviceRasterizerImpl* rasterizer = new DeviceRasterizerImpl;
     return *rasterizer;
+}
+
+void SetDeviceRasterizerSimd(bool enabled)
+{
+#if defined(ORVO_DEVICE_AVX2)
+    gUseAvx2 = enabled && gHasAvx2;
+#else
+    (void)enabled;
+#endif
 }
 
 void InstallDirect3DDevice()

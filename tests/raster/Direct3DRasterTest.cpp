@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -352,3 +353,110 @@ TEST_F(Direct3DRasterTest, ConfiguredFaultsMisdraw)
 }
 
 } // namespace
+
+// Unscaled filtered draws, as a full-screen background is drawn: on texel centres every pixel is
+// its texel; half a texel off, the even mix of the two or four texels around it, with the edge
+// texel held (clamp) or taken from the other side (wrap).
+TEST_F(Direct3DRasterTest, UnscaledLinearDrawsMatchTheFilter)
+{
+    const int w = 9, h = 7;
+    std::vector<uint32_t> texels(size_t(w * h));
+    uint32_t state = 5;
+    for (uint32_t& t : texels) {
+        state = state * 1103515245u + 12345u;
+        t = 0xFF000000u | (state >> 8);
+    }
+    IDirectDrawSurface7* t = Texture(kD3DFormatA8R8G8B8, w, h, texels);
+    mDevice->SetTexture(0, t);
+    mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+    mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFG_LINEAR);
+    // Texture times diffuse in colour and alpha, as the renderer draws images.
+    mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    mDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    mDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    auto texel = [&](int x, int y, bool wrap) {
+        x = wrap ? (x % w + w) % w : std::min(std::max(x, 0), w - 1);
+        y = wrap ? (y % h + h) % h : std::min(std::max(y, 0), h - 1);
+        return texels[size_t(y * w + x)];
+    };
+    for (float offset : {0.0f, 0.5f})
+        for (bool wrap : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "offset " << offset << (wrap ? " wrap" : " clamp"));
+            mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, wrap ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP);
+            Quad(offset - 0.5f, offset - 0.5f, offset - 0.5f + w, offset - 0.5f + h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint32_t want = texel(x, y, wrap) & 0xFFFFFF;
+                    if (offset != 0.0f) {
+                        want = 0;
+                        for (int shift = 0; shift < 24; shift += 8) {
+                            auto ch = [&](int tx, int ty) { return (texel(tx, ty, wrap) >> shift) & 0xFF; };
+                            const uint32_t top = ch(x - 1, y - 1) * 128 + ch(x, y - 1) * 128;
+                            const uint32_t bottom = ch(x - 1, y) * 128 + ch(x, y) * 128;
+                            want |= ((top * 128 + bottom * 128 + 32768) >> 16) << shift;
+                        }
+                    }
+                    ASSERT_EQ(Pixel(x, y), want) << x << "," << y;
+                }
+        }
+}
+
+// Filtered, blended draws at any scale and angle: the wide loops give exactly the per-pixel
+// path's pixels.
+TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
+{
+    const int tw = 13, th = 11, size = 48;
+    std::vector<uint32_t> texels(size_t(tw * th));
+    uint32_t state = 77;
+    for (uint32_t& t : texels) {
+        state = state * 1103515245u + 12345u;
+        t = (state >> 8) | (state << 24);
+    }
+    IDirectDrawSurface7* t = Texture(kD3DFormatA8R8G8B8, tw, th, texels);
+    MakeTarget(size, size, nullptr);
+    const struct {
+        const char* name;
+        float x[4], y[4]; // corners in strip order
+        float u1, v1;
+    } cases[] = {
+        {"enlarged", {2, 2, 45, 45}, {3, 40, 3, 40}, 1, 1},
+        {"shrunk", {1, 1, 9, 9}, {1, 8, 1, 8}, 1, 1},
+        {"turned", {24, 4, 44, 24}, {2, 22, 22, 42}, 1, 1},
+        {"past the edges", {-20, -20, 60, 60}, {-9, 57, -9, 57}, 1.5f, 1.3f},
+    };
+    auto draw = [&](const auto& c) {
+        // A destination that is not black, so the blend's both halves count.
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3C96D2u, 1.0f, 0);
+        mDevice->SetTexture(0, t);
+        mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+        mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFG_LINEAR);
+        mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+        mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        mDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        mDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], 0xFFFFFFFFu, 0, 0), V(c.x[1], c.y[1], 0xFFFFFFFFu, 0, c.v1),
+                            V(c.x[2], c.y[2], 0xFFFFFFFFu, c.u1, 0), V(c.x[3], c.y[3], 0xFFFFFFFFu, c.u1, c.v1)};
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
+        std::vector<uint32_t> px;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                px.push_back(Pixel(x, y));
+        return px;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Orvo::SetDeviceRasterizerSimd(false);
+        const std::vector<uint32_t> perPixel = draw(c);
+        Orvo::SetDeviceRasterizerSimd(true);
+        const std::vector<uint32_t> wide = draw(c);
+        EXPECT_EQ(wide, perPixel);
+        EXPECT_NE(std::count(perPixel.begin(), perPixel.end(), 0u), ptrdiff_t(perPixel.size()));
+    }
+}
