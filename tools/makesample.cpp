@@ -207,7 +207,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="HINT" val="Hint"/>
   <string name="SKIP" val="Skip"/>
   <string name="MENU" val="Menu"/>
-  <string name="SHORE_SHELL" val="A shell, worn smooth by the tide."/>
+  <string name="SHORE_SHELL" val="A shell, worn smooth by the tide. Something glints in the sand nearby."/>
   <string name="CABIN_DESK_BOX" val="The box is locked tight."/>
   <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years."/>
   <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found."/>
@@ -269,7 +269,16 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="HINT_RELOAD" val="The hint is recharging."/>
   <string name="SKIP_RELOAD" val="Skip is recharging."/>
   <string name="PERSONNEW" val="New person in the journal"/>
-  <string name="ALLCLUESFOUND" val="Every clue is found."/>
+  <string name="ALLCLUESFOUND" val="Found: %s"/>
+  <string name="KEY" val="Old key"/>
+  <string name="ANCHOR" val="Anchor"/>
+  <string name="BOTTLE" val="Bottle"/>
+  <string name="COMPASS" val="Compass"/>
+  <string name="CANDLE" val="Candle"/>
+  <string name="FEATHER" val="Feather"/>
+  <string name="HOOK" val="Fish hook"/>
+  <string name="KETTLE" val="Kettle"/>
+  <string name="ROPE" val="Rope"/>
   <string name="ACH_COMPLETE" val="Achievement earned"/>
   <string name="ACH_2_ORIGINAL" val="Keen Eye"/>
   <string name="ACH_3_ORIGINAL" val="Collector"/>
@@ -701,8 +710,8 @@ void WriteMenuScenes()
 
     // The message box: panel, OK (" copy") and the second button.
     std::vector<Piece> box = {PanelPiece("OPTIONS_BG", 480, 260, 512, 384)};
-    AddButtonSet(box, "OK", "~copy", 130, 40, 440, 470);
-    AddButtonSet(box, "CREDITS", "", 130, 40, 584, 470, Hex(0x5A3A36));
+    AddButtonSet(box, "OK", "~copy", 130, 40, 440, 440);
+    AddButtonSet(box, "CREDITS", "", 130, 40, 584, 440, Hex(0x5A3A36));
     WriteScene("MessageBox", box);
 
     // New profile: the typed name sits on a sunk field under the title.
@@ -793,37 +802,178 @@ void WriteMenuScenes()
     });
 }
 
+// A gilt frame around a close-up or the found-items box; its inside stays clear.
+Drawing GildedFrame(bool round)
+{
+    return [round](cairo_t* cr, int w, int h) {
+        for (int pass = 0; pass < 2; ++pass) {
+            const double inset = pass ? 9 : 4;
+            if (round)
+                cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - inset, 0, 2 * M_PI);
+            else
+                RoundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, 12);
+            if (pass == 0) {
+                SetColor(cr, Hex(0x5A3A1A));
+                cairo_set_line_width(cr, 8);
+            } else {
+                SetColor(cr, Hex(0xE0C070));
+                cairo_set_line_width(cr, 3);
+            }
+            cairo_stroke(cr);
+        }
+    };
+}
+
+Drawing CloseButton(bool pushed)
+{
+    return [pushed](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, pushed ? Hex(0x8A2A20) : Hex(0xC04030), Hex(0x5A1A10), true);
+        SetColor(cr, Hex(0xE0C070));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 13, 13);
+        cairo_line_to(cr, w - 13, h - 13);
+        cairo_move_to(cr, w - 13, 13);
+        cairo_line_to(cr, 13, h - 13);
+        SetColor(cr, Hex(0xFFF0D0));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    };
+}
+
 // The in-game screen's own scenes: HUD panel, popups, close-up frames, help and mode buttons.
 void WriteScreenScenes()
 {
+    // The HUD: a carved wooden inventory bar with its slots, the journal and menu buttons on the
+    // left, and on the right the compass (the hint meter) above the hint button, so that the
+    // needle never crosses the button's label.
+    const Rgb wood = Hex(0x5A4030), navy = Hex(0x2C4470);
+    auto woodPanel = [wood](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 14);
+        FillVertical(cr, 0, h, Lighter(wood, 0.15), Darker(wood, 0.4), true);
+        SetColor(cr, Hex(0xC9A860));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    };
+    auto arrowButton = [](double angle) {
+        return [angle](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, angle); };
+    };
+    auto dialButton = [navy](bool lit, bool pressed) {
+        return [=](cairo_t* cr, int w, int h) { Button(cr, w, h, navy, "", lit, pressed); };
+    };
+    auto compassCase = [](double glow) {
+        return [glow](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Hex(0xF2D27A), Hex(0x8A6420), true);
+            SetColor(cr, Hex(0x3A2A10));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 10, 0, 2 * M_PI);
+            SetColor(cr, Mix(Hex(0xE8E2D0), Hex(0xFFF4C0), glow));
+            cairo_fill(cr);
+        };
+    };
     std::vector<Piece> gui = {
-        {"PANEL", 640, 100, 640, 740, 60, 50, 40},
-        {"PANEL_1024", 512, 100, 512, 740, 60, 50, 40},
-        {"PANEL_LEFT", 120, 100, 60, 740, 70, 55, 45},
-        {"PANEL_RIGHT", 120, 100, 1220, 740, 70, 55, 45},
-        {"SLOT", 90, 90, 400, 740, 40, 35, 30},
-        {"LARROW", 30, 40, 340, 740, 150, 130, 90},
-        {"ARROW_RIGHT", 30, 40, 940, 740, 150, 130, 90},
-        {"HINTBUTTON", 80, 80, 1220, 720, 60, 90, 140, Shape::Round},
-        {"HINTBUTTON_HIGHLIGHT", 80, 80, 1220, 720, 100, 140, 200, Shape::Round},
-        {"HINTBUTTON_PRESSED", 80, 80, 1220, 720, 40, 60, 100, Shape::Round},
-        {"QEL_COMPASS_OPEN", 80, 80, 1220, 720, 200, 180, 120, Shape::Ring},
-        {"QEL_COMPASS_RELOAD", 80, 80, 1220, 720, 230, 210, 150, Shape::Ring},
-        {"ARROW", 8, 36, 1220, 720, 200, 40, 40},
-        {"LENS_FLARE", 64, 64, 1220, 720, 255, 250, 220, Shape::Round},
-        {"MAP", 60, 60, 1160, 760, 120, 140, 90},
-        {"MENU", 90, 36, 60, 770, 60, 80, 120},
-        {"MENU_HIGHLIGHT", 90, 36, 60, 770, 100, 130, 190},
-        {"MENU_PRESSED", 90, 36, 60, 770, 40, 50, 80},
-        {"DIARY", 70, 70, 60, 710, 120, 80, 50},
+        Art("PANEL", 640, 100, 640, 740, woodPanel),
+        Art("PANEL_1024", 512, 100, 512, 740, woodPanel),
+        Art("PANEL_LEFT", 120, 100, 60, 740, woodPanel),
+        Art("PANEL_RIGHT", 120, 170, 1220, 740, woodPanel),
+        Art("SLOT", 90, 90, 400, 740, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 4, 4, w - 8, h - 8, 10);
+            FillVertical(cr, 0, h, Hex(0x1A120C), Hex(0x3A2A1C), true);
+            cairo_set_source_rgba(cr, 0.8, 0.66, 0.38, 0.6);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+        }),
+        Art("LARROW", 30, 40, 340, 740, arrowButton(M_PI)),
+        Art("ARROW_RIGHT", 30, 40, 940, 740, arrowButton(0)),
+        Art("HINTBUTTON", 100, 36, 1220, 770, dialButton(false, false)),
+        Art("HINTBUTTON_HIGHLIGHT", 100, 36, 1220, 770, dialButton(true, false)),
+        Art("HINTBUTTON_PRESSED", 100, 36, 1220, 770, dialButton(false, true)),
+        Art("QEL_COMPASS_OPEN", 80, 80, 1220, 690, compassCase(0)),
+        Art("QEL_COMPASS_RELOAD", 80, 80, 1220, 690, compassCase(1)),
+        Art("ARROW", 8, 50, 1220, 690, [](cairo_t* cr, int w, int h) {
+            cairo_move_to(cr, w / 2.0, 0);
+            cairo_line_to(cr, w, h / 2.0);
+            cairo_line_to(cr, 0, h / 2.0);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0xC0302A));
+            cairo_fill(cr);
+            cairo_move_to(cr, w / 2.0, h);
+            cairo_line_to(cr, w, h / 2.0);
+            cairo_line_to(cr, 0, h / 2.0);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0x303848));
+            cairo_fill(cr);
+        }),
+        Art("LENS_FLARE", 64, 64, 1220, 690,
+            [](cairo_t* cr, int w, int h) { Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFF6D0), 0.9); }),
+        Art("MAP", 60, 60, 1160, 760, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 4, 8, w - 8, h - 16, 4);
+            FillVertical(cr, 0, h, Hex(0xE8D8A8), Hex(0xB89868), true);
+            SetColor(cr, Hex(0x5A4020));
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+            cairo_move_to(cr, 14, 40);
+            cairo_curve_to(cr, 24, 20, 36, 44, 46, 22);
+            SetColor(cr, Hex(0xA03020));
+            cairo_stroke(cr);
+        }),
+        Art("MENU", 100, 36, 60, 770, dialButton(false, false)),
+        Art("MENU_HIGHLIGHT", 100, 36, 60, 770, dialButton(true, false)),
+        Art("MENU_PRESSED", 100, 36, 60, 770, dialButton(false, true)),
+        Art("DIARY", 70, 70, 60, 710, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 8, 4, w - 16, h - 8, 5);
+            FillVertical(cr, 0, h, Hex(0x8A3A2A), Hex(0x4A1A12), true);
+            SetColor(cr, Hex(0xE0C070));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }),
         {"QEL_DIARY_ANIM", 70, 70, 60, 710, 140, 100, 60},
-        {"QEL_PENCIL_ANIM", 12, 50, 90, 700, 220, 200, 60},
-        {"LOCK", 24, 24, 1000, 700, 200, 170, 60},
-        {"UNLOCK", 24, 24, 1000, 700, 140, 140, 140},
-        {"OK", 100, 36, 640, 560, 60, 100, 60},
-        {"OK_HIGHLIGHT", 100, 36, 640, 560, 90, 150, 90},
-        {"OK_PRESSED", 100, 36, 640, 560, 30, 60, 30},
-        {"CLOSE", 36, 36, 860, 240, 150, 50, 40, Shape::Round},
+        Art("QEL_PENCIL_ANIM", 12, 50, 90, 700, [](cairo_t* cr, int w, int h) {
+            cairo_rectangle(cr, 2, 0, w - 4, h - 10);
+            SetColor(cr, Hex(0xE0B030));
+            cairo_fill(cr);
+            cairo_move_to(cr, 2, h - 10);
+            cairo_line_to(cr, w / 2.0, h);
+            cairo_line_to(cr, w - 2, h - 10);
+            SetColor(cr, Hex(0x3A2A1A));
+            cairo_fill(cr);
+        }),
+        Art("LOCK", 24, 24, 1000, 700, [](cairo_t* cr, int, int) {
+            cairo_arc(cr, 12, 10, 6, M_PI, 2 * M_PI);
+            SetColor(cr, Hex(0xB0B0B8));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            RoundedRect(cr, 3, 10, 18, 13, 3);
+            FillVertical(cr, 10, 23, Hex(0xF0D070), Hex(0x9A7020));
+        }),
+        Art("UNLOCK", 24, 24, 1000, 700, [](cairo_t* cr, int, int) {
+            cairo_arc(cr, 17, 8, 6, M_PI, 2 * M_PI);
+            SetColor(cr, Hex(0xB0B0B8));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            RoundedRect(cr, 3, 10, 18, 13, 3);
+            FillVertical(cr, 10, 23, Hex(0xC0C0C0), Hex(0x707070));
+        }),
+        Art("OK", 110, 38, 640, 560, ButtonArt(Hex(0x3C5A3A), "", false, false)),
+        Art("OK_HIGHLIGHT", 110, 38, 640, 560, ButtonArt(Hex(0x3C5A3A), "", true, false)),
+        Art("OK_PRESSED", 110, 38, 640, 560, ButtonArt(Hex(0x3C5A3A), "", false, true)),
+        Art("CLOSE", 36, 36, 860, 240, [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Hex(0xC04030), Hex(0x6A1A10), true);
+            SetColor(cr, Hex(0xE0C070));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            cairo_move_to(cr, 12, 12);
+            cairo_line_to(cr, w - 12, h - 12);
+            cairo_move_to(cr, w - 12, 12);
+            cairo_line_to(cr, 12, h - 12);
+            SetColor(cr, Hex(0xFFF0D0));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }),
     };
     WriteScene("gui_panel", gui);
 
@@ -858,28 +1008,40 @@ void WriteScreenScenes()
                        {"CHECK_1", 14, 14, 520, 340, 60, 160, 60}});
 
     // The received-items frame; its OK button serves every message box.
-    WriteScene("gui_found", {{"FOUND", 200, 40, 640, 100, 80, 70, 40},
-                             {"BOX", 560, 340, 640, 400, 120, 100, 70, Shape::Frame},
-                             {"OK", 100, 36, 640, 545, 60, 100, 60},
-                             {"OK_HIGHLIGHT", 100, 36, 640, 545, 90, 150, 90},
-                             {"OK_PRESSED", 100, 36, 640, 545, 30, 60, 30}});
+    WriteScene("gui_found", {Art("FOUND", 240, 44, 640, 100, ButtonArt(Hex(0x5A4030), "Found", false, false, 24)),
+                             Art("BOX", 560, 340, 640, 400, GildedFrame(false)),
+                             Art("OK", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", false, false)),
+                             Art("OK_HIGHLIGHT", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", true, false)),
+                             Art("OK_PRESSED", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", false, true))});
     // The pictures inside the HUD's journal button and compass, drawn where those sit.
     WriteScene("DIARY_ANIM", {{"BOOK", 56, 66, 0, 0, 140, 100, 60}});
-    WriteScene("COMPASS_OPEN", {{"DIAL", 76, 76, 0, 0, 200, 180, 120, Shape::Ring}});
-    WriteScene("frame_big", {{"FRAME", 1024, 640, 512, 320, 120, 100, 70, Shape::Frame},
-                             {"CLOSE", 40, 40, 1000, 30, 150, 50, 40, Shape::Round},
-                             {"CLOSE_PUSHED", 40, 40, 1000, 30, 100, 30, 20, Shape::Round},
-                             {"OK", 110, 36, 512, 610, 60, 100, 60},
-                             {"OK_PRESSED", 110, 36, 512, 610, 30, 60, 30}});
+    WriteScene("COMPASS_OPEN", {Art("DIAL", 76, 76, 0, 0, [](cairo_t* cr, int w, int h) {
+                    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+                    cairo_set_source_rgba(cr, 0.3, 0.22, 0.1, 0.9);
+                    cairo_set_line_width(cr, 3);
+                    cairo_stroke(cr);
+                    for (int i = 0; i < 4; ++i) {
+                        const double a = i * M_PI / 2;
+                        cairo_move_to(cr, w / 2.0 + 26 * std::cos(a), h / 2.0 + 26 * std::sin(a));
+                        cairo_line_to(cr, w / 2.0 + 33 * std::cos(a), h / 2.0 + 33 * std::sin(a));
+                    }
+                    cairo_set_line_width(cr, 2);
+                    cairo_stroke(cr);
+                })});
+    WriteScene("frame_big", {Art("FRAME", 1024, 640, 512, 320, GildedFrame(false)),
+                             Art("CLOSE", 40, 40, 1000, 30, CloseButton(false)),
+                             Art("CLOSE_PUSHED", 40, 40, 1000, 30, CloseButton(true)),
+                             Art("OK", 110, 38, 512, 610, ButtonArt(Hex(0x3C5A3A), "", false, false)),
+                             Art("OK_PRESSED", 110, 38, 512, 610, ButtonArt(Hex(0x3C5A3A), "", false, true))});
     for (int round : {1, 2}) {
         const int size = round == 1 ? 270 : 570;
         const int c = size / 2;
         WriteScene("frame_round_" + std::to_string(round),
-                   {{"FRAME", size, size, 512, 320, 120, 100, 70, Shape::Ring},
-                    {"CLOSE", 40, 40, 512 + c - 20, 320 - c + 20, 150, 50, 40, Shape::Round},
-                    {"CLOSE_PUSHED", 40, 40, 512 + c - 20, 320 - c + 20, 100, 30, 20, Shape::Round},
-                    {"OK", 110, 36, 512, 320 + c - 10, 60, 100, 60},
-                    {"OK_PRESSED", 110, 36, 512, 320 + c - 10, 30, 60, 30}});
+                   {Art("FRAME", size, size, 512, 320, GildedFrame(true)),
+                    Art("CLOSE", 40, 40, 512 + c - 20, 320 - c + 20, CloseButton(false)),
+                    Art("CLOSE_PUSHED", 40, 40, 512 + c - 20, 320 - c + 20, CloseButton(true)),
+                    Art("OK", 110, 38, 512, 320 + c - 10, ButtonArt(Hex(0x3C5A3A), "", false, false)),
+                    Art("OK_PRESSED", 110, 38, 512, 320 + c - 10, ButtonArt(Hex(0x3C5A3A), "", false, true))});
     }
 
     // The inventory pictures: the global items' images, named like the items.
@@ -1016,7 +1178,8 @@ void WriteSampleGame()
     WriteScene("Shore", {Art("TO_CABIN", 180, 150, 260, 470, [](cairo_t* cr, int w, int h) { Cabin(cr, w, h); }),
                          Art("TO_LIGHTHOUSE", 70, 220, 1020, 270,
                              [](cairo_t* cr, int w, int h) { Lighthouse(cr, w / 2.0, h - 2, h - 4, false); }),
-                         Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); })});
+                         Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
+                         Art("KEY_SAND", 64, 30, 820, 690, [](cairo_t* cr, int w, int h) { Key(cr, w, h); })});
 
     // Inside the cabin: plank walls, a window on the sea, the desk.
     WriteDrawing("Data/Cabin/Cabin_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
@@ -1156,7 +1319,8 @@ void WriteSampleGame()
   <item name="INIT" script="OUTDOOR"/>
   <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
   <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
-  <item name="SHELL"><action name="CLICK" script="TIP=SHORE_SHELL HIDE=SHELL ADD=KEY"/></item>
+  <item name="SHELL"><action name="CLICK" script="TIP=SHORE_SHELL HIDE=SHELL"/></item>
+  <item name="KEY_SAND"><action name="CLICK" script="HIDE=KEY_SAND ADD=KEY"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
