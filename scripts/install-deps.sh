@@ -9,7 +9,7 @@ PACKAGES=(
   libtinyxml-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libopenjp2-7-dev
   libogg-dev libvorbis-dev libtheora-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libpixman-1-dev
+  libpixman-1-dev libcairo2-dev
   xvfb xauth x11-apps
 )
 

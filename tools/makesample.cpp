@@ -19,9 +19,13 @@
 #include <vector>
 
 #include "resources/ImageLib.h"
+#include "sampleart/Paint.h"
+#include "sampleart/Objects.h"
+#include "sampleart/Pictures.h"
 
 namespace fs = std::filesystem;
 using Orvo::ImageLib::Image;
+using namespace SampleArt;
 
 namespace {
 
@@ -61,6 +65,48 @@ void WritePicture(const std::string& relative, int w, int h, const std::function
         std::fprintf(stderr, "makesample: cannot write %s\n", path.string().c_str());
         gOk = false;
     }
+}
+
+// Stores a cairo surface as PNG: the surface's premultiplied pixels back to straight alpha.
+bool StoreSurface(const std::string& relative, cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::unique_ptr<Image> image(Orvo::ImageLib::AllocImage(w, h));
+    if (!image || !data)
+        return false;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            auto channel = [&](int shift) { return a ? std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a) : 0; };
+            image->mBits[y * w + x] = a ? a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0) : 0;
+        }
+    }
+    fs::path path = gRoot / relative;
+    fs::create_directories(path.parent_path());
+    if (!Orvo::ImageLib::WritePNGImage(path.string(), image.get())) {
+        std::fprintf(stderr, "makesample: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+using Drawing = std::function<void(cairo_t*, int w, int h)>;
+
+// A picture of w x h drawn with cairo.
+void WriteDrawing(const std::string& relative, int w, int h, const Drawing& draw)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    draw(cr, w, h);
+    cairo_destroy(cr);
+    if (!StoreSurface(relative, surface))
+        gOk = false;
+    cairo_surface_destroy(surface);
 }
 
 // Dusk sky over a still lake with a low sun: the title picture, in tone steps by `shade`.
@@ -108,29 +154,6 @@ void Particle(const std::string& relative, int size, int r, int g, int b)
         int a = d >= 1 ? 0 : int(255 * (1 - d) * (1 - d));
         return Argb(a, r, g, b);
     });
-}
-
-// An arrow pointing up-left with its tip at the top-left corner, black outline, white fill.
-uint32_t ArrowCursor(int x, int y)
-{
-    if (y >= 22 || x > y)
-        return 0;
-    if (y >= 16 && x > 22 - y)
-        return 0;
-    bool edge = x == 0 || x == y || y == 21 || (y >= 16 && x == 22 - y);
-    return edge ? Argb(255, 0, 0, 0) : Argb(255, 255, 255, 255);
-}
-
-// A pointing hand: a raised finger over a fist, tip at the top middle.
-uint32_t HandCursor(int x, int y)
-{
-    auto inFinger = [](int px, int py) { return px >= 12 && px <= 17 && py >= 1 && py <= 14; };
-    auto inFist = [](int px, int py) { return px >= 6 && px <= 25 && py >= 12 && py <= 28; };
-    auto inside = [&](int px, int py) { return inFinger(px, py) || inFist(px, py); };
-    if (x >= 32 || !inside(x, y))
-        return 0;
-    bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-    return edge ? Argb(255, 40, 25, 10) : Argb(255, 240, 205, 170);
 }
 
 const char* const kResources = R"(<?xml version="1.0"?>
@@ -184,149 +207,97 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="HINT" val="Hint"/>
   <string name="SKIP" val="Skip"/>
   <string name="MENU" val="Menu"/>
-  <string name="SHORE_SHELL" val="A shell, worn smooth by the tide."/>
+  <string name="SHORE_SHELL" val="A shell, worn smooth by the tide. Something glints in the sand nearby."/>
   <string name="CABIN_DESK_BOX" val="The box is locked tight."/>
   <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years."/>
   <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found."/>
+  <string name="DIFFICULTY" val="Difficulty"/>
+  <string name="DIFFICULTY_SMALL" val="Difficulty"/>
+  <string name="DIFFICULTY_1" val="Relaxed"/>
+  <string name="DIFFICULTY_2" val="Casual"/>
+  <string name="DIFFICULTY_3" val="Expert"/>
+  <string name="OPTIONS" val="Options"/>
+  <string name="MUSIC" val="Music"/>
+  <string name="SOUND" val="Sound effects"/>
+  <string name="ENVIRONMENT" val="Ambient sound"/>
+  <string name="GAMMA" val="Brightness"/>
+  <string name="FULLSCREEN" val="Full screen"/>
+  <string name="CUSTOMCURSOR" val="Game cursor"/>
+  <string name="WIDESCREEN" val="Wide screen"/>
+  <string name="MAINMENU" val="Main menu"/>
+  <string name="CREDITS" val="Credits"/>
+  <string name="CREDITS_HEADER" val="Credits"/>
+  <string name="CREDITS_TEXT" val="#quorvane"/>
+  <string name="CREDITS_1" val="Story and pictures"/>
+  <string name="CREDITS_2" val="The Velmora team"/>
+  <string name="CREDITS_3" val="Music and sound"/>
+  <string name="CREDITS_4" val="Made with the project's own tools"/>
+  <string name="CREDITS_5" val="Thank you for playing"/>
+  <string name="CREDITS_6" val="Stillreach keeps its light"/>
+  <string name="PROFILES" val="Profiles"/>
+  <string name="NEW" val="New"/>
+  <string name="DELETE" val="Delete"/>
+  <string name="ACCEPT" val="Choose"/>
+  <string name="NEWGAME" val="Your name"/>
+  <string name="PROFILE_NAME" val="Profile"/>
+  <string name="TOTAL_GAME_TIME" val="Played: %d h %d min"/>
+  <string name="DELETEPROFILE_TEXT" val="Delete this profile and its saved game?"/>
+  <string name="DELETEPROFILE_HEADER" val="Delete profile"/>
+  <string name="GAMEEXIST" val="A profile of this name exists already. Use it anyway?"/>
+  <string name="GAMEEXIST_HEADER" val="Name taken"/>
+  <string name="TOOMANYGAMES" val="There is room for ten profiles. Delete one first."/>
+  <string name="TOOMANYGAMES_HEADER" val="Profiles"/>
+  <string name="PROFILE_CORRUPTED" val="Profile damaged"/>
+  <string name="PROFILE_CORRUPTED_TEXT" val="The saved profile could not be read; it was put aside and a new one started."/>
+  <string name="PROFILE_SOME_CORRUPTED" val="Profiles damaged"/>
+  <string name="PROFILE_SOME_CORRUPTED_TEXT" val="Some saved profiles could not be read and were put aside."/>
+  <string name="WILLRESTART" val="Your saved game will be lost. Start again?"/>
+  <string name="WILLRESTART_HEADER" val="New game"/>
+  <string name="MORE" val="More games"/>
+  <string name="NOACH" val="Finish the story once to open the extras."/>
+  <string name="EXTRA_CONTENT_5" val="Extras"/>
+  <string name="EXTRAMENU_1" val="Concept sketches"/>
+  <string name="EXTRAMENU_2" val="Wallpapers"/>
+  <string name="EXTRAMENU_3" val="Music"/>
+  <string name="SETWALLPAPER" val="Set as wallpaper"/>
+  <string name="SKIP_INTRO" val="Skip"/>
+  <string name="HELP_HEADER" val="Help"/>
+  <string name="DISABLE_TUTORIAL" val="No more tips"/>
+  <string name="INVENTORY" val="Inventory"/>
+  <string name="ITEMS" val="Items to find"/>
+  <string name="NOTHINGTODO" val="Nothing more to do here."/>
+  <string name="HINT_RELOAD" val="The hint is recharging."/>
+  <string name="SKIP_RELOAD" val="Skip is recharging."/>
+  <string name="PERSONNEW" val="New person in the journal"/>
+  <string name="ALLCLUESFOUND" val="Found: %s"/>
+  <string name="KEY" val="Old key"/>
+  <string name="ANCHOR" val="Anchor"/>
+  <string name="BOTTLE" val="Bottle"/>
+  <string name="COMPASS" val="Compass"/>
+  <string name="CANDLE" val="Candle"/>
+  <string name="FEATHER" val="Feather"/>
+  <string name="HOOK" val="Fish hook"/>
+  <string name="KETTLE" val="Kettle"/>
+  <string name="ROPE" val="Rope"/>
+  <string name="ACH_COMPLETE" val="Achievement earned"/>
+  <string name="ACH_2_ORIGINAL" val="Keen Eye"/>
+  <string name="ACH_3_ORIGINAL" val="Collector"/>
+  <string name="ACH_3_SHOP" val="Shopper"/>
+  <string name="ACH_4_ORIGINAL" val="Lamplighter"/>
+  <string name="ACH_5_ORIGINAL" val="Quick Study"/>
+  <string name="SHOP" val="Shop"/>
+  <string name="COINS" val="Coins"/>
+  <string name="PURCHASE_ITEM" val="Buy this for %d coins?"/>
+  <string name="OUT_OF_MONEY" val="Not enough coins."/>
+  <string name="ROUND" val="Round"/>
+  <string name="RESET" val="Reset"/>
+  <string name="WRONG" val="That does not fit here."/>
   <string name="JIGSAW" val="Jigsaw"/>
   <string name="BACK" val="Back"/>
   <string name="CONTINUE" val="Continue"/>
   <string name="JIGSAW_HEADER" val="Jigsaw"/>
   <string name="JIGSAW_TEXT" val="Drag the loose pieces into the picture. Four pieces placed by hand fill the thermometer; when it bursts it finds one of the objects for you."/>
 </variables>
-)";
-
-// The cursor scene: the arrow and the hand side by side in one atlas; each object's placement
-// is its hot-spot offset from the pointer (positions are object centres).
-const char* const kCursorScene = R"(; atlas rectangles: arrow, hand
-rect 0 0 32 32
-rect 32 0 64 32
-name cursor 0
-name hand 1
-object cursor 16 16 0 100 0 0
-object hand 2 15 0 100 0 0
-)";
-
-// The main menu: six buttons in a column, each with a brighter highlight over it, the profile
-// label and the logo. The art is 1280 wide; buttons share one plain and one lit frame.
-const char* const kMainMenuScene = R"(; atlas rectangles: button, lit button, profile label, logo
-rect 0 0 160 40
-rect 160 0 320 40
-rect 0 40 200 70
-rect 0 70 300 128
-name PLAY 0
-name OPTIONS 0
-name PROFILES 0
-name EXIT 0
-name HELP 0
-name IGLOO 0
-name PLAY_HIGHLIGHT 1
-name OPTIONS_HIGHLIGHT 1
-name PROFILES_HIGHLIGHT 1
-name EXIT_HIGHLIGHT 1
-name HELP_HIGHLIGHT 1
-name IGLOO_HIGHLIGHT 1
-name PROFILE 2
-name LOGO 3
-object LOGO 640 150 0 100 0 0
-object PLAY 640 300 0 100 0 0
-object OPTIONS 640 360 0 100 0 0
-object PROFILES 640 420 0 100 0 0
-object EXIT 640 480 0 100 0 0
-object HELP 640 540 0 100 0 0
-object IGLOO 640 600 0 100 0 0
-object PLAY_HIGHLIGHT 640 300 0 100 0 0
-object OPTIONS_HIGHLIGHT 640 360 0 100 0 0
-object PROFILES_HIGHLIGHT 640 420 0 100 0 0
-object EXIT_HIGHLIGHT 640 480 0 100 0 0
-object HELP_HIGHLIGHT 640 540 0 100 0 0
-object IGLOO_HIGHLIGHT 640 600 0 100 0 0
-object PROFILE 640 700 0 100 0 0
-)";
-
-// The message box on 1024-wide art: the panel and the OK and second button sets side by side
-// below its text. '~' is a blank in the scene's names.
-const char* const kMessageBoxScene = R"(; atlas rectangles: panel, idle, pressed, hover button
-rect 0 0 400 200
-rect 400 0 520 40
-rect 400 40 520 80
-rect 400 80 520 120
-name OPTIONS_BG 0
-name OK_Unpressed~copy 1
-name OK_Pressed~copy 2
-name OK_MouseOn~copy 3
-name CREDITS_Unpressed 1
-name CREDITS_Pressed 2
-name CREDITS_MouseOn 3
-object OPTIONS_BG 512 384 0 100 0 0
-object OK_Unpressed~copy 440 440 0 100 0 0
-object OK_Pressed~copy 440 440 0 100 0 0
-object OK_MouseOn~copy 440 440 0 100 0 0
-object CREDITS_Unpressed 584 440 0 100 0 0
-object CREDITS_Pressed 584 440 0 100 0 0
-object CREDITS_MouseOn 584 440 0 100 0 0
-)";
-
-// The new-profile and profiles screens on the message box's atlas: the panel, then idle,
-// pressed and hover button faces.
-const char* const kNewGameScene = R"(rect 0 0 400 200
-rect 400 0 520 40
-rect 400 40 520 80
-rect 400 80 520 120
-name NEW_GAME_BG 0
-name OK_Unpressed 1
-name OK_Pressed 2
-name OK_MouseOn 3
-name CANCEL_Unpressed 1
-name CANCEL_Pressed 2
-name CANCEL_MouseOn 3
-object NEW_GAME_BG 512 384 0 100 0 0
-object OK_Unpressed 440 440 0 100 0 0
-object OK_Pressed 440 440 0 100 0 0
-object OK_MouseOn 440 440 0 100 0 0
-object CANCEL_Unpressed 584 440 0 100 0 0
-object CANCEL_Pressed 584 440 0 100 0 0
-object CANCEL_MouseOn 584 440 0 100 0 0
-)";
-
-const char* const kProfileScene = R"(rect 0 0 400 200
-rect 400 0 520 40
-rect 400 40 520 80
-rect 400 80 520 120
-name PROFILE_BG 0
-name SELECT 3
-name NEW_Unpressed 1
-name NEW_Pressed 2
-name NEW_MouseOn 3
-name DELETE_Unpressed 1
-name DELETE_Pressed 2
-name DELETE_MouseOn 3
-name ACCEPT_Unpressed 1
-name ACCEPT_Pressed 2
-name ACCEPT_MouseOn 3
-name Arrow_UP__Unpressed 1
-name Arrow_UP_Pressed 2
-name Arrow_UP__MouseOn 3
-name Arrow_DOWN__Unpressed 1
-name Arrow_DOWN_Pressed 2
-name Arrow_DOWN__MouseOn 3
-object PROFILE_BG 512 300 0 100 0 0
-object SELECT 493 230 0 100 0 0
-object NEW_Unpressed 372 440 0 100 0 0
-object NEW_Pressed 372 440 0 100 0 0
-object NEW_MouseOn 372 440 0 100 0 0
-object DELETE_Unpressed 512 440 0 100 0 0
-object DELETE_Pressed 512 440 0 100 0 0
-object DELETE_MouseOn 512 440 0 100 0 0
-object ACCEPT_Unpressed 652 440 0 100 0 0
-object ACCEPT_Pressed 652 440 0 100 0 0
-object ACCEPT_MouseOn 652 440 0 100 0 0
-object Arrow_UP__Unpressed 652 240 0 100 0 0
-object Arrow_UP_Pressed 652 240 0 100 0 0
-object Arrow_UP__MouseOn 652 240 0 100 0 0
-object Arrow_DOWN__Unpressed 652 360 0 100 0 0
-object Arrow_DOWN_Pressed 652 360 0 100 0 0
-object Arrow_DOWN__MouseOn 652 360 0 100 0 0
 )";
 
 // A rounded-looking button face: a border and a vertical shade.
@@ -339,33 +310,6 @@ uint32_t ButtonFace(int x, int y, int w, int h, int r, int g, int b)
     return edge ? Argb(255, 230, 210, 150) : Argb(255, r + shade, g + shade, b + shade);
 }
 
-uint32_t MainMenuAtlas(int x, int y)
-{
-    if (y < 40)
-        return x < 160 ? ButtonFace(x, y, 160, 40, 40, 60, 110) : ButtonFace(x - 160, y, 160, 40, 110, 140, 210);
-    if (y < 70)
-        return x < 200 ? ButtonFace(x, y - 40, 200, 30, 70, 50, 40) : 0;
-    if (x < 300) {
-        // The logo: a pale ribbon with a darker band through it.
-        int ly = y - 70;
-        return ly > 22 && ly < 36 ? Argb(255, 90, 110, 160) : Argb(230, 220, 230, 250);
-    }
-    return 0;
-}
-
-uint32_t MessageBoxAtlas(int x, int y)
-{
-    if (x < 400)
-        return ButtonFace(x, y, 400, 200, 30, 40, 70);
-    if (y < 40)
-        return ButtonFace(x - 400, y, 120, 40, 60, 80, 60);
-    if (y < 80)
-        return ButtonFace(x - 400, y - 40, 120, 40, 30, 50, 30);
-    if (y < 120)
-        return ButtonFace(x - 400, y - 80, 120, 40, 90, 120, 90);
-    return 0;
-}
-
 // One object of a generated scene: a shape of its own atlas rectangle placed at (x, y).
 enum class Shape { Box, Round, Ring, Frame };
 
@@ -375,7 +319,23 @@ struct Piece {
     int x, y;
     int r, g, b;
     Shape shape = Shape::Box;
+    // Drawn with cairo in its own rectangle when set; otherwise the shape above.
+    Drawing art = nullptr;
 };
+
+// A piece drawn by `art`.
+Piece Art(const char* name, int w, int h, int x, int y, Drawing art)
+{
+    Piece p{name, w, h, x, y, 0, 0, 0};
+    p.art = std::move(art);
+    return p;
+}
+
+// A button face with its label drawn in.
+Drawing ButtonArt(Rgb base, std::string label, bool lit, bool pressed, double fontSize = 0)
+{
+    return [=](cairo_t* cr, int w, int h) { Button(cr, w, h, base, label, lit, pressed, fontSize); };
+}
 
 uint32_t PiecePixel(const Piece& p, int x, int y)
 {
@@ -399,80 +359,621 @@ uint32_t PiecePixel(const Piece& p, int x, int y)
 
 std::vector<std::string> gScenes;
 
-// Writes a scene's description and atlas: every piece gets its own rectangle in one row.
+// Writes a scene's description and atlas: every piece gets its own rectangle; pieces of one
+// name share it. Rows wrap at 2048 pixels so that no atlas grows past what a texture holds.
 void WriteScene(const std::string& scene, const std::vector<Piece>& pieces)
 {
     std::string text = "; written by makesample\n";
-    int width = 0, height = 1;
+    struct Place {
+        int x, y;
+    };
+    std::vector<Place> places;
+    std::vector<std::string> names;
+    int x = 0, y = 0, rowHeight = 0, width = 1;
     for (const Piece& p : pieces) {
-        text += "rect " + std::to_string(width) + " 0 " + std::to_string(width + p.w) + " " + std::to_string(p.h) +
-                "\n";
-        width += p.w;
-        height = std::max(height, p.h);
+        if (x > 0 && x + p.w > 2048) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        places.push_back({x, y});
+        text += "rect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + p.w) + " " +
+                std::to_string(y + p.h) + "\n";
+        x += p.w;
+        width = std::max(width, x);
+        rowHeight = std::max(rowHeight, p.h);
     }
-    for (size_t i = 0; i < pieces.size(); ++i)
+    const int height = std::max(1, y + rowHeight);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (std::find(names.begin(), names.end(), pieces[i].name) != names.end())
+            continue;
+        names.push_back(pieces[i].name);
         text += std::string("name ") + pieces[i].name + " " + std::to_string(i) + "\n";
+    }
     for (const Piece& p : pieces)
         text += std::string("object ") + p.name + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
                 " 0 100 0 0\n";
     WriteText("Data/" + scene + "/" + scene + ".txt", text);
-    WritePicture("Data/" + scene + "/" + scene + ".png", std::max(width, 1), height, [&](int x, int y) {
-        int left = 0;
-        for (const Piece& p : pieces) {
-            if (x < left + p.w)
-                return y < p.h ? PiecePixel(p, x - left, y) : 0u;
-            left += p.w;
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        cairo_save(cr);
+        cairo_translate(cr, places[i].x, places[i].y);
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        cairo_clip(cr);
+        if (p.art) {
+            p.art(cr, p.w, p.h);
+        } else {
+            cairo_surface_flush(surface);
+            unsigned char* data = cairo_image_surface_get_data(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            for (int py = 0; py < p.h; ++py) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(data + (places[i].y + py) * stride) + places[i].x;
+                for (int px = 0; px < p.w; ++px) {
+                    const uint32_t c = PiecePixel(p, px, py);
+                    const uint32_t a = c >> 24;
+                    auto pre = [&](int shift) { return (((c >> shift) & 0xFF) * a + 127) / 255; };
+                    row[px] = a << 24 | pre(16) << 16 | pre(8) << 8 | pre(0);
+                }
+            }
+            cairo_surface_mark_dirty(surface);
         }
-        return 0u;
-    });
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    if (!StoreSurface("Data/" + scene + "/" + scene + ".png", surface))
+        gOk = false;
+    cairo_surface_destroy(surface);
     gScenes.push_back(scene);
 }
 
-// A location's backdrop: flat bands of sky, far land and ground, so the picture packs small.
-void WriteBackdrop(const std::string& scene, int w, int h, int sky, int land, int ground, bool round)
+// The weather layer's and the scene effects' pictures: rain, ripples, splashes, snow, smoke,
+// dust, clouds; the sleep letters, the warp swirl and the potion recipe note.
+void WriteEffectImages()
 {
-    WritePicture("Data/" + scene + "/" + scene + "_bg.png", w, h, [=](int x, int y) {
-        if (round) {
-            const float dx = x - w / 2.0f, dy = y - h / 2.0f;
-            if (dx * dx + dy * dy > (w / 2.0f) * (w / 2.0f))
-                return 0u;
+    auto glow = [](const std::string& path, int size, Rgb c, double a) {
+        WriteDrawing(path, size, size, [=](cairo_t* cr, int w, int) { Glow(cr, w / 2.0, w / 2.0, w / 2.0, c, a); });
+    };
+    glow("Data/Images/smoke.png", 64, Hex(0xB8B8C0), 0.7);
+    glow("Data/Images/smoke_small.png", 32, Hex(0xB8B8C0), 0.7);
+    glow("Data/Images/dust.png", 16, Hex(0xF0E0C0), 0.8);
+    glow("Data/Images/stucco.png", 8, Hex(0xE8E4DC), 1.0);
+    glow("Data/Images/snowlow.png", 16, Hex(0xFFFFFF), 0.9);
+    WriteDrawing("Data/Images/snow.png", 32, 32, [](cairo_t* cr, int w, int h) {
+        Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFFFFF), 0.5);
+        for (int arm = 0; arm < 6; ++arm) {
+            cairo_move_to(cr, w / 2.0, h / 2.0);
+            cairo_line_to(cr, w / 2.0 + 12 * std::cos(arm * M_PI / 3), h / 2.0 + 12 * std::sin(arm * M_PI / 3));
         }
-        const int band = y < h * 5 / 10 ? sky : y < h * 6 / 10 ? land : ground;
-        return Argb(255, (band >> 16) & 0xFF, (band >> 8) & 0xFF, band & 0xFF);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+        cairo_set_line_width(cr, 1.6);
+        cairo_stroke(cr);
     });
+    WriteDrawing("Data/Images/water.png", 8, 32, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, w / 2.0 - 1, 0, 2, h);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+        cairo_pattern_add_color_stop_rgba(p, 0, 0.8, 0.9, 1, 0);
+        cairo_pattern_add_color_stop_rgba(p, 1, 0.8, 0.9, 1, 0.8);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    });
+    WriteDrawing("Data/Images/cloud.png", 256, 128, [](cairo_t* cr, int, int) {
+        for (int i = 0; i < 7; ++i)
+            Glow(cr, 40 + 30 * i, 64 + 14 * std::sin(i * 1.7), 36 + 10 * Hash(i), Hex(0xE8ECF4), 0.55);
+    });
+    for (int stage = 1; stage <= 6; ++stage)
+        WriteDrawing("Data/Images/raindrop/raindrop_" + std::to_string(stage) + ".png", 64, 32,
+                     [stage](cairo_t* cr, int w, int h) {
+                         cairo_save(cr);
+                         cairo_translate(cr, w / 2.0, h / 2.0);
+                         cairo_scale(cr, 5.0 * stage, 2.5 * stage);
+                         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+                         cairo_restore(cr);
+                         cairo_set_source_rgba(cr, 0.85, 0.92, 1, 1.0 - stage / 7.0);
+                         cairo_set_line_width(cr, 1.5);
+                         cairo_stroke(cr);
+                     });
+    WriteDrawing("Data/Images/droplet/drop.png", 4, 8, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_set_source_rgba(cr, 0.85, 0.92, 1, 0.8);
+        cairo_fill(cr);
+    });
+    WriteDrawing("Data/Images/droplet/drop_start.png", 36, 12, [](cairo_t* cr, int, int h) {
+        for (int cell = 0; cell < 3; ++cell) {
+            cairo_arc(cr, 6 + 12 * cell, h / 2.0, 1.5 + cell, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0.85, 0.92, 1, 0.9);
+            cairo_fill(cr);
+        }
+    });
+    WriteDrawing("Data/Images/droplet/drops_animation.png", 192, 16, [](cairo_t* cr, int, int h) {
+        for (int cell = 0; cell < 12; ++cell)
+            for (int spray = 0; spray < 5; ++spray) {
+                const double a = M_PI * (1.1 + 0.2 * spray), r = 1 + cell * 0.55;
+                cairo_arc(cr, 8 + 16 * cell + r * std::cos(a), h - 2 + r * std::sin(a), 1, 0, 2 * M_PI);
+                cairo_set_source_rgba(cr, 0.85, 0.92, 1, 0.9);
+                cairo_fill(cr);
+            }
+    });
+    WriteDrawing("Data/Images/zzzz.png", 32, 32, [](cairo_t* cr, int w, int h) {
+        SelectFont(cr, Face::Sans, 26, true);
+        Label(cr, "z", w / 2.0, h / 2.0, Hex(0xF0F4FF), 1);
+    });
+    WriteDrawing("Data/Images/warp.png", 128, 128, [](cairo_t* cr, int w, int h) {
+        for (int i = 0; i < 60; ++i) {
+            const double a = i * 0.35, r = i * 1.0;
+            cairo_line_to(cr, w / 2.0 + r * std::cos(a), h / 2.0 + r * std::sin(a));
+        }
+        cairo_set_source_rgba(cr, 0.7, 0.6, 1, 0.8);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    });
+    WriteDrawing("Data/Images/recipe.png", 240, 180, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
+        FillVertical(cr, 0, h, Hex(0xF0E4C4), Hex(0xD8C49A));
+        SelectFont(cr, Face::Serif, 16, false, true);
+        const char* lines[] = {"Salt from the rocks,", "rain from the roof,", "and the last light", "of the lamp."};
+        for (int i = 0; i < 4; ++i)
+            Label(cr, lines[i], w / 2.0, 40 + 32 * i, Hex(0x3A2A1A), 0);
+    });
+}
+
+// The pointer shapes: the arrow, the hand over things to use, the magnifier over close-ups and
+// arrows for the eight ways out of a location. An object's position is its picture's centre
+// relative to the pointer's hot spot, plus half the picture.
+void WriteCursors()
+{
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("cursor", 32, 32, 16, 16, [](cairo_t* cr, int, int) {
+        cairo_move_to(cr, 1, 1);
+        cairo_line_to(cr, 1, 24);
+        cairo_line_to(cr, 7, 18);
+        cairo_line_to(cr, 12, 28);
+        cairo_line_to(cr, 16, 26);
+        cairo_line_to(cr, 11, 17);
+        cairo_line_to(cr, 19, 17);
+        cairo_close_path(cr);
+        FillVertical(cr, 0, 28, Hex(0xFFF6D8), Hex(0xD8B870), true);
+        SetColor(cr, Hex(0x20140A));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }));
+    pieces.push_back(Art("hand", 32, 32, 2, 15, [](cairo_t* cr, int, int) {
+        RoundedRect(cr, 12, 1, 6, 16, 3);
+        RoundedRect(cr, 6, 12, 20, 17, 5);
+        FillVertical(cr, 0, 30, Hex(0xF8DCC0), Hex(0xD8A880), true);
+        SetColor(cr, Hex(0x3A2210));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        for (int i = 0; i < 3; ++i) {
+            cairo_move_to(cr, 12 + 4.5 * i + 4, 13);
+            cairo_line_to(cr, 12 + 4.5 * i + 4, 19);
+        }
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }));
+    pieces.push_back(Art("magnify", 32, 32, 4, 4, [](cairo_t* cr, int, int) {
+        cairo_move_to(cr, 18, 18);
+        cairo_line_to(cr, 29, 29);
+        SetColor(cr, Hex(0x5A3A1A));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        cairo_arc(cr, 12, 12, 9, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.7, 0.85, 1.0, 0.45);
+        cairo_fill_preserve(cr);
+        SetColor(cr, Hex(0xD8B060));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }));
+    struct Way {
+        const char* name;
+        double angle;
+    } ways[] = {{"right", 0},           {"rightdown", M_PI / 4}, {"down", M_PI / 2},   {"leftdown", 3 * M_PI / 4},
+                {"left", M_PI},         {"leftup", -3 * M_PI / 4}, {"up", -M_PI / 2}, {"rightup", -M_PI / 4}};
+    for (const Way& way : ways)
+        pieces.push_back(Art(way.name, 32, 32, 0, 0,
+                             [angle = way.angle](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, angle); }));
+    WriteScene("cursors", pieces);
+}
+
+// A dialog panel piece.
+Piece PanelPiece(const char* name, int w, int h, int x, int y, Drawing extra = nullptr)
+{
+    return Art(name, w, h, x, y, [extra](cairo_t* cr, int pw, int ph) {
+        Panel(cr, pw, ph, Hex(0x26344E));
+        if (extra)
+            extra(cr, pw, ph);
+    });
+}
+
+// The three looks of a button set named stem + "_Unpressed", "_Pressed", "_MouseOn" (+ suffix,
+// '~' for a blank). The game draws these buttons' labels itself.
+void AddButtonSet(std::vector<Piece>& pieces, const std::string& stem, const std::string& suffix, int w, int h, int x,
+                  int y, Rgb base = Hex(0x3C5A3A))
+{
+    static std::vector<std::string> names; // Piece keeps a plain pointer to its name
+    names.reserve(4096);
+    const char* looks[] = {"_Unpressed", "_Pressed", "_MouseOn"};
+    for (int look = 0; look < 3; ++look) {
+        names.push_back(stem + looks[look] + suffix);
+        pieces.push_back(Art(names.back().c_str(), w, h, x, y, ButtonArt(base, "", look == 2, look == 1)));
+    }
+}
+
+// A sunk field (check box, list, name field) drawn into a panel at (x, y).
+void SunkField(cairo_t* cr, double x, double y, double w, double h)
+{
+    RoundedRect(cr, x, y, w, h, 6);
+    FillVertical(cr, y, y + h, Hex(0x0E1420), Hex(0x1C2638), true);
+    cairo_set_source_rgba(cr, 0.8, 0.7, 0.45, 0.6);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+Piece CheckBox(const char* name, int x, int y)
+{
+    return Art(name, 28, 28, x, y, [](cairo_t* cr, int w, int h) { SunkField(cr, 1, 1, w - 2, h - 2); });
+}
+
+Piece Tick(const char* name, int x, int y)
+{
+    return Art(name, 28, 28, x, y, [](cairo_t* cr, int, int) {
+        cairo_move_to(cr, 6, 14);
+        cairo_line_to(cr, 12, 21);
+        cairo_line_to(cr, 23, 5);
+        SetColor(cr, Hex(0xF4D36A));
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    });
+}
+
+// A text object: its rectangle gives the width the caption wraps in; the picture stays clear.
+Piece Caption(const char* name, int w, int h, int x, int y)
+{
+    return Art(name, w, h, x, y, [](cairo_t*, int, int) {});
+}
+
+// A slider knob and a slider track.
+Piece Knob(const char* name, int x, int y)
+{
+    return Art(name, 22, 30, x, y, [](cairo_t* cr, int w, int h) { Button(cr, w, h, Hex(0x8A6A30), "", false, false); });
+}
+
+void SliderTrack(cairo_t* cr, double x, double y, double w)
+{
+    RoundedRect(cr, x, y - 4, w, 8, 4);
+    FillVertical(cr, y - 4, y + 4, Hex(0x0A0E18), Hex(0x34405A), true);
+    cairo_set_source_rgba(cr, 0.8, 0.7, 0.45, 0.5);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// The shell's screens: the main menu (1280-wide art with the labels drawn into its buttons), the
+// message box, new-profile, profiles, options and difficulty dialogs (1024-wide art centred on
+// x 512; the game draws their titles and button labels).
+void WriteMenuScenes()
+{
+    WriteDrawing("Data/MainMenu/MainMenu_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        DuskSeaAndSky(cr, w, h, h * 0.58, true);
+        // The headland with the lighthouse, its beam sweeping over the sea.
+        cairo_move_to(cr, w * 0.62, h);
+        cairo_curve_to(cr, w * 0.7, h * 0.66, w * 0.78, h * 0.6, w * 0.86, h * 0.6);
+        cairo_curve_to(cr, w * 0.93, h * 0.6, w, h * 0.64, w, h * 0.66);
+        cairo_line_to(cr, w, h);
+        cairo_close_path(cr);
+        FillVertical(cr, h * 0.6, h, Hex(0x2A2A38), Hex(0x0C0C14));
+        Rocks(cr, w * 0.6, w * 0.8, h * 0.93, 40, 11);
+        Lighthouse(cr, w * 0.86, h * 0.61, h * 0.38, true);
+        Rocks(cr, 0, w * 0.22, h * 0.98, 50, 29);
+    });
+    const Rgb menuBlue = Hex(0x2C4470);
+    struct MenuButton {
+        const char* name;
+        const char* lit;
+        const char* label;
+        int y;
+    } buttons[] = {{"PLAY", "PLAY_HIGHLIGHT", "Play", 300},         {"OPTIONS", "OPTIONS_HIGHLIGHT", "Options", 362},
+                   {"PROFILES", "PROFILES_HIGHLIGHT", "Profiles", 424}, {"HELP", "HELP_HIGHLIGHT", "Help", 486},
+                   {"IGLOO", "IGLOO_HIGHLIGHT", "Extras", 548},    {"EXIT", "EXIT_HIGHLIGHT", "Quit", 610}};
+    std::vector<Piece> menu;
+    menu.push_back(Art("LOGO", 620, 150, 640, 140, [](cairo_t* cr, int w, int h) {
+        Glow(cr, w / 2.0, h / 2.0, w * 0.45, Hex(0x000010), 0.55);
+        SelectFont(cr, Face::Serif, 64, true);
+        Label(cr, "Velmora", w / 2.0, h * 0.4, Hex(0xF4E2A8), 3);
+        SelectFont(cr, Face::Serif, 26, false, true);
+        Label(cr, "~ Stillreach ~", w / 2.0, h * 0.78, Hex(0xC8D4F0), 2);
+    }));
+    for (const MenuButton& b : buttons) {
+        menu.push_back(Art(b.name, 240, 50, 640, b.y, ButtonArt(menuBlue, b.label, false, false, 24)));
+        menu.push_back(Art(b.lit, 240, 50, 640, b.y, ButtonArt(menuBlue, b.label, true, false, 24)));
+    }
+    menu.push_back(Art("LOCK", 26, 30, 735, 548, [](cairo_t* cr, int, int) {
+        cairo_arc(cr, 13, 12, 7, M_PI, 2 * M_PI);
+        SetColor(cr, Hex(0xB0B0B8));
+        cairo_set_line_width(cr, 3.5);
+        cairo_stroke(cr);
+        RoundedRect(cr, 3, 12, 20, 16, 3);
+        FillVertical(cr, 12, 28, Hex(0xF0D070), Hex(0x9A7020));
+    }));
+    menu.push_back(Art("PROFILE", 420, 40, 640, 700, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 12);
+        cairo_set_source_rgba(cr, 0.05, 0.06, 0.12, 0.7);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 0.8, 0.66, 0.38, 0.8);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }));
+    WriteScene("MainMenu", menu);
+
+    // The message box: panel, OK (" copy") and the second button.
+    std::vector<Piece> box = {PanelPiece("OPTIONS_BG", 480, 260, 512, 384)};
+    AddButtonSet(box, "OK", "~copy", 130, 40, 440, 440);
+    AddButtonSet(box, "CREDITS", "", 130, 40, 584, 440, Hex(0x5A3A36));
+    WriteScene("MessageBox", box);
+
+    // New profile: the typed name sits on a sunk field under the title.
+    std::vector<Piece> newGame = {PanelPiece("NEW_GAME_BG", 440, 260, 512, 384, [](cairo_t* cr, int w, int) {
+        SunkField(cr, 50, 96, w - 100, 44);
+    })};
+    AddButtonSet(newGame, "OK", "", 130, 40, 440, 470);
+    AddButtonSet(newGame, "CANCEL", "", 130, 40, 584, 470, Hex(0x5A3A36));
+    WriteScene("NewGame", newGame);
+
+    // Profiles: the list window (x 351..636, y 190..424 on screen) with its arrows at the right.
+    std::vector<Piece> profile = {PanelPiece("PROFILE_BG", 560, 440, 512, 330, [](cairo_t* cr, int, int) {
+        SunkField(cr, 351 - 232, 190 - 110, 285, 234);
+    })};
+    profile.push_back(Art("SELECT", 270, 30, 493, 230, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 1, 1, w - 2, h - 2, 8);
+        cairo_set_source_rgba(cr, 0.85, 0.7, 0.35, 0.35);
+        cairo_fill(cr);
+    }));
+    AddButtonSet(profile, "NEW", "", 120, 40, 382, 495);
+    AddButtonSet(profile, "DELETE", "", 120, 40, 512, 495, Hex(0x5A3A36));
+    AddButtonSet(profile, "ACCEPT", "", 120, 40, 642, 495);
+    const char* arrowLooks[][3] = {{"Arrow_UP__Unpressed", "Arrow_UP_Pressed", "Arrow_UP__MouseOn"},
+                                   {"Arrow_DOWN__Unpressed", "Arrow_DOWN_Pressed", "Arrow_DOWN__MouseOn"}};
+    for (int arrow = 0; arrow < 2; ++arrow)
+        for (int look = 0; look < 3; ++look)
+            profile.push_back(Art(arrowLooks[arrow][look], 40, 40, 670, arrow ? 400 : 215,
+                                  [arrow, look](cairo_t* cr, int w, int h) {
+                                      Button(cr, w, h, Hex(0x3C5A3A), "", look == 2, look == 1);
+                                      DirectionArrow(cr, w, h, arrow ? M_PI / 2 : -M_PI / 2);
+                                  }));
+    WriteScene("Profile", profile);
+
+    // Difficulty: three levels in a column, each a box, its tick and a caption text object.
+    std::vector<Piece> difficulty = {PanelPiece("OPTIONS_BG", 460, 330, 512, 384)};
+    const char* boxes[] = {"BOX_1", "BOX_2", "BOX_3"};
+    const char* ticks[] = {"CHECK_1", "CHECK_2", "CHECK_3"};
+    const char* captions[] = {"!1DIFFICULTY_1", "!1DIFFICULTY_2", "!1DIFFICULTY_3"};
+    for (int level = 0; level < 3; ++level) {
+        const int y = 320 + 50 * level;
+        difficulty.push_back(CheckBox(boxes[level], 380, y));
+        difficulty.push_back(Tick(ticks[level], 380, y));
+        difficulty.push_back(Caption(captions[level], 200, 36, 520, y));
+    }
+    AddButtonSet(difficulty, "OK", "~copy", 130, 40, 512, 505);
+    WriteScene("Difficulty", difficulty);
+
+    // Options: four sliders (knobs move between x 284 and 733), three check boxes and three
+    // buttons. The gamma track is its own object: it hides without a gamma control.
+    const int sliderY[] = {250, 310, 430, 370}; // CHECKER_1 music, _2 sound, _3 gamma, _4 ambient
+    std::vector<Piece> options = {PanelPiece("OPTIONS_BG", 600, 560, 512, 384, [sliderY](cairo_t* cr, int, int) {
+        for (int i : {0, 1, 3})
+            SliderTrack(cr, 284 - 212, sliderY[i] - 104, 449);
+    })};
+    options.push_back(Art("SLIDER_3", 460, 12, 508, sliderY[2],
+                          [](cairo_t* cr, int w, int) { SliderTrack(cr, 5, 6, w - 10); }));
+    const char* knobs[] = {"CHECKER_1", "CHECKER_2", "CHECKER_3", "CHECKER_4"};
+    for (int i = 0; i < 4; ++i)
+        options.push_back(Knob(knobs[i], 284, sliderY[i]));
+    struct Box {
+        const char* box;
+        const char* tick;
+        int x, y;
+    } optionBoxes[] = {{"BOX_1", "CHECK_1", 560, 490}, {"BOX_2", "CHECK_2", 560, 490},
+                       {"BOX_3", "CHECK_3", 300, 490}, {"BOX_4", "CHECK_4", 300, 530}};
+    for (const Box& b : optionBoxes) {
+        options.push_back(CheckBox(b.box, b.x, b.y));
+        options.push_back(Tick(b.tick, b.x, b.y));
+    }
+    AddButtonSet(options, "OK", "~copy", 140, 40, 362, 610);
+    AddButtonSet(options, "CREDITS", "", 140, 40, 512, 610, Hex(0x4A3C5A));
+    AddButtonSet(options, "DIFFICULTY", "", 140, 40, 662, 610, Hex(0x4A3C5A));
+    WriteScene("options_gamma", options);
+
+    // The credits box's logo and the intro's skip button.
+    WriteDrawing("Data/images/quorvane.png", 320, 80, [](cairo_t* cr, int w, int h) {
+        SelectFont(cr, Face::Serif, 40, true);
+        Label(cr, "Quorvane", w / 2.0, h / 2.0, Hex(0xF4E2A8), 2);
+    });
+    for (int lit = 0; lit < 2; ++lit)
+        WriteDrawing(lit ? "Data/images/skip_h.png" : "Data/images/skip.png", 130, 44, [lit](cairo_t* cr, int w, int h) {
+            Button(cr, w, h, Hex(0x2C4470), "Skip", lit == 1, false, 20);
+        });
+    WriteDrawing("Data/MainMenu/more.png", 60, 60, [](cairo_t* cr, int w, int h) {
+        Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xF4E2A8), 0.8);
+        SelectFont(cr, Face::Serif, 30, true);
+        Label(cr, "+", w / 2.0, h / 2.0, Hex(0x2C2010), 0);
+    });
+}
+
+// A gilt frame around a close-up or the found-items box; its inside stays clear.
+Drawing GildedFrame(bool round)
+{
+    return [round](cairo_t* cr, int w, int h) {
+        for (int pass = 0; pass < 2; ++pass) {
+            const double inset = pass ? 9 : 4;
+            if (round)
+                cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - inset, 0, 2 * M_PI);
+            else
+                RoundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, 12);
+            if (pass == 0) {
+                SetColor(cr, Hex(0x5A3A1A));
+                cairo_set_line_width(cr, 8);
+            } else {
+                SetColor(cr, Hex(0xE0C070));
+                cairo_set_line_width(cr, 3);
+            }
+            cairo_stroke(cr);
+        }
+    };
+}
+
+Drawing CloseButton(bool pushed)
+{
+    return [pushed](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, pushed ? Hex(0x8A2A20) : Hex(0xC04030), Hex(0x5A1A10), true);
+        SetColor(cr, Hex(0xE0C070));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 13, 13);
+        cairo_line_to(cr, w - 13, h - 13);
+        cairo_move_to(cr, w - 13, 13);
+        cairo_line_to(cr, 13, h - 13);
+        SetColor(cr, Hex(0xFFF0D0));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    };
 }
 
 // The in-game screen's own scenes: HUD panel, popups, close-up frames, help and mode buttons.
 void WriteScreenScenes()
 {
+    // The HUD: a carved wooden inventory bar with its slots, the journal and menu buttons on the
+    // left, and on the right the compass (the hint meter) above the hint button, so that the
+    // needle never crosses the button's label.
+    const Rgb wood = Hex(0x5A4030), navy = Hex(0x2C4470);
+    auto woodPanel = [wood](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 14);
+        FillVertical(cr, 0, h, Lighter(wood, 0.15), Darker(wood, 0.4), true);
+        SetColor(cr, Hex(0xC9A860));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    };
+    auto arrowButton = [](double angle) {
+        return [angle](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, angle); };
+    };
+    auto dialButton = [navy](bool lit, bool pressed) {
+        return [=](cairo_t* cr, int w, int h) { Button(cr, w, h, navy, "", lit, pressed); };
+    };
+    auto compassCase = [](double glow) {
+        return [glow](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Hex(0xF2D27A), Hex(0x8A6420), true);
+            SetColor(cr, Hex(0x3A2A10));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 10, 0, 2 * M_PI);
+            SetColor(cr, Mix(Hex(0xE8E2D0), Hex(0xFFF4C0), glow));
+            cairo_fill(cr);
+        };
+    };
     std::vector<Piece> gui = {
-        {"PANEL", 640, 100, 640, 740, 60, 50, 40},
-        {"PANEL_1024", 512, 100, 512, 740, 60, 50, 40},
-        {"PANEL_LEFT", 120, 100, 60, 740, 70, 55, 45},
-        {"PANEL_RIGHT", 120, 100, 1220, 740, 70, 55, 45},
-        {"SLOT", 90, 90, 400, 740, 40, 35, 30},
-        {"LARROW", 30, 40, 340, 740, 150, 130, 90},
-        {"ARROW_RIGHT", 30, 40, 940, 740, 150, 130, 90},
-        {"HINTBUTTON", 80, 80, 1220, 720, 60, 90, 140, Shape::Round},
-        {"HINTBUTTON_HIGHLIGHT", 80, 80, 1220, 720, 100, 140, 200, Shape::Round},
-        {"HINTBUTTON_PRESSED", 80, 80, 1220, 720, 40, 60, 100, Shape::Round},
-        {"QEL_COMPASS_OPEN", 80, 80, 1220, 720, 200, 180, 120, Shape::Ring},
-        {"QEL_COMPASS_RELOAD", 80, 80, 1220, 720, 230, 210, 150, Shape::Ring},
-        {"ARROW", 8, 36, 1220, 720, 200, 40, 40},
-        {"LENS_FLARE", 64, 64, 1220, 720, 255, 250, 220, Shape::Round},
-        {"MAP", 60, 60, 1160, 760, 120, 140, 90},
-        {"MENU", 90, 36, 60, 770, 60, 80, 120},
-        {"MENU_HIGHLIGHT", 90, 36, 60, 770, 100, 130, 190},
-        {"MENU_PRESSED", 90, 36, 60, 770, 40, 50, 80},
-        {"DIARY", 70, 70, 60, 710, 120, 80, 50},
+        Art("PANEL", 640, 100, 640, 740, woodPanel),
+        Art("PANEL_1024", 512, 100, 512, 740, woodPanel),
+        Art("PANEL_LEFT", 120, 100, 60, 740, woodPanel),
+        Art("PANEL_RIGHT", 120, 170, 1220, 740, woodPanel),
+        Art("SLOT", 90, 90, 400, 740, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 4, 4, w - 8, h - 8, 10);
+            FillVertical(cr, 0, h, Hex(0x1A120C), Hex(0x3A2A1C), true);
+            cairo_set_source_rgba(cr, 0.8, 0.66, 0.38, 0.6);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+        }),
+        Art("LARROW", 30, 40, 340, 740, arrowButton(M_PI)),
+        Art("ARROW_RIGHT", 30, 40, 940, 740, arrowButton(0)),
+        Art("HINTBUTTON", 100, 36, 1220, 770, dialButton(false, false)),
+        Art("HINTBUTTON_HIGHLIGHT", 100, 36, 1220, 770, dialButton(true, false)),
+        Art("HINTBUTTON_PRESSED", 100, 36, 1220, 770, dialButton(false, true)),
+        Art("QEL_COMPASS_OPEN", 80, 80, 1220, 690, compassCase(0)),
+        Art("QEL_COMPASS_RELOAD", 80, 80, 1220, 690, compassCase(1)),
+        Art("ARROW", 8, 50, 1220, 690, [](cairo_t* cr, int w, int h) {
+            cairo_move_to(cr, w / 2.0, 0);
+            cairo_line_to(cr, w, h / 2.0);
+            cairo_line_to(cr, 0, h / 2.0);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0xC0302A));
+            cairo_fill(cr);
+            cairo_move_to(cr, w / 2.0, h);
+            cairo_line_to(cr, w, h / 2.0);
+            cairo_line_to(cr, 0, h / 2.0);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0x303848));
+            cairo_fill(cr);
+        }),
+        Art("LENS_FLARE", 64, 64, 1220, 690,
+            [](cairo_t* cr, int w, int h) { Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFF6D0), 0.9); }),
+        Art("MAP", 60, 60, 1160, 760, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 4, 8, w - 8, h - 16, 4);
+            FillVertical(cr, 0, h, Hex(0xE8D8A8), Hex(0xB89868), true);
+            SetColor(cr, Hex(0x5A4020));
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+            cairo_move_to(cr, 14, 40);
+            cairo_curve_to(cr, 24, 20, 36, 44, 46, 22);
+            SetColor(cr, Hex(0xA03020));
+            cairo_stroke(cr);
+        }),
+        Art("MENU", 100, 36, 60, 770, dialButton(false, false)),
+        Art("MENU_HIGHLIGHT", 100, 36, 60, 770, dialButton(true, false)),
+        Art("MENU_PRESSED", 100, 36, 60, 770, dialButton(false, true)),
+        Art("DIARY", 70, 70, 60, 710, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 8, 4, w - 16, h - 8, 5);
+            FillVertical(cr, 0, h, Hex(0x8A3A2A), Hex(0x4A1A12), true);
+            SetColor(cr, Hex(0xE0C070));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }),
         {"QEL_DIARY_ANIM", 70, 70, 60, 710, 140, 100, 60},
-        {"QEL_PENCIL_ANIM", 12, 50, 90, 700, 220, 200, 60},
-        {"LOCK", 24, 24, 1000, 700, 200, 170, 60},
-        {"UNLOCK", 24, 24, 1000, 700, 140, 140, 140},
-        {"OK", 100, 36, 640, 560, 60, 100, 60},
-        {"OK_HIGHLIGHT", 100, 36, 640, 560, 90, 150, 90},
-        {"OK_PRESSED", 100, 36, 640, 560, 30, 60, 30},
-        {"CLOSE", 36, 36, 860, 240, 150, 50, 40, Shape::Round},
+        Art("QEL_PENCIL_ANIM", 12, 50, 90, 700, [](cairo_t* cr, int w, int h) {
+            cairo_rectangle(cr, 2, 0, w - 4, h - 10);
+            SetColor(cr, Hex(0xE0B030));
+            cairo_fill(cr);
+            cairo_move_to(cr, 2, h - 10);
+            cairo_line_to(cr, w / 2.0, h);
+            cairo_line_to(cr, w - 2, h - 10);
+            SetColor(cr, Hex(0x3A2A1A));
+            cairo_fill(cr);
+        }),
+        Art("LOCK", 24, 24, 1000, 700, [](cairo_t* cr, int, int) {
+            cairo_arc(cr, 12, 10, 6, M_PI, 2 * M_PI);
+            SetColor(cr, Hex(0xB0B0B8));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            RoundedRect(cr, 3, 10, 18, 13, 3);
+            FillVertical(cr, 10, 23, Hex(0xF0D070), Hex(0x9A7020));
+        }),
+        Art("UNLOCK", 24, 24, 1000, 700, [](cairo_t* cr, int, int) {
+            cairo_arc(cr, 17, 8, 6, M_PI, 2 * M_PI);
+            SetColor(cr, Hex(0xB0B0B8));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            RoundedRect(cr, 3, 10, 18, 13, 3);
+            FillVertical(cr, 10, 23, Hex(0xC0C0C0), Hex(0x707070));
+        }),
+        Art("OK", 110, 38, 640, 560, ButtonArt(Hex(0x3C5A3A), "", false, false)),
+        Art("OK_HIGHLIGHT", 110, 38, 640, 560, ButtonArt(Hex(0x3C5A3A), "", true, false)),
+        Art("OK_PRESSED", 110, 38, 640, 560, ButtonArt(Hex(0x3C5A3A), "", false, true)),
+        Art("CLOSE", 36, 36, 860, 240, [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Hex(0xC04030), Hex(0x6A1A10), true);
+            SetColor(cr, Hex(0xE0C070));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            cairo_move_to(cr, 12, 12);
+            cairo_line_to(cr, w - 12, h - 12);
+            cairo_move_to(cr, w - 12, 12);
+            cairo_line_to(cr, 12, h - 12);
+            SetColor(cr, Hex(0xFFF0D0));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }),
     };
     WriteScene("gui_panel", gui);
 
@@ -507,35 +1008,47 @@ void WriteScreenScenes()
                        {"CHECK_1", 14, 14, 520, 340, 60, 160, 60}});
 
     // The received-items frame; its OK button serves every message box.
-    WriteScene("gui_found", {{"FOUND", 200, 40, 640, 100, 80, 70, 40},
-                             {"BOX", 560, 340, 640, 400, 120, 100, 70, Shape::Frame},
-                             {"OK", 100, 36, 640, 545, 60, 100, 60},
-                             {"OK_HIGHLIGHT", 100, 36, 640, 545, 90, 150, 90},
-                             {"OK_PRESSED", 100, 36, 640, 545, 30, 60, 30}});
+    WriteScene("gui_found", {Art("FOUND", 240, 44, 640, 100, ButtonArt(Hex(0x5A4030), "Found", false, false, 24)),
+                             Art("BOX", 560, 340, 640, 400, GildedFrame(false)),
+                             Art("OK", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", false, false)),
+                             Art("OK_HIGHLIGHT", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", true, false)),
+                             Art("OK_PRESSED", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", false, true))});
     // The pictures inside the HUD's journal button and compass, drawn where those sit.
     WriteScene("DIARY_ANIM", {{"BOOK", 56, 66, 0, 0, 140, 100, 60}});
-    WriteScene("COMPASS_OPEN", {{"DIAL", 76, 76, 0, 0, 200, 180, 120, Shape::Ring}});
-    WriteScene("frame_big", {{"FRAME", 1024, 640, 512, 320, 120, 100, 70, Shape::Frame},
-                             {"CLOSE", 40, 40, 1000, 30, 150, 50, 40, Shape::Round},
-                             {"CLOSE_PUSHED", 40, 40, 1000, 30, 100, 30, 20, Shape::Round},
-                             {"OK", 110, 36, 512, 610, 60, 100, 60},
-                             {"OK_PRESSED", 110, 36, 512, 610, 30, 60, 30}});
+    WriteScene("COMPASS_OPEN", {Art("DIAL", 76, 76, 0, 0, [](cairo_t* cr, int w, int h) {
+                    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+                    cairo_set_source_rgba(cr, 0.3, 0.22, 0.1, 0.9);
+                    cairo_set_line_width(cr, 3);
+                    cairo_stroke(cr);
+                    for (int i = 0; i < 4; ++i) {
+                        const double a = i * M_PI / 2;
+                        cairo_move_to(cr, w / 2.0 + 26 * std::cos(a), h / 2.0 + 26 * std::sin(a));
+                        cairo_line_to(cr, w / 2.0 + 33 * std::cos(a), h / 2.0 + 33 * std::sin(a));
+                    }
+                    cairo_set_line_width(cr, 2);
+                    cairo_stroke(cr);
+                })});
+    WriteScene("frame_big", {Art("FRAME", 1024, 640, 512, 320, GildedFrame(false)),
+                             Art("CLOSE", 40, 40, 1000, 30, CloseButton(false)),
+                             Art("CLOSE_PUSHED", 40, 40, 1000, 30, CloseButton(true)),
+                             Art("OK", 110, 38, 512, 610, ButtonArt(Hex(0x3C5A3A), "", false, false)),
+                             Art("OK_PRESSED", 110, 38, 512, 610, ButtonArt(Hex(0x3C5A3A), "", false, true))});
     for (int round : {1, 2}) {
         const int size = round == 1 ? 270 : 570;
         const int c = size / 2;
         WriteScene("frame_round_" + std::to_string(round),
-                   {{"FRAME", size, size, 512, 320, 120, 100, 70, Shape::Ring},
-                    {"CLOSE", 40, 40, 512 + c - 20, 320 - c + 20, 150, 50, 40, Shape::Round},
-                    {"CLOSE_PUSHED", 40, 40, 512 + c - 20, 320 - c + 20, 100, 30, 20, Shape::Round},
-                    {"OK", 110, 36, 512, 320 + c - 10, 60, 100, 60},
-                    {"OK_PRESSED", 110, 36, 512, 320 + c - 10, 30, 60, 30}});
+                   {Art("FRAME", size, size, 512, 320, GildedFrame(true)),
+                    Art("CLOSE", 40, 40, 512 + c - 20, 320 - c + 20, CloseButton(false)),
+                    Art("CLOSE_PUSHED", 40, 40, 512 + c - 20, 320 - c + 20, CloseButton(true)),
+                    Art("OK", 110, 38, 512, 320 + c - 10, ButtonArt(Hex(0x3C5A3A), "", false, false)),
+                    Art("OK_PRESSED", 110, 38, 512, 320 + c - 10, ButtonArt(Hex(0x3C5A3A), "", false, true))});
     }
 
     // The inventory pictures: the global items' images, named like the items.
-    WriteScene("Items", {{"KEY", 60, 30, 0, -200, 210, 180, 70},
-                         {"_KEY", 60, 30, 0, -200, 210, 180, 70},
-                         {"COMPASS", 50, 50, 0, -200, 200, 180, 120, Shape::Ring},
-                         {"_COMPASS", 50, 50, 0, -200, 200, 180, 120, Shape::Ring}});
+    WriteScene("Items", {Art("KEY", 64, 30, 0, -200, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
+                         Art("_KEY", 64, 30, 0, -200, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
+                         Art("COMPASS", 54, 54, 0, -200, [](cairo_t* cr, int w, int h) { Compass(cr, w, h); }),
+                         Art("_COMPASS", 54, 54, 0, -200, [](cairo_t* cr, int w, int h) { Compass(cr, w, h); })});
 
     // The journal on 1280 x 800 art. The film strip rests under the book's left half (the
     // journal holds it between x 232 and STATIC_JOURNAL's x - 40) and slides out to the left, so
@@ -630,33 +1143,158 @@ void WriteJigsawScene(const std::string& scene, uint32_t (*picture)(int, int))
 // joined by hotspots.
 void WriteSampleGame()
 {
-    WriteScene("Shore", {{"TO_CABIN", 90, 140, 300, 500, 110, 80, 50},
-                         {"TO_LIGHTHOUSE", 60, 200, 1000, 420, 220, 220, 210},
-                         {"SHELL", 40, 30, 640, 650, 240, 200, 180, Shape::Round}});
-    WriteBackdrop("Shore", 1280, 800, 0x7FA8D0, 0x4F6F8F, 0xD8C8A0, false);
+    // The shore at dusk: the cabin on the left, the lighthouse on its headland to the right.
+    WriteDrawing("Data/Shore/Shore_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        DuskSeaAndSky(cr, w, h, h * 0.45, false);
+        // Headland under the lighthouse.
+        cairo_move_to(cr, w * 0.68, h * 0.62);
+        cairo_curve_to(cr, w * 0.72, h * 0.5, w * 0.76, h * 0.44, w * 0.8, h * 0.44);
+        cairo_curve_to(cr, w * 0.86, h * 0.44, w * 0.92, h * 0.5, w, h * 0.52);
+        cairo_line_to(cr, w, h * 0.66);
+        cairo_close_path(cr);
+        FillVertical(cr, h * 0.44, h * 0.66, Hex(0x4A4A52), Hex(0x1E1E26));
+        // Beach: wet sand at the water's edge, dry sand nearer.
+        cairo_move_to(cr, 0, h * 0.56);
+        cairo_curve_to(cr, w * 0.3, h * 0.52, w * 0.6, h * 0.6, w, h * 0.62);
+        cairo_line_to(cr, w, h);
+        cairo_line_to(cr, 0, h);
+        cairo_close_path(cr);
+        FillVertical(cr, h * 0.52, h, Hex(0x8A7A68), Hex(0xD8C098));
+        for (int i = 0; i < 400; ++i) {
+            const double t = Hash(i * 11 + 5);
+            cairo_arc(cr, Hash(i * 11 + 3) * w, h * 0.6 + t * h * 0.4, 0.6 + t, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0.3, 0.25, 0.2, 0.25);
+            cairo_fill(cr);
+        }
+        // Foam along the edge.
+        cairo_move_to(cr, 0, h * 0.565);
+        cairo_curve_to(cr, w * 0.3, h * 0.525, w * 0.6, h * 0.605, w, h * 0.625);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        Rocks(cr, w * 0.45, w * 0.62, h * 0.72, 30, 5);
+        Rocks(cr, w * 0.84, w, h * 0.8, 46, 41);
+    });
+    WriteScene("Shore", {Art("TO_CABIN", 180, 150, 260, 470, [](cairo_t* cr, int w, int h) { Cabin(cr, w, h); }),
+                         Art("TO_LIGHTHOUSE", 70, 220, 1020, 270,
+                             [](cairo_t* cr, int w, int h) { Lighthouse(cr, w / 2.0, h - 2, h - 4, false); }),
+                         Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
+                         Art("KEY_SAND", 64, 30, 820, 690, [](cairo_t* cr, int w, int h) { Key(cr, w, h); })});
 
-    WriteScene("Cabin", {{"NAV_BACK", 1280, 60, 640, 770, 50, 40, 30},
-                         {"TO_DESK", 200, 100, 700, 520, 120, 80, 40}});
-    WriteBackdrop("Cabin", 1280, 800, 0x6A5040, 0x5A4030, 0x3A2A20, false);
+    // Inside the cabin: plank walls, a window on the sea, the desk.
+    WriteDrawing("Data/Cabin/Cabin_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        Room(cr, w, h, Hex(0x6A4A30), Hex(0x7A5A3A), true);
+    });
+    WriteScene("Cabin", {Art("NAV_BACK", 1280, 60, 640, 770,
+                             [](cairo_t* cr, int w, int h) {
+                                 cairo_rectangle(cr, 0, 0, w, h);
+                                 FillVertical(cr, 0, h, Hex(0x1A120A), Hex(0x0A0604));
+                                 DirectionArrow(cr, 64, h, M_PI / 2);
+                             }),
+                         Art("TO_DESK", 240, 130, 700, 520, [](cairo_t* cr, int w, int h) { Desk(cr, w, h); })});
 
-    WriteScene("Cabin_Desk", {{"BOX", 120, 80, 275, 300, 140, 90, 50}});
-    WriteBackdrop("Cabin_Desk", 550, 550, 0x8A6A4A, 0x7A5A3A, 0x5A4028, true);
+    // The desk top, seen close: wood grain, a letter, the locked box.
+    WriteDrawing("Data/Cabin_Desk/Cabin_Desk_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x9A7048), Hex(0x5A3A20));
+        for (int i = 0; i < 40; ++i) {
+            const double y = Hash(i * 13) * h;
+            cairo_move_to(cr, 0, y);
+            cairo_curve_to(cr, w * 0.3, y + 8, w * 0.6, y - 8, w, y + 4);
+            cairo_set_source_rgba(cr, 0.25, 0.15, 0.05, 0.25);
+            cairo_set_line_width(cr, 1 + Hash(i * 17) * 2);
+            cairo_stroke(cr);
+        }
+        cairo_save(cr);
+        cairo_translate(cr, 330, 380);
+        cairo_rotate(cr, 0.12);
+        cairo_rectangle(cr, -90, -60, 180, 120);
+        SetColor(cr, Hex(0xEDE2C8));
+        cairo_fill(cr);
+        for (int i = 0; i < 6; ++i) {
+            cairo_move_to(cr, -75, -40 + i * 16);
+            cairo_line_to(cr, 40 + 30 * Hash(i), -40 + i * 16);
+        }
+        cairo_set_source_rgba(cr, 0.2, 0.2, 0.35, 0.6);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        cairo_reset_clip(cr);
+    });
+    WriteScene("Cabin_Desk", {Art("BOX", 120, 90, 250, 250, [](cairo_t* cr, int w, int h) { Box(cr, w, h); })});
 
-    WriteScene("Lighthouse", {{"NAV_BACK", 1280, 60, 640, 770, 60, 60, 70},
-                              {"LAMP", 80, 80, 640, 200, 250, 240, 170, Shape::Round},
-                              {"TO_SHELF", 120, 80, 900, 450, 110, 80, 50}});
-    WriteBackdrop("Lighthouse", 1280, 800, 0x2A3A5A, 0x3A4A5A, 0x6A6A6A, false);
+    // Inside the lighthouse: stone walls curving round, the stair, the great lamp above.
+    WriteDrawing("Data/Lighthouse/Lighthouse_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_pattern_t* wall = cairo_pattern_create_linear(0, 0, w, 0);
+        cairo_pattern_add_color_stop_rgb(wall, 0, 0.12, 0.13, 0.16);
+        cairo_pattern_add_color_stop_rgb(wall, 0.5, 0.42, 0.42, 0.44);
+        cairo_pattern_add_color_stop_rgb(wall, 1, 0.12, 0.13, 0.16);
+        cairo_set_source(cr, wall);
+        cairo_fill(cr);
+        cairo_pattern_destroy(wall);
+        for (int row = 0; row < 20; ++row)
+            for (int col = 0; col < 14; ++col) {
+                const double x = col * 96 + (row % 2) * 48, y = row * 40;
+                cairo_rectangle(cr, x + 2, y + 2, 92, 36);
+                cairo_set_source_rgba(cr, 0, 0, 0, 0.18 + 0.12 * Hash(row * 31 + col));
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            }
+        // The spiral stair going up on the left.
+        for (int i = 0; i < 12; ++i) {
+            const double y = h * 0.9 - i * 52, x = 120 + 24 * std::sin(i * 0.6);
+            cairo_rectangle(cr, x, y, 260 - 10 * i, 16);
+            FillVertical(cr, y, y + 16, Hex(0x8A7A68), Hex(0x3A3028));
+        }
+        cairo_rectangle(cr, 0, h * 0.9, w, h * 0.1);
+        FillVertical(cr, h * 0.9, h, Hex(0x3A3430), Hex(0x1A1614));
+        cairo_pattern_t* v = cairo_pattern_create_radial(w / 2.0, h * 0.3, h * 0.1, w / 2.0, h / 2.0, w * 0.7);
+        cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.6);
+        cairo_set_source(cr, v);
+        cairo_paint(cr);
+        cairo_pattern_destroy(v);
+    });
+    WriteScene("Lighthouse", {Art("NAV_BACK", 1280, 60, 640, 770,
+                                  [](cairo_t* cr, int w, int h) {
+                                      cairo_rectangle(cr, 0, 0, w, h);
+                                      FillVertical(cr, 0, h, Hex(0x1A1A20), Hex(0x08080C));
+                                      DirectionArrow(cr, 64, h, M_PI / 2);
+                                  }),
+                              Art("LAMP", 120, 120, 640, 200, [](cairo_t* cr, int w, int h) { Lamp(cr, w, h, false); }),
+                              Art("TO_SHELF", 200, 150, 950, 470, [](cairo_t* cr, int w, int h) {
+                                  cairo_rectangle(cr, 6, 0, w - 12, h);
+                                  FillVertical(cr, 0, h, Hex(0x4A3020), Hex(0x2A1A10));
+                                  for (int i = 0; i < 3; ++i)
+                                      ShelfBoard(cr, 0, 30 + i * 45, w);
+                                  Bottle(cr, 20, 30);
+                              })});
 
     // The shelf close-up is searched for the compass; its jigsaw is the lighthouse picture.
-    WriteScene("Lighthouse_Shelf", {{"ANCHOR", 60, 70, 150, 200, 90, 90, 100},
-                                    {"BOTTLE", 30, 70, 300, 420, 60, 120, 60},
-                                    {"COMPASS", 50, 50, 520, 300, 200, 180, 120, Shape::Ring},
-                                    {"CANDLE", 20, 60, 700, 180, 240, 230, 200},
-                                    {"FEATHER", 60, 20, 850, 450, 230, 230, 240, Shape::Round},
-                                    {"HOOK", 30, 40, 420, 150, 160, 160, 170, Shape::Ring},
-                                    {"KETTLE", 70, 60, 620, 500, 80, 70, 60, Shape::Round},
-                                    {"ROPE", 80, 30, 200, 520, 180, 150, 90, Shape::Ring}});
-    WriteBackdrop("Lighthouse_Shelf", 1024, 640, 0x5A4A3A, 0x4A3A2A, 0x3A2A1A, false);
+    WriteDrawing("Data/Lighthouse_Shelf/Lighthouse_Shelf_bg.png", 1024, 640, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x5A4030), Hex(0x2A1C12));
+        for (int x = 0; x < w; x += 80) {
+            cairo_rectangle(cr, x, 0, 2, h);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+            cairo_fill(cr);
+        }
+        for (double y : {240.0, 470.0, 600.0})
+            ShelfBoard(cr, 0, y, w);
+    });
+    using Draw = void (*)(cairo_t*, int, int);
+    auto thing = [](const char* name, int w, int h, int x, int y, Draw draw) {
+        return Art(name, w, h, x, y, [draw](cairo_t* cr, int pw, int ph) { draw(cr, pw, ph); });
+    };
+    WriteScene("Lighthouse_Shelf",
+               {thing("ANCHOR", 60, 80, 150, 200, Anchor), thing("BOTTLE", 34, 80, 300, 430, Bottle),
+                thing("COMPASS", 54, 54, 520, 440, Compass),
+                thing("CANDLE", 24, 64, 700, 208, [](cairo_t* cr, int w, int h) { Candle(cr, w, h); }),
+                thing("FEATHER", 70, 24, 850, 458, Feather), thing("HOOK", 30, 44, 420, 150, Hook),
+                thing("KETTLE", 76, 64, 620, 438, Kettle), thing("ROPE", 90, 36, 220, 582, Rope)});
     WriteJigsawScene("Lighthouse_Shelf_puzzle", JigsawPicture);
 
     WriteText("Data/Scripts/all.xml", R"(<?xml version="1.0"?>
@@ -681,7 +1319,8 @@ void WriteSampleGame()
   <item name="INIT" script="OUTDOOR"/>
   <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
   <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
-  <item name="SHELL"><action name="CLICK" script="TIP=SHORE_SHELL HIDE=SHELL ADD=KEY"/></item>
+  <item name="SHELL"><action name="CLICK" script="TIP=SHORE_SHELL HIDE=SHELL"/></item>
+  <item name="KEY_SAND"><action name="CLICK" script="HIDE=KEY_SAND ADD=KEY"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
@@ -726,11 +1365,6 @@ int main(int argc, char** argv)
 
     WriteText("properties/resources.xml", kResources);
     WriteText("Data/Lang/Eng/lang.xml", kLanguageTable);
-    WriteText("Data/cursors/cursors.txt", kCursorScene);
-    WriteText("Data/MainMenu/MainMenu.txt", kMainMenuScene);
-    WriteText("Data/MessageBox/MessageBox.txt", kMessageBoxScene);
-    WriteText("Data/NewGame/NewGame.txt", kNewGameScene);
-    WriteText("Data/Profile/Profile.txt", kProfileScene);
 
     // The manifest's title pictures, a numbered splash in a lighter tone and the final picture.
     struct Size {
@@ -756,14 +1390,9 @@ int main(int argc, char** argv)
     Particle("Data/images/particles/flare.png", 32, 255, 250, 220);
     Particle("Data/images/particles/lens_flare.png", 64, 200, 220, 255);
 
-    WritePicture("Data/cursors/cursors.png", 64, 32,
-                 [](int x, int y) { return x < 32 ? ArrowCursor(x, y) : HandCursor(x - 32, y); });
-
-    WritePicture("Data/MainMenu/MainMenu.png", 320, 128, MainMenuAtlas);
-    WritePicture("Data/MessageBox/MessageBox.png", 520, 200, MessageBoxAtlas);
-    WritePicture("Data/NewGame/NewGame.png", 520, 200, MessageBoxAtlas);
-    WritePicture("Data/Profile/Profile.png", 520, 200, MessageBoxAtlas);
-
+    WriteCursors();
+    WriteMenuScenes();
+    WriteEffectImages();
     WriteScreenScenes();
     WriteSampleGame();
 

@@ -1,5 +1,6 @@
 #include "game/shell/MenuFrame.h"
 
+#include "app/AppSystem.h"
 #include "app/Strings.h"
 #include "game/scene/SceneObject.h"
 #include "game/shell/GameApp.h"
@@ -20,6 +21,13 @@ MenuFrame::MenuFrame(GameApp* app, int typeId, const std::string& sceneName, boo
     mScene = this;
     PlaceOnScreen();
     ResetButtons();
+    if (!HasRectTable() || ObjectCount() == 0) {
+        mSceneMissing = true;
+        std::string reason = GetErrorText().empty() ? "no readable scene in Data/" + sceneName + "/" + sceneName +
+                                                          ".scr and .dat"
+                                                    : GetErrorText();
+        AppOutputDebugString("Menu screen \"" + sceneName + "\" cannot open: " + reason + "; it closes\n");
+    }
 }
 
 MenuFrame::~MenuFrame() = default;
@@ -86,6 +94,11 @@ void MenuFrame::SetObjectShown(const char* name, bool shown)
 
 void MenuFrame::Update(float dt)
 {
+    if (mSceneMissing && mPendingResult == -1) {
+        mPendingResult = ResultWhenSceneMissing();
+        mFinalResult = mPendingResult;
+        return;
+    }
     if (mPendingResult == -1) {
         mFade -= dt * 10000.0f;
         if (mFade < 0.0f)

@@ -46,6 +46,10 @@ public:
     static bool SplitButtonName(const std::string& objectName, std::string& stem, std::string& look,
                                 std::string& suffix);
 
+    // The scene did not load: the screen logs why and closes on its first update instead of
+    // waiting for a click on buttons that are not there.
+    bool SceneMissing() const { return mSceneMissing; }
+
     GameApp* mApp;
     int mHovered = -1;
     int mPendingResult = -1;
@@ -57,6 +61,8 @@ public:
 protected:
     // The result code of the released button's stem; -1 when the stem is no button of this screen.
     virtual int ResultForButton(const std::string& stem) { (void)stem; return -1; }
+    // The result a screen closes with when its scene is missing: the choice that changes nothing.
+    virtual int ResultWhenSceneMissing() const { return 1; }
     // The screen's texts, drawn over its scene.
     virtual void DrawTexts(Orvo::Graphics* g) { (void)g; }
     // The index of an object of the button set with the look wanted, -1 when there is none.
@@ -66,4 +72,7 @@ protected:
     bool mHoldHover;
     // The message box, options and difficulty screens look the hovered object up after a press.
     bool mLookUpAfterPress;
+
+private:
+    bool mSceneMissing = false;
 };

@@ -39,6 +39,7 @@ public:
 
 protected:
     void DrawTexts(Orvo::Graphics* g) override;
+    int ResultWhenSceneMissing() const override { return kResultCancel; }
     // Asks with the message box (OK and CANCEL); 1 for OK.
     virtual int Ask(const std::string& textId, const std::string& headerId);
 

@@ -32,6 +32,7 @@ public:
 
 protected:
     void DrawTexts(Orvo::Graphics* g) override;
+    int ResultWhenSceneMissing() const override { return kResultEscape; }
     // Asks with the message box; 1 for OK.
     virtual int Ask(const std::string& textId, const std::string& headerId, bool twoButtons);
 

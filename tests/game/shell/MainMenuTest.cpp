@@ -198,8 +198,8 @@ TEST(MainMenuButtons, ClicksThroughTheBoardReachTheirActions)
     } cases[] = {
         {"OPTIONS", 360, 360, {"options 0"}},
         {"PROFILES", 420, 420, {"profiles"}},
-        {"HELP", 540, 540, {"help"}},
-        {"IGLOO without an achievement", 600, 600, {"ask NOACH"}},
+        {"HELP", 486, 486, {"help"}},
+        {"IGLOO without an achievement", 548, 548, {"ask NOACH"}},
         {"pressed on PLAY, released on OPTIONS", 300, 360, {}},
     };
     for (const Case& c : cases) {

@@ -1,13 +1,24 @@
 // The frame's own press and release on a button: a result only when the release happens on the
 // pressed button, whether the screen holds the hover while the mouse is down or not.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DialogScreenFixture.h"
+#include "game/shell/DifficultyScreen.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/MenuFrame.h"
+#include "game/shell/MessageBox.h"
+#include "game/shell/NewProfileScreen.h"
+#include "game/shell/OptionsScreen.h"
+#include "game/shell/ProfileList.h"
+#include "game/shell/ProfileRecord.h"
+#include "game/shell/ProfilesScreen.h"
 
 using namespace DialogScreens;
 
@@ -63,4 +74,58 @@ TEST(MenuFrame, ReleaseCountsOnlyOnThePressedButton)
             EXPECT_FALSE(screen.IsObjectShown("OK_Pressed"));
         }
     }
+}
+
+// A screen whose scene is missing or damaged has no button to end it: it says which scene and
+// why, and closes on its first update with the answer that changes nothing, so a modal loop
+// waiting on it ends instead of running for ever on a blank screen.
+TEST(MenuFrame, ScreenWithoutItsSceneLogsAndCloses)
+{
+    SceneFolder folder;
+    GameApp app;
+    ProfileList profiles(folder.File("profiles"));
+    ProfileRecord record;
+    record.Reset();
+    // A scene folder whose atlas description is cut short.
+    std::filesystem::create_directories(folder.File("Data/Difficulty"));
+    {
+        std::ofstream(folder.File("Data/Difficulty/Difficulty.scr"), std::ios::binary) << "QE";
+    }
+    folder.Enter();
+    struct Case {
+        const char* scene;
+        std::function<MenuFrame*()> make;
+        int expected;
+    } cases[] = {
+        {"Difficulty", [&] { return new Difficulty(&app, &record); }, Difficulty::kResultOk},
+        {"options_gamma", [&] { return new Options(&app, 0); }, Options::kResultOk},
+        {"MessageBox", [&] { return new BigMessage(&app, "TEXT", "HEADER", true, false, false, false); }, 1},
+        {"NewGame", [&] { return new NewGame(&app, &profiles); }, NewGame::kResultCancel},
+        {"Profile", [&] { return new Profile(&app, &profiles); }, Profile::kResultEscape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<MenuFrame> screen(c.make());
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(screen->SceneMissing());
+        EXPECT_NE(log.find(std::string("\"") + c.scene + "\""), std::string::npos) << log;
+        EXPECT_NE(log.find("Data/" + std::string(c.scene) + "/" + c.scene), std::string::npos) << log;
+        EXPECT_EQ(screen->GetFinalResult(), -1);
+        screen->Update(1.0f);
+        EXPECT_EQ(screen->GetFinalResult(), c.expected);
+    }
+}
+
+TEST(MenuFrame, ScreenWithItsSceneStaysOpen)
+{
+    SceneFolder folder;
+    GameApp app;
+    folder.AddScene("Frame", kScene);
+    folder.Enter();
+    TwoButtons screen(&app, false, true);
+    EXPECT_FALSE(screen.SceneMissing());
+    for (int i = 0; i < 5; ++i)
+        screen.Update(1.0f);
+    EXPECT_EQ(screen.GetFinalResult(), -1);
 }

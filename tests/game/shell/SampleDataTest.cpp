@@ -1,0 +1,246 @@
+// The sample data in data/: every scene, file, text and scene object the game's screens ask for
+// by a fixed name is there, and the data is exactly what the data tools write today.
+//
+// The names come from the game's own sources (the screens' scene names, the files they load,
+// the language-table ids they look up and the objects they find), so a name added to the code
+// without its data fails here instead of opening a screen on nothing.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names the other data tools write (the help window's "extra" scene and strategy guide pages,
+// the music and sound effects). Until those tools land, their names are listed but not
+// required; set this to true once data/ has their output.
+constexpr bool kOtherToolsLanded = false;
+
+bool LeftToOtherTools(const std::string& kind, const std::string& name)
+{
+    return kind == "sound" || name == "extra" || name.rfind("extra:", 0) == 0 || name.rfind("Data/SG/", 0) == 0;
+}
+
+// Objects a screen finds only when the art offers them: the main menu's videos and its
+// width-specific backdrops (the sample menu draws one backdrop picture for both widths).
+bool OptionalObject(const std::string& scene, const std::string& object)
+{
+    return scene == "MainMenu" && (object == "1024" || object == "1280" || object.rfind("VIDEO_", 0) == 0);
+}
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Matches(const std::string& text, const std::regex& pattern)
+{
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+        for (size_t group = 1; group < it->size(); ++group)
+            if ((*it)[group].matched)
+                out.push_back((*it)[group].str());
+    return out;
+}
+
+struct Source {
+    fs::path path;
+    std::string text;
+    bool shell;
+};
+
+// The game's screens and scripts; the puzzles are left out: each runs only where a location's
+// script names it, and their pictures belong to the puzzle kinds a game uses.
+std::vector<Source> GameSources()
+{
+    std::vector<Source> sources;
+    const fs::path src = fs::path(ORVO_SOURCE_DIR) / "src";
+    for (const char* folder : {"game/shell", "game/script", "game/scene"})
+        for (const auto& entry : fs::recursive_directory_iterator(src / folder))
+            if (entry.path().extension() == ".cpp")
+                sources.push_back({entry.path(), ReadAll(entry.path()), std::string(folder) == "game/shell"});
+    sources.push_back({src / "main.cpp", ReadAll(src / "main.cpp"), false});
+    return sources;
+}
+
+// Every file under data/, relative and lower case (the file layer ignores case).
+std::set<std::string> DataFiles(const fs::path& root)
+{
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files.insert(Lower(fs::relative(entry.path(), root).generic_string()));
+    return files;
+}
+
+// The object names of a scene description that the data tools wrote beside the packed scene.
+std::set<std::string> SceneObjects(const fs::path& root, const std::string& scene)
+{
+    std::set<std::string> names;
+    std::ifstream in(root / "Data" / scene / (scene + ".txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("object ", 0) != 0)
+            continue;
+        std::string name = line.substr(7, line.find(' ', 7) - 7);
+        std::replace(name.begin(), name.end(), '~', ' ');
+        names.insert(Lower(name));
+    }
+    return names;
+}
+
+struct Missing {
+    std::set<std::string> required, otherTools;
+    void Add(const std::string& kind, const std::string& name, const std::string& where)
+    {
+        std::string line = kind + " " + name + " (asked for in " + where + ")";
+        if (!kOtherToolsLanded && LeftToOtherTools(kind, name))
+            otherTools.insert(line);
+        else
+            required.insert(line);
+    }
+};
+
+} // namespace
+
+TEST(SampleData, HasEveryNameTheScreensAskFor)
+{
+    const fs::path root = fs::path(ORVO_SOURCE_DIR) / "data";
+    const std::set<std::string> files = DataFiles(root);
+    std::set<std::string> texts;
+    for (const std::string& id : Matches(ReadAll(root / "Data/Lang/Eng/lang.xml"), std::regex("name=\"([^\"]+)\"")))
+        texts.insert(id);
+
+    const std::regex scenePattern("(?:OpenScene|QelFile|MenuFrame)\\(\\s*\\w+\\s*,\\s*(?:kTypeId\\s*,\\s*)?\"([^\"]+)\"");
+    const std::regex filePattern("\"(Data/[^\"%]*[^\"/%])\"");
+    const std::regex textPattern("GetString\\(\"([A-Z][A-Z0-9_]*)\"|Ask\\(\"([A-Z][A-Z0-9_]*)\",\\s*\"([A-Z][A-Z0-9_]*)\"");
+    // The screens' label tables: {object, [pressed object,] text id}, the text chosen by mode.
+    const std::regex labelPattern("\\{\"([A-Za-z_0-9 ]+)\",\\s*(?:\"[A-Za-z_0-9 ]+\",\\s*)?(?:mInGame \\? \"([A-Z_]+)\" : "
+                                  ")?\"([A-Z][A-Z0-9_]*)\"\\}");
+    const std::regex objectPattern("(?:FindObject|SetObjectShown|IsObjectShown|FindObjectIndex)\\(\"([^\"]+)\"");
+    const std::regex soundPattern("PlaySound\\(\"([^\"]+)\"");
+
+    Missing missing;
+    int scenesSeen = 0, filesSeen = 0, textsSeen = 0, objectsSeen = 0;
+    for (const Source& source : GameSources()) {
+        const std::string where = fs::relative(source.path, ORVO_SOURCE_DIR).generic_string();
+        const std::vector<std::string> scenes = Matches(source.text, scenePattern);
+        for (const std::string& scene : scenes) {
+            ++scenesSeen;
+            const std::string base = Lower("Data/" + scene + "/" + scene);
+            if (!files.count(base + ".scr") || !files.count(base + ".dat"))
+                missing.Add("scene", scene, where);
+        }
+        for (const std::string& file : Matches(source.text, filePattern)) {
+            ++filesSeen;
+            // A name ending in '_' is the stem of numbered pictures, counted from 1.
+            const std::string name = file.back() == '_' ? file + "1" : file;
+            bool found = false;
+            for (const char* extension : {"", ".png", ".jpg", ".jpeg", ".xml", ".ogg", ".ogv"})
+                found = found || files.count(Lower(name + extension));
+            if (!found)
+                missing.Add("file", file, where);
+        }
+        std::vector<std::string> ids = Matches(source.text, textPattern);
+        std::vector<std::string> objects = Matches(source.text, objectPattern);
+        // A shell screen is one scene; its objects are looked up in it.
+        const bool oneScene = source.shell && scenes.size() == 1;
+        const std::set<std::string> present = oneScene ? SceneObjects(root, scenes[0]) : std::set<std::string>();
+        if (source.shell) {
+            auto it = std::sregex_iterator(source.text.begin(), source.text.end(), labelPattern);
+            for (; it != std::sregex_iterator(); ++it) {
+                objects.push_back((*it)[1].str());
+                // A pair of objects ({"CHECK_1", "CHECK_2"}) is no label.
+                for (int group : {2, 3})
+                    if ((*it)[group].matched && !present.count(Lower((*it)[group].str())))
+                        ids.push_back((*it)[group].str());
+            }
+        }
+        for (const std::string& id : ids) {
+            ++textsSeen;
+            if (!texts.count(id))
+                missing.Add("text", id, where);
+        }
+        if (oneScene) {
+            for (const std::string& object : objects) {
+                ++objectsSeen;
+                if (!present.count(Lower(object)) && !OptionalObject(scenes[0], object))
+                    missing.Add("object", scenes[0] + ":" + object, where);
+            }
+        }
+        // The sound player loads "Sounds/<name>" in any of its formats.
+        for (const std::string& sound : Matches(source.text, soundPattern)) {
+            bool found = false;
+            for (const char* extension : {".ogg", ".wav", ".mp3"})
+                found = found || files.count(Lower("Sounds/" + sound + extension));
+            if (!found)
+                missing.Add("sound", sound, where);
+        }
+    }
+    // The scan found the screens at all (a changed call shape would otherwise pass silently).
+    EXPECT_GT(scenesSeen, 10);
+    EXPECT_GT(filesSeen, 10);
+    EXPECT_GT(textsSeen, 20);
+    EXPECT_GT(objectsSeen, 10);
+
+    std::string report;
+    for (const std::string& line : missing.required)
+        report += "  " + line + "\n";
+    EXPECT_TRUE(missing.required.empty()) << "missing from data/:\n" << report;
+    if (!missing.otherTools.empty()) {
+        std::string later;
+        for (const std::string& line : missing.otherTools)
+            later += "  " + line + "\n";
+        std::printf("left to the other data tools, not required yet:\n%s", later.c_str());
+    }
+}
+
+// data/ is what the regeneration step writes now: byte for byte, no file more or less.
+TEST(SampleData, IsWhatTheDataToolsWrite)
+{
+    OrvoTest::TempDir out;
+    const std::string tools = fs::path(OrvoTest::ToolPath("makesample")).parent_path().string();
+    const std::string command = "bash \"" ORVO_SOURCE_DIR "/scripts/make-sample-data.sh\" \"" + tools + "\" \"" +
+                                out.Path() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    const fs::path data = fs::path(ORVO_SOURCE_DIR) / "data";
+    std::map<std::string, fs::path> written, committed;
+    for (const auto& entry : fs::recursive_directory_iterator(out.Path()))
+        if (entry.is_regular_file())
+            written[fs::relative(entry.path(), out.Path()).generic_string()] = entry.path();
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+        if (entry.is_regular_file())
+            committed[fs::relative(entry.path(), data).generic_string()] = entry.path();
+
+    for (const auto& [name, path] : written) {
+        SCOPED_TRACE(name);
+        auto it = committed.find(name);
+        if (it == committed.end()) {
+            ADD_FAILURE() << "written by the tools but not in data/";
+            continue;
+        }
+        EXPECT_TRUE(ReadAll(path) == ReadAll(it->second)) << "differs from data/ (run scripts/make-sample-data.sh)";
+    }
+    for (const auto& [name, path] : committed)
+        EXPECT_TRUE(written.count(name)) << name << " is in data/ but no tool writes it";
+}

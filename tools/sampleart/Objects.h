@@ -1,0 +1,312 @@
+// The things of the sample game, each drawn to fill the w x h rectangle it is given, so that a
+// player can tell them apart by shape and colour.
+#pragma once
+
+#include "sampleart/Paint.h"
+
+namespace SampleArt {
+
+inline void Outline(cairo_t* cr, double width = 2.0, Rgb c = {0.12, 0.08, 0.05})
+{
+    SetColor(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+// A fluted scallop shell.
+inline void Shell(cairo_t* cr, int w, int h)
+{
+    const double cx = w / 2.0, by = h - 3;
+    cairo_move_to(cr, cx, by);
+    cairo_arc(cr, cx, by, std::fmin(w / 2.0, h) - 2, M_PI * 1.05, M_PI * 1.95);
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, by, 2, cx, by, h);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.98, 0.82, 0.72);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.86, 0.55, 0.45);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    Outline(cr, 1.2, {0.45, 0.25, 0.2});
+    for (int i = 1; i < 6; ++i) {
+        const double a = M_PI * (1.05 + 0.9 * i / 6);
+        cairo_move_to(cr, cx, by);
+        cairo_line_to(cr, cx + std::cos(a) * (h - 4), by + std::sin(a) * (h - 4));
+    }
+    Outline(cr, 1.0, {0.6, 0.35, 0.3});
+}
+
+// An old iron key lying across the rectangle.
+inline void Key(cairo_t* cr, int w, int h)
+{
+    const double cy = h / 2.0, r = h * 0.38;
+    cairo_arc(cr, r + 2, cy, r, 0, 2 * M_PI);
+    cairo_arc_negative(cr, r + 2, cy, r * 0.45, 2 * M_PI, 0);
+    cairo_rectangle(cr, 2 * r, cy - h * 0.09, w - 2 * r - 3, h * 0.18);
+    cairo_rectangle(cr, w - h * 0.45, cy, h * 0.14, h * 0.36);
+    cairo_rectangle(cr, w - h * 0.22, cy, h * 0.14, h * 0.28);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    FillVertical(cr, 0, h, Hex(0xF0D070), Hex(0x9A7020), true);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    Outline(cr, 1.2, {0.3, 0.2, 0.05});
+}
+
+// A brass compass: case, card, needle.
+inline void Compass(cairo_t* cr, int w, int h)
+{
+    const double cx = w / 2.0, cy = h / 2.0, r = std::fmin(w, h) / 2.0 - 2;
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    FillVertical(cr, 0, h, Hex(0xF2D27A), Hex(0x8A6420), true);
+    Outline(cr, 1.5, {0.3, 0.2, 0.05});
+    cairo_arc(cr, cx, cy, r * 0.75, 0, 2 * M_PI);
+    SetColor(cr, Hex(0xF4EEDC));
+    cairo_fill(cr);
+    cairo_move_to(cr, cx, cy - r * 0.68);
+    cairo_line_to(cr, cx + r * 0.14, cy);
+    cairo_line_to(cr, cx - r * 0.14, cy);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0xC0302A));
+    cairo_fill(cr);
+    cairo_move_to(cr, cx, cy + r * 0.68);
+    cairo_line_to(cr, cx + r * 0.14, cy);
+    cairo_line_to(cr, cx - r * 0.14, cy);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0x303848));
+    cairo_fill(cr);
+}
+
+// A ship's anchor.
+inline void Anchor(cairo_t* cr, int w, int h)
+{
+    const double cx = w / 2.0;
+    cairo_arc(cr, cx, h * 0.1, h * 0.07, 0, 2 * M_PI);
+    cairo_move_to(cr, cx, h * 0.17);
+    cairo_line_to(cr, cx, h * 0.9);
+    cairo_move_to(cr, cx - w * 0.3, h * 0.3);
+    cairo_line_to(cr, cx + w * 0.3, h * 0.3);
+    cairo_move_to(cr, w * 0.1, h * 0.6);
+    cairo_curve_to(cr, w * 0.1, h * 0.95, w * 0.9, h * 0.95, w * 0.9, h * 0.6);
+    SetColor(cr, Hex(0x2A3038));
+    cairo_set_line_width(cr, w * 0.14);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke_preserve(cr);
+    SetColor(cr, Hex(0x6A7888));
+    cairo_set_line_width(cr, w * 0.07);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+// A green glass bottle with a cork.
+inline void Bottle(cairo_t* cr, int w, int h)
+{
+    const double cx = w / 2.0;
+    cairo_rectangle(cr, cx - w * 0.15, 2, w * 0.3, h * 0.12);
+    SetColor(cr, Hex(0xB08050));
+    cairo_fill(cr);
+    cairo_move_to(cr, cx - w * 0.15, h * 0.12);
+    cairo_line_to(cr, cx - w * 0.15, h * 0.3);
+    cairo_curve_to(cr, 2, h * 0.4, 2, h * 0.4, 2, h * 0.5);
+    cairo_line_to(cr, 2, h - 3);
+    cairo_line_to(cr, w - 2, h - 3);
+    cairo_line_to(cr, w - 2, h * 0.5);
+    cairo_curve_to(cr, w - 2, h * 0.4, w - 2, h * 0.4, cx + w * 0.15, h * 0.3);
+    cairo_line_to(cr, cx + w * 0.15, h * 0.12);
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.1, 0.35, 0.15, 0.95);
+    cairo_pattern_add_color_stop_rgba(p, 0.35, 0.45, 0.8, 0.5, 0.95);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.05, 0.25, 0.1, 0.95);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    Outline(cr, 1.2, {0.05, 0.15, 0.05});
+}
+
+// A white candle on a brass dish with a small flame.
+inline void Candle(cairo_t* cr, int w, int h, bool lit = true)
+{
+    const double cx = w / 2.0;
+    if (lit) {
+        Glow(cr, cx, h * 0.12, w * 0.6, Hex(0xFFD070), 0.6);
+        cairo_move_to(cr, cx, 1);
+        cairo_curve_to(cr, cx + w * 0.2, h * 0.12, cx + w * 0.12, h * 0.22, cx, h * 0.22);
+        cairo_curve_to(cr, cx - w * 0.12, h * 0.22, cx - w * 0.2, h * 0.12, cx, 1);
+        SetColor(cr, Hex(0xFFC040));
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, cx - w * 0.25, h * 0.24, w * 0.5, h * 0.66);
+    cairo_pattern_t* p = cairo_pattern_create_linear(cx - w * 0.25, 0, cx + w * 0.25, 0);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.75, 0.72, 0.66);
+    cairo_pattern_add_color_stop_rgb(p, 0.4, 0.99, 0.97, 0.92);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.7, 0.66, 0.6);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_save(cr);
+    cairo_translate(cr, cx, h * 0.93);
+    cairo_scale(cr, w / 2.0 - 1, h * 0.06);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    FillVertical(cr, h * 0.87, h, Hex(0xE8C060), Hex(0x8A6020));
+}
+
+// A white quill feather lying on its side.
+inline void Feather(cairo_t* cr, int w, int h)
+{
+    cairo_move_to(cr, 2, h * 0.7);
+    cairo_curve_to(cr, w * 0.3, 0, w * 0.8, 0, w - 2, h * 0.35);
+    cairo_curve_to(cr, w * 0.7, h, w * 0.3, h, 2, h * 0.7);
+    FillVertical(cr, 0, h, Hex(0xFFFFFF), Hex(0xB8C0D0), true);
+    Outline(cr, 1, {0.4, 0.45, 0.55});
+    cairo_move_to(cr, 2, h * 0.7);
+    cairo_curve_to(cr, w * 0.4, h * 0.5, w * 0.7, h * 0.42, w - 2, h * 0.35);
+    Outline(cr, 1.2, {0.5, 0.45, 0.4});
+}
+
+// A steel fish hook on a line.
+inline void Hook(cairo_t* cr, int w, int h)
+{
+    cairo_move_to(cr, w * 0.6, 0);
+    cairo_line_to(cr, w * 0.6, h * 0.6);
+    cairo_arc(cr, w * 0.4, h * 0.6, w * 0.2, 0, M_PI);
+    cairo_line_to(cr, w * 0.12, h * 0.45);
+    SetColor(cr, Hex(0x9AA4B0));
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+}
+
+// A black iron kettle with spout and handle.
+inline void Kettle(cairo_t* cr, int w, int h)
+{
+    cairo_arc(cr, w * 0.45, h * 0.25, w * 0.22, M_PI, 2 * M_PI);
+    SetColor(cr, Hex(0x20222A));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_move_to(cr, w * 0.7, h * 0.55);
+    cairo_line_to(cr, w - 2, h * 0.3);
+    cairo_line_to(cr, w - 2, h * 0.38);
+    cairo_line_to(cr, w * 0.72, h * 0.75);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0x30323A));
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.45, h * 0.63);
+    cairo_scale(cr, w * 0.36, h * 0.33);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_pattern_t* p = cairo_pattern_create_radial(w * 0.35, h * 0.5, 1, w * 0.45, h * 0.63, w * 0.45);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.5, 0.5, 0.55);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.08, 0.08, 0.1);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+// A coil of hemp rope.
+inline void Rope(cairo_t* cr, int w, int h)
+{
+    for (int ring = 0; ring < 3; ++ring) {
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, w / 2.0 - 4 - ring * 6, h / 2.0 - 3 - ring * 3);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        SetColor(cr, ring % 2 ? Hex(0xA88450) : Hex(0xC8A468));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    }
+}
+
+// A small wooden box with a brass lock plate.
+inline void Box(cairo_t* cr, int w, int h)
+{
+    cairo_rectangle(cr, 2, h * 0.25, w - 4, h * 0.75 - 2);
+    FillVertical(cr, h * 0.25, h, Hex(0x9A6A3A), Hex(0x5A3A1A), true);
+    Outline(cr, 2, {0.2, 0.12, 0.05});
+    cairo_rectangle(cr, 2, 2, w - 4, h * 0.23);
+    FillVertical(cr, 0, h * 0.25, Hex(0xB07A48), Hex(0x8A5A30), true);
+    Outline(cr, 2, {0.2, 0.12, 0.05});
+    cairo_rectangle(cr, w / 2.0 - 9, h * 0.3, 18, 22);
+    FillVertical(cr, h * 0.3, h * 0.3 + 22, Hex(0xF0D070), Hex(0x9A7020));
+    cairo_arc(cr, w / 2.0, h * 0.3 + 9, 3, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x201008));
+    cairo_fill(cr);
+}
+
+// A fisherman's cabin with a pitched roof, a lit window and a door.
+inline void Cabin(cairo_t* cr, int w, int h)
+{
+    const double roof = h * 0.38;
+    cairo_rectangle(cr, w * 0.08, roof, w * 0.84, h - roof - 2);
+    FillVertical(cr, roof, h, Hex(0x7A5A3C), Hex(0x3A2818), true);
+    Outline(cr, 2);
+    for (double y = roof + 10; y < h - 4; y += 10) {
+        cairo_move_to(cr, w * 0.08, y);
+        cairo_line_to(cr, w * 0.92, y);
+    }
+    Outline(cr, 0.8, {0.25, 0.16, 0.08});
+    cairo_move_to(cr, 2, roof + 4);
+    cairo_line_to(cr, w / 2.0, 4);
+    cairo_line_to(cr, w - 2, roof + 4);
+    cairo_close_path(cr);
+    FillVertical(cr, 0, roof, Hex(0x5A3A3A), Hex(0x2A1A1A), true);
+    Outline(cr, 2);
+    cairo_rectangle(cr, w * 0.58, roof + h * 0.12, w * 0.22, h * 0.18);
+    SetColor(cr, Hex(0xFFD890));
+    cairo_fill_preserve(cr);
+    Outline(cr, 2);
+    cairo_rectangle(cr, w * 0.2, h * 0.58, w * 0.22, h * 0.42 - 2);
+    FillVertical(cr, h * 0.58, h, Hex(0x4A2E18), Hex(0x2A180A), true);
+    Outline(cr, 2);
+}
+
+// A writing desk seen from the front: top, drawers, legs.
+inline void Desk(cairo_t* cr, int w, int h)
+{
+    cairo_rectangle(cr, 0, 2, w, h * 0.16);
+    FillVertical(cr, 0, h * 0.18, Hex(0xA87848), Hex(0x6A4828), true);
+    Outline(cr, 2);
+    cairo_rectangle(cr, w * 0.05, h * 0.18, w * 0.9, h * 0.35);
+    FillVertical(cr, h * 0.18, h * 0.53, Hex(0x7A5430), Hex(0x4A3018), true);
+    Outline(cr, 1.5);
+    for (int i = 0; i < 2; ++i) {
+        cairo_arc(cr, w * (0.3 + 0.4 * i), h * 0.35, 4, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xE0C070));
+        cairo_fill(cr);
+    }
+    for (double x : {w * 0.07, w * 0.88}) {
+        cairo_rectangle(cr, x, h * 0.53, w * 0.05, h * 0.47 - 1);
+        SetColor(cr, Hex(0x3A2412));
+        cairo_fill(cr);
+    }
+}
+
+// A shelf of boards against the wall, seen close.
+inline void ShelfBoard(cairo_t* cr, double x, double y, double w)
+{
+    cairo_rectangle(cr, x, y, w, 18);
+    FillVertical(cr, y, y + 18, Hex(0x9A7048), Hex(0x5A3A20));
+    cairo_rectangle(cr, x, y + 18, w, 14);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+    cairo_fill(cr);
+}
+
+// The great lens lamp at the top of the tower, dark or lit.
+inline void Lamp(cairo_t* cr, int w, int h, bool lit)
+{
+    if (lit)
+        Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFF0A0), 0.9);
+    cairo_save(cr);
+    cairo_translate(cr, w / 2.0, h / 2.0);
+    cairo_arc(cr, 0, 0, w * 0.34, 0, 2 * M_PI);
+    cairo_restore(cr);
+    FillVertical(cr, 0, h, lit ? Hex(0xFFF8D0) : Hex(0x8A98A8), lit ? Hex(0xF0C050) : Hex(0x3A4450), true);
+    Outline(cr, 3, {0.3, 0.25, 0.1});
+    for (int i = 1; i < 4; ++i) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w * 0.34 * i / 4, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 1, 1, 1, lit ? 0.6 : 0.25);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+}
+
+} // namespace SampleArt
