@@ -42,13 +42,9 @@ void CDiskJigsaw::Update(float dt)
         return;
     const float b = first->angle;
     if (!agree) {
-        for (Orvo::SceneObject* o : mScene->objects) {
-            if (!o->piece || !Puzzles::GlideToStep(*o, 30, 15, dt, skipRun))
-                continue;
-            if (soundTimer < 0) {
-                Puzzles::PlaySound("wood_slide");
-                soundTimer = 1;
-            }
+        if (Puzzles::GlidePiecesToSteps(mScene, 30, 15, dt, skipRun) && soundTimer < 0) {
+            Puzzles::PlaySound("wood_slide");
+            soundTimer = 1;
         }
         return;
     }

@@ -85,13 +85,9 @@ void CDiskJigsaw1::Update(float dt)
         return;
     }
     reported = false;
-    for (Orvo::SceneObject* o : mScene->objects) {
-        if (!o->piece || !Puzzles::GlideToStep(*o, 45, 22, dt, skipRun))
-            continue;
-        if (soundTimer < 0) {
-            Puzzles::PlaySound("stone_click");
-            soundTimer = 1;
-        }
+    if (Puzzles::GlidePiecesToSteps(mScene, 45, 22, dt, skipRun) && soundTimer < 0) {
+        Puzzles::PlaySound("stone_click");
+        soundTimer = 1;
     }
 }
 
