@@ -1,6 +1,7 @@
 // Puzzles in the running game: location scripts read from files make them with PUZZLE, the
 // player's clicks reach them through the in-game screen, and their report runs the location's
 // SOLVED action, which changes the game's flags.
+#include "game/puzzles/CBeetlePuzzle.h"
 #include "game/puzzles/CKeypadlock.h"
 #include "game/puzzles/CTVPanelPuzzle.h"
 #include "game/puzzles/PuzzleFactory.h"
@@ -8,6 +9,7 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneFixture.h"
 #include "game/scene/SceneObject.h"
+#include "game/scene/SceneTypes.h"
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScreenSelectHost.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-enum Location { kRoom, kChest, kTv };
+enum Location { kRoom, kChest, kTv, kPicture };
 
 void WriteText(const std::string& path, const std::string& text)
 {
@@ -65,10 +67,12 @@ struct PuzzleGame {
         WriteRow(dir, "CHEST", {"Static_Chest_Closed", "1", "2", "3", "4", "5", "button_1", "button_2", "button_3",
                                 "button_4", "button_5"});
         WriteRow(dir, "TV", {"CLOSED", "DIAL_1", "DIAL_2", "DIAL_3"});
+        WriteRow(dir, "PICTURE", {"FINAL", "SHARD_1", "SHARD_2", "SHARD_3"});
         WriteRow(dir, "Items", {"KEY"});
         const std::string scripts = dir.Path() + "/Data/Scripts/";
         WriteText(scripts + "all.xml", "<scripts><script name=\"ROOM\"/><script name=\"CHEST\"/>"
-                                       "<script name=\"TV\"/><script name=\"main\"/></scripts>");
+                                       "<script name=\"TV\"/><script name=\"PICTURE\"/>"
+                                       "<script name=\"main\"/></scripts>");
         WriteText(scripts + "ROOM.xml",
                   "<items><item name=\"CHEST_SPOT\"><action name=\"CLICK\" script=\"NAV=CHEST\"/></item>"
                   "<item name=\"TV_SPOT\"><action name=\"CLICK\" script=\"NAV=TV\"/></item></items>");
@@ -77,6 +81,8 @@ struct PuzzleGame {
                                              "PUZZLE=keypadlock\"/></items>");
         WriteText(scripts + "TV.xml", "<items>" + Init("TV_ON") +
                                           "<item name=\"CLOSED\" script=\"PARENT=ROOM PUZZLE=tvpanel\"/></items>");
+        WriteText(scripts + "PICTURE.xml", "<items>" + Init("PICTURE_WHOLE") +
+                                               "<item name=\"FINAL\" script=\"PARENT=ROOM PUZZLE=beetle\"/></items>");
         WriteText(scripts + "main.xml", "<items><item name=\"KEY\"/></items>");
         player.LoadAll();
     }
@@ -150,4 +156,49 @@ TEST(PuzzleInGame, TheTelevisionDialsTurnByClicksUntilTheScriptHearsThem)
         }
     }
     EXPECT_TRUE(game.player.HasFlag("TV_ON"));
+}
+
+TEST(PuzzleInGame, TheTornPictureIsPutTogetherByCarryingAndTurningItsPieces)
+{
+    PuzzleGame game;
+    auto* jigsaw = dynamic_cast<CBeetlePuzzle*>(game.Record(kPicture).Puzzle);
+    ASSERT_NE(jigsaw, nullptr);
+    game.Enter(kPicture);
+    ScreenSelect& screen = game.Screen();
+    Orvo::QelFile* scene = game.Scene(kPicture);
+    auto loose = [&]() -> Orvo::SceneObject* {
+        for (const char* name : {"SHARD_1", "SHARD_2", "SHARD_3"})
+            if (!(scene->FindObject(name)->flags & Orvo::kFlagStatic))
+                return scene->FindObject(name);
+        return nullptr;
+    };
+    for (int round = 0; Orvo::SceneObject* target = loose(); ++round) {
+        ASSERT_LT(round, 6);
+        // A click on a loose piece takes whichever piece lies on top there.
+        int x = scene->offsetX + int(target->x), y = scene->offsetY + int(target->y);
+        screen.MouseMove(x, y);
+        screen.MouseDown(x, y, 1);
+        screen.MouseUp(x, y, 1);
+        ASSERT_GE(jigsaw->held, 0);
+        Orvo::SceneObject* piece = scene->objects[size_t(jigsaw->held)];
+        SCOPED_TRACE(scene->GetObjectName(jigsaw->held));
+        // Turned upright by right clicks, which also bring it to the pointer, and carried home.
+        for (int turns = 0; piece->angle != 0; ++turns) {
+            ASSERT_LT(turns, 4);
+            screen.MouseDown(x, y, -1);
+            screen.MouseUp(x, y, -1);
+        }
+        const int homeX = scene->offsetX + int(piece->homeX) + 6, homeY = scene->offsetY + int(piece->homeY) - 4;
+        for (int k = 1; k <= 10; ++k)
+            screen.MouseMove(x + (homeX - x) * k / 10, y + (homeY - y) * k / 10);
+        screen.MouseDown(homeX, homeY, 1);
+        screen.MouseUp(homeX, homeY, 1);
+        EXPECT_EQ(piece->x, piece->homeX) << "dropped near home, it snaps there";
+        EXPECT_TRUE(piece->flags & Orvo::kFlagStatic);
+    }
+    EXPECT_FALSE(game.player.HasFlag("PICTURE_WHOLE"));
+    for (int frame = 0; frame < 300 && !game.player.HasFlag("PICTURE_WHOLE"); ++frame)
+        screen.Update(1.0f);
+    EXPECT_FALSE(scene->FindObject("FINAL")->hidden);
+    EXPECT_TRUE(game.player.HasFlag("PICTURE_WHOLE")) << "the whole picture faded in and the script heard it";
 }
