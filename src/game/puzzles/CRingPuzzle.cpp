@@ -74,16 +74,9 @@ void CRingPuzzle::Update(float dt)
     if (solved || grip.held || !mScene)
         return;
     soundTimer -= dt * 0.01f;
-    bool allEqual = true, allZero = true;
-    const Orvo::SceneObject* first = nullptr;
-    for (const Orvo::SceneObject* o : mScene->objects) {
-        if (!o->piece)
-            continue;
-        if (!first)
-            first = o;
-        allEqual = allEqual && o->angle == first->angle;
-        allZero = allZero && o->angle == 0;
-    }
+    bool allEqual = true;
+    const Orvo::SceneObject* first = Puzzles::PiecesAgree(mScene, allEqual);
+    const bool allZero = allEqual && (!first || first->angle == 0);
     if (allZero) {
         solved = true;
         finishing = true;

@@ -112,6 +112,21 @@ bool GlideToStep(Orvo::SceneObject& piece, float step, float backLimit, float dt
     return false;
 }
 
+const Orvo::SceneObject* PiecesAgree(const Orvo::QelFile* scene, bool& agree)
+{
+    agree = true;
+    const Orvo::SceneObject* first = nullptr;
+    if (scene)
+        for (const Orvo::SceneObject* o : scene->objects) {
+            if (!o->piece)
+                continue;
+            if (!first)
+                first = o;
+            agree = agree && o->angle == first->angle;
+        }
+    return first;
+}
+
 bool GlidePiecesToSteps(Orvo::QelFile* scene, float step, float backLimit, float dt, bool toZero)
 {
     bool arrived = false;

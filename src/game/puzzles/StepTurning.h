@@ -39,6 +39,9 @@ bool ReleasePiece(TurnGrip& grip);
 // step below when it lies at most backLimit past it, else on up to the next; to 0 whatever the
 // angle when toZero. True on arrival. A piece resting on a step does not move, except toward 0.
 bool GlideToStep(Orvo::SceneObject& piece, float step, float backLimit, float dt, bool toZero);
+// The first piece-marked object in list order, null when there is none; agree tells whether
+// every piece has exactly its angle (true without pieces).
+const Orvo::SceneObject* PiecesAgree(const Orvo::QelFile* scene, bool& agree);
 // GlideToStep for every piece-marked object of the scene; true when any arrived.
 bool GlidePiecesToSteps(Orvo::QelFile* scene, float step, float backLimit, float dt, bool toZero);
 
