@@ -1,6 +1,6 @@
 // Puzzles in the running game: location scripts read from files make them with PUZZLE, the
 // player's clicks reach them through the in-game screen, and their report runs the location's
-// SOLVED action, which changes the game's flags.
+// SOLVED action, which changes the game's flags; a full skip meter skips one through the screen.
 #include "game/puzzles/CBeetlePuzzle.h"
 #include "game/puzzles/CKeypadlock.h"
 #include "game/puzzles/CTVPanelPuzzle.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-enum Location { kRoom, kChest, kTv, kPicture };
+enum Location { kRoom, kChest, kTv, kPicture, kTiles };
 
 void WriteText(const std::string& path, const std::string& text)
 {
@@ -68,11 +68,12 @@ struct PuzzleGame {
                                 "button_4", "button_5"});
         WriteRow(dir, "TV", {"CLOSED", "DIAL_1", "DIAL_2", "DIAL_3"});
         WriteRow(dir, "PICTURE", {"FINAL", "SHARD_1", "SHARD_2", "SHARD_3"});
+        WriteRow(dir, "TILEBOARD", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         WriteRow(dir, "Items", {"KEY"});
         const std::string scripts = dir.Path() + "/Data/Scripts/";
         WriteText(scripts + "all.xml", "<scripts><script name=\"ROOM\"/><script name=\"CHEST\"/>"
                                        "<script name=\"TV\"/><script name=\"PICTURE\"/>"
-                                       "<script name=\"main\"/></scripts>");
+                                       "<script name=\"TILEBOARD\"/><script name=\"main\"/></scripts>");
         WriteText(scripts + "ROOM.xml",
                   "<items><item name=\"CHEST_SPOT\"><action name=\"CLICK\" script=\"NAV=CHEST\"/></item>"
                   "<item name=\"TV_SPOT\"><action name=\"CLICK\" script=\"NAV=TV\"/></item></items>");
@@ -83,6 +84,10 @@ struct PuzzleGame {
                                           "<item name=\"CLOSED\" script=\"PARENT=ROOM PUZZLE=tvpanel\"/></items>");
         WriteText(scripts + "PICTURE.xml", "<items>" + Init("PICTURE_WHOLE") +
                                                "<item name=\"FINAL\" script=\"PARENT=ROOM PUZZLE=beetle\"/></items>");
+        WriteText(scripts + "TILEBOARD.xml",
+                  "<items><item name=\"INIT\"><action name=\"SOLVED\" script=\"SET=TILES_DONE\"/>"
+                  "<action name=\"SKIP\" script=\"SET=TILES_SKIPPED\"/></item>"
+                  "<item name=\"1\" script=\"PARENT=ROOM PUZZLE=tiles HIDENOW=2\"/></items>");
         WriteText(scripts + "main.xml", "<items><item name=\"KEY\"/></items>");
         player.LoadAll();
     }
@@ -201,4 +206,33 @@ TEST(PuzzleInGame, TheTornPictureIsPutTogetherByCarryingAndTurningItsPieces)
         screen.Update(1.0f);
     EXPECT_FALSE(scene->FindObject("FINAL")->hidden);
     EXPECT_TRUE(game.player.HasFlag("PICTURE_WHOLE")) << "the whole picture faded in and the script heard it";
+}
+
+TEST(PuzzleInGame, AFullSkipMeterSkipsThePuzzleAndRunsTheScriptsSolvedAndSkip)
+{
+    PuzzleGame game;
+    ASSERT_NE(game.Record(kTiles).Puzzle, nullptr);
+    ASSERT_TRUE(game.Scene(kTiles)->FindObject("2")->hidden);
+    game.Enter(kTiles);
+    ScreenSelect& screen = game.Screen();
+    CEventListener* tiles = game.Record(kTiles).Puzzle;
+    ASSERT_TRUE(tiles->IsInPlay());
+    auto pressSkip = [&] {
+        screen.HintHover = true;
+        screen.HintPressed = true;
+        screen.RunHudButtonActions(0, 0);
+        for (int frame = 0; frame < 10; ++frame)
+            screen.Update(10.0f);
+    };
+    pressSkip(); // the meter is empty: only the reload text
+    EXPECT_FALSE(game.player.HasFlag("TILES_DONE"));
+    EXPECT_TRUE(tiles->IsInPlay());
+    for (int second = 0; second < 61; ++second)
+        screen.Update(100.0f);
+    EXPECT_EQ(tiles->fSkip, 1.0f);
+    pressSkip();
+    EXPECT_FALSE(tiles->IsInPlay());
+    EXPECT_TRUE(game.player.HasFlag("TILES_DONE"));
+    EXPECT_TRUE(game.player.HasFlag("TILES_SKIPPED"));
+    EXPECT_EQ(game.player.mUsedSkips, 1);
 }
