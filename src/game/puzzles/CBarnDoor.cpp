@@ -3,12 +3,10 @@
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleServices.h"
 #include "game/puzzles/SlidingLanes.h"
+#include "game/puzzles/StepTurning.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneTypes.h"
-#include "graphics/Graphics.h"
-#include "resources/ResourceIds.h"
 
-#include <cstdlib>
 
 CBarnDoor::CBarnDoor(Orvo::QelFile* scene) : CEventListener(1010, scene)
 {
@@ -21,22 +19,17 @@ void CBarnDoor::ResetLayout()
 {
     if (!mScene)
         return;
-    for (int i = 0; i < mScene->ObjectCount(); ++i) {
-        Orvo::SceneObject* o = mScene->objects[i];
-        o->x = o->homeX;
-        o->y = o->homeY;
-        const char* name = mScene->GetObjectName(i);
-        bool block = name != nullptr;
-        for (int k = 0; block && k < 5; ++k)
-            block = name[k] != '\0' && (name[k] & ~0x20) == "BLOCK"[k];
-        o->piece = block;
-    }
-    ok = mScene->FindObject("OK");
-    okHighlight = mScene->FindObject("OK_HIGHLIGHT");
-    okPressed = mScene->FindObject("OK_PRESSED");
-    for (Orvo::SceneObject* o : {okHighlight, okPressed, ok})
-        if (o)
+    SlidingLanes::PutHome(*mScene);
+    for (int i = 0; i < mScene->ObjectCount(); ++i)
+        mScene->objects[size_t(i)]->piece = Puzzles::NameStartsWith(mScene->GetObjectName(i), "BLOCK");
+    reset.Find(mScene);
+    // Hidden from the scene's own drawing, yet at full alpha: the puzzle draws the button itself,
+    // and a draw at the alpha 0 of an instant hide would show nothing.
+    for (Orvo::SceneObject* o : {reset.highlight, reset.pressedLook, reset.ok})
+        if (o) {
             o->Hide(false);
+            o->alpha = 255;
+        }
     target = mScene->FindObject("BLOCK_1");
 }
 
@@ -57,80 +50,51 @@ std::string CBarnDoor::GetInstructions()
 
 void CBarnDoor::DrawOverlay(Orvo::Graphics* g)
 {
-    if (Off() || !g || !mScene)
+    if (Off() || !g)
         return;
-    Orvo::SceneObject* look = resetPressed ? okPressed : resetHover ? okHighlight : ok;
-    if (!look)
-        return;
-    look->Draw(g, mScene->atlasImage ? mScene->atlasImage : look->ownImage, mScene);
-    if (Orvo::FONT_OSPRAVENSMALL) {
-        g->SetFont(Orvo::FONT_OSPRAVENSMALL);
-        g->SetColor(Orvo::Color(255, 255, 255, 255));
-        int x = int(mScene->offsetX + look->x), y = int(mScene->offsetY + look->y + 5);
-        g->DrawTaggedString(Puzzles::GetString("RESET"), x - 500, y, 1000, 0, true, 0, -1, -1);
-    }
+    reset.Draw(g, mScene, true);
 }
 
 void CBarnDoor::MouseMove(int x, int y)
 {
     if (Off())
         return;
-    if (!dragged) {
-        resetHover = ok && ok->GetPixelAt(x - mScene->offsetX, y - mScene->offsetY,
-                                          mScene->atlasImage ? mScene->atlasImage : ok->ownImage, mScene, false) > 0;
+    if (!drag.dragged) {
+        reset.UpdateHover(mScene, x, y);
         return;
     }
-    const int dx = x - lastX, dy = y - lastY;
-    const int half = horizontal ? SlidingLanes::HalfWidth(*mScene, *dragged) : SlidingLanes::HalfHeight(*mScene, *dragged);
-    float& pos = horizontal ? dragged->x : dragged->y;
-    pos += float(horizontal ? dx : dy);
-    if (pos - half < low)
-        pos = float(low + half);
-    bool secondClamp = false;
-    if (pos + half > high) {
-        pos = float(high - half);
-        secondClamp = true;
-    }
-    if (horizontal && secondClamp && dragged == target && high == 497)
+    // Reaching the frame's right edge on an open lane is the way out; no solved mark is kept.
+    if (drag.Move(*mScene, x, y, true) == SlidingLanes::AxisDrag::kHigh && drag.horizontal &&
+        drag.dragged == target && drag.high == 497)
         Puzzles::RunInitAction("SOLVED");
-    lastX = x;
-    lastY = y;
 }
 
 void CBarnDoor::MouseDown(int x, int y, int)
 {
     if (Off())
         return;
-    if (resetHover) {
-        Puzzles::PlaySound("BUTTON");
-        resetPressed = true;
+    if (reset.hover) {
+        reset.Press();
         return;
     }
-    int hit = Puzzles::HitTest(mScene, x, y);
-    if (hit < 0 || hit >= mScene->ObjectCount() || !mScene->objects[hit]->piece)
+    if (drag.Start(mScene, x, y) < 0)
         return;
-    dragged = mScene->objects[hit];
-    pressX = lastX = x;
-    pressY = lastY = y;
-    horizontal = mScene->HasRect(dragged->frame) &&
-                 mScene->GetRectHeight(dragged->frame) < mScene->GetRectWidth(dragged->frame);
-    low = horizontal ? 152 : 67;
-    high = horizontal ? 497 : 399;
-    SlidingLanes::Narrow(*mScene, *dragged, horizontal, low, high);
+    drag.TakeLongAxis(*mScene);
+    drag.low = drag.horizontal ? 152 : 67;
+    drag.high = drag.horizontal ? 497 : 399;
+    SlidingLanes::Narrow(*mScene, *drag.dragged, drag.horizontal, drag.low, drag.high);
 }
 
 void CBarnDoor::MouseUp(int x, int y, int)
 {
     if (Off())
         return;
-    if (resetPressed && resetHover) {
+    // Unlike the button's own release the hover stays: the pointer has not moved.
+    if (reset.pressed && reset.hover)
         ResetLayout();
-    } else if (dragged) {
-        dragged = nullptr;
-        if (std::abs(x - pressX) > 20 || std::abs(y - pressY) > 20)
-            Puzzles::PlaySound("slide");
-    }
-    resetPressed = false;
+    else if (drag.End(x, y))
+        Puzzles::PlaySound("slide");
+    reset.pressed = false;
 }
 
 ORVO_REGISTER_PUZZLE(BarnDoor, "barndoor", [](Orvo::QelFile* s) -> CEventListener* { return new CBarnDoor(s); });

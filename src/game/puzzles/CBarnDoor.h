@@ -2,11 +2,9 @@
 // RESET button puts every block back. The script ends the puzzle by making "BLOCK_1" static.
 #pragma once
 
+#include "game/puzzles/IsoBoard.h"
+#include "game/puzzles/SlidingLanes.h"
 #include "game/shell/CEventListener.h"
-
-namespace Orvo {
-class SceneObject;
-}
 
 class CBarnDoor : public CEventListener {
 public:
@@ -21,23 +19,17 @@ public:
     std::string GetInstructions() override;
     int GetInstructionsOffsetY() override { return -20; }
 
-    const Orvo::SceneObject* Dragged() const { return dragged; }
-    bool ResetHover() const { return resetHover; }
-    bool ResetPressed() const { return resetPressed; }
+    const Orvo::SceneObject* Dragged() const { return drag.dragged; }
+    bool ResetHover() const { return reset.hover; }
+    bool ResetPressed() const { return reset.pressed; }
 
 private:
     void ResetLayout();
     // "BLOCK_1" static (or absent): the puzzle is switched off.
     bool Off() const;
 
-    Orvo::SceneObject* dragged = nullptr;
-    bool horizontal = true;
-    int lastX = 0, lastY = 0, pressX = 0, pressY = 0;
-    int low = 0, high = 0;
+    SlidingLanes::AxisDrag drag;
     Orvo::SceneObject* target = nullptr;
-    Orvo::SceneObject* ok = nullptr;
-    Orvo::SceneObject* okHighlight = nullptr;
-    Orvo::SceneObject* okPressed = nullptr;
-    bool resetHover = false;
-    bool resetPressed = false;
+    // "OK", "OK_HIGHLIGHT", "OK_PRESSED": under the HUD panel like the bullet lock's.
+    IsoBoard::ResetButton reset;
 };

@@ -55,6 +55,8 @@ void CBeetlePuzzle::ScatterPieces()
         o->x = float(Orvo::CrtRand() % rangeX + w / 2);
         o->y = float(Orvo::CrtRand() % rangeY + h / 2);
         o->shadowOffset = 15;
+        // Placing a piece makes it static; the mark keeps it the puzzle's to pick up again.
+        o->piece = true;
     }
 }
 
@@ -71,10 +73,13 @@ void CBeetlePuzzle::MouseDown(int x, int y, int clickCount)
         return;
     if (held < 0 || held >= mScene->ObjectCount()) {
         held = -1;
-        int hit = Puzzles::HitTest(mScene, x, y);
+        int hit = Puzzles::HitTestPieces(mScene, x, y);
         if (hit < 0)
             return;
         held = mScene->BringToFront(hit);
+        // Taken from its place it is loose again: only placed pieces are static (a saved game
+        // sends static pieces beneath the others as placed).
+        mScene->objects[held]->flags &= ~Orvo::kFlagStatic;
         lastX = x;
         lastY = y;
         Puzzles::PlaySound("PAPER_PICKUP");

@@ -22,10 +22,9 @@ void CBricks::ResetLayout()
 {
     if (!mScene)
         return;
+    SlidingLanes::PutHome(*mScene);
     for (int i = 0; i < mScene->ObjectCount(); ++i) {
         Orvo::SceneObject* o = mScene->objects[i];
-        o->x = o->homeX;
-        o->y = o->homeY;
         const char* name = mScene->GetObjectName(i);
         o->piece = name && std::strncmp(name, "BLOCK", 5) == 0;
         if (o->piece)
@@ -92,56 +91,40 @@ void CBricks::MouseDown(int x, int y, int)
 {
     if (!mScene || !IsInPlay())
         return;
-    int hit = Puzzles::HitTest(mScene, x, y);
-    if (hit < 0 || hit >= mScene->ObjectCount() || !mScene->objects[hit]->piece)
-        return;
-    dragged = mScene->objects[hit];
-    pressX = lastX = x;
-    pressY = lastY = y;
+    drag.Start(mScene, x, y);
 }
 
 void CBricks::MouseMove(int x, int y)
 {
+    Orvo::SceneObject* dragged = drag.dragged;
     if (!dragged || !mScene)
         return;
-    const int dx = x - lastX, dy = y - lastY;
+    const int dx = x - drag.lastX, dy = y - drag.lastY;
     if ((std::abs(dx) > 10 || std::abs(dy) > 10) && cooldown < 0) {
         cooldown = 1;
         Puzzles::PlaySound("wood_slide1");
     }
-    const bool horizontal = std::abs(dy) < std::abs(dx);
-    if (horizontal) {
-        low = 123;
-        high = 458;
+    // The axis and its bounds are taken afresh for every move: the larger part of the motion.
+    drag.horizontal = std::abs(dy) < std::abs(dx);
+    if (drag.horizontal) {
+        drag.low = 123;
+        drag.high = 458;
     } else {
-        low = 95;
-        high = dragged == target && dragged->x < 164 ? 494 : 374;
+        // The exit at the bottom left opens only for the target brick.
+        drag.low = 95;
+        drag.high = dragged == target && dragged->x < 164 ? 494 : 374;
     }
-    SlidingLanes::Narrow(*mScene, *dragged, horizontal, low, high);
-    const int half = horizontal ? SlidingLanes::HalfWidth(*mScene, *dragged) : SlidingLanes::HalfHeight(*mScene, *dragged);
-    float& pos = horizontal ? dragged->x : dragged->y;
-    pos += float(horizontal ? dx : dy);
-    if (pos - half < low)
-        pos = float(low + half);
-    bool secondClamp = false;
-    if (pos + half > high) {
-        pos = float(high - half);
-        secondClamp = true;
-    }
-    if (!horizontal && secondClamp && dragged == target && high == 494 && !solved) {
+    SlidingLanes::Narrow(*mScene, *dragged, drag.horizontal, drag.low, drag.high);
+    if (drag.Move(*mScene, x, y, true) == SlidingLanes::AxisDrag::kHigh && !drag.horizontal && dragged == target &&
+        drag.high == 494 && !solved) {
         solved = true;
         Puzzles::RunInitAction("SOLVED");
     }
-    lastX = x;
-    lastY = y;
 }
 
 void CBricks::MouseUp(int x, int y, int)
 {
-    if (!dragged)
-        return;
-    dragged = nullptr;
-    if (std::abs(x - pressX) > 20 || std::abs(y - pressY) > 20)
+    if (drag.End(x, y))
         Puzzles::PlaySound("slide");
 }
 

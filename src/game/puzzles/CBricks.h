@@ -2,6 +2,7 @@
 // frame through the exit at the bottom left. Starts once the spring has been used.
 #pragma once
 
+#include "game/puzzles/SlidingLanes.h"
 #include "game/shell/CEventListener.h"
 
 namespace Orvo {
@@ -22,17 +23,15 @@ public:
     bool Skip() override;
     std::string GetInstructions() override;
 
-    const Orvo::SceneObject* Dragged() const { return dragged; }
+    const Orvo::SceneObject* Dragged() const { return drag.dragged; }
     bool IsSolved() const { return solved; }
 
 private:
     void ResetLayout();
     static bool SpringUsed();
 
-    Orvo::SceneObject* dragged = nullptr;
+    SlidingLanes::AxisDrag drag;
     Orvo::SceneObject* target = nullptr;
-    int lastX = 0, lastY = 0, pressX = 0, pressY = 0;
-    int low = 0, high = 0;
     float time = 0;
     float cooldown = 0;
     bool solved = false;

@@ -21,10 +21,9 @@ void CBricks1::ResetLayout()
 {
     if (!mScene)
         return;
+    SlidingLanes::PutHome(*mScene);
     for (int i = 0; i < mScene->ObjectCount(); ++i) {
         Orvo::SceneObject* o = mScene->objects[i];
-        o->x = o->homeX;
-        o->y = o->homeY;
         const char* name = mScene->GetObjectName(i);
         o->piece = name && std::strlen(name) == 7 && std::strncmp(name, "BLOCK", 5) == 0;
     }
@@ -57,61 +56,46 @@ void CBricks1::MouseDown(int x, int y, int)
 {
     if (!IsInPlay())
         return;
-    int hit = Puzzles::HitTest(mScene, x, y);
-    if (hit < 0 || hit >= mScene->ObjectCount() || !mScene->objects[hit]->piece)
+    const int index = drag.Start(mScene, x, y);
+    if (index < 0)
         return;
-    Orvo::SceneObject* bar = mScene->objects[hit];
-    dragged = bar;
-    pressX = lastX = x;
-    pressY = lastY = y;
-    const int w = SlidingLanes::HalfWidth(*mScene, *bar), h = SlidingLanes::HalfHeight(*mScene, *bar);
-    horizontal = 2 * h < 2 * w;
-    if (mScene->HasRect(bar->frame))
-        horizontal = mScene->GetRectHeight(bar->frame) < mScene->GetRectWidth(bar->frame);
-    low = horizontal ? 78 : 97;
-    high = horizontal ? 558 : 377;
+    Orvo::SceneObject* bar = drag.dragged;
+    drag.TakeLongAxis(*mScene);
+    int& low = drag.low;
+    int& high = drag.high;
+    low = drag.horizontal ? 78 : 97;
+    high = drag.horizontal ? 558 : 377;
     holeBound = -1;
-    const std::string name = mScene->GetObjectName(hit);
+    const std::string name = mScene->GetObjectName(index);
     if (const Orvo::SceneObject* hole = mScene->FindObject((name + "_HOLE").c_str())) {
-        if (horizontal) {
-            const int barW = mScene->GetObjectWidth(hit);
+        if (drag.horizontal) {
+            const int barW = mScene->GetObjectWidth(index);
             if (bar->homeX > hole->x)
                 low = holeBound = int(hole->x - barW);
             else if (bar->homeX < hole->x)
                 high = holeBound = int(hole->x + barW);
         } else {
-            const int barH = mScene->GetObjectHeight(hit);
+            const int barH = mScene->GetObjectHeight(index);
             if (bar->homeY > hole->y)
                 low = holeBound = int(hole->y - barH);
             else if (bar->homeY < hole->y)
                 high = holeBound = int(hole->y + barH);
         }
     }
-    SlidingLanes::Narrow(*mScene, *bar, horizontal, low, high);
+    SlidingLanes::Narrow(*mScene, *bar, drag.horizontal, low, high);
 }
 
 void CBricks1::MouseMove(int x, int y)
 {
-    if (!dragged || !mScene)
+    if (!drag.dragged || !mScene)
         return;
-    const int half = horizontal ? SlidingLanes::HalfWidth(*mScene, *dragged) : SlidingLanes::HalfHeight(*mScene, *dragged);
-    float& pos = horizontal ? dragged->x : dragged->y;
-    pos += float(horizontal ? x - lastX : y - lastY);
-    bool clamped = false;
-    int bound = 0;
-    if (pos - half < low) {
-        pos = float(low + half);
-        clamped = true;
-        bound = low;
-    } else if (pos + half > high) {
-        pos = float(high - half);
-        clamped = true;
-        bound = high;
-    }
-    if (clamped && bound == holeBound) {
+    const SlidingLanes::AxisDrag::Clamp clamp = drag.Move(*mScene, x, y, false);
+    const int bound = clamp == SlidingLanes::AxisDrag::kLow ? drag.low : drag.high;
+    if (clamp != SlidingLanes::AxisDrag::kFree && bound == holeBound) {
+        // Stopped at its own hole: the bar sinks and cannot be taken again.
         Puzzles::PlaySound("metalslide2");
-        dragged->flags |= Orvo::kFlagStatic;
-        dragged = nullptr;
+        drag.dragged->flags |= Orvo::kFlagStatic;
+        drag.dragged = nullptr;
     }
     bool all = true, any = false;
     for (const Orvo::SceneObject* o : mScene->objects)
@@ -123,16 +107,11 @@ void CBricks1::MouseMove(int x, int y)
         solved = true;
         Puzzles::RunInitAction("SOLVED");
     }
-    lastX = x;
-    lastY = y;
 }
 
 void CBricks1::MouseUp(int x, int y, int)
 {
-    if (!dragged)
-        return;
-    dragged = nullptr;
-    if (std::abs(x - pressX) > 20 || std::abs(y - pressY) > 20)
+    if (drag.End(x, y))
         Puzzles::PlaySound("metalslide1");
 }
 

@@ -2,6 +2,7 @@
 // the lock opens when every bar has sunk. Works only while the lid is off.
 #pragma once
 
+#include "game/puzzles/SlidingLanes.h"
 #include "game/shell/CEventListener.h"
 
 namespace Orvo {
@@ -20,20 +21,17 @@ public:
     bool Skip() override;
     std::string GetInstructions() override;
 
-    const Orvo::SceneObject* Dragged() const { return dragged; }
+    const Orvo::SceneObject* Dragged() const { return drag.dragged; }
     bool IsSolved() const { return solved; }
-    int LowBound() const { return low; }
-    int HighBound() const { return high; }
+    int LowBound() const { return drag.low; }
+    int HighBound() const { return drag.high; }
     int HoleBound() const { return holeBound; }
 
 private:
     void ResetLayout();
     bool LidOff() const;
 
-    Orvo::SceneObject* dragged = nullptr;
-    bool horizontal = true;
-    int lastX = 0, lastY = 0, pressX = 0, pressY = 0;
-    int low = 0, high = 0;
+    SlidingLanes::AxisDrag drag;
     int holeBound = -1;
     bool solved = false;
 };

@@ -28,27 +28,16 @@ void CDiskJigsaw::Update(float dt)
     soundTimer -= dt * 0.01f;
     if (solved || grip.held || !mScene)
         return;
-    const Orvo::SceneObject* first = nullptr;
     bool agree = true;
-    for (const Orvo::SceneObject* o : mScene->objects) {
-        if (!o->piece)
-            continue;
-        if (!first)
-            first = o;
-        agree = agree && o->angle == first->angle;
-    }
+    const Orvo::SceneObject* first = Puzzles::PiecesAgree(mScene, agree);
     // A scene without rings has nothing to turn and nothing to solve by play.
     if (!first)
         return;
     const float b = first->angle;
     if (!agree) {
-        for (Orvo::SceneObject* o : mScene->objects) {
-            if (!o->piece || !Puzzles::GlideToStep(*o, 30, 15, dt, skipRun))
-                continue;
-            if (soundTimer < 0) {
-                Puzzles::PlaySound("wood_slide");
-                soundTimer = 1;
-            }
+        if (Puzzles::GlidePiecesToSteps(mScene, 30, 15, dt, skipRun) && soundTimer < 0) {
+            Puzzles::PlaySound("wood_slide");
+            soundTimer = 1;
         }
         return;
     }

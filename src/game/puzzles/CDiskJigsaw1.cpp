@@ -66,15 +66,8 @@ void CDiskJigsaw1::Update(float dt)
     soundTimer -= dt * 0.01f;
     if (grip.held || !mScene)
         return;
-    const Orvo::SceneObject* first = nullptr;
     bool agree = true;
-    for (const Orvo::SceneObject* o : mScene->objects) {
-        if (!o->piece)
-            continue;
-        if (!first)
-            first = o;
-        agree = agree && o->angle == first->angle;
-    }
+    const Orvo::SceneObject* first = Puzzles::PiecesAgree(mScene, agree);
     if (!first)
         return;
     if (agree) {
@@ -85,13 +78,9 @@ void CDiskJigsaw1::Update(float dt)
         return;
     }
     reported = false;
-    for (Orvo::SceneObject* o : mScene->objects) {
-        if (!o->piece || !Puzzles::GlideToStep(*o, 45, 22, dt, skipRun))
-            continue;
-        if (soundTimer < 0) {
-            Puzzles::PlaySound("stone_click");
-            soundTimer = 1;
-        }
+    if (Puzzles::GlidePiecesToSteps(mScene, 45, 22, dt, skipRun) && soundTimer < 0) {
+        Puzzles::PlaySound("stone_click");
+        soundTimer = 1;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "game/puzzles/CKeypadlock.h"
 
-#include "app/Strings.h"
+#include "game/puzzles/ButtonChest.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
@@ -12,11 +12,6 @@
 ORVO_REGISTER_PUZZLE(Keypadlock, "keypadlock", [](Orvo::QelFile* s) -> CEventListener* { return new CKeypadlock(s); });
 
 namespace {
-
-bool IsKeyName(const char* name)
-{
-    return name && Orvo::StartsWithNoCase(name, "button_", 7);
-}
 
 bool InTarget(int key)
 {
@@ -34,8 +29,7 @@ CKeypadlock::~CKeypadlock() = default;
 
 bool CKeypadlock::ChestClosed() const
 {
-    Orvo::SceneObject* o = mScene ? mScene->FindObject("Static_Chest_Closed") : nullptr;
-    return o && !o->hidden;
+    return ButtonChest::Shown(mScene, "Static_Chest_Closed");
 }
 
 void CKeypadlock::MouseMove(int x, int y)
@@ -66,10 +60,11 @@ void CKeypadlock::MouseUp(int, int, int)
     if (solved || !ChestClosed())
         return;
     bool down[6] = {};
-    for (Orvo::SceneObject* o : mScene->objects) {
-        const char* name = mScene->GetName(o->nameIndex);
+    for (int i = 0; i < mScene->ObjectCount(); ++i) {
+        const char* name = mScene->GetName(mScene->objects[size_t(i)]->nameIndex);
         // The key number is the eighth character; names too short or outside 1..5 are no keys.
-        if (o->hidden && IsKeyName(name) && std::strlen(name) >= 8 && name[7] >= '1' && name[7] <= '5')
+        if (mScene->objects[size_t(i)]->hidden && ButtonChest::RawNameStartsWith(mScene, i, "button_") &&
+            std::strlen(name) >= 8 && name[7] >= '1' && name[7] <= '5')
             down[name[7] - '0'] = true;
     }
     int count = 0;
@@ -78,20 +73,15 @@ void CKeypadlock::MouseUp(int, int, int)
             continue;
         if (!InTarget(k)) {
             Puzzles::PlaySound("BTN_POP");
-            for (Orvo::SceneObject* o : mScene->objects)
-                if (IsKeyName(mScene->GetName(o->nameIndex)))
-                    o->Show(false);
+            for (int i = 0; i < mScene->ObjectCount(); ++i)
+                if (ButtonChest::RawNameStartsWith(mScene, i, "button_"))
+                    mScene->objects[size_t(i)]->Show(false);
             return;
         }
         ++count;
     }
     if (count != 3)
         return;
-    for (Orvo::SceneObject* o : mScene->objects)
-        if (o->invisible) {
-            o->hidden = true;
-            o->alpha = 0;
-        }
-    Puzzles::RunInitAction("SOLVED");
+    ButtonChest::Open(mScene);
     solved = true;
 }

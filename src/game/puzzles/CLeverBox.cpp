@@ -76,8 +76,7 @@ std::string CLeverBox::GetInstructions()
 bool CLeverBox::TryMove(int i, int direction)
 {
     bool moved = i >= 0 && i < kLevers && levers[i].TryStep(direction);
-    selected = -1;
-    dragging = false;
+    drag.EndMove();
     return moved;
 }
 
@@ -119,8 +118,8 @@ void CLeverBox::Draw(Orvo::Graphics* g)
 {
     if (!mScene)
         return;
-    if (!dragging)
-        selected = -1;
+    if (!drag.dragging)
+        drag.selected = -1;
     for (int i = 0; i < kLevers; ++i) {
         if (i == 1 && Waiting())
             continue;
@@ -147,11 +146,11 @@ void CLeverBox::Draw(Orvo::Graphics* g)
             handle->InvalidateQuad();
             IsoBoard::DrawAt(g, mScene, handle, cx - 30 * l.pull * float(a), cy - 30 * l.pull * float(b));
         }
-        const bool hover = !Waiting() && IsoBoard::PixelHit(mScene, lever, pointerX - mScene->offsetX,
-                                                            pointerY - mScene->offsetY);
+        const bool hover = !Waiting() && IsoBoard::PixelHit(mScene, lever, drag.pointerX - mScene->offsetX,
+                                                            drag.pointerY - mScene->offsetY);
         if (hover) {
             IsoBoard::DrawAt(g, mScene, leverActive, cx, cy);
-            selected = i;
+            drag.selected = i;
         } else {
             IsoBoard::DrawAt(g, mScene, lever, cx, cy);
         }
@@ -162,31 +161,21 @@ void CLeverBox::MouseMove(int x, int y)
 {
     if (solved)
         return;
-    pointerX = x;
-    pointerY = y;
-    if (!dragging || selected < 0)
-        return;
-    int direction = LeverBoxes::DragDirection(x - anchorX, y - anchorY, 50);
-    if (direction)
-        MoveLevers(selected, direction);
+    if (int direction = drag.Move(x, y, 50))
+        MoveLevers(drag.selected, direction);
 }
 
 void CLeverBox::MouseDown(int x, int y, int)
 {
     if (Waiting() || solved)
         return;
-    for (const LeverState& l : levers)
-        if (!l.Arrived())
-            return;
-    anchorX = x;
-    anchorY = y;
-    dragging = true;
+    drag.Press(x, y, levers, kLevers);
 }
 
 void CLeverBox::MouseUp(int, int, int)
 {
     if (!solved)
-        dragging = false;
+        drag.dragging = false;
 }
 
 ORVO_REGISTER_PUZZLE(LeverBox, "LeverBox", [](Orvo::QelFile* s) -> CEventListener* { return new CLeverBox(s); });

@@ -34,8 +34,8 @@ public:
     void MoveLevers(int selected, int direction);
 
     const LeverState& Lever(int i) const { return levers[i]; }
-    int Selected() const { return selected; }
-    bool Dragging() const { return dragging; }
+    int Selected() const { return drag.selected; }
+    bool Dragging() const { return drag.dragging; }
     bool IsSolved() const { return solved; }
 
 private:
@@ -43,11 +43,8 @@ private:
     bool Waiting() const;
 
     bool solved = false;
-    int selected = -1;
     LeverState levers[kLevers];
-    int pointerX = 0, pointerY = 0;
-    int anchorX = 0, anchorY = 0;
-    bool dragging = false;
+    LeverBoxes::LeverDrag drag;
     Orvo::SceneObject* handles[4] = {}; // "HANDLER0", "HANDLER90", "HANDLER180", "HANDLER270"
     Orvo::SceneObject* lever = nullptr;
     Orvo::SceneObject* leverActive = nullptr;

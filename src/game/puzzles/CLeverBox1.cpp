@@ -54,8 +54,7 @@ bool CLeverBox1::TryMove(int i, int direction)
             }
         }
     }
-    selected = -1;
-    dragging = false;
+    drag.EndMove();
     return moved;
 }
 
@@ -85,8 +84,8 @@ void CLeverBox1::Draw(Orvo::Graphics* g)
 {
     if (solved || !mScene)
         return;
-    if (!dragging)
-        selected = -1;
+    if (!drag.dragging)
+        drag.selected = -1;
     for (int i = 0; i < kLevers; ++i) {
         const LeverState& l = levers[i];
         Orvo::SceneObject* image = l.colour >= 0 && l.colour < kLevers ? images[l.colour] : nullptr;
@@ -94,10 +93,10 @@ void CLeverBox1::Draw(Orvo::Graphics* g)
             continue;
         image->x = 172 + 96 * l.gridX;
         image->y = 112 + 164 * l.gridY;
-        const bool hover = IsoBoard::PixelHit(mScene, image, pointerX - mScene->offsetX, pointerY - mScene->offsetY);
+        const bool hover = IsoBoard::PixelHit(mScene, image, drag.pointerX - mScene->offsetX, drag.pointerY - mScene->offsetY);
         IsoBoard::DrawAt(g, mScene, image, image->x, image->y);
         if (hover)
-            selected = i;
+            drag.selected = i;
     }
 }
 
@@ -105,31 +104,21 @@ void CLeverBox1::MouseMove(int x, int y)
 {
     if (solved)
         return;
-    pointerX = x;
-    pointerY = y;
-    if (!dragging || selected < 0)
-        return;
-    int direction = LeverBoxes::DragDirection(x - anchorX, y - anchorY, 20);
-    if (direction)
-        MoveLever(selected, direction);
+    if (int direction = drag.Move(x, y, 20))
+        MoveLever(drag.selected, direction);
 }
 
 void CLeverBox1::MouseDown(int x, int y, int)
 {
     if (solved)
         return;
-    for (const LeverState& l : levers)
-        if (!l.Arrived())
-            return;
-    anchorX = x;
-    anchorY = y;
-    dragging = true;
+    drag.Press(x, y, levers, kLevers);
 }
 
 void CLeverBox1::MouseUp(int, int, int)
 {
     if (!solved)
-        dragging = false;
+        drag.dragging = false;
 }
 
 ORVO_REGISTER_PUZZLE(LeverBox1, "LeverBox1", [](Orvo::QelFile* s) -> CEventListener* { return new CLeverBox1(s); });

@@ -27,16 +27,13 @@ public:
     void MoveLever(int selected, int direction);
 
     const LeverState& Lever(int i) const { return levers[i]; }
-    int Selected() const { return selected; }
-    bool Dragging() const { return dragging; }
+    int Selected() const { return drag.selected; }
+    bool Dragging() const { return drag.dragging; }
     bool IsSolved() const { return solved; }
 
 private:
     bool solved = false;
-    int selected = -1;
     LeverState levers[kLevers];
-    int pointerX = 0, pointerY = 0;
-    int anchorX = 0, anchorY = 0;
-    bool dragging = false;
+    LeverBoxes::LeverDrag drag;
     Orvo::SceneObject* images[kLevers] = {}; // by colour: red, green, blue, yellow
 };

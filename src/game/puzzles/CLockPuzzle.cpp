@@ -6,7 +6,6 @@
 #include "game/scene/SceneObject.h"
 #include "game/scene/SceneTypes.h"
 #include "graphics/Graphics.h"
-#include "resources/ResourceIds.h"
 
 #include <algorithm>
 #include <iterator>
@@ -189,25 +188,9 @@ void CLockPuzzle::Draw(Orvo::Graphics* g)
 
 void CLockPuzzle::DrawOverlay(Orvo::Graphics* g)
 {
-    if (Off() || !g || !reset.ok)
+    if (Off() || !g)
         return;
-    // 45 px below the panel's centre line, whatever the scene's offset.
-    float panelY = 0.0f;
-    PuzzleScreenHooks* hooks = GetPuzzleScreenHooks();
-    if (hooks && hooks->GetPanelY(panelY))
-        for (Orvo::SceneObject* o : {reset.ok, reset.highlight, reset.pressedLook})
-            if (o)
-                o->y = panelY + 45.0f - float(mScene->offsetY);
-    Orvo::SceneObject* look = reset.pressed && reset.pressedLook ? reset.pressedLook
-                              : reset.hover && reset.highlight  ? reset.highlight
-                                                                : reset.ok;
-    look->Draw(g, mScene->atlasImage, mScene);
-    if (!Orvo::FONT_OSPRAVENSMALL)
-        return;
-    g->SetFont(Orvo::FONT_OSPRAVENSMALL);
-    g->SetColor(Orvo::Color(255, 255, 255, 255));
-    g->DrawTaggedString(Puzzles::GetString("RESET"), int(float(mScene->offsetX) + look->x),
-                        int(float(mScene->offsetY) + look->y + 5.0f), -1, 0, true, 0, -1, -1);
+    reset.Draw(g, mScene, true);
 }
 
 void CLockPuzzle::MouseMove(int x, int y)

@@ -1,7 +1,7 @@
 #include "game/puzzles/COnOffLock.h"
 
 #include "app/Random.h"
-#include "app/Strings.h"
+#include "game/puzzles/ButtonChest.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
@@ -27,11 +27,6 @@ void Toggle(Orvo::QelFile* scene, int button)
         o->invisible = !o->invisible;
 }
 
-bool StartsWithNoCase(const char* s, const char* prefix)
-{
-    return s && Orvo::StartsWithNoCase(s, prefix, int(std::strlen(prefix)));
-}
-
 } // namespace
 
 COnOffLock::COnOffLock(Orvo::QelFile* scene) : CEventListener(1001, scene)
@@ -48,8 +43,7 @@ COnOffLock::~COnOffLock() = default;
 
 bool COnOffLock::ChainShown() const
 {
-    Orvo::SceneObject* o = mScene ? mScene->FindObject("CHAIN") : nullptr;
-    return o && !o->hidden;
+    return ButtonChest::Shown(mScene, "CHAIN");
 }
 
 void COnOffLock::MouseMove(int x, int y)
@@ -81,17 +75,12 @@ void COnOffLock::MouseUp(int, int, int)
     if (solved || !ChainShown())
         return;
     int on = 0;
-    for (Orvo::SceneObject* o : mScene->objects)
-        if (o->invisible && StartsWithNoCase(mScene->GetName(o->nameIndex), "Button_"))
+    for (int i = 0; i < mScene->ObjectCount(); ++i)
+        if (mScene->objects[size_t(i)]->invisible && ButtonChest::RawNameStartsWith(mScene, i, "Button_"))
             ++on;
     if (on != 9)
         return;
-    for (Orvo::SceneObject* o : mScene->objects)
-        if (o->invisible) {
-            o->hidden = true;
-            o->alpha = 0;
-        }
-    Puzzles::RunInitAction("SOLVED");
+    ButtonChest::Open(mScene);
     solved = true;
 }
 

@@ -2,11 +2,8 @@
 // when every piece stands upright.
 #pragma once
 
+#include "game/puzzles/StepTurning.h"
 #include "game/shell/CEventListener.h"
-
-namespace Orvo {
-class SceneObject;
-}
 
 class CPictureTurn : public CEventListener {
 public:
@@ -20,13 +17,10 @@ public:
 
     bool IsSolved() const { return solved; }
     float Rise() const { return rise; }
-    const Orvo::SceneObject* Dragged() const { return dragged; }
+    const Orvo::SceneObject* Dragged() const { return grip.held; }
 
 private:
-    float PointerAngle(int x, int y, float fallback) const;
-
-    Orvo::SceneObject* dragged = nullptr;
-    float grab = 0;
+    Puzzles::TurnGrip grip;
     bool solved = false;
     float soundTimer = 0;
     float rise = 0;

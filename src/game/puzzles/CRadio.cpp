@@ -88,7 +88,9 @@ void CRadio::MouseDown(int x, int y, int)
 {
     if (solved || selectedDisk == 0 || !mScene)
         return;
-    Puzzles::GripPiece(mScene, grip, x, y);
+    // The disks are static, kept from the location's own clicks, yet turned by hand as well as
+    // by the handle.
+    Puzzles::GripPiece(mScene, grip, x, y, true);
 }
 
 void CRadio::MouseMove(int x, int y)

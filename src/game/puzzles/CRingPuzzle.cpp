@@ -1,6 +1,5 @@
 #include "game/puzzles/CRingPuzzle.h"
 
-#include "app/Random.h"
 #include "app/Strings.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleServices.h"
@@ -11,18 +10,7 @@
 
 CRingPuzzle::CRingPuzzle(Orvo::QelFile* scene) : CEventListener(1011, scene)
 {
-    if (!scene)
-        return;
-    for (int i = 0; i < scene->ObjectCount(); ++i) {
-        Orvo::SceneObject* o = scene->objects[i];
-        const char* name = scene->GetObjectName(i);
-        if (!name || !Orvo::StartsWithNoCase(name, "RING", 4))
-            continue;
-        o->piece = true;
-        ++ringCount;
-        if (o->angle == 0)
-            o->angle = Puzzles::RandomTurnedAngle();
-    }
+    ringCount = Puzzles::MarkTurningPieces(scene, "RING");
 }
 
 CRingPuzzle::~CRingPuzzle() = default;
@@ -48,28 +36,20 @@ std::string CRingPuzzle::GetInstructions()
     return Puzzles::Instructions(!SecondRingInvisible(), "RING_PUZZLE_INSTRUCTIONS");
 }
 
-float CRingPuzzle::PointerAngle(int x, int y, float fallback) const
-{
-    return Orvo::AngleOfVector(mScene->offsetX + dragged->x - x, mScene->offsetY + dragged->y - y, fallback);
-}
-
 void CRingPuzzle::MouseDown(int x, int y, int)
 {
     if (!mScene || SecondRingInvisible() || finishing || solved)
         return;
-    int hit = Puzzles::HitTest(mScene, x, y);
-    if (hit < 0 || hit >= mScene->ObjectCount() || !mScene->objects[hit]->piece)
-        return;
-    dragged = mScene->objects[hit];
-    grab = -PointerAngle(x, y, 0) - dragged->angle;
+    Puzzles::GripPiece(mScene, grip, x, y);
 }
 
 void CRingPuzzle::MouseMove(int x, int y)
 {
+    Orvo::SceneObject* dragged = grip.held;
     if (solved || !dragged)
         return;
     float before = dragged->angle;
-    dragged->angle = -PointerAngle(x, y, dragged->angle) - grab;
+    Puzzles::TurnWithPointer(mScene, grip, x, y);
     if (!linked)
         return;
     int partnerNumber = ringCount - dragged->index;
@@ -85,27 +65,18 @@ void CRingPuzzle::MouseMove(int x, int y)
 
 void CRingPuzzle::MouseUp(int, int, int)
 {
-    if (solved || !dragged)
-        return;
-    dragged->angle = Puzzles::Wrap360(dragged->angle);
-    dragged = nullptr;
+    if (!solved)
+        Puzzles::ReleasePiece(grip);
 }
 
 void CRingPuzzle::Update(float dt)
 {
-    if (solved || dragged || !mScene)
+    if (solved || grip.held || !mScene)
         return;
     soundTimer -= dt * 0.01f;
-    bool allEqual = true, allZero = true;
-    const Orvo::SceneObject* first = nullptr;
-    for (const Orvo::SceneObject* o : mScene->objects) {
-        if (!o->piece)
-            continue;
-        if (!first)
-            first = o;
-        allEqual = allEqual && o->angle == first->angle;
-        allZero = allZero && o->angle == 0;
-    }
+    bool allEqual = true;
+    const Orvo::SceneObject* first = Puzzles::PiecesAgree(mScene, allEqual);
+    const bool allZero = allEqual && (!first || first->angle == 0);
     if (allZero) {
         solved = true;
         finishing = true;
@@ -119,28 +90,10 @@ void CRingPuzzle::Update(float dt)
                 o->angle = std::fmax(o->angle - dt, 0.0f);
         return;
     }
-    for (Orvo::SceneObject* o : mScene->objects) {
-        if (!o->piece)
-            continue;
-        float a = o->angle;
-        float e = std::trunc(a / 30) * 30;
-        bool arrived = false;
-        if (e < a && a <= e + 15) {
-            a = std::fmax(a - dt, e);
-            arrived = a == e;
-        } else if (e + 15 < a && a < e + 30) {
-            a += dt;
-            if (a >= e + 30) {
-                a = Puzzles::Wrap360(e + 30);
-                arrived = true;
-            }
-        }
-        o->angle = a;
-        if (arrived) {
-            if (soundTimer < 0)
-                Puzzles::PlaySound("wood_slide");
-            soundTimer = 1;
-        }
+    if (Puzzles::GlidePiecesToSteps(mScene, 30, 15, dt, false)) {
+        if (soundTimer < 0)
+            Puzzles::PlaySound("wood_slide");
+        soundTimer = 1;
     }
 }
 

@@ -2,11 +2,8 @@
 // same angle they turn home together.
 #pragma once
 
+#include "game/puzzles/StepTurning.h"
 #include "game/shell/CEventListener.h"
-
-namespace Orvo {
-class SceneObject;
-}
 
 class CRingPuzzle : public CEventListener {
 public:
@@ -27,15 +24,13 @@ public:
     bool IsFinishing() const { return finishing; }
     bool IsSolved() const { return solved; }
     bool IsLinked() const { return linked; }
-    const Orvo::SceneObject* Dragged() const { return dragged; }
+    const Orvo::SceneObject* Dragged() const { return grip.held; }
 
 private:
     bool SecondRingInvisible() const;
-    float PointerAngle(int x, int y, float fallback) const;
 
     int ringCount = 0;
-    Orvo::SceneObject* dragged = nullptr;
-    float grab = 0;
+    Puzzles::TurnGrip grip;
     bool linked = false;
     bool finishing = false;
     bool solved = false;

@@ -5,6 +5,7 @@
 #include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,53 @@ CTiles::CTiles(Orvo::QelFile* scene) : CEventListener(1001, scene)
         int b = Orvo::CrtRand() % kCells;
         std::swap(cells[a].tile, cells[b].tile);
     }
+    // Random exchanges leave half of all arrangements out of reach of any sequence of slides;
+    // one more exchange, of the first two tiles in cell order, brings such a start within reach.
+    int tiles[kCells];
+    for (int i = 0; i < kCells; ++i)
+        tiles[i] = cells[i].tile;
+    if (!Solvable(tiles)) {
+        int first = -1;
+        for (int i = 0; i < kCells; ++i) {
+            if (cells[i].tile < 0)
+                continue;
+            if (first < 0) {
+                first = i;
+            } else {
+                std::swap(cells[first].tile, cells[i].tile);
+                break;
+            }
+        }
+    }
+}
+
+bool CTiles::Solvable(const int (&tiles)[kCells])
+{
+    // A slide exchanges the gap with a neighbour: it flips the parity of the arrangement (the gap
+    // counted as the tile of its home cell 1) and moves the gap one step. The picture is reachable
+    // exactly when both parities agree.
+    int perm[kCells];
+    int gap = -1;
+    for (int i = 0; i < kCells; ++i) {
+        perm[i] = tiles[i] < 0 ? 1 : tiles[i];
+        if (tiles[i] < 0)
+            gap = i;
+        if (perm[i] < 0 || perm[i] >= kCells)
+            return false;
+    }
+    if (gap < 0)
+        return false;
+    int exchanges = 0;
+    for (int i = 0; i < kCells; ++i)
+        for (int guard = 0; perm[i] != i && guard < kCells; ++guard) {
+            std::swap(perm[i], perm[perm[i]]);
+            ++exchanges;
+        }
+    for (int i = 0; i < kCells; ++i)
+        if (perm[i] != i)
+            return false; // a tile twice: no arrangement of the grid
+    const int gapSteps = std::abs(gap / 3 - 1 / 3) + std::abs(gap % 3 - 1 % 3);
+    return exchanges % 2 == gapSteps % 2;
 }
 
 CTiles::~CTiles() = default;

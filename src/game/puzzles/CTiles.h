@@ -1,5 +1,5 @@
 // A picture on a 3 x 4 grid with one tile missing: a click on a tile next to the empty cell
-// slides it there.
+// slides it there. The shuffled start is always one that slides can finish.
 #pragma once
 
 #include "game/shell/CEventListener.h"
@@ -32,6 +32,8 @@ public:
     const TileCell& Cell(int i) const { return cells[i]; }
     bool IsSolved() const { return solved; }
     int MovingCell() const { return movingCell; }
+    // Every exchange of two cells' tiles flips whether slides can finish the picture.
+    static bool Solvable(const int (&tiles)[kCells]);
 
 private:
     static TileCell MakeCell(Orvo::QelFile* scene, int index);

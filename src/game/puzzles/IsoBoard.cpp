@@ -75,7 +75,8 @@ void DrawAt(Orvo::Graphics* g, Orvo::QelFile* scene, Orvo::SceneObject* object, 
 
 bool PixelHit(Orvo::QelFile* scene, Orvo::SceneObject* object, int x, int y)
 {
-    return scene && object && object->GetPixelAt(x, y, scene->atlasImage, scene, false) > 0;
+    return scene && object &&
+           object->GetPixelAt(x, y, scene->atlasImage ? scene->atlasImage : object->ownImage, scene, false) > 0;
 }
 
 void FindWalkerPoses(Orvo::QelFile* scene, Walker& walker, bool hide)
@@ -154,7 +155,7 @@ bool ResetButton::Release()
     return rebuild;
 }
 
-void ResetButton::Draw(Orvo::Graphics* g, Orvo::QelFile* scene)
+void ResetButton::Draw(Orvo::Graphics* g, Orvo::QelFile* scene, bool sceneOffset)
 {
     if (!scene || !ok)
         return;
@@ -163,10 +164,10 @@ void ResetButton::Draw(Orvo::Graphics* g, Orvo::QelFile* scene)
     if (hooks && hooks->GetPanelY(panelY))
         for (Orvo::SceneObject* o : {ok, highlight, pressedLook})
             if (o)
-                o->y = panelY + 45;
+                o->y = panelY + 45 - (sceneOffset ? float(scene->offsetY) : 0.0f);
     Orvo::SceneObject* look = pressed && pressedLook ? pressedLook : hover && highlight ? highlight : ok;
     if (g)
-        look->Draw(g, scene->atlasImage, scene);
+        look->Draw(g, scene->atlasImage ? scene->atlasImage : look->ownImage, scene);
     if (!g || !Orvo::FONT_OSPRAVENSMALL)
         return;
     std::string text = Puzzles::GetString("RESET");

@@ -1,6 +1,7 @@
 // What the isometric walker puzzles (the box pusher and the hedge maze) share: the cell grid
 // read from layer pictures, the back-to-front drawing order, the walker's cross-faded poses, the
-// RESET button under the HUD panel, and the few things they need of the in-game screen.
+// RESET button under the HUD panel (which the bullet lock and the barn door use as well), and the
+// few things they need of the in-game screen.
 #pragma once
 
 #include <string>
@@ -72,7 +73,10 @@ struct ResetButton {
     void Press();
     // True when a press released over the button asks for a rebuild.
     bool Release();
-    void Draw(Orvo::Graphics* g, Orvo::QelFile* scene);
+    // Placed 45 px below the HUD panel's centre line, then drawn in its look with the "RESET"
+    // text. sceneOffset: the scene's offset is taken off, so the button sits there whatever the
+    // offset (the bullet lock, the barn door); else the panel's y is used as a scene y.
+    void Draw(Orvo::Graphics* g, Orvo::QelFile* scene, bool sceneOffset = false);
 };
 
 } // namespace IsoBoard

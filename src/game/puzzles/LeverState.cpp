@@ -77,4 +77,23 @@ void DirectionStep(int direction, int& dx, int& dy)
     dy = direction == kLeverDown ? 1 : direction == kLeverUp ? -1 : 0;
 }
 
+int LeverDrag::Move(int x, int y, int threshold)
+{
+    pointerX = x;
+    pointerY = y;
+    if (!dragging || selected < 0)
+        return 0;
+    return DragDirection(x - anchorX, y - anchorY, threshold);
+}
+
+void LeverDrag::Press(int x, int y, const LeverState* levers, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!levers[i].Arrived())
+            return;
+    anchorX = x;
+    anchorY = y;
+    dragging = true;
+}
+
 } // namespace LeverBoxes

@@ -30,6 +30,26 @@ struct LeverState {
 
 namespace LeverBoxes {
 
+// The pointer's side of both boxes: a press, taken only while every lever rests in its cell,
+// anchors a drag; the lever the last draw found under the pointer is the one it moves, once.
+struct LeverDrag {
+    int pointerX = 0, pointerY = 0;
+    int anchorX = 0, anchorY = 0;
+    bool dragging = false;
+    int selected = -1;
+
+    // Keeps the pointer; with a drag and a selected lever, the direction once the pointer has
+    // gone further than the threshold from the anchor, else 0.
+    int Move(int x, int y, int threshold);
+    void Press(int x, int y, const LeverState* levers, int count);
+    // A drag ends with its first move, made or refused.
+    void EndMove()
+    {
+        selected = -1;
+        dragging = false;
+    }
+};
+
 // The direction of a drag that went further than the threshold from its anchor, x before y;
 // 0 while it has not.
 int DragDirection(int dx, int dy, int threshold);

@@ -3,11 +3,14 @@
 #include "app/Random.h"
 #include "game/puzzles/PuzzleHost.h"
 #include "game/scene/QelFile.h"
+#include "game/scene/SceneObject.h"
+#include "game/scene/SceneTypes.h"
 #include "game/shell/CEventListener.h"
 #include "game/shell/KeyValueStore.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace Puzzles {
 
@@ -51,6 +54,24 @@ std::string Instructions(bool inPlay, const char* id)
 int HitTest(Orvo::QelFile* scene, int x, int y)
 {
     return scene ? scene->HitTest(x, y, 0, 32) : -1;
+}
+
+int HitTestPieces(Orvo::QelFile* scene, int x, int y)
+{
+    if (!scene)
+        return -1;
+    // The scene's own walk (tracks, parallax, rectangle mode, blockers) with the static flag
+    // lifted from the pieces for the one call.
+    std::vector<Orvo::SceneObject*> lifted;
+    for (Orvo::SceneObject* o : scene->objects)
+        if (o->piece && (o->flags & Orvo::kFlagStatic)) {
+            o->flags &= ~Orvo::kFlagStatic;
+            lifted.push_back(o);
+        }
+    int hit = scene->HitTest(x, y, 0, 32);
+    for (Orvo::SceneObject* o : lifted)
+        o->flags |= Orvo::kFlagStatic;
+    return hit;
 }
 
 std::string HitTestName(Orvo::QelFile* scene, int x, int y)

@@ -32,6 +32,11 @@ std::string Instructions(bool inPlay, const char* id);
 // The topmost clickable object under the screen point (radius 0, alpha above 32); -1 when none
 // or without a scene.
 int HitTest(Orvo::QelFile* scene, int x, int y);
+// The same test, but the puzzle's own pieces (piece mark set) count as clickable while they carry
+// the static flag: the flag keeps them out of the location's clicks and, for a placed jigsaw
+// piece, beneath the loose ones, yet the player may still take them. Other static objects keep
+// their rule (skipped with an effect type, blocking where opaque).
+int HitTestPieces(Orvo::QelFile* scene, int x, int y);
 // Its display name, "" when nothing is hit.
 std::string HitTestName(Orvo::QelFile* scene, int x, int y);
 

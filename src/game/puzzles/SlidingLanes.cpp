@@ -1,6 +1,9 @@
 #include "game/puzzles/SlidingLanes.h"
 
+#include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
+
+#include <cstdlib>
 
 namespace SlidingLanes {
 
@@ -41,6 +44,60 @@ void Narrow(const Orvo::QelFile& scene, const Orvo::SceneObject& d, bool horizon
                 low = int(p->y + hp);
         }
     }
+}
+
+void PutHome(Orvo::QelFile& scene)
+{
+    for (Orvo::SceneObject* o : scene.objects) {
+        o->x = o->homeX;
+        o->y = o->homeY;
+    }
+}
+
+int AxisDrag::Start(Orvo::QelFile* scene, int x, int y)
+{
+    int hit = Puzzles::HitTest(scene, x, y);
+    if (hit < 0 || hit >= scene->ObjectCount() || !scene->objects[size_t(hit)]->piece)
+        return -1;
+    dragged = scene->objects[size_t(hit)];
+    pressX = lastX = x;
+    pressY = lastY = y;
+    return hit;
+}
+
+void AxisDrag::TakeLongAxis(const Orvo::QelFile& scene)
+{
+    horizontal = dragged && scene.HasRect(dragged->frame) &&
+                 scene.GetRectHeight(dragged->frame) < scene.GetRectWidth(dragged->frame);
+}
+
+AxisDrag::Clamp AxisDrag::Move(const Orvo::QelFile& scene, int x, int y, bool bothEnds)
+{
+    Clamp clamp = kFree;
+    if (dragged) {
+        const int half = horizontal ? HalfWidth(scene, *dragged) : HalfHeight(scene, *dragged);
+        float& pos = horizontal ? dragged->x : dragged->y;
+        pos += float(horizontal ? x - lastX : y - lastY);
+        if (pos - half < low) {
+            pos = float(low + half);
+            clamp = kLow;
+        }
+        if ((clamp == kFree || bothEnds) && pos + half > high) {
+            pos = float(high - half);
+            clamp = kHigh;
+        }
+    }
+    lastX = x;
+    lastY = y;
+    return clamp;
+}
+
+bool AxisDrag::End(int x, int y)
+{
+    if (!dragged)
+        return false;
+    dragged = nullptr;
+    return std::abs(x - pressX) > 20 || std::abs(y - pressY) > 20;
 }
 
 } // namespace SlidingLanes

@@ -41,9 +41,28 @@ float PointerDirection(const Orvo::QelFile* scene, const Orvo::SceneObject* piec
 
 } // namespace
 
-bool GripPiece(Orvo::QelFile* scene, TurnGrip& grip, int x, int y)
+int MarkTurningPieces(Orvo::QelFile* scene, const char* prefix)
 {
-    int hit = HitTest(scene, x, y);
+    if (!scene)
+        return 0;
+    int count = 0;
+    for (int i = 0; i < scene->ObjectCount(); ++i) {
+        if (!NameStartsWith(scene->GetObjectName(i), prefix))
+            continue;
+        Orvo::SceneObject* o = scene->objects[size_t(i)];
+        o->piece = true;
+        ++count;
+        if (o->angle == 0)
+            o->angle = RandomTurnedAngle();
+    }
+    return count;
+}
+
+bool GripPiece(Orvo::QelFile* scene, TurnGrip& grip, int x, int y, bool staticPieces)
+{
+    if (!scene)
+        return false;
+    int hit = staticPieces ? HitTestPieces(scene, x, y) : HitTest(scene, x, y);
     if (hit < 0 || hit >= scene->ObjectCount() || !scene->objects[size_t(hit)]->piece)
         return false;
     grip.held = scene->objects[size_t(hit)];
@@ -91,6 +110,31 @@ bool GlideToStep(Orvo::SceneObject& piece, float step, float backLimit, float dt
         piece.angle = a;
     }
     return false;
+}
+
+const Orvo::SceneObject* PiecesAgree(const Orvo::QelFile* scene, bool& agree)
+{
+    agree = true;
+    const Orvo::SceneObject* first = nullptr;
+    if (scene)
+        for (const Orvo::SceneObject* o : scene->objects) {
+            if (!o->piece)
+                continue;
+            if (!first)
+                first = o;
+            agree = agree && o->angle == first->angle;
+        }
+    return first;
+}
+
+bool GlidePiecesToSteps(Orvo::QelFile* scene, float step, float backLimit, float dt, bool toZero)
+{
+    bool arrived = false;
+    if (scene)
+        for (Orvo::SceneObject* o : scene->objects)
+            if (o->piece && GlideToStep(*o, step, backLimit, dt, toZero))
+                arrived = true;
+    return arrived;
 }
 
 } // namespace Puzzles

@@ -1,6 +1,6 @@
 // The shared play of pieces turned about their own centre and clicking into fixed angle steps
-// (the disk jigsaws, the radio): the grip that follows the pointer and the glide to the nearer
-// step after the release.
+// (the rings, the turning pictures, the disk jigsaws, the radio): the grip that follows the
+// pointer and the glide to the nearer step after the release.
 #pragma once
 
 namespace Orvo {
@@ -23,8 +23,13 @@ struct TurnGrip {
     float grabOffset = 0;
 };
 
-// Takes the piece-marked object under the screen point; false when none is there.
-bool GripPiece(Orvo::QelFile* scene, TurnGrip& grip, int x, int y);
+// Marks every object whose display name begins with the prefix (any case) as a piece; each one
+// the scene left upright gets a start angle of whole 30-degree steps, never 0. Returns how many.
+int MarkTurningPieces(Orvo::QelFile* scene, const char* prefix);
+
+// Takes the piece-marked object under the screen point; false when none is there. With
+// staticPieces a piece is taken even while it carries the static flag.
+bool GripPiece(Orvo::QelFile* scene, TurnGrip& grip, int x, int y, bool staticPieces = false);
 // The held piece keeps the angle it had to the pointer at the grab.
 void TurnWithPointer(const Orvo::QelFile* scene, TurnGrip& grip, int x, int y);
 // Brings the held piece's angle into 0..360 and lets go; false when nothing was held.
@@ -34,5 +39,10 @@ bool ReleasePiece(TurnGrip& grip);
 // step below when it lies at most backLimit past it, else on up to the next; to 0 whatever the
 // angle when toZero. True on arrival. A piece resting on a step does not move, except toward 0.
 bool GlideToStep(Orvo::SceneObject& piece, float step, float backLimit, float dt, bool toZero);
+// The first piece-marked object in list order, null when there is none; agree tells whether
+// every piece has exactly its angle (true without pieces).
+const Orvo::SceneObject* PiecesAgree(const Orvo::QelFile* scene, bool& agree);
+// GlideToStep for every piece-marked object of the scene; true when any arrived.
+bool GlidePiecesToSteps(Orvo::QelFile* scene, float step, float backLimit, float dt, bool toZero);
 
 } // namespace Puzzles

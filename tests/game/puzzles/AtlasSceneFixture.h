@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PuzzleSceneFixture.h"
+#include "game/puzzles/IsoBoard.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/script/ScriptRecords.h"
@@ -116,6 +117,15 @@ struct FlagHost : PuzzleTest::RecordingHost {
         return code == SC_IFCLEAR ? !set : set;
     }
     std::set<std::string> flags;
+};
+
+// Also the in-game screen's side for the RESET buttons: its HUD panel's centre line at y 700.
+struct PanelHost : FlagHost, PuzzleScreenHooks {
+    bool GetPanelY(float& y) override
+    {
+        y = 700.0f;
+        return true;
+    }
 };
 
 struct HostGuard {

@@ -1,6 +1,8 @@
 // The barn door blocks: pieces by name, long-axis drags with bounds fixed at the press, a block
 // in the lane stopping the target short of the edge, SOLVED on every move at the edge until the
-// script makes the target static, and releases that do not reset.
+// script makes the target static, the RESET button under the HUD panel, and releases that do
+// not reset.
+#include "AtlasSceneFixture.h"
 #include "PuzzleSceneFixture.h"
 
 #include "game/puzzles/CBarnDoor.h"
@@ -116,4 +118,63 @@ TEST(CBarnDoor, ReleaseWithoutAPressOnTheButtonDoesNotReset)
     g.puzzle->MouseUp(320, 600, 1);
     EXPECT_FALSE(g.puzzle->ResetPressed());
     EXPECT_EQ(g.Obj("BLOCK_2")->y, 107);
+}
+
+TEST(CBarnDoor, TheResetButtonSitsUnderThePanelAndPutsTheBlocksBack)
+{
+    using namespace AtlasTest;
+    constexpr uint32_t kOk = 0xFF405060u, kHighlight = 0xFF506070u, kPressed = 0xFF607080u;
+    constexpr int kOffX = 100, kOffY = 50;
+    AtlasScene scene({P("OK", 320, 600, 60, 30, kOk), P("OK_HIGHLIGHT", 320, 600, 60, 30, kHighlight),
+                      P("OK_PRESSED", 320, 600, 60, 30, kPressed), P("BLOCK_1", 200, 200, 80, 40),
+                      P("BLOCK_2", 400, 200, 40, 80)});
+    PanelHost host;
+    HostGuard guard(&host);
+    scene.scene->offsetX = kOffX;
+    scene.scene->offsetY = kOffY;
+    auto p = scene.Make<CBarnDoor>("barndoor");
+    ASSERT_TRUE(p);
+    p->MouseDown(400 + kOffX, 200 + kOffY, 1);
+    p->MouseMove(400 + kOffX, 100 + kOffY);
+    p->MouseUp(400 + kOffX, 100 + kOffY, 1);
+    ASSERT_EQ(scene.Obj("BLOCK_2")->y, 107);
+
+    Canvas c;
+    p->DrawOverlay(c.g());
+    Orvo::SceneObject* ok = scene.Obj("OK");
+    EXPECT_EQ(ok->y, 700.0f + 45.0f - kOffY) << "45 px below the panel whatever the scene's offset";
+    EXPECT_EQ(scene.Obj("OK_HIGHLIGHT")->y, ok->y);
+    EXPECT_EQ(scene.Obj("OK_PRESSED")->y, ok->y);
+    const int bx = 320 + kOffX, by = 745;
+    EXPECT_TRUE(SameColour(c.At(bx, by), kOk));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        uint32_t look;
+        bool hover, pressed;
+    } steps[] = {
+        {"hover", [&] { p->MouseMove(bx, by); }, kHighlight, true, false},
+        {"press", [&] { p->MouseDown(bx, by, 1); }, kPressed, true, true},
+        {"release", [&] { p->MouseUp(bx, by, 1); }, kHighlight, true, false},
+        {"leave", [&] { p->MouseMove(bx, by - 100); }, kOk, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(p->ResetHover(), s.hover);
+        EXPECT_EQ(p->ResetPressed(), s.pressed);
+        c.Clear();
+        p->DrawOverlay(c.g());
+        EXPECT_TRUE(SameColour(c.At(bx, by), s.look));
+    }
+    EXPECT_EQ(scene.Obj("BLOCK_2")->y, 200) << "the release over the button put the blocks back";
+    EXPECT_EQ(host.Count("sound BUTTON"), 1);
+    EXPECT_EQ(p->Dragged(), nullptr) << "a press on the button starts no drag";
+
+    // Switched off by the script: no button at all.
+    scene.Obj("BLOCK_1")->flags |= Orvo::kFlagStatic;
+    c.Clear();
+    p->DrawOverlay(c.g());
+    EXPECT_EQ(c.At(bx, by), 0u);
 }

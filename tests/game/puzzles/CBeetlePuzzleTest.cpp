@@ -193,6 +193,34 @@ TEST_F(BeetleTest, TurnedPiecesAreNotPlacedAndRightClicksTurnAtThePointer)
     EXPECT_TRUE(o->flags & Orvo::kFlagStatic);
 }
 
+TEST_F(BeetleTest, APlacedPieceCanBeTakenUpAgainButDecorationsCannot)
+{
+    Place(kPieces[0]);
+    SceneObject* o = Obj("P1");
+    ASSERT_TRUE(o->flags & Orvo::kFlagStatic);
+    for (const char* other : {"P2", "P3"}) { // nothing loose over its place
+        Obj(other)->x = 800;
+        Obj(other)->y = 600;
+    }
+    host.log.clear();
+    puzzle->MouseDown(200, 200, 1);
+    ASSERT_GE(puzzle->held, 0);
+    EXPECT_EQ(scene->objects[puzzle->held], o);
+    EXPECT_EQ(scene->objects.back(), o) << "carried on top again";
+    EXPECT_FALSE(o->flags & Orvo::kFlagStatic) << "loose again once taken";
+    EXPECT_EQ(host.log, std::vector<std::string>{"sound PAPER_PICKUP"});
+    CarryTo(500, 500);
+    puzzle->MouseDown(0, 0, 1);
+    EXPECT_EQ(o->x, 500.0f);
+    EXPECT_FALSE(o->flags & Orvo::kFlagStatic);
+    Place(kPieces[0]); // and it goes home once more
+    EXPECT_TRUE(o->flags & Orvo::kFlagStatic);
+
+    // Static objects that are no pieces stay out of reach: the effect, and the hidden picture.
+    puzzle->MouseDown(700, 100, 1);
+    EXPECT_EQ(puzzle->held, -1);
+}
+
 TEST_F(BeetleTest, CarriedPieceStaysWithinTheOverhangBounds)
 {
     struct Case {

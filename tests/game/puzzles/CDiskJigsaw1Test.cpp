@@ -3,6 +3,7 @@
 // reported once as ANG + angle, skip and scenes that lack parts.
 #include "PieceSceneFixture.h"
 #include "PuzzleSceneFixture.h"
+#include "PointerPlay.h"
 
 #include "game/puzzles/CDiskJigsaw1.h"
 #include "game/puzzles/PuzzleServices.h"
@@ -232,4 +233,24 @@ TEST(CDiskJigsaw1, ScenesLackingRingsOrSeparatorDoNothing)
     bare.MouseDown(0, 0, 1);
     bare.MouseMove(0, 0);
     bare.MouseUp(0, 0, 1);
+}
+
+TEST(CDiskJigsaw1, DraggingTheHiddenRingsIntoLineReportsThroughThePointer)
+{
+    PuzzleScene ps(Disks());
+    auto p = ps.Make<CDiskJigsaw1>("diskjigsaw1");
+    ASSERT_TRUE(p);
+    // The rings are invisible but their hit areas take the pointer; the pieces go round with them.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Orvo::SceneObject* r = Obj(ps, i);
+        ASSERT_TRUE(PointerPlay::TurnTo(*p, *ps.scene, *r, int(r->x) + 40, int(r->y) - 10, 90));
+        Tick(*p, 40);
+        EXPECT_EQ(r->angle, 90);
+    }
+    EXPECT_EQ(ps.host.Count("action ANG90"), 1);
+    // The piece of ring 1 stands where ring 1's turn puts it.
+    const float dx = Obj(ps, 3)->homeX - Obj(ps, 0)->homeX, dy = Obj(ps, 3)->homeY - Obj(ps, 0)->homeY;
+    const float alpha = Puzzles::Wrap360(-Orvo::AngleOfVector(dx, dy, 0) - 90) * kRad;
+    EXPECT_NEAR(Obj(ps, 3)->x, Obj(ps, 0)->homeX + std::sqrt(dx * dx + dy * dy) * std::cos(alpha), 1e-3);
 }

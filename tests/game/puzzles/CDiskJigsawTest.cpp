@@ -3,6 +3,7 @@
 // picture, skip and scenes without rings.
 #include "PieceSceneFixture.h"
 #include "PuzzleSceneFixture.h"
+#include "PointerPlay.h"
 
 #include "game/puzzles/CDiskJigsaw.h"
 #include "game/puzzles/PuzzleServices.h"
@@ -252,4 +253,25 @@ TEST(CDiskJigsaw, ScenesWithoutRingsDoNothing)
     bare.Notify("#X");
     bare.DrawOverlay(nullptr);
     EXPECT_TRUE(bare.IsInPlay());
+}
+
+TEST(CDiskJigsaw, DraggingTheRingsIntoLineSolvesThroughThePointer)
+{
+    PuzzleScene ps(Rings());
+    auto p = ps.Make<CDiskJigsaw>("diskjigsaw");
+    ASSERT_TRUE(p);
+    const float goal = Ring(ps, 1)->angle;
+    for (int i : {2, 3}) {
+        SCOPED_TRACE(i);
+        Orvo::SceneObject* r = Ring(ps, i);
+        ASSERT_TRUE(PointerPlay::TurnTo(*p, *ps.scene, *r, int(r->x) - 35, int(r->y) + 20, goal));
+        Tick(*p, 1);
+    }
+    for (int k = 0; k < 400 && !p->IsSolved(); ++k)
+        p->Update(1);
+    EXPECT_TRUE(p->IsSolved());
+    EXPECT_EQ(ps.host.Count("action SOLVED"), 1);
+    EXPECT_TRUE(p->IsInputLocked());
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(Ring(ps, i)->angle, 0) << i;
 }

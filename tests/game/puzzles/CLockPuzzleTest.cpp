@@ -32,14 +32,6 @@ std::vector<Part> LockParts()
             P("OK_PRESSED", 320, 600, 60, 30, kOkPressed)};
 }
 
-struct PanelHost : FlagHost, PuzzleScreenHooks {
-    bool GetPanelY(float& y) override
-    {
-        y = 700.0f;
-        return true;
-    }
-};
-
 struct LockGame {
     explicit LockGame(const char* name = "lock1", std::vector<Part> parts = LockParts()) : scene(parts), guard(&host)
     {

@@ -1,6 +1,7 @@
 // The turning picture: the seeded start, drags, snapping, SOLVED when every piece is upright
 // and the rise of the second piece.
 #include "PuzzleSceneFixture.h"
+#include "PointerPlay.h"
 
 #include "game/puzzles/CPictureTurn.h"
 #include "game/shell/KeyValueStore.h"
@@ -93,4 +94,25 @@ TEST(CPictureTurn, UprightPiecesReportOnceAndTheSecondRises)
     EXPECT_EQ(ps.host.Count("action SOLVED"), 1);
     p->MouseDown(140, 100, 1);
     EXPECT_EQ(p->Dragged(), nullptr);
+}
+
+TEST(CPictureTurn, DraggingEveryPieceUprightSolvesThroughThePointer)
+{
+    PuzzleScene ps(Pictures());
+    auto p = ps.Make<CPictureTurn>("PictureTurn");
+    ASSERT_TRUE(p);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        Orvo::SceneObject* piece = Piece(ps, i);
+        ASSERT_TRUE(PointerPlay::TurnTo(*p, *ps.scene, *piece, int(piece->x), int(piece->y) - 30, 0));
+        EXPECT_FALSE(p->IsSolved());
+        for (int k = 0; k < 40; ++k)
+            p->Update(1);
+        EXPECT_EQ(piece->angle, 0);
+    }
+    EXPECT_TRUE(p->IsSolved());
+    EXPECT_EQ(ps.host.Count("action SOLVED"), 1);
+    for (int k = 0; k < 60; ++k)
+        p->Update(1);
+    EXPECT_EQ(Piece(ps, 2)->y, Piece(ps, 2)->homeY - 50) << "the middle piece rises";
 }

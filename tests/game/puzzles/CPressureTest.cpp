@@ -2,6 +2,7 @@
 // wheel about its centre, the tip without pressure, input switched by CMD, the report after the
 // release, the needles and float after solving, the quiver shown only in the drawing.
 #include "ImageSceneFixture.h"
+#include "PointerPlay.h"
 
 #include "app/Random.h"
 #include "game/puzzles/CPressure.h"
@@ -264,4 +265,25 @@ TEST(CPressure, ASceneWithoutNeedlesWheelsOrFloat)
     p->Draw(nullptr);
     p->MouseUp(0, 0, 1);
     EXPECT_TRUE(p->IsInPlay());
+}
+
+TEST(CPressure, TurningTheWheelsInTurnSetsTheNeedlesAndSolvesThroughThePointer)
+{
+    PressureGame g;
+    ASSERT_TRUE(g.puzzle);
+    auto update = [&] { g.puzzle->Update(1); };
+    // Each wheel in this order sets its own needle; the partner needle it drags along is set by a
+    // later wheel (4 drags 1, 1 drags 3, 3 drags 2, 2 drags none).
+    for (int i : {4, 1, 3, 2}) {
+        SCOPED_TRACE(i);
+        Orvo::SceneObject* wheel = g.Wheel(i);
+        Orvo::SceneObject* needle = g.Arrow(i);
+        ASSERT_TRUE(PointerPlay::TurnTo(*g.puzzle, *g.scene, *wheel, int(wheel->x) + 12, int(wheel->y),
+                                        float(CPressure::kTargetReadings[i - 1]), update, [&] { return needle->angle; },
+                                        0.3f));
+        EXPECT_NEAR(g.Arrow(i)->angle, float(CPressure::kTargetReadings[i - 1]), 0.5f);
+    }
+    update();
+    EXPECT_TRUE(g.puzzle->IsSolved());
+    EXPECT_EQ(g.host.Count("action SOLVED"), 1);
 }

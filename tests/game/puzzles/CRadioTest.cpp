@@ -2,6 +2,7 @@
 // disk, 36-degree steps, the tuned report, the calendar hint and scenes that lack parts.
 #include "PieceSceneFixture.h"
 #include "PuzzleSceneFixture.h"
+#include "PointerPlay.h"
 
 #include "game/puzzles/CRadio.h"
 #include "game/puzzles/PuzzleServices.h"
@@ -99,7 +100,12 @@ TEST(CRadio, TheScriptSelectsADiskThatTheHandleThenTurns)
     Obj(ps, 3)->angle = 72;
     p->Update(1); // the handle's jump turns the selected disk too
     Obj(ps, 0)->angle = 36;
-    p->MouseDown(140, 100, 1); // a disk is static: not taken
+    p->MouseDown(140, 100, 1); // a disk is static, kept from the location's clicks, yet turned by hand
+    EXPECT_EQ(p->Held(), Obj(ps, 0));
+    p->MouseUp(140, 100, 1);
+    EXPECT_EQ(p->Held(), nullptr);
+    EXPECT_TRUE(Obj(ps, 0)->flags & Orvo::kFlagStatic) << "and stays static";
+    p->MouseDown(1140, 100, 1); // no part
     EXPECT_EQ(p->Held(), nullptr);
     p->MouseDown(740, 100, 1);
     ASSERT_EQ(p->Held(), Obj(ps, 3));
@@ -236,4 +242,30 @@ TEST(CRadio, ScenesWithoutHandleOrDisksDoNoHarm)
     bare.MouseUp(0, 0, 1);
     bare.Update(1);
     bare.DrawOverlay(nullptr);
+}
+
+TEST(CRadio, TheHandleAndTheDisksTurnedByHandTuneTheStation)
+{
+    PuzzleScene ps(Radio());
+    auto p = ps.Make<CRadio>("radio");
+    ASSERT_TRUE(p);
+    auto update = [&] { p->Update(1); };
+    p->Notify("1"); // the script selects the first disk
+    // The handle carries the selected disk along.
+    Orvo::SceneObject* handle = Obj(ps, 3);
+    ASSERT_TRUE(PointerPlay::TurnTo(*p, *ps.scene, *handle, 740, 100, float(CRadio::kAnswer[0]), update,
+                                    [&] { return Obj(ps, 0)->angle; }));
+    Tick(*p, 40);
+    EXPECT_EQ(Obj(ps, 0)->angle, float(CRadio::kAnswer[0]));
+    // The other two are static, yet turned by hand.
+    for (int n : {2, 3}) {
+        SCOPED_TRACE(n);
+        Orvo::SceneObject* disk = Obj(ps, n - 1);
+        ASSERT_TRUE(PointerPlay::TurnTo(*p, *ps.scene, *disk, int(disk->x) + 40, int(disk->y), float(CRadio::kAnswer[n - 1]),
+                                        update));
+        Tick(*p, 40);
+        EXPECT_EQ(disk->angle, float(CRadio::kAnswer[n - 1]));
+    }
+    EXPECT_TRUE(p->IsSolved());
+    EXPECT_EQ(ps.host.Count("action SOLVED"), 1);
 }

@@ -1,6 +1,7 @@
 // The rings: the seeded start, dragging about the centre, snapping to 30-degree steps, the
 // aligned rings turning home before SOLVED, the linked mode, the hidden second ring and restart.
 #include "PuzzleSceneFixture.h"
+#include "PointerPlay.h"
 
 #include "game/puzzles/CRingPuzzle.h"
 #include "game/shell/KeyValueStore.h"
@@ -154,4 +155,33 @@ TEST(CRingPuzzle, LinkedModeTurnsThePartnerBackAndInvisibleRingStopsPlay)
     p->MouseDown(140, 100, 1);
     EXPECT_EQ(p->Dragged(), nullptr);
     EXPECT_FALSE(p->IsInPlay());
+}
+
+TEST(CRingPuzzle, DraggingTheRingsIntoLineSolvesThroughThePointer)
+{
+    PuzzleScene ps(Rings());
+    ps.scene->offsetX = 15; // screen points are not scene points
+    ps.scene->offsetY = 25;
+    auto p = ps.Make<CRingPuzzle>("ring");
+    ASSERT_TRUE(p);
+    const float goal = Ring(ps, 1)->angle;
+    for (int i : {2, 3}) {
+        SCOPED_TRACE(i);
+        Orvo::SceneObject* r = Ring(ps, i);
+        ASSERT_NE(r->angle, goal);
+        ASSERT_TRUE(PointerPlay::TurnTo(*p, *ps.scene, *r, 15 + int(r->x) + 30, 25 + int(r->y), goal));
+        if (i == 3)
+            break; // all in line: they turn home from here
+        for (int k = 0; k < 40; ++k)
+            p->Update(1);
+        EXPECT_EQ(r->angle, goal) << "let go near its step, it settles there";
+    }
+    EXPECT_EQ(ps.host.Count("action SOLVED"), 0);
+    for (int k = 0; k < 400 && !p->IsSolved(); ++k)
+        p->Update(1);
+    EXPECT_TRUE(p->IsFinishing());
+    EXPECT_TRUE(p->IsSolved());
+    EXPECT_EQ(ps.host.Count("action SOLVED"), 1);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(Ring(ps, i)->angle, 0) << i;
 }

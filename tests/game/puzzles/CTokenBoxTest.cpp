@@ -332,3 +332,58 @@ TEST(CTokenBox, ScenesWithoutItsObjectsDoNoHarm)
     bare.Update(1);
     EXPECT_TRUE(bare.IsSolved());
 }
+
+TEST(CTokenBox, APlayerBringsTheSpecialsHomeByDraggingTokens)
+{
+    BoxFixture f;
+    f.Open();
+    ASSERT_TRUE(f.p->IsInPlay());
+    // One move: press on a token of the ring ('R') or of the bar ('B'), drag the pointer one
+    // place along that track (+ turns the ring with growing angles or slides the bar outwards),
+    // let go and let the tokens settle.
+    auto move = [&](char track, int sense) {
+        f.p->Draw(f.g.get());
+        const CTokenBox::BoxToken* grab = nullptr;
+        for (const CTokenBox::BoxToken& t : f.T())
+            if (!grab && (track == 'R' ? t.angle >= 48 && t.angle <= 312 : t.angle == 0))
+                grab = &t;
+        ASSERT_NE(grab, nullptr);
+        const int px = grab->x, py = grab->y;
+        f.Press(px, py);
+        if (track == 'R') {
+            // Round the ring's centre, far out so that whole pixels turn finely, half a degree
+            // past the next place so that every token settles back onto one (never onto 360).
+            const float from = std::atan2(float(py) - 302.0f, 459.0f - float(px));
+            for (int k = 0; k <= 12; ++k) {
+                const float phi = from + (float(sense) * 24.0f + 0.5f) * float(k) / 12.0f * 3.14159265f / 180.0f;
+                f.DragTo(int(std::lround(459.0f - 300.0f * std::cos(phi))), int(std::lround(302.0f + 300.0f * std::sin(phi))));
+            }
+        } else {
+            // 66 px is 0.99 of a place: the step never reaches past the bar's end.
+            for (int k = 1; k <= 6; ++k)
+                f.DragTo(px - sense * 11 * k, py);
+        }
+        f.Release();
+        Tick(*f.p, 40);
+    };
+    // Found by a search over the places; the specials start at the junction, on the ring at 48,
+    // 72 and 168 degrees, the bar full of plain tokens.
+    const char* moves = "R+B-R-B-R-R-R-B+R+B-B-R-B-R-R-R-R-B+B+B+B+";
+    for (const char* m = moves; *m; m += 2) {
+        SCOPED_TRACE(std::string("move ") + std::to_string((m - moves) / 2));
+        ASSERT_FALSE(f.p->IsSolved());
+        move(m[0], m[1] == '+' ? 1 : -1);
+        for (const CTokenBox::BoxToken& t : f.T()) {
+            ASSERT_EQ(std::fmod(t.angle, 24.0f), 0.0f) << "every token settled on a place";
+            ASSERT_EQ(t.offset, std::trunc(t.offset));
+        }
+    }
+    EXPECT_TRUE(f.p->IsSolved());
+    EXPECT_EQ(f.ps.host.Count("action SOLVED"), 1);
+    for (const CTokenBox::BoxToken& t : f.T())
+        if (t.kind > 0) {
+            SCOPED_TRACE(t.kind);
+            EXPECT_EQ(t.angle, 0);
+            EXPECT_EQ(t.offset, float(5 - t.kind));
+        }
+}

@@ -401,6 +401,67 @@ TEST(ColorSwap, SeededColoursAndTheSwapThatLeavesNoNeighboursAlike)
     EXPECT_EQ(p->GetInstructions(), "");
 }
 
+// A colouring of the pieces with exactly the colours they have now, no piece sharing its colour
+// with a piece of its list; found by trying colours piece by piece.
+bool RecolourFrom(int colour[19], std::map<int, int>& left, int piece)
+{
+    if (piece > 18)
+        return true;
+    for (auto& [c, count] : left) {
+        if (count == 0)
+            continue;
+        bool ok = true;
+        for (int q = 1; q < piece && ok; ++q)
+            for (int m = 0; kGlassNeighbours[q][m] && ok; ++m)
+                ok = !(kGlassNeighbours[q][m] == piece && colour[q] == c);
+        for (int m = 0; kGlassNeighbours[piece][m] && ok; ++m)
+            ok = !(kGlassNeighbours[piece][m] < piece && colour[kGlassNeighbours[piece][m]] == c);
+        if (!ok)
+            continue;
+        colour[piece] = c;
+        --count;
+        if (RecolourFrom(colour, left, piece + 1))
+            return true;
+        ++count;
+    }
+    return false;
+}
+
+TEST(ColorSwap, APlayerSwapsTheSeededColoursApartByClicks)
+{
+    RecordingHost host;
+    HostGuard guard(&host);
+    PieceScene ps(Window());
+    auto p = Make<CColorSwap>("colorswap", ps.get());
+    auto tint = [&](int n) {
+        const Orvo::SceneObject* o = ps.Obj(std::to_string(n));
+        return (o->tintR << 16) | (o->tintG << 8) | o->tintB;
+    };
+    // The player looks at the window and plans where each colour goes.
+    std::map<int, int> left;
+    for (int n = 1; n <= 18; ++n)
+        ++left[tint(n)];
+    int goal[19] = {};
+    ASSERT_TRUE(RecolourFrom(goal, left, 1));
+    int clicks = 0;
+    for (int n = 1; n <= 18 && !host.Count("action SOLVED"); ++n) {
+        if (tint(n) == goal[n])
+            continue;
+        int from = n + 1;
+        while (from <= 18 && (tint(from) != goal[n] || tint(from) == goal[from]))
+            ++from;
+        ASSERT_LE(from, 18);
+        ClickToken(*p, ps, n);
+        ClickToken(*p, ps, from);
+        clicks += 2;
+        EXPECT_EQ(tint(n), goal[n]);
+    }
+    EXPECT_GT(clicks, 0) << "the seeded start is not solved already";
+    EXPECT_EQ(host.Count("action SOLVED"), 1);
+    EXPECT_EQ(host.Count("sound glass_click"), clicks);
+    EXPECT_FALSE(p->IsInPlay());
+}
+
 TEST(TokenSwap1, SeededKindsUniformRowsFailAndALatinSquareSolves)
 {
     std::vector<Piece> v = {{"SELECTION", 900, 700}};
