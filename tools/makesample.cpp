@@ -297,6 +297,37 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="CONTINUE" val="Continue"/>
   <string name="JIGSAW_HEADER" val="Jigsaw"/>
   <string name="JIGSAW_TEXT" val="Drag the loose pieces into the picture. Four pieces placed by hand fill the thermometer; when it bursts it finds one of the objects for you."/>
+  <!-- The help window and its extras pages: titles, captions, notices and achievements. -->
+  <string name="EXTRA_CONTENT_0" val="Extras"/>
+  <string name="EXTRA_CONTENT_1" val="Help"/>
+  <string name="EXTRA_CONTENT_2" val="Strategy Guide"/>
+  <string name="EXTRA_CONTENT_3" val="Wallpapers"/>
+  <string name="EXTRA_CONTENT_4" val="Extra Video"/>
+  <string name="EXTRA_CONTENT_5" val="Achievements"/>
+  <string name="HELP_PAGE_1" val="Click on things to look at them and to pick them up. What you carry waits in the inventory on the panel below."/>
+  <string name="HELP_PAGE_2" val="Where the pointer turns into a hand, a click takes you to another place."/>
+  <string name="HELP_PAGE_3" val="A magnifier marks a spot to look at more closely. Leave a close-up by the way back at the bottom."/>
+  <string name="HELP_PAGE_4" val="The journal keeps what you have learnt and the hint button shows what to do next. Press F1 during the game for the strategy guide."/>
+  <string name="CLOSE" val="Close"/>
+  <string name="HOME" val="Home"/>
+  <string name="EXTRA" val="Extras"/>
+  <string name="EXTRA_LOCKED" val="This extra opens once you have earned it in the game."/>
+  <string name="SETWALLPAPER" val="Set wallpaper"/>
+  <string name="SETWALLPAPERH" val="Choose one of the pictures first."/>
+  <string name="TOTAL_GAME_TIME" val="Total play time: %d h %d min"/>
+  <string name="ACH_0" val="Beachcomber"/>
+  <string name="ACH_0_DESC" val="Pick up the shell on the shore."/>
+  <string name="ACH_1" val="Keen Eye"/>
+  <string name="ACH_1_DESC" val="Find everything on the lighthouse shelf."/>
+  <string name="ACH_2" val="Shape Shifter"/>
+  <string name="ACH_2_ORIGINAL" val="Morphing objects found: %d of %d"/>
+  <string name="ACH_3" val="True North"/>
+  <string name="ACH_3_DESC" val="Take the compass home."/>
+  <string name="ACH_4" val="Steady Hand"/>
+  <string name="ACH_4_DESC" val="Finish the jigsaw without help."/>
+  <string name="ACH_5" val="Keeper of Keys"/>
+  <string name="ACH_5_DESC" val="Open the box on the cabin desk."/>
+  <string name="ACH_COMPLETE" val="Complete!"/>
 </variables>
 )";
 

@@ -1,18 +1,26 @@
 #include "platform/Cursor.h"
 
+#include "platform/CursorArt.h"
 #include "platform/PlatformState.h"
 
 using namespace Orvo::Platform::Detail;
 
 namespace {
 
+CursorRecord* CurrentLocked(State& s)
+{
+    auto it = s.cursors.find(reinterpret_cast<uintptr_t>(s.currentCursor));
+    return it == s.cursors.end() ? nullptr : it->second.get();
+}
+
+// No cursor means no pointer at all, as on Windows: the game draws its own meanwhile.
+bool PointerShownLocked(State& s) { return CurrentLocked(s) && s.cursorShowCount >= 0; }
+
 void ApplyLocked()
 {
     State& s = GetState();
-    if (!s.backend)
-        return;
-    auto it = s.cursors.find(reinterpret_cast<uintptr_t>(s.currentCursor));
-    s.backend->SetCursorNative(it == s.cursors.end() ? nullptr : it->second.get(), s.cursorShowCount >= 0);
+    if (s.backend)
+        s.backend->SetCursorNative(CurrentLocked(s), PointerShownLocked(s));
 }
 
 } // namespace
@@ -29,7 +37,9 @@ HCURSOR LoadCursorA(void*, uintptr_t id)
     case IDC_HAND:
         break;
     default:
-        return nullptr;
+        if (id < kFirstCursorResource || id > kLastCursorResource)
+            return nullptr;
+        break;
     }
     GetBackend();
     State& s = GetState();
@@ -40,6 +50,14 @@ HCURSOR LoadCursorA(void*, uintptr_t id)
     }
     auto record = std::make_unique<CursorRecord>();
     record->systemId = id;
+    CursorPicture picture;
+    if (DrawCursorResource(id, picture)) {
+        record->width = picture.width;
+        record->height = picture.height;
+        record->hotX = picture.hotX;
+        record->hotY = picture.hotY;
+        record->argb = std::move(picture.argb);
+    }
     const uintptr_t handle = s.nextId;
     s.nextId += 4;
     s.cursors[handle] = std::move(record);
@@ -114,3 +132,31 @@ int ShowCursor(bool show)
     ApplyLocked();
     return s.cursorShowCount;
 }
+
+namespace Orvo::Platform {
+
+bool IsPointerShown()
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    return PointerShownLocked(s);
+}
+
+bool GetCursorInfo(HCURSOR cursor, CursorInfo& info)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    auto it = s.cursors.find(reinterpret_cast<uintptr_t>(cursor));
+    if (it == s.cursors.end())
+        return false;
+    const CursorRecord& c = *it->second;
+    info.id = c.systemId;
+    info.width = c.width;
+    info.height = c.height;
+    info.hotX = c.hotX;
+    info.hotY = c.hotY;
+    info.argb = c.argb;
+    return true;
+}
+
+} // namespace Orvo::Platform

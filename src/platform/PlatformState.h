@@ -50,6 +50,7 @@ struct CursorRecord {
     int height = 0;
     std::vector<uint8_t> andMask;
     std::vector<uint8_t> xorMask;
+    std::vector<uint32_t> argb; // a colour picture (the built-in resources) instead of masks
     void* native = nullptr;
 };
 

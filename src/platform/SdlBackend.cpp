@@ -149,7 +149,14 @@ void SdlBackend::SetCursorNative(CursorRecord* cursor, bool visible)
     if (!cursor)
         return;
     if (!cursor->native) {
-        if (cursor->systemId) {
+        if (!cursor->argb.empty()) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                cursor->argb.data(), cursor->width, cursor->height, 32, cursor->width * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (surface) {
+                cursor->native = SDL_CreateColorCursor(surface, cursor->hotX, cursor->hotY);
+                SDL_FreeSurface(surface);
+            }
+        } else if (cursor->systemId) {
             SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
             switch (cursor->systemId) {
             case 32513: id = SDL_SYSTEM_CURSOR_IBEAM; break;

@@ -85,11 +85,15 @@ Widget* WidgetManager::GetEnabledWidgetAt(int x, int y, int* localX, int* localY
 // Plain moves go to every top-level widget, topmost first, with no hit test.
 void WidgetManager::BroadcastMouseMove(int x, int y)
 {
-    // A handler may change the tree; walk a snapshot and skip widgets that have left it.
+    // A handler may change the tree; walk a snapshot and skip widgets that have left it. Each
+    // child reads the point in its own coordinates, as presses, drags and releases arrive.
     std::vector<Widget*> targets(mChildren.rbegin(), mChildren.rend());
-    for (Widget* w : targets)
-        if (HasWidget(w))
-            w->MouseMove(x, y);
+    for (Widget* w : targets) {
+        if (!HasWidget(w))
+            continue;
+        Point p = w->GetAbsPos();
+        w->MouseMove(x - p.mX, y - p.mY);
+    }
 }
 
 void WidgetManager::RefreshMouseOver()

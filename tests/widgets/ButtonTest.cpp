@@ -59,7 +59,7 @@ const ScriptCase kButtonScripts[] = {
      "OnButtonDown(7,1) OnButtonEnter(7) OnButtonHeld(7) OnButtonHeld(7) OnButtonLeave(7)"},
     {"no click while the application lacks focus", "D 20 20 1; M 20 20; LF; U 20 20 1",
      "OnButtonDown(7,1) OnButtonEnter(7)"},
-    {"plain moves report the point unchanged", "X moves; M 15 25", "OnButtonMouseMove(7,15,25)"},
+    {"plain moves arrive in the button's own coordinates", "X moves; M 15 25", "OnButtonMouseMove(7,5,15)"},
     {"a nested button clicks", "M 215 25; D 215 25 1; M 215 25; U 215 25 1",
      "OnButtonDown(8,1) OnButtonEnter(8) OnButtonClick(8)"},
     {"every mouse button toggles the check box", "D 20 60 1; U 20 60 1; D 20 60 -1; U 20 60 -1; D 20 60 3",

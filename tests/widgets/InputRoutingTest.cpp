@@ -1,6 +1,7 @@
 // Event scripts of raw manager calls against the widget calls they must cause.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "WidgetProbe.h"
@@ -52,7 +53,8 @@ struct Tree {
     ~Tree() { manager.RemoveAllWidgets(false, true); }
 };
 
-// "~x,y" stands for the plain move every top-level widget receives, topmost first.
+// "~x,y" stands for the plain move of the manager's point x,y that every top-level widget
+// receives, topmost first, each in its own coordinates.
 std::string Expand(const std::string& expected)
 {
     std::istringstream in(expected);
@@ -61,8 +63,12 @@ std::string Expand(const std::string& expected)
         if (!out.empty())
             out += ' ';
         if (token[0] == '~') {
-            std::string p = token.substr(1);
-            out += "D:Move(" + p + ") B:Move(" + p + ") A:Move(" + p + ")";
+            int x = 0, y = 0;
+            std::sscanf(token.c_str() + 1, "%d,%d", &x, &y);
+            auto move = [&](const char* name, int left, int top) {
+                return std::string(name) + ":Move(" + std::to_string(x - left) + "," + std::to_string(y - top) + ")";
+            };
+            out += move("D", 400, 10) + " " + move("B", 200, 10) + " " + move("A", 10, 10);
         } else {
             out += token;
         }

@@ -178,8 +178,7 @@ TEST(ListWidget, PageSizeAndOptimalSize)
 }
 
 // Columns 4 (0,0,50,52) and 5 (50,0,50,52), scroll bar 9 at (100,0,16,52) on the head; rows
-// r0..r19, four to a page. Plain moves reach the lists at the manager's point, so the lists sit
-// at the left edge.
+// r0..r19, four to a page; the whole set moved down by `top` pixels.
 struct ListScreen {
     CallLog log;
     CursorHost host{&log};
@@ -191,7 +190,7 @@ struct ListScreen {
     ScrollbarWidget bar{9, &left};
     ScriptRunner runner{&manager};
 
-    explicit ListScreen(int rows = 20)
+    explicit ListScreen(int rows = 20, int top = 0)
     {
         manager.SetMouseMapping(Rect(0, 0, 200, 200), Rect(0, 0, 200, 200));
         left.mChildList = &right;
@@ -200,9 +199,9 @@ struct ListScreen {
         manager.AddWidget(&left);
         manager.AddWidget(&right);
         manager.AddWidget(&bar);
-        bar.ResizeWithButtons(100, 0, 16, 52);
-        left.Resize(0, 0, 50, 52);
-        right.Resize(50, 0, 50, 52);
+        bar.ResizeWithButtons(100, top, 16, 52);
+        left.Resize(0, top, 50, 52);
+        right.Resize(50, top, 50, 52);
         for (int i = 0; i < rows; ++i)
             left.AddLine("r" + std::to_string(i), false);
         manager.SetFocus(&left);
@@ -237,6 +236,26 @@ TEST(ListWidget, ListenerCallsForEventScripts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ListScreen s;
+        s.runner.Run(c.script);
+        EXPECT_EQ(s.log.Joined(), c.expected);
+    }
+}
+
+// Rows are picked from the point within the list, wherever the list sits on the screen.
+TEST(ListWidget, PlainMovesHiliteTheRowUnderThePointerAwayFromTheTop)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"first row", "M 20 105", "Hilite(4,-1,0) Hilite(5,-1,0) Cursor(1)"},
+        {"second row, in the right-hand column", "M 70 116", "Hilite(4,-1,1) Hilite(5,-1,1) Cursor(1)"},
+        {"above the list", "M 20 105; M 20 40", "Hilite(4,-1,0) Hilite(5,-1,0) Cursor(1) Hilite(4,0,-1) Hilite(5,0,-1) Cursor(0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListScreen s(20, 100);
         s.runner.Run(c.script);
         EXPECT_EQ(s.log.Joined(), c.expected);
     }

@@ -73,12 +73,9 @@ void ScreenSelect::Update(float dt)
         }
     }
 
-    // A strategy guide opened from the game closes once it has a result.
+    // A strategy guide opened from the game closes once it has a result, keeping its chapter.
     if (MainMenu* menu = Menu())
-        if (menu->mHelpWindow && menu->mHelpWindow->GetFinalResult() != -1) {
-            delete menu->mHelpWindow;
-            menu->mHelpWindow = nullptr;
-        }
+        menu->CloseFinishedHelpWindow();
 
     if (JournalOpen) {
         SetCursor("cursor");

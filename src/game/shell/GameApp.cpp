@@ -13,6 +13,7 @@
 #include "game/shell/Board.h"
 #include "game/shell/LangTable.h"
 #include "game/shell/TitleScreen.h"
+#include "game/shell/UrlShortcut.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Shell.h"
@@ -305,10 +306,11 @@ void OpenShortcut(const char* file)
 {
     if (!file)
         return;
-    // The desktop opens the file with its associated program, hidden and without waiting.
-    std::error_code error;
-    std::string path = std::filesystem::absolute(file, error).string();
-    ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, 0);
+    // The file is a Windows internet shortcut: its address, not the file, goes to the desktop's
+    // opener, and only when the file is there and the address is a web page.
+    const std::string address = ReadUrlShortcut(file);
+    if (!address.empty())
+        ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, 0);
 }
 
 void OpenSurveyShortcut()

@@ -40,6 +40,7 @@ public:
     void MouseUp(int x, int y, int clickCount) override;
     void MouseDrag(int x, int y) override { MouseMove(x, y); }
 
+    int GetFinalResult() const { return mFinalResult; }
     // The current guide page, or null when the guide has no such page.
     GuidePage* CurrentGuidePage() const;
     // The owner's current profile record, or null.

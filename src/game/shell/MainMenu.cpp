@@ -1,5 +1,6 @@
 #include "game/shell/MainMenu.h"
 
+#include <array>
 #include <cstdio>
 
 #include "app/PakInterface.h"
@@ -10,6 +11,7 @@
 #include "game/shell/Board.h"
 #include "game/shell/DifficultyScreen.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/HelpWindow.h"
 #include "game/shell/Intro.h"
 #include "game/shell/KeyValueStore.h"
 #include "game/shell/MenuFrame.h"
@@ -23,6 +25,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "platform/VideoPlayer.h"
+#include "platform/VirtualKeys.h"
 #include "resources/ResourceIds.h"
 #include "sound/InstallSound.h"
 #include "sound/MusicInterface.h"
@@ -51,6 +54,12 @@ MainMenu::MainMenu(GameApp* app)
 {
     mScene = this;
     fireSpeed = kMenuFireSpeed;
+    // The help window reads its owner's profile and shows its notices through the game's box.
+    HelpWindowHooks& help = GetHelpWindowHooks();
+    help.currentRecord = [](MainMenu* owner) { return owner ? &owner->CurrentRecord() : nullptr; };
+    help.messageBox = [](const std::string& text, const std::string& header) {
+        DoMessageBox(text, header, false, false, false, false);
+    };
     if (sGameHooks.createWeather)
         mWeather = sGameHooks.createWeather(app);
     weatherLayer = mWeather;
@@ -188,9 +197,11 @@ bool MainMenu::AnyChildOpen() const
 
 void MainMenu::CloseChildren()
 {
-    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile})
+    for (MenuFrame* child : {mOptions, mNewGame, mProfile})
         if (child && child->GetFinalResult() == -1)
             return;
+    if (mHelpWindow && mHelpWindow->GetFinalResult() == -1)
+        return;
 
     if (mOptions) {
         int result = mOptions->GetFinalResult();
@@ -325,7 +336,9 @@ void MainMenu::Update(float dt)
     CloseChildren();
 
     sceneClock += s;
-    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile, static_cast<MenuFrame*>(ActiveDifficultyDialog)})
+    for (CEventListener* child : {static_cast<CEventListener*>(mOptions), static_cast<CEventListener*>(mNewGame),
+                                  static_cast<CEventListener*>(mHelpWindow), static_cast<CEventListener*>(mProfile),
+                                  static_cast<CEventListener*>(ActiveDifficultyDialog)})
         if (child)
             child->Update(dt);
 }
@@ -468,7 +481,7 @@ void MainMenu::Draw(Graphics* g)
         transition->Draw(g);
     if (SceneObject* logo = FindObject("LOGO"))
         logo->Draw(g, atlasImage, this);
-    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile, static_cast<MenuFrame*>(ActiveDifficultyDialog)})
+    for (CEventListener* child : Children())
         if (child)
             child->Draw(g);
 }
@@ -490,7 +503,10 @@ void MainMenu::MouseMove(int x, int y)
             mPlayer->MouseMove(x, y);
         return;
     }
-    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, static_cast<MenuFrame*>(ActiveDifficultyDialog), mProfile}) {
+    for (CEventListener* child : {static_cast<CEventListener*>(mOptions), static_cast<CEventListener*>(mNewGame),
+                                  static_cast<CEventListener*>(mHelpWindow),
+                                  static_cast<CEventListener*>(ActiveDifficultyDialog),
+                                  static_cast<CEventListener*>(mProfile)}) {
         if (child) {
             child->MouseMove(x, y);
             return;
@@ -524,7 +540,7 @@ void MainMenu::MouseDown(int x, int y, int clickCount)
             mPlayer->MouseDown(x, y, clickCount);
         return;
     }
-    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile, static_cast<MenuFrame*>(ActiveDifficultyDialog)}) {
+    for (CEventListener* child : Children()) {
         if (child) {
             child->MouseDown(x, y, clickCount);
             return;
@@ -549,7 +565,7 @@ void MainMenu::MouseUp(int x, int y, int clickCount)
             mPlayer->MouseUp(x, y, clickCount);
         return;
     }
-    for (MenuFrame* child : {mOptions, mNewGame, mHelpWindow, mProfile, static_cast<MenuFrame*>(ActiveDifficultyDialog)}) {
+    for (CEventListener* child : Children()) {
         if (child) {
             child->MouseUp(x, y, clickCount);
             return;
@@ -616,6 +632,8 @@ void MainMenu::RunButtonAction(int button)
     case kHelp:
         delete mHelpWindow;
         mHelpWindow = CreateHelpWindow();
+        if (mHelpWindow)
+            mHelpWindow->SetGuideChapter(0);
         break;
     case kIgloo:
         if (CurrentRecord().bDifficultySelected && CurrentRecord().HasAchievement()) {
@@ -661,8 +679,55 @@ void MainMenu::KeyDown(int keyCode)
         mProfile->KeyDown(keyCode);
     if (ActiveOptionsDialog)
         ActiveOptionsDialog->KeyDown(keyCode);
+    // F1 in the game opens the strategy guide; the in-game screen closes it again.
+    if (mPlayer && keyCode == VK_F1 && !mHelpWindow && !ActiveOptionsDialog && !ActiveDifficultyDialog &&
+        !IsMessageBoxOpen()) {
+        OpenGuide();
+        return;
+    }
     if (mPlayer)
         mPlayer->KeyDown(keyCode);
+}
+
+HelpWindow* MainMenu::CreateHelpWindow()
+{
+    return new HelpWindow(mApp, this);
+}
+
+std::array<CEventListener*, 5> MainMenu::Children() const
+{
+    return {mOptions, mNewGame, mHelpWindow, mProfile, ActiveDifficultyDialog};
+}
+
+void MainMenu::OpenGuide()
+{
+    if (mHelpWindow)
+        return;
+    mHelpWindow = CreateHelpWindow();
+    if (!mHelpWindow)
+        return;
+    mHelpWindow->ShowPage(2);
+    mHelpWindow->mBackLabel = false;
+    // A kept chapter the guide no longer has (a shorter guide, a damaged profile) opens the
+    // nearest page that exists instead of an empty book.
+    int chapter = CurrentRecord().mSGPage;
+    const int last = static_cast<int>(mHelpWindow->mGuidePages.size()) - 1;
+    if (chapter > last)
+        chapter = last;
+    if (chapter < 0)
+        chapter = 0;
+    mHelpWindow->SetGuideChapter(chapter);
+}
+
+bool MainMenu::CloseFinishedHelpWindow()
+{
+    if (!mHelpWindow || mHelpWindow->GetFinalResult() == -1)
+        return false;
+    if (mHelpWindow->mGuidePageCount != 0)
+        CurrentRecord().mSGPage = mHelpWindow->mCurrentGuidePage;
+    delete mHelpWindow;
+    mHelpWindow = nullptr;
+    return true;
 }
 
 void MainMenu::KeyUp(int keyCode)

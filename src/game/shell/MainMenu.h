@@ -3,6 +3,7 @@
 // running game, to which it hands every update, draw and input event while one runs.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "game/scene/QelFile.h"
@@ -10,6 +11,7 @@
 #include "game/shell/ProfileList.h"
 
 class GameApp;
+class HelpWindow;
 class Intro;
 class MenuFrame;
 
@@ -53,6 +55,11 @@ public:
     void OpenProfilesScreen();
     void OpenNewProfileScreen();
     bool IsGameRunning() const { return mPlayer != nullptr; }
+    // The strategy guide over the running game, at the chapter kept in the current profile.
+    void OpenGuide();
+    // Once the help window has its result: the guide's chapter goes back to the profile (when a
+    // guide was shown) and the window is deleted. True when it was closed.
+    bool CloseFinishedHelpWindow();
 
     // The running game lives in the game layer above the shell, which installs its maker here:
     // the game for this menu, the start of a new game in it, and the visit to its shop.
@@ -71,7 +78,8 @@ public:
     MenuFrame* mOptions = nullptr;
     MenuFrame* mNewGame = nullptr;
     MenuFrame* mProfile = nullptr;
-    MenuFrame* mHelpWindow = nullptr;
+    // The help window, over the menu (HELP) or over the running game (the strategy guide).
+    HelpWindow* mHelpWindow = nullptr;
     Orvo::SceneObject* mButtons[kButtonCount][3] = {};
     int mHovered = -1;
     int mPressed = -1;
@@ -95,7 +103,7 @@ protected:
     virtual MenuFrame* CreateOptions(int mode);
     virtual MenuFrame* CreateNewGame();
     virtual MenuFrame* CreateProfileScreen();
-    virtual MenuFrame* CreateHelpWindow() { return nullptr; }
+    virtual HelpWindow* CreateHelpWindow();
     virtual CEventListener* CreatePlayer() { return sGameHooks.create ? sGameHooks.create(mApp, this) : nullptr; }
     // What the closed new-profile screen typed and which row the profiles screen selected.
     virtual std::string TypedName(MenuFrame* newGame);
@@ -114,6 +122,8 @@ private:
     static inline GameHooks sGameHooks;
 
     bool AnyChildOpen() const;
+    // The child screens in drawing order: options, new profile, help window, profiles, difficulty.
+    std::array<CEventListener*, 5> Children() const;
     void CloseChildren();
     void ChooseName(const std::string& name);
     void StartGame(bool restarted);

@@ -15,6 +15,7 @@
 #include "graphics/MemoryImage.h"
 #include "support/TestSupport.h"
 #include "platform/Cursor.h"
+#include "../scene/SceneFixture.h"
 
 namespace {
 
@@ -154,4 +155,52 @@ TEST(BoardCursorScene, CursorObjectFollowsTheMouseOffsetByItsScenePlacement)
 
     app.mBoard = nullptr;
     delete board;
+}
+
+// One pointer at a time: the system's while custom cursors are off, none while the game draws
+// its own. The board runs on a cursor scene of three objects written here.
+TEST(BoardPointer, SystemPointerHiddenExactlyWhileTheGameDrawsItsOwn)
+{
+    SceneTest::SceneDir dir;
+    SceneTest::SceneSpec spec;
+    for (const char* name : {"cursor", "leftdown", "magnify"})
+        spec.Add(spec.AddName(name, {{0, 0, 16, 16}}), 8, 8);
+    dir.Write("cursors", spec);
+    GameApp app;
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    auto* board = new Board(&app);
+    ASSERT_NE(board->mCursorScene->FindObject("leftdown"), nullptr);
+    // Full screen: the pointer is always over the game.
+    app.mWindowed = false;
+
+    struct Case {
+        const char* name;
+        bool custom;
+        const char* object; // null for none
+        bool pointerShown;
+        uintptr_t shape; // what the system shows, when it shows anything
+    } cases[] = {
+        {"custom cursors on", true, "cursor", false, 0},
+        {"off, an arrow object", false, "leftdown", true, 108},
+        {"off, the magnifier", false, "magnify", true, 110},
+        {"off, the plain pointer", false, "cursor", true, IDC_ARROW},
+        {"off, no object", false, nullptr, false, 0},
+        {"on again", true, "magnify", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.mCustomCursors = c.custom;
+        board->SetCursor(c.object ? c.object : "none such");
+        board->Update();
+        EXPECT_EQ(Orvo::Platform::IsPointerShown(), c.pointerShown);
+        if (c.pointerShown) {
+            Orvo::Platform::CursorInfo info;
+            ASSERT_TRUE(Orvo::Platform::GetCursorInfo(GetCursor(), info));
+            EXPECT_EQ(info.id, c.shape);
+        }
+    }
+    app.mBoard = nullptr;
+    delete board;
+    std::filesystem::current_path(old);
 }

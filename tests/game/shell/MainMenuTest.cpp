@@ -12,6 +12,7 @@
 #include "game/scene/WeatherLayer.h"
 #include "game/shell/Board.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/HelpWindow.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/MessageBox.h"
@@ -94,7 +95,7 @@ protected:
         mLog.push_back("profiles");
         return nullptr;
     }
-    MenuFrame* CreateHelpWindow() override
+    HelpWindow* CreateHelpWindow() override
     {
         mLog.push_back("help");
         return nullptr;
