@@ -169,8 +169,6 @@ std::string InsertPlayerName(const std::string& text, const std::string& playerN
 
 } // namespace
 
-std::string CurrentPlayerName();
-
 void SceneObject::DrawText(Graphics* g, QelFile* sc, const std::string& raw)
 {
     int a = (int(alpha) * sc->sceneAlpha) >> 8;
