@@ -152,7 +152,7 @@ void QelFile::PreDrawObject(Graphics* g, SceneObject* o, int, int pass)
         if (!weatherLayer)
             break;
         o->Draw(nullptr, atlasImage, this);
-        int w = GetObjectWidth(o->index), h = GetObjectHeight(o->index);
+        int w = GetObjectWidth(PositionOf(o)), h = GetObjectHeight(PositionOf(o));
         if (w > 0 && h > 0) {
             int px = int(CrtRand() % w + o->x - w / 2);
             int py = int(CrtRand() % h + o->y - h / 2);
@@ -169,7 +169,7 @@ void QelFile::PreDrawObject(Graphics* g, SceneObject* o, int, int pass)
         if (!weatherLayer)
             break;
         o->Draw(nullptr, atlasImage, this);
-        int w = GetObjectWidth(o->index), h = GetObjectHeight(o->index) - 40;
+        int w = GetObjectWidth(PositionOf(o)), h = GetObjectHeight(PositionOf(o)) - 40;
         weatherLayer->snowAreaOn = true;
         weatherLayer->snowAreaSecond = false;
         weatherLayer->snowWidth = w;
@@ -183,7 +183,7 @@ void QelFile::PreDrawObject(Graphics* g, SceneObject* o, int, int pass)
     case SnowDust: {
         if (!weatherLayer)
             break;
-        int w = GetObjectWidth(o->index), h = GetObjectHeight(o->index);
+        int w = GetObjectWidth(PositionOf(o)), h = GetObjectHeight(PositionOf(o));
         if (!o->samplePoints && w > 0 && h > 0) {
             o->Draw(nullptr, atlasImage, this);
             std::vector<SamplePoint> found;
@@ -401,7 +401,7 @@ void QelFile::PreDrawObject(Graphics* g, SceneObject* o, int, int pass)
                 o->InvalidateQuad();
             }
             if (leafEmitter)
-                leafEmitter->Draw(g, nullptr, leafImage ? leafImage : IMAGE_LEAF, this, o->index);
+                leafEmitter->Draw(g, nullptr, leafImage ? leafImage : IMAGE_LEAF, this, PositionOf(o));
         } else {
             o->angle = 0;
         }
@@ -450,7 +450,7 @@ void QelFile::PreDrawObject(Graphics* g, SceneObject* o, int, int pass)
         if (!weatherLayer)
             break;
         {
-            int h = GetObjectHeight(o->index);
+            int h = GetObjectHeight(PositionOf(o));
             weatherLayer->AddDrip(o->index, int(o->x), int(o->y - h / 2), int(o->y + h / 2), o->depthLayer);
             weatherLayer->DrawDrips(g, o->index, parallax);
         }
@@ -523,7 +523,7 @@ void QelFile::PostDrawObject(Graphics* g, SceneObject* o, int, int)
         g->FillRect(0, int(o->homeY - h / 2), ScreenWidth(this, g), h);
     }
     if ((o->floorPlane || o->effectType == Water || o->effectType == RainDrop) && weatherLayer && rainLevel > 0.5f) {
-        int w = GetObjectWidth(o->index), h = GetObjectHeight(o->index);
+        int w = GetObjectWidth(PositionOf(o)), h = GetObjectHeight(PositionOf(o));
         if (w > 0 && h > 0) {
             int px = int(CrtRand() % w + o->x - w / 2);
             int py = int(CrtRand() % h + o->y - h / 2);

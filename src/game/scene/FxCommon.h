@@ -24,7 +24,8 @@ struct EffectHost {
     std::function<bool(int& x, int& y)> cursorPosition;
     std::function<QelFile*()> activeScene;
     std::function<bool(const char* name, float volMin, float volMax)> playSound;
-    Image* smallTip = nullptr;
+    // The in-game screen's small tip picture; asked at each draw, as screens come and go.
+    std::function<Image*()> smallTip;
 };
 
 void SetEffectHost(const EffectHost& host);

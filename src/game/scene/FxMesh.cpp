@@ -172,7 +172,7 @@ CFxGlowContour::CFxGlowContour(SceneObject* owner) : QelFx(owner)
     QelFile* sc = owner->scene;
     if (!sc)
         return;
-    const int R = std::max(sc->GetObjectWidth(owner->index), sc->GetObjectHeight(owner->index));
+    const int R = std::max(sc->GetObjectWidth(sc->PositionOf(owner)), sc->GetObjectHeight(sc->PositionOf(owner)));
     Image* atlas = Fx::AtlasOf(owner);
     for (int e = 0; e < 360; e += 6) {
         const float th = -float(e) * kPi / 180.0f;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-int OwnerWidth(SceneObject* o) { return o->scene ? o->scene->GetObjectWidth(o->index) : 0; }
+int OwnerWidth(SceneObject* o) { return o->scene ? o->scene->GetObjectWidth(o->scene->PositionOf(o)) : 0; }
 
 void DrawFlare(Graphics* g, SceneObject* o, int d)
 {

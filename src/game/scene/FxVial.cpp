@@ -192,7 +192,8 @@ void CFxVial::DrawTip(Graphics* g, const std::string& text, float tx, float ty)
     ScreenSize(owner, sw, sh);
     g->SetColor(Color(255, 255, 255, int(owner->alpha)));
     g->SetModulateImages(true);
-    if (Image* tip = GetEffectHost().smallTip)
+    const EffectHost& host = GetEffectHost();
+    if (Image* tip = host.smallTip ? host.smallTip() : nullptr)
         g->DrawImage(tip, Rect(std::min(sw - w - 10, left) - 15, int(ty - h / 2.0f - 18), w + 30, h + 28),
                      Rect(0, 0, tip->mWidth, tip->mHeight));
     g->DrawTaggedString(text, int(tx - w / 2.0f), int(ty - h / 2.0f) + font->GetAscent(), 0);

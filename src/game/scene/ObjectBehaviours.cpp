@@ -75,8 +75,8 @@ int AssignEffectType(SceneObject* o, const char* name)
     int type = o->effectType;
     QelFile* sc = o->scene;
     const float x = o->x, y = o->y;
-    auto objectHeight = [&] { return sc ? sc->GetObjectHeight(o->index) : 0; };
-    auto objectWidth = [&] { return sc ? sc->GetObjectWidth(o->index) : 0; };
+    auto objectHeight = [&] { return sc ? sc->GetObjectHeight(sc->PositionOf(o)) : 0; };
+    auto objectWidth = [&] { return sc ? sc->GetObjectWidth(sc->PositionOf(o)) : 0; };
 
     if (Starts(name, "EFFECT_CLICK_ROTATE")) {
         o->flags &= ~uint32_t(kFlagStatic);

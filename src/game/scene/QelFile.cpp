@@ -394,6 +394,12 @@ bool QelFile::IsObjectAtHome(int objectIndex) const
     return objectIndex >= 0 && objectIndex < int(objects.size()) && objects[objectIndex]->IsAtHome();
 }
 
+int QelFile::PositionOf(const SceneObject* object) const
+{
+    auto it = std::find(objects.begin(), objects.end(), object);
+    return it == objects.end() ? -1 : int(it - objects.begin());
+}
+
 int QelFile::GetObjectWidth(int objectIndex) const
 {
     if (!loaded || objectIndex < 0 || objectIndex >= int(objects.size()))

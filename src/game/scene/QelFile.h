@@ -49,6 +49,9 @@ public:
     int HideByPrefix(const char* prefix, bool fade);
 
     bool IsObjectAtHome(int objectIndex) const;
+    // Where the object stands in the list now: objects brought to the front or sent to the back
+    // keep their load-time index but not their place. -1 when it is not in this scene.
+    int PositionOf(const SceneObject* object) const;
     int GetObjectWidth(int objectIndex) const;
     int GetObjectHeight(int objectIndex) const;
     int GetRectWidth(int rect) const;

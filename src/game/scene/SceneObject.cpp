@@ -169,8 +169,6 @@ std::string InsertPlayerName(const std::string& text, const std::string& playerN
 
 } // namespace
 
-std::string CurrentPlayerName();
-
 void SceneObject::DrawText(Graphics* g, QelFile* sc, const std::string& raw)
 {
     int a = (int(alpha) * sc->sceneAlpha) >> 8;
@@ -273,7 +271,9 @@ void SceneObject::Draw(Graphics* g, Image* image, QelFile* sc)
         }
         video->mEmbedX = int(x - w / 2 + sc->offsetX);
         video->mEmbedY = int(y - h / 2 + sc->offsetY);
-        video->SetDrawColor(tintR, tintG, tintB, int(alpha));
+        // Like any other object, the video fades with its object and with its scene.
+        const int shown = int(alpha) != 255 || sc->sceneAlpha != 255 ? (int(alpha) * sc->sceneAlpha) >> 8 : 255;
+        video->SetDrawColor(tintR, tintG, tintB, shown);
         video->Render(g, sc);
         videoDrawn = true;
         // Until its first frame the object's own picture stands in for the video.

@@ -128,4 +128,7 @@ private:
     void DrawText(Graphics* g, QelFile* sc, const std::string& raw);
 };
 
+// The current profile's name, put in for '%s' in the texts of text objects; empty without a game.
+std::string CurrentPlayerName();
+
 } // namespace Orvo

@@ -1,5 +1,6 @@
 #include "game/script/EffectHooks.h"
 
+#include "game/scene/SceneSound.h"
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/shell/Board.h"
@@ -48,10 +49,20 @@ Orvo::EffectHost MakeEffectHost(std::function<Player*()> running)
         ScreenRecord* active = player && player->mScreenSelect ? player->mScreenSelect->ActiveScreen() : nullptr;
         return active ? active->Scene : nullptr;
     };
+    host.smallTip = [running]() -> Orvo::Image* {
+        Player* player = running();
+        return player && player->mScreenSelect ? player->mScreenSelect->SmallTipImage : nullptr;
+    };
     host.playSound = [](const char* name, float volMin, float volMax) {
         return TheGameApp && name && TheGameApp->PlaySound(name, volMin, volMax);
     };
     return host;
+}
+
+void InstallSceneSounds()
+{
+    Orvo::SetSceneSoundPlayer(
+        [](const char* name) { return TheGameApp && name && TheGameApp->PlaySound(name, 1.0f, 1.0f); });
 }
 
 void InstallEffectHooks()

@@ -13,3 +13,5 @@ class Player;
 Orvo::EffectHost MakeEffectHost(std::function<Player*()> running);
 // Installs it for the game the main menu runs.
 void InstallEffectHooks();
+// Scene sounds ("put/KEY", "SPARK", the wind) play through the game's sound effects.
+void InstallSceneSounds();

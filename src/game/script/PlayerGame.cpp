@@ -50,6 +50,7 @@ void InstallRunningGame()
     MainMenu::SetGameHooks(hooks);
     InstallCutsceneHooks();
     InstallEffectHooks();
+    InstallSceneSounds();
 }
 
 void Player::VisitShopFromMenu()

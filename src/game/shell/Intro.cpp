@@ -429,7 +429,9 @@ void Intro::Render(Graphics* g, QelFile* scene)
     if (mEmbedded) {
         if (picture && g) {
             g->SetModulateImages(true);
-            int alpha = (!mFadeIn && !mFadeOut) ? 255 : static_cast<int>(255 * mFade);
+            // The owner's alpha (an object fading, a scene fading) scales the video's own fade.
+            const int fade = (!mFadeIn && !mFadeOut) ? 255 : static_cast<int>(255 * mFade);
+            const int alpha = std::clamp(mDrawA, 0, 255) * fade / 255;
             g->SetColor(Color(mDrawR, mDrawG, mDrawB, alpha));
             g->DrawImage(mPicture, mEmbedX + mDX, mEmbedY + mDY, mSourceRect);
             g->SetModulateImages(false);

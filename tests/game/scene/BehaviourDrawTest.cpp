@@ -1,5 +1,6 @@
 #include "SceneFixture.h"
 #include "game/scene/QelFile.h"
+#include "game/scene/WeatherLayer.h"
 #include "graphics/Graphics.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,67 @@ TEST(BehaviourDraw, FliesAreMadeOnceAndSurviveHiding)
     EXPECT_EQ(h.scene->flies.size(), 16u);
     EXPECT_FALSE(h.Object()->hidden);
     EXPECT_EQ(h.Object()->x, 8);
+}
+
+// Remembers what the hooks ask of the weather, nothing drawn.
+struct RecordingWeather : WeatherLayer {
+    struct Drip {
+        int key, x, top, bottom;
+    };
+    std::vector<Drip> drips;
+    void DrawSnow(Graphics*, float, float, float, bool) override {}
+    void AddDrip(int key, int x, int top, int bottom, int) override { drips.push_back({key, x, top, bottom}); }
+    void DrawDrips(Graphics*, int, const float*) override {}
+    void AddRipple(int, int, int, uint32_t) override {}
+    void DrawRipples(Graphics*, int, const float*, float, float) override {}
+    void AddSnowDust(float, float, int, int, int, int) override {}
+    void AddStucco(int, int, int, int, int, int, int) override {}
+    void DrawStucco(Graphics*, int, int, const float*) override {}
+    Image* GetAuroraImage() override { return nullptr; }
+    Image* GetAuroraFrame() override { return nullptr; }
+    float GetAuroraBlend() override { return 0; }
+};
+
+TEST(BehaviourDraw, HooksMeasureTheObjectAtItsPlaceInTheListAfterReordering)
+{
+    struct Case {
+        const char* name;
+        bool toFront; // brought to the front, or the tall neighbour sent to the back
+    } cases[] = {{"EFFECT_DROP", true}, {"EFFECT_DROP", false}, {"EFFECT_SNOW_BG", true}, {"EFFECT_SNOW_BG", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << (c.toFront ? " brought to the front" : " behind a moved one"));
+        // The effect object (4x8) first, a tall post (4x60) after it: a reorder swaps their places.
+        SceneDir dir;
+        ImageApp app;
+        SceneSpec s;
+        s.Add(s.AddName(c.name, {{0, 0, 4, 8}}), 8, 50);
+        s.Add(s.AddName("POST", {{4, 0, 8, 60}}), 20, 50);
+        dir.Write("HOOK", s);
+        app.mWidth = app.mHeight = 100;
+        app.pictures["Data/HOOK/HOOK"] = {8, 60, std::vector<uint32_t>(8 * 60, 0xFFFF0000)};
+        QelFile scene(&app, "HOOK", true);
+        RecordingWeather weather;
+        scene.weatherLayer = &weather;
+        SceneObject* effect = scene.objects[0];
+        if (c.toFront)
+            scene.BringToFront(0);
+        else
+            scene.SendToBack(1);
+        ASSERT_EQ(scene.PositionOf(effect), 1);
+        EXPECT_EQ(effect->index, 0) << "the load-time index stays";
+        MemoryImage target;
+        target.Create(100, 100);
+        Graphics g(&target);
+        scene.Draw(&g, 0);
+        if (std::string(c.name) == "EFFECT_DROP") {
+            ASSERT_EQ(weather.drips.size(), 1u);
+            EXPECT_EQ(weather.drips[0].top, 46);
+            EXPECT_EQ(weather.drips[0].bottom, 54);
+        } else {
+            EXPECT_EQ(weather.snowWidth, 4);
+            EXPECT_EQ(weather.snowHeight, 8 - 40);
+        }
+    }
 }
 
 } // namespace

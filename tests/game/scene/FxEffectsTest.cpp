@@ -5,6 +5,7 @@
 #include "game/scene/FxMotion.h"
 #include "game/scene/FxParticles.h"
 #include "game/scene/FxVial.h"
+#include "../../graphics/BoxFont.h"
 #include "game/scene/QelFile.h"
 #include "graphics/Graphics.h"
 #include "resources/ResourceIds.h"
@@ -585,6 +586,45 @@ TEST(FxVial, GlidesToTheScreenCentreAndDraws)
     EXPECT_NEAR(f.Box()->y, 64, 0.01);
     vial->Draw(f.g.get());
     EXPECT_GT(f.Lit(), 0);
+}
+
+TEST(FxVial, RecipeCountSitsOnTheScreensSmallTipPicture)
+{
+    FxScene f;
+    Globals gl;
+    OrvoTestFonts::BoxFont font;
+    Font* oldFont = FONT_OSPRAVENSMALL;
+    FONT_OSPRAVENSMALL = &font;
+    f.app.pictures["Data/Images/recipe"] = {4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF)};
+    MemoryImage tip;
+    tip.Create(4, 4);
+    std::fill(tip.GetBits(), tip.GetBits() + 16, 0xFF00FF00);
+    tip.NotifyBitsChanged();
+    auto vial = Make<CFxVial>(f.Box(), "vial");
+    gl.flags = {"VIAL_COMPONENTS_2", "VIAL_USED_1", "VIAL_RECIPE"};
+    vial->Update(1);
+    auto greenPixels = [&f] {
+        int n = 0;
+        for (int i = 0; i < 128 * 128; ++i)
+            n += (f.target.GetBits()[i] & 0xFFFF00FF) == 0xFF000000 && (f.target.GetBits()[i] >> 8 & 0xFF) > 250;
+        return n;
+    };
+    for (bool withTip : {false, true}) {
+        SCOPED_TRACE(withTip ? "with the tip picture" : "without");
+        EffectHost host = GetEffectHost();
+        host.smallTip = [&tip, withTip]() -> Image* { return withTip ? &tip : nullptr; };
+        SetEffectHost(host);
+        f.Clear();
+        f.Box()->x = f.Box()->y = 40;
+        vial->Draw(f.g.get());
+        // The count "1/2" is drawn either way; the tip picture lies under it, wider than the text.
+        EXPECT_GT(f.Lit(), 0);
+        if (withTip)
+            EXPECT_GT(greenPixels(), 3 * 11 * 2);
+        else
+            EXPECT_EQ(greenPixels(), 0);
+    }
+    FONT_OSPRAVENSMALL = oldFont;
 }
 
 } // namespace

@@ -173,3 +173,31 @@ TEST(SceneVideo, UpdateFiresTheVideosEventsForItsScene)
         }
     }
 }
+
+TEST(SceneVideo, FramesFadeWithTheObjectAndTheScene)
+{
+    struct Case {
+        float objectAlpha;
+        int sceneAlpha;
+        int expected; // alpha of the drawn pixel over transparent black
+    } cases[] = {
+        {255, 255, 255},
+        {64, 255, 63},
+        {255, 128, 127},
+        {128, 128, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.objectAlpha << " in a scene at " << c.sceneAlpha);
+        VideoScene v("");
+        SceneObject& o = v.Object();
+        o.Draw(nullptr, nullptr, nullptr);
+        o.video->GetClip()->Resume();
+        v.Frame();
+        ASSERT_TRUE(o.video->HasShownFrame());
+        o.alpha = c.objectAlpha;
+        v.scene->sceneAlpha = c.sceneAlpha;
+        std::fill(v.target.GetBits(), v.target.GetBits() + 64 * 64, 0u);
+        v.scene->Draw(v.g.get(), 0);
+        EXPECT_NEAR(int(v.At(30, 30) >> 24), c.expected, 2);
+    }
+}

@@ -3,6 +3,7 @@
 #include "ScriptGameFixture.h"
 
 #include "game/script/EffectHooks.h"
+#include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,11 @@ TEST(EffectHooks, AnswerForTheRunningGame)
     EXPECT_EQ(x, 321);
     EXPECT_EQ(y, 123);
     EXPECT_EQ(host.activeScene(), game.Screen().ActiveScreen()->Scene);
+
+    // The vial's count sits on the in-game screen's small tip picture, whichever screen runs now.
+    delete game.Screen().SmallTipImage;
+    game.Screen().SmallTipImage = new Orvo::MemoryImage();
+    EXPECT_EQ(host.smallTip(), game.Screen().SmallTipImage);
 }
 
 TEST(EffectHooks, WithoutAGameEverythingIsEmpty)
@@ -43,5 +49,6 @@ TEST(EffectHooks, WithoutAGameEverythingIsEmpty)
     EXPECT_FALSE(host.cursorPosition(x, y));
     EXPECT_EQ(x, 7);
     EXPECT_EQ(host.activeScene(), nullptr);
+    EXPECT_EQ(host.smallTip(), nullptr);
     EXPECT_FALSE(host.playSound(nullptr, 1.0f, 1.0f));
 }

@@ -11,8 +11,13 @@
 #include "graphics/MemoryImage.h"
 #include "support/TestSupport.h"
 
+#include "game/scene/SceneObject.h"
+#include "game/scene/SceneSound.h"
+#include "platform/DirectSound.h"
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 using ScriptGameTest::Game;
 
@@ -215,4 +220,52 @@ TEST(PlayerRun, PlayOnTheMainMenuStartsANewGameOfTheSampleData)
         delete board;
     }
     fs::current_path(old);
+}
+
+TEST(PlayerRun, TheRunningGameVoicesItsScenesAndNamesThePlayer)
+{
+    namespace fs = std::filesystem;
+    OrvoTest::TempDir dir;
+    const fs::path old = fs::current_path();
+    fs::copy(OrvoTest::SourcePath("data"), dir.Path(), fs::copy_options::recursive);
+    // One second of silence, the smallest wave file the effects load.
+    fs::create_directories(dir.Path() + "/Sounds/put");
+    {
+        std::string wav = "RIFF";
+        auto put = [&wav](uint32_t v, int n) {
+            for (int i = 0; i < n; ++i)
+                wav += char((v >> (8 * i)) & 0xFF);
+        };
+        put(36 + 4, 4);
+        wav += "WAVEfmt ";
+        put(16, 4), put(1, 2), put(1, 2), put(22050, 4), put(44100, 4), put(2, 2), put(16, 2);
+        wav += "data";
+        put(4, 4), put(0, 4);
+        std::ofstream(dir.Path() + "/Sounds/put/KEY.wav", std::ios::binary) << wav;
+    }
+    DirectSoundResetConfig();
+    DirectSoundGetConfig().headless = true;
+    {
+        InstallRunningGame();
+        GameApp app;
+        app.mSoundManager = app.mSoundManagerFactory(&app, reinterpret_cast<HWND>(1));
+        fs::current_path(dir.Path());
+        Board* board = new Board(&app);
+
+        // A track's put sound ("put/" + the shown object) and the scene's fallbacks reach the
+        // game's effects player, not a silent stand-in.
+        EXPECT_TRUE(Orvo::PlaySceneSound("put/KEY"));
+        EXPECT_FALSE(Orvo::PlaySceneSound("put/NO_SUCH_THING"));
+        EXPECT_EQ(app.mSfxPlayer.GetNames(), std::vector<std::string>{"put/KEY"});
+
+        // Text objects name the current profile's player.
+        board->GetMainMenu()->CurrentName() = "Ada";
+        EXPECT_EQ(Orvo::CurrentPlayerName(), "Ada");
+
+        app.mBoard = nullptr;
+        delete board;
+        EXPECT_EQ(Orvo::CurrentPlayerName(), "");
+    }
+    fs::current_path(old);
+    DirectSoundResetConfig();
 }
