@@ -301,10 +301,8 @@ bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
                     int x = GET_X_LPARAM(l);
                     int y = GET_Y_LPARAM(l);
                     mWidgetManager->MapMousePoint(x, y);
-                    if (!mWindowed && mWideScreen && !mCustomCursors) {
-                        x = GET_X_LPARAM(l) - (mDisplayModeWidth - 1280) / 2;
-                        y = mSourceOffsetY + (mHeight - mSourceOffsetY) * GET_Y_LPARAM(l) / mHeight;
-                    } else if (mWindowed && mHWnd && mDDInterface) {
+                    // Full screen, the mapping above undoes the scaling of the presentation.
+                    if (mWindowed && mHWnd && mDDInterface) {
                         POINT cursor;
                         GetCursorPos(&cursor);
                         POINT origin;

@@ -215,6 +215,14 @@ RECT SdlBackend::DesktopRect()
     return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
+RECT SdlBackend::ScreenRect()
+{
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(0, &r) != 0)
+        return DesktopRect();
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
 int SdlBackend::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags)
 {
     std::vector<SDL_MessageBoxButtonData> buttons;

@@ -794,7 +794,7 @@ bool KillTimer(HWND hwnd, UINT_PTR id)
 
 int GetSystemMetrics(int index)
 {
-    const RECT desktop = GetBackend().DesktopRect();
+    const RECT desktop = GetBackend().ScreenRect();
     switch (index) {
     case SM_CXSCREEN:
         return desktop.right - desktop.left;
