@@ -47,6 +47,12 @@ bool IsQueuedMessage(UINT message)
 
 LRESULT OrvoAppBase::AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The application comes with the window's creation, so that WM_CREATE already reaches it.
+    if (message == WM_CREATE && lParam && !GetWindowLongPtrA(window, GWLP_USERDATA)) {
+        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (create->lpCreateParams)
+            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<intptr_t>(create->lpCreateParams));
+    }
     OrvoAppBase* app = AppOfWindow(window);
     if (app)
         return app->WindowProc(window, message, wParam, lParam);

@@ -232,6 +232,12 @@ bool UnregisterClassA(const char* className)
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
                      int height, HWND parent)
 {
+    return CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, nullptr);
+}
+
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                     int height, HWND parent, void* param)
+{
     Backend& backend = GetBackend();
     auto& s = GetState();
     HWND hwnd = nullptr;
@@ -260,7 +266,18 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
             return nullptr;
         }
     }
-    if (SendMessageA(hwnd, WM_CREATE, 0, 0) == -1) {
+    CREATESTRUCTA create;
+    create.lpCreateParams = param;
+    create.hwndParent = parent;
+    create.cx = width;
+    create.cy = height;
+    create.x = x;
+    create.y = y;
+    create.style = style;
+    create.lpszName = title;
+    create.lpszClass = className;
+    create.dwExStyle = exStyle;
+    if (SendMessageA(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(hwnd);
         return nullptr;
     }

@@ -34,6 +34,20 @@ bool UnregisterClassA(const char* className);
 // desktop's window manager draws any frame outside the client area.
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
                      int width, int height, HWND parent);
+// The same, with the creation parameter that WM_CREATE carries in its CREATESTRUCTA (lParam),
+// so that a window procedure can know its owner from the first message on.
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
+                     int width, int height, HWND parent, void* param);
+
+struct CREATESTRUCTA {
+    void* lpCreateParams = nullptr;
+    HWND hwndParent = nullptr;
+    int cy = 0, cx = 0, y = 0, x = 0;
+    DWORD style = 0;
+    const char* lpszName = nullptr;
+    const char* lpszClass = nullptr;
+    DWORD dwExStyle = 0;
+};
 // Sends WM_DESTROY, kills its timers and drops its queued messages.
 bool DestroyWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);
