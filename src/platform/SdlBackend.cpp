@@ -1,6 +1,7 @@
 #include "platform/SdlBackend.h"
 
 #include "platform/Cp1252.h"
+#include "platform/DesktopSaver.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformState.h"
 #include "platform/SdlKeys.h"
@@ -197,6 +198,7 @@ void SdlBackend::PumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Handle(event);
+    PollDesktopSaver();
 }
 
 bool SdlBackend::WaitForEvents(int ms)
@@ -204,6 +206,7 @@ bool SdlBackend::WaitForEvents(int ms)
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms > 0 ? ms : 1))
         Handle(event);
+    PollDesktopSaver();
     return true;
 }
 

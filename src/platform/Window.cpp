@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Clock.h"
+#include "platform/DesktopSaver.h"
 #include "platform/NamedObjects.h"
 #include "platform/PlatformState.h"
 #include "platform/VirtualKeys.h"
@@ -757,6 +758,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        else if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER)
+            Orvo::Platform::Detail::NoteSaverCommandAllowed();
         return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
@@ -822,6 +825,41 @@ int GetSystemMetrics(int index)
     }
 }
 
+namespace Orvo::Platform::Detail {
+
+namespace {
+thread_local bool tSaverCommandAllowed = false;
+}
+
+void NoteSaverCommandAllowed() { tSaverCommandAllowed = true; }
+
+bool AskActiveWindow(bool screenSaver, bool powerOff)
+{
+    HWND window = nullptr;
+    {
+        State& s = GetState();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        window = s.active;
+    }
+    if (!window)
+        return true;
+    tSaverCommandAllowed = false;
+    SendMessageA(window, WM_SYSCOMMAND, screenSaver ? SC_SCREENSAVE : SC_MONITORPOWER,
+                 screenSaver ? 0 : (powerOff ? 2 : 1));
+    return tSaverCommandAllowed;
+}
+
+} // namespace Orvo::Platform::Detail
+
+bool GetLastInputInfo(LASTINPUTINFO* info)
+{
+    uint32_t idle = 0;
+    if (!info || !Orvo::Platform::DesktopIdleMs(idle))
+        return false;
+    info->dwTime = GetTickCount() - idle;
+    return true;
+}
+
 bool SystemParametersInfoA(UINT action, UINT, void* data, UINT)
 {
     if (!data)
@@ -831,12 +869,19 @@ bool SystemParametersInfoA(UINT action, UINT, void* data, UINT)
         *static_cast<RECT*>(data) = GetBackend().DesktopRect();
         return true;
     case SPI_GETSCREENSAVETIMEOUT:
-        *static_cast<UINT*>(data) = 0;
-        return true;
     case SPI_GETSCREENSAVEACTIVE:
-    case SPI_GETSCREENSAVERRUNNING:
-        *static_cast<BOOL*>(data) = 0;
+    case SPI_GETSCREENSAVERRUNNING: {
+        // A saver that the program keeps off counts as not active, as on Windows.
+        Orvo::Platform::DesktopSaverState saver;
+        const bool known = Orvo::Platform::ReadDesktopSaver(saver);
+        if (action == SPI_GETSCREENSAVETIMEOUT)
+            *static_cast<UINT*>(data) = known ? UINT(saver.timeoutSeconds) : 0;
+        else if (action == SPI_GETSCREENSAVEACTIVE)
+            *static_cast<BOOL*>(data) = known && saver.timeoutSeconds > 0 && Orvo::Platform::IsScreenSaverAllowed();
+        else
+            *static_cast<BOOL*>(data) = known && saver.running;
         return true;
+    }
     default:
         return false;
     }

@@ -119,6 +119,14 @@ constexpr UINT SPI_GETSCREENSAVERRUNNING = 0x0072;
 // The work area is the desktop; there is no system screen saver to report.
 bool SystemParametersInfoA(UINT action, UINT param, void* data, UINT winIni);
 
+// The tick (GetTickCount) of the user's last input anywhere on the desktop; false where the
+// desktop cannot tell (headless, or no screen-saver extension).
+struct LASTINPUTINFO {
+    UINT cbSize = sizeof(LASTINPUTINFO);
+    DWORD dwTime = 0;
+};
+bool GetLastInputInfo(LASTINPUTINFO* info);
+
 HWND WindowFromPoint(POINT screenPoint);
 bool GetCursorPos(POINT* point);
 bool SetCursorPos(int x, int y);
