@@ -10,6 +10,7 @@
 #include "app/Strings.h"
 #include "app/System.h"
 #include "platform/Folders.h"
+#include "platform/LoadedProgram.h"
 #include "platform/MessageBox.h"
 
 namespace Orvo {
@@ -76,6 +77,10 @@ ModValEntry* ModValBindEntry(uint8_t* site)
 {
     Entries().push_back(std::make_unique<ModValEntry>());
     ModValEntry* entry = Entries().back().get();
+    // A record may lie in read-only memory: writable for the write, as it was after.
+    Platform::ScopedWritable writable(site, kModValHeaderSize);
+    if (!writable.Ok())
+        return entry;
     site[0] = 0;
     std::memcpy(site + 1, &entry, sizeof(entry));
     return entry;
@@ -247,24 +252,54 @@ bool SplitTrailingNumberPair(std::string& text, int* a, int* b)
 
 void SetModValMemoryRuns(const std::vector<ModValMemoryRun>& runs) { MemoryRuns() = runs; }
 
+namespace {
+
+// The program's memory holds more than plain objects: the sanitizers keep guard bytes between
+// globals, which only this walk reads on purpose. It reads byte by byte with them turned off.
+#if defined(__clang__) || defined(__GNUC__)
+#define ORVO_RAW_MEMORY_READ __attribute__((no_sanitize("address", "undefined")))
+#else
+#define ORVO_RAW_MEMORY_READ
+#endif
+
+struct FoundRecord {
+    uint8_t* mSite;
+    std::string mText;
+};
+
+ORVO_RAW_MEMORY_READ std::vector<FoundRecord> FindRecords(uint8_t* begin, size_t size)
+{
+    std::vector<FoundRecord> found;
+    if (size < kModValHeaderSize + kModValMarkerLength)
+        return found;
+    for (size_t at = kModValHeaderSize; at + kModValMarkerLength <= size; ++at) {
+        size_t same = 0;
+        while (same < kModValMarkerLength && begin[at + same] == uint8_t(kModValMarker[same]))
+            ++same;
+        if (same != kModValMarkerLength)
+            continue;
+        // The text must end inside the run.
+        std::string text;
+        size_t i = at + kModValMarkerLength;
+        while (i < size && begin[i] != 0 && text.size() < 4096)
+            text.push_back(char(begin[i++]));
+        if (i >= size || begin[i] != 0)
+            continue;
+        found.push_back(FoundRecord{begin + at - kModValHeaderSize, std::move(text)});
+    }
+    return found;
+}
+
+} // namespace
+
 int ModValScanRun(uint8_t* begin, size_t size)
 {
     int accepted = 0;
-    if (size < kModValHeaderSize + kModValMarkerLength)
-        return 0;
-    for (size_t at = kModValHeaderSize; at + kModValMarkerLength <= size; ++at) {
-        if (std::memcmp(begin + at, kModValMarker, kModValMarkerLength) != 0)
-            continue;
-        // The text must end inside the run.
-        const uint8_t* text = begin + at + kModValMarkerLength;
-        const void* end = std::memchr(text, 0, size - (at + kModValMarkerLength));
-        if (!end)
-            continue;
-        std::string path(reinterpret_cast<const char*>(text));
+    for (FoundRecord& record : FindRecords(begin, size)) {
         int key = 0, line = 0;
-        if (!SplitTrailingNumberPair(path, &key, &line))
+        if (!SplitTrailingNumberPair(record.mText, &key, &line))
             continue;
-        ModValFileMap()[path].mSites[key] = ModValSiteRef{begin + at - kModValHeaderSize, line};
+        ModValFileMap()[record.mText].mSites[key] = ModValSiteRef{record.mSite, line};
         ++accepted;
     }
     return accepted;
@@ -272,8 +307,14 @@ int ModValScanRun(uint8_t* begin, size_t size)
 
 void ModValScanMemory()
 {
-    // The first run that holds records is the program's own; the walk stops there.
-    for (const ModValMemoryRun& run : MemoryRuns())
+    // The first run that holds records is the program's own; the walk stops there. Without runs
+    // given by a test, the runs are the loaded program's segments.
+    std::vector<ModValMemoryRun> runs = MemoryRuns();
+    if (runs.empty()) {
+        for (const Platform::MemoryRun& run : Platform::LoadedProgramRuns())
+            runs.push_back(ModValMemoryRun{run.begin, run.size});
+    }
+    for (const ModValMemoryRun& run : runs)
         if (ModValScanRun(run.mBegin, run.mSize) > 0)
             return;
 }

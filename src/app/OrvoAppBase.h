@@ -232,6 +232,9 @@ public:
     double GetDouble(const std::string& id, double defaultValue = 0.0) const { return mProperties.GetDouble(id, defaultValue); }
     std::vector<std::string> GetStringVector(const std::string& id) const { return mProperties.GetStringVector(id); }
     PropertyMaps& GetPropertyMaps() { return mProperties; }
+    // Reads a properties document into the maps; a missing file is an error only when required.
+    bool LoadProperties(const std::string& path, bool required, bool checkSignature);
+    bool LoadDefaultProperties();
 
     // Demo record stream. Command codes of the stream's records.
     enum DemoCommand {
@@ -511,6 +514,8 @@ public:
     std::function<AppDisplay*(OrvoAppBase*)> mDisplayFactory;
     std::function<AppSoundManager*(OrvoAppBase*, HWND)> mSoundManagerFactory;
     std::function<AppMusic*(OrvoAppBase*, HWND)> mMusicFactory;
+    // Parses a properties document into this application's maps; false with the reason.
+    std::function<bool(OrvoAppBase*, Buffer&, std::string& error)> mPropertiesReader;
 
     // Installs the widget tree the application then owns (the constructor makes an empty one).
     void SetWidgetManager(AppWidgetTree* tree);

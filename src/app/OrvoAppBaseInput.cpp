@@ -47,6 +47,12 @@ bool IsQueuedMessage(UINT message)
 
 LRESULT OrvoAppBase::AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The application comes with the window's creation, so that WM_CREATE already reaches it.
+    if (message == WM_CREATE && lParam && !GetWindowLongPtrA(window, GWLP_USERDATA)) {
+        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (create->lpCreateParams)
+            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<intptr_t>(create->lpCreateParams));
+    }
     OrvoAppBase* app = AppOfWindow(window);
     if (app)
         return app->WindowProc(window, message, wParam, lParam);
@@ -301,10 +307,8 @@ bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
                     int x = GET_X_LPARAM(l);
                     int y = GET_Y_LPARAM(l);
                     mWidgetManager->MapMousePoint(x, y);
-                    if (!mWindowed && mWideScreen && !mCustomCursors) {
-                        x = GET_X_LPARAM(l) - (mDisplayModeWidth - 1280) / 2;
-                        y = mSourceOffsetY + (mHeight - mSourceOffsetY) * GET_Y_LPARAM(l) / mHeight;
-                    } else if (mWindowed && mHWnd && mDDInterface) {
+                    // Full screen, the mapping above undoes the scaling of the presentation.
+                    if (mWindowed && mHWnd && mDDInterface) {
                         POINT cursor;
                         GetCursorPos(&cursor);
                         POINT origin;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Clock.h"
+#include "platform/DesktopSaver.h"
 #include "platform/Window.h"
 
 namespace Orvo {
@@ -255,6 +256,9 @@ bool OrvoAppBase::TryUpdateFrame()
     } else if (mLoadingThreadCompleted && !mLoaded) {
         mLoaded = true;
         mYieldMainThread = false;
+        // From now on the desktop may start its saver or power the monitor down; the window
+        // procedure still decides on each request.
+        Platform::AllowScreenSaver(true);
         LoadingThreadCompleted();
         if (mRecordingDemo)
             WriteDemoCommand(kDemoLoadingCompleted);
@@ -410,6 +414,10 @@ void OrvoAppBase::CheckScreenSaverIdle(uint32_t now)
         if (!mSystemScreenSaverActive)
             mScreenSaverIdle = false;
     }
+    // Input anywhere on the desktop counts, not only what reached this window.
+    LASTINPUTINFO lastInput;
+    if (GetLastInputInfo(&lastInput))
+        mLastUserInputTick = static_cast<int32_t>(lastInput.dwTime - now) < 0 ? lastInput.dwTime : now;
     if (!mSystemScreenSaverActive)
         return;
     uint32_t idle = now - mLastUserInputTick;

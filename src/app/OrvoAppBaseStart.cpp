@@ -112,7 +112,7 @@ void OrvoAppBase::Init()
     invisClass.lpszClassName = "InvisWindow";
     RegisterClassA(&invisClass);
 
-    mInvisHWnd = CreateWindowExA(0, "InvisWindow", mTitle.c_str(), 0, 0, 0, 0, 0, nullptr);
+    mInvisHWnd = CreateWindowExA(0, "InvisWindow", mTitle.c_str(), 0, 0, 0, 0, 0, nullptr, this);
     SetWindowLongPtrA(mInvisHWnd, GWLP_USERDATA, reinterpret_cast<intptr_t>(this));
 
     mHandCursor = CreateCursorFromMasks(HandCursorMasks());
@@ -165,7 +165,7 @@ void OrvoAppBase::MakeWindow()
             if (y + height >= work.bottom - 4)
                 y = work.bottom - height - 4;
         }
-        mHWnd = CreateWindowExA(0, "MainWindow", mTitle.c_str(), windowedStyle, x, y, width, height, nullptr);
+        mHWnd = CreateWindowExA(0, "MainWindow", mTitle.c_str(), windowedStyle, x, y, width, height, nullptr, this);
         if (mPreferredX == -1) {
             int workWidth = work.right - work.left;
             int workHeight = work.bottom - work.top;
@@ -175,7 +175,7 @@ void OrvoAppBase::MakeWindow()
         mIsPhysWindowed = true;
     } else {
         mHWnd = CreateWindowExA(kTopMostExStyle, "MainWindow", mTitle.c_str(), kPopupWindowStyle | kVisibleStyle,
-                                0, 0, mWidth, mHeight, nullptr);
+                                0, 0, mWidth, mHeight, nullptr, this);
         mIsPhysWindowed = false;
     }
     SetWindowLongPtrA(mHWnd, GWLP_USERDATA, reinterpret_cast<intptr_t>(this));

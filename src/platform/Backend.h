@@ -42,6 +42,8 @@ public:
     virtual bool WaitForEvents(int ms) = 0;
 
     virtual RECT DesktopRect() = 0;
+    // The whole screen, panels included: what a full-screen window covers.
+    virtual RECT ScreenRect() { return DesktopRect(); }
     // The answer, or 0 when the box could not be shown.
     virtual int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) = 0;
     // Clipboard text in UTF-8.

@@ -1411,8 +1411,19 @@ HRESULT SurfaceImpl::DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, 
         const uint32_t bitMask = src->mFormat.dwRGBBitCount >= 32 ? 0xFFFFFFFFu
                                                                    : ((1u << src->mFormat.dwRGBBitCount) - 1);
         const PALETTEENTRY* palette = src->PaletteEntries();
+        // Each destination pixel takes the source pixel under its centre. A plain stretch (every
+        // full-screen present) picks its source columns from a table made once, and a row that
+        // repeats the source row above it is copied from the row above.
+        const bool plainStretch = same && !keyed && sw != dw && (bytes == 4 || bytes == 2);
+        std::vector<int> columns;
+        if (plainStretch) {
+            columns.resize(size_t(visible.right - visible.left));
+            for (int x = visible.left; x < visible.right; ++x)
+                columns[size_t(x - visible.left)] = from.left + int((int64_t(x - dst.left) * 2 + 1) * sw / (int64_t(dw) * 2));
+        }
+        int lastSourceRow = -1;
         for (int y = visible.top; y < visible.bottom; ++y) {
-            int sy = from.top + int(int64_t(y - dst.top) * sh / dh);
+            int sy = from.top + int((int64_t(y - dst.top) * 2 + 1) * sh / (int64_t(dh) * 2));
             const uint8_t* srow = srcBase + size_t(sy) * src->mPitch;
             uint8_t* drow = Row(y);
             if (same && !keyed && sw == dw) {
@@ -1421,8 +1432,28 @@ HRESULT SurfaceImpl::DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, 
                             size_t(visible.right - visible.left) * bytes);
                 continue;
             }
+            if (plainStretch) {
+                if (sy == lastSourceRow && src != this) {
+                    std::memcpy(drow + visible.left * bytes, Row(y - 1) + visible.left * bytes,
+                                size_t(visible.right - visible.left) * bytes);
+                    continue;
+                }
+                lastSourceRow = sy;
+                if (bytes == 4) {
+                    const auto* in = reinterpret_cast<const uint32_t*>(srow);
+                    auto* out = reinterpret_cast<uint32_t*>(drow) + visible.left;
+                    for (size_t i = 0; i < columns.size(); ++i)
+                        std::memcpy(out + i, in + columns[i], 4);
+                } else {
+                    const auto* in = reinterpret_cast<const uint16_t*>(srow);
+                    auto* out = reinterpret_cast<uint16_t*>(drow) + visible.left;
+                    for (size_t i = 0; i < columns.size(); ++i)
+                        std::memcpy(out + i, in + columns[i], 2);
+                }
+                continue;
+            }
             for (int x = visible.left; x < visible.right; ++x) {
-                int sx = from.left + int(int64_t(x - dst.left) * sw / dw);
+                int sx = from.left + int((int64_t(x - dst.left) * 2 + 1) * sw / (int64_t(dw) * 2));
                 uint32_t raw = ReadRaw(srow + sx * srcBytes, srcBytes) & bitMask;
                 if (keyed && raw >= key.dwColorSpaceLowValue && raw <= key.dwColorSpaceHighValue)
                     continue;

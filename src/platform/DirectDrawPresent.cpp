@@ -24,6 +24,23 @@ struct WindowState {
     int windowedHeight = 0;
 };
 
+// Full screen covers the whole display the window is on. The window is given the display's
+// place and size first: a window manager would do it for a full-screen window, but without one
+// (a bare X server) nothing else does, and the picture would show through a window of the old
+// size.
+void ApplyFullscreen(SDL_Window* window, bool fullscreen)
+{
+    if (fullscreen) {
+        SDL_Rect bounds;
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+        }
+    }
+    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 } // namespace
 
 bool PresentToWindow(const PresentRequest& request)
@@ -54,7 +71,7 @@ bool PresentToWindow(const PresentRequest& request)
     // No real mode switch: full screen is the desktop with the mode as the logical size.
     const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (request.fullscreen != fullscreen) {
-        SDL_SetWindowFullscreen(window, request.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        ApplyFullscreen(window, request.fullscreen);
         state->windowedWidth = 0;
     }
     if (!request.fullscreen &&
@@ -145,7 +162,7 @@ void SetWindowFullscreen(void* sdlWindow, bool fullscreen)
     const bool now = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (now == fullscreen)
         return;
-    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    ApplyFullscreen(window, fullscreen);
     if (auto* state = static_cast<WindowState*>(SDL_GetWindowData(window, kStateKey)))
         state->windowedWidth = 0;
 }

@@ -2,7 +2,31 @@
 
 #include "platform/PlatformState.h"
 
+#include <atomic>
+
+#include "platform/Platform.h"
+
+namespace Orvo::Platform {
+
+namespace {
+std::atomic<int> gDesktopWidth{1920};
+std::atomic<int> gDesktopHeight{1080};
+} // namespace
+
+void SetHeadlessDesktopSize(int width, int height)
+{
+    gDesktopWidth = width;
+    gDesktopHeight = height;
+}
+
+} // namespace Orvo::Platform
+
 namespace Orvo::Platform::Detail {
+
+RECT HeadlessBackend::DesktopRect()
+{
+    return {0, 0, gDesktopWidth.load(), gDesktopHeight.load()};
+}
 
 std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 

@@ -1,6 +1,7 @@
-// The back end without a display: windows exist only as records, the desktop is a fixed
-// 1920 x 1080 area, input arrives through InjectInput, and showing, moving or activating a
-// window produces the messages a window manager would cause. Internal to the platform layer.
+// The back end without a display: windows exist only as records, the desktop is a 1920 x 1080
+// area unless a test sets another, input arrives through InjectInput, and showing, moving or
+// activating a window produces the messages a window manager would cause. Internal to the
+// platform layer.
 #pragma once
 
 #include "platform/Backend.h"
@@ -27,7 +28,7 @@ public:
     void PumpEvents() override {}
     bool WaitForEvents(int) override { return false; }
 
-    RECT DesktopRect() override { return {0, 0, 1920, 1080}; }
+    RECT DesktopRect() override;
     int ShowMessageBox(HWND, const std::string&, const std::string&, UINT) override { return 0; }
     bool SetClipboardText(const std::string& utf8) override;
     bool GetClipboardText(std::string& utf8) override;

@@ -17,5 +17,7 @@ bool Startup(BackendKind kind = BackendKind::Auto);
 // later Startup begins afresh.
 void Shutdown();
 bool IsHeadless();
+// The screen the headless back end reports, 1920 x 1080 until set; kept across restarts.
+void SetHeadlessDesktopSize(int width, int height);
 
 } // namespace Orvo::Platform

@@ -1,6 +1,7 @@
 #include "platform/SdlBackend.h"
 
 #include "platform/Cp1252.h"
+#include "platform/DesktopSaver.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformState.h"
 #include "platform/SdlKeys.h"
@@ -204,6 +205,7 @@ void SdlBackend::PumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Handle(event);
+    PollDesktopSaver();
 }
 
 bool SdlBackend::WaitForEvents(int ms)
@@ -211,6 +213,7 @@ bool SdlBackend::WaitForEvents(int ms)
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms > 0 ? ms : 1))
         Handle(event);
+    PollDesktopSaver();
     return true;
 }
 
@@ -219,6 +222,14 @@ RECT SdlBackend::DesktopRect()
     SDL_Rect r;
     if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0)
         return {0, 0, 1024, 768};
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+RECT SdlBackend::ScreenRect()
+{
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(0, &r) != 0)
+        return DesktopRect();
     return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 

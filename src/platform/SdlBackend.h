@@ -30,6 +30,7 @@ public:
     bool WaitForEvents(int ms) override;
 
     RECT DesktopRect() override;
+    RECT ScreenRect() override;
     int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) override;
     bool SetClipboardText(const std::string& utf8) override;
     bool GetClipboardText(std::string& utf8) override;

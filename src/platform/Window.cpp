@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Clock.h"
+#include "platform/DesktopSaver.h"
 #include "platform/NamedObjects.h"
 #include "platform/PlatformState.h"
 #include "platform/VirtualKeys.h"
@@ -232,6 +233,12 @@ bool UnregisterClassA(const char* className)
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
                      int height, HWND parent)
 {
+    return CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, nullptr);
+}
+
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                     int height, HWND parent, void* param)
+{
     Backend& backend = GetBackend();
     auto& s = GetState();
     HWND hwnd = nullptr;
@@ -260,7 +267,18 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
             return nullptr;
         }
     }
-    if (SendMessageA(hwnd, WM_CREATE, 0, 0) == -1) {
+    CREATESTRUCTA create;
+    create.lpCreateParams = param;
+    create.hwndParent = parent;
+    create.cx = width;
+    create.cy = height;
+    create.x = x;
+    create.y = y;
+    create.style = style;
+    create.lpszName = title;
+    create.lpszClass = className;
+    create.dwExStyle = exStyle;
+    if (SendMessageA(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(hwnd);
         return nullptr;
     }
@@ -740,6 +758,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        else if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER)
+            Orvo::Platform::Detail::NoteSaverCommandAllowed();
         return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
@@ -794,7 +814,7 @@ bool KillTimer(HWND hwnd, UINT_PTR id)
 
 int GetSystemMetrics(int index)
 {
-    const RECT desktop = GetBackend().DesktopRect();
+    const RECT desktop = GetBackend().ScreenRect();
     switch (index) {
     case SM_CXSCREEN:
         return desktop.right - desktop.left;
@@ -803,6 +823,41 @@ int GetSystemMetrics(int index)
     default:
         return 0;
     }
+}
+
+namespace Orvo::Platform::Detail {
+
+namespace {
+thread_local bool tSaverCommandAllowed = false;
+}
+
+void NoteSaverCommandAllowed() { tSaverCommandAllowed = true; }
+
+bool AskActiveWindow(bool screenSaver, bool powerOff)
+{
+    HWND window = nullptr;
+    {
+        State& s = GetState();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        window = s.active;
+    }
+    if (!window)
+        return true;
+    tSaverCommandAllowed = false;
+    SendMessageA(window, WM_SYSCOMMAND, screenSaver ? SC_SCREENSAVE : SC_MONITORPOWER,
+                 screenSaver ? 0 : (powerOff ? 2 : 1));
+    return tSaverCommandAllowed;
+}
+
+} // namespace Orvo::Platform::Detail
+
+bool GetLastInputInfo(LASTINPUTINFO* info)
+{
+    uint32_t idle = 0;
+    if (!info || !Orvo::Platform::DesktopIdleMs(idle))
+        return false;
+    info->dwTime = GetTickCount() - idle;
+    return true;
 }
 
 bool SystemParametersInfoA(UINT action, UINT, void* data, UINT)
@@ -814,12 +869,19 @@ bool SystemParametersInfoA(UINT action, UINT, void* data, UINT)
         *static_cast<RECT*>(data) = GetBackend().DesktopRect();
         return true;
     case SPI_GETSCREENSAVETIMEOUT:
-        *static_cast<UINT*>(data) = 0;
-        return true;
     case SPI_GETSCREENSAVEACTIVE:
-    case SPI_GETSCREENSAVERRUNNING:
-        *static_cast<BOOL*>(data) = 0;
+    case SPI_GETSCREENSAVERRUNNING: {
+        // A saver that the program keeps off counts as not active, as on Windows.
+        Orvo::Platform::DesktopSaverState saver;
+        const bool known = Orvo::Platform::ReadDesktopSaver(saver);
+        if (action == SPI_GETSCREENSAVETIMEOUT)
+            *static_cast<UINT*>(data) = known ? UINT(saver.timeoutSeconds) : 0;
+        else if (action == SPI_GETSCREENSAVEACTIVE)
+            *static_cast<BOOL*>(data) = known && saver.timeoutSeconds > 0 && Orvo::Platform::IsScreenSaverAllowed();
+        else
+            *static_cast<BOOL*>(data) = known && saver.running;
         return true;
+    }
     default:
         return false;
     }

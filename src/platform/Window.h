@@ -34,6 +34,20 @@ bool UnregisterClassA(const char* className);
 // desktop's window manager draws any frame outside the client area.
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
                      int width, int height, HWND parent);
+// The same, with the creation parameter that WM_CREATE carries in its CREATESTRUCTA (lParam),
+// so that a window procedure can know its owner from the first message on.
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
+                     int width, int height, HWND parent, void* param);
+
+struct CREATESTRUCTA {
+    void* lpCreateParams = nullptr;
+    HWND hwndParent = nullptr;
+    int cy = 0, cx = 0, y = 0, x = 0;
+    DWORD style = 0;
+    const char* lpszName = nullptr;
+    const char* lpszClass = nullptr;
+    DWORD dwExStyle = 0;
+};
 // Sends WM_DESTROY, kills its timers and drops its queued messages.
 bool DestroyWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);
@@ -104,6 +118,14 @@ constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETSCREENSAVERRUNNING = 0x0072;
 // The work area is the desktop; there is no system screen saver to report.
 bool SystemParametersInfoA(UINT action, UINT param, void* data, UINT winIni);
+
+// The tick (GetTickCount) of the user's last input anywhere on the desktop; false where the
+// desktop cannot tell (headless, or no screen-saver extension).
+struct LASTINPUTINFO {
+    UINT cbSize = sizeof(LASTINPUTINFO);
+    DWORD dwTime = 0;
+};
+bool GetLastInputInfo(LASTINPUTINFO* info);
 
 HWND WindowFromPoint(POINT screenPoint);
 bool GetCursorPos(POINT* point);

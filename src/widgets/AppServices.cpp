@@ -1,6 +1,7 @@
 #include "widgets/AppServices.h"
 
 #include "app/AppImages.h"
+#include "app/Buffer.h"
 #include "app/OrvoAppBase.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
@@ -11,6 +12,7 @@
 #include "graphics/SysFont.h"
 #include "resources/ImageDecoder.h"
 #include "resources/ImageLib.h"
+#include "resources/PropertiesParser.h"
 #include "widgets/WidgetManager.h"
 #include "widgets/WidgetTreeBridge.h"
 
@@ -276,6 +278,13 @@ void InstallAppServices(OrvoAppBase* app)
     // the capability test.
     app->mDefault3D = true;
     app->SetWidgetManager(new AppWidgetTreeBridge(app));
+    app->mPropertiesReader = [](OrvoAppBase* owner, Buffer& buffer, std::string& error) {
+        PropertiesParser parser(owner);
+        if (parser.ParseBuffer(&buffer))
+            return true;
+        error = parser.GetErrorText();
+        return false;
+    };
 }
 
 DDInterface* GetAppDisplay(OrvoAppBase* app)

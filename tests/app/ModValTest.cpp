@@ -9,6 +9,7 @@
 
 #include "AppTestSupport.h"
 #include "app/ModVal.h"
+#include "platform/LoadedProgram.h"
 #include "platform/MessageBox.h"
 #include "support/TestSupport.h"
 
@@ -226,4 +227,59 @@ TEST_F(ModVal, ScanSkipsRecordsWhoseTextRunsOffTheRun)
     ASSERT_EQ(Orvo::ModValFileMap().count("a.cpp"), 1u);
     EXPECT_EQ(Orvo::ModValFileMap()["a.cpp"].mSites[1].mLine, 10);
     EXPECT_FALSE(Orvo::ModValFileMap()["a.cpp"].mUsed);
+}
+
+namespace ModValLive {
+int Speed();
+float Scale();
+double Pair();
+const char* Name();
+} // namespace ModValLive
+
+// The sites above are compiled into this program: the re-read finds their records by walking
+// the loaded program, and an edit of their file changes what the running code reads.
+TEST_F(ModVal, EditingASiteChangesTheConstantInTheRunningProgram)
+{
+    OrvoTest::TempDir dir;
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.Path());
+    // Sites read their literals until a re-read gives them others.
+    EXPECT_EQ(ModValLive::Speed(), 42);
+    EXPECT_EQ(ModValLive::Scale(), 0.5f);
+    EXPECT_EQ(ModValLive::Pair(), 3.75);
+    EXPECT_STREQ(ModValLive::Name(), "north");
+
+    WriteFile("modval_live_sites.txt", "int Speed() { return M(99); }\n"
+                                       "float Scale() { return M(0.25f); }\n"
+                                       "double Pair() { return M(-2) + M2(4.5); }\n"
+                                       "const char* Name() { return M(\"south\"); }\n");
+    // Newer than the program, as a file saved after the build is.
+    fs::last_write_time("modval_live_sites.txt", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    TestApp app;
+    EXPECT_TRUE(app.ReparseModValues());
+    EXPECT_TRUE(Orvo::Platform::TakeMessageBoxLog().empty());
+    EXPECT_EQ(ModValLive::Speed(), 99);
+    EXPECT_EQ(ModValLive::Scale(), 0.25f);
+    // A double site edited into the integer form reads 0.0, as only the integer field changes.
+    EXPECT_EQ(ModValLive::Pair(), 4.5);
+    EXPECT_STREQ(ModValLive::Name(), "south");
+    fs::current_path(old);
+}
+
+namespace {
+// Lies in the program's read-only data.
+const uint8_t kReadOnlyBytes[64] = {1, 2, 3};
+} // namespace
+
+TEST_F(ModVal, BindingWritesARecordInReadOnlyMemoryAndLeavesItReadOnly)
+{
+    auto* bytes = const_cast<uint8_t*>(kReadOnlyBytes);
+    {
+        Orvo::Platform::ScopedWritable writable(bytes, 9);
+        ASSERT_TRUE(writable.Ok());
+        static_cast<volatile uint8_t*>(bytes)[0] = 7;
+    }
+    EXPECT_EQ(static_cast<volatile const uint8_t*>(kReadOnlyBytes)[0], 7);
+    // Writing once the scope is left would fault: the segment is read-only again.
+    EXPECT_DEATH(static_cast<volatile uint8_t*>(bytes)[1] = 8, "");
 }

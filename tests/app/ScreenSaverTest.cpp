@@ -149,3 +149,18 @@ TEST_F(ScreenSaver, WindowProcedureAsksTheFilterFirstOnlyInScreenSaverMode)
         app.mHWnd = nullptr;
     }
 }
+
+TEST_F(ScreenSaver, CreationReachesTheFilterThroughTheCreationParameter)
+{
+    TestApp app;
+    app.mIsScreenSaver = true;
+    SetCursorPos(12, 34);
+    HWND window = CreateWindowExA(0, "MainWindow", "saver", 0, 0, 0, 320, 200, nullptr, &app);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetWindowLongPtrA(window, GWLP_USERDATA), reinterpret_cast<intptr_t>(&app));
+    const Orvo::ScreenSaverFilterState& state = Orvo::GetScreenSaverFilterState();
+    EXPECT_TRUE(state.mPasswordSetUp) << "WM_CREATE did not reach the filter";
+    EXPECT_EQ(state.mRefX, 12);
+    EXPECT_EQ(state.mRefY, 34);
+    DestroyWindow(window);
+}

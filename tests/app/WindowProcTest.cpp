@@ -156,20 +156,24 @@ TEST_F(WindowProc, MouseMessagesReachTheTreeWithClickCounts)
     }
 }
 
-TEST_F(WindowProc, WideFullScreenShiftsMouseIntoTheLogicalArea)
+TEST_F(WindowProc, FullScreenMouseIsLeftToTheTreesMappingWhateverTheMode)
 {
-    TestApp app;
-    HWND window = Attach(app);
-    app.mWindowed = false;
-    app.mWideScreen = true;
-    app.mDisplayModeWidth = 1440;
-    app.mWidth = 1280;
-    app.mHeight = 800;
-    app.mSourceOffsetY = 100;
-    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(100, 400));
-    app.ProcessDeferredMessages(false);
-    // x - (1440 - 1280) / 2, y = 100 + (800 - 100) * 400 / 800
-    EXPECT_EQ(app.mTree->mCalls, (std::vector<std::string>{"MouseMove 20 450"}));
+    // Full screen is the desktop with the buffer scaled into it; only the tree's mapping, made
+    // from the presentation, turns desktop pixels into logical ones.
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        TestApp app;
+        HWND window = Attach(app);
+        app.mWindowed = false;
+        app.mWideScreen = wide;
+        app.mDisplayModeWidth = 1440;
+        app.mWidth = 1280;
+        app.mHeight = 800;
+        app.mSourceOffsetY = 100;
+        SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(100, 400));
+        app.ProcessDeferredMessages(false);
+        EXPECT_EQ(app.mTree->mCalls, (std::vector<std::string>{"MouseMove 100 400"}));
+    }
 }
 
 TEST_F(WindowProc, FocusAndMinimisingKeepTheMuteCountBalanced)

@@ -77,16 +77,45 @@ bool SameColour(uint32_t a, uint32_t b)
     return true;
 }
 
+// Full screen: the frame is the whole desktop with the buffer scaled into the presentation
+// rectangle, its aspect kept; the four blocks show there, and black around it.
+bool CheckFullScreenPicture(DDInterface* display, const std::vector<uint32_t>& pixels, int w, int h,
+                            const char* what)
+{
+    const Rect& r = display->mPresentationRect;
+    for (int i = 0; i < 4; ++i) {
+        int fx = 64 + i * 224 + 96, fy = 96 + 96;
+        int sx = r.mX + fx * r.mWidth / kWidth, sy = r.mY + fy * r.mHeight / kHeight;
+        if (std::getenv("ORVO_DDRAW_DEBUG"))
+            std::fprintf(stderr, "%s %dx%d at %d,%d: %08x\n", what, w, h, sx, sy, pixels[size_t(sy) * w + sx]);
+        if (!SameColour(pixels[size_t(sy) * w + sx], kBlocks[i]))
+            return Fail("full-screen output does not show the frame");
+    }
+    if (r.mX > 0 && (pixels[size_t(h / 2) * w + r.mX - 1] & 0xFFFFFFu) != 0)
+        return Fail("full-screen output is not black beside the frame");
+    if (r.mY > 0 && (pixels[size_t(r.mY - 1) * w + w / 2] & 0xFFFFFFu) != 0)
+        return Fail("full-screen output is not black above the frame");
+    return true;
+}
+
 bool CheckPresent(DDInterface* display, bool windowed, bool headless)
 {
     std::vector<uint32_t> frame;
     int fw = 0, fh = 0;
     if (!DirectDrawGetPresentedFrame(frame, fw, fh))
         return Fail("no frame kept");
-    const int expectW = windowed ? kWidth : display->mWindowWidth;
-    if (fw != expectW || fh != (windowed ? kHeight : display->mWindowHeight))
+    if (fw != (windowed ? kWidth : display->mWindowWidth) || fh != (windowed ? kHeight : display->mWindowHeight))
         return Fail("kept frame has the wrong size");
+    if (!windowed) {
+        if (display->mWindowWidth != GetSystemMetrics(SM_CXSCREEN) ||
+            display->mWindowHeight != GetSystemMetrics(SM_CYSCREEN))
+            return Fail("full screen is not the desktop's size");
+        if (!CheckFullScreenPicture(display, frame, fw, fh, "frame"))
+            return false;
+    }
     if (headless) {
+        if (!windowed)
+            return true;
         // The kept frame is what the draw surface holds.
         auto* screen = static_cast<DDImage*>(display->GetScreenImage());
         const uint32_t* bits = screen->GetBits();
@@ -101,27 +130,13 @@ bool CheckPresent(DDInterface* display, bool windowed, bool headless)
     int sw = 0, sh = 0;
     if (!DirectDrawGetWindowCapture(shot, sw, sh))
         return Fail("nothing read back from the window");
-    if (windowed) {
-        if (sw != fw || sh != fh)
-            return Fail("window output is not the frame's size");
-        for (size_t i = 0; i < shot.size(); ++i)
-            if ((shot[i] | 0xFF000000u) != frame[i])
-                return Fail("window shows other pixels than the frame");
-        return true;
-    }
-    // Full screen: the mode is scaled into the desktop with its aspect kept.
-    double scale = std::min(double(sw) / fw, double(sh) / fh);
-    double ox = (sw - fw * scale) / 2, oy = (sh - fh * scale) / 2;
-    for (int i = 0; i < 4; ++i) {
-        int fx = 64 + i * 224 + 96, fy = 96 + 96;
-        int sx = int(ox + fx * scale), sy = int(oy + fy * scale);
-        if (std::getenv("ORVO_DDRAW_DEBUG"))
-            std::fprintf(stderr, "shot %dx%d at %d,%d: %08x frame %08x\n", sw, sh, sx, sy,
-                         shot[size_t(sy) * sw + sx], frame[size_t(fy) * fw + fx]);
-        if (!SameColour(shot[size_t(sy) * sw + sx], frame[size_t(fy) * fw + fx]) ||
-            !SameColour(frame[size_t(fy) * fw + fx], kBlocks[i]))
-            return Fail("full-screen output does not show the frame");
-    }
+    if (sw != fw || sh != fh)
+        return Fail("window output is not the frame's size");
+    if (!windowed)
+        return CheckFullScreenPicture(display, shot, sw, sh, "shot");
+    for (size_t i = 0; i < shot.size(); ++i)
+        if ((shot[i] | 0xFF000000u) != frame[i])
+            return Fail("window shows other pixels than the frame");
     return true;
 }
 

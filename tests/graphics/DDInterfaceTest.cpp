@@ -5,6 +5,7 @@
 #include "app/OrvoAppBase.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
+#include "platform/Platform.h"
 
 using namespace Orvo;
 
@@ -204,38 +205,71 @@ TEST_F(DDInterfaceTest, RefreshRateIsKeptBetween60And100)
     }
 }
 
-TEST_F(DDInterfaceTest, WideFullScreenShowsTheMiddleRowsCentred)
+TEST_F(DDInterfaceTest, FullScreenScalesTheWholeBufferIntoTheDesktopWithItsAspect)
 {
-    mApp->mWidth = 1280;
-    mApp->mHeight = 800;
-    mApp->mWideScreen = true;
-    ASSERT_EQ(mDisplay->Init(kWindow, false), 0);
-    EXPECT_EQ(mDisplay->mWindowWidth, 1366);
-    EXPECT_EQ(mDisplay->mWindowHeight, 768);
-    EXPECT_EQ(mApp->mDisplayModeWidth, 1366);
-    EXPECT_EQ(mDisplay->mPresentationRect, Rect(0, 0, 1366, 768));
-    FillScreen([](int x, int y) { return uint32_t(((y & 0xFF) << 8) | (x & 0xFF)) | 0x800000u; });
-    Rect dirty(0, 0, 10, 10);
-    ASSERT_TRUE(mDisplay->Redraw(&dirty)); // the dirty rectangle is ignored
-    EXPECT_EQ(mApp->mSourceOffsetY, 32);
-    std::vector<uint32_t> frame;
-    int w = 0, h = 0;
-    ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
-    ASSERT_EQ(w, 1366);
-    ASSERT_EQ(h, 768);
-    auto at = [&](int x, int y) { return frame[size_t(y) * w + x]; };
-    EXPECT_EQ(at(42, 0), 0xFF000000u);
-    EXPECT_EQ(at(1323, 0), 0xFF000000u);
-    EXPECT_EQ(at(43, 0), 0xFF800000u | (32u << 8));          // buffer (0, 32)
-    EXPECT_EQ(at(1322, 767), 0xFF800000u | (31u << 8) | 255u); // buffer (1279, 799)
+    struct Case {
+        int appWidth, appHeight, desktopWidth, desktopHeight;
+        Rect shown;
+    } cases[] = {
+        {1280, 800, 1280, 800, Rect(0, 0, 1280, 800)},
+        {1280, 800, 1366, 768, Rect(68, 0, 1229, 768)},
+        {1280, 800, 1920, 1080, Rect(96, 0, 1728, 1080)},
+        {1280, 800, 1280, 1024, Rect(0, 112, 1280, 800)},
+        {1024, 768, 1920, 1080, Rect(240, 0, 1440, 1080)},
+        {1024, 768, 800, 600, Rect(0, 0, 800, 600)},
+    };
+    // The desktop size comes from the back end; headless lets the test choose it.
+    Platform::Shutdown();
+    ASSERT_TRUE(Platform::Startup(Platform::BackendKind::Headless));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.appWidth << "x" << c.appHeight << " on " << c.desktopWidth << "x"
+                                        << c.desktopHeight);
+        Platform::SetHeadlessDesktopSize(c.desktopWidth, c.desktopHeight);
+        mApp->mWidth = c.appWidth;
+        mApp->mHeight = c.appHeight;
+        mApp->mWideScreen = c.appWidth == 1280;
+        ASSERT_EQ(mDisplay->Init(kWindow, false), 0);
+        EXPECT_EQ(mDisplay->mWindowWidth, c.desktopWidth);
+        EXPECT_EQ(mDisplay->mWindowHeight, c.desktopHeight);
+        EXPECT_EQ(mApp->mDisplayModeWidth, c.desktopWidth);
+        EXPECT_EQ(mApp->mDisplayModeHeight, c.desktopHeight);
+        EXPECT_EQ(mApp->mWidth, c.appWidth);
+        EXPECT_EQ(mDisplay->mPresentationRect, c.shown);
+        FillScreen([](int x, int y) { return uint32_t(((y & 0xFF) << 8) | (x & 0xFF)) | 0x800000u; });
+        Rect dirty(0, 0, 10, 10);
+        ASSERT_TRUE(mDisplay->Redraw(&dirty)); // the dirty rectangle is ignored
+        EXPECT_EQ(mApp->mSourceOffsetY, 0);
+        std::vector<uint32_t> frame;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+        ASSERT_EQ(w, c.desktopWidth);
+        ASSERT_EQ(h, c.desktopHeight);
+        auto at = [&](int x, int y) { return frame[size_t(y) * w + x]; };
+        const Rect& r = c.shown;
+        // The buffer's corners land on the shown rectangle's corners; around it stays black.
+        EXPECT_EQ(at(r.mX, r.mY), 0xFF800000u);
+        const uint32_t last = 0xFF800000u | uint32_t(((c.appHeight - 1) & 0xFF) << 8) | uint32_t((c.appWidth - 1) & 0xFF);
+        EXPECT_EQ(at(r.mX + r.mWidth - 1, r.mY + r.mHeight - 1), last);
+        if (r.mX > 0) {
+            EXPECT_EQ(at(r.mX - 1, h / 2), 0xFF000000u);
+            EXPECT_EQ(at(r.mX + r.mWidth, h / 2), 0xFF000000u);
+        }
+        if (r.mY > 0) {
+            EXPECT_EQ(at(w / 2, r.mY - 1), 0xFF000000u);
+            EXPECT_EQ(at(w / 2, r.mY + r.mHeight), 0xFF000000u);
+        }
+        // Halfway across the shown rectangle is halfway across the buffer.
+        const uint32_t middle = at(r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
+        EXPECT_NEAR(int(middle & 0xFF), (c.appWidth / 2) & 0xFF, 2);
+        EXPECT_NEAR(int((middle >> 8) & 0xFF), (c.appHeight / 2) & 0xFF, 2);
+    }
+    Platform::SetHeadlessDesktopSize(1920, 1080);
+    Platform::Shutdown();
 }
 
-TEST_F(DDInterfaceTest, FullScreenOf1024IsTheModeWhateverTheDesktop)
+TEST_F(DDInterfaceTest, FullScreenFlipsOrBlitsOnATablet)
 {
-    DirectDrawGetConfig().desktopWidth = 2560;
     ASSERT_EQ(mDisplay->Init(kWindow, false), 0);
-    EXPECT_EQ(mDisplay->mWindowWidth, 1024);
-    EXPECT_EQ(mDisplay->mWindowHeight, 768);
     EXPECT_TRUE(mDisplay->HasGammaControl());
     ASSERT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
     EXPECT_EQ(DirectDrawCallCount("Flip"), 1);

@@ -8,6 +8,9 @@ target_link_libraries(platform_probe PRIVATE orvo_platform)
 add_executable(platform_sdl_window ${platform_programs}/platform_sdl_window.cpp)
 target_link_libraries(platform_sdl_window PRIVATE orvo_platform)
 
+add_executable(platform_desktop_saver ${platform_programs}/platform_desktop_saver.cpp)
+target_link_libraries(platform_desktop_saver PRIVATE orvo_platform)
+
 if(TARGET test_platform)
   add_dependencies(test_platform platform_probe)
   target_compile_definitions(test_platform PRIVATE ORVO_PLATFORM_PROBE="$<TARGET_FILE:platform_probe>")
@@ -23,6 +26,10 @@ if(XVFB_RUN)
   add_test(NAME platform_sdl_window_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:platform_sdl_window>)
   set_tests_properties(platform_sdl_window_xvfb PROPERTIES
     ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11" TIMEOUT 60)
+  # The desktop's screen saver and idle time, from the X server's screen-saver extension.
+  add_test(NAME platform_desktop_saver_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:platform_desktop_saver>)
+  set_tests_properties(platform_desktop_saver_xvfb PROPERTIES
+    ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
 endif()
 add_test(NAME platform_sdl_window_dummy COMMAND platform_sdl_window)
 set_tests_properties(platform_sdl_window_dummy PROPERTIES

@@ -134,6 +134,8 @@ protected:
     void SetUp() override
     {
         DirectDrawResetConfig();
+        // A desktop of the application's size: full screen is then shown one to one.
+        Platform::SetHeadlessDesktopSize(kWidth, kHeight);
         ASSERT_TRUE(Platform::Startup(Platform::BackendKind::Headless));
         WNDCLASSA windowClass{};
         windowClass.style = CS_DBLCLKS;
@@ -144,6 +146,7 @@ protected:
     void TearDown() override
     {
         Platform::Shutdown();
+        Platform::SetHeadlessDesktopSize(1920, 1080);
         DirectDrawResetConfig();
     }
 };
@@ -248,4 +251,90 @@ TEST_F(AppScreenModes, VideoMemoryDrawingSwapsTheScreenImage)
     EXPECT_TRUE(Near(At(frame, kSampleX, kSampleY), kBackdrop.ToInt())) << std::hex << At(frame, kSampleX, kSampleY);
     EXPECT_TRUE(Near(At(frame, kProbeX, kProbeY), app.mProbeBits[0]));
     app.Shutdown();
+}
+
+namespace {
+
+// A square that records where it was pressed, in its own coordinates.
+class Target : public Widget {
+public:
+    std::vector<std::pair<int, int>> mPresses;
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(250, 200, 10));
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    void MouseDown(int x, int y, int) override { mPresses.emplace_back(x, y); }
+};
+
+} // namespace
+
+TEST_F(AppScreenModes, FullScreenFillsEveryDesktopAndTheMouseFollowsTheScaling)
+{
+    struct Case {
+        int width, height;
+        int shownX, shownY, shownWidth, shownHeight;
+    } cases[] = {
+        {1280, 800, 106, 0, 1067, 800}, // 1024 x 768 shown 1.0417 times, bars at the sides
+        {1366, 768, 171, 0, 1024, 768},
+        {1920, 1080, 240, 0, 1440, 1080},
+        {1024, 1280, 0, 256, 1024, 768}, // a screen on its side: bars above and below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Platform::SetHeadlessDesktopSize(c.width, c.height);
+        ModesApp app;
+        app.MakeWindow();
+        app.SwitchScreenMode(false);
+        DDInterface* display = GetAppDisplay(&app);
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.width);
+        EXPECT_EQ(app.mDisplayModeWidth, c.width);
+        EXPECT_EQ(app.mDisplayModeHeight, c.height);
+        EXPECT_EQ(display->mPresentationRect, Rect(c.shownX, c.shownY, c.shownWidth, c.shownHeight));
+
+        Target target;
+        target.Resize(600, 500, 100, 80);
+        GetAppWidgetManager(&app)->AddWidget(&target);
+        app.mBackdrop->Invalidate();
+        target.Invalidate();
+        app.mWidgetManager->RedrawDirty();
+        app.PresentScreen(nullptr);
+        std::vector<uint32_t> frame;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+        ASSERT_EQ(w, c.width);
+        ASSERT_EQ(h, c.height);
+        // Where the target's middle is on the desktop: its logical place through the scaling.
+        const int sx = c.shownX + 650 * c.shownWidth / kWidth;
+        const int sy = c.shownY + 540 * c.shownHeight / kHeight;
+        EXPECT_TRUE(Near(frame[size_t(sy) * w + sx], Color(250, 200, 10).ToInt())) << std::hex << frame[size_t(sy) * w + sx];
+        EXPECT_TRUE(Near(frame[size_t(c.shownY + 2) * w + c.shownX + 2], kBackdrop.ToInt()));
+        if (c.shownX > 0) {
+            EXPECT_EQ(frame[size_t(h / 2) * w + c.shownX - 1] & 0xFFFFFFu, 0u);
+        }
+        if (c.shownY > 0) {
+            EXPECT_EQ(frame[size_t(c.shownY - 1) * w + w / 2] & 0xFFFFFFu, 0u);
+        }
+
+        // A press on the desktop where a point of the target shows lands on that point.
+        HWND window = app.mHWnd;
+        const std::pair<int, int> points[] = {{50, 40}, {3, 3}, {96, 76}};
+        for (const auto& [px, py] : points) {
+            const int dx = c.shownX + (600 + px) * c.shownWidth / kWidth;
+            const int dy = c.shownY + (500 + py) * c.shownHeight / kHeight;
+            SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(dx, dy));
+            SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(dx, dy));
+            SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(dx, dy));
+        }
+        app.ProcessDeferredMessages(false);
+        ASSERT_EQ(target.mPresses.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(target.mPresses[i].first, points[i].first, 1) << i;
+            EXPECT_NEAR(target.mPresses[i].second, points[i].second, 1) << i;
+        }
+
+        GetAppWidgetManager(&app)->RemoveWidget(&target);
+        app.Shutdown();
+    }
 }

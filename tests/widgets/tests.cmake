@@ -7,8 +7,19 @@ set(app_services_env
   "${ORVO_ISOLATED_HOME_BASE}"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/platform/lsan-desktop.supp")
 
+# Full screen on desktops of three shapes, read back from the display server.
+add_executable(app_fullscreen_run ${CMAKE_CURRENT_LIST_DIR}/programs/app_fullscreen_run.cpp)
+target_link_libraries(app_fullscreen_run PRIVATE orvo_widgets)
+
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
+  foreach(screen 1280x800 1366x768 1920x1080)
+    add_test(NAME app_fullscreen_run_${screen}
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_fullscreen_run>)
+    set_tests_properties(app_fullscreen_run_${screen} PROPERTIES
+      ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;ASAN_OPTIONS=detect_leaks=0"
+      TIMEOUT 60)
+  endforeach()
   add_test(NAME app_services_run_xvfb COMMAND ${XVFB_RUN} -a ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_services_run>)
   set_tests_properties(app_services_run_xvfb PROPERTIES
     ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)

@@ -186,12 +186,23 @@ public:
             Fail(std::string(when) + ": nothing presented");
             return;
         }
-        if (w != kWidth || h != kHeight) {
+        // Full screen, the frame is the desktop with the buffer scaled into the presentation.
+        DDInterface* display = GetAppDisplay(this);
+        const Rect shown = mWindowed ? Rect(0, 0, kWidth, kHeight) : display->mPresentationRect;
+        const int wantW = mWindowed ? kWidth : display->mWindowWidth;
+        const int wantH = mWindowed ? kHeight : display->mWindowHeight;
+        if (w != wantW || h != wantH || (!mWindowed && (w != GetSystemMetrics(SM_CXSCREEN) ||
+                                                         h != GetSystemMetrics(SM_CYSCREEN)))) {
             Fail(std::string(when) + ": presented " + std::to_string(w) + "x" + std::to_string(h));
             return;
         }
         ++mFramesChecked;
-        auto at = [&](int x, int y) { return frame[size_t(y) * size_t(w) + size_t(x)]; };
+        // The frame's pixel showing the middle of buffer pixel (x, y).
+        auto at = [&](int x, int y) {
+            const int fx = shown.mX + int((int64_t(x) * 2 + 1) * shown.mWidth / (2 * kWidth));
+            const int fy = shown.mY + int((int64_t(y) * 2 + 1) * shown.mHeight / (2 * kHeight));
+            return frame[size_t(fy) * size_t(w) + size_t(fx)];
+        };
         if (!Near(at(kSampleX, kSampleY), kAfter.ToInt()))
             Fail(std::string(when) + ": backdrop not in the clicked colour");
         for (int y = 0; y < kProbeSize; ++y) {

@@ -1,0 +1,113 @@
+// On a real X desktop: the desktop's saver is held off until the program allows it, the idle
+// time comes from the desktop, and a saver that starts asks the active window first, which can
+// refuse it. Exit code 0 on success.
+#include "platform/Clock.h"
+#include "platform/DesktopSaver.h"
+#include "platform/Platform.h"
+#include "platform/Window.h"
+
+#include <cstdio>
+
+namespace {
+
+int gAsked = 0;
+bool gAllow = false;
+
+LRESULT WindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l)
+{
+    if (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_SCREENSAVE) {
+        ++gAsked;
+        if (!gAllow)
+            return 0;
+    }
+    return DefWindowProcA(hwnd, message, w, l);
+}
+
+int Fail(const char* what)
+{
+    std::fprintf(stderr, "platform_desktop_saver: %s\n", what);
+    return 1;
+}
+
+void Pump(int ms)
+{
+    const DWORD start = GetTickCount();
+    MSG msg;
+    do {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        Sleep(10);
+    } while (GetTickCount() - start < DWORD(ms));
+}
+
+BOOL Query(UINT what)
+{
+    BOOL value = 0;
+    SystemParametersInfoA(what, 0, &value, 0);
+    return value;
+}
+
+} // namespace
+
+int main()
+{
+    using namespace Orvo::Platform;
+    if (!Startup(BackendKind::Sdl))
+        return Fail("no SDL back end");
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &WindowProc;
+    wc.lpszClassName = "SaverCheck";
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, "SaverCheck", "saver", WS_POPUP, 0, 0, 200, 150, nullptr);
+    if (!hwnd)
+        return Fail("no window");
+    ShowWindow(hwnd, SW_SHOW);
+    SetForegroundWindow(hwnd);
+    Pump(200);
+
+    UINT timeout = 0;
+    SystemParametersInfoA(SPI_GETSCREENSAVETIMEOUT, 0, &timeout, 0);
+    if (timeout == 0)
+        return Fail("the desktop reports no saver timeout");
+    if (Query(SPI_GETSCREENSAVEACTIVE))
+        return Fail("the saver counts as active while the program holds it off");
+
+    LASTINPUTINFO first, later;
+    if (!GetLastInputInfo(&first))
+        return Fail("no idle time from the desktop");
+    Pump(400);
+    if (!GetLastInputInfo(&later) || later.dwTime != first.dwTime) {
+        // Without input the last input stays where it was (within the clock's rounding).
+        if (int(later.dwTime - first.dwTime) > 20 || int(first.dwTime - later.dwTime) > 20)
+            return Fail("the last input moved without input");
+    }
+    if (GetTickCount() - later.dwTime < 350)
+        return Fail("the desktop's idle time does not grow");
+
+    AllowScreenSaver(true);
+    if (!Query(SPI_GETSCREENSAVEACTIVE))
+        return Fail("the saver is not active once allowed");
+
+    // Refused: the window is asked, and the saver is ended again.
+    if (!StartDesktopSaver())
+        return Fail("the saver could not be started");
+    Pump(300);
+    if (gAsked != 1)
+        return Fail("the window was not asked about the saver");
+    if (Query(SPI_GETSCREENSAVERRUNNING))
+        return Fail("a refused saver kept running");
+
+    // Let through: the saver runs.
+    gAllow = true;
+    StartDesktopSaver();
+    Pump(300);
+    if (gAsked != 2)
+        return Fail("the window was not asked the second time");
+    if (!Query(SPI_GETSCREENSAVERRUNNING))
+        return Fail("an allowed saver does not run");
+
+    DestroyWindow(hwnd);
+    Shutdown();
+    std::printf("platform_desktop_saver: ok\n");
+    return 0;
+}

@@ -1,0 +1,210 @@
+// Runs a wide application full screen on a real desktop and reads the screen back from the
+// display server: the whole buffer fills the screen centred with its aspect kept, black bars
+// beside or above it, and a click on the desktop where a widget shows reaches that widget at the
+// same point. Exits 0 when all of that held.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/OrvoAppBase.h"
+#include "graphics/Graphics.h"
+#include "platform/DesktopSaver.h"
+#include "platform/InputEvent.h"
+#include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
+#include "platform/Window.h"
+#include "widgets/AppServices.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
+
+using namespace Orvo;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+const Color kBackdrop(40, 90, 160);
+const Color kTarget(250, 200, 10);
+constexpr int kTargetX = 900, kTargetY = 600, kTargetW = 200, kTargetH = 120;
+
+std::vector<std::string> gFailures;
+
+void Fail(const std::string& why)
+{
+    std::fprintf(stderr, "app_fullscreen_run: %s\n", why.c_str());
+    gFailures.push_back(why);
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16}) {
+        int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -3 || d > 3)
+            return false;
+    }
+    return true;
+}
+
+class Block : public Widget {
+public:
+    Color mColor;
+    std::vector<std::pair<int, int>> mPresses;
+    explicit Block(Color color) : mColor(color) {}
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(mColor);
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    void MouseDown(int x, int y, int) override { mPresses.emplace_back(x, y); }
+};
+
+class FullScreenApp : public OrvoAppBase {
+public:
+    Block* mBackdrop = new Block(kBackdrop);
+    Block* mTarget = new Block(kTarget);
+    int mUpdates = 0;
+    // Where the buffer should show on the screen, worked out here on its own.
+    int mShownX = 0, mShownY = 0, mShownW = 0, mShownH = 0;
+    // Points of the target, in its own coordinates, that are clicked on the screen.
+    const std::vector<std::pair<int, int>> mPoints = {{100, 60}, {4, 4}, {195, 115}};
+
+    FullScreenApp()
+    {
+        mProductName = "AppFullScreenRun";
+        mRegistryKey = "Quorvane\\AppFullScreenRun";
+        mTitle = "Full screen check";
+        mWidth = kWidth;
+        mHeight = kHeight;
+        mWideScreen = true;
+        mWindowed = false;
+        mSkipCommandLine = true;
+        InstallAppServices(this);
+        WidgetManager* manager = GetAppWidgetManager(this);
+        mBackdrop->Resize(0, 0, kWidth, kHeight);
+        manager->AddWidget(mBackdrop);
+        mTarget->Resize(kTargetX, kTargetY, kTargetW, kTargetH);
+        manager->AddWidget(mTarget);
+    }
+    ~FullScreenApp() override
+    {
+        if (WidgetManager* manager = GetAppWidgetManager(this)) {
+            manager->RemoveWidget(mTarget);
+            manager->RemoveWidget(mBackdrop);
+        }
+        delete mTarget;
+        delete mBackdrop;
+    }
+
+    // A point of the buffer as the screen shows it.
+    int ScreenX(int x) const { return mShownX + (x * 2 + 1) * mShownW / (2 * kWidth); }
+    int ScreenY(int y) const { return mShownY + (y * 2 + 1) * mShownH / (2 * kHeight); }
+
+    void CheckScreen()
+    {
+        std::vector<uint32_t> screen;
+        int w = 0, h = 0;
+        if (!Platform::ReadScreenPixels(screen, w, h)) {
+            Fail("the screen could not be read");
+            return;
+        }
+        if (w != GetSystemMetrics(SM_CXSCREEN) || h != GetSystemMetrics(SM_CYSCREEN) || w != mDisplayModeWidth ||
+            h != mDisplayModeHeight)
+            Fail("the screen is " + std::to_string(w) + "x" + std::to_string(h) + ", the application was told " +
+                 std::to_string(mDisplayModeWidth) + "x" + std::to_string(mDisplayModeHeight));
+        if (int64_t(w) * kHeight <= int64_t(h) * kWidth) {
+            mShownW = w;
+            mShownH = int((int64_t(kHeight) * w * 2 + kWidth) / (int64_t(kWidth) * 2));
+        } else {
+            mShownH = h;
+            mShownW = int((int64_t(kWidth) * h * 2 + kHeight) / (int64_t(kHeight) * 2));
+        }
+        mShownX = (w - mShownW) / 2;
+        mShownY = (h - mShownH) / 2;
+        auto at = [&](int x, int y) { return screen[size_t(y) * size_t(w) + size_t(x)]; };
+        struct Probe {
+            const char* what;
+            int x, y; // on the screen
+            uint32_t want;
+        } probes[] = {
+            {"buffer's top left", ScreenX(0), ScreenY(0), kBackdrop.ToInt()},
+            {"buffer's bottom right", ScreenX(kWidth - 1), ScreenY(kHeight - 1), kBackdrop.ToInt()},
+            {"target's middle", ScreenX(kTargetX + kTargetW / 2), ScreenY(kTargetY + kTargetH / 2), kTarget.ToInt()},
+            {"target's top left", ScreenX(kTargetX), ScreenY(kTargetY), kTarget.ToInt()},
+            {"left of the target", ScreenX(kTargetX - 1), ScreenY(kTargetY + 5), kBackdrop.ToInt()},
+            {"left bar", mShownX - 1, h / 2, 0xFF000000u},
+            {"right bar", mShownX + mShownW, h / 2, 0xFF000000u},
+            {"top bar", w / 2, mShownY - 1, 0xFF000000u},
+            {"bottom bar", w / 2, mShownY + mShownH, 0xFF000000u},
+        };
+        for (const Probe& p : probes) {
+            if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h)
+                continue; // no bar on that side
+            if (!Near(at(p.x, p.y), p.want)) {
+                char text[200];
+                std::snprintf(text, sizeof text, "%s: screen (%d, %d) shows %08x, want %08x", p.what, p.x, p.y,
+                              at(p.x, p.y), p.want);
+                Fail(text);
+            }
+        }
+    }
+
+    void UpdateFrame() override
+    {
+        OrvoAppBase::UpdateFrame();
+        ++mUpdates;
+        if (mUpdates == 25) {
+            CheckScreen();
+            // The pointer goes where the desktop shows each point, and is pressed there.
+            for (const auto& [px, py] : mPoints) {
+                const int x = ScreenX(kTargetX + px), y = ScreenY(kTargetY + py);
+                SetCursorPos(x, y);
+                for (Platform::InputKind kind :
+                     {Platform::InputKind::MouseMove, Platform::InputKind::MouseDown, Platform::InputKind::MouseUp})
+                    Platform::InjectInput(mHWnd, Platform::InputEvent::At(kind, x, y, 1));
+            }
+        } else if (mUpdates == 45) {
+            for (int key : {VK_MENU, VK_F4})
+                Platform::InjectInput(mHWnd, Platform::InputEvent::Key(Platform::InputKind::KeyDown, key));
+            for (int key : {VK_F4, VK_MENU})
+                Platform::InjectInput(mHWnd, Platform::InputEvent::Key(Platform::InputKind::KeyUp, key));
+        }
+    }
+};
+
+} // namespace
+
+int main()
+{
+    if (!Platform::Startup(Platform::BackendKind::Sdl)) {
+        std::fprintf(stderr, "app_fullscreen_run: no desktop\n");
+        return 1;
+    }
+    {
+        FullScreenApp app;
+        const std::filesystem::path folder = std::filesystem::path(app.GetSettingsPath()).parent_path();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        app.RegistryWriteBoolean("Is3D", false);
+        app.Init();
+        if (!app.mHWnd || app.mWindowed)
+            Fail("no full-screen window");
+        app.Start();
+        if (app.mUpdates < 45)
+            Fail("the loop stopped after " + std::to_string(app.mUpdates) + " updates");
+        if (app.mTarget->mPresses.size() != app.mPoints.size())
+            Fail("the target saw " + std::to_string(app.mTarget->mPresses.size()) + " presses");
+        for (size_t i = 0; i < app.mTarget->mPresses.size() && i < app.mPoints.size(); ++i) {
+            const auto [gx, gy] = app.mTarget->mPresses[i];
+            const auto [wx, wy] = app.mPoints[i];
+            if (gx < wx - 1 || gx > wx + 1 || gy < wy - 1 || gy > wy + 1)
+                Fail("press " + std::to_string(i) + " reached the target at " + std::to_string(gx) + "," +
+                     std::to_string(gy) + ", want " + std::to_string(wx) + "," + std::to_string(wy));
+        }
+    }
+    Platform::Shutdown();
+    if (!gFailures.empty())
+        return 1;
+    std::printf("app_fullscreen_run: ok\n");
+    return 0;
+}
