@@ -1,23 +1,28 @@
 #include "app/AtomicFile.h"
 
+#include "app/AppSystem.h"
+#include "platform/Files.h"
+
 #include <cstdio>
 
 namespace Orvo {
 
-bool WriteFileThroughTemp(const std::string& path, const void* data, size_t size)
+namespace {
+
+bool Exists(const std::string& path)
 {
-    std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    std::fclose(f);
+    return true;
+}
+
+} // namespace
+
+bool WriteFileThroughTemp(const std::string& path, const void* data, size_t size)
+{
+    return FileReplaceDurably(path, data, size);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
@@ -37,6 +42,24 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
     }
     std::fclose(f);
     return ok;
+}
+
+std::string KeepDamagedFileAside(const std::string& path, const std::string& reason)
+{
+    std::string aside;
+    for (int n = 1; n < 1000; ++n) {
+        std::string candidate = path + ".damaged" + (n > 1 ? std::to_string(n) : "");
+        if (!Exists(candidate)) {
+            aside = candidate;
+            break;
+        }
+    }
+    if (!aside.empty() && FileRenameDurably(path, aside)) {
+        AppOutputDebugString(path + " is damaged (" + reason + "); kept as " + aside + "\n");
+        return aside;
+    }
+    AppOutputDebugString(path + " is damaged (" + reason + ") and could not be moved aside\n");
+    return "";
 }
 
 } // namespace Orvo

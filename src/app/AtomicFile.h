@@ -8,11 +8,18 @@
 
 namespace Orvo {
 
-// Writes the bytes to path + ".tmp" and renames that over path; on any failure the temporary
-// file is removed and false returned.
+// Writes the bytes to path + ".tmp", pushes them to the disk, renames that over path and pushes
+// the folder's new entry to the disk, so even a power loss leaves either the old or the new
+// file. On a failure before the rename the temporary file is removed and false returned.
 bool WriteFileThroughTemp(const std::string& path, const void* data, size_t size);
 
 // Appends the whole file to bytes; false when it cannot be opened or a read fails.
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes);
+
+// A file the program keeps but cannot read is renamed to path + ".damaged" (".damaged2",
+// ".damaged3", ... when that name is taken), so the next save cannot overwrite what the player
+// had, and the log gets the path, the reason and the new name. Returns the new name, or "" when
+// the file could not be moved (the log says so too).
+std::string KeepDamagedFileAside(const std::string& path, const std::string& reason);
 
 } // namespace Orvo

@@ -1,5 +1,7 @@
 #include "app/PakInterface.h"
 
+#include "app/AppSystem.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -167,16 +169,25 @@ std::string NormalizePakPath(const char* path, const std::string& currentDir)
     return out;
 }
 
+bool PakInterface::ReportDamage(const std::string& path, const std::string& what)
+{
+    const std::string line = "Archive " + path + " is damaged: " + what;
+    Orvo::AppOutputDebugString(line + "\n");
+    mArchiveDamage += line + "\n";
+    return false;
+}
+
 bool PakInterface::AddArchive(const std::string& path)
 {
     const uint8_t* view = nullptr;
     uint64_t fileSize = 0;
+    // A missing archive is a set-up with loose files; only a damaged one is reported.
     if (!Orvo::MapFileReadOnly(path, &view, &fileSize))
         return false;
     // Records hold 32-bit offsets and sizes.
     if (fileSize > uint64_t(INT32_MAX)) {
         Orvo::UnmapFile(view, fileSize);
-        return false;
+        return ReportDamage(path, "it is larger than 2 GB");
     }
     mArchives.push_back(MappedArchive{view, fileSize});
     MappedArchive* archive = &mArchives.back();
@@ -190,11 +201,12 @@ bool PakInterface::AddArchive(const std::string& path)
 
     ViewReader in(view, fileSize);
     if (!in.Has(8))
-        return false;
+        return ReportDamage(path, "it is " + std::to_string(fileSize) + " bytes long, shorter than its 8-byte header");
     if (in.U32() != kPakMagic)
-        return false;
-    if (in.U32() != kPakVersion)
-        return false;
+        return ReportDamage(path, "it does not start with the archive signature");
+    const uint32_t version = in.U32();
+    if (version != kPakVersion)
+        return ReportDamage(path, "its version is " + std::to_string(version) + ", not " + std::to_string(kPakVersion));
 
     struct Pending {
         std::string mName;
@@ -204,10 +216,13 @@ bool PakInterface::AddArchive(const std::string& path)
     };
     std::vector<Pending> pending;
     uint64_t offset = 0;
+    bool ended = false;
     while (in.Has(1)) {
         uint8_t flags = in.Byte();
-        if (flags & kPakEndFlag)
+        if (flags & kPakEndFlag) {
+            ended = true;
             break;
+        }
         if (!in.Has(1))
             break;
         uint8_t nameLength = in.Byte();
@@ -227,12 +242,20 @@ bool PakInterface::AddArchive(const std::string& path)
         pending.push_back(std::move(e));
     }
     const uint64_t dataStart = in.mPos;
+    // The archive stays in use with what it still holds, but the loss is reported.
+    if (!ended)
+        ReportDamage(path, "its directory is cut off after " + std::to_string(pending.size()) + " entries");
 
+    size_t lost = 0;
+    std::string firstLost;
     for (const Pending& e : pending) {
         // Entries whose data would run past the end of the file are refused.
         uint64_t start = dataStart + e.mOffset;
-        if (start > fileSize || e.mSize > fileSize - start)
+        if (start > fileSize || e.mSize > fileSize - start) {
+            if (lost++ == 0)
+                firstLost = e.mName;
             continue;
+        }
         PakRecord& r = mEntries[UpperAscii(e.mName)];
         r.mArchive = archive;
         r.mName = e.mName;
@@ -240,6 +263,9 @@ bool PakInterface::AddArchive(const std::string& path)
         r.mStart = int32_t(start);
         r.mSize = int32_t(e.mSize);
     }
+    if (lost)
+        ReportDamage(path, std::to_string(lost) + " of its " + std::to_string(pending.size()) +
+                               " files run past its end (the first is " + firstLost + "); it is probably cut off");
     return true;
 }
 

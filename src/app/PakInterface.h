@@ -74,7 +74,13 @@ public:
     PakInterface(const PakInterface&) = delete;
     PakInterface& operator=(const PakInterface&) = delete;
 
+    // False when the file cannot be mapped or is not a readable archive; a damaged archive
+    // (and one that loads but lost entries to damage) is logged with its path and what is
+    // wrong, and the text is kept for ArchiveDamage().
     bool AddArchive(const std::string& path);
+    // One line per damaged archive added so far ("" when none): for error messages about
+    // files that should have come from them.
+    const std::string& ArchiveDamage() const { return mArchiveDamage; }
 
     PakFileHandle* Open(const char* path, const char* mode) override;
     int Close(PakFileHandle* handle) override;
@@ -94,6 +100,9 @@ public:
 
 private:
     bool FindInArchives(PakFindHandle* find, Orvo::FindData* data);
+    bool ReportDamage(const std::string& path, const std::string& what);
+
+    std::string mArchiveDamage;
 };
 
 // The lookup form of a path: relative to the working folder when it starts with it, separators

@@ -67,25 +67,27 @@ bool SettingsStore::Load(const std::string& path)
         return false;
     if (bytes.empty())
         return true; // an empty file is a valid empty store
+    // A damaged file is moved aside, so the next save starts a fresh one without destroying it.
+    auto damaged = [&](const std::string& reason) {
+        mValues.clear();
+        KeepDamagedFileAside(path, reason);
+        return false;
+    };
     if (bytes.size() < 8)
-        return false;
+        return damaged("shorter than its 8-byte header");
     if (GetU32(bytes.data()) != Checksum(bytes.data() + 4, bytes.size() - 4))
-        return false;
+        return damaged("its checksum does not match");
 
     int32_t count = static_cast<int32_t>(GetU32(bytes.data() + 4));
     size_t pos = 8;
     for (int32_t i = 0; i < count; ++i) {
-        if (bytes.size() - pos < 2) {
-            mValues.clear();
-            return false;
-        }
+        if (bytes.size() - pos < 2)
+            return damaged("entry " + std::to_string(i + 1) + " of " + std::to_string(count) + " is missing");
         size_t keyLen = bytes[pos];
         size_t valueLen = bytes[pos + 1];
         pos += 2;
-        if (bytes.size() - pos < keyLen + valueLen) {
-            mValues.clear();
-            return false;
-        }
+        if (bytes.size() - pos < keyLen + valueLen)
+            return damaged("entry " + std::to_string(i + 1) + " runs past the end of the file");
         std::string key(reinterpret_cast<const char*>(&bytes[pos]), keyLen);
         pos += keyLen;
         std::string value(reinterpret_cast<const char*>(&bytes[pos]), valueLen);

@@ -131,6 +131,9 @@ void ApplyMapFile(std::string& report, const MapFileTables& tables)
                                         offset - line->first.second);
         }
         report.replace(p - 4, 13, replacement);
+        // Scanning goes on after the replacement: a name that itself looks like an address
+        // would otherwise be replaced again, and one holding its own address without end.
+        p = p - 4 + replacement.size() - 1;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -234,6 +235,72 @@ void FileFindClose(FileSearch* search)
     if (search->mDir)
         ::closedir(search->mDir);
     delete search;
+}
+
+namespace {
+
+bool FileSyncToDisk(std::FILE* file)
+{
+    if (!file || std::fflush(file) != 0)
+        return false;
+    int rc;
+    do
+        rc = ::fsync(::fileno(file));
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool FolderSyncToDisk(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int rc;
+    do
+        rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    // Some file systems cannot sync a folder; the rename is still as durable as they allow.
+    const bool ok = rc == 0 || errno == EINVAL || errno == ENOTSUP;
+    ::close(fd);
+    return ok;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+bool FileReplaceDurably(const std::string& path, const void* data, size_t size)
+{
+    const std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    // The data must be on the disk before the new name points at it, or a power loss can
+    // leave an empty file under the final name.
+    ok = ok && FileSyncToDisk(f);
+    ok = (std::fclose(f) == 0) && ok;
+    if (ok)
+        ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return FolderSyncToDisk(FolderOf(path));
+}
+
+bool FileRenameDurably(const std::string& from, const std::string& to)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        return false;
+    FolderSyncToDisk(FolderOf(to));
+    return true;
 }
 
 bool FileDelete(const std::string& path)

@@ -52,6 +52,14 @@ std::FILE* OpenLooseFile(const char* path, const char* mode);
 std::string ResolveLoosePath(const std::string& path);
 
 bool FileDelete(const std::string& path);
+
+// Replaces the file's contents so that even a crash or a power loss leaves either the old or
+// the new file: the bytes go to path + ".tmp", which is pushed to the disk, renamed over path,
+// and the folder's new entry is pushed to the disk too. On a failure before the rename the
+// temporary file is removed and the old file is untouched; false on any failure.
+bool FileReplaceDurably(const std::string& path, const void* data, size_t size);
+// Renames a file and pushes the folder's entries to the disk.
+bool FileRenameDurably(const std::string& from, const std::string& to);
 bool FileRemoveDir(const std::string& path);
 bool FileMakeDir(const std::string& path);
 std::string FileCurrentDir();

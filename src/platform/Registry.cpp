@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/Files.h"
 #include "platform/Folders.h"
 
 #include <cctype>
@@ -139,21 +140,14 @@ bool Save(const Hive& hive)
         return false;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (const auto& [keyPath, key] : hive) {
-            out << '[' << Hex(keyPath) << "]\n";
-            for (const auto& [lower, named] : key.values)
-                out << Hex(named.first) << '=' << named.second.type << ':' << Hex(named.second.data) << '\n';
-        }
-        if (!out.flush())
-            return false;
+    std::ostringstream out;
+    for (const auto& [keyPath, key] : hive) {
+        out << '[' << Hex(keyPath) << "]\n";
+        for (const auto& [lower, named] : key.values)
+            out << Hex(named.first) << '=' << named.second.type << ':' << Hex(named.second.data) << '\n';
     }
-    std::filesystem::rename(temp, path, error);
-    return !error;
+    const std::string text = out.str();
+    return Orvo::FileReplaceDurably(path, text.data(), text.size());
 }
 
 HKEY NewHandle(const std::string& path)

@@ -3,6 +3,7 @@
 #include "app/PakInterface.h"
 #include "platform/J2KCodec.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -170,13 +171,23 @@ Image* ReadTGAImage(const std::string& path)
     long skip = idLength;
     if (colorMapType != 0)
         skip += static_cast<long>(colorMapLength) * ((colorMapEntryBits + 7) / 8);
-    if (skip > 0 && PakSeek(file.Get(), 18 + skip, SEEK_SET) != 0)
+    // A file shorter than its pixel data is refused before the picture is allocated, so a
+    // few header bytes cannot ask for a quarter of a gigabyte.
+    if (PakSeek(file.Get(), 0, SEEK_END) != 0)
         return nullptr;
-    Image* image = AllocImage(width, height);
+    const long fileSize = PakTell(file.Get());
+    const int64_t pixelBytes = static_cast<int64_t>(width) * height * 4;
+    if (fileSize < 18 + skip || fileSize - (18 + skip) < pixelBytes)
+        return nullptr;
+    if (PakSeek(file.Get(), 18 + skip, SEEK_SET) != 0)
+        return nullptr;
+    Image* image = AllocImage(width, height, false);
     if (!image)
         return nullptr;
-    // A file shorter than its pixel data leaves the rest of the picture zero.
-    PakRead(image->mBits, 4, width * height, file.Get());
+    if (PakRead(image->mBits, 4, width * height, file.Get()) != width * height) {
+        delete image;
+        return nullptr;
+    }
     return image;
 }
 
@@ -296,11 +307,56 @@ public:
         int minCodeSize = ReadByte();
         if (minCodeSize < 0 || minCodeSize > 11)
             return nullptr;
+        // A size the rest of the file could not fill even at the best possible compression is
+        // refused before the picture is allocated.
+        if (static_cast<int64_t>(width) * height > MostPixelsFrom(mSize - mPos, minCodeSize))
+            return nullptr;
         Image* image = AllocImage(width, height);
         if (!image)
             return nullptr;
         DecodePixels(image, table, transparent, minCodeSize, interlaced);
         return image;
+    }
+
+    // The most pixels LZW data of the given size can yield: after a clear the i-th code gives
+    // at most i + 1 pixels (it names at most the entry made by the code before it, one longer),
+    // codes are at least as wide as the code size in force, and a clear is needed once the table
+    // holds 4096 entries. Sub-block length bytes are counted as data, which only loosens it.
+    static int64_t MostPixelsFrom(size_t bytes, int minCodeSize)
+    {
+        const int clear = 1 << minCodeSize;
+        const int64_t bits = static_cast<int64_t>(std::min<size_t>(bytes, size_t(1) << 40)) * 8;
+        // One table's run from a clear to full, its code sizes grown exactly as the decoder
+        // grows them: its bits (the clear code included, at the widest) and pixels.
+        auto run = [&](int64_t budget, int64_t& pixels) {
+            int codeSize = minCodeSize + 1;
+            int mask = (1 << codeSize) - 1;
+            int next = clear + 2;
+            int64_t used = 12;
+            pixels = 0;
+            for (int64_t i = 0; next < 4096; ++i) {
+                if (used + codeSize > budget)
+                    break;
+                used += codeSize;
+                pixels += i + 1;
+                if (i > 0) {
+                    ++next;
+                    if ((next & mask) == 0 && next < 4096) {
+                        ++codeSize;
+                        mask += next;
+                    }
+                }
+            }
+            return used;
+        };
+        int64_t fullPixels = 0;
+        const int64_t fullBits = run(INT64_MAX, fullPixels);
+        // The first run needs no clear before it.
+        const int64_t budget = bits + 12;
+        const int64_t fullRuns = budget / fullBits;
+        int64_t restPixels = 0;
+        run(budget - fullRuns * fullBits, restPixels);
+        return fullRuns * fullPixels + restPixels;
     }
 
 private:

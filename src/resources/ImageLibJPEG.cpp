@@ -75,6 +75,21 @@ void SkipInputData(j_decompress_ptr cinfo, long count)
 
 void TermSource(j_decompress_ptr) {}
 
+// Every 8 x 8 block a Huffman-coded file stores takes at least one bit (a DC difference code)
+// per scan that covers it, so no real file holds more than 512 pixels per byte; a header asking
+// for more describes data that is not there, and decoding it would cost time and memory for
+// nothing.
+constexpr int64_t kMaxPixelsPerByte = 512;
+// Progressive files use about ten scans; each scan walks the whole picture.
+constexpr int kMaxScans = 100;
+
+void CountScans(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+        ERREXIT(cinfo, JERR_BAD_PROGRESSION);
+}
+
 } // namespace
 
 Image* ReadJPEGImage(const std::string& path)
@@ -107,10 +122,20 @@ Image* ReadJPEGImage(const std::string& path)
     src->pub.next_input_byte = nullptr;
     cinfo.src = &src->pub;
 
+    long fileSize = 0;
+    if (PakSeek(file, 0, SEEK_END) == 0)
+        fileSize = PakTell(file);
+    if (PakSeek(file, 0, SEEK_SET) != 0 || fileSize < 0)
+        fileSize = 0;
+    jpeg_progress_mgr scans = {};
+    scans.progress_monitor = CountScans;
+    cinfo.progress = &scans;
+
     jpeg_read_header(&cinfo, TRUE);
+    const int64_t pixels = static_cast<int64_t>(cinfo.image_width) * cinfo.image_height;
     if (cinfo.image_width > static_cast<JDIMENSION>(kMaxImageSide) ||
-        cinfo.image_height > static_cast<JDIMENSION>(kMaxImageSide) ||
-        static_cast<int64_t>(cinfo.image_width) * cinfo.image_height > kMaxImagePixels)
+        cinfo.image_height > static_cast<JDIMENSION>(kMaxImageSide) || pixels > kMaxImagePixels ||
+        pixels > kMaxPixelsPerByte * fileSize)
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
     // Grey stays grey; every other colour space is converted to RGB by the library, or refused
     // by it when it has no conversion (CMYK).

@@ -1,5 +1,6 @@
 #include "resources/ResourceManager.h"
 
+#include "app/PakInterface.h"
 #include "app/Paths.h"
 #include "app/Strings.h"
 #include "graphics/DDImage.h"
@@ -20,6 +21,18 @@
 namespace Orvo {
 
 namespace {
+
+// A manifest missing from a damaged archive is first of all a damaged archive: the message
+// says so, naming it and what is wrong.
+std::string ArchiveDamageNote()
+{
+    if (!gPakInterface || gPakInterface->ArchiveDamage().empty())
+        return "";
+    std::string note = gPakInterface->ArchiveDamage();
+    while (!note.empty() && note.back() == '\n')
+        note.pop_back();
+    return "\n" + note;
+}
 
 // A comma-separated list: a number at the start and one after every ','.
 std::vector<int> ReadIntList(const std::string& text)
@@ -193,7 +206,7 @@ bool ResourceManager::ParseResourcesFile(const std::string& file)
 {
     mXMLParser.reset(new XMLParser);
     if (!mXMLParser->OpenFile(file))
-        Fail("Resource file not found: " + file);
+        Fail("Resource file not found: " + file + ArchiveDamageNote());
 
     XMLElement element;
     while (!mXMLParser->HasFailed()) {

@@ -106,7 +106,7 @@ uint8_t* DSoundManager::CreateLockedBuffer(int id, int channels, int rate, int b
     format.nChannels = WORD(channels);
     format.nSamplesPerSec = DWORD(rate);
     format.wBitsPerSample = WORD(bits);
-    format.nBlockAlign = WORD(channels * bits / 8);
+    format.nBlockAlign = WORD(int64_t(channels) * bits / 8);
     format.nAvgBytesPerSec = DWORD(uint64_t(rate) * format.nBlockAlign);
     DSBUFFERDESC desc{kDSBufferDescSize, kEffectBufferFlags, length, 0, &format};
     if (FAILED(mDirectSound->CreateSoundBuffer(&desc, &mSlots[id].mBuffer, nullptr))) {

@@ -342,6 +342,50 @@ TEST_F(PakArchiveTest, LyingDirectoryEntriesAreRefused)
     EXPECT_EQ(ReadEntry("b"), "<missing>");
 }
 
+TEST_F(PakArchiveTest, DamagedArchivesAreReportedWithTheirPathAndWhatIsWrong)
+{
+    const std::string twoEntries = PakTest::Header() + PakTest::DirEntry("a", 2) + PakTest::DirEntry("b", 4);
+    struct Case {
+        const char* mWhat;
+        std::string mBytes;
+        bool mAdded;
+        const char* mReason; // null: a sound archive, nothing reported
+    } cases[] = {
+        {"sound", PakTest::Archive({{"x", "1"}}), true, nullptr},
+        {"empty file", "", false, "0 bytes long, shorter than its 8-byte header"},
+        {"wrong magic", PakTest::Archive({{"m", "x"}}, 0x12345678), false, "does not start with the archive signature"},
+        {"unscrambled", PakTest::PlainArchive({{"u", "x"}}), false, "does not start with the archive signature"},
+        {"version 3", PakTest::Archive({{"v", "x"}}, kPakMagic, 3), false, "its version is 3, not 0"},
+        {"directory cut off", PakTest::Scramble(twoEntries.substr(0, twoEntries.size() - 5)), true,
+         "its directory is cut off after 1 entries"},
+        {"data cut off", PakTest::Scramble(twoEntries + char(kPakEndFlag) + "aab"), true,
+         "1 of its 2 files run past its end (the first is b)"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        PakInterface pak;
+        const std::string path = mDir.File("d" + std::to_string(i++) + ".pak");
+        mDir.Write(fs::path(path).filename().string(), c.mBytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(pak.AddArchive(path), c.mAdded);
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (!c.mReason) {
+            EXPECT_EQ(pak.ArchiveDamage(), "");
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        const std::string line = "Archive " + path + " is damaged: ";
+        EXPECT_NE(pak.ArchiveDamage().find(line), std::string::npos) << pak.ArchiveDamage();
+        EXPECT_NE(pak.ArchiveDamage().find(c.mReason), std::string::npos) << pak.ArchiveDamage();
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+    }
+    // No archive at all is a set-up with loose files, not damage.
+    PakInterface pak;
+    EXPECT_FALSE(pak.AddArchive(mDir.File("missing.pak")));
+    EXPECT_EQ(pak.ArchiveDamage(), "");
+}
+
 TEST_F(PakArchiveTest, FindListsArchiveEntriesInKeyOrderThenDiskFiles)
 {
     ASSERT_TRUE(Add("a.pak", PakTest::Archive({{"Data\\b.png", "bb", 1234},

@@ -64,7 +64,7 @@ TEST(SettingsStore, EntriesAreWrittenInKeyOrderAndRoundTrip)
     EXPECT_EQ(back.Values(), store.Values());
 }
 
-TEST(SettingsStore, BadFilesLoadAsEmptyStoreWithFalse)
+TEST(SettingsStore, BadFilesLoadAsEmptyStoreWithFalseAndAreKeptAside)
 {
     std::string entry = std::string("\x02\x01" "ab1", 5);
     struct Case {
@@ -72,19 +72,23 @@ TEST(SettingsStore, BadFilesLoadAsEmptyStoreWithFalse)
         std::string bytes;
         bool ok;
         const char* abValue;
+        const char* reason; // logged for a damaged file
     } cases[] = {
-        {"empty file is a valid empty store", "", true, ""},
-        {"good file", WithChecksum(Word(1) + entry), true, "1"},
-        {"checksum off by one bit", [&] { std::string s = WithChecksum(Word(1) + entry); s[0] ^= 1; return s; }(), false, ""},
-        {"shorter than the header", std::string("\x01\x02\x03", 3), false, ""},
-        {"count past the end", WithChecksum(Word(2) + entry), false, ""},
-        {"huge count", WithChecksum(Word(0x7FFFFFFF) + entry), false, ""},
-        {"key length past the end", WithChecksum(Word(1) + std::string("\x09\x01" "ab1", 5)), false, ""},
-        {"value length past the end", WithChecksum(Word(1) + std::string("\x02\xFF" "ab1", 5)), false, ""},
-        {"negative count means none", WithChecksum(Word(0xFFFFFFFF) + entry), true, ""},
+        {"empty file is a valid empty store", "", true, "", nullptr},
+        {"good file", WithChecksum(Word(1) + entry), true, "1", nullptr},
+        {"checksum off by one bit", [&] { std::string s = WithChecksum(Word(1) + entry); s[0] ^= 1; return s; }(), false, "",
+         "checksum"},
+        {"shorter than the header", std::string("\x01\x02\x03", 3), false, "", "shorter than its 8-byte header"},
+        {"count past the end", WithChecksum(Word(2) + entry), false, "", "entry 2 of 2 is missing"},
+        {"huge count", WithChecksum(Word(0x7FFFFFFF) + entry), false, "", "entry 2 of 2147483647 is missing"},
+        {"key length past the end", WithChecksum(Word(1) + std::string("\x09\x01" "ab1", 5)), false, "",
+         "entry 1 runs past the end"},
+        {"value length past the end", WithChecksum(Word(1) + std::string("\x02\xFF" "ab1", 5)), false, "",
+         "entry 1 runs past the end"},
+        {"negative count means none", WithChecksum(Word(0xFFFFFFFF) + entry), true, "", nullptr},
         {"a key met twice keeps its last value",
-         WithChecksum(Word(2) + entry + std::string("\x02\x01" "ab2", 5)), true, "2"},
-        {"truncated file", WithChecksum(Word(1) + entry).substr(0, 10), false, ""},
+         WithChecksum(Word(2) + entry + std::string("\x02\x01" "ab2", 5)), true, "2", nullptr},
+        {"truncated file", WithChecksum(Word(1) + entry).substr(0, 10), false, "", "checksum"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,10 +96,44 @@ TEST(SettingsStore, BadFilesLoadAsEmptyStoreWithFalse)
         dir.Write("settings.dat", c.bytes);
         SettingsStore store;
         store.Set("stale", "x");
+        testing::internal::CaptureStderr();
         EXPECT_EQ(store.Load(dir.File("settings.dat")), c.ok);
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(store.Get("ab"), c.abValue);
         EXPECT_EQ(store.Get("stale"), "");
+        if (c.ok) {
+            EXPECT_EQ(dir.Read("settings.dat"), c.bytes);
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        // The damaged file is moved out of the way of the next save, bytes unchanged, and the
+        // log names it, says why and where it went.
+        EXPECT_FALSE(std::filesystem::exists(dir.File("settings.dat")));
+        EXPECT_EQ(dir.Read("settings.dat.damaged"), c.bytes);
+        EXPECT_NE(log.find(dir.File("settings.dat")), std::string::npos) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_NE(log.find("settings.dat.damaged"), std::string::npos) << log;
     }
+}
+
+TEST(SettingsStore, ASecondDamagedFileDoesNotReplaceTheFirstKeptAside)
+{
+    OrvoTest::TempDir dir;
+    SettingsStore store;
+    for (const char* bytes : {"first", "second", "third"}) {
+        dir.Write("settings.dat", bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(store.Load(dir.File("settings.dat")));
+        testing::internal::GetCapturedStderr();
+        // The store's next save writes a fresh file beside the kept ones.
+        store.Set("a", "1");
+        ASSERT_TRUE(store.Save(dir.File("settings.dat")));
+        ASSERT_TRUE(store.Load(dir.File("settings.dat")));
+        EXPECT_EQ(store.Get("a"), "1");
+    }
+    EXPECT_EQ(dir.Read("settings.dat.damaged"), "first");
+    EXPECT_EQ(dir.Read("settings.dat.damaged2"), "second");
+    EXPECT_EQ(dir.Read("settings.dat.damaged3"), "third");
 }
 
 TEST(SettingsStore, LoadFailsWithoutFileOrPath)

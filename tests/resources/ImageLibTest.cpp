@@ -264,3 +264,126 @@ TEST(ImageLib, J2KNeedsTheCodec)
     std::unique_ptr<ImageLib::Image> image(ImageLib::ReadJ2KImage(dir.File("c.j2k")));
     ExpectPicture(image.get(), ResTest::MakeTestPicture(), 0);
 }
+
+namespace {
+
+// A GIF of one colour at the best compression LZW allows: after a first literal every code is
+// the entry about to be made, each one pixel longer than the code before. n codes give
+// n (n + 1) / 2 pixels; the code widths grow exactly as the reader grows them.
+std::string MostCompressedGif(int codes, int width, int height)
+{
+    const int minCodeSize = 2;
+    const int clear = 1 << minCodeSize;
+    std::string data;
+    uint32_t acc = 0;
+    int bits = 0;
+    auto put = [&](int code, int size) {
+        acc |= static_cast<uint32_t>(code) << bits;
+        bits += size;
+        while (bits >= 8) {
+            data.push_back(static_cast<char>(acc & 0xFF));
+            acc >>= 8;
+            bits -= 8;
+        }
+    };
+    int size = minCodeSize + 1;
+    int mask = (1 << size) - 1;
+    int next = clear + 2;
+    for (int i = 0; i < codes; ++i) {
+        put(i == 0 ? 0 : next, size);
+        if (i > 0) {
+            ++next;
+            if ((next & mask) == 0 && next < 4096) {
+                ++size;
+                mask += next;
+            }
+        }
+    }
+    put(clear + 1, size);
+    if (bits)
+        data.push_back(static_cast<char>(acc & 0xFF));
+    std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00" "\x10\x20\x30" "\x00\x00\x00", 19);
+    gif += std::string(",\0\0\0\0", 5);
+    gif.push_back(static_cast<char>(width & 0xFF));
+    gif.push_back(static_cast<char>(width >> 8));
+    gif.push_back(static_cast<char>(height & 0xFF));
+    gif.push_back(static_cast<char>(height >> 8));
+    gif.push_back('\0');
+    gif.push_back(static_cast<char>(minCodeSize));
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const size_t n = std::min<size_t>(255, data.size() - at);
+        gif.push_back(static_cast<char>(n));
+        gif += data.substr(at, n);
+    }
+    gif.push_back('\0');
+    gif.push_back(';');
+    return gif;
+}
+
+std::string TgaOf(int width, int height, size_t pixelBytes)
+{
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = static_cast<char>(width & 0xFF);
+    tga[13] = static_cast<char>(width >> 8);
+    tga[14] = static_cast<char>(height & 0xFF);
+    tga[15] = static_cast<char>(height >> 8);
+    tga[16] = 32;
+    tga[17] = 0x28;
+    return tga + std::string(pixelBytes, '\x7F');
+}
+
+// The 16 x 16 test picture as a JPEG whose frame header claims another size.
+std::string JpegClaiming(const OrvoTest::TempDir& dir, int width, int height)
+{
+    EXPECT_TRUE(ResTest::WritePictureAs(dir.File("real.jpg"), ResTest::MakeTestPicture()));
+    std::string jpg = dir.Read("real.jpg");
+    const size_t sof = jpg.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    jpg[sof + 5] = static_cast<char>(height >> 8);
+    jpg[sof + 6] = static_cast<char>(height & 0xFF);
+    jpg[sof + 7] = static_cast<char>(width >> 8);
+    jpg[sof + 8] = static_cast<char>(width & 0xFF);
+    return jpg;
+}
+
+} // namespace
+
+TEST(ImageLib, SizesTheDataCannotFillAreRefusedAndTheBestCompressionStillReads)
+{
+    OrvoTest::TempDir dir;
+    // 255 codes of maximal runs: 32640 pixels, exactly 255 x 128.
+    const std::string tightest = MostCompressedGif(255, 255, 128);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int width; // 0: refused
+        int height;
+    };
+    const Case cases[] = {
+        {"few tga bytes asking 16384 x 4096", TgaOf(16384, 4096, 16), 0, 0},
+        {"tga one byte short", TgaOf(2, 2, 15), 0, 0},
+        {"tga exactly filled", TgaOf(2, 2, 16), 2, 2},
+        {"few gif bytes asking 16384 x 4096", MostCompressedGif(3, 16384, 4096), 0, 0},
+        {"gif at the best compression", tightest, 255, 128},
+        {"the same data asking four times as much", MostCompressedGif(255, 510, 256), 0, 0},
+        {"jpeg header asking 4096 x 4096 of a small file", JpegClaiming(dir, 4096, 4096), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ext = c.bytes.compare(0, 3, "GIF") == 0 ? ".gif" : c.bytes[0] == '\xFF' ? ".jpg" : ".tga";
+        dir.Write(std::string("x") + ext, c.bytes);
+        std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(dir.File(std::string("x") + ext), false));
+        if (!c.width) {
+            EXPECT_EQ(image, nullptr);
+            continue;
+        }
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), c.width);
+        EXPECT_EQ(image->GetHeight(), c.height);
+        // Every pixel was written from the data, the last one too.
+        const uint32_t expected = ext == ".gif" ? 0xFF102030u : 0x7F7F7F7Fu;
+        EXPECT_EQ(image->GetBits()[c.width * c.height - 1], expected);
+        EXPECT_EQ(image->GetBits()[0], expected);
+    }
+}

@@ -1,10 +1,11 @@
 // Reading "Data/Scripts/all.xml" and the location scripts, and binding their names to objects.
 #include "game/script/Player.h"
 
+#include "app/AppSystem.h"
 #include "app/PakInterface.h"
-#include "game/shell/XmlNesting.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
+#include "resources/XmlNesting.h"
 
 #include <tinyxml.h>
 
@@ -21,8 +22,6 @@ namespace {
 
 // Real scripts are a few hundred kilobytes; anything far beyond is refused unread.
 constexpr long kMaxScriptBytes = 16L * 1024 * 1024;
-// The scripts nest three deep; the XML reader recurses per level, so deep nesting is refused.
-constexpr int kMaxScriptDepth = 64;
 
 bool ReadWholeFile(const std::string& path, std::string& out)
 {
@@ -44,10 +43,13 @@ bool ReadWholeFile(const std::string& path, std::string& out)
 bool LoadDocument(const std::string& path, TiXmlDocument& doc)
 {
     std::string text;
-    if (!ReadWholeFile(path, text) || !XmlNestingWithin(text, kMaxScriptDepth))
+    if (!ReadWholeFile(path, text))
         return false;
-    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    return !doc.Error();
+    std::string error;
+    if (Orvo::ParseXmlDocument(text, doc, error))
+        return true;
+    Orvo::AppOutputDebugString("Script file " + path + " not loaded: " + error + "\n");
+    return false;
 }
 
 // A script name becomes part of a file path; one that could leave the scripts folder (or the

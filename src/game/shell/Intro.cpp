@@ -1,5 +1,6 @@
 #include "game/shell/Intro.h"
 
+#include "app/AppSystem.h"
 #include "app/PakInterface.h"
 #include "app/Strings.h"
 #include "game/scene/AnimationTrack.h"
@@ -13,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/VideoPlayer.h"
 #include "resources/ResourceIds.h"
+#include "resources/XmlNesting.h"
 #include "sound/InstallSound.h"
 #include "sound/MusicInterface.h"
 
@@ -91,13 +93,17 @@ Intro::Intro(GameApp* app, const std::string& name, int musicTrack, int unused, 
     }
 
     std::string text;
-    if (ReadThroughPak("Video/" + name + ".xml", text)) {
+    const std::string settingsPath = "Video/" + name + ".xml";
+    if (ReadThroughPak(settingsPath, text)) {
         mSettings = std::make_unique<TiXmlDocument>();
-        mSettings->Parse(text.c_str());
-        if (mSettings->Error())
-            mSettings.reset();
-        else
+        std::string error;
+        if (Orvo::ParseXmlDocument(text, *mSettings, error)) {
             ApplySettings();
+        } else {
+            // The clip plays with its defaults; the log says why its settings were passed over.
+            Orvo::AppOutputDebugString("Cutscene settings " + settingsPath + " not used: " + error + "\n");
+            mSettings.reset();
+        }
     }
 
     if (mClip) {

@@ -57,20 +57,29 @@ KeyValueStore::~KeyValueStore() = default;
 
 bool KeyValueStore::Load(const char* path)
 {
-    if (!path)
+    mLoadError.clear();
+    if (!path) {
+        mLoadError = "no file name";
         return false;
+    }
     mEntries.clear();
 
     std::vector<unsigned char> bytes;
-    if (!Orvo::ReadWholeFile(path, bytes))
+    if (!Orvo::ReadWholeFile(path, bytes)) {
+        mLoadError = "the file cannot be read";
         return false;
+    }
     if (bytes.empty())
         return true; // a zero-byte file is a valid empty store
+    auto damaged = [&](const std::string& reason) {
+        mLoadError = reason;
+        return false;
+    };
     // Anything shorter than the checksum and the count is a cut-off file.
     if (bytes.size() < 8)
-        return false;
+        return damaged("shorter than its 8-byte header");
     if (GetU32(bytes.data()) != Orvo::SettingsStore::Checksum(bytes.data() + 4, bytes.size() - 4))
-        return false;
+        return damaged("its checksum does not match");
 
     int32_t count = static_cast<int32_t>(GetU32(bytes.data() + 4));
     std::map<std::string, std::string> entries;
@@ -78,12 +87,12 @@ bool KeyValueStore::Load(const char* path)
     const size_t size = bytes.size();
     for (int32_t i = 0; i < count; ++i) {
         if (size - pos < 2)
-            return false;
+            return damaged("entry " + std::to_string(i + 1) + " of " + std::to_string(count) + " is missing");
         size_t keyLen = bytes[pos];
         size_t valueLen = bytes[pos + 1];
         pos += 2;
         if (size - pos < keyLen + valueLen)
-            return false;
+            return damaged("entry " + std::to_string(i + 1) + " runs past the end of the file");
         std::string key = CutAtZero(&bytes[pos], keyLen);
         std::string value = CutAtZero(&bytes[pos + keyLen], valueLen);
         pos += keyLen + valueLen;
@@ -91,7 +100,7 @@ bool KeyValueStore::Load(const char* path)
     }
     // The file ends right after the last entry; more bytes mean the count is wrong.
     if (pos != size)
-        return false;
+        return damaged("more bytes follow its last entry");
     mEntries.swap(entries);
     return true;
 }

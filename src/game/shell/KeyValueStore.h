@@ -21,6 +21,9 @@ public:
     // and for a file that cannot be read, fails its checksum or whose count or lengths do not
     // match its size (the store is left empty then). A zero-byte file is an empty store.
     bool Load(const char* path);
+    // Why the last Load failed ("" after a successful one): for the log and for the name a
+    // damaged file is kept aside under.
+    const std::string& LoadError() const { return mLoadError; }
     // Writes the whole store to a temporary file beside the path and renames it over the old
     // one, so a failed or interrupted save leaves the old file as it was. False for a null
     // path or when anything fails. Folders are not created.
@@ -57,4 +60,5 @@ private:
     // std::string orders by unsigned bytes, a prefix before longer keys: the file's order.
     std::map<std::string, std::string> mEntries;
     char mKeyBuffer[128];
+    std::string mLoadError;
 };

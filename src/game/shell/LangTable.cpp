@@ -1,8 +1,10 @@
 #include "game/shell/LangTable.h"
 
+#include "app/AppSystem.h"
 #include "app/OrvoAppBase.h"
 #include "app/PakInterface.h"
 #include "app/Strings.h"
+#include "resources/XmlNesting.h"
 
 #include <tinyxml.h>
 
@@ -24,20 +26,35 @@ namespace {
 // A table far beyond any real one is refused rather than read into memory.
 constexpr long kMaxTableBytes = 64L * 1024 * 1024;
 
-bool ReadWholeFile(const char* path, std::string& out)
+bool ReadWholeFile(const char* path, std::string& out, std::string& error)
 {
     PakFileHandle* file = PakOpen(path, "rb");
-    if (!file)
+    if (!file) {
+        error = "the file cannot be opened";
         return false;
+    }
     bool ok = PakSeek(file, 0, SEEK_END) == 0;
     const long size = ok ? PakTell(file) : -1;
-    ok = ok && size >= 0 && size <= kMaxTableBytes && PakSeek(file, 0, SEEK_SET) == 0;
+    if (ok && size > kMaxTableBytes) {
+        error = "the file is larger than " + std::to_string(kMaxTableBytes) + " bytes";
+        ok = false;
+    }
+    ok = ok && size >= 0 && PakSeek(file, 0, SEEK_SET) == 0;
     if (ok) {
         out.assign(static_cast<size_t>(size), '\0');
         ok = size == 0 || PakRead(&out[0], 1, static_cast<int>(size), file) == static_cast<int>(size);
     }
+    if (!ok && error.empty())
+        error = "the file cannot be read";
     PakClose(file);
     return ok;
+}
+
+// The game runs on with empty texts, so the reason goes to the log.
+bool Refuse(const char* path, const std::string& reason)
+{
+    Orvo::AppOutputDebugString(std::string("Language table ") + path + " not loaded: " + reason + "\n");
+    return false;
 }
 
 // atoi's reading with the result held to the int range: the C library leaves an out-of-range
@@ -101,13 +118,13 @@ bool LoadLanguageVariables(Orvo::OrvoAppBase* app, const char* path)
     if (!app || !path)
         return false;
     std::string text;
-    if (!ReadWholeFile(path, text))
-        return false;
+    std::string error;
+    if (!ReadWholeFile(path, text, error))
+        return Refuse(path, error);
 
     TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (doc.Error())
-        return false;
+    if (!Orvo::ParseXmlDocument(text, doc, error))
+        return Refuse(path, error);
 
     TiXmlNode* root = doc.FirstChild("variables");
     if (!root)

@@ -125,10 +125,12 @@ int ProfileList::LoadProfiles(bool deleteCorrupt)
             mProfiles.push_back(record);
         } else {
             ++failed;
-            if (deleteCorrupt) {
-                std::error_code removeError;
-                fs::remove(path, removeError);
-            }
+            // Where a damaged profile would be dropped it is renamed instead, so the player's
+            // progress stays on disk for a repair; until then it is only logged.
+            if (deleteCorrupt)
+                Orvo::KeepDamagedFileAside(path, store.LoadError());
+            else
+                Orvo::AppOutputDebugString("Profile " + path + " not loaded: " + store.LoadError() + "\n");
         }
     }
     return failed;

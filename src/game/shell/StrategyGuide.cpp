@@ -1,8 +1,8 @@
 #include "game/shell/StrategyGuide.h"
 
 #include "app/PakInterface.h"
-#include "game/shell/XmlNesting.h"
 #include "graphics/Image.h"
+#include "resources/XmlNesting.h"
 
 #include <tinyxml.h>
 
@@ -92,13 +92,10 @@ bool ParseGuide(const std::string& text, GuidePages& pages, int& pageCount, std:
     error.clear();
     if (text.size() > static_cast<size_t>(kMaxGuideBytes))
         return Fail(error, "the file is too large");
-    if (!XmlNestingWithin(text, kMaxGuideDepth))
-        return Fail(error, "elements are nested too deeply");
-
     TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (doc.Error())
-        return Fail(error, std::string("malformed XML: ") + doc.ErrorDesc());
+    std::string why;
+    if (!Orvo::ParseXmlDocument(text, doc, why))
+        return Fail(error, why);
 
     const TiXmlNode* xml = doc.FirstChild("xml");
     const TiXmlNode* toc = xml ? xml->FirstChild("toc") : nullptr;

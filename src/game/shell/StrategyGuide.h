@@ -43,7 +43,6 @@ extern const char* const kGuideScreensFolder;
 
 // Limits far beyond a real guide; a file past them is refused rather than laid out.
 constexpr long kMaxGuideBytes = 1L * 1024 * 1024;
-constexpr int kMaxGuideDepth = 64;
 constexpr int kMaxGuidePages = 1000;
 constexpr int kMaxGuideLinesPerPage = 500;
 constexpr int kMaxGuideImagesPerPage = 16;

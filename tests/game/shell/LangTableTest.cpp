@@ -121,35 +121,54 @@ TEST(LangTableTest, LaterEntryReplacesEarlierOfSameType)
     EXPECT_EQ(app.GetString("KEPT"), "from before");
 }
 
-TEST(LangTableTest, BrokenOrMissingFilesStoreNothing)
+TEST(LangTableTest, BrokenOrMissingFilesStoreNothingAndSayWhy)
 {
     OrvoTest::TempDir dir;
+    std::string deep = "<variables>";
+    for (int i = 0; i < 60000; ++i)
+        deep += "<int name=\"T\" val=\"1\">";
     struct Case {
         const char* name;
-        const char* text; // null: no file at all
+        std::string text;
+        bool present;
         bool result;
+        const char* reason; // in the log line; null when nothing is logged
     };
     const Case cases[] = {
-        {"missing file", nullptr, false},
-        {"empty file", "", false},
-        {"unclosed root", "<variables><string name=\"T\" val=\"x\"/>", false},
-        {"mismatched tags", "<variables><string name=\"T\" val=\"x\"></int></variables>", false},
-        {"cut inside an attribute", "<variables><string name=\"T\" val=\"x", false},
-        {"no element at all", "just text", false},
-        {"no variables root", "<vars><string name=\"T\" val=\"x\"/></vars>", true},
-        {"empty root", "<variables/>", true},
+        {"missing file", "", false, false, "cannot be opened"},
+        {"empty file", "", true, false, "malformed XML"},
+        {"unclosed root", "<variables><string name=\"T\" val=\"x\"/>", true, false, "malformed XML"},
+        {"mismatched tags", "<variables><string name=\"T\" val=\"x\"></int></variables>", true, false,
+         "malformed XML"},
+        {"cut inside an attribute", "<variables><string name=\"T\" val=\"x", true, false, "malformed XML"},
+        {"no element at all", "just text", true, false, "malformed XML"},
+        // The reader recurses per level: this depth would overflow the stack.
+        {"nested 60000 deep", deep, true, false, "nested too deeply"},
+        {"no variables root", "<vars><string name=\"T\" val=\"x\"/></vars>", true, true, nullptr},
+        {"empty root", "<variables/>", true, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Orvo::OrvoAppBase app;
+        testing::internal::CaptureStderr();
         bool result;
-        if (c.text) {
+        std::string path;
+        if (c.present) {
+            path = dir.File("lang.xml");
             result = LoadText(app, dir, c.text);
         } else {
-            result = LoadLanguageVariables(&app, dir.File("absent.xml").c_str());
+            path = dir.File("absent.xml");
+            result = LoadLanguageVariables(&app, path.c_str());
         }
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(app.GetString("T", "unset"), "unset");
+        if (c.reason) {
+            EXPECT_NE(log.find("Language table " + path), std::string::npos) << log;
+            EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("Language table"), std::string::npos) << log;
+        }
     }
 }
 

@@ -206,7 +206,7 @@ TEST(ProfileListTest, SelectHandsTheSavedGameToTheRunningGame)
     EXPECT_EQ(list.mCurrentName, "Ann");
 }
 
-TEST(ProfileListTest, DamagedProfilesAreCountedAndDeletedOnlyWhenAsked)
+TEST(ProfileListTest, DamagedProfilesAreCountedAndPutAsideOnlyWhenAsked)
 {
     OrvoTest::TempDir dir;
     WriteProfile(dir, "0.profile", "Ann");
@@ -214,19 +214,32 @@ TEST(ProfileListTest, DamagedProfilesAreCountedAndDeletedOnlyWhenAsked)
     std::string bytes = dir.Read("1.profile");
     bytes.back() = static_cast<char>(bytes.back() ^ 0x10);
     dir.Write("1.profile", bytes);
-    dir.Write("2.profile", U32(0) + U32(5)); // count with no entries behind it
+    const std::string cutOff = U32(0) + U32(5); // count with no entries behind it, checksum wrong
+    dir.Write("2.profile", cutOff);
     dir.Write("notes.txt", "not a profile");
     WriteProfile(dir, "x.PROFILE", "Upper");
     fs::create_directory(dir.File("dir.profile"));
 
     ProfileList list(dir.Path());
+    testing::internal::CaptureStderr();
     EXPECT_EQ(list.LoadProfiles(false), 2);
+    std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Ann", "Upper"}));
     EXPECT_TRUE(fs::exists(dir.File("1.profile")));
+    EXPECT_NE(log.find(dir.File("1.profile") + " not loaded: its checksum does not match"), std::string::npos) << log;
 
+    testing::internal::CaptureStderr();
     EXPECT_EQ(list.LoadProfiles(true), 2);
+    log = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(fs::exists(dir.File("1.profile")));
     EXPECT_FALSE(fs::exists(dir.File("2.profile")));
+    // Where they would have been deleted they are renamed, bytes unchanged, and logged.
+    EXPECT_EQ(dir.Read("1.profile.damaged"), bytes);
+    EXPECT_EQ(dir.Read("2.profile.damaged"), cutOff);
+    EXPECT_NE(log.find(dir.File("2.profile") + " is damaged (its checksum does not match); kept as " +
+                       dir.File("2.profile.damaged")),
+              std::string::npos)
+        << log;
     EXPECT_TRUE(fs::exists(dir.File("notes.txt")));
     EXPECT_TRUE(fs::is_directory(dir.File("dir.profile")));
     EXPECT_EQ(list.LoadProfiles(true), 0);

@@ -1,6 +1,10 @@
-#include "game/shell/XmlNesting.h"
+#include "resources/XmlNesting.h"
+
+#include <tinyxml.h>
 
 #include <cstring>
+
+namespace Orvo {
 
 bool XmlNestingWithin(const std::string& text, int maxDepth)
 {
@@ -48,3 +52,22 @@ bool XmlNestingWithin(const std::string& text, int maxDepth)
     }
     return true;
 }
+
+bool ParseXmlDocument(const std::string& text, TiXmlDocument& doc, std::string& error)
+{
+    error.clear();
+    if (!XmlNestingWithin(text, kMaxXmlDepth)) {
+        error = "elements are nested too deeply (more than " + std::to_string(kMaxXmlDepth) + " levels)";
+        return false;
+    }
+    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (doc.Error()) {
+        error = std::string("malformed XML: ") + doc.ErrorDesc();
+        if (doc.ErrorRow() > 0)
+            error += " at line " + std::to_string(doc.ErrorRow());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Orvo
