@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <ostream>
 #include <streambuf>
@@ -354,7 +355,9 @@ public:
         static NullBuffer nullBuffer;
         static std::ostream quiet(&nullBuffer);
         try {
-            mModule = std::make_unique<openmpt::module>(bytes.data, bytes.size, quiet);
+            // No dither: the same module renders to the same samples every time.
+            mModule = std::make_unique<openmpt::module>(bytes.data, bytes.size, quiet,
+                                                        std::map<std::string, std::string>{{"dither", "0"}});
         } catch (const std::exception&) {
             error = "not a playable tracker module";
             return false;
@@ -369,6 +372,7 @@ public:
     {
         try {
             const size_t n = mModule->read_interleaved_stereo(mRate, size_t(frames), out);
+            mAtStart = false;
             mPosition += int64_t(n);
             return long(n);
         } catch (const std::exception&) {
@@ -379,6 +383,7 @@ public:
     {
         try {
             mModule->set_position_seconds(double(frame) / mRate);
+            mAtStart = false;
             mPosition = frame;
             return true;
         } catch (const std::exception&) {
@@ -400,11 +405,16 @@ public:
     {
         if (order < 0 || order >= mModule->get_num_orders())
             return false;
+        // A module that has not played yet is at its start already; moving there anew would
+        // change how its first notes render.
+        if (mAtStart && order == 0 && row == 0)
+            return true;
         try {
             mModule->set_position_order_row(order, row);
         } catch (const std::exception&) {
             return false;
         }
+        mAtStart = false;
         mPosition = int64_t(mModule->get_position_seconds() * mRate);
         return true;
     }
@@ -418,6 +428,7 @@ private:
     std::unique_ptr<openmpt::module> mModule;
     int64_t mPosition = 0;
     bool mLooping = false;
+    bool mAtStart = true;
 };
 
 bool LooksLikeMp3(const uint8_t* d, size_t n)

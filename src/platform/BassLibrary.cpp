@@ -1005,6 +1005,8 @@ void BassResetConfig()
         s.globalMusic = s.globalSample = s.globalStream = 100;
         s.outputVolume = 100;
         s.bufferMs = 500;
+        s.nextHandle = 1;
+        s.nextSync = 1;
         s.log.clear();
     }
     if (close)
