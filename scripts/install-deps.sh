@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libx11-dev libxss-dev libxext-dev
   libtinyxml-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libopenjp2-7-dev
   libogg-dev libvorbis-dev libtheora-dev
+  libopenmpt-dev libmpg123-dev libmp3lame-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev libcairo2-dev
   xvfb xauth x11-apps

@@ -182,6 +182,46 @@ const char* const kResources = R"(<?xml version="1.0"?>
     <Image id="ARROW" path="arrow"/>
     <Image id="FLARE" path="flare"/>
     <Image id="LENS_FLARE" path="lens_flare"/>
+    <!-- Sounds and music: the effects the game plays by name, loaded ahead (written by makeaudio). -->
+    <SetDefaults path="Sounds" idprefix="SOUND_"/>
+    <Sound id="BUTTON" path="BUTTON"/>
+    <Sound id="BTN" path="BTN"/>
+    <Sound id="OK" path="OK"/>
+    <Sound id="PAGETURN" path="PAGETURN"/>
+    <Sound id="DIARY_OPEN" path="DIARY_OPEN"/>
+    <Sound id="DIARY_CLOSE" path="DIARY_CLOSE"/>
+    <Sound id="DIARY_ENTRY" path="DIARY_ENTRY"/>
+    <Sound id="PANEL" path="PANEL"/>
+    <Sound id="HINT" path="HINT"/>
+    <Sound id="HINT_READY" path="HINT_READY"/>
+    <Sound id="TIP" path="TIP"/>
+    <Sound id="TIP_NOTICE" path="TIP_NOTICE"/>
+    <Sound id="FOUND" path="FOUND"/>
+    <Sound id="FOUND_MESSAGE_BOX" path="FOUND_MESSAGE_BOX"/>
+    <Sound id="HO" path="HO"/>
+    <Sound id="MISSED" path="MISSED"/>
+    <Sound id="CLUE" path="CLUE"/>
+    <Sound id="COIN" path="COIN"/>
+    <Sound id="ACH" path="ACH"/>
+    <Sound id="ITEM_PICKUP" path="ITEM_PICKUP"/>
+    <Sound id="ITEM_FLY" path="ITEM_FLY"/>
+    <Sound id="ITEM_APPLY_OK" path="ITEM_APPLY_OK"/>
+    <Sound id="ZOOM_IN" path="ZOOM_IN"/>
+    <Sound id="ZOOM_OUT" path="ZOOM_OUT"/>
+    <Sound id="FLASHLIGHT" path="FLASHLIGHT"/>
+    <Sound id="TALK" path="TALK"/>
+    <Sound id="MESSAGE_BOX" path="MESSAGE_BOX"/>
+    <Sound id="JIGSAW_PLACE" path="jigsaw_place"/>
+    <Sound id="JIGSAW_COMPLETE" path="jigsaw_complete"/>
+    <Sound id="PUT_DEFAULT" path="put/default"/>
+    <Sound id="MAGIC" path="Magic"/>
+    <Sound id="MAGIC2" path="Magic2"/>
+    <Sound id="VIAL" path="Vial"/>
+    <Sound id="FIRE" path="fire"/>
+    <Sound id="STUCCO" path="stucco"/>
+    <Sound id="ZAP" path="zap"/>
+    <Sound id="ICE_WIND" path="ICE_WIND"/>
+    <Sound id="DRIP" path="DRIP"/>
   </Resources>
   <Resources id="Game">
   </Resources>

@@ -1,6 +1,6 @@
 #include "platform/DirectSound.h"
 
-#include <SDL.h>
+#include "platform/AudioMixer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,18 +27,15 @@ struct SampleMemory {
 class SoundImpl;
 class BufferImpl;
 
-// One lock guards every buffer's play state, the mixer and the test controls; SDL's audio
-// thread takes it for each block it mixes.
+// The mixer's lock guards every buffer's play state and the test controls; SDL's audio thread
+// takes it for each block it mixes.
 struct GlobalState {
-    std::recursive_mutex mutex;
+    std::recursive_mutex& mutex = AudioMixerMutex();
     DirectSoundConfig config;
     bool configLoaded = false;
     std::map<std::string, std::vector<FailRule>> failures;
     std::map<std::string, int> callCounts;
-    std::set<BufferImpl*> buffers;
     int liveObjects = 0;
-    int devices = 0;
-    SDL_AudioDeviceID output = 0;
     DWORD waveOutVolume = 0xFFFF;
 };
 
@@ -96,9 +93,7 @@ bool ValidPcmFormat(const WAVEFORMATEX& f)
            f.nSamplesPerSec <= DSBFREQUENCY_MAX && f.nBlockAlign == f.nChannels * f.wBitsPerSample / 8;
 }
 
-void CloseOutputLocked(GlobalState& s);
-
-class BufferImpl final : public IDirectSoundBuffer {
+class BufferImpl final : public IDirectSoundBuffer, public MixerVoice {
 public:
     BufferImpl(SoundImpl* owner, bool primary, DWORD flags, const WAVEFORMATEX& format,
                std::shared_ptr<SampleMemory> memory)
@@ -107,7 +102,8 @@ public:
     {
         GlobalState& s = State();
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        s.buffers.insert(this);
+        if (!mPrimary)
+            AudioMixerAddVoice(this);
         ++s.liveObjects;
     }
 
@@ -304,7 +300,7 @@ public:
     }
 
     // Adds this buffer's next frames into the mix; the caller holds the lock.
-    void MixInto(float* mix, int frames)
+    void MixInto(float* mix, int frames) override
     {
         if (mPrimary || !mPlaying || mMemory->bytes.empty())
             return;
@@ -322,6 +318,28 @@ public:
         const uint8_t* data = mMemory->bytes.data();
         const bool stereo = mFormat.nChannels == 2;
         const bool wide = mFormat.wBitsPerSample == 16;
+        // At the mix rate a 16-bit buffer is added run by run, without resampling.
+        if (wide && step == (uint64_t(1) << 16) && (mPosition & 0xFFFF) == 0) {
+            int done = 0;
+            while (done < frames) {
+                uint64_t frame = mPosition >> 16;
+                if (frame >= frameCount) {
+                    if (!mLooping) {
+                        mPlaying = false;
+                        mPosition = 0;
+                        return;
+                    }
+                    frame %= frameCount;
+                }
+                const int run = int(std::min<uint64_t>(uint64_t(frames - done), frameCount - frame));
+                AudioMixerAddPcm16(mix + 2 * done,
+                                   reinterpret_cast<const int16_t*>(data + frame * mFormat.nBlockAlign), run,
+                                   mFormat.nChannels, left, right);
+                done += run;
+                mPosition = (frame + uint64_t(run)) << 16;
+            }
+            return;
+        }
         for (int i = 0; i < frames; ++i) {
             uint64_t frame = mPosition >> 16;
             if (frame >= frameCount) {
@@ -370,32 +388,12 @@ public:
         GlobalState& s = State();
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
         ++s.liveObjects;
-        ++s.devices;
     }
 
     bool OpenOutput()
     {
-        GlobalState& s = State();
-        std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        if (Config().headless || s.output != 0)
-            return true;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return false;
-        SDL_AudioSpec want{};
-        want.freq = kDirectSoundMixRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        want.callback = [](void*, Uint8* stream, int len) {
-            DirectSoundMix(reinterpret_cast<int16_t*>(stream), len / 4);
-        };
-        s.output = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (s.output == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
-        }
-        SDL_PauseAudioDevice(s.output, 0);
-        return true;
+        mOutputOpen = AudioMixerOpenOutput(Config().headless);
+        return mOutputOpen;
     }
 
     uint32_t AddRef() override
@@ -410,11 +408,11 @@ public:
         uint32_t left = --mRefs;
         if (left == 0) {
             --s.liveObjects;
-            if (--s.devices == 0 && s.output != 0) {
-                lock.unlock(); // SDL waits for its thread, which takes the lock to mix
-                CloseOutputLocked(s);
-            }
+            const bool close = mOutputOpen;
             delete this;
+            lock.unlock(); // SDL waits for its thread, which takes the lock to mix
+            if (close)
+                AudioMixerCloseOutput();
         }
         return left;
     }
@@ -482,6 +480,7 @@ public:
 
     DWORD mLevel = 0;
     uint32_t mRefs = 1;
+    bool mOutputOpen = false;
 };
 
 uint32_t BufferImpl::Release()
@@ -490,7 +489,8 @@ uint32_t BufferImpl::Release()
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     uint32_t left = --mRefs;
     if (left == 0) {
-        s.buffers.erase(this);
+        if (!mPrimary)
+            AudioMixerRemoveVoice(this);
         --s.liveObjects;
         delete this;
     }
@@ -514,20 +514,6 @@ HRESULT BufferImpl::SetFormat(const WAVEFORMATEX* format)
     // The mix itself stays at 44100 Hz stereo; the format is kept for GetFormat.
     mFormat = *format;
     return DS_OK;
-}
-
-void CloseOutputLocked(GlobalState& s)
-{
-    SDL_AudioDeviceID device;
-    {
-        std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        device = s.output;
-        s.output = 0;
-    }
-    if (device != 0) {
-        SDL_CloseAudioDevice(device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
 }
 
 } // namespace
@@ -573,6 +559,7 @@ void WaveOutSetVolumeControl(DWORD value)
 {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     State().waveOutVolume = std::min<DWORD>(value, 0xFFFF);
+    AudioMixerSetMasterGain(float(State().waveOutVolume) / 65535.0f);
 }
 
 float DirectSoundVolumeGain(LONG volume)
@@ -593,21 +580,7 @@ void DirectSoundPanGains(LONG pan, float* left, float* right)
 
 void DirectSoundMix(int16_t* out, int frames)
 {
-    if (!out || frames <= 0)
-        return;
-    GlobalState& s = State();
-    std::vector<float> mix(size_t(frames) * 2, 0.0f);
-    float master;
-    {
-        std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        for (BufferImpl* buffer : s.buffers)
-            buffer->MixInto(mix.data(), frames);
-        master = float(s.waveOutVolume) / 65535.0f;
-    }
-    for (size_t i = 0; i < mix.size(); ++i) {
-        float v = std::nearbyint(mix[i] * master);
-        out[i] = int16_t(std::clamp(v, -32768.0f, 32767.0f));
-    }
+    AudioMixerMix(out, frames);
 }
 
 DirectSoundConfig& DirectSoundGetConfig()
@@ -625,6 +598,7 @@ void DirectSoundResetConfig()
     s.failures.clear();
     s.callCounts.clear();
     s.waveOutVolume = 0xFFFF;
+    AudioMixerSetMasterGain(1.0f);
 }
 
 void DirectSoundFailCall(const std::string& call, HRESULT result, int skip, int count)
@@ -654,6 +628,5 @@ int DirectSoundLiveObjectCount()
 
 bool DirectSoundHasOutputDevice()
 {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    return State().output != 0;
+    return AudioMixerHasOutputDevice();
 }

@@ -2,8 +2,11 @@
 
 #include "app/Paths.h"
 #include "platform/Clock.h"
+#include "platform/AudioDecoder.h"
 #include "platform/DirectSound.h"
+#include "sound/BassMusicInterface.h"
 #include "sound/DSoundInstance.h"
+#include "sound/FModMusicInterface.h"
 
 #include <cmath>
 
@@ -18,8 +21,16 @@ int32_t VolumeToDirectSound(double volume)
     return d < -2000 ? DSBVOLUME_MIN : d;
 }
 
+void InstallSoundFileReader()
+{
+    SetAudioFileReader([](const std::string& name, std::vector<uint8_t>& bytes) {
+        return ReadWholeSoundFile(name, bytes, BassMusicInterface::kMaxMusicFileBytes);
+    });
+}
+
 DSoundManager::DSoundManager(HWND window, bool useFMod) : mUseFMod(useFMod)
 {
+    InstallSoundFileReader();
     if (!window)
         return;
     auto create = reinterpret_cast<DirectSoundCreateProc>(DirectSoundGetProcAddress("DirectSoundCreate"));
@@ -27,8 +38,13 @@ DSoundManager::DSoundManager(HWND window, bool useFMod) : mUseFMod(useFMod)
         mDirectSound = nullptr;
         return;
     }
-    // With the FMOD flag the FMOD library would be started here; this build has none, so the
-    // flag only asks for MP3 effects, which then fail to load.
+    if (mUseFMod) {
+        AcquireFModLibrary();
+        FMOD_INSTANCE* fmod = GetFModInstance();
+        fmod->FSOUND_SetHWND(window);
+        fmod->FSOUND_SetBufferSize(200);
+        fmod->FSOUND_Init(44100, 64, 2);
+    }
     if (FAILED(mDirectSound->SetCooperativeLevel(window, DSSCL_PRIORITY))) {
         mDirectSound->SetCooperativeLevel(window, DSSCL_NORMAL);
         return;
@@ -48,8 +64,13 @@ DSoundManager::~DSoundManager()
     ReleaseSounds();
     if (mPrimaryBuffer)
         mPrimaryBuffer->Release();
-    if (mDirectSound)
+    if (mDirectSound) {
+        if (mUseFMod && GetFModInstance())
+            GetFModInstance()->FSOUND_Close();
         mDirectSound->Release();
+        if (mUseFMod)
+            ReleaseFModLibrary();
+    }
 }
 
 bool DSoundManager::Initialized()

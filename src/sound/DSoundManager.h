@@ -51,7 +51,7 @@ public:
     bool LoadWavFile(int id, const std::string& path);
     bool LoadOggFile(int id, const std::string& path);
     bool LoadAuFile(int id, const std::string& path);
-    // MP3 effects need the FMOD library, which this build does not have: always false.
+    // MP3 effects, decoded by the FMOD library (only with the FMOD flag).
     bool LoadFModSample(int id, const std::string& path);
     static bool GetSourceFileTime(const std::string& path, FileTime* time);
 
@@ -84,6 +84,9 @@ private:
     IDirectSound* mDirectSound = nullptr;
     bool mUseFMod = false;
 };
+
+// Lets the audio libraries open files through the archive layer.
+void InstallSoundFileReader();
 
 // One effects volume factor as DirectSound hundredths of a decibel: -10000 below -2000.
 int32_t VolumeToDirectSound(double volume);

@@ -1,11 +1,13 @@
 // The sound file readers of the effects manager: WAV (with our "dep " and "xor " chunks),
 // Ogg Vorbis and Sun AU, each decoded once into a static buffer.
 #include "sound/DSoundManager.h"
+#include "sound/FModMusicInterface.h"
 
 #include "app/PakInterface.h"
 #include "platform/DirectSound.h"
 #include "sound/VorbisPak.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -275,8 +277,34 @@ bool DSoundManager::LoadAuFile(int id, const std::string& path)
 
 bool DSoundManager::LoadFModSample(int id, const std::string& path)
 {
-    (void)id, (void)path;
-    return false;
+    FMOD_INSTANCE* fmod = GetFModInstance();
+    if (!fmod)
+        return false;
+    FSOUND_SAMPLE* sample = fmod->FSOUND_Sample_Load(-1, path.c_str(), 0, 0);
+    if (!sample)
+        return false;
+    const unsigned mode = fmod->FSOUND_Sample_GetMode(sample);
+    int rate = 0;
+    fmod->FSOUND_Sample_GetDefaults(sample, &rate, nullptr, nullptr, nullptr);
+    const int channels = (mode & FSOUND_MONO) ? 1 : 2;
+    const int bits = (mode & FSOUND_8BITS) ? 8 : 16;
+    const uint64_t length = uint64_t(fmod->FSOUND_Sample_GetLength(sample)) * uint64_t(channels * bits / 8);
+    uint8_t* data = length > 0 && length <= DSBSIZE_MAX ? CreateLockedBuffer(id, channels, rate, bits, uint32_t(length))
+                                                        : nullptr;
+    if (!data) {
+        fmod->FSOUND_Sample_Free(sample);
+        return false;
+    }
+    void* from = nullptr;
+    unsigned fromLength = 0;
+    bool filled = false;
+    if (fmod->FSOUND_Sample_Lock(sample, 0, int(length), &from, nullptr, &fromLength, nullptr)) {
+        std::memcpy(data, from, std::min<size_t>(fromLength, size_t(length)));
+        fmod->FSOUND_Sample_Unlock(sample, from, nullptr, fromLength, 0);
+        filled = true;
+    }
+    fmod->FSOUND_Sample_Free(sample);
+    return FinishBuffer(id, data, uint32_t(length), filled);
 }
 
 } // namespace Orvo

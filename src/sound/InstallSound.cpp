@@ -3,7 +3,8 @@
 #include "app/AppAudio.h"
 #include "app/OrvoAppBase.h"
 #include "sound/DSoundManager.h"
-#include "sound/VorbisMusicInterface.h"
+#include "sound/BassMusicInterface.h"
+#include "sound/FModMusicInterface.h"
 
 #include <memory>
 
@@ -60,9 +61,12 @@ void InstallSound(OrvoAppBase* app)
     app->mSoundManagerFactory = [](OrvoAppBase* owner, HWND window) -> AppSoundManager* {
         return new AppSoundBridge(new DSoundManager(window, owner->mUseFMod));
     };
-    // One back end serves with or without the FMOD flag: neither closed library exists here.
-    app->mMusicFactory = [](OrvoAppBase*, HWND window) -> AppMusic* {
-        return new AppMusicBridge(new VorbisMusicInterface(window));
+    // The FMOD flag picks the FMOD-shaped back end; otherwise music plays on the BASS-shaped one.
+    app->mMusicFactory = [](OrvoAppBase* owner, HWND window) -> AppMusic* {
+        InstallSoundFileReader();
+        if (owner->mUseFMod)
+            return new AppMusicBridge(new FModMusicInterface(window));
+        return new AppMusicBridge(new BassMusicInterface(window));
     };
 }
 

@@ -2,6 +2,10 @@
 #include "SoundTestSupport.h"
 
 #include "app/OrvoAppBase.h"
+#include "platform/BassLibrary.h"
+#include "platform/FModLibrary.h"
+#include "sound/BassMusicInterface.h"
+#include "sound/FModMusicInterface.h"
 #include "sound/InstallSound.h"
 
 using namespace SoundFixtures;
@@ -47,6 +51,54 @@ TEST(InstallSound, ApplicationPlaysSamplesThroughTheManager)
         EXPECT_EQ(out, (std::vector<int16_t>{1000, 1000, 1000, 1000}));
     }
     EXPECT_EQ(DirectSoundLiveObjectCount(), 0);
+    DirectSoundResetConfig();
+}
+
+// The application's flags pick the music back end: none with sound off, the FMOD-shaped one
+// with the FMOD flag (the effects manager then starts that library), else the BASS-shaped one.
+TEST(InstallSound, FlagsPickTheMusicBackEnd)
+{
+    enum class Kind { None, Bass, FMod };
+    struct Case {
+        const char* what;
+        bool noSound, useFMod;
+        Kind kind;
+    } cases[] = {
+        {"default", false, false, Kind::Bass},
+        {"FMOD flag", false, true, Kind::FMod},
+        {"sound off", true, false, Kind::None},
+        {"sound off wins", true, true, Kind::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DirectSoundResetConfig();
+        DirectSoundGetConfig().headless = true;
+        BassResetConfig();
+        BassGetConfig().headless = true;
+        FModResetConfig();
+        FModGetConfig().headless = true;
+        {
+            Orvo::OrvoAppBase app;
+            app.mNoSound = c.noSound;
+            app.mUseFMod = c.useFMod;
+            Orvo::InstallSound(&app);
+            app.mSoundManager = app.mSoundManagerFactory(&app, c.noSound ? nullptr : reinterpret_cast<HWND>(1));
+            app.mMusicInterface = app.CreateMusicInterface(reinterpret_cast<HWND>(1));
+            Orvo::MusicInterface* music = Orvo::GetAppMusicInterface(&app);
+            EXPECT_EQ(dynamic_cast<Orvo::BassMusicInterface*>(music) != nullptr, c.kind == Kind::Bass);
+            EXPECT_EQ(dynamic_cast<Orvo::FModMusicInterface*>(music) != nullptr, c.kind == Kind::FMod);
+            EXPECT_EQ(music == nullptr, c.kind == Kind::None);
+            EXPECT_EQ(Orvo::GetFModInstance() != nullptr, c.kind == Kind::FMod);
+            delete app.mMusicInterface;
+            app.mMusicInterface = nullptr;
+            delete app.mSoundManager;
+            app.mSoundManager = nullptr;
+        }
+        EXPECT_EQ(Orvo::GetBassInstance(), nullptr);
+        EXPECT_EQ(Orvo::GetFModInstance(), nullptr);
+    }
+    BassResetConfig();
+    FModResetConfig();
     DirectSoundResetConfig();
 }
 

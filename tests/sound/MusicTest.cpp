@@ -4,7 +4,8 @@
 #include "app/OrvoAppBase.h"
 #include "platform/DirectSound.h"
 #include "sound/InstallSound.h"
-#include "sound/VorbisMusicInterface.h"
+#include "platform/BassLibrary.h"
+#include "sound/BassMusicInterface.h"
 
 #include "support/TestSupport.h"
 
@@ -48,18 +49,21 @@ protected:
     {
         DirectSoundResetConfig();
         DirectSoundGetConfig().headless = true;
+        BassResetConfig();
+        BassGetConfig().headless = true;
         mPath = mDir.File("track1.ogg");
         mDir.Write("track1.ogg", Ogg(2, 44100, kSongFrames));
         mRef = DecodeAll(mPath);
         ASSERT_EQ(mRef.size(), size_t(kSongFrames) * 2);
-        mMusic = std::make_unique<Orvo::VorbisMusicInterface>(reinterpret_cast<HWND>(1));
-        ASSERT_TRUE(mMusic->HasDevice());
+        mMusic = std::make_unique<Orvo::BassMusicInterface>(reinterpret_cast<HWND>(1));
         ASSERT_TRUE(mMusic->LoadMusic(1, mPath));
     }
     void TearDown() override
     {
         mMusic.reset();
+        EXPECT_EQ(BassLiveHandleCount(), 0);
         EXPECT_EQ(DirectSoundLiveObjectCount(), 0);
+        BassResetConfig();
         DirectSoundResetConfig();
     }
 
@@ -113,17 +117,17 @@ protected:
     OrvoTest::TempDir mDir;
     std::string mPath;
     std::vector<int16_t> mRef;
-    std::unique_ptr<Orvo::VorbisMusicInterface> mMusic;
+    std::unique_ptr<Orvo::BassMusicInterface> mMusic;
 };
 
-// The stream is refilled from the updates: a looping song wraps round exactly, one played once
-// ends in silence and then reports that it no longer plays.
+// A looping song wraps round exactly, one played once ends in silence and then reports that it
+// no longer plays.
 TEST_F(MusicTest, StreamsTheSongAndWrapsWhenLooping)
 {
     mMusic->PlayMusic(1, 0, false);
     EXPECT_TRUE(mMusic->IsPlaying(1));
-    // Longer than the stream buffer, so the refill itself is checked, not just the first fill.
-    const int updates = Orvo::VorbisMusicInterface::kStreamMilliseconds / 10 * 3;
+    // Several times round the song.
+    const int updates = 300;
     EXPECT_TRUE(IsSong(Run(updates), 0));
     EXPECT_TRUE(mMusic->IsPlaying(1));
 
@@ -278,10 +282,10 @@ TEST_F(MusicTest, UnplayableFilesFailToLoad)
         {"garbage.ogg", garbage, false},
         {"empty.ogg", "", false},
         {"header-only.ogg", ogg.substr(0, 60), false},
-        {"tune.mod", ogg, false}, // tracker modules have no player here
+        {"tune.mod", ogg, false}, // a module name makes a module, and this is none
         {"noextension", ogg, false},
         {"LOUD.OGG", ogg, true},  // the extension is compared in lower case
-        {"wrapped.wav", ogg, true},
+        {"wrapped.wav", ogg, true}, // a stream is known by its content
         {"corrupt.ogg", corrupt, true},
         {"cut.ogg", longer.substr(0, longer.size() * 4 / 5), true},
     };
@@ -308,32 +312,13 @@ TEST_F(MusicTest, UnplayableFilesFailToLoad)
     EXPECT_TRUE(IsSong(Mix(1000), 0));
 }
 
-TEST(MusicDevice, WithoutADeviceNothingLoads)
-{
-    DirectSoundResetConfig();
-    DirectSoundGetConfig().headless = true;
-    DirectSoundGetConfig().libraryPresent = false;
-    OrvoTest::TempDir dir;
-    dir.Write("a.ogg", Ogg(1, 44100, 100));
-    {
-        Orvo::VorbisMusicInterface music(nullptr);
-        EXPECT_FALSE(music.HasDevice());
-        EXPECT_FALSE(music.LoadMusic(1, dir.File("a.ogg")));
-        music.PlayMusic(1, 0, false);
-        music.FadeOutAll(true, 0.004);
-        music.Update();
-        EXPECT_FALSE(music.IsPlaying(1));
-    }
-    EXPECT_EQ(DirectSoundLiveObjectCount(), 0);
-    DirectSoundResetConfig();
-}
-
 // The application makes the music interface at start-up and reaches it with its volume,
 // mute and update calls; game code gets at it through the accessor.
 TEST(MusicDevice, ApplicationDrivesTheMusic)
 {
     DirectSoundResetConfig();
     DirectSoundGetConfig().headless = true;
+    BassResetConfig();
     OrvoTest::TempDir dir;
     std::filesystem::create_directories(dir.File("sounds"));
     dir.Write("sounds/menu.ogg", Ogg(2, 44100, kSongFrames));
@@ -377,7 +362,9 @@ TEST(MusicDevice, ApplicationDrivesTheMusic)
     }
     std::filesystem::current_path(oldDir);
     EXPECT_EQ(DirectSoundLiveObjectCount(), 0);
+    EXPECT_EQ(BassLiveHandleCount(), 0);
     DirectSoundResetConfig();
+    BassResetConfig();
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+// The one mixer of the process: every playing voice (DirectSound buffers, music streams and
+// modules, sample channels) is added into 44100 Hz stereo here. With a desktop the mix feeds one
+// SDL2 audio device, opened while any user holds it; headless nothing is heard and tests pull
+// the mix with AudioMixerMix, so every mixed frame is deterministic.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+constexpr int kAudioMixRate = 44100;
+
+// A source of sound. MixInto adds `frames` stereo frames (interleaved floats on the 16-bit scale)
+// to `mix` and advances; it runs with the mixer lock held, on SDL's audio thread or in the
+// caller of AudioMixerMix.
+class MixerVoice {
+public:
+    virtual void MixInto(float* mix, int frames) = 0;
+
+protected:
+    ~MixerVoice() = default;
+};
+
+// Guards every voice's play state and the voice list. The audio stand-ins share it, so a voice
+// never changes under the mixer.
+std::recursive_mutex& AudioMixerMutex();
+
+void AudioMixerAddVoice(MixerVoice* voice);
+void AudioMixerRemoveVoice(MixerVoice* voice);
+
+// Opens the output device for one more user; headless it opens nothing and answers true.
+// False when SDL has no audio device.
+bool AudioMixerOpenOutput(bool headless);
+// Drops one user; the device closes with the last.
+void AudioMixerCloseOutput();
+bool AudioMixerHasOutputDevice();
+
+// The system output level 0..1, applied to the whole mix as a last step.
+void AudioMixerSetMasterGain(float gain);
+float AudioMixerGetMasterGain();
+
+// Mixes the next frames of every voice into 16-bit interleaved stereo.
+void AudioMixerMix(int16_t* out, int frames);
+
+// Adds `frames` frames of 16-bit audio, scaled by the two gains, into the float mix: the
+// common inner loop of every voice at the mix rate.
+void AudioMixerAddPcm16(float* mix, const int16_t* source, int frames, int channels, float left, float right);
