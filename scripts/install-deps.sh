@@ -10,6 +10,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev libtheora-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev
+  libunwind-dev libdw-dev
   xvfb xauth x11-apps
 )
 

@@ -158,20 +158,4 @@ void AnnotateWithMapFile(std::string& report)
     }
 }
 
-bool LoadImageHelpLibrary()
-{
-    return false;
-}
-
-void FreeImageHelpLibrary()
-{
-}
-
-std::string GetStackWalkText(const CONTEXT* context, int framesToSkip)
-{
-    (void)context;
-    (void)framesToSkip;
-    return "StackWalk failed (error 0)\r\n";
-}
-
 } // namespace Orvo

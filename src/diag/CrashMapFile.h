@@ -1,5 +1,5 @@
 // Function names and source lines for a crash report's logical addresses, from a linker map file
-// in the current folder, and the offered stack formatters.
+// in the current folder.
 #pragma once
 
 #include "platform/CrashSignals.h"
@@ -33,11 +33,5 @@ void ReadMapFile(std::istream& in, MapFileTables& tables);
 void ApplyMapFile(std::string& report, const MapFileTables& tables);
 // The first "*.map" of the current folder applied to the report; no file leaves it unchanged.
 void AnnotateWithMapFile(std::string& report);
-
-// The system's image-help library does not exist here: loading it always fails and the
-// stack-walk text says so, as a failed walk does.
-bool LoadImageHelpLibrary();
-void FreeImageHelpLibrary();
-std::string GetStackWalkText(const CONTEXT* context, int framesToSkip);
 
 } // namespace Orvo
