@@ -5,12 +5,16 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <elfutils/libdw.h>
 #include <elfutils/libdwfl.h>
+#include <fcntl.h>
+#include <gelf.h>
 #include <gnu/libc-version.h>
 #include <link.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -194,6 +198,88 @@ std::vector<LoadedLibrary> ListLoadedLibraries()
     std::vector<LoadedLibrary> list;
     dl_iterate_phdr(CollectLibrary, &list);
     return list;
+}
+
+bool ReadImageSymbols(const std::string& path, ImageSymbols& symbols, std::string& error)
+{
+    symbols = ImageSymbols();
+    elf_version(EV_CURRENT);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    Elf* elf = elf_begin(fd, ELF_C_READ, nullptr);
+    size_t headers = 0;
+    if (!elf || elf_kind(elf) != ELF_K_ELF || elf_getphdrnum(elf, &headers) != 0) {
+        error = "not a program file";
+        if (elf)
+            elf_end(elf);
+        close(fd);
+        return false;
+    }
+    for (size_t i = 0; i < headers; ++i) {
+        GElf_Phdr header;
+        if (gelf_getphdr(elf, static_cast<int>(i), &header) && header.p_type == PT_LOAD)
+            symbols.mSegments.push_back(ImageSegment{header.p_vaddr, header.p_memsz, header.p_filesz});
+    }
+    // The full symbol table names the static functions the dynamic one leaves out.
+    Elf_Scn* section = nullptr;
+    while ((section = elf_nextscn(elf, section)) != nullptr) {
+        GElf_Shdr sectionHeader;
+        if (!gelf_getshdr(section, &sectionHeader) || sectionHeader.sh_type != SHT_SYMTAB)
+            continue;
+        Elf_Data* data = elf_getdata(section, nullptr);
+        const size_t count = sectionHeader.sh_entsize ? sectionHeader.sh_size / sectionHeader.sh_entsize : 0;
+        for (size_t i = 0; data && i < count; ++i) {
+            GElf_Sym symbol;
+            if (!gelf_getsym(data, static_cast<int>(i), &symbol) || GELF_ST_TYPE(symbol.st_info) != STT_FUNC ||
+                symbol.st_value == 0)
+                continue;
+            const char* name = elf_strptr(elf, sectionHeader.sh_link, symbol.st_name);
+            if (name && name[0])
+                symbols.mFunctions.push_back(ImageFunction{symbol.st_value, Demangle(name)});
+        }
+    }
+    if (Dwarf* dwarf = dwarf_begin_elf(elf, DWARF_C_READ, nullptr)) {
+        Dwarf_Off offset = 0;
+        Dwarf_Off next = 0;
+        size_t headerSize = 0;
+        while (dwarf_nextcu(dwarf, offset, &next, &headerSize, nullptr, nullptr, nullptr) == 0) {
+            Dwarf_Die unit;
+            Dwarf_Lines* lines = nullptr;
+            size_t lineCount = 0;
+            if (dwarf_offdie(dwarf, offset + headerSize, &unit) && dwarf_getsrclines(&unit, &lines, &lineCount) == 0) {
+                // One entry where a line starts; the rows that only repeat it add nothing.
+                const char* lastFile = nullptr;
+                int lastLine = -1;
+                for (size_t i = 0; i < lineCount; ++i) {
+                    Dwarf_Line* line = dwarf_onesrcline(lines, i);
+                    Dwarf_Addr address = 0;
+                    int number = 0;
+                    bool endSequence = false;
+                    if (!line || dwarf_lineaddr(line, &address) != 0 || dwarf_lineno(line, &number) != 0)
+                        continue;
+                    dwarf_lineendsequence(line, &endSequence);
+                    const char* file = dwarf_linesrc(line, nullptr, nullptr);
+                    if (endSequence || !file || number <= 0) {
+                        lastLine = -1;
+                        continue;
+                    }
+                    if (file == lastFile && number == lastLine)
+                        continue;
+                    lastFile = file;
+                    lastLine = number;
+                    symbols.mLines.push_back(ImageLine{address, file, number});
+                }
+            }
+            offset = next;
+        }
+        dwarf_end(dwarf);
+    }
+    elf_end(elf);
+    close(fd);
+    return true;
 }
 
 bool ReadMemory(uintptr_t address, void* into, size_t size)

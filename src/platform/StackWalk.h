@@ -56,6 +56,32 @@ struct LoadedLibrary {
 // Every file mapped into the process, the program first, in load order.
 std::vector<LoadedLibrary> ListLoadedLibraries();
 
+// What a program file says about its code, for writing its map file: its loadable segments in
+// file order (numbered from 1, as a crash report's logical addresses count them), its functions
+// (demangled, without argument lists) and its source lines, all at addresses relative to the
+// file's load address.
+struct ImageSegment {
+    uint64_t mVirtualAddress = 0;
+    uint64_t mVirtualSize = 0;
+    uint64_t mFileSize = 0;
+};
+struct ImageFunction {
+    uint64_t mAddress = 0;
+    std::string mName;
+};
+struct ImageLine {
+    uint64_t mAddress = 0;
+    std::string mFile;
+    int mLine = 0;
+};
+struct ImageSymbols {
+    std::vector<ImageSegment> mSegments;
+    std::vector<ImageFunction> mFunctions;
+    std::vector<ImageLine> mLines;
+};
+// False with the reason when the file cannot be read as a program file.
+bool ReadImageSymbols(const std::string& path, ImageSymbols& symbols, std::string& error);
+
 // Copies size bytes from the address; false when any of them cannot be read.
 bool ReadMemory(uintptr_t address, void* into, size_t size);
 
