@@ -149,6 +149,9 @@ public:
             case Platform::CrashWindowEvent::MouseMove: mManager.MouseMove(e.mX, e.mY); break;
             case Platform::CrashWindowEvent::MouseDown:
                 mManager.MouseDown(e.mX, e.mY, ClickCount(e));
+                // The manager marks the pressed widget as under the mouse only while dragging;
+                // a drag of no distance does that, so a click without a move first still counts.
+                mManager.MouseDrag(e.mX, e.mY);
                 break;
             case Platform::CrashWindowEvent::MouseUp: mManager.MouseUp(e.mX, e.mY, ClickCount(e)); break;
             case Platform::CrashWindowEvent::KeyDown: mManager.KeyDown(e.mKey); break;

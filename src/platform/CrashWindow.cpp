@@ -94,6 +94,9 @@ private:
         case SDL_WINDOWEVENT:
             if (e.window.windowID == mWindowId && e.window.event == SDL_WINDOWEVENT_CLOSE)
                 out.mKind = CrashWindowEvent::Close;
+            else if (e.window.windowID == mWindowId &&
+                     (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN))
+                out.mKind = CrashWindowEvent::Expose;
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.windowID == mWindowId) {

@@ -11,7 +11,8 @@
 namespace Orvo::Platform {
 
 struct CrashWindowEvent {
-    enum Kind { None, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Char, Close };
+    // Expose: the desktop lost the window's picture; present it again.
+    enum Kind { None, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Char, Close, Expose };
     Kind mKind = None;
     int mX = 0;
     int mY = 0;
