@@ -11,6 +11,7 @@ PACKAGES=(
   libopenmpt-dev libmpg123-dev libmp3lame-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev libcairo2-dev
+  libunwind-dev libdw-dev
   xvfb xauth x11-apps
 )
 

@@ -8,8 +8,8 @@
 
 int main()
 {
-    // The crash catcher installs itself before this entry runs, once its file is linked in.
-    (void)&Orvo::CrashExceptionFilter;
+    // First of all, so that a fault anywhere after this, on any thread, is reported.
+    Orvo::EnsureCrashHandlerInstalled();
     // The menu's Play makes the script engine's game, whose PUZZLE command makes the puzzles;
     // they reach the running game through their host.
     InstallRunningGame();

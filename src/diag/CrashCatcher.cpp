@@ -3,6 +3,7 @@
 #include "app/OrvoAppBase.h"
 #include "diag/CrashAppHooks.h"
 #include "diag/CrashMapFile.h"
+#include "diag/CrashStackWalk.h"
 #include "diag/CrashWindows.h"
 #include "platform/Threads.h"
 
@@ -30,6 +31,12 @@ struct CrashHandlerInstaller {
 CrashHandlerInstaller gCrashHandlerInstaller;
 
 } // namespace
+
+void EnsureCrashHandlerInstalled()
+{
+    if (!gInstalled && Platform::CrashHandlerWanted())
+        InstallCrashHandler();
+}
 
 void InstallCrashHandler()
 {
@@ -77,6 +84,8 @@ void BuildCrashReportText(EXCEPTION_POINTERS* pointers)
         app->mPlayingDemo = false;
     }
 
+    // From here on the windows wait for the user; the upload has time-outs of its own.
+    Platform::DisarmCrashWatchdog();
     if (CrashReportSettings::mShowCrashWindow)
         ShowCrashWindow(title, report);
     FreeImageHelpLibrary();

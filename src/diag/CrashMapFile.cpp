@@ -2,6 +2,7 @@
 
 #include "app/Strings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,9 +81,16 @@ void ReadMapFile(std::istream& in, MapFileTables& tables)
     std::string source;
     std::string line;
     bool tooLong = false;
+    bool first = true;
     while (NextLine(in, line, tooLong)) {
         if (tooLong)
             continue;
+        if (first) {
+            first = false;
+            const std::string name = Trim(line);
+            if (!name.empty() && name.find_first_of(" \t") == std::string::npos)
+                tables.mModule = name;
+        }
         if (line.size() > 22 && line[5] == ':') {
             uint32_t section = 0;
             uint32_t offset = 0;
@@ -111,6 +119,31 @@ void ReadMapFile(std::istream& in, MapFileTables& tables)
     }
 }
 
+namespace {
+
+// Whether the logical address at p (its first digit) belongs to the module: the module's name
+// follows it on its line (a stack frame), or the line before is "Module: " and the name.
+bool AddressOfModule(const std::string& report, size_t p, const std::string& module)
+{
+    const size_t after = p + 13;
+    if (report.compare(after, module.size() + 1, " " + module) == 0) {
+        const size_t end = after + 1 + module.size();
+        if (end == report.size() || report[end] == '\r' || report[end] == '\n')
+            return true;
+    }
+    const size_t lineStart = report.rfind('\n', p);
+    if (lineStart == std::string::npos || lineStart == 0)
+        return false;
+    const size_t previous = report.rfind('\n', lineStart - 1);
+    const size_t from = previous == std::string::npos ? 0 : previous + 1;
+    std::string line = report.substr(from, lineStart - from);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line == "Module: " + module;
+}
+
+} // namespace
+
 void ApplyMapFile(std::string& report, const MapFileTables& tables)
 {
     // The length is read anew each step: replacements change it.
@@ -120,6 +153,9 @@ void ApplyMapFile(std::string& report, const MapFileTables& tables)
         uint32_t section = 0;
         uint32_t offset = 0;
         if (!ReadHex(report, p - 4, 4, section) || !ReadHex(report, p + 1, 8, offset))
+            continue;
+        // A map names one program's code; the same logical address in a library is other code.
+        if (!tables.mModule.empty() && !AddressOfModule(report, p - 4, tables.mModule))
             continue;
         const MapKey key(section, offset);
         const auto* symbol = FindEntry(tables.mSymbols, key);
@@ -134,6 +170,69 @@ void ApplyMapFile(std::string& report, const MapFileTables& tables)
         // Scanning goes on after the replacement: a name that itself looks like an address
         // would otherwise be replaced again, and one holding its own address without end.
         p = p - 4 + replacement.size() - 1;
+    }
+}
+
+namespace {
+
+// The segment (from 1) and offset of an address of the image; false when it lies in none.
+bool LogicalAddress(const Platform::ImageSymbols& image, uint64_t address, MapKey& key)
+{
+    for (size_t i = 0; i < image.mSegments.size(); ++i) {
+        const Platform::ImageSegment& s = image.mSegments[i];
+        const uint64_t end = s.mVirtualAddress + std::max(s.mVirtualSize, s.mFileSize);
+        if (s.mVirtualAddress <= address && address <= end && address - s.mVirtualAddress <= 0xFFFFFFFFu) {
+            key = MapKey(static_cast<uint32_t>(i + 1), static_cast<uint32_t>(address - s.mVirtualAddress));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string WithoutBlanks(const std::string& name)
+{
+    std::string out;
+    for (char c : name) {
+        if (c != ' ' && c != '\t')
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+void WriteMapFile(const Platform::ImageSymbols& image, const std::string& moduleName, std::ostream& out)
+{
+    out << " " << moduleName << "\r\n\r\n";
+    out << "  Address         Publics by Value              Rva+Base               Lib:Object\r\n\r\n";
+    std::map<MapKey, std::string> symbols;
+    for (const Platform::ImageFunction& function : image.mFunctions) {
+        MapKey key;
+        const std::string name = WithoutBlanks(function.mName);
+        if (!name.empty() && LogicalAddress(image, function.mAddress, key))
+            symbols.emplace(key, name);
+    }
+    for (const auto& [key, name] : symbols) {
+        out << FormatString(" %04X:%08X       %s f %s\r\n", key.first, key.second, name.c_str(), moduleName.c_str());
+    }
+
+    std::map<std::string, std::map<MapKey, int>> files;
+    for (const Platform::ImageLine& line : image.mLines) {
+        MapKey key;
+        // The entry's six columns hold the line number.
+        if (!line.mFile.empty() && line.mLine <= 999999 && LogicalAddress(image, line.mAddress, key))
+            files[line.mFile].emplace(key, line.mLine);
+    }
+    for (const auto& [file, lines] : files) {
+        out << "\r\nLine numbers for " << moduleName << "(" << file << ") segment .text\r\n\r\n";
+        std::vector<std::string> entries;
+        for (const auto& [key, number] : lines)
+            entries.push_back(FormatString("%6d %04X:%08X", number, key.first, key.second));
+        // Only full lines of four are read: a short last line repeats its last entry.
+        while (entries.size() % 4 != 0)
+            entries.push_back(entries.back());
+        for (size_t i = 0; i < entries.size(); i += 4)
+            out << entries[i] << entries[i + 1] << entries[i + 2] << entries[i + 3] << "\r\n";
     }
 }
 
@@ -159,22 +258,6 @@ void AnnotateWithMapFile(std::string& report)
         ApplyMapFile(report, tables);
         return;
     }
-}
-
-bool LoadImageHelpLibrary()
-{
-    return false;
-}
-
-void FreeImageHelpLibrary()
-{
-}
-
-std::string GetStackWalkText(const CONTEXT* context, int framesToSkip)
-{
-    (void)context;
-    (void)framesToSkip;
-    return "StackWalk failed (error 0)\r\n";
 }
 
 } // namespace Orvo

@@ -1,11 +1,13 @@
 // Function names and source lines for a crash report's logical addresses, from a linker map file
-// in the current folder, and the offered stack formatters.
+// in the current folder.
 #pragma once
 
 #include "platform/CrashSignals.h"
+#include "platform/StackWalk.h"
 
 #include <cstdint>
 #include <istream>
+#include <ostream>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +23,9 @@ struct MapLineEntry {
 };
 
 struct MapFileTables {
+    // The program the map describes, when its first line names one (a single word); only that
+    // module's logical addresses are then annotated.
+    std::string mModule;
     std::map<MapKey, std::string> mSymbols;
     std::map<MapKey, MapLineEntry> mLines;
 };
@@ -31,13 +36,11 @@ void ReadMapFile(std::istream& in, MapFileTables& tables);
 // Replaces every "ssss:oooooooo" of the report that the tables know by its function name and,
 // when the line table has one, its source line.
 void ApplyMapFile(std::string& report, const MapFileTables& tables);
+// Writes the map file of a program in the form ReadMapFile reads: its functions as public
+// symbols at their logical addresses (segment and offset, as crash reports give them) and its
+// source lines as line-number blocks. Names keep no blanks, since a blank ends a symbol's name.
+void WriteMapFile(const Platform::ImageSymbols& image, const std::string& moduleName, std::ostream& out);
 // The first "*.map" of the current folder applied to the report; no file leaves it unchanged.
 void AnnotateWithMapFile(std::string& report);
-
-// The system's image-help library does not exist here: loading it always fails and the
-// stack-walk text says so, as a failed walk does.
-bool LoadImageHelpLibrary();
-void FreeImageHelpLibrary();
-std::string GetStackWalkText(const CONTEXT* context, int framesToSkip);
 
 } // namespace Orvo

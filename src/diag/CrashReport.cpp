@@ -2,6 +2,7 @@
 
 #include "app/OrvoAppBase.h"
 #include "app/Strings.h"
+#include "diag/CrashStackWalk.h"
 
 #include <algorithm>
 
@@ -69,11 +70,9 @@ const char* FindExceptionName(uint32_t code)
 
 namespace {
 
-// The report prints addresses and registers 32 bits wide; on this 64-bit system that is their low
-// half, while the logical address (section and offset) stays exact.
-unsigned Low32(uint64_t value)
+unsigned long long Wide(uint64_t value)
 {
-    return static_cast<unsigned>(value & 0xFFFFFFFFu);
+    return static_cast<unsigned long long>(value);
 }
 
 } // namespace
@@ -141,11 +140,11 @@ std::string FormatCrashReport(const EXCEPTION_POINTERS* pointers, DWORD threadId
 
     std::string report;
     if (const char* name = FindExceptionName(record.ExceptionCode)) {
-        report = FormatString("Exception: %s (code 0x%x) at address %08X in thread %X\r\n", name,
-                              record.ExceptionCode, Low32(record.ExceptionAddress), threadId);
+        report = FormatString("Exception: %s (code 0x%x) at address %016llX in thread %X\r\n", name,
+                              record.ExceptionCode, Wide(record.ExceptionAddress), threadId);
     } else {
-        report = FormatString("Unknown exception: (code 0x%x) at address %08X in thread %X\r\n",
-                              record.ExceptionCode, Low32(record.ExceptionAddress), threadId);
+        report = FormatString("Unknown exception: (code 0x%x) at address %016llX in thread %X\r\n",
+                              record.ExceptionCode, Wide(record.ExceptionAddress), threadId);
     }
 
     // An address in no loaded image shows an empty module and the logical address 0000:00000000.
@@ -164,14 +163,23 @@ std::string FormatCrashReport(const EXCEPTION_POINTERS* pointers, DWORD threadId
     report += "\r\n\r\n";
     errorTitle = FormatString("Exception at %04X:%08X", section, offset);
 
-    report += FormatString("EAX:%08X EBX:%08X ECX:%08X EDX:%08X ESI:%08X EDI:%08X\r\n", Low32(context.Rax),
-                           Low32(context.Rbx), Low32(context.Rcx), Low32(context.Rdx), Low32(context.Rsi),
-                           Low32(context.Rdi));
-    report += FormatString("EIP:%08X ESP:%08X  EBP:%08X\r\n", Low32(context.Rip), Low32(context.Rsp),
-                           Low32(context.Rbp));
+    // The registers are 64 bits wide here: each line of three would not fit the window as one.
+    report += FormatString("RAX:%016llX RBX:%016llX RCX:%016llX\r\n", Wide(context.Rax), Wide(context.Rbx),
+                           Wide(context.Rcx));
+    report += FormatString("RDX:%016llX RSI:%016llX RDI:%016llX\r\n", Wide(context.Rdx), Wide(context.Rsi),
+                           Wide(context.Rdi));
+    report += FormatString("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", Wide(context.Rip), Wide(context.Rsp),
+                           Wide(context.Rbp));
     report += FormatString("CS:%04X SS:%04X DS:%04X ES:%04X FS:%04X GS:%04X\r\n", context.SegCs, context.SegSs,
                            context.SegDs, context.SegEs, context.SegFs, context.SegGs);
     report += FormatString("Flags:%08X\r\n", context.EFlags);
+    report += "\r\n";
+    LoadImageHelpLibrary();
+    report += "Call Stack:\r\n";
+    report += GetStackWalkText(&context, 0);
+    report += "\r\n";
+    report += "Loaded Modules:\r\n";
+    report += GetLoadedModulesText();
     report += "\r\n";
     report += GetSystemInfoText();
 

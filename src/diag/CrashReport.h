@@ -47,6 +47,9 @@ extern const ExceptionName ExceptionNameTable[];
 const char* FindExceptionName(uint32_t code);
 
 void InstallCrashHandler();
+// Installs the catcher when the static installer has not (the program entry calls it first
+// thing, which also keeps the catcher linked into the program).
+void EnsureCrashHandlerInstalled();
 void RestorePreviousExceptionFilter();
 LONG CrashExceptionFilter(EXCEPTION_POINTERS* pointers);
 void BuildCrashReportText(EXCEPTION_POINTERS* pointers);

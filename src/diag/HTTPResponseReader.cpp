@@ -52,24 +52,33 @@ bool HTTPResponseReader::ParseChunkSize(const std::string& line, int& size)
     return size >= 0;
 }
 
-bool HTTPResponseReader::TakeLine(std::string& line)
+HTTPResponseReader::LineState HTTPResponseReader::TakeLine(std::string& line)
 {
     if (mPos > mReceived.size())
-        return false;
-    size_t end = mReceived.find("\r\n", mPos);
-    if (end == std::string::npos)
-        return false;
+        return LineState::Incomplete;
+    // The CR of a CR LF split over two pieces was the last byte looked at, so the search resumes
+    // one byte back.
+    size_t from = std::max(mPos, mLineSearchFrom > 0 ? mLineSearchFrom - 1 : 0);
+    size_t end = mReceived.find("\r\n", from);
+    if (end == std::string::npos) {
+        mLineSearchFrom = mReceived.size();
+        return mReceived.size() - mPos > kMaxLineBytes ? LineState::TooLong : LineState::Incomplete;
+    }
+    if (end - mPos > kMaxLineBytes)
+        return LineState::TooLong;
     line.assign(mReceived, mPos, end - mPos);
     mPos = end + 2;
-    return true;
+    mLineSearchFrom = mPos;
+    return LineState::Taken;
 }
 
 HTTPResponseReader::PassEnd HTTPResponseReader::RunPass(Source& source)
 {
     if (!mHeadersDone) {
         std::string line;
-        if (!TakeLine(line))
-            return PassEnd::Continue;
+        const LineState state = TakeLine(line);
+        if (state != LineState::Taken)
+            return state == LineState::TooLong ? PassEnd::LineTooLong : PassEnd::Continue;
         if (StartsWith(line, "HTTP/1.", 7)) {
             std::string code = line.size() > 9 ? line.substr(9, 3) : std::string();
             if (code == "404")
@@ -93,8 +102,9 @@ HTTPResponseReader::PassEnd HTTPResponseReader::RunPass(Source& source)
         if (mChunkLeft == 0) {
             size_t lineStart = mPos;
             std::string line;
-            if (!TakeLine(line))
-                return PassEnd::Continue;
+            const LineState state = TakeLine(line);
+            if (state != LineState::Taken)
+                return state == LineState::TooLong ? PassEnd::LineTooLong : PassEnd::Continue;
             int size = 0;
             if (!ParseChunkSize(line, size) || size == 0) {
                 mPos = lineStart;
@@ -109,8 +119,10 @@ HTTPResponseReader::PassEnd HTTPResponseReader::RunPass(Source& source)
             mPos += n;
             mChunkLeft -= int(n);
             // The CR LF after the chunk's data; it may not have arrived yet.
-            if (mChunkLeft == 0)
+            if (mChunkLeft == 0) {
                 mPos += 2;
+                mLineSearchFrom = mPos;
+            }
         }
         return PassEnd::Continue;
     }
@@ -148,6 +160,10 @@ void HTTPResponseReader::Read(Source& source)
         }
         size_t before = mPos;
         PassEnd end = RunPass(source);
+        if (end == PassEnd::LineTooLong) {
+            source.OnTooLarge();
+            return;
+        }
         consumed = mPos != before;
         if (end == PassEnd::BodyEnded || source.IsFinished())
             return;

@@ -24,7 +24,7 @@ public:
         virtual void OnStatus(HTTPResult result) = 0;
         virtual void OnContentLength(int length) = 0;
         virtual void OnBody(const char* data, size_t length) = 0;
-        // The response outgrew kMaxResponseBytes; reading stops.
+        // The response outgrew kMaxResponseBytes, or a line kMaxLineBytes; reading stops.
         virtual void OnTooLarge() = 0;
     };
 
@@ -32,6 +32,9 @@ public:
     static constexpr int kReceiveSize = 256;
     // A response (headers and body) larger than this is refused rather than held in memory.
     static constexpr size_t kMaxResponseBytes = 16u << 20;
+    // A header or chunk-size line longer than this is refused: no server sends such lines, and
+    // waiting for their end would only hold the connection open.
+    static constexpr size_t kMaxLineBytes = 64u << 10;
 
     // Runs passes until the connection closes, the source is finished, the body is complete or
     // the response is too large.
@@ -44,13 +47,17 @@ public:
     static bool ParseChunkSize(const std::string& line, int& size);
 
 private:
-    enum class PassEnd { Continue, BodyEnded };
+    enum class PassEnd { Continue, BodyEnded, LineTooLong };
     PassEnd RunPass(Source& source);
+    enum class LineState { Taken, Incomplete, TooLong };
     // The line from the parse position up to CR LF, moving the position past it.
-    bool TakeLine(std::string& line);
+    LineState TakeLine(std::string& line);
 
     std::string mReceived;
     size_t mPos = 0;
+    // Where the search for the current line's CR LF goes on: each received byte is looked at
+    // once, however many pieces a long line arrives in.
+    size_t mLineSearchFrom = 0;
     bool mChunked = false;
     bool mHeadersDone = false;
     int mChunkLeft = 0;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -124,6 +125,12 @@ void HTTPTransfer::SendRequestString(const std::string& url, const std::string& 
         mRequest = request;
     }
     StartThread();
+}
+
+void HTTPTransfer::SetTimeouts(int connectMs, int totalMs)
+{
+    mConnectTimeoutMs.store(connectMs);
+    mTotalTimeoutMs.store(totalMs);
 }
 
 bool HTTPTransfer::Abort()
@@ -319,9 +326,59 @@ void HTTPTransfer::SetResult(HTTPResult result)
     mFinished.store(true);
 }
 
+bool HTTPTransfer::CheckTimeouts()
+{
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - mStartTime).count();
+    if (!mConnected && elapsed >= mConnectTimeoutMs.load()) {
+        SetResult(HTTPResult::ConnectFailed);
+        return true;
+    }
+    if (elapsed >= mTotalTimeoutMs.load()) {
+        SetResult(HTTPResult::SocketError);
+        return true;
+    }
+    return false;
+}
+
+bool HTTPTransfer::FindHostAddress(uint32_t& address)
+{
+    address = Platform::ParseDottedAddress(mHost);
+    if (address != Platform::kAddressNone)
+        return true;
+    // Name look-up blocks for as long as the resolver likes; it runs on a helper of its own so
+    // that an abort or the connect time-out ends the transfer at once. The helper keeps its
+    // state alive after the transfer has gone.
+    struct Lookup {
+        std::string host;
+        uint32_t address = Platform::kAddressNone;
+        bool found = false;
+        std::atomic<bool> done{false};
+    };
+    auto lookup = std::make_shared<Lookup>();
+    lookup->host = mHost;
+    try {
+        std::thread([lookup] {
+            lookup->found = Platform::LookupHostAddress(lookup->host, &lookup->address);
+            lookup->done.store(true);
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    while (!lookup->done.load()) {
+        if (mFinished.load() || CheckTimeouts())
+            return false;
+        SleepRealMs(10);
+    }
+    address = lookup->address;
+    return lookup->found;
+}
+
 bool HTTPTransfer::WaitForSocket(bool forRead, bool forWrite)
 {
     while (!mFinished.load()) {
+        if (CheckTimeouts())
+            return false;
         bool readable = forRead;
         bool writable = forWrite;
         bool exception = true;
@@ -338,6 +395,8 @@ bool HTTPTransfer::WaitForSocket(bool forRead, bool forWrite)
 
 int HTTPTransfer::Run()
 {
+    mStartTime = std::chrono::steady_clock::now();
+    mConnected = false;
     Platform::WSAStartup(0x0101);
     mSocket = Platform::OpenTcpSocket();
     if (mSocket == Platform::INVALID_SOCKET) {
@@ -345,11 +404,11 @@ int HTTPTransfer::Run()
     } else {
         Platform::SetSocketNonBlocking(mSocket, true);
         if (!mFinished.load()) {
-            uint32_t address = Platform::ParseDottedAddress(mHost);
-            bool found = true;
-            if (address == Platform::kAddressNone)
-                found = Platform::LookupHostAddress(mHost, &address);
-            if (!found || address == Platform::kAddressNone) {
+            uint32_t address = Platform::kAddressNone;
+            const bool found = FindHostAddress(address);
+            if (mFinished.load()) {
+                // Aborted or timed out while looking the host up.
+            } else if (!found || address == Platform::kAddressNone) {
                 SetResult(HTTPResult::HostNotFound);
             } else {
                 if (Platform::ConnectSocket(mSocket, address, static_cast<uint16_t>(mPort)) == Platform::SOCKET_ERROR) {
@@ -358,6 +417,7 @@ int HTTPTransfer::Run()
                     if (!WaitForSocket(false, true))
                         SetResult(HTTPResult::ConnectFailed);
                 }
+                mConnected = true;
                 SendRequest();
                 if (!mFinished.load())
                     ReceiveResponse();

@@ -9,6 +9,8 @@
 #include "platform/Sockets.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -63,6 +65,12 @@ public:
 
     bool Abort();
     void Reset();
+    // Limits of a transfer, in milliseconds from the worker's start: finding the host and
+    // connecting (ConnectFailed when exceeded), and the whole exchange (SocketError). A server
+    // that accepts and never answers must not keep the worker, or a crashed game, waiting.
+    void SetTimeouts(int connectMs, int totalMs);
+    static constexpr int kDefaultConnectTimeoutMs = 10000;
+    static constexpr int kDefaultTotalTimeoutMs = 60000;
     void WaitFor();
     HTTPResult GetResult();
     std::string GetContent();
@@ -90,6 +98,9 @@ private:
     int Run();
     void SetResult(HTTPResult result);
     bool WaitForSocket(bool forRead, bool forWrite);
+    // Records the time-out that has passed, if any; true then.
+    bool CheckTimeouts();
+    bool FindHostAddress(uint32_t& address);
     void SendRequest();
     void ReceiveResponse();
     int TakeTransferId();
@@ -112,6 +123,11 @@ private:
     std::atomic<bool> mAbort{false};
     std::atomic<HTTPResult> mResult{HTTPResult::NotStarted};
     int mLastDemoResult = int(HTTPResult::NotStarted);
+    std::atomic<int> mConnectTimeoutMs{kDefaultConnectTimeoutMs};
+    std::atomic<int> mTotalTimeoutMs{kDefaultTotalTimeoutMs};
+    // Set by the worker only.
+    std::chrono::steady_clock::time_point mStartTime;
+    bool mConnected = false;
     // The worker may still append a last piece after an error result; the owner's copy of the
     // body and the request must not meet it half-written.
     std::mutex mDataLock;

@@ -1,11 +1,15 @@
 #include "platform/CrashSignals.h"
 
 #include <atomic>
+#include <cerrno>
+#include <new>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/utsname.h>
 #include <ucontext.h>
@@ -15,17 +19,96 @@ namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kSignalCount = sizeof(kFatalSignals) / sizeof(kFatalSignals[0]);
-// Room for the report, the map-file reader and a message box after a stack overflow.
-constexpr size_t kAltStackSize = 1024 * 1024;
+constexpr unsigned kReportWatchdogSeconds = 60;
+// Room for the report, the stack walk, the map-file reader and the crash windows after a stack
+// overflow. Reserved, not committed: only the pages a crash touches are ever made.
+constexpr size_t kAltStackSize = 8 * 1024 * 1024;
 
 std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> gFilter{nullptr};
 std::atomic<UINT> gErrorMode{0};
 struct sigaction gPreviousActions[kSignalCount];
-bool gHandlersInstalled = false;
-char* gAltStack = nullptr;
-stack_t gPreviousAltStack;
+std::atomic<bool> gHandlersInstalled{false};
 // A fault inside the filter on the same thread must end the process, not recurse.
 thread_local bool tInFilter = false;
+
+// One thread's alternate signal stack, with a guard page below it; given back when the thread
+// ends (or the handlers go away, for the installing thread).
+class AltStack {
+public:
+    void Install()
+    {
+        if (mMemory)
+            return;
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        void* memory = mmap(nullptr, kAltStackSize + page, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        mprotect(memory, page, PROT_NONE);
+        stack_t alt;
+        std::memset(&alt, 0, sizeof(alt));
+        alt.ss_sp = static_cast<char*>(memory) + page;
+        alt.ss_size = kAltStackSize;
+        if (sigaltstack(&alt, &mPrevious) != 0) {
+            munmap(memory, kAltStackSize + page);
+            return;
+        }
+        mMemory = memory;
+        mSize = kAltStackSize + page;
+    }
+    void Remove()
+    {
+        if (!mMemory)
+            return;
+        stack_t current;
+        if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_ONSTACK)) {
+            if (mPrevious.ss_flags & SS_DISABLE) {
+                stack_t off;
+                std::memset(&off, 0, sizeof(off));
+                off.ss_flags = SS_DISABLE;
+                sigaltstack(&off, nullptr);
+            } else {
+                sigaltstack(&mPrevious, nullptr);
+            }
+            munmap(mMemory, mSize);
+        }
+        mMemory = nullptr;
+    }
+    ~AltStack() { Remove(); }
+
+private:
+    void* mMemory = nullptr;
+    size_t mSize = 0;
+    stack_t mPrevious{};
+};
+
+thread_local AltStack tAltStack;
+
+struct ThreadStart {
+    void* (*mRoutine)(void*);
+    void* mArgument;
+};
+
+void* StartThreadWithAltStack(void* data)
+{
+    const ThreadStart start = *static_cast<ThreadStart*>(data);
+    delete static_cast<ThreadStart*>(data);
+    if (gHandlersInstalled.load())
+        tAltStack.Install();
+    return start.mRoutine(start.mArgument);
+}
+
+WORD ReadDataSegments(WORD& es)
+{
+    WORD ds = 0;
+#if defined(__x86_64__)
+    __asm__ volatile("mov %%ds, %0" : "=r"(ds));
+    __asm__ volatile("mov %%es, %0" : "=r"(es));
+#else
+    es = 0;
+#endif
+    return ds;
+}
 
 void FillContext(const void* userContext, CONTEXT& context)
 {
@@ -42,27 +125,51 @@ void FillContext(const void* userContext, CONTEXT& context)
     context.Rsp = static_cast<uint64_t>(g[REG_RSP]);
     context.Rbp = static_cast<uint64_t>(g[REG_RBP]);
     context.EFlags = static_cast<DWORD>(g[REG_EFL]);
-    // cs, gs and fs, 16 bits each from the low end.
+    // cs, gs, fs and (when the kernel saved it) ss, 16 bits each from the low end.
     const auto csgsfs = static_cast<uint64_t>(g[REG_CSGSFS]);
     context.SegCs = static_cast<WORD>(csgsfs & 0xFFFF);
     context.SegGs = static_cast<WORD>((csgsfs >> 16) & 0xFFFF);
     context.SegFs = static_cast<WORD>((csgsfs >> 32) & 0xFFFF);
+    constexpr unsigned long kContextHasSS = 0x2;
+    if (uc->uc_flags & kContextHasSS) {
+        context.SegSs = static_cast<WORD>((csgsfs >> 48) & 0xFFFF);
+    } else {
+        WORD ss = 0;
+        __asm__ volatile("mov %%ss, %0" : "=r"(ss));
+        context.SegSs = ss;
+    }
+    context.SegDs = ReadDataSegments(context.SegEs);
+    context.SignalContext = userContext;
 #else
     (void)userContext;
     (void)context;
 #endif
 }
 
+// Set by the first thread that reports a fault; a second faulting thread waits for the first to
+// end the process instead of opening windows of its own.
+std::atomic<bool> gReporting{false};
+
 void OnFatalSignal(int signal, siginfo_t* info, void* userContext)
 {
     LPTOP_LEVEL_EXCEPTION_FILTER filter = gFilter.load();
     if (!tInFilter && filter) {
         tInFilter = true;
+        if (gReporting.exchange(true)) {
+            for (;;)
+                pause();
+        }
+        // Building the report can meet a lock the fault left held (the heap's, a library's); the
+        // watchdog then ends the process instead of leaving it hanging.
+        alarm(kReportWatchdogSeconds);
         EXCEPTION_RECORD record = Orvo::Platform::ExceptionRecordFromSignal(
             signal, info ? info->si_code : 0, info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0);
         CONTEXT context;
         FillContext(userContext, context);
         record.ExceptionAddress = static_cast<uintptr_t>(context.Rip);
+        if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION &&
+            Orvo::Platform::LooksLikeStackOverflow(record.ExceptionInformation[1], context.Rsp))
+            record.ExceptionCode = EXCEPTION_STACK_OVERFLOW;
 #if defined(__x86_64__)
         if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && userContext) {
             // Bit 1 of the page-fault error code marks a write.
@@ -89,12 +196,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* userContext)
 
 void InstallHandlers()
 {
-    gAltStack = new char[kAltStackSize];
-    stack_t alt;
-    std::memset(&alt, 0, sizeof(alt));
-    alt.ss_sp = gAltStack;
-    alt.ss_size = kAltStackSize;
-    sigaltstack(&alt, &gPreviousAltStack);
+    tAltStack.Install();
 
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
@@ -103,28 +205,16 @@ void InstallHandlers()
     sigemptyset(&action.sa_mask);
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kFatalSignals[i], &action, &gPreviousActions[i]);
-    gHandlersInstalled = true;
+    gHandlersInstalled.store(true);
 }
 
 void RemoveHandlers()
 {
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kFatalSignals[i], &gPreviousActions[i], nullptr);
-    stack_t current;
-    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == gAltStack) {
-        if (gPreviousAltStack.ss_flags & SS_DISABLE) {
-            stack_t off;
-            std::memset(&off, 0, sizeof(off));
-            off.ss_flags = SS_DISABLE;
-            sigaltstack(&off, nullptr);
-        } else {
-            sigaltstack(&gPreviousAltStack, nullptr);
-        }
-        delete[] gAltStack;
-    }
-    // A stack still in use by another thread is left to the process's end.
-    gAltStack = nullptr;
-    gHandlersInstalled = false;
+    // Other threads keep theirs until they end.
+    tAltStack.Remove();
+    gHandlersInstalled.store(false);
 }
 
 struct ImageSearch {
@@ -174,12 +264,31 @@ int VisitImage(struct dl_phdr_info* info, size_t, void* data)
 
 } // namespace
 
+// Every thread the process starts, through std::thread, SDL or any other library, comes here
+// first, so that each gets an alternate stack of its own while the catcher is installed: without
+// one, a stack overflow on that thread would end the process with no report.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                              void* argument)
+{
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const Create next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (!next)
+        return EAGAIN;
+    auto* start = new (std::nothrow) ThreadStart{routine, argument};
+    if (!start)
+        return EAGAIN;
+    const int rc = next(thread, attributes, StartThreadWithAltStack, start);
+    if (rc != 0)
+        delete start;
+    return rc;
+}
+
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter)
 {
     LPTOP_LEVEL_EXCEPTION_FILTER previous = gFilter.exchange(filter);
-    if (filter && !gHandlersInstalled)
+    if (filter && !gHandlersInstalled.load())
         InstallHandlers();
-    else if (!filter && gHandlersInstalled)
+    else if (!filter && gHandlersInstalled.load())
         RemoveHandlers();
     return previous;
 }
@@ -231,6 +340,19 @@ bool CrashHandlerWanted()
         return true;
     const char* asked = std::getenv("ORVO_CRASH_HANDLER");
     return asked && std::strcmp(asked, "1") == 0;
+}
+
+void DisarmCrashWatchdog()
+{
+    alarm(0);
+}
+
+bool LooksLikeStackOverflow(uintptr_t dataAddress, uintptr_t stackPointer)
+{
+    // A thread that ran out of stack faults on the guard page right at its stack pointer.
+    constexpr uintptr_t kNear = 64 * 1024;
+    const uintptr_t distance = dataAddress > stackPointer ? dataAddress - stackPointer : stackPointer - dataAddress;
+    return dataAddress != 0 && distance < kNear;
 }
 
 EXCEPTION_RECORD ExceptionRecordFromSignal(int signal, int code, uintptr_t dataAddress)

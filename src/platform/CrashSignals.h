@@ -2,8 +2,8 @@
 //
 // The crash catcher is written against a top-level exception filter. Here the filter is called
 // from handlers of the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), run on an
-// alternate stack for the thread that installed it so that a stack overflow can still be
-// reported. The signal is turned into an exception record with the system's exception code and
+// alternate stack so that a stack overflow can still be reported: the installing thread and every
+// thread started after it (by the program or by any library) gets one of its own. The signal is turned into an exception record with the system's exception code and
 // the faulting thread's registers; when the filter returns, the signal's default action ends the
 // process.
 #pragma once
@@ -28,6 +28,7 @@ constexpr DWORD EXCEPTION_FLT_UNDERFLOW = 0xC0000093;
 constexpr DWORD EXCEPTION_INT_DIVIDE_BY_ZERO = 0xC0000094;
 constexpr DWORD EXCEPTION_INT_OVERFLOW = 0xC0000095;
 constexpr DWORD EXCEPTION_ARRAY_BOUNDS_EXCEEDED = 0xC000008C;
+constexpr DWORD EXCEPTION_STACK_OVERFLOW = 0xC00000FD;
 // abort() has no exception of its own; Windows ends such a process with this status.
 constexpr DWORD STATUS_FATAL_APP_EXIT = 0x40000015;
 
@@ -45,13 +46,16 @@ struct EXCEPTION_RECORD {
     uintptr_t ExceptionInformation[2] = {};
 };
 
-// The faulting thread's registers, x86-64 names; the segment registers the kernel does not
-// save read 0.
+// The faulting thread's registers, x86-64 names. DS and ES are not in the signal context; the
+// kernel leaves them alone when it delivers a signal, so they are read in the handler.
 struct CONTEXT {
     uint64_t Rax = 0, Rbx = 0, Rcx = 0, Rdx = 0, Rsi = 0, Rdi = 0;
     uint64_t Rip = 0, Rsp = 0, Rbp = 0;
     WORD SegCs = 0, SegSs = 0, SegDs = 0, SegEs = 0, SegFs = 0, SegGs = 0;
     DWORD EFlags = 0;
+    // The signal's own context (a ucontext), for walking the faulting stack; null for a context
+    // that did not come from a fault.
+    const void* SignalContext = nullptr;
 };
 
 struct EXCEPTION_POINTERS {
@@ -100,6 +104,13 @@ SystemVersion GetSystemVersion();
 // The fatal-fault catcher is wanted in this process: always, except in test programs (the
 // environment has ORVO_TEST_OUTPUT) that do not ask for it with ORVO_CRASH_HANDLER=1.
 bool CrashHandlerWanted();
+
+// A fault at this data address with this stack pointer ran off the end of the thread's stack.
+bool LooksLikeStackOverflow(uintptr_t dataAddress, uintptr_t stackPointer);
+
+// The report is built and its windows are about to wait for the user: the watchdog that ends a
+// report stuck on a lock the fault left held is no longer needed.
+void DisarmCrashWatchdog();
 
 // Turns a signal into the exception record it stands for (code and parameters only).
 EXCEPTION_RECORD ExceptionRecordFromSignal(int signal, int code, uintptr_t dataAddress);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/TestSupport.h"
+#include "LoopbackServer.h"
 
 namespace {
 
@@ -32,35 +33,99 @@ ChildRun RunChild(const std::string& mode, const std::string& environment, const
     return run;
 }
 
+// The text after a label, up to the end of its line.
+std::string LineAfter(const std::string& text, const std::string& label)
+{
+    const size_t at = text.find(label);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t start = at + label.size();
+    return text.substr(start, text.find("\r\n", start) - start);
+}
+
+bool IsHex(const std::string& text, size_t digits)
+{
+    return text.size() == digits && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
+
 TEST(CrashChild, FaultShowsTheReportHeadlessAndEndsTheProcess)
 {
     struct Case {
         const char* mode;
         const char* firstLine;
         int exitCode;
+        // A function the stack walk must name.
+        const char* function;
     };
     const Case cases[] = {
-        {"segv", "Exception: Access Violation (code 0xc0000005) at address ", 128 + 11},
-        {"ill", "Exception: Illegal Instruction (code 0xc000001d) at address ", 128 + 4},
-        {"abort", "Unknown exception: (code 0x40000015) at address ", 128 + 6},
-        {"fpe", "Exception: Float Invalid Operation (code 0xc0000090) at address ", 128 + 8},
+        {"segv", "Exception: Access Violation (code 0xc0000005) at address ", 128 + 11, "WriteNearNull+"},
+        {"ill", "Exception: Illegal Instruction (code 0xc000001d) at address ", 128 + 4, " main+"},
+        {"abort", "Unknown exception: (code 0x40000015) at address ", 128 + 6, "AbortOnPurpose+"},
+        {"fpe", "Exception: Float Invalid Operation (code 0xc0000090) at address ", 128 + 8, " main+"},
+        {"divide", "Exception: Integer Divide by Zero (code 0xc0000094) at address ", 128 + 8, "DivideByZero+"},
+        // On a second thread, which has an alternate stack of its own for the report.
+        {"stack", "Exception: Stack Overflow (code 0xc00000fd) at address ", 128 + 11, "RecurseForever+"},
+        // The game's switch, with an application object and its lines.
+        {"-crash", "Exception: Access Violation (code 0xc0000005) at address ", 128 + 11, "Orvo::AppRaiseCrash+"},
     };
     OrvoTest::TempDir folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        const ChildRun run = RunChild(c.mode, "ORVO_HEADLESS=1 ORVO_CRASH_HANDLER=1", folder.Path());
+        const ChildRun run = RunChild(c.mode, "ORVO_HEADLESS=1 ORVO_CRASH_HANDLER=1 XDG_DATA_HOME='" + folder.Path() + "'",
+                                      folder.Path());
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         const std::string box = std::string("[message box] Fatal Error!: An unexpected error has occured!\r\n\r\n") +
                                 c.firstLine;
-        EXPECT_NE(run.output.find(box), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("\r\nModule: "), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("\r\nEIP:"), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("\r\nWindows Ver: NT "), std::string::npos) << run.output;
+        const size_t report = run.output.find(box);
+        ASSERT_NE(report, std::string::npos) << run.output;
+        const std::string text = run.output.substr(report);
+        EXPECT_TRUE(IsHex(text.substr(box.size(), 16), 16)) << text;
+        EXPECT_NE(text.find("\r\nModule: "), std::string::npos) << text;
+        EXPECT_TRUE(IsHex(LineAfter(text, "\r\nRIP:").substr(0, 16), 16)) << text;
+        EXPECT_TRUE(IsHex(LineAfter(text, "\r\nRAX:").substr(0, 16), 16)) << text;
+        // The segment registers come from the fault's context.
+        EXPECT_EQ(LineAfter(text, "\r\nCS:").substr(0, 4), "0033") << text;
+        EXPECT_NE(LineAfter(text, " SS:").substr(0, 4), "0000") << text;
+        const size_t stack = text.find("\r\nCall Stack:\r\n");
+        const size_t modules = text.find("\r\nLoaded Modules:\r\n");
+        ASSERT_NE(stack, std::string::npos) << text;
+        ASSERT_NE(modules, std::string::npos) << text;
+        const std::string walk = text.substr(stack, modules - stack);
+        EXPECT_NE(walk.find(c.function), std::string::npos) << walk;
+        EXPECT_NE(walk.find(".cpp line "), std::string::npos) << walk;
+        EXPECT_NE(text.find(" crash_child\r\n", modules), std::string::npos) << text;
+        EXPECT_NE(text.find(" libc.so.6 2.", modules), std::string::npos) << text;
+        EXPECT_NE(text.find("\r\nWindows Ver: NT "), std::string::npos) << text;
         EXPECT_EQ(run.output.find("still running"), std::string::npos) << run.output;
     }
     // The faulting code lies in the program itself.
     const ChildRun segv = RunChild("segv", "ORVO_HEADLESS=1 ORVO_CRASH_HANDLER=1", folder.Path());
     EXPECT_NE(segv.output.find("\r\nModule: crash_child\r\nLogical Address: 000"), std::string::npos) << segv.output;
+}
+
+TEST(CrashChild, SendReportReachesTheConfiguredServer)
+{
+    OrvoTest::TestServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}, true, true});
+    OrvoTest::TempDir folder;
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    const ChildRun run = RunChild("-crash " + host + " 'It broke when I opened the map.'",
+                                  "ORVO_HEADLESS=1 ORVO_CRASH_HANDLER=1 XDG_DATA_HOME='" + folder.Path() + "'",
+                                  folder.Path());
+    EXPECT_EQ(run.exitCode, 128 + 11) << run.output;
+    const std::string request = server.Request();
+    const std::string requestLine = "POST /sumara_error.php HTTP/1.1\r\n";
+    ASSERT_EQ(request.compare(0, requestLine.size(), requestLine), 0) << request << run.output;
+    EXPECT_NE(request.find("\r\nHost: " + host + "\r\n"), std::string::npos) << request;
+    const std::string part = "\r\nContent-Disposition: form-data; name=";
+    EXPECT_NE(request.find(part + "\"usertext\"\r\n\r\nIt broke when I opened the map.\r\n"), std::string::npos)
+        << request;
+    EXPECT_NE(request.find(part + "\"errortext\"\r\n\r\nException: Access Violation (code 0xc0000005)"),
+              std::string::npos)
+        << request;
+    EXPECT_NE(request.find("Orvo::AppRaiseCrash+"), std::string::npos) << request;
+    EXPECT_NE(request.find("\r\nPrimary ThreadId: "), std::string::npos) << request;
+    // Done: no failure box.
+    EXPECT_EQ(run.output.find("Connection Failed"), std::string::npos) << run.output;
 }
 
 TEST(CrashChild, TestProgramsGoWithoutTheCatcherUnlessAsked)

@@ -6,6 +6,10 @@
 #include "support/TestSupport.h"
 #include "app/Strings.h"
 #include "diag/CrashMapFile.h"
+#include "diag/CrashReport.h"
+#include "platform/StackWalk.h"
+
+#include <map>
 
 namespace {
 
@@ -177,3 +181,77 @@ TEST_F(CrashMapFolder, OnlyTheFirstMapFileOfTheSearchIsRead)
 }
 
 } // namespace
+
+namespace {
+
+__attribute__((noinline)) int AFunctionTheMapNames(int x)
+{
+    return x * 3 + 1;
+}
+
+} // namespace
+
+TEST(CrashMapFile, TheWrittenMapOfThisProgramNamesItsOwnCode)
+{
+    // The map of this very program, as the build writes the game's, read back and applied to a
+    // report line holding the logical address of a function of this file.
+    const auto address = reinterpret_cast<uintptr_t>(&AFunctionTheMapNames) + 4;
+    std::string file;
+    uint32_t section = 0;
+    uint32_t offset = 0;
+    ASSERT_TRUE(GetModuleOfAddress(address, file, 4096, section, offset));
+    Platform::ImageSymbols image;
+    std::string error;
+    ASSERT_TRUE(Platform::ReadImageSymbols(file, image, error)) << error;
+    std::stringstream map;
+    WriteMapFile(image, "test_diag", map);
+    MapFileTables tables;
+    ReadMapFile(map, tables);
+    EXPECT_GT(tables.mSymbols.size(), 100u);
+
+    EXPECT_EQ(tables.mModule, "test_diag");
+    const std::string logical = FormatString("%04X:%08X", section, offset);
+    std::string report = "Module: test_diag\r\nLogical Address: " + logical + "\r\n";
+    ApplyMapFile(report, tables);
+    const std::string expected = "Module: test_diag\r\nLogical Address: (anonymousnamespace)::AFunctionTheMapNames\r\n    ";
+    ASSERT_EQ(report.compare(0, expected.size(), expected), 0) << report;
+    EXPECT_NE(report.find("CrashMapFileTest.cpp line "), std::string::npos) << report;
+
+    // The same logical address in another module is other code: it stays. A stack frame of this
+    // program (module after the address) is named.
+    const struct {
+        std::string report;
+        bool named;
+    } others[] = {{"Module: libc.so.6\r\nLogical Address: " + logical + "\r\n", false},
+                  {"0000000000000001 0000000000000002 " + logical + " libc.so.6\r\n", false},
+                  {"0000000000000001 0000000000000002 " + logical + " test_diag\r\n", true}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.report);
+        std::string text = other.report;
+        ApplyMapFile(text, tables);
+        EXPECT_EQ(text.find("AFunctionTheMapNames") != std::string::npos, other.named) << text;
+    }
+
+    // Every entry of a block is read, those of a short last line included, and a name with
+    // blanks loses them rather than being cut at the first.
+    Platform::ImageSymbols small;
+    small.mSegments = {{0x1000, 0x100, 0x100}, {0x3000, 0x200, 0x180}};
+    small.mFunctions = {{0x3010, "Orvo::Run<int, char>"}, {0x1000, "start"}};
+    for (int i = 0; i < 5; ++i)
+        small.mLines.push_back(Platform::ImageLine{uint64_t(0x3010 + 4 * i), "/src/run.cpp", 10 + i});
+    std::stringstream smallMap;
+    WriteMapFile(small, "game", smallMap);
+    MapFileTables read;
+    ReadMapFile(smallMap, read);
+    const std::map<MapKey, std::string> symbols{{{1, 0}, "start"}, {{2, 0x10}, "Orvo::Run<int,char>"}};
+    EXPECT_EQ(read.mSymbols, symbols);
+    ASSERT_EQ(read.mLines.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const MapLineEntry& entry = read.mLines[MapKey(2, uint32_t(0x10 + 4 * i))];
+        EXPECT_EQ(entry.mFile, "/src/run.cpp");
+        EXPECT_EQ(entry.mLine, 10 + i);
+    }
+
+    EXPECT_FALSE(Platform::ReadImageSymbols("/nonexistent/program", image, error));
+    EXPECT_FALSE(error.empty());
+}

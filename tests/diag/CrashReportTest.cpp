@@ -4,6 +4,9 @@
 
 #include "app/Strings.h"
 #include "diag/CrashReport.h"
+#include "diag/CrashStackWalk.h"
+
+#include <vector>
 
 namespace {
 
@@ -35,13 +38,14 @@ TEST(CrashReport, ReportTextFromAnExceptionRecord)
         const char* firstLine;
     };
     const Case cases[] = {
-        {0xC0000005u, "Exception: Access Violation (code 0xc0000005) at address 00000010 in thread 2A\r\n"},
-        {0xC0000094u, "Exception: Integer Divide by Zero (code 0xc0000094) at address 00000010 in thread 2A\r\n"},
-        {0x00000000u, "Exception: Wait 0 (code 0x0) at address 00000010 in thread 2A\r\n"},
-        {0xC000013Au, "Exception: Ctrl+C Exit (code 0xc000013a) at address 00000010 in thread 2A\r\n"},
+        {0xC0000005u, "Exception: Access Violation (code 0xc0000005) at address 0000000000000010 in thread 2A\r\n"},
+        {0xC0000094u, "Exception: Integer Divide by Zero (code 0xc0000094) at address 0000000000000010 in thread 2A\r\n"},
+        {0x00000000u, "Exception: Wait 0 (code 0x0) at address 0000000000000010 in thread 2A\r\n"},
+        {0xC000013Au, "Exception: Ctrl+C Exit (code 0xc000013a) at address 0000000000000010 in thread 2A\r\n"},
+        {0xC00000FDu, "Exception: Stack Overflow (code 0xc00000fd) at address 0000000000000010 in thread 2A\r\n"},
         // The table's end marker is never matched.
-        {0xFFFFFFFFu, "Unknown exception: (code 0xffffffff) at address 00000010 in thread 2A\r\n"},
-        {0x40000015u, "Unknown exception: (code 0x40000015) at address 00000010 in thread 2A\r\n"},
+        {0xFFFFFFFFu, "Unknown exception: (code 0xffffffff) at address 0000000000000010 in thread 2A\r\n"},
+        {0x40000015u, "Unknown exception: (code 0x40000015) at address 0000000000000010 in thread 2A\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstLine);
@@ -53,17 +57,31 @@ TEST(CrashReport, ReportTextFromAnExceptionRecord)
         EXCEPTION_POINTERS pointers = MakePointers(record, context);
         std::string title;
         const std::string report = FormatCrashReport(&pointers, 0x2A, title);
-        const std::string expected = std::string(c.firstLine) +
+        // The registers at their full 64 bits; the stack and the loaded files come before the
+        // system's version.
+        const std::string head = std::string(c.firstLine) +
             "Module: \r\n"
             "Logical Address: 0000:00000000\r\n"
             "\r\n\r\n"
-            "EAX:22222222 EBX:0000000B ECX:0000000C EDX:0000000D ESI:00000051 EDI:000000D1\r\n"
-            "EIP:00000010 ESP:7FFF0010  EBP:7FFF0040\r\n"
+            "RAX:1111111122222222 RBX:000000000000000B RCX:000000000000000C\r\n"
+            "RDX:000000000000000D RSI:0000000000000051 RDI:00000000000000D1\r\n"
+            "RIP:0000000000000010 RSP:000000007FFF0010  RBP:000000007FFF0040\r\n"
             "CS:0033 SS:002B DS:0000 ES:0000 FS:0000 GS:0000\r\n"
             "Flags:00010246\r\n"
-            "\r\n" +
-            GetSystemInfoText();
-        EXPECT_EQ(report, expected);
+            "\r\n"
+            "Call Stack:\r\n";
+        EXPECT_EQ(report.substr(0, head.size()), head);
+        const std::string tail = "\r\n\r\n" + GetSystemInfoText();
+        ASSERT_GE(report.size(), tail.size());
+        EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+        // Not a fault: the walk starts at the caller, whose name and source line it gives.
+        EXPECT_NE(report.find("ReportTextFromAnExceptionRecord_Test::TestBody+"), std::string::npos) << report;
+        EXPECT_NE(report.find("    CrashReportTest.cpp line "), std::string::npos) << report;
+        EXPECT_EQ(report.find("StackWalk failed"), std::string::npos) << report;
+        const size_t modules = report.find("\r\n\r\nLoaded Modules:\r\n");
+        ASSERT_NE(modules, std::string::npos) << report;
+        EXPECT_NE(report.find(" test_diag\r\n", modules), std::string::npos) << report;
+        EXPECT_NE(report.find(" libc.so.6 2.", modules), std::string::npos) << report;
         EXPECT_EQ(title, "Exception at 0000:00000000");
     }
 }
@@ -97,7 +115,7 @@ TEST(CrashReport, ModuleAndLogicalAddressOfCode)
     std::string title;
     const std::string report = FormatCrashReport(&pointers, 1, title);
     const std::string logical = FormatString("%04X:%08X", section, offset);
-    EXPECT_NE(report.find("\r\nModule: test_diag\r\nLogical Address: " + logical + "\r\n\r\n\r\nEAX:"),
+    EXPECT_NE(report.find("\r\nModule: test_diag\r\nLogical Address: " + logical + "\r\n\r\n\r\nRAX:"),
               std::string::npos)
         << report;
     EXPECT_EQ(title, "Exception at " + logical);
@@ -156,6 +174,57 @@ TEST(CrashReport, SignalsBecomeSystemExceptionCodes)
     const EXCEPTION_RECORD segv = Platform::ExceptionRecordFromSignal(SIGSEGV, SEGV_MAPERR, 0x1234);
     EXPECT_EQ(segv.NumberParameters, 2u);
     EXPECT_EQ(segv.ExceptionInformation[1], 0x1234u);
+
+    // An access right at the stack pointer is a thread that ran out of stack.
+    const struct {
+        uintptr_t data;
+        uintptr_t stack;
+        bool overflow;
+    } accesses[] = {{0x7FFF0000 - 8, 0x7FFF0000, true},
+                    {0x7FFF0000 - 0x20000, 0x7FFF0000, false},
+                    {0x10, 0x7FFF0000, false},
+                    {0, 0x40, false}};
+    for (const auto& a : accesses) {
+        SCOPED_TRACE(a.data);
+        EXPECT_EQ(Platform::LooksLikeStackOverflow(a.data, a.stack), a.overflow);
+    }
+}
+
+__attribute__((noinline)) std::string WalkFramePointersFromHere()
+{
+    CONTEXT context;
+    context.Rip = reinterpret_cast<uintptr_t>(&WalkFramePointersFromHere);
+    context.Rbp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return GetFramePointerStackText(&context);
+}
+
+TEST(CrashReport, FramePointerWalkFollowsTheChainToItsEnd)
+{
+    const std::string text = WalkFramePointersFromHere();
+    // This function's frame and this test's (the test library's own frames may keep no frame
+    // pointer): each a program counter in this program, then its frame pointer, its logical
+    // address and the module.
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << text;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_GE(lines.size(), 2u) << text;
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(lines[i]);
+        ASSERT_GT(lines[i].size(), 50u);
+        EXPECT_EQ(lines[i].substr(16, 2), "  ");
+        EXPECT_EQ(lines[i].substr(34, 2), "  ");
+        EXPECT_EQ(lines[i][40], ':');
+        EXPECT_EQ(lines[i].substr(lines[i].size() - 10), " test_diag");
+    }
+    // A frame pointer that leads nowhere ends the walk after its first line.
+    CONTEXT broken;
+    broken.Rip = 0x10;
+    broken.Rbp = 0x18;
+    EXPECT_EQ(GetFramePointerStackText(&broken), "0000000000000010  0000000000000018  0000:00000000 \r\n");
 }
 
 } // namespace

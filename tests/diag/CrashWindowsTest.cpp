@@ -4,6 +4,9 @@
 #include "diag/CrashReport.h"
 #include "diag/CrashWindows.h"
 #include "platform/MessageBox.h"
+#include "LoopbackServer.h"
+
+#include <thread>
 
 namespace {
 
@@ -122,6 +125,53 @@ TEST_F(CrashWindows, FailedUploadOffersRetryAndCancel)
     }
     EXPECT_EQ(CrashReportSettings::mUserText.size(), 8191u);
     EXPECT_TRUE(CrashReportSettings::mWindowDone);
+    CrashReportSettings::mUserText.clear();
+}
+
+TEST_F(CrashWindows, ASilentServerOrAbortEndsTheUpload)
+{
+    // The server takes the request and never answers. Either the upload's time-out ends it (a
+    // failure, offered again and given up) or Abort does, from another thread as the progress
+    // window's button would, long before any time-out.
+    const struct {
+        const char* what;
+        bool abort;
+    } cases[] = {{"time-out", false}, {"abort", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrvoTest::TestServer silent({{}, false, false});
+        CrashTestApp app;
+        CrashReportSettings::mWindowDone = false;
+        CrashReportSettings::mReportHost = "127.0.0.1:" + std::to_string(silent.Port());
+        CrashReportSettings::mUserText = "description";
+        HTTPTransfer& transfer = CrashReportSettings::mUploadTransfer;
+        if (c.abort)
+            transfer.SetTimeouts(HTTPTransfer::kDefaultConnectTimeoutMs, 3600 * 1000);
+        else
+            transfer.SetTimeouts(300, 400);
+        Platform::ScriptMessageBoxAnswer(IDOK);     // Send Report
+        Platform::ScriptMessageBoxAnswer(IDOK);     // Continue
+        Platform::ScriptMessageBoxAnswer(IDCANCEL); // give up after a failure
+        std::thread aborter;
+        if (c.abort) {
+            aborter = std::thread([&silent, &transfer] {
+                for (int i = 0; i < 1000 && silent.Request().empty(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                transfer.Abort();
+            });
+        }
+        BuildCrashReportText(&mPointers);
+        if (aborter.joinable())
+            aborter.join();
+        EXPECT_NE(silent.Request().find("\r\n\r\ndescription\r\n"), std::string::npos) << silent.Request();
+        const auto log = Platform::TakeMessageBoxLog();
+        const bool failed = log.size() == 3 && log[2].caption == "Connection Failed";
+        EXPECT_EQ(failed, !c.abort) << log.size();
+        EXPECT_EQ(transfer.GetResult(), c.abort ? HTTPResult::Aborted : HTTPResult::NotStarted);
+        EXPECT_TRUE(CrashReportSettings::mWindowDone);
+    }
+    CrashReportSettings::mUploadTransfer.SetTimeouts(HTTPTransfer::kDefaultConnectTimeoutMs,
+                                                     HTTPTransfer::kDefaultTotalTimeoutMs);
     CrashReportSettings::mUserText.clear();
 }
 

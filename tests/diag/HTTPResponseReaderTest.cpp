@@ -102,6 +102,7 @@ TEST(HTTPResponseReader, ReadsBodiesByLengthChunksAndClose)
         {"chunk size too large for an int ends the body", {ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\nabc"}, "", {}, 0},
         {"nine significant digits end the body", {ok + "Transfer-Encoding: chunked\r\n\r\n100000001\r\nabc"}, "", {}, 0},
         {"leading zeros are fine", {ok + "Transfer-Encoding: chunked\r\n\r\n0000000000002\r\nab\r\n0\r\n"}, "ab", {}, 0},
+        {"header CR LF split across pieces", {ok + "Content-Length: 3\r", "\n\r", "\nabc"}, "abc", {}, 3},
         {"a bare LF ends no line", {"HTTP/1.0 200 OK\nContent-Length: 1\n\nx", "\r\n\r\nyz"}, "yz", {}, 0},
         {"404 ends without the body", {"HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc"}, "", {HTTPResult::NotFound}, 0},
         {"301 is an error", {"HTTP/1.0 301 Moved\r\n\r\nabc"}, "", {HTTPResult::HTTPError}, 0},
@@ -140,6 +141,30 @@ TEST(HTTPResponseReader, RefusesResponsesBeyondTheLimit)
     reader.Read(source);
     EXPECT_TRUE(source.mTooLarge);
     EXPECT_LE(source.mBody.size(), HTTPResponseReader::kMaxResponseBytes);
+}
+
+TEST(HTTPResponseReader, RefusesEndlessLinesOnceTheyPassTheLimit)
+{
+    // Eight megabytes of one line, given in receive-sized pieces: the reader must give up soon
+    // after the limit instead of taking (and searching) everything the server sends.
+    const struct {
+        const char* name;
+        std::string head;
+    } cases[] = {{"header line", "HTTP/1.0 200 OK\r\nX-Endless: "},
+                 {"chunk-size line", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> pieces{c.head};
+        const std::string piece(HTTPResponseReader::kReceiveSize, '7');
+        for (size_t total = 0; total < (8u << 20); total += piece.size())
+            pieces.push_back(piece);
+        ScriptedSource source(pieces);
+        HTTPResponseReader reader;
+        reader.Read(source);
+        EXPECT_TRUE(source.mTooLarge);
+        const size_t taken = size_t(source.mReceives) * HTTPResponseReader::kReceiveSize;
+        EXPECT_LE(taken, HTTPResponseReader::kMaxLineBytes + c.head.size() + 2 * HTTPResponseReader::kReceiveSize);
+    }
 }
 
 TEST(HTTPResponseReader, NumberReading)

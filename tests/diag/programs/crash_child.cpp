@@ -1,28 +1,79 @@
-// Faults on purpose, for the crash catcher's test: "segv", "ill", "abort" or "fpe". With
-// "fields" it also prints the crash catcher's texts, to show which ones ended up in the report.
+// Faults on purpose, for the crash catcher's tests: "segv" (a write near address 0), "ill",
+// "abort", "fpe" (the signal raised), "divide" (an integer division by zero), "stack" (a
+// runaway recursion on a second thread) or "-crash" (the game's own command-line switch, with
+// an application object). "-crash" takes two more arguments, the report host setting and the
+// description the (headless) details window holds, and then answers "Send Report" and "Continue".
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
 
+#include "app/OrvoAppBase.h"
 #include "diag/CrashReport.h"
+#include "diag/CrashWindows.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+__attribute__((noinline)) void WriteNearNull()
+{
+    *reinterpret_cast<volatile int*>(uintptr_t(16)) = 1;
+}
+
+__attribute__((noinline, no_sanitize("undefined"))) int DivideByZero(volatile int divisor)
+{
+    return 100 / divisor;
+}
+
+__attribute__((noinline)) int RecurseForever(int depth)
+{
+    volatile char room[512];
+    room[depth % 512] = static_cast<char>(depth);
+    return RecurseForever(depth + 1) + room[(depth + 1) % 512];
+}
+
+__attribute__((noinline)) void AbortOnPurpose()
+{
+    std::abort();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    // Keeps the catcher, and its installer, in this program.
-    volatile auto filter = &Orvo::CrashExceptionFilter;
-    (void)filter;
+    Orvo::EnsureCrashHandlerInstalled();
     const char* mode = argc > 1 ? argv[1] : "segv";
     std::fprintf(stderr, "crash_child: %s\n", mode);
-    if (std::strcmp(mode, "segv") == 0)
-        *reinterpret_cast<volatile int*>(uintptr_t(16)) = 1;
-    else if (std::strcmp(mode, "ill") == 0)
+    if (std::strcmp(mode, "segv") == 0) {
+        WriteNearNull();
+    } else if (std::strcmp(mode, "ill") == 0) {
         __builtin_trap();
-    else if (std::strcmp(mode, "abort") == 0)
-        std::abort();
-    else if (std::strcmp(mode, "fpe") == 0)
+    } else if (std::strcmp(mode, "abort") == 0) {
+        AbortOnPurpose();
+    } else if (std::strcmp(mode, "fpe") == 0) {
         std::raise(SIGFPE);
+    } else if (std::strcmp(mode, "divide") == 0) {
+        std::fprintf(stderr, "%d\n", DivideByZero(0));
+    } else if (std::strcmp(mode, "stack") == 0) {
+        std::thread([] { std::fprintf(stderr, "%d\n", RecurseForever(0)); }).join();
+    } else if (std::strcmp(mode, "-crash") == 0) {
+        Orvo::OrvoAppBase app;
+        if (argc > 2) {
+            // The game makes its settings folder at start-up; this program starts no game.
+            std::filesystem::create_directories(std::filesystem::path(app.GetSettingsPath()).parent_path());
+            if (!app.RegistryWriteString(Orvo::kCrashReportHostSetting, argv[2]))
+                std::fprintf(stderr, "crash_child: the setting was not written\n");
+        }
+        if (argc > 3)
+            Orvo::CrashReportSettings::mUserText = argv[3];
+        Orvo::Platform::ScriptMessageBoxAnswer(IDOK); // Send Report
+        Orvo::Platform::ScriptMessageBoxAnswer(IDOK); // Continue
+        app.ParseCommandLine("-crash");
+    }
     std::fprintf(stderr, "crash_child: still running\n");
     return 0;
 }
