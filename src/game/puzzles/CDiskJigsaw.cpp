@@ -10,15 +10,7 @@
 
 CDiskJigsaw::CDiskJigsaw(Orvo::QelFile* scene) : CEventListener(1001, scene)
 {
-    if (!scene)
-        return;
-    for (int i = 0; i < scene->ObjectCount(); ++i) {
-        if (!Puzzles::NameStartsWith(scene->GetObjectName(i), "RING"))
-            continue;
-        Orvo::SceneObject* ring = scene->objects[size_t(i)];
-        ring->piece = true;
-        ring->angle = Puzzles::RandomTurnedAngle();
-    }
+    Puzzles::MarkTurningPieces(scene, "RING", 12, 30, false);
 }
 
 CDiskJigsaw::~CDiskJigsaw() = default;

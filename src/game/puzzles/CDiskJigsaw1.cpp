@@ -18,14 +18,11 @@ CDiskJigsaw1::CDiskJigsaw1(Orvo::QelFile* scene) : CEventListener(1001, scene)
 {
     if (!scene)
         return;
-    for (int i = 0; i < scene->ObjectCount(); ++i) {
-        if (!Puzzles::NameStartsWith(scene->GetObjectName(i), "RING"))
-            continue;
-        Orvo::SceneObject* ring = scene->objects[size_t(i)];
-        ring->piece = true;
-        ring->invisible = true;
-        ring->angle = Puzzles::RandomStepAngle(8, 45);
-    }
+    Puzzles::MarkTurningPieces(scene, "RING", 8, 45, false);
+    // The rings are hit areas only; their pieces carry the picture.
+    for (int i = 0; i < scene->ObjectCount(); ++i)
+        if (Puzzles::NameStartsWith(scene->GetObjectName(i), "RING"))
+            scene->objects[size_t(i)]->invisible = true;
     CarrySatellites();
 }
 

@@ -9,7 +9,7 @@
 
 CPictureTurn::CPictureTurn(Orvo::QelFile* scene) : CEventListener(1001, scene)
 {
-    Puzzles::MarkTurningPieces(scene, "PIC");
+    Puzzles::MarkTurningPieces(scene, "PIC", 12, 30, true);
 }
 
 CPictureTurn::~CPictureTurn() = default;

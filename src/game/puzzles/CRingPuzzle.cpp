@@ -10,7 +10,7 @@
 
 CRingPuzzle::CRingPuzzle(Orvo::QelFile* scene) : CEventListener(1011, scene)
 {
-    ringCount = Puzzles::MarkTurningPieces(scene, "RING");
+    ringCount = Puzzles::MarkTurningPieces(scene, "RING", 12, 30, true);
 }
 
 CRingPuzzle::~CRingPuzzle() = default;

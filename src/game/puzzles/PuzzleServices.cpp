@@ -1,6 +1,5 @@
 #include "game/puzzles/PuzzleServices.h"
 
-#include "app/Random.h"
 #include "game/puzzles/PuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
@@ -143,15 +142,6 @@ void FinishRestart(CEventListener* fresh, float keptSkip)
         fresh->Restart();
     }
     RunInitAction("RESTART");
-}
-
-float RandomTurnedAngle()
-{
-    float angle;
-    do
-        angle = float((Orvo::CrtRand() % 12) * 30);
-    while (angle == 0);
-    return angle;
 }
 
 float Wrap360(float angle)

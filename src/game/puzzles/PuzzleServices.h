@@ -45,9 +45,7 @@ std::string HitTestName(Orvo::QelFile* scene, int x, int y);
 // and false is returned, so the caller keeps its default.
 bool ReadSavedInt(const KeyValueStore& store, const char* key, int lo, int hi, int& out);
 
-// Turning pieces: a start angle of a whole number of 30-degree steps, never upright, drawn from
-// the game's generator; and an angle brought into 0..360.
-float RandomTurnedAngle();
+// An angle brought into 0..360 (turning pieces).
 float Wrap360(float angle);
 
 // The skip meter of the active location's puzzle, for a frame of the given seconds while the

@@ -41,7 +41,7 @@ float PointerDirection(const Orvo::QelFile* scene, const Orvo::SceneObject* piec
 
 } // namespace
 
-int MarkTurningPieces(Orvo::QelFile* scene, const char* prefix)
+int MarkTurningPieces(Orvo::QelFile* scene, const char* prefix, int steps, float step, bool uprightOnly)
 {
     if (!scene)
         return 0;
@@ -52,8 +52,8 @@ int MarkTurningPieces(Orvo::QelFile* scene, const char* prefix)
         Orvo::SceneObject* o = scene->objects[size_t(i)];
         o->piece = true;
         ++count;
-        if (o->angle == 0)
-            o->angle = RandomTurnedAngle();
+        if (!uprightOnly || o->angle == 0)
+            o->angle = RandomStepAngle(steps, step);
     }
     return count;
 }

@@ -23,9 +23,11 @@ struct TurnGrip {
     float grabOffset = 0;
 };
 
-// Marks every object whose display name begins with the prefix (any case) as a piece; each one
-// the scene left upright gets a start angle of whole 30-degree steps, never 0. Returns how many.
-int MarkTurningPieces(Orvo::QelFile* scene, const char* prefix);
+// Marks every object whose display name begins with the prefix (any case) as a piece and turns
+// it, in list order, to a start angle of a whole number of steps below a full turn, never 0
+// (RandomStepAngle); with uprightOnly only the pieces the scene left at angle 0 are turned.
+// Returns how many were marked.
+int MarkTurningPieces(Orvo::QelFile* scene, const char* prefix, int steps, float step, bool uprightOnly);
 
 // Takes the piece-marked object under the screen point; false when none is there. With
 // staticPieces a piece is taken even while it carries the static flag.
