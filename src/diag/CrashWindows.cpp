@@ -146,7 +146,16 @@ public:
             any = true;
             switch (e.mKind) {
             case Platform::CrashWindowEvent::Close: return kClosed;
-            case Platform::CrashWindowEvent::MouseMove: mManager.MouseMove(e.mX, e.mY); break;
+            case Platform::CrashWindowEvent::MouseMove:
+                mMouseX = e.mX;
+                mMouseY = e.mY;
+                mManager.MouseMove(e.mX, e.mY);
+                break;
+            case Platform::CrashWindowEvent::Wheel:
+                // The report box takes no focus, so the wheel goes to the widget under the mouse.
+                if (Widget* under = mManager.GetWidgetAt(mMouseX, mMouseY))
+                    under->MouseWheel(e.mClicks);
+                break;
             case Platform::CrashWindowEvent::MouseDown:
                 mManager.MouseDown(e.mX, e.mY, ClickCount(e));
                 // The manager marks the pressed widget as under the mouse only while dragging;
@@ -191,6 +200,8 @@ private:
     std::vector<std::unique_ptr<Font>> mFonts;
     std::vector<std::unique_ptr<Widget>> mWidgets;
     int mClicked = 0;
+    int mMouseX = 0;
+    int mMouseY = 0;
 };
 
 // Polls the upload until it ends: Done or Aborted close the windows; a failure is offered again
@@ -229,11 +240,16 @@ void RunProgressWindow()
     progress.Show(true);
     StartUploadThread();
     auto lastTick = std::chrono::steady_clock::now();
+    bool abortAsked = false;
     WatchUpload(
         [&] {
             const int clicked = progress.Pump(20);
             // Abort and the close box only ask the transfer to stop; the window goes when it has.
+            // Asked again at every tick: an abort before the upload thread has handed over its
+            // request would otherwise be cleared by the transfer's start.
             if (clicked == kSecondButton || clicked == kClosed)
+                abortAsked = true;
+            if (abortAsked)
                 CrashReportSettings::mUploadTransfer.Abort();
             const auto now = std::chrono::steady_clock::now();
             if (now - lastTick >= std::chrono::seconds(1)) {

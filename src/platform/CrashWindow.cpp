@@ -115,6 +115,12 @@ private:
                 out.mClicks = e.button.clicks;
             }
             break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.windowID == mWindowId && e.wheel.y != 0) {
+                out.mKind = CrashWindowEvent::Wheel;
+                out.mClicks = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            }
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.windowID == mWindowId) {

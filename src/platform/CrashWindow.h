@@ -12,7 +12,8 @@ namespace Orvo::Platform {
 
 struct CrashWindowEvent {
     // Expose: the desktop lost the window's picture; present it again.
-    enum Kind { None, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Char, Close, Expose };
+    // Wheel: mClicks notches, away from the user positive.
+    enum Kind { None, MouseMove, MouseDown, MouseUp, Wheel, KeyDown, KeyUp, Char, Close, Expose };
     Kind mKind = None;
     int mX = 0;
     int mY = 0;
