@@ -550,6 +550,47 @@ int J2KRead(void* buffer, int size, void* stream)
 
 void J2KClose(void*) {}
 
+// Even a flat picture costs JPEG 2000 some bits per code block; a header asking for more than
+// this many pixels per byte of file describes data that is not there, and the codec would
+// allocate and clear all of it before finding out.
+constexpr int64_t kMaxJ2KPixelsPerByte = 1024;
+
+inline uint32_t ReadBig32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The codec sets up every tile of the image size marker (SIZ) while it reads the header, before
+// any size can be checked, so the marker is looked at first: the picture must fit the pixels
+// per byte above, and every tile needs a tile-part header (at least 14 bytes) in the file.
+// Files whose marker is not near the start are left to the codec.
+bool J2KHeaderFits(PakFileHandle* file, long fileSize)
+{
+    uint8_t head[4096];
+    const int got = PakRead(head, 1, sizeof(head), file);
+    if (PakSeek(file, 0, SEEK_SET) != 0)
+        return false;
+    for (int i = 0; i + 2 + 40 <= got; ++i) {
+        if (head[i] != 0xFF || head[i + 1] != 0x4F || head[i + 2] != 0xFF || head[i + 3] != 0x51)
+            continue;
+        const uint8_t* siz = head + i + 4;
+        const int64_t width = int64_t(ReadBig32(siz + 4)) - ReadBig32(siz + 12);
+        const int64_t height = int64_t(ReadBig32(siz + 8)) - ReadBig32(siz + 16);
+        const int64_t tileWidth = ReadBig32(siz + 20);
+        const int64_t tileHeight = ReadBig32(siz + 24);
+        const int64_t tileLeft = ReadBig32(siz + 28);
+        const int64_t tileTop = ReadBig32(siz + 32);
+        if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide || tileWidth <= 0 ||
+            tileHeight <= 0)
+            return false;
+        const int64_t across = (int64_t(ReadBig32(siz + 4)) - tileLeft + tileWidth - 1) / tileWidth;
+        const int64_t down = (int64_t(ReadBig32(siz + 8)) - tileTop + tileHeight - 1) / tileHeight;
+        return width * height <= kMaxJ2KPixelsPerByte * fileSize && across > 0 && down > 0 &&
+               across <= fileSize / 14 && down <= fileSize / 14 && across * down <= fileSize / 14;
+    }
+    return true;
+}
+
 } // namespace
 
 void LoadJ2KCodec()
@@ -589,6 +630,13 @@ Image* ReadJ2KImage(const std::string& path)
     const J2KCodecFunctions* f = gJ2KBound;
     if (!f)
         return nullptr;
+    long fileSize = 0;
+    if (PakSeek(file.Get(), 0, SEEK_END) == 0)
+        fileSize = PakTell(file.Get());
+    if (PakSeek(file.Get(), 0, SEEK_SET) != 0 || fileSize < 0)
+        fileSize = 0;
+    if (!J2KHeaderFits(file.Get(), fileSize))
+        return nullptr;
     J2KStreamCallbacks callbacks = {J2KSeek, J2KRead, J2KClose};
     void* stream = f->openCustom(&callbacks, file.Get());
     if (!stream)
@@ -598,7 +646,8 @@ Image* ReadJ2KImage(const std::string& path)
     int components = 0;
     Image* image = nullptr;
     if (f->getInfo(stream, &width, &height, &components) == 0 &&
-        f->getResolutionDimensions(stream, 0, &width, &height) == 0) {
+        f->getResolutionDimensions(stream, 0, &width, &height) == 0 &&
+        static_cast<int64_t>(width) * height <= kMaxJ2KPixelsPerByte * fileSize) {
         image = AllocImage(width, height, false);
         if (image) {
             uint8_t* buffer = reinterpret_cast<uint8_t*>(image->mBits);
