@@ -17,6 +17,22 @@ int AlphaColor = 0xFFFFFF;
 bool AlphaImageSwitch = true;
 
 namespace {
+thread_local std::string tImageRefusal;
+} // namespace
+
+std::string TakeImageRefusal()
+{
+    std::string refusal;
+    refusal.swap(tImageRefusal);
+    return refusal;
+}
+
+void NoteImageRefusal(const std::string& path, const std::string& reason)
+{
+    tImageRefusal = path + ": " + reason;
+}
+
+namespace {
 
 const J2KCodecFunctions* gJ2KLibrary = nullptr;
 const J2KCodecFunctions* gJ2KBound = nullptr;
@@ -166,8 +182,10 @@ Image* ReadTGAImage(const std::string& path)
     int depth = h[16];
     int descriptor = h[17];
     // Only uncompressed true-colour pictures are read; anything else would come out as garbage.
-    if (imageType != 2 || depth != 32 || descriptor != 0x28)
+    if (imageType != 2 || depth != 32 || descriptor != 0x28) {
+        NoteImageRefusal(path, "only uncompressed 32-bit TGA pictures with the origin at the top left are read");
         return nullptr;
+    }
     long skip = idLength;
     if (colorMapType != 0)
         skip += static_cast<long>(colorMapLength) * ((colorMapEntryBits + 7) / 8);
@@ -177,8 +195,11 @@ Image* ReadTGAImage(const std::string& path)
         return nullptr;
     const long fileSize = PakTell(file.Get());
     const int64_t pixelBytes = static_cast<int64_t>(width) * height * 4;
-    if (fileSize < 18 + skip || fileSize - (18 + skip) < pixelBytes)
+    if (fileSize < 18 + skip || fileSize - (18 + skip) < pixelBytes) {
+        NoteImageRefusal(path, "the file is too short for its " + std::to_string(width) + " x " +
+                                   std::to_string(height) + " pixels");
         return nullptr;
+    }
     if (PakSeek(file.Get(), 18 + skip, SEEK_SET) != 0)
         return nullptr;
     Image* image = AllocImage(width, height, false);
@@ -309,8 +330,11 @@ public:
             return nullptr;
         // A size the rest of the file could not fill even at the best possible compression is
         // refused before the picture is allocated.
-        if (static_cast<int64_t>(width) * height > MostPixelsFrom(mSize - mPos, minCodeSize))
+        if (static_cast<int64_t>(width) * height > MostPixelsFrom(mSize - mPos, minCodeSize)) {
+            mRefusal = "the file is too short for its " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels";
             return nullptr;
+        }
         Image* image = AllocImage(width, height);
         if (!image)
             return nullptr;
@@ -499,6 +523,10 @@ private:
         }
     }
 
+public:
+    std::string mRefusal;
+
+private:
     const uint8_t* mData;
     size_t mSize;
     size_t mPos;
@@ -531,7 +559,10 @@ Image* ReadGIFImage(const std::string& path)
     if (!ReadWholeFile(file.Get(), data))
         return nullptr;
     GifDecoder decoder(data.data(), data.size());
-    return decoder.Decode();
+    Image* image = decoder.Decode();
+    if (!decoder.mRefusal.empty())
+        NoteImageRefusal(path, decoder.mRefusal);
+    return image;
 }
 
 // ---- JPEG 2000 ----
@@ -635,8 +666,10 @@ Image* ReadJ2KImage(const std::string& path)
         fileSize = PakTell(file.Get());
     if (PakSeek(file.Get(), 0, SEEK_SET) != 0 || fileSize < 0)
         fileSize = 0;
-    if (!J2KHeaderFits(file.Get(), fileSize))
+    if (!J2KHeaderFits(file.Get(), fileSize)) {
+        NoteImageRefusal(path, "the file is too short for the picture and tiles its header describes");
         return nullptr;
+    }
     J2KStreamCallbacks callbacks = {J2KSeek, J2KRead, J2KClose};
     void* stream = f->openCustom(&callbacks, file.Get());
     if (!stream)

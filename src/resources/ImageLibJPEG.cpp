@@ -143,8 +143,11 @@ Image* ReadJPEGImage(const std::string& path)
     const int64_t pixels = static_cast<int64_t>(cinfo.image_width) * cinfo.image_height;
     if (cinfo.image_width > static_cast<JDIMENSION>(kMaxImageSide) ||
         cinfo.image_height > static_cast<JDIMENSION>(kMaxImageSide) || pixels > kMaxImagePixels ||
-        pixels > kMaxPixelsPerByte * fileSize)
+        pixels > kMaxPixelsPerByte * fileSize) {
+        NoteImageRefusal(path, "the file is too short for its " + std::to_string(cinfo.image_width) + " x " +
+                                   std::to_string(cinfo.image_height) + " pixels");
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
+    }
     // Grey stays grey; every other colour space is converted to RGB by the library, or refused
     // by it when it has no conversion (CMYK).
     bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
