@@ -17,10 +17,12 @@ inline int FuzzImageReader(const uint8_t* data, size_t size, const char* ext,
         return 0;
     std::unique_ptr<Orvo::ImageLib::Image> image(read(path));
     if (image) {
-        // Touch every pixel so a short allocation shows up under the sanitizers.
+        // Touch both ends of every row so a short allocation shows up under the sanitizers;
+        // walking every pixel in instrumented code would cost most of the run.
         volatile uint32_t sum = 0;
-        for (int i = 0; i < image->GetWidth() * image->GetHeight(); ++i)
-            sum = sum + image->GetBits()[i];
+        const int width = image->GetWidth();
+        for (int y = 0; y < image->GetHeight(); ++y)
+            sum = sum + image->GetBits()[size_t(y) * width] + image->GetBits()[size_t(y) * width + width - 1];
     }
     std::filesystem::remove(path);
     return 0;

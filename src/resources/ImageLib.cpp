@@ -17,6 +17,22 @@ int AlphaColor = 0xFFFFFF;
 bool AlphaImageSwitch = true;
 
 namespace {
+thread_local std::string tImageRefusal;
+} // namespace
+
+std::string TakeImageRefusal()
+{
+    std::string refusal;
+    refusal.swap(tImageRefusal);
+    return refusal;
+}
+
+void NoteImageRefusal(const std::string& path, const std::string& reason)
+{
+    tImageRefusal = path + ": " + reason;
+}
+
+namespace {
 
 const J2KCodecFunctions* gJ2KLibrary = nullptr;
 const J2KCodecFunctions* gJ2KBound = nullptr;
@@ -166,8 +182,10 @@ Image* ReadTGAImage(const std::string& path)
     int depth = h[16];
     int descriptor = h[17];
     // Only uncompressed true-colour pictures are read; anything else would come out as garbage.
-    if (imageType != 2 || depth != 32 || descriptor != 0x28)
+    if (imageType != 2 || depth != 32 || descriptor != 0x28) {
+        NoteImageRefusal(path, "only uncompressed 32-bit TGA pictures with the origin at the top left are read");
         return nullptr;
+    }
     long skip = idLength;
     if (colorMapType != 0)
         skip += static_cast<long>(colorMapLength) * ((colorMapEntryBits + 7) / 8);
@@ -177,8 +195,11 @@ Image* ReadTGAImage(const std::string& path)
         return nullptr;
     const long fileSize = PakTell(file.Get());
     const int64_t pixelBytes = static_cast<int64_t>(width) * height * 4;
-    if (fileSize < 18 + skip || fileSize - (18 + skip) < pixelBytes)
+    if (fileSize < 18 + skip || fileSize - (18 + skip) < pixelBytes) {
+        NoteImageRefusal(path, "the file is too short for its " + std::to_string(width) + " x " +
+                                   std::to_string(height) + " pixels");
         return nullptr;
+    }
     if (PakSeek(file.Get(), 18 + skip, SEEK_SET) != 0)
         return nullptr;
     Image* image = AllocImage(width, height, false);
@@ -309,8 +330,11 @@ public:
             return nullptr;
         // A size the rest of the file could not fill even at the best possible compression is
         // refused before the picture is allocated.
-        if (static_cast<int64_t>(width) * height > MostPixelsFrom(mSize - mPos, minCodeSize))
+        if (static_cast<int64_t>(width) * height > MostPixelsFrom(mSize - mPos, minCodeSize)) {
+            mRefusal = "the file is too short for its " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels";
             return nullptr;
+        }
         Image* image = AllocImage(width, height);
         if (!image)
             return nullptr;
@@ -499,6 +523,10 @@ private:
         }
     }
 
+public:
+    std::string mRefusal;
+
+private:
     const uint8_t* mData;
     size_t mSize;
     size_t mPos;
@@ -531,7 +559,10 @@ Image* ReadGIFImage(const std::string& path)
     if (!ReadWholeFile(file.Get(), data))
         return nullptr;
     GifDecoder decoder(data.data(), data.size());
-    return decoder.Decode();
+    Image* image = decoder.Decode();
+    if (!decoder.mRefusal.empty())
+        NoteImageRefusal(path, decoder.mRefusal);
+    return image;
 }
 
 // ---- JPEG 2000 ----
@@ -549,6 +580,47 @@ int J2KRead(void* buffer, int size, void* stream)
 }
 
 void J2KClose(void*) {}
+
+// Even a flat picture costs JPEG 2000 some bits per code block; a header asking for more than
+// this many pixels per byte of file describes data that is not there, and the codec would
+// allocate and clear all of it before finding out.
+constexpr int64_t kMaxJ2KPixelsPerByte = 1024;
+
+inline uint32_t ReadBig32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The codec sets up every tile of the image size marker (SIZ) while it reads the header, before
+// any size can be checked, so the marker is looked at first: the picture must fit the pixels
+// per byte above, and every tile needs a tile-part header (at least 14 bytes) in the file.
+// Files whose marker is not near the start are left to the codec.
+bool J2KHeaderFits(PakFileHandle* file, long fileSize)
+{
+    uint8_t head[4096];
+    const int got = PakRead(head, 1, sizeof(head), file);
+    if (PakSeek(file, 0, SEEK_SET) != 0)
+        return false;
+    for (int i = 0; i + 2 + 40 <= got; ++i) {
+        if (head[i] != 0xFF || head[i + 1] != 0x4F || head[i + 2] != 0xFF || head[i + 3] != 0x51)
+            continue;
+        const uint8_t* siz = head + i + 4;
+        const int64_t width = int64_t(ReadBig32(siz + 4)) - ReadBig32(siz + 12);
+        const int64_t height = int64_t(ReadBig32(siz + 8)) - ReadBig32(siz + 16);
+        const int64_t tileWidth = ReadBig32(siz + 20);
+        const int64_t tileHeight = ReadBig32(siz + 24);
+        const int64_t tileLeft = ReadBig32(siz + 28);
+        const int64_t tileTop = ReadBig32(siz + 32);
+        if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide || tileWidth <= 0 ||
+            tileHeight <= 0)
+            return false;
+        const int64_t across = (int64_t(ReadBig32(siz + 4)) - tileLeft + tileWidth - 1) / tileWidth;
+        const int64_t down = (int64_t(ReadBig32(siz + 8)) - tileTop + tileHeight - 1) / tileHeight;
+        return width * height <= kMaxJ2KPixelsPerByte * fileSize && across > 0 && down > 0 &&
+               across <= fileSize / 14 && down <= fileSize / 14 && across * down <= fileSize / 14;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -589,6 +661,15 @@ Image* ReadJ2KImage(const std::string& path)
     const J2KCodecFunctions* f = gJ2KBound;
     if (!f)
         return nullptr;
+    long fileSize = 0;
+    if (PakSeek(file.Get(), 0, SEEK_END) == 0)
+        fileSize = PakTell(file.Get());
+    if (PakSeek(file.Get(), 0, SEEK_SET) != 0 || fileSize < 0)
+        fileSize = 0;
+    if (!J2KHeaderFits(file.Get(), fileSize)) {
+        NoteImageRefusal(path, "the file is too short for the picture and tiles its header describes");
+        return nullptr;
+    }
     J2KStreamCallbacks callbacks = {J2KSeek, J2KRead, J2KClose};
     void* stream = f->openCustom(&callbacks, file.Get());
     if (!stream)
@@ -598,7 +679,8 @@ Image* ReadJ2KImage(const std::string& path)
     int components = 0;
     Image* image = nullptr;
     if (f->getInfo(stream, &width, &height, &components) == 0 &&
-        f->getResolutionDimensions(stream, 0, &width, &height) == 0) {
+        f->getResolutionDimensions(stream, 0, &width, &height) == 0 &&
+        static_cast<int64_t>(width) * height <= kMaxJ2KPixelsPerByte * fileSize) {
         image = AllocImage(width, height, false);
         if (image) {
             uint8_t* buffer = reinterpret_cast<uint8_t*>(image->mBits);

@@ -50,6 +50,13 @@ bool WritePNGImage(const std::string& path, Image* image);
 bool WriteTGAImage(const std::string& path, Image* image);
 bool WriteBMPImage(const std::string& path, Image* image);
 
+// Why a reader on this thread last refused a file it found, as "<path>: <reason>", and
+// forgets it; "" when none was refused since the last call. The readers still report failure
+// only by giving no picture; this is for the error messages of their callers.
+std::string TakeImageRefusal();
+// Notes a reader's refusal for TakeImageRefusal; the readers call it.
+void NoteImageRefusal(const std::string& path, const std::string& reason);
+
 void LoadJ2KCodec();
 bool FreeJ2KCodec();
 

@@ -34,19 +34,24 @@ struct PakSource {
     jpeg_source_mgr pub;
     PakFileHandle* file;
     bool startOfFile;
+    bool atEnd;
     JOCTET buffer[kJpegBufferSize];
 };
 
 void InitSource(j_decompress_ptr cinfo)
 {
     reinterpret_cast<PakSource*>(cinfo->src)->startOfFile = true;
+    reinterpret_cast<PakSource*>(cinfo->src)->atEnd = false;
 }
 
 boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
     PakSource* src = reinterpret_cast<PakSource*>(cinfo->src);
-    int got = PakRead(src->buffer, 1, kJpegBufferSize, src->file);
+    // Past the end the file is not asked again: a lying length would otherwise cost a read
+    // call for every two bytes it claims.
+    int got = src->atEnd ? 0 : PakRead(src->buffer, 1, kJpegBufferSize, src->file);
     if (got <= 0) {
+        src->atEnd = true;
         if (src->startOfFile)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -68,6 +73,9 @@ void SkipInputData(j_decompress_ptr cinfo, long count)
     while (count > static_cast<long>(src->pub.bytes_in_buffer)) {
         count -= static_cast<long>(src->pub.bytes_in_buffer);
         FillInputBuffer(cinfo);
+        // A skip past the end stops at the end-of-image marker put in its place.
+        if (src->atEnd)
+            return;
     }
     src->pub.next_input_byte += count;
     src->pub.bytes_in_buffer -= static_cast<size_t>(count);
@@ -135,8 +143,11 @@ Image* ReadJPEGImage(const std::string& path)
     const int64_t pixels = static_cast<int64_t>(cinfo.image_width) * cinfo.image_height;
     if (cinfo.image_width > static_cast<JDIMENSION>(kMaxImageSide) ||
         cinfo.image_height > static_cast<JDIMENSION>(kMaxImageSide) || pixels > kMaxImagePixels ||
-        pixels > kMaxPixelsPerByte * fileSize)
+        pixels > kMaxPixelsPerByte * fileSize) {
+        NoteImageRefusal(path, "the file is too short for its " + std::to_string(cinfo.image_width) + " x " +
+                                   std::to_string(cinfo.image_height) + " pixels");
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
+    }
     // Grey stays grey; every other colour space is converted to RGB by the library, or refused
     // by it when it has no conversion (CMYK).
     bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;

@@ -569,12 +569,17 @@ bool ResourceManager::LoadImageResource(ImageRes* res)
 {
     bool isNew = false;
     ImageLib::AlphaColor = static_cast<int>(res->mAlphaColor);
+    ImageLib::TakeImageRefusal();
     SharedImageHandle handle =
         mServices.getSharedImage ? mServices.getSharedImage(res->mPath, res->mVariant, &isNew) : SharedImageHandle();
     ImageLib::AlphaColor = 0xFFFFFF;
     MemoryImage* image = handle.GetImage();
-    if (!image)
-        return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
+    if (!image) {
+        // A file that was found but refused says why.
+        const std::string refusal = ImageLib::TakeImageRefusal();
+        return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()) +
+                    (refusal.empty() ? "" : " (" + refusal + ")"));
+    }
     if (isNew) {
         if (!res->mAlphaImage.empty() && !ApplyAlphaImage(res, image))
             return false;

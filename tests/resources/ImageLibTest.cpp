@@ -347,10 +347,31 @@ std::string JpegClaiming(const OrvoTest::TempDir& dir, int width, int height)
     return jpg;
 }
 
+// The 16 x 16 test picture as a JPEG 2000 codestream whose size marker is changed: the picture
+// size at offsets 8 and 12 after the marker, the tile size at 24 and 28.
+std::string J2KWith(const OrvoTest::TempDir& dir, uint32_t width, uint32_t height, uint32_t tileWidth,
+                    uint32_t tileHeight)
+{
+    EXPECT_TRUE(ResTest::WritePictureAs(dir.File("real.j2k"), ResTest::MakeTestPicture()));
+    std::string j2k = dir.Read("real.j2k");
+    const size_t siz = j2k.find("\xFF\x51");
+    EXPECT_NE(siz, std::string::npos);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            j2k[siz + at + i] = static_cast<char>(v >> (24 - 8 * i));
+    };
+    put(6, width);
+    put(10, height);
+    put(22, tileWidth);
+    put(26, tileHeight);
+    return j2k;
+}
+
 } // namespace
 
 TEST(ImageLib, SizesTheDataCannotFillAreRefusedAndTheBestCompressionStillReads)
 {
+    J2KCodecScope codec;
     OrvoTest::TempDir dir;
     // 255 codes of maximal runs: 32640 pixels, exactly 255 x 128.
     const std::string tightest = MostCompressedGif(255, 255, 128);
@@ -368,10 +389,16 @@ TEST(ImageLib, SizesTheDataCannotFillAreRefusedAndTheBestCompressionStillReads)
         {"gif at the best compression", tightest, 255, 128},
         {"the same data asking four times as much", MostCompressedGif(255, 510, 256), 0, 0},
         {"jpeg header asking 4096 x 4096 of a small file", JpegClaiming(dir, 4096, 4096), 0, 0},
+        {"jpeg 2000 as written", J2KWith(dir, 16, 16, 16, 16), 16, 16},
+        {"jpeg 2000 asking 16384 x 16384 of a small file", J2KWith(dir, 16384, 16384, 16384, 16384), 0, 0},
+        {"jpeg 2000 of one-pixel tiles", J2KWith(dir, 16, 16, 1, 1), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string ext = c.bytes.compare(0, 3, "GIF") == 0 ? ".gif" : c.bytes[0] == '\xFF' ? ".jpg" : ".tga";
+        const std::string ext = c.bytes.compare(0, 3, "GIF") == 0       ? ".gif"
+                                : c.bytes.compare(0, 2, "\xFF\x4F") == 0 ? ".j2k"
+                                : c.bytes[0] == '\xFF'                 ? ".jpg"
+                                                                       : ".tga";
         dir.Write(std::string("x") + ext, c.bytes);
         std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(dir.File(std::string("x") + ext), false));
         if (!c.width) {
@@ -381,6 +408,8 @@ TEST(ImageLib, SizesTheDataCannotFillAreRefusedAndTheBestCompressionStillReads)
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->GetWidth(), c.width);
         EXPECT_EQ(image->GetHeight(), c.height);
+        if (ext == ".j2k")
+            continue; // decoded like the other formats in the round-trip test
         // Every pixel was written from the data, the last one too.
         const uint32_t expected = ext == ".gif" ? 0xFF102030u : 0x7F7F7F7Fu;
         EXPECT_EQ(image->GetBits()[c.width * c.height - 1], expected);

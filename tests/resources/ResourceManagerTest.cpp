@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace Orvo;
@@ -370,22 +371,37 @@ TEST(ResourceLoading, GameGroupsLoadFromLooseFiles)
 TEST(ResourceLoading, LoadFailuresStopWithTheirText)
 {
     J2KCodecScope codec;
+    // A picture whose frame header asks for more pixels than its bytes could hold.
+    auto claimHuge = [](const OrvoTest::TempDir& dir, const std::string& name) {
+        std::string jpg = dir.Read(name);
+        const size_t sof = jpg.find("\xFF\xC0");
+        ASSERT_NE(sof, std::string::npos);
+        jpg.replace(sof + 5, 4, "\x10\x00\x10\x00", 4);
+        dir.Write(name, jpg);
+    };
     struct Case {
-        const char* removed;
+        const char* removed; // or damaged, when damage is set
         const char* group;
         const char* error;
+        std::function<void(const OrvoTest::TempDir&, const std::string&)> damage;
     };
     const Case cases[] = {
-        {"images/splash.jpg", "TitleScreen", "Failed to load image: images/splash"},
-        {"images/fx/leaf_mask.gif", "OSPRAVEN", "Failed to load image: images/fx/leaf_mask"},
-        {"fonts/ospraven.txt", "Init", "Failed to load font: fonts/ospraven.txt"},
-        {"sounds/wind.ogg", "Game", "Failed to load sound: sounds/wind"},
+        {"images/splash.jpg", "TitleScreen", "Failed to load image: images/splash", nullptr},
+        {"images/fx/leaf_mask.gif", "OSPRAVEN", "Failed to load image: images/fx/leaf_mask", nullptr},
+        {"fonts/ospraven.txt", "Init", "Failed to load font: fonts/ospraven.txt", nullptr},
+        {"sounds/wind.ogg", "Game", "Failed to load sound: sounds/wind", nullptr},
+        {"images/splash.jpg", "TitleScreen",
+         "Failed to load image: images/splash (images/splash.jpg: the file is too short for its 4096 x 4096 pixels)",
+         claimHuge},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.removed);
+        SCOPED_TRACE(c.error);
         OrvoTest::TempDir dir;
         WriteAssetTree(dir.Path());
-        std::filesystem::remove(dir.File(c.removed));
+        if (c.damage)
+            c.damage(dir, c.removed);
+        else
+            std::filesystem::remove(dir.File(c.removed));
         ScopedCurrentDir cwd(dir.Path());
         int nextSound = 0;
         ResourceManager manager(nullptr);

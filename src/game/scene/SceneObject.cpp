@@ -417,20 +417,26 @@ uint32_t SceneObject::GetPixelAt(int px, int py, Image* image, QelFile* sc, bool
     }
     float dx = px - o->x;
     float dy = py - o->y;
-    int u, v;
+    double fu, fv;
     if (o->scale == 100 && o->angle == 0) {
-        u = int(w * 0.5f + dx);
-        v = int(h * 0.5f + dy);
+        fu = w * 0.5f + dx;
+        fv = h * 0.5f + dy;
     } else {
         if (o->scale == 0)
             return 0;
         double s = 100.0 / o->scale;
         double th = o->angle * M_PI / 180.0;
-        u = int(s * (dx * std::cos(th) - dy * std::sin(th)) + w * 0.5);
-        v = int(s * (dx * std::sin(th) + dy * std::cos(th)) + h * 0.5);
+        fu = s * (dx * std::cos(th) - dy * std::sin(th)) + w * 0.5;
+        fv = s * (dx * std::sin(th) + dy * std::cos(th)) + h * 0.5;
     }
-    if (u < 0 || v < 0 || u >= w || v >= h)
+    // Truncated as before, but tested before the conversion: a tiny scale from a scene file
+    // gives values far outside int.
+    fu = std::trunc(fu);
+    fv = std::trunc(fv);
+    if (!(fu >= 0 && fv >= 0 && fu < w && fv < h))
         return 0;
+    const int u = int(fu);
+    const int v = int(fv);
     // The rectangle may lie partly outside the picture; only pixels inside it are read.
     long long col = (long long)x1 + u;
     long long row = (long long)y1 + v;
