@@ -381,6 +381,8 @@ public:
     }
     bool Seek(int64_t frame) override
     {
+        if (mAtStart && frame == 0)
+            return true;
         try {
             mModule->set_position_seconds(double(frame) / mRate);
             mAtStart = false;

@@ -705,9 +705,10 @@ HSTREAM BASS_StreamCreateFile(BOOL memory, const void* file, QWORD offset, QWORD
     AudioBytes bytes;
     if (!LoadBytes(memory, file, offset, length, bytes))
         return Fail(BASS_ERROR_FILEOPEN, HSTREAM(0));
+    // Any file we can decode makes a stream; a tracker module plays whole, as rendered sound,
+    // without the order controls it has when loaded as music.
     std::unique_ptr<AudioDecoder> decoder = OpenAudioDecoder(bytes);
-    // Streams are sampled sound; tracker modules load as music.
-    if (!decoder || decoder->Format() == AudioFileFormat::Module)
+    if (!decoder)
         return Fail(BASS_ERROR_FILEFORM, HSTREAM(0));
     return Ok(AddChannel(Kind::Stream, std::move(decoder), nullptr, flags));
 }

@@ -1,7 +1,8 @@
 // A music library of our own in the shape of the closed one the music back end binds by name:
 // the library is "loaded" by path, its entry points are looked up by name, and both of its
 // programming interfaces (1.x and 2.x) exist, told apart by which names are present. Streams
-// (WAV, AU, Ogg Vorbis, MP3: the content decides, not the name), tracker modules and samples
+// (WAV, AU, Ogg Vorbis, MP3, even a tracker module: the content decides, not the name), tracker
+// modules as music with orders, and samples
 // play through the one mixer. Only what a game needs is here, with the library's handles,
 // flags, attribute ranges and error codes.
 #pragma once

@@ -88,15 +88,25 @@ protected:
     std::unique_ptr<Orvo::BassMusicInterface> mMusic;
 };
 
-// The mix of a module at full volume is the tracker library's own rendering of the file.
+// The mix of a module at full volume is the tracker library's own rendering of the file, loaded
+// as music or, under a stream's name, as a stream.
 TEST_F(BassTest, ModuleMixesAsTheLibraryRendersIt)
 {
     Start();
     const std::string module = TestModule(3);
-    ASSERT_TRUE(mMusic->LoadMusic(1, Write("song.mod", module)));
-    mMusic->PlayMusic(1, 0, false);
     const int frames = 30000;
-    EXPECT_TRUE(WithinOne(MixBlocks(frames), ModuleReference(module, frames)));
+    const std::vector<int16_t> reference = ModuleReference(module, frames);
+    int id = 1;
+    for (const char* name : {"song.mod", "song.ogg"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(mMusic->LoadMusic(id, Write(name, module)));
+        mMusic->PlayMusic(id, 0, false);
+        EXPECT_TRUE(WithinOne(MixBlocks(frames), reference));
+        mMusic->StopMusic(id);
+        ++id;
+    }
+    EXPECT_NE(mMusic->GetSong(1)->mHMusic, 0u);
+    EXPECT_NE(mMusic->GetSong(2)->mHStream, 0u);
 }
 
 // Orders advance with the mixed frames; a module plays from any order, pauses where it is,

@@ -1,6 +1,8 @@
 // The sample game's audio as makeaudio writes it: every file plays through the decoders the
 // game uses, at a sensible level, and the music has the kinds the playlist relies on.
 #include "platform/AudioDecoder.h"
+#include "platform/BassLibrary.h"
+#include "sound/BassMusicInterface.h"
 
 #include "support/TestSupport.h"
 
@@ -83,6 +85,19 @@ TEST(SampleAudio, EveryFilePlaysAtASensibleLevel)
         }
     }
     EXPECT_GT(files, 40);
+
+    // The playlist's names all load through the default back end, whatever each file holds.
+    BassResetConfig();
+    BassGetConfig().headless = true;
+    {
+        Orvo::BassMusicInterface player(reinterpret_cast<HWND>(1));
+        int id = 0;
+        for (const Music& song : music) {
+            SCOPED_TRACE(song.file);
+            EXPECT_TRUE(player.LoadMusic(id++, dir.File(std::string("Sounds/") + song.file)));
+        }
+    }
+    BassResetConfig();
 }
 
 } // namespace
