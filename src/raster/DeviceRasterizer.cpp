@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "raster/EdgeWalker.h"
 #include "raster/TriangleClipper.h"
@@ -181,6 +182,65 @@ int ShadeLinearTexels(const D3DRasterSurface& t, const D3DRasterState& st, int32
     return 0;
 }
 
+// Row loops that are plain C++ (no SIMD) but go with the wide ones for the tests' comparison.
+bool gUseRowKernels = true;
+
+// Point-sampled texels of a texture in one layout, the layout's switch resolved once per span.
+// A span along a texture row (every unturned blit) finds its row once, and one that stays
+// inside the texture reads along the row without the addressing mode.
+template <D3DPixelLayout kLayout>
+void PointTexelsOf(const D3DRasterSurface& t, const D3DRasterState& st, int32_t u, int32_t v, int32_t du,
+                   int32_t dv, int n, uint32_t* out)
+{
+    const int bytes = Direct3DBytesPerPixel(kLayout);
+    if (dv != 0) {
+        for (int i = 0; i < n; ++i) {
+            const uint8_t* row = t.bits + size_t(Address(v >> 16, t.height, st.addressV)) * t.pitch;
+            out[i] = Direct3DReadPixel(kLayout, row + size_t(Address(u >> 16, t.width, st.addressU)) * bytes,
+                                       t.palette);
+            u = Fixed::Add(u, du);
+            v = Fixed::Add(v, dv);
+        }
+        return;
+    }
+    const uint8_t* row = t.bits + size_t(Address(v >> 16, t.height, st.addressV)) * t.pitch;
+    // Every step inside the texture: no addressing mode applies, and the sums cannot wrap.
+    const int64_t last = int64_t(u) + int64_t(du) * (n - 1);
+    if (n > 0 && du >= 0 && u >= 0 && last < (int64_t(t.width) << 16)) {
+        // Steps of at most one texel that cover n texels in n - 1 steps are steps of exactly one
+        // (an unscaled blit, whose step often comes out a hair under one): the row read straight.
+        if (du <= 0x10000 && (last >> 16) - (u >> 16) == n - 1) {
+            const uint8_t* p = row + size_t(u >> 16) * bytes;
+            for (int i = 0; i < n; ++i)
+                out[i] = Direct3DReadPixel(kLayout, p + size_t(i) * bytes, t.palette);
+            return;
+        }
+        for (int i = 0; i < n; ++i, u += du)
+            out[i] = Direct3DReadPixel(kLayout, row + size_t(u >> 16) * bytes, t.palette);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        out[i] = Direct3DReadPixel(kLayout, row + size_t(Address(u >> 16, t.width, st.addressU)) * bytes, t.palette);
+        u = Fixed::Add(u, du);
+    }
+}
+
+// False for a layout without its own loop.
+bool PointTexels(const D3DRasterSurface& t, const D3DRasterState& st, int32_t u, int32_t v, int32_t du, int32_t dv,
+                 int n, uint32_t* out)
+{
+    switch (t.layout) {
+    case D3DPixelLayout::A8R8G8B8: PointTexelsOf<D3DPixelLayout::A8R8G8B8>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::X8R8G8B8: PointTexelsOf<D3DPixelLayout::X8R8G8B8>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::A4R4G4B4: PointTexelsOf<D3DPixelLayout::A4R4G4B4>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::R5G6B5: PointTexelsOf<D3DPixelLayout::R5G6B5>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::X1R5G5B5: PointTexelsOf<D3DPixelLayout::X1R5G5B5>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::A1R5G5B5: PointTexelsOf<D3DPixelLayout::A1R5G5B5>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::Palette8: PointTexelsOf<D3DPixelLayout::Palette8>(t, st, u, v, du, dv, n, out); return true;
+    default: return false;
+    }
+}
+
 // Stage one: the source colour of n pixels into out.
 template <TexKind kTex, bool kLinear, int N>
 void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int32_t, N>& step, int n, uint32_t* out)
@@ -198,6 +258,8 @@ void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int3
             const D3DRasterSurface& t = *sh.texture;
             int32_t u = c[N == 6 ? 4 : 0], v = c[N == 6 ? 5 : 0];
             const int32_t du = step[N == 6 ? 4 : 0], dv = step[N == 6 ? 5 : 0];
+            if (gUseRowKernels && PointTexels(t, st, u, v, du, dv, n, out))
+                return;
             for (int i = 0; i < n; ++i) {
                 out[i] = Texel<kTex>(t, Address(u >> 16, t.width, st.addressU), Address(v >> 16, t.height, st.addressV));
                 u = Fixed::Add(u, du);
@@ -329,9 +391,17 @@ __attribute__((target("avx2"))) inline __m256i BlendNormalLanes(__m256i s16, __m
 __attribute__((target("avx2"))) int BlendNormalRowAvx2(uint32_t* p, const uint32_t* src, int n)
 {
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        // Eight opaque pixels replace the target, eight clear ones leave it: as pixel by pixel.
+        if (_mm256_testc_si256(s, alpha)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, alpha))
+            continue;
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         const __m256i lo = BlendNormalLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
         const __m256i hi = BlendNormalLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
@@ -596,6 +666,7 @@ Direct3DRasterizer& DeviceRasterizer()
 
 void SetDeviceRasterizerSimd(bool enabled)
 {
+    gUseRowKernels = enabled;
 #if defined(ORVO_DEVICE_AVX2)
     gUseAvx2 = enabled && gHasAvx2;
 #else
