@@ -185,6 +185,31 @@ int ShadeLinearTexels(const D3DRasterSurface& t, const D3DRasterState& st, int32
 // Row loops that are plain C++ (no SIMD) but go with the wide ones for the tests' comparison.
 bool gUseRowKernels = true;
 
+#if defined(ORVO_DEVICE_AVX2)
+// A run of R5G6B5 texels widened to ARGB eight at a time, with the same top-bit replication as
+// the per-pixel read. Returns how many it did.
+__attribute__((target("avx2"))) int Widen565Avx2(const uint8_t* from, int n, uint32_t* out)
+{
+    const __m256i five = _mm256_set1_epi32(31), six = _mm256_set1_epi32(63);
+    const __m256i opaque = _mm256_set1_epi32(int32_t(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v =
+            _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size_t(i) * 2)));
+        const __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 11), five);
+        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 5), six);
+        const __m256i b = _mm256_and_si256(v, five);
+        const __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_srli_epi32(r, 2));
+        const __m256i g8 = _mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_srli_epi32(g, 4));
+        const __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
+        const __m256i argb = _mm256_or_si256(_mm256_or_si256(opaque, _mm256_slli_epi32(r8, 16)),
+                                             _mm256_or_si256(_mm256_slli_epi32(g8, 8), b8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), argb);
+    }
+    return i;
+}
+#endif
+
 // Point-sampled texels of a texture in one layout, the layout's switch resolved once per span.
 // A span along a texture row (every unturned blit) finds its row once, and one that stays
 // inside the texture reads along the row without the addressing mode.
@@ -211,7 +236,12 @@ void PointTexelsOf(const D3DRasterSurface& t, const D3DRasterState& st, int32_t 
         // (an unscaled blit, whose step often comes out a hair under one): the row read straight.
         if (du <= 0x10000 && (last >> 16) - (u >> 16) == n - 1) {
             const uint8_t* p = row + size_t(u >> 16) * bytes;
-            for (int i = 0; i < n; ++i)
+            int i = 0;
+#if defined(ORVO_DEVICE_AVX2)
+            if (kLayout == D3DPixelLayout::R5G6B5 && gUseAvx2)
+                i = Widen565Avx2(p, n, out);
+#endif
+            for (; i < n; ++i)
                 out[i] = Direct3DReadPixel(kLayout, p + size_t(i) * bytes, t.palette);
             return;
         }
