@@ -426,6 +426,10 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
         {"shrunk", {1, 1, 9, 9}, {1, 8, 1, 8}, 1, 1},
         {"turned", {24, 4, 44, 24}, {2, 22, 22, 42}, 1, 1},
         {"past the edges", {-20, -20, 60, 60}, {-9, 57, -9, 57}, 1.5f, 1.3f},
+        // One texel a pixel across, taps read along the rows.
+        {"unscaled, a fraction off", {3.3f, 3.3f, 16.3f, 16.3f}, {2.7f, 13.7f, 2.7f, 13.7f}, 1, 1},
+        {"stretched only downwards", {0.5f, 0.5f, 13.5f, 13.5f}, {1, 45, 1, 45}, 1, 1},
+        {"twice across the width", {1, 1, 27, 27}, {4, 9, 4, 9}, 2, 0.4f},
     };
     auto draw = [&](const auto& c) {
         // A destination that is not black, so the blend's both halves count.
