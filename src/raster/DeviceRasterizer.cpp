@@ -142,21 +142,22 @@ __attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, 
             _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y0, one), zero), maxY), pitchV);
         const int* base = reinterpret_cast<const int*>(bits);
         __m256i t00, t01, t10, t11;
-        // Along one texture row, eight steps of exactly one texel with both taps inside the
-        // texture (an unscaled or only vertically scaled draw) read plain runs of the two rows;
-        // the lanes' addresses would be the same, so are the texels.
+        // Along one texture row, eight pixels whose taps all lie in a run of nine texels inside
+        // the texture (an unscaled, enlarged or only vertically scaled draw) pick them out of
+        // plain loads of the two rows: the texels at the lanes' addresses, without gathering.
         const int32_t first = int32_t(uint32_t(u) + uint32_t(i) * uint32_t(du)) - 0x8000;
         const int xFirst = first >> 16;
         const int xLast = int32_t(uint32_t(first) + 7u * uint32_t(du)) >> 16;
-        if (dv == 0 && du >= 0 && du <= 0x10000 && xLast - xFirst == 7 && xFirst >= 0 && xLast + 1 < width) {
+        if (dv == 0 && du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 < width) {
             const int yv = (v - 0x8000) >> 16;
             const int rowA = std::min(std::max(yv, 0), height - 1), rowB = std::min(std::max(yv + 1, 0), height - 1);
             const uint32_t* a = bits + size_t(rowA) * size_t(pitch) + xFirst;
             const uint32_t* b = bits + size_t(rowB) * size_t(pitch) + xFirst;
-            t00 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-            t01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 1));
-            t10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-            t11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 1));
+            const __m256i index = _mm256_sub_epi32(x0, _mm256_set1_epi32(xFirst));
+            t00 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), index);
+            t01 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 1)), index);
+            t10 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), index);
+            t11 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 1)), index);
         } else {
             t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
             t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);

@@ -430,6 +430,8 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
         {"unscaled, a fraction off", {3.3f, 3.3f, 16.3f, 16.3f}, {2.7f, 13.7f, 2.7f, 13.7f}, 1, 1},
         {"stretched only downwards", {0.5f, 0.5f, 13.5f, 13.5f}, {1, 45, 1, 45}, 1, 1},
         {"twice across the width", {1, 1, 27, 27}, {4, 9, 4, 9}, 2, 0.4f},
+        {"three times as wide", {0.5f, 0.5f, 39.5f, 39.5f}, {0.5f, 33.5f, 0.5f, 33.5f}, 1, 1},
+        {"enlarged a little, a fraction off", {2.6f, 2.6f, 47.1f, 47.1f}, {1.2f, 15.2f, 1.2f, 15.2f}, 1, 1},
     };
     auto draw = [&](const auto& c) {
         // A destination that is not black, so the blend's both halves count.
