@@ -133,7 +133,9 @@ ImageLibrary::~ImageLibrary()
 
 DDImage* ImageLibrary::LoadImageFile(const std::string& path, bool commitBits)
 {
-    std::vector<uint32_t> argb;
+    // The decoded pixels only pass through here on their way into the image: a buffer kept per
+    // thread saves a fresh allocation (and its page faults) the size of every picture loaded.
+    thread_local std::vector<uint32_t> argb;
     int width = 0, height = 0;
     if (!mDecoder || !mDecoder(path, argb, width, height))
         return nullptr;

@@ -1136,6 +1136,7 @@ HRESULT DirectDrawImpl::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, uint32_t)
 }
 
 // A region of a surface as a window shows it: 0xFFRRGGBB, with the gamma ramp when one is given.
+// One pass: the ramp becomes three tables of ready-shifted channels, so a pixel is three loads.
 void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ramp, std::vector<uint32_t>& frame)
 {
     const int w = region.right - region.left;
@@ -1144,22 +1145,33 @@ void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ra
     const Layout& l = from->mLayout;
     const bool xrgb = IsXrgb(l);
     const PALETTEENTRY* palette = from->PaletteEntries();
+    uint32_t red[256], green[256], blue[256];
+    if (ramp) {
+        for (int i = 0; i < 256; ++i) {
+            red[i] = 0xFF000000u | (uint32_t(ramp->red[i] >> 8) << 16);
+            green[i] = uint32_t(ramp->green[i] >> 8) << 8;
+            blue[i] = uint32_t(ramp->blue[i] >> 8);
+        }
+    }
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = from->Row(region.top + y) + size_t(region.left) * l.bytes;
         uint32_t* out = &frame[size_t(y) * w];
         if (xrgb) {
             const uint32_t* in = reinterpret_cast<const uint32_t*>(row);
-            for (int x = 0; x < w; ++x)
-                out[x] = in[x] | 0xFF000000u;
+            if (ramp) {
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = in[x];
+                    out[x] = red[(p >> 16) & 0xFF] | green[(p >> 8) & 0xFF] | blue[p & 0xFF];
+                }
+            } else {
+                for (int x = 0; x < w; ++x)
+                    out[x] = in[x] | 0xFF000000u;
+            }
         } else {
-            for (int x = 0; x < w; ++x)
-                out[x] = RawToArgb(ReadRaw(row + x * l.bytes, l.bytes), l, palette) | 0xFF000000u;
-        }
-    }
-    if (ramp) {
-        for (uint32_t& p : frame) {
-            p = 0xFF000000u | (uint32_t(ramp->red[(p >> 16) & 0xFF] >> 8) << 16) |
-                (uint32_t(ramp->green[(p >> 8) & 0xFF] >> 8) << 8) | uint32_t(ramp->blue[p & 0xFF] >> 8);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = RawToArgb(ReadRaw(row + x * l.bytes, l.bytes), l, palette);
+                out[x] = ramp ? red[(p >> 16) & 0xFF] | green[(p >> 8) & 0xFF] | blue[p & 0xFF] : p | 0xFF000000u;
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "raster/EdgeWalker.h"
 #include "raster/TriangleClipper.h"
@@ -140,10 +141,29 @@ __attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, 
         const __m256i yb =
             _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y0, one), zero), maxY), pitchV);
         const int* base = reinterpret_cast<const int*>(bits);
-        const __m256i t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
-        const __m256i t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
-        const __m256i t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
-        const __m256i t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
+        __m256i t00, t01, t10, t11;
+        // Along one texture row, eight pixels whose taps all lie in a run of nine texels inside
+        // the texture (an unscaled, enlarged or only vertically scaled draw) pick them out of
+        // plain loads of the two rows: the texels at the lanes' addresses, without gathering.
+        const int32_t first = int32_t(uint32_t(u) + uint32_t(i) * uint32_t(du)) - 0x8000;
+        const int xFirst = first >> 16;
+        const int xLast = int32_t(uint32_t(first) + 7u * uint32_t(du)) >> 16;
+        if (dv == 0 && du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 < width) {
+            const int yv = (v - 0x8000) >> 16;
+            const int rowA = std::min(std::max(yv, 0), height - 1), rowB = std::min(std::max(yv + 1, 0), height - 1);
+            const uint32_t* a = bits + size_t(rowA) * size_t(pitch) + xFirst;
+            const uint32_t* b = bits + size_t(rowB) * size_t(pitch) + xFirst;
+            const __m256i index = _mm256_sub_epi32(x0, _mm256_set1_epi32(xFirst));
+            t00 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), index);
+            t01 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 1)), index);
+            t10 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), index);
+            t11 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 1)), index);
+        } else {
+            t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
+            t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
+            t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
+            t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
+        }
         const __m256i ifx = _mm256_sub_epi32(k256, fx), ify = _mm256_sub_epi32(k256, fy);
         __m256i result = _mm256_setzero_si256();
         for (int shift = 0; shift < 32; shift += 8) {
@@ -181,6 +201,95 @@ int ShadeLinearTexels(const D3DRasterSurface& t, const D3DRasterState& st, int32
     return 0;
 }
 
+// Row loops that are plain C++ (no SIMD) but go with the wide ones for the tests' comparison.
+bool gUseRowKernels = true;
+
+#if defined(ORVO_DEVICE_AVX2)
+// A run of R5G6B5 texels widened to ARGB eight at a time, with the same top-bit replication as
+// the per-pixel read. Returns how many it did.
+__attribute__((target("avx2"))) int Widen565Avx2(const uint8_t* from, int n, uint32_t* out)
+{
+    const __m256i five = _mm256_set1_epi32(31), six = _mm256_set1_epi32(63);
+    const __m256i opaque = _mm256_set1_epi32(int32_t(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v =
+            _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size_t(i) * 2)));
+        const __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 11), five);
+        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 5), six);
+        const __m256i b = _mm256_and_si256(v, five);
+        const __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_srli_epi32(r, 2));
+        const __m256i g8 = _mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_srli_epi32(g, 4));
+        const __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
+        const __m256i argb = _mm256_or_si256(_mm256_or_si256(opaque, _mm256_slli_epi32(r8, 16)),
+                                             _mm256_or_si256(_mm256_slli_epi32(g8, 8), b8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), argb);
+    }
+    return i;
+}
+#endif
+
+// Point-sampled texels of a texture in one layout, the layout's switch resolved once per span.
+// A span along a texture row (every unturned blit) finds its row once, and one that stays
+// inside the texture reads along the row without the addressing mode.
+template <D3DPixelLayout kLayout>
+void PointTexelsOf(const D3DRasterSurface& t, const D3DRasterState& st, int32_t u, int32_t v, int32_t du,
+                   int32_t dv, int n, uint32_t* out)
+{
+    const int bytes = Direct3DBytesPerPixel(kLayout);
+    if (dv != 0) {
+        for (int i = 0; i < n; ++i) {
+            const uint8_t* row = t.bits + size_t(Address(v >> 16, t.height, st.addressV)) * t.pitch;
+            out[i] = Direct3DReadPixel(kLayout, row + size_t(Address(u >> 16, t.width, st.addressU)) * bytes,
+                                       t.palette);
+            u = Fixed::Add(u, du);
+            v = Fixed::Add(v, dv);
+        }
+        return;
+    }
+    const uint8_t* row = t.bits + size_t(Address(v >> 16, t.height, st.addressV)) * t.pitch;
+    // Every step inside the texture: no addressing mode applies, and the sums cannot wrap.
+    const int64_t last = int64_t(u) + int64_t(du) * (n - 1);
+    if (n > 0 && du >= 0 && u >= 0 && last < (int64_t(t.width) << 16)) {
+        // Steps of at most one texel that cover n texels in n - 1 steps are steps of exactly one
+        // (an unscaled blit, whose step often comes out a hair under one): the row read straight.
+        if (du <= 0x10000 && (last >> 16) - (u >> 16) == n - 1) {
+            const uint8_t* p = row + size_t(u >> 16) * bytes;
+            int i = 0;
+#if defined(ORVO_DEVICE_AVX2)
+            if (kLayout == D3DPixelLayout::R5G6B5 && gUseAvx2)
+                i = Widen565Avx2(p, n, out);
+#endif
+            for (; i < n; ++i)
+                out[i] = Direct3DReadPixel(kLayout, p + size_t(i) * bytes, t.palette);
+            return;
+        }
+        for (int i = 0; i < n; ++i, u += du)
+            out[i] = Direct3DReadPixel(kLayout, row + size_t(u >> 16) * bytes, t.palette);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        out[i] = Direct3DReadPixel(kLayout, row + size_t(Address(u >> 16, t.width, st.addressU)) * bytes, t.palette);
+        u = Fixed::Add(u, du);
+    }
+}
+
+// False for a layout without its own loop.
+bool PointTexels(const D3DRasterSurface& t, const D3DRasterState& st, int32_t u, int32_t v, int32_t du, int32_t dv,
+                 int n, uint32_t* out)
+{
+    switch (t.layout) {
+    case D3DPixelLayout::A8R8G8B8: PointTexelsOf<D3DPixelLayout::A8R8G8B8>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::X8R8G8B8: PointTexelsOf<D3DPixelLayout::X8R8G8B8>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::A4R4G4B4: PointTexelsOf<D3DPixelLayout::A4R4G4B4>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::R5G6B5: PointTexelsOf<D3DPixelLayout::R5G6B5>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::X1R5G5B5: PointTexelsOf<D3DPixelLayout::X1R5G5B5>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::A1R5G5B5: PointTexelsOf<D3DPixelLayout::A1R5G5B5>(t, st, u, v, du, dv, n, out); return true;
+    case D3DPixelLayout::Palette8: PointTexelsOf<D3DPixelLayout::Palette8>(t, st, u, v, du, dv, n, out); return true;
+    default: return false;
+    }
+}
+
 // Stage one: the source colour of n pixels into out.
 template <TexKind kTex, bool kLinear, int N>
 void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int32_t, N>& step, int n, uint32_t* out)
@@ -198,6 +307,8 @@ void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int3
             const D3DRasterSurface& t = *sh.texture;
             int32_t u = c[N == 6 ? 4 : 0], v = c[N == 6 ? 5 : 0];
             const int32_t du = step[N == 6 ? 4 : 0], dv = step[N == 6 ? 5 : 0];
+            if (gUseRowKernels && PointTexels(t, st, u, v, du, dv, n, out))
+                return;
             for (int i = 0; i < n; ++i) {
                 out[i] = Texel<kTex>(t, Address(u >> 16, t.width, st.addressU), Address(v >> 16, t.height, st.addressV));
                 u = Fixed::Add(u, du);
@@ -329,9 +440,17 @@ __attribute__((target("avx2"))) inline __m256i BlendNormalLanes(__m256i s16, __m
 __attribute__((target("avx2"))) int BlendNormalRowAvx2(uint32_t* p, const uint32_t* src, int n)
 {
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        // Eight opaque pixels replace the target, eight clear ones leave it: as pixel by pixel.
+        if (_mm256_testc_si256(s, alpha)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, alpha))
+            continue;
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         const __m256i lo = BlendNormalLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
         const __m256i hi = BlendNormalLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
@@ -596,6 +715,7 @@ Direct3DRasterizer& DeviceRasterizer()
 
 void SetDeviceRasterizerSimd(bool enabled)
 {
+    gUseRowKernels = enabled;
 #if defined(ORVO_DEVICE_AVX2)
     gUseAvx2 = enabled && gHasAvx2;
 #else

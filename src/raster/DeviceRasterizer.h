@@ -15,8 +15,8 @@ Direct3DRasterizer& DeviceRasterizer();
 // Harmless to repeat.
 void InstallDirect3DDevice();
 
-// Whether the device's wide (AVX2) loops may run where the CPU has them; tests turn them off to
-// check them against the per-pixel path.
+// Whether the device's row loops may run (the wide AVX2 ones where the CPU has them); tests turn
+// them off to check them against the per-pixel path.
 void SetDeviceRasterizerSimd(bool enabled);
 
 } // namespace Orvo

@@ -439,6 +439,66 @@ TEST_F(DirectDrawTest, FullScreenFlipSwapsAndPresentsWithGamma)
     primary->Release();
 }
 
+// Every pixel of a presented frame goes through the ramp, channel by channel, at both depths;
+// the frame presented with the plain ramp is the reference the ramped one is checked against.
+TEST_F(DirectDrawTest, GammaRampReachesEveryPresentedPixel)
+{
+    for (uint32_t depth : {32u, 16u}) {
+        SCOPED_TRACE(depth);
+        IDirectDraw* dd = DD();
+        int window = 0;
+        ASSERT_EQ(dd->SetCooperativeLevel(&window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+        ASSERT_EQ(dd->SetDisplayMode(37, 5, depth), DD_OK); // a width no vector step divides
+        DDSURFACEDESC desc{};
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.dwBackBufferCount = 1;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        IDirectDrawSurface* primary = nullptr;
+        ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+        DDSCAPS caps{DDSCAPS_BACKBUFFER};
+        IDirectDrawSurface* back = nullptr;
+        ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+        IDirectDrawGammaControl* gamma = nullptr;
+        ASSERT_EQ(primary->QueryInterface(IID_IDirectDrawGammaControl, reinterpret_cast<void**>(&gamma)), DD_OK);
+
+        auto present = [&](std::vector<uint32_t>& frame) {
+            // The same pseudo-random picture (alpha bits set too) every time.
+            Fill(back, [](int x, int y) { return (uint32_t(x * 37 + y * 101) * 2654435761u) ^ 0x5A000000u; });
+            ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+            int w = 0, h = 0;
+            ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+            ASSERT_EQ(w, 37);
+            ASSERT_EQ(h, 5);
+        };
+        DDGAMMARAMP ramp{};
+        for (int i = 0; i < 256; ++i)
+            ramp.red[i] = ramp.green[i] = ramp.blue[i] = uint16_t(i * 256); // kept by the DirectDraw object
+        ASSERT_EQ(gamma->SetGammaRamp(0, &ramp), DD_OK);
+        std::vector<uint32_t> plain, ramped;
+        present(plain);
+        for (int i = 0; i < 256; ++i) {
+            ramp.red[i] = uint16_t((255 - i) * 256 + 0xFF); // the low byte must not count
+            ramp.green[i] = uint16_t(((i * 7) & 0xFF) * 256);
+            ramp.blue[i] = uint16_t((i / 3) * 256 + 0x80);
+        }
+        ASSERT_EQ(gamma->SetGammaRamp(0, &ramp), DD_OK);
+        present(ramped);
+        ASSERT_EQ(ramped.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i) {
+            const uint32_t p = plain[i];
+            const uint32_t expected = 0xFF000000u | (uint32_t(ramp.red[(p >> 16) & 0xFF] >> 8) << 16) |
+                                      (uint32_t(ramp.green[(p >> 8) & 0xFF] >> 8) << 8) |
+                                      uint32_t(ramp.blue[p & 0xFF] >> 8);
+            ASSERT_EQ(ramped[i], expected) << "pixel " << i << " from " << std::hex << p;
+            ASSERT_EQ(p >> 24, 0xFFu) << "pixel " << i;
+        }
+        gamma->Release();
+        back->Release();
+        primary->Release();
+    }
+}
+
 TEST_F(DirectDrawTest, CallsFailOnRequestAfterSkipping)
 {
     DirectDrawFailCall("CreateSurface", DDERR_OUTOFMEMORY, 1, 2);

@@ -426,6 +426,12 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
         {"shrunk", {1, 1, 9, 9}, {1, 8, 1, 8}, 1, 1},
         {"turned", {24, 4, 44, 24}, {2, 22, 22, 42}, 1, 1},
         {"past the edges", {-20, -20, 60, 60}, {-9, 57, -9, 57}, 1.5f, 1.3f},
+        // One texel a pixel across, taps read along the rows.
+        {"unscaled, a fraction off", {3.3f, 3.3f, 16.3f, 16.3f}, {2.7f, 13.7f, 2.7f, 13.7f}, 1, 1},
+        {"stretched only downwards", {0.5f, 0.5f, 13.5f, 13.5f}, {1, 45, 1, 45}, 1, 1},
+        {"twice across the width", {1, 1, 27, 27}, {4, 9, 4, 9}, 2, 0.4f},
+        {"three times as wide", {0.5f, 0.5f, 39.5f, 39.5f}, {0.5f, 33.5f, 0.5f, 33.5f}, 1, 1},
+        {"enlarged a little, a fraction off", {2.6f, 2.6f, 47.1f, 47.1f}, {1.2f, 15.2f, 1.2f, 15.2f}, 1, 1},
     };
     auto draw = [&](const auto& c) {
         // A destination that is not black, so the blend's both halves count.
@@ -458,5 +464,90 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
         const std::vector<uint32_t> wide = draw(c);
         EXPECT_EQ(wide, perPixel);
         EXPECT_NE(std::count(perPixel.begin(), perPixel.end(), 0u), ptrdiff_t(perPixel.size()));
+    }
+}
+
+// The point-sampled row loops of every texture layout give what the per-pixel path gives: spans
+// along a texture row (unscaled inside the texture, scaled, past its edges with clamp and wrap)
+// and spans that cross rows (turned).
+TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
+{
+    const int tw = 13, th = 11, size = 48;
+    std::vector<uint32_t> texels(size_t(tw * th));
+    uint32_t seed = 91;
+    for (uint32_t& t : texels) {
+        seed = seed * 1103515245u + 12345u;
+        t = (seed >> 8) | (seed << 24);
+    }
+    std::vector<uint32_t> indices(texels.size());
+    for (size_t i = 0; i < texels.size(); ++i)
+        indices[i] = texels[i] & 0xFF;
+    IDirectDrawSurface7* pal = Texture(kD3DFormatPalette8, tw, th, indices);
+    IDirectDrawPalette* palette = nullptr;
+    PALETTEENTRY entries[256];
+    for (int i = 0; i < 256; ++i)
+        entries[i] = {uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 3), uint8_t(i)};
+    ASSERT_EQ(mDD->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, entries, &palette, nullptr), DD_OK);
+    pal->SetPalette(palette);
+    palette->Release();
+    const struct {
+        const char* name;
+        IDirectDrawSurface7* texture;
+    } textures[] = {
+        {"A8R8G8B8", Texture(kD3DFormatA8R8G8B8, tw, th, texels)},
+        {"A4R4G4B4", Texture(kD3DFormatA4R4G4B4, tw, th, texels)},
+        {"R5G6B5", Texture(kD3DFormatR5G6B5, tw, th, texels)},
+        {"X1R5G5B5", Texture(kD3DFormatX1R5G5B5, tw, th, texels)},
+        {"Palette8", pal},
+    };
+    const struct {
+        const char* name;
+        float x[4], y[4]; // corners in strip order
+        float u1, v1;
+        uint32_t address;
+    } cases[] = {
+        {"unscaled", {4.5f, 4.5f, 17.5f, 17.5f}, {6.5f, 17.5f, 6.5f, 17.5f}, 1, 1, D3DTADDRESS_CLAMP},
+        {"unscaled, half a texel in", {3, 3, 16, 16}, {2, 13, 2, 13}, 1, 1, D3DTADDRESS_CLAMP},
+        {"enlarged", {2, 2, 45, 45}, {3, 40, 3, 40}, 1, 1, D3DTADDRESS_CLAMP},
+        {"shrunk", {1, 1, 9, 9}, {1, 8, 1, 8}, 1, 1, D3DTADDRESS_CLAMP},
+        {"turned", {24, 4, 44, 24}, {2, 22, 22, 42}, 1, 1, D3DTADDRESS_CLAMP},
+        {"past the edges, clamped", {-20, -20, 60, 60}, {-9, 57, -9, 57}, 1.5f, 1.3f, D3DTADDRESS_CLAMP},
+        {"past the edges, wrapped", {-20, -20, 60, 60}, {-9, 57, -9, 57}, 2.5f, 1.3f, D3DTADDRESS_WRAP},
+        {"unscaled, wrapped", {0, 0, 39, 39}, {0, 33, 0, 33}, 3, 3, D3DTADDRESS_WRAP},
+    };
+    auto draw = [&](IDirectDrawSurface7* t, const auto& c) {
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3C96D2u, 1.0f, 0);
+        mDevice->SetTexture(0, t);
+        mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
+        mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFG_POINT);
+        mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, c.address);
+        mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        mDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        mDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], 0xFFFFFFFFu, 0, 0), V(c.x[1], c.y[1], 0xFFFFFFFFu, 0, c.v1),
+                            V(c.x[2], c.y[2], 0xFFFFFFFFu, c.u1, 0), V(c.x[3], c.y[3], 0xFFFFFFFFu, c.u1, c.v1)};
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
+        std::vector<uint32_t> px;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                px.push_back(Pixel(x, y));
+        return px;
+    };
+    MakeTarget(size, size, nullptr);
+    for (const auto& t : textures) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(t.name) + ", " + c.name);
+            Orvo::SetDeviceRasterizerSimd(false);
+            const std::vector<uint32_t> perPixel = draw(t.texture, c);
+            Orvo::SetDeviceRasterizerSimd(true);
+            const std::vector<uint32_t> rows = draw(t.texture, c);
+            EXPECT_EQ(rows, perPixel);
+            EXPECT_GT(std::count_if(perPixel.begin(), perPixel.end(), [](uint32_t p) { return p != 0x3C96D2u; }),
+                      40);
+        }
     }
 }

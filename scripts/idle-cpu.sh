@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Measures what the game costs while it idles in the main menu: starts the release build under
+# Xvfb with a fresh user folder, waits for the menu, then reads the process's CPU time from
+# /proc over a window and counts presents (a small preloaded counter around SDL_RenderPresent).
+# Usage: scripts/idle-cpu.sh [build dir, default build/release] [seconds, default 10] [wait, default 12]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build/release}
+SECONDS_MEASURED=${2:-10}
+WAIT=${3:-12}
+SIZE=${IDLE_SCREEN:-1280x1024x24}
+
+if [ ! -x "$BUILD/velmora" ]; then
+    echo "no game in $BUILD (build it: cmake --build $BUILD --target velmora pak)" >&2
+    exit 1
+fi
+"$BUILD/tools/pak" pack data "$BUILD/main.pak" >/dev/null
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The counter keeps the number of presents in a file the script reads at both ends of the window.
+cat > "$WORK/count.c" <<'C'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+static long presents;
+static int fd = -1;
+void SDL_RenderPresent(void* renderer)
+{
+    static void (*real)(void*);
+    if (!real)
+        real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    real(renderer);
+    if (fd < 0) {
+        const char* path = getenv("IDLE_PRESENT_COUNT");
+        fd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -2;
+    }
+    if (fd >= 0) {
+        char text[32];
+        int n = snprintf(text, sizeof text, "%020ld\n", ++presents);
+        pwrite(fd, text, (size_t)n, 0);
+    }
+}
+C
+cc -O2 -shared -fPIC -o "$WORK/count.so" "$WORK/count.c" -ldl
+
+DISPLAY_NUMBER=$((90 + RANDOM % 100))
+Xvfb ":$DISPLAY_NUMBER" -screen 0 "$SIZE" -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+sleep 1
+
+mkdir -p "$WORK/data"
+(
+    cd "$BUILD"
+    DISPLAY=":$DISPLAY_NUMBER" XDG_DATA_HOME="$WORK/data" IDLE_PRESENT_COUNT="$WORK/presents" \
+        LD_PRELOAD="$WORK/count.so" exec ./velmora >"$WORK/game.log" 2>&1
+) &
+GAME_PID=$!
+sleep "$WAIT"
+if ! kill -0 "$GAME_PID" 2>/dev/null; then
+    echo "the game stopped before the measurement:" >&2
+    cat "$WORK/game.log" >&2
+    exit 1
+fi
+if [ -n "${IDLE_SHOT:-}" ]; then
+    DISPLAY=":$DISPLAY_NUMBER" import -window root "$IDLE_SHOT"
+fi
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
+presents() { [ -f "$WORK/presents" ] && tr -d ' \n' <"$WORK/presents" | sed 's/^0*//;s/^$/0/' || echo 0; }
+HZ=$(getconf CLK_TCK)
+T0=$(ticks); P0=$(presents); S0=$(date +%s.%N)
+if [ -n "${IDLE_PERF:-}" ]; then
+    perf record ${IDLE_PERF_OPTS:--g} -o "$IDLE_PERF" -p "$GAME_PID" -- sleep "$SECONDS_MEASURED" >/dev/null 2>&1
+else
+    sleep "$SECONDS_MEASURED"
+fi
+T1=$(ticks); P1=$(presents); S1=$(date +%s.%N)
+awk -v t="$((T1 - T0))" -v hz="$HZ" -v p="$((P1 - P0))" -v s0="$S0" -v s1="$S1" 'BEGIN {
+    wall = s1 - s0
+    printf "idle cpu: %.0f%% of one core\n", 100 * t / hz / wall
+    printf "presents per second: %.1f\n", p / wall
+    if (p > 0)
+        printf "cpu per present: %.1f ms\n", 1000 * t / hz / p
+}'
