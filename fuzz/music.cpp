@@ -1,36 +1,37 @@
-// Fuzz entry for streamed Ogg music: the bytes as a song, loaded, played from the start and
-// from an offset taken from the input, mixed for a while with the stream topped up, faded and
-// unloaded.
+// Fuzz entry for streamed music: the bytes as a song under an Ogg name (the library reads the
+// content, so any stream or module form is reached), loaded, played from the start and from an
+// offset taken from the input, mixed for a while, faded and unloaded.
 #include "FuzzFile.h"
-#include "platform/DirectSound.h"
-#include "sound/VorbisMusicInterface.h"
+#include "platform/AudioMixer.h"
+#include "platform/BassLibrary.h"
+#include "sound/BassMusicInterface.h"
 
 #include <filesystem>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    DirectSoundGetConfig().headless = true;
+    BassGetConfig().headless = true;
     std::string path = WriteFuzzFile(data, size, ".ogg");
     if (path.empty())
         return 0;
     {
-        Orvo::VorbisMusicInterface music(reinterpret_cast<HWND>(1));
+        Orvo::BassMusicInterface music(reinterpret_cast<HWND>(1));
         if (music.LoadMusic(3, path)) {
             int16_t out[2 * 1024];
             music.PlayMusic(3, 0, false);
             for (int i = 0; i < 24 && music.IsPlaying(3); ++i) {
-                DirectSoundMix(out, 1024);
+                AudioMixerMix(out, 1024);
                 music.Update();
             }
             const int offset = size >= 4 ? static_cast<int>(data[size - 1] | data[size - 2] << 8 | data[size - 3] << 16) : 7;
             music.PlayMusic(3, offset, true);
             music.FadeOut(3, true, 0.5);
             for (int i = 0; i < 8; ++i) {
-                DirectSoundMix(out, 1024);
+                AudioMixerMix(out, 1024);
                 music.Update();
             }
             music.FadeIn(3, -1, 0.5, false);
-            DirectSoundMix(out, 1024);
+            AudioMixerMix(out, 1024);
             music.Update();
             music.UnloadMusic(3);
         }
