@@ -10,6 +10,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev libtheora-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev
+  libdbus-1-dev dbus
   xvfb xauth x11-apps
 )
 
