@@ -428,7 +428,7 @@ void WriteExtraScene()
     });
     add("left", 40, 40, [](int x, int y) { return ArrowFace(x, y, 40, false); });
     add("right", 40, 40, [](int x, int y) { return ArrowFace(x, y, 40, true); });
-    add("plate", 260, 80, [](int x, int y) { return Plate(x, y, 260, 80, 0); });
+    add("plate", 296, 80, [](int x, int y) { return Plate(x, y, 296, 80, 0); });
     add("lock", 40, 50, [](int x, int y) {
         const float px = x + 0.5f, py = y + 0.5f;
         const bool shackle = Ring(px, py, 20, 20, 12, 5) > 0.5f && py < 24;
@@ -456,7 +456,7 @@ void WriteExtraScene()
         return LighthouseView((x - 10 + 0.5f) / 540, (y - 10 + 0.5f) / 320, true);
     });
     for (int k = 0; k < 6; ++k)
-        add("ach" + std::to_string(k), 280, 80, [k](int x, int y) { return Plate(x, y, 280, 80, k); });
+        add("ach" + std::to_string(k), 300, 84, [k](int x, int y) { return Plate(x, y, 300, 84, k); });
 
     // Shelf packing, tallest first, on a sheet 2048 wide.
     const int sheetWidth = 2048;
