@@ -12,6 +12,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev libcairo2-dev
   libunwind-dev libdw-dev
+  libdbus-1-dev dbus
   xvfb xauth x11-apps
 )
 

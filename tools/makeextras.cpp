@@ -391,10 +391,15 @@ uint32_t HelpBoard(int x, int y)
     return (uint32_t(255 * cover) << 24) | (c & 0xFFFFFF);
 }
 
+// Flag of a static object: a backdrop that takes no hover or click and hides what lies under it
+// from the pointer.
+constexpr int kStatic = 2;
+
 struct Placed {
     const char* name;
     const char* sprite;
     int x, y;
+    int flags = 0;
 };
 
 void WriteExtraScene()
@@ -423,7 +428,7 @@ void WriteExtraScene()
     });
     add("left", 40, 40, [](int x, int y) { return ArrowFace(x, y, 40, false); });
     add("right", 40, 40, [](int x, int y) { return ArrowFace(x, y, 40, true); });
-    add("plate", 260, 80, [](int x, int y) { return Plate(x, y, 260, 80, 0); });
+    add("plate", 296, 80, [](int x, int y) { return Plate(x, y, 296, 80, 0); });
     add("lock", 40, 50, [](int x, int y) {
         const float px = x + 0.5f, py = y + 0.5f;
         const bool shackle = Ring(px, py, 20, 20, 12, 5) > 0.5f && py < 24;
@@ -451,7 +456,7 @@ void WriteExtraScene()
         return LighthouseView((x - 10 + 0.5f) / 540, (y - 10 + 0.5f) / 320, true);
     });
     for (int k = 0; k < 6; ++k)
-        add("ach" + std::to_string(k), 280, 80, [k](int x, int y) { return Plate(x, y, 280, 80, k); });
+        add("ach" + std::to_string(k), 300, 84, [k](int x, int y) { return Plate(x, y, 300, 84, k); });
 
     // Shelf packing, tallest first, on a sheet 2048 wide.
     const int sheetWidth = 2048;
@@ -482,13 +487,13 @@ void WriteExtraScene()
     // Board positions (the art is 1280 wide, centred on the screen). FRAME's rectangle sets the
     // guide's text box and the title line.
     const Placed placed[] = {
-        {"FRAME", "frame", 640, 400},
-        {"HINT_BG", "board", 640, 400},
+        {"FRAME", "frame", 640, 400, kStatic},
+        {"HINT_BG", "board", 640, 400, kStatic},
         {"!1HELP_PAGE_1", "text", 700, 235},
         {"!1HELP_PAGE_2", "text", 700, 335},
         {"!1HELP_PAGE_3", "text", 700, 435},
         {"!1HELP_PAGE_4", "text", 700, 535},
-        {"SLOT", "slot", 640, 672},
+        {"SLOT", "slot", 640, 672, kStatic},
         {"LARROW", "left", 570, 672},
         {"RARROW", "right", 710, 672},
         {"E1", "plate", 450, 300},
@@ -497,19 +502,20 @@ void WriteExtraScene()
         {"E4", "plate", 450, 460},
         {"E5", "plate", 830, 460},
         {"LOCKED", "lock", 450, 300},
-        {"WP1", "wp1", 340, 320},
-        {"WP2", "wp2", 540, 320},
-        {"WP3", "wp3", 740, 320},
-        {"WP4", "wp4", 940, 320},
+        // The selection marks lie under the pictures they frame, so the pictures take the clicks.
         {"WP1S", "wp_mark", 340, 320},
         {"WP2S", "wp_mark", 540, 320},
         {"WP3S", "wp_mark", 740, 320},
         {"WP4S", "wp_mark", 940, 320},
+        {"WP1", "wp1", 340, 320},
+        {"WP2", "wp2", 540, 320},
+        {"WP3", "wp3", 740, 320},
+        {"WP4", "wp4", 940, 320},
         {"WP_L", "left", 540, 470},
-        {"WP_SLOT", "wp_slot", 640, 470},
+        {"WP_SLOT", "wp_slot", 640, 470, kStatic},
         {"WP_R", "right", 740, 470},
         {"WP_SET", "button", 640, 560},
-        {"TAVRIN", "video", 640, 400},
+        {"TAVRIN", "video", 640, 400, kStatic},
         {"A1", "ach0", 450, 250},
         {"A2", "ach1", 830, 250},
         {"A3", "ach2", 450, 370},
@@ -539,7 +545,8 @@ void WriteExtraScene()
         text += std::string("name ") + p.name + " " + std::to_string(rect) + "\n";
     }
     for (const Placed& p : placed)
-        text += std::string("object ") + p.name + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " 0 100 0 0\n";
+        text += std::string("object ") + p.name + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " 0 100 0 " +
+                std::to_string(p.flags) + "\n";
     WriteText("Data/extra/extra.txt", text);
 }
 
@@ -549,7 +556,7 @@ void WriteExtraScene()
 const char* const kGuide = R"(<?xml version="1.0" encoding="windows-1252"?>
 <xml>
   <toc>
-    <h2>Strategy Guide</h2>
+    <h2>Contents</h2>
     <ul>
       <li>The shore</li>
       <li>The cabin</li>

@@ -20,6 +20,8 @@ public:
 
     virtual bool IsHeadless() const = 0;
     virtual bool Start() = 0;
+    // Why the last Start failed, in the back end's words; "" when it did not.
+    virtual std::string StartError() const { return std::string(); }
     virtual void Stop() = 0;
 
     // Real windows for the windows that have a size; message-only windows have none.

@@ -10,6 +10,7 @@
 
 #include "platform/CallFailures.h"
 #include "platform/DirectDrawInternal.h"
+#include "platform/Platform.h"
 
 const GUID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const GUID IID_IDirectDraw7 = {0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
@@ -1504,6 +1505,8 @@ HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** out, void* outer)
         return CLASS_E_NOAGGREGATION;
     if (driver)
         return DDERR_INVALIDDIRECTDRAWGUID;
+    if (!Orvo::Platform::NoDisplayReason().empty())
+        return DDERR_NODIRECTDRAWHW;
     *out = static_cast<IDirectDraw*>(NewDirectDraw());
     return DD_OK;
 }
@@ -1518,6 +1521,8 @@ HRESULT DirectDrawCreateEx(GUID* driver, void** out, REFIID iid, void* outer)
         return CLASS_E_NOAGGREGATION;
     if (driver)
         return DDERR_INVALIDDIRECTDRAWGUID;
+    if (!Orvo::Platform::NoDisplayReason().empty())
+        return DDERR_NODIRECTDRAWHW;
     if (!(iid == IID_IDirectDraw7))
         return DDERR_INVALIDPARAMS;
     *out = static_cast<IDirectDraw7*>(NewDirectDraw());

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,15 +69,22 @@ bool Startup(BackendKind kind)
             return true;
         return s.backend->IsHeadless() == (kind == BackendKind::Headless);
     }
+    s.displayError.clear();
     if (kind == BackendKind::Auto) {
         const char* env = std::getenv("ORVO_HEADLESS");
         kind = (env && *env && std::strcmp(env, "0") != 0) ? BackendKind::Headless : BackendKind::Sdl;
         if (kind == BackendKind::Sdl) {
             std::unique_ptr<Backend> sdl = MakeSdlBackend();
-            if (sdl->Start())
+            if (sdl->Start()) {
                 s.backend = std::move(sdl);
-            else
-                kind = BackendKind::Headless;
+            } else {
+                // Running on without a window would leave a game nobody can see or end; the
+                // display refuses to start instead, and the program reports why.
+                const std::string why = sdl->StartError();
+                s.displayError = "no display (" + (why.empty() ? std::string("the video system did not start") : why) + ")";
+                std::fprintf(stderr, "No display to show the window on: %s. Set ORVO_HEADLESS=1 to run without one.\n",
+                             why.empty() ? "the video system did not start" : why.c_str());
+            }
         }
     } else if (kind == BackendKind::Sdl) {
         std::unique_ptr<Backend> sdl = MakeSdlBackend();
@@ -112,5 +120,13 @@ void Shutdown()
 }
 
 bool IsHeadless() { return Detail::GetBackend().IsHeadless(); }
+
+std::string NoDisplayReason()
+{
+    Detail::GetBackend();
+    Detail::State& s = Detail::GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    return s.displayError;
+}
 
 } // namespace Orvo::Platform

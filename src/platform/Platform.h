@@ -3,8 +3,11 @@
 // SDL2 gives a real window, keyboard, mouse, clipboard and message boxes. Headless needs no
 // display: input is injected, message-box answers and clipboard text are scripted and the clock
 // is virtual. Without an explicit Startup the first use picks one: headless when ORVO_HEADLESS
-// is set (not "0") or when SDL cannot open its video system.
+// is set (not "0"), else SDL. When SDL cannot open its video system the program is told so on
+// stderr, the headless back end stands in, and the display (DirectDrawCreate) refuses to start.
 #pragma once
+
+#include <string>
 
 namespace Orvo::Platform {
 
@@ -19,5 +22,7 @@ void Shutdown();
 bool IsHeadless();
 // The screen the headless back end reports, 1920 x 1080 until set; kept across restarts.
 void SetHeadlessDesktopSize(int width, int height);
+// Why there is no display to run on, "" when there is one (or headless running was asked for).
+std::string NoDisplayReason();
 
 } // namespace Orvo::Platform

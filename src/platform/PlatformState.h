@@ -76,6 +76,9 @@ struct ThreadQueue {
 
 struct State {
     std::recursive_mutex mutex;
+    // Set when no display could be opened and headless running was not asked for: the headless
+    // back end stands in so that nothing breaks, but the display refuses to start.
+    std::string displayError;
     std::condition_variable_any wake;
     std::unique_ptr<Backend> backend;
     std::map<uintptr_t, WindowRecord> windows;

@@ -51,8 +51,19 @@ bool SdlBackend::Start()
     // SIGTERM should end the session, not a closed window: closing goes through WM_CLOSE.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        mStartError = SDL_GetError();
         return false;
+    }
+    // With no display server SDL settles on a driver that draws nowhere; that counts as no
+    // display unless someone picked it on purpose.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!chosen || !*chosen) && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        mStartError = std::string("no display server answered; only SDL's ") + driver + " video driver started";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
     SDL_StartTextInput();
     mStarted = true;
     return true;

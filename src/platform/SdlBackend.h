@@ -13,6 +13,7 @@ class SdlBackend : public Backend {
 public:
     bool IsHeadless() const override { return false; }
     bool Start() override;
+    std::string StartError() const override { return mStartError; }
     void Stop() override;
 
     bool CreateNative(WindowRecord& window) override;
@@ -40,6 +41,7 @@ public:
 private:
     void Handle(const SDL_Event& event);
     bool mStarted = false;
+    std::string mStartError;
 };
 
 } // namespace Orvo::Platform::Detail

@@ -18,6 +18,14 @@ if(TARGET velmora)
     ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
     FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 60)
 
+  # Without a display and without ORVO_HEADLESS the game refuses to run unseen.
+  add_test(NAME velmora_no_display
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/no_display.sh $<TARGET_FILE:velmora>
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_no_display PROPERTIES
+    ENVIRONMENT "${velmora_env};SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 60)
+
   find_program(XVFB_RUN xvfb-run)
   if(XVFB_RUN)
     add_test(NAME velmora_run_xvfb

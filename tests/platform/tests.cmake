@@ -1,5 +1,5 @@
-# Platform programs: a second-instance probe for the single-instance test, and a real-window
-# check run under Xvfb and with SDL's dummy video driver.
+# Platform programs: a second-instance probe for the single-instance test, a real-window check
+# run under Xvfb and with SDL's dummy video driver, and a stand-in desktop portal.
 set(platform_programs ${CMAKE_CURRENT_LIST_DIR}/programs)
 
 add_executable(platform_probe ${platform_programs}/platform_probe.cpp)
@@ -11,9 +11,14 @@ target_link_libraries(platform_sdl_window PRIVATE orvo_platform)
 add_executable(platform_desktop_saver ${platform_programs}/platform_desktop_saver.cpp)
 target_link_libraries(platform_desktop_saver PRIVATE orvo_platform)
 
+# A stand-in desktop portal for the wallpaper test, on a private bus the test starts.
+add_executable(fake_portal ${platform_programs}/fake_portal.cpp)
+target_link_libraries(fake_portal PRIVATE PkgConfig::DBUS)
+
 if(TARGET test_platform)
-  add_dependencies(test_platform platform_probe)
-  target_compile_definitions(test_platform PRIVATE ORVO_PLATFORM_PROBE="$<TARGET_FILE:platform_probe>")
+  add_dependencies(test_platform platform_probe fake_portal)
+  target_compile_definitions(test_platform PRIVATE ORVO_PLATFORM_PROBE="$<TARGET_FILE:platform_probe>"
+    ORVO_FAKE_PORTAL="$<TARGET_FILE:fake_portal>")
 endif()
 
 set(platform_window_env

@@ -7,6 +7,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "platform/Folders.h"
+#include "platform/Wallpaper.h"
 #include "resources/ResourceIds.h"
 
 #include <cctype>
@@ -41,9 +42,12 @@ std::string NativeWallpaperPath(const std::string& programFile, int number, int 
 
 void OpenWallpaper(int number, int sizeIndex)
 {
-    // The desktop's opener gets the picture as one argument, never through a shell.
     const std::string path = NativeWallpaperPath(Orvo::Platform::ExecutablePath(), number, sizeIndex);
-    if (!path.empty())
+    if (path.empty())
+        return;
+    // The desktop portal sets the picture; where none answers, the desktop's opener shows it so
+    // the player can set it by hand (one argument, never through a shell).
+    if (!Orvo::Platform::SetDesktopPicture(path))
         Orvo::AppOpenDocument(path);
 }
 

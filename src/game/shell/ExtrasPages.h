@@ -11,7 +11,8 @@ extern const char* const kWallpaperSizes[kWallpaperSizeCount];
 std::string WallpaperPath(const std::string& programFile, int number, int sizeIndex);
 // The same with the separators of the folder's own kind, for handing to the desktop.
 std::string NativeWallpaperPath(const std::string& programFile, int number, int sizeIndex);
-// Hands the chosen picture to the desktop's opener; the outcome is not reported.
+// Makes the chosen picture the desktop picture through the desktop portal, or hands it to the
+// desktop's opener where no portal answers; the outcome is not reported.
 void OpenWallpaper(int number, int sizeIndex);
 
 // A language-table text used as a format for two ints: only %d, %i and %% are taken, so a

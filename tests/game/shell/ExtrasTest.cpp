@@ -13,6 +13,7 @@
 #include "game/shell/HelpWindow.h"
 #include "game/shell/ProfileRecord.h"
 #include "platform/Shell.h"
+#include "platform/Wallpaper.h"
 
 TEST(ExtrasTest, WallpaperNamesForEverySize)
 {
@@ -79,11 +80,15 @@ struct HelpFixture : ::testing::Test {
             launched.push_back(argv.back());
             return true;
         });
+        // Never the desktop's own portal: a test must not change the developer's wallpaper. With
+        // no portal the chosen picture goes to the opener, which the launcher above records.
+        Orvo::Platform::SetPortalBusAddress("unix:path=/nonexistent/bus");
     }
     void TearDown() override
     {
         GetHelpWindowHooks() = HelpWindowHooks();
         Orvo::Platform::SetLauncher(nullptr);
+        Orvo::Platform::SetPortalBusAddress("");
     }
     void Click(HelpWindow& w, const char* name)
     {
