@@ -291,6 +291,13 @@ public:
     void DemoSyncInt(int& value);
     void DemoSyncBool(bool& value);
     void DemoSyncString(std::string& text);
+    // Waitable handles in step with a demo: a handle is registered before it is waited on, and
+    // its id (handles differ from run to run) marks the update at which it was seen signalled.
+    void DemoRegisterHandle(HANDLE handle);
+    bool DemoWaitForHandle(HANDLE handle);
+    DWORD DemoBlockingWait(HANDLE handle);
+    std::map<HANDLE, int> mDemoHandleIds;
+    int mDemoNextHandleId = 0;
     void DemoRecordInt(int value);
     void DemoRecordString(const std::string& text);
     bool ReadFileToBuffer(const std::string& path, Buffer& buffer, bool bypassDemo);
