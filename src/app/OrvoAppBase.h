@@ -280,6 +280,16 @@ public:
     void AddDemoMarker(const std::string& name);
     // The characters that steer playback.
     void DemoPlaybackChar(int ch);
+    // The playback dialogs ('J' and 'L'): while one is open the replay holds and live input
+    // reaches the widget tree.
+    enum { kDemoJumpDialogId = 9001, kDemoMarkerDialogId = 9002 };
+    void ShowJumpToTimeDialog();
+    void ShowMarkerListDialog();
+    // "Ok" of "Jump To Time": the text is kept as "DemoJumpTime" and counts back from the end.
+    void DemoJumpToTime(const std::string& text);
+    // A double click on a marker still ahead.
+    void DemoJumpToMarker(int update);
+    bool DemoDialogOpen();
     void ToggleDemoSound();
     bool WriteDemoFile();
     bool ReadDemoFile(std::string& error);

@@ -150,7 +150,8 @@ LRESULT OrvoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (isKeyDown && OnKeyDownHook(static_cast<int>(wParam), mCtrlDown, mAltDown))
                 return 0;
         }
-        if (mPlayingDemo) {
+        // With a playback dialog open, keys and characters are the dialog's.
+        if (mPlayingDemo && !DemoDialogOpen()) {
             if (message == WM_CHAR)
                 DemoPlaybackChar(static_cast<int>(wParam));
             else if (message == WM_KEYDOWN)
@@ -214,7 +215,7 @@ bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
 
         if (mRecordingDemo && !mShutdown)
             RecordDemoMessage(msg);
-        if (!mPlayingDemo) {
+        if (!mPlayingDemo || DemoDialogOpen()) {
             if (m == WM_MOVE) {
                 if (msg.mHWnd == mHWnd && mWindowed) {
                     WINDOWPLACEMENT placement;

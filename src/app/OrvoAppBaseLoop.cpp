@@ -244,6 +244,9 @@ bool OrvoAppBase::TryUpdateFrame()
     if (mScreenSaverIdle)
         return false;
     if (mPlayingDemo) {
+        // The replay holds while the player works a playback dialog.
+        if (DemoDialogOpen())
+            return false;
         // The hand-over happens at the update the recording met it, and every record of an
         // update is played before the update runs.
         if (mLoadingThreadCompleted && !mLoaded && mDemoLoadingCompleted) {
