@@ -2,6 +2,8 @@
 // muting, and the deferred deletion of widgets.
 #include "app/OrvoAppBase.h"
 
+#include "app/AppProfiler.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -422,6 +424,7 @@ void OrvoAppBase::SafeDeleteWidget(Widget* widget)
 
 void OrvoAppBase::ProcessSafeDeletes()
 {
+    ScopedProfilerSuspension notTimed;
     // A deletion may queue further ones, so walk until a pass deletes nothing.
     bool again = true;
     while (again) {

@@ -1,6 +1,8 @@
 // The pump, fixed-step timing, drawing and presenting of the application object.
 #include "app/OrvoAppBase.h"
 
+#include "app/AppProfiler.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -288,6 +290,7 @@ void OrvoAppBase::UpdateFrameFraction(float updates)
 
 bool OrvoAppBase::DrawFrame()
 {
+    ScopedProfilerSuspension notTimed;
     if (mDisplayLost) {
         PresentScreen(nullptr);
         mHasPendingDraw = false;
