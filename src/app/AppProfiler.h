@@ -18,4 +18,27 @@ struct AppProfilerHooks {
 void SetAppProfilerHooks(const AppProfilerHooks* hooks);
 const AppProfilerHooks* GetAppProfilerHooks();
 
+// Keeps the profiler suspended for its lifetime (drawing and the deferred deletions are not
+// timed); nothing without a profiler.
+class ScopedProfilerSuspension {
+public:
+    ScopedProfilerSuspension()
+    {
+        const AppProfilerHooks* hooks = GetAppProfilerHooks();
+        mSuspend = hooks ? hooks->mSuspend : nullptr;
+        if (mSuspend)
+            mSuspend(false);
+    }
+    ~ScopedProfilerSuspension()
+    {
+        if (mSuspend)
+            mSuspend(true);
+    }
+    ScopedProfilerSuspension(const ScopedProfilerSuspension&) = delete;
+    ScopedProfilerSuspension& operator=(const ScopedProfilerSuspension&) = delete;
+
+private:
+    void (*mSuspend)(bool resume) = nullptr;
+};
+
 } // namespace Orvo

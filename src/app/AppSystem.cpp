@@ -42,6 +42,11 @@ int AppMessageBox(HWND owner, const std::string& text, const std::string& captio
     return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
 }
 
+int AppMessageBoxWide(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned flags)
+{
+    return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+}
+
 void AppOutputDebugString(const std::string& text)
 {
     OutputDebugStringA(text.c_str());

@@ -20,6 +20,8 @@ std::string AppCommonDataFolder();
 std::string AppProcessCommandLine();
 
 int AppMessageBox(HWND owner, const std::string& text, const std::string& caption, unsigned flags);
+// Wide texts reach the box whole, characters above U+00FF included.
+int AppMessageBoxWide(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned flags);
 void AppOutputDebugString(const std::string& text);
 
 // Creates the named single-instance lock with ownership; alreadyExists tells that another

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Orvo {
 
@@ -59,6 +61,13 @@ public:
                               const std::string& footer, int buttonMode)
     {
         (void)id, (void)isModal, (void)header, (void)lines, (void)footer, (void)buttonMode;
+        return nullptr;
+    }
+    // The demo playback dialogs; null where the tree has none.
+    virtual Dialog* NewDemoJumpDialog(int id, const std::string& text) { (void)id, (void)text; return nullptr; }
+    virtual Dialog* NewDemoMarkerDialog(int id, const std::vector<std::pair<std::string, int>>& markers)
+    {
+        (void)id, (void)markers;
         return nullptr;
     }
     virtual int GetDialogId(Dialog* dialog) { (void)dialog; return 0; }

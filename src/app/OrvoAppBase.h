@@ -280,6 +280,16 @@ public:
     void AddDemoMarker(const std::string& name);
     // The characters that steer playback.
     void DemoPlaybackChar(int ch);
+    // The playback dialogs ('J' and 'L'): while one is open the replay holds and live input
+    // reaches the widget tree.
+    enum { kDemoJumpDialogId = 9001, kDemoMarkerDialogId = 9002 };
+    void ShowJumpToTimeDialog();
+    void ShowMarkerListDialog();
+    // "Ok" of "Jump To Time": the text is kept as "DemoJumpTime" and counts back from the end.
+    void DemoJumpToTime(const std::string& text);
+    // A double click on a marker still ahead.
+    void DemoJumpToMarker(int update);
+    bool DemoDialogOpen();
     void ToggleDemoSound();
     bool WriteDemoFile();
     bool ReadDemoFile(std::string& error);
@@ -291,6 +301,13 @@ public:
     void DemoSyncInt(int& value);
     void DemoSyncBool(bool& value);
     void DemoSyncString(std::string& text);
+    // Waitable handles in step with a demo: a handle is registered before it is waited on, and
+    // its id (handles differ from run to run) marks the update at which it was seen signalled.
+    void DemoRegisterHandle(HANDLE handle);
+    bool DemoWaitForHandle(HANDLE handle);
+    DWORD DemoBlockingWait(HANDLE handle);
+    std::map<HANDLE, int> mDemoHandleIds;
+    int mDemoNextHandleId = 0;
     void DemoRecordInt(int value);
     void DemoRecordString(const std::string& text);
     bool ReadFileToBuffer(const std::string& path, Buffer& buffer, bool bypassDemo);

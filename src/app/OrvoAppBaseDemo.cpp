@@ -2,6 +2,8 @@
 // recording of queued input, its playback into the widget tree, and the playback controls.
 #include "app/OrvoAppBase.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -402,6 +404,8 @@ void OrvoAppBase::DemoPlaybackChar(int ch)
     case '7': jumpBackMs = 30000; break;
     case '8': jumpBackMs = 10000; break;
     case '9': jumpBackMs = 5000; break;
+    case 'J': case 'j': ShowJumpToTimeDialog(); break;
+    case 'L': case 'l': ShowMarkerListDialog(); break;
     case 'M': case 'm': mDemoRunToMarker = true; break;
     case 'N': case 'n':
         mDemoJumpTarget = mUpdateCount + 1;
@@ -416,6 +420,68 @@ void OrvoAppBase::DemoPlaybackChar(int ch)
     }
     if (jumpBackMs >= 0 && mUpdateStep > 0)
         mDemoJumpTarget = mDemoTotalUpdates - jumpBackMs / mUpdateStep;
+}
+
+void OrvoAppBase::ShowJumpToTimeDialog()
+{
+    std::string text;
+    RegistryReadString("DemoJumpTime", text);
+    if (text.size() > 1000)
+        text.resize(1000);
+    KillDialog(kDemoJumpDialogId);
+    if (Dialog* dialog = mWidgetManager->NewDemoJumpDialog(kDemoJumpDialogId, text))
+        AddDialog(kDemoJumpDialogId, dialog);
+}
+
+void OrvoAppBase::ShowMarkerListDialog()
+{
+    // Only markers still ahead, each with its time before the end of the demo.
+    std::vector<std::pair<std::string, int>> lines;
+    for (const auto& [name, update] : mDemoMarkers) {
+        if (update <= mUpdateCount)
+            continue;
+        const int64_t seconds = int64_t(mDemoTotalUpdates - update) * mUpdateStep / 1000;
+        char time[48];
+        std::snprintf(time, sizeof time, " (%02d:%02d:%02d)", int(seconds / 3600), int(seconds / 60 % 60),
+                      int(seconds % 60));
+        lines.emplace_back(name + time, update);
+    }
+    KillDialog(kDemoMarkerDialogId);
+    if (Dialog* dialog = mWidgetManager->NewDemoMarkerDialog(kDemoMarkerDialogId, lines))
+        AddDialog(kDemoMarkerDialogId, dialog);
+}
+
+void OrvoAppBase::DemoJumpToTime(const std::string& entered)
+{
+    std::string text = entered.substr(0, 500);
+    RegistryWriteString("DemoJumpTime", text);
+    // "1:30" is 90 seconds, "1:00:00" an hour; what is not a number counts as 0.
+    int64_t seconds = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t colon = text.find(':', start);
+        const std::string part = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        seconds = std::min<int64_t>(seconds * 60 + std::atoi(part.c_str()), int64_t(1) << 40);
+        if (colon == std::string::npos)
+            break;
+        start = colon + 1;
+    }
+    if (mUpdateStep > 0)
+        mDemoJumpTarget = int(mDemoTotalUpdates - std::min<int64_t>((seconds + 1) * 1000 / mUpdateStep, INT32_MAX / 2));
+    KillDialog(kDemoJumpDialogId);
+}
+
+void OrvoAppBase::DemoJumpToMarker(int update)
+{
+    if (update <= mUpdateCount)
+        return;
+    mDemoJumpTarget = update;
+    KillDialog(kDemoMarkerDialogId);
+}
+
+bool OrvoAppBase::DemoDialogOpen()
+{
+    return GetDialog(kDemoJumpDialogId) != nullptr || GetDialog(kDemoMarkerDialogId) != nullptr;
 }
 
 // ---- Demo file --------------------------------------------------------------------------------

@@ -157,9 +157,17 @@ int OrvoAppBase::ShowMessageBox(const std::string& text, const std::string& capt
     return result;
 }
 
+// The wide forms keep every character: narrowing would blank a text with any above U+00FF.
 int OrvoAppBase::ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption, unsigned flags)
 {
-    return ShowMessageBox(WideToNarrow(text), WideToNarrow(caption), flags);
+    if (mIsScreenSaver) {
+        LogScreenSaverError(WideToNarrow(text));
+        return IDOK;
+    }
+    BeginPopup();
+    int result = AppMessageBoxWide(mHWnd, text, caption, flags);
+    EndPopup();
+    return result;
 }
 
 void OrvoAppBase::ShowFatalError(const std::string& text)
@@ -176,7 +184,18 @@ void OrvoAppBase::ShowFatalError(const std::string& text)
 
 void OrvoAppBase::ShowFatalErrorWide(const std::wstring& text)
 {
-    ShowFatalError(WideToNarrow(text));
+    if (mIsScreenSaver) {
+        LogScreenSaverError(WideToNarrow(text));
+        return;
+    }
+    BeginPopup();
+    if (!mShutdown) {
+        std::wstring caption;
+        for (char c : GetString("FATAL_ERROR", "FATAL ERROR"))
+            caption += wchar_t(static_cast<unsigned char>(c));
+        AppMessageBoxWide(mHWnd, text, caption, MB_OK | MB_ICONERROR);
+    }
+    EndPopup();
 }
 
 bool OrvoAppBase::OpenURL(const std::string& url, bool shutdownAfter)

@@ -2,6 +2,8 @@
 // muting, and the deferred deletion of widgets.
 #include "app/OrvoAppBase.h"
 
+#include "app/AppProfiler.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -150,7 +152,8 @@ LRESULT OrvoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (isKeyDown && OnKeyDownHook(static_cast<int>(wParam), mCtrlDown, mAltDown))
                 return 0;
         }
-        if (mPlayingDemo) {
+        // With a playback dialog open, keys and characters are the dialog's.
+        if (mPlayingDemo && !DemoDialogOpen()) {
             if (message == WM_CHAR)
                 DemoPlaybackChar(static_cast<int>(wParam));
             else if (message == WM_KEYDOWN)
@@ -214,7 +217,7 @@ bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
 
         if (mRecordingDemo && !mShutdown)
             RecordDemoMessage(msg);
-        if (!mPlayingDemo) {
+        if (!mPlayingDemo || DemoDialogOpen()) {
             if (m == WM_MOVE) {
                 if (msg.mHWnd == mHWnd && mWindowed) {
                     WINDOWPLACEMENT placement;
@@ -421,6 +424,7 @@ void OrvoAppBase::SafeDeleteWidget(Widget* widget)
 
 void OrvoAppBase::ProcessSafeDeletes()
 {
+    ScopedProfilerSuspension notTimed;
     // A deletion may queue further ones, so walk until a pass deletes nothing.
     bool again = true;
     while (again) {

@@ -1,6 +1,8 @@
 // The pump, fixed-step timing, drawing and presenting of the application object.
 #include "app/OrvoAppBase.h"
 
+#include "app/AppProfiler.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -244,6 +246,9 @@ bool OrvoAppBase::TryUpdateFrame()
     if (mScreenSaverIdle)
         return false;
     if (mPlayingDemo) {
+        // The replay holds while the player works a playback dialog.
+        if (DemoDialogOpen())
+            return false;
         // The hand-over happens at the update the recording met it, and every record of an
         // update is played before the update runs.
         if (mLoadingThreadCompleted && !mLoaded && mDemoLoadingCompleted) {
@@ -285,6 +290,7 @@ void OrvoAppBase::UpdateFrameFraction(float updates)
 
 bool OrvoAppBase::DrawFrame()
 {
+    ScopedProfilerSuspension notTimed;
     if (mDisplayLost) {
         PresentScreen(nullptr);
         mHasPendingDraw = false;

@@ -9,6 +9,7 @@
 #include "app/Paths.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Threads.h"
 
 namespace Orvo {
 
@@ -225,6 +226,54 @@ std::string OrvoAppBase::GetClipboardText()
         text = Platform::GetClipboardText();
     DemoSyncString(text);
     return text;
+}
+
+void OrvoAppBase::DemoRegisterHandle(HANDLE handle)
+{
+    if (!mRecordingDemo && !mPlayingDemo)
+        return;
+    // A handle that has an id keeps it; the counter moves on all the same, in both runs.
+    mDemoHandleIds.emplace(handle, mDemoNextHandleId);
+    ++mDemoNextHandleId;
+}
+
+bool OrvoAppBase::DemoWaitForHandle(HANDLE handle)
+{
+    if (mPlayingDemo) {
+        if (PlaybackStreamClosed())
+            return false;
+        if (!ReadDemoRecordHeader() || mDemoIsInputRecord || mDemoCommand != kDemoHandleSignalled)
+            return false;
+        auto id = mDemoHandleIds.find(handle);
+        const int at = mDemoBuffer.mReadBitPos;
+        const int recorded = mDemoBuffer.ReadLong();
+        // The record belongs to another handle's wait: it stays for that one.
+        if (id == mDemoHandleIds.end() || recorded != id->second) {
+            mDemoBuffer.mReadBitPos = at;
+            return false;
+        }
+        mDemoNeedsHeader = true;
+        WaitForSingleObject(handle, INFINITE);
+        mDemoHandleIds.erase(id);
+        return true;
+    }
+    const bool signalled = WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+    if (signalled && mRecordingDemo) {
+        auto id = mDemoHandleIds.find(handle);
+        WriteDemoCommand(kDemoHandleSignalled);
+        mDemoBuffer.WriteLong(id != mDemoHandleIds.end() ? id->second : -1);
+        if (id != mDemoHandleIds.end())
+            mDemoHandleIds.erase(id);
+    }
+    return signalled;
+}
+
+DWORD OrvoAppBase::DemoBlockingWait(HANDLE handle)
+{
+    const DWORD result = WaitForSingleObject(handle, INFINITE);
+    if (mRecordingDemo || mPlayingDemo)
+        mDemoHandleIds.erase(handle);
+    return result;
 }
 
 } // namespace Orvo

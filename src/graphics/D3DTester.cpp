@@ -190,16 +190,23 @@ void D3DTester::Cleanup()
 
 void D3DTester::Run(void* hwnd, IDirectDraw7* dd)
 {
-    if (mApp && mApp->mPlayingDemo)
-        return;
-    mPreChecksPassed = false;
-    if (TestDevice(hwnd, dd))
-        RunBlendTests();
-    else if (!mPreChecksPassed) {
-        mReportFailure = true;
-        mPreChecksPassed = true;
+    if (!mApp || !mApp->mPlayingDemo) {
+        mPreChecksPassed = false;
+        if (TestDevice(hwnd, dd))
+            RunBlendTests();
+        else if (!mPreChecksPassed) {
+            mReportFailure = true;
+            mPreChecksPassed = true;
+        }
+        Cleanup();
     }
-    Cleanup();
+    // A demo carries the verdict, so that its replay picks 2D or 3D as the recorded run did,
+    // whatever this machine would answer.
+    if (mApp) {
+        mApp->DemoSyncString(mFailureReason);
+        mApp->DemoSyncString(mWarning);
+        mApp->DemoSyncBool(mReportFailure);
+    }
 }
 
 bool D3DTester::TestDevice(void* hwnd, IDirectDraw7* dd)

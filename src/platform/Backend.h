@@ -47,6 +47,7 @@ public:
     // The whole screen, panels included: what a full-screen window covers.
     virtual RECT ScreenRect() { return DesktopRect(); }
     // The answer, or 0 when the box could not be shown.
+    // Texts in UTF-8.
     virtual int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) = 0;
     // Clipboard text in UTF-8.
     virtual bool SetClipboardText(const std::string& utf8) = 0;

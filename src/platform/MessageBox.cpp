@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/PlatformState.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -26,22 +27,44 @@ int FirstButton(UINT flags)
     }
 }
 
-std::string Narrow(const wchar_t* text)
+// Wide text as UTF-8: each unit a code point, or a UTF-16 surrogate pair joined into one; a lone
+// surrogate becomes U+FFFD.
+std::string Utf8FromWide(const wchar_t* text)
 {
     std::string out;
-    for (; text && *text; ++text)
-        out += static_cast<char>(static_cast<unsigned char>(*text));
+    for (; text && *text; ++text) {
+        uint32_t c = uint32_t(*text);
+        if (c >= 0xD800 && c <= 0xDBFF && uint32_t(text[1]) >= 0xDC00 && uint32_t(text[1]) <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(text[1]) - 0xDC00);
+            ++text;
+        } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
     return out;
 }
 
-} // namespace
-
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT flags)
+// Both forms end here with UTF-8 texts; the log keeps the texts as the caller gave them.
+int ShowBox(HWND owner, const std::string& text8, const std::string& caption8, const std::string& logText,
+            const std::string& logCaption, UINT flags)
 {
     using namespace Orvo::Platform;
-    const std::string t = text ? text : "";
-    const std::string c = caption ? caption : "Error";
-    std::fprintf(stderr, "[message box] %s: %s\n", Utf8FromCp1252(c).c_str(), Utf8FromCp1252(t).c_str());
+    std::fprintf(stderr, "[message box] %s: %s\n", caption8.c_str(), text8.c_str());
     Detail::Backend& backend = Detail::GetBackend();
     int answer = 0;
     if (backend.IsHeadless()) {
@@ -53,18 +76,28 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT flags)
             answer = FirstButton(flags);
         }
     } else {
-        answer = backend.ShowMessageBox(owner, t, c, flags);
+        answer = backend.ShowMessageBox(owner, text8, caption8, flags);
     }
     std::lock_guard<std::mutex> lock(gLogMutex);
-    gLog.push_back({t, c, flags, answer});
+    gLog.push_back({logText, logCaption, flags, answer});
     return answer;
+}
+
+} // namespace
+
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT flags)
+{
+    using namespace Orvo::Platform;
+    const std::string t = text ? text : "";
+    const std::string c = caption ? caption : "Error";
+    return ShowBox(owner, Utf8FromCp1252(t), Utf8FromCp1252(c), t, c, flags);
 }
 
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flags)
 {
-    const std::string t = Narrow(text);
-    const std::string c = caption ? Narrow(caption) : std::string("Error");
-    return MessageBoxA(owner, t.c_str(), c.c_str(), flags);
+    const std::string t = Utf8FromWide(text);
+    const std::string c = caption ? Utf8FromWide(caption) : std::string("Error");
+    return ShowBox(owner, t, c, t, c, flags);
 }
 
 namespace Orvo::Platform {

@@ -39,7 +39,8 @@ constexpr int IDNO = 7;
 
 // The button chosen; 0 when no box could be shown.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT flags);
-// Wide texts are narrowed byte for byte, as everywhere in the program.
+// Wide texts are shown whole, whatever their characters (UTF-16 pairs joined); the log keeps
+// them as UTF-8.
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flags);
 
 namespace Orvo::Platform {

@@ -1,6 +1,7 @@
 #include "platform/NamedObjects.h"
 
 #include "platform/PlatformState.h"
+#include "platform/Threads.h"
 
 #include <cerrno>
 #include <cstring>
@@ -242,6 +243,8 @@ bool ReleaseMutex(HANDLE mutex)
 
 bool CloseHandle(HANDLE handle)
 {
+    if (Orvo::Platform::Detail::CloseEventHandle(handle))
+        return true;
     std::lock_guard<std::mutex> lock(gMutex);
     auto it = gHandles.find(reinterpret_cast<uintptr_t>(handle));
     if (it == gHandles.end()) {

@@ -276,8 +276,8 @@ int SdlBackend::ShowMessageBox(HWND owner, const std::string& text, const std::s
         kind = SDL_MESSAGEBOX_ERROR;
     else if ((flags & MB_ICONMASK) == MB_ICONWARNING)
         kind = SDL_MESSAGEBOX_WARNING;
-    const std::string text8 = Utf8FromCp1252(text);
-    const std::string caption8 = Utf8FromCp1252(caption);
+    const std::string& text8 = text;
+    const std::string& caption8 = caption;
     SDL_MessageBoxData data;
     std::memset(&data, 0, sizeof data);
     data.flags = kind;

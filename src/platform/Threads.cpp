@@ -1,7 +1,12 @@
 #include "platform/Threads.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -31,6 +36,92 @@ bool SetThreadPriority(HANDLE thread, int priority)
 }
 
 int GetThreadPriority(HANDLE thread) { return thread == kCurrentThread ? tPriority : THREAD_PRIORITY_NORMAL; }
+
+namespace {
+
+struct Event {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool manualReset = false;
+    bool signalled = false;
+};
+
+// Handles are numbers from a range of their own, never addresses, so a stale or foreign handle
+// is simply not found.
+std::mutex gEventsMutex;
+std::map<uintptr_t, std::shared_ptr<Event>> gEvents;
+uintptr_t gNextEvent = 0x7E000000;
+
+std::shared_ptr<Event> FindEvent(HANDLE handle)
+{
+    std::lock_guard<std::mutex> lock(gEventsMutex);
+    auto it = gEvents.find(reinterpret_cast<uintptr_t>(handle));
+    return it == gEvents.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+HANDLE CreateEventA(void*, bool manualReset, bool initialState, const char* name)
+{
+    if (name)
+        return nullptr;
+    auto event = std::make_shared<Event>();
+    event->manualReset = manualReset;
+    event->signalled = initialState;
+    std::lock_guard<std::mutex> lock(gEventsMutex);
+    gNextEvent += 4;
+    gEvents[gNextEvent] = event;
+    return reinterpret_cast<HANDLE>(gNextEvent);
+}
+
+bool SetEvent(HANDLE handle)
+{
+    std::shared_ptr<Event> event = FindEvent(handle);
+    if (!event)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(event->mutex);
+        event->signalled = true;
+    }
+    event->changed.notify_all();
+    return true;
+}
+
+bool ResetEvent(HANDLE handle)
+{
+    std::shared_ptr<Event> event = FindEvent(handle);
+    if (!event)
+        return false;
+    std::lock_guard<std::mutex> lock(event->mutex);
+    event->signalled = false;
+    return true;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD ms)
+{
+    std::shared_ptr<Event> event = FindEvent(handle);
+    if (!event)
+        return WAIT_FAILED;
+    std::unique_lock<std::mutex> lock(event->mutex);
+    auto ready = [&] { return event->signalled; };
+    if (ms == INFINITE)
+        event->changed.wait(lock, ready);
+    else if (!event->changed.wait_for(lock, std::chrono::milliseconds(ms), ready))
+        return WAIT_TIMEOUT;
+    if (!event->manualReset)
+        event->signalled = false;
+    return WAIT_OBJECT_0;
+}
+
+namespace Orvo::Platform::Detail {
+
+bool CloseEventHandle(HANDLE handle)
+{
+    std::lock_guard<std::mutex> lock(gEventsMutex);
+    return gEvents.erase(reinterpret_cast<uintptr_t>(handle)) != 0;
+}
+
+} // namespace Orvo::Platform::Detail
 
 HRESULT CoInitialize(void*) { return S_OK; }
 

@@ -20,6 +20,25 @@ DWORD GetCurrentThreadId();
 bool SetThreadPriority(HANDLE thread, int priority);
 int GetThreadPriority(HANDLE thread);
 
+// Events: waitable handles that another thread (or the same) signals. Closed with CloseHandle.
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+
+// Unnamed events only; a name gives null.
+HANDLE CreateEventA(void* security, bool manualReset, bool initialState, const char* name);
+bool SetEvent(HANDLE event);
+bool ResetEvent(HANDLE event);
+// WAIT_OBJECT_0 once signalled (an auto-reset event is reset by the wait), WAIT_TIMEOUT after
+// ms (real time), WAIT_FAILED for a handle that is no event.
+DWORD WaitForSingleObject(HANDLE handle, DWORD ms);
+
+namespace Orvo::Platform::Detail {
+// CloseHandle's part for events: false when the handle is no event.
+bool CloseEventHandle(HANDLE handle);
+} // namespace Orvo::Platform::Detail
+
 HRESULT CoInitialize(void* reserved);
 void CoUninitialize();
 

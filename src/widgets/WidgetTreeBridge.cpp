@@ -6,6 +6,7 @@
 #include "app/OrvoAppBase.h"
 #include "graphics/SysFont.h"
 #include "platform/MessageBox.h"
+#include "widgets/DemoDialogs.h"
 #include "widgets/Dialog.h"
 
 namespace Orvo {
@@ -125,6 +126,16 @@ Dialog* WidgetTreeBridge::NewDialog(int id, bool isModal, const std::string& hea
                                     const std::string& footer, int buttonMode)
 {
     return new Dialog(nullptr, nullptr, id, isModal, header, lines, footer, buttonMode);
+}
+
+Dialog* WidgetTreeBridge::NewDemoJumpDialog(int id, const std::string& text)
+{
+    return new DemoJumpDialog(mApp, id, text);
+}
+
+Dialog* WidgetTreeBridge::NewDemoMarkerDialog(int id, const std::vector<std::pair<std::string, int>>& markers)
+{
+    return new DemoMarkerDialog(mApp, id, markers);
 }
 
 int WidgetTreeBridge::GetDialogId(Dialog* dialog)

@@ -43,6 +43,8 @@ public:
     Widget* AsWidget(Dialog* dialog) override;
     Dialog* NewDialog(int id, bool isModal, const std::string& header, const std::string& lines,
                       const std::string& footer, int buttonMode) override;
+    Dialog* NewDemoJumpDialog(int id, const std::string& text) override;
+    Dialog* NewDemoMarkerDialog(int id, const std::vector<std::pair<std::string, int>>& markers) override;
     int GetDialogId(Dialog* dialog) override;
     bool IsDialogModal(Dialog* dialog) override;
     int GetDialogWidth(Dialog* dialog) override;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "platform/NamedObjects.h"
+#include "platform/Threads.h"
 #include "support/TestSupport.h"
 #include "app/Buffer.h"
 #include "app/Random.h"
@@ -382,6 +384,65 @@ TEST_F(Demo, ServicesReplayMissingAndEmptyFilesAndStopAfterAClose)
     EXPECT_FALSE(player.ReadFileToBuffer(mDir.File("empty.txt"), out, false));
     EXPECT_EQ(player.GetClipboardText(), "");
     EXPECT_EQ(player.mDemoBuffer.mReadBitPos, before);
+}
+
+TEST_F(Demo, HandleWaitsReplayAtTheUpdateTheyWereSeenSignalled)
+{
+    // Recording: two handles; the second is seen signalled at update 5, the first at update 9.
+    TestApp recorder;
+    recorder.mRecordingDemo = true;
+    HANDLE first = CreateEventA(nullptr, true, false, nullptr);
+    HANDLE second = CreateEventA(nullptr, true, false, nullptr);
+    recorder.DemoRegisterHandle(first);
+    recorder.DemoRegisterHandle(second);
+    recorder.DemoRegisterHandle(first); // keeps its id; the counter moves on
+    EXPECT_EQ(recorder.mDemoHandleIds[first], 0);
+    EXPECT_EQ(recorder.mDemoHandleIds[second], 1);
+    EXPECT_EQ(recorder.mDemoNextHandleId, 3);
+    std::vector<std::string> seen;
+    for (int update = 1; update <= 10; ++update) {
+        recorder.mUpdateCount = update;
+        if (update == 5)
+            SetEvent(second);
+        if (update == 9)
+            SetEvent(first);
+        for (HANDLE h : {first, second})
+            if (recorder.mDemoHandleIds.count(h) && recorder.DemoWaitForHandle(h))
+                seen.push_back((h == first ? "first@" : "second@") + std::to_string(update));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"second@5", "first@9"}));
+    EXPECT_TRUE(recorder.mDemoHandleIds.empty()) << "a handle seen signalled is forgotten";
+    recorder.mRecordingDemo = false;
+
+    // Playback: the events are set from the start, yet each counts as signalled only at its
+    // recorded update; a wait for the other handle leaves the record alone.
+    TestApp player;
+    player.mPlayingDemo = true;
+    player.mDemoBuffer.SetData(std::vector<uint8_t>(recorder.mDemoBuffer.mData));
+    HANDLE a = CreateEventA(nullptr, true, true, nullptr);
+    HANDLE b = CreateEventA(nullptr, true, true, nullptr);
+    player.DemoRegisterHandle(a);
+    player.DemoRegisterHandle(b);
+    player.DemoRegisterHandle(a);
+    std::vector<std::string> replayed;
+    for (int update = 1; update <= 10; ++update) {
+        player.mUpdateCount = update;
+        for (HANDLE h : {a, b})
+            if (player.mDemoHandleIds.count(h) && player.DemoWaitForHandle(h))
+                replayed.push_back((h == a ? "first@" : "second@") + std::to_string(update));
+    }
+    EXPECT_EQ(replayed, seen);
+    EXPECT_TRUE(player.DemoStreamAtEnd());
+
+    // A blocking wait forgets the handle's id in either run.
+    HANDLE c = CreateEventA(nullptr, false, true, nullptr);
+    player.DemoRegisterHandle(c);
+    EXPECT_EQ(player.DemoBlockingWait(c), WAIT_OBJECT_0);
+    EXPECT_EQ(player.mDemoHandleIds.count(c), 0u);
+    EXPECT_EQ(WaitForSingleObject(c, 0), WAIT_TIMEOUT) << "an auto-reset event is reset by the wait";
+    for (HANDLE h : {first, second, a, b, c})
+        EXPECT_TRUE(CloseHandle(h));
+    EXPECT_EQ(WaitForSingleObject(a, 0), WAIT_FAILED);
 }
 
 TEST_F(Demo, CorruptStreamLengthsReadAsNothing)

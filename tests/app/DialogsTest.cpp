@@ -545,3 +545,27 @@ TEST_F(AppVolumes, OnlyThePlayersOwnMutesAreSaved)
         std::filesystem::remove_all(path.parent_path());
     }
 }
+
+TEST_F(AppMessageBoxes, WideBoxesShowEveryCharacter)
+{
+    struct Case {
+        const char* what;
+        std::wstring text;
+        std::string shown; // UTF-8
+    } cases[] = {
+        {"Latin-1", std::wstring(L"caf") + wchar_t(0xE9), "caf\xC3\xA9"},
+        {"Cyrillic", {0x41F, 0x440, 0x438, 0x432, 0x435, 0x442}, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+        {"a UTF-16 pair", {wchar_t(0xD83D), wchar_t(0xDE00), L'!'}, "\xF0\x9F\x98\x80!"},
+        {"a lone half of a pair", {L'a', wchar_t(0xDC00), L'b'}, "a\xEF\xBF\xBD" "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Platform::TakeMessageBoxLog();
+        DialogApp app;
+        EXPECT_EQ(app.ShowMessageBoxWide(c.text, {0x2714, L' ', L'O', L'K'}, MB_OK), IDOK);
+        std::vector<Platform::MessageBoxRecord> log = Platform::TakeMessageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text, c.shown);
+        EXPECT_EQ(log[0].caption, "\xE2\x9C\x94 OK");
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "app/AppProfiler.h"
 
 using AppTest::TestApp;
 
@@ -283,4 +284,43 @@ TEST_F(MainLoop, DisplayThatCannotRestartIn3DEndsTheProgram)
             std::exit(3);
         },
         ::testing::ExitedWithCode(1), "fatal: Failed to initialize DirectDraw: RESULT_7 scripted failure");
+}
+
+namespace {
+
+int gSuspendDepth = 0;
+void CountSuspension(bool resume) { gSuspendDepth += resume ? -1 : 1; }
+
+// Notes how deeply the profiler was suspended while the frame was drawn and a widget deleted.
+class SuspensionTree : public AppTest::RecordingTree {
+public:
+    std::vector<int> mDepths;
+    bool RedrawDirty() override
+    {
+        mDepths.push_back(gSuspendDepth);
+        return true;
+    }
+    void DeleteWidget(Orvo::Widget*) override { mDepths.push_back(gSuspendDepth); }
+};
+
+} // namespace
+
+TEST_F(MainLoop, DrawingAndDeferredDeletionsAreNotProfiled)
+{
+    Orvo::AppProfilerHooks hooks;
+    hooks.mSuspend = &CountSuspension;
+    Orvo::SetAppProfilerHooks(&hooks);
+    gSuspendDepth = 0;
+    Orvo::OrvoAppBase app;
+    auto* tree = new SuspensionTree();
+    app.SetWidgetManager(tree);
+    AppTest::ScriptedDisplay display;
+    app.mDDInterface = &display;
+    app.DrawFrame();
+    app.SafeDeleteWidget(reinterpret_cast<Orvo::Widget*>(tree)); // only recorded by the tree
+    app.ProcessSafeDeletes();
+    EXPECT_EQ(tree->mDepths, (std::vector<int>{1, 1}));
+    EXPECT_EQ(gSuspendDepth, 0) << "every suspension is resumed";
+    app.mDDInterface = nullptr;
+    Orvo::SetAppProfilerHooks(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "app/SettingsStore.h"
 #include "graphics/D3DInterface.h"
 #include "graphics/D3DTester.h"
+#include "app/Buffer.h"
 #include "graphics/DDInterface.h"
 #include "graphics/ImageTextureData.h"
 #include "graphics/MemoryImage.h"
@@ -426,6 +427,34 @@ TEST_F(D3DTesterTest, RatesMisbehavingDevices)
         EXPECT_EQ(mTester->mWarning, c.warning);
         EXPECT_EQ(mTester->mReportFailure, c.reportFailure);
     }
+}
+
+TEST_F(D3DTesterTest, ADemoReplaysTheRecordedVerdictInsteadOfTesting)
+{
+    // Recorded on a machine whose device ignores blending.
+    Direct3DGetConfig().faultIgnoreBlend = true;
+    mApp->mRecordingDemo = true;
+    RunTester();
+    ASSERT_EQ(mTester->mFailureReason, "Alpha blend Not Supported");
+    Buffer recorded = mApp->mDemoBuffer;
+    mApp->mRecordingDemo = false;
+
+    // Replayed on a machine whose device is fine: the verdict is the recorded one, and the
+    // device is not even asked.
+    Direct3DResetConfig();
+    OrvoAppBase player;
+    player.mPlayingDemo = true;
+    player.mDemoBuffer = recorded;
+    player.mDemoBuffer.mReadBitPos = 0;
+    const int devicesBefore = Direct3DCallCount("CreateDevice");
+    mTester = std::make_unique<D3DTester>();
+    mTester->mApp = &player;
+    mTester->Run(kWindow, nullptr);
+    EXPECT_EQ(mTester->mFailureReason, "Alpha blend Not Supported");
+    EXPECT_EQ(mTester->mWarning, "");
+    EXPECT_FALSE(mTester->mReportFailure);
+    EXPECT_EQ(Direct3DCallCount("CreateDevice"), devicesBefore);
+    EXPECT_TRUE(player.DemoStreamAtEnd());
 }
 
 TEST_F(D3DTesterTest, CardListsDecideOverTheDriverDate)

@@ -50,11 +50,14 @@ TEST(DDGamma, SettingReachesTheFullScreenPresent)
     std::vector<uint32_t> frame;
     int w = 0, h = 0;
     ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
-    EXPECT_EQ(frame[0], 0xFF404040u); // neutral
+    // The buffer's first pixel shows at the corner of the presentation, wherever the desktop
+    // puts it.
+    const size_t corner = size_t(display->mPresentationRect.mY) * size_t(w) + size_t(display->mPresentationRect.mX);
+    EXPECT_EQ(frame[corner], 0xFF404040u); // neutral
     SetGamma(display, 1.0f);
     ASSERT_TRUE(display->Redraw(static_cast<const Rect*>(nullptr)));
     ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
-    EXPECT_GT(frame[0] & 0xFF, 0x40u); // brighter
+    EXPECT_GT(frame[corner] & 0xFF, 0x40u); // brighter
     app.reset();
     DirectDrawResetConfig();
 }

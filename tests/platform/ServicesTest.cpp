@@ -156,7 +156,7 @@ TEST_F(ServicesTest, MessageBoxesTakeScriptedAnswersAndAreLogged)
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].text, "Keep it?");
     EXPECT_EQ(log[0].answer, IDNO);
-    EXPECT_EQ(log[2].text, "Caf\xE9");
+    EXPECT_EQ(log[2].text, "Caf\xC3\xA9"); // wide boxes are logged in UTF-8
     EXPECT_EQ(log[2].caption, "FATAL ERROR");
     EXPECT_EQ(log[2].flags, MB_OK | MB_ICONERROR);
     EXPECT_TRUE(TakeMessageBoxLog().empty());

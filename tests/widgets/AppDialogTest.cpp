@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "app/OrvoAppBase.h"
 #include "app/AppDisplay.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "widgets/DemoDialogs.h"
 #include "widgets/Dialog.h"
+#include "widgets/EditWidget.h"
+#include "widgets/ListWidget.h"
+#include "graphics/Font.h"
 #include "widgets/DialogButton.h"
 #include "widgets/WidgetTreeBridge.h"
 
@@ -146,4 +151,91 @@ TEST_F(AppDialogThroughBridge, WaitingSurvivesAKillInsideTheStep)
         EXPECT_TRUE(app.mSafeDeleteList.empty());
         app.mRunning = false;
     }
+}
+
+namespace {
+
+// A demo being played, with the real widget tree, so the playback dialogs can be worked.
+struct PlaybackApp : BridgeApp {
+    PlaybackApp()
+    {
+        mProductName = "AppDemoDialogs";
+        std::filesystem::create_directories(std::filesystem::path(GetSettingsPath()).parent_path());
+        mPlayingDemo = true;
+        mDemoTotalUpdates = 20000;
+        mUpdateStep = 10;
+        mUpdateCount = 100;
+    }
+    Widget* Shown(int id) { return mBridge->AsWidget(GetDialog(id)); }
+};
+
+} // namespace
+
+TEST_F(AppDialogThroughBridge, JumpToTimeTakesATimeBeforeTheEndAndKeepsIt)
+{
+    struct Case {
+        const char* typed;
+        bool ok;
+        int target; // the jump target afterwards
+        const char* kept;
+    } cases[] = {
+        {"1:30", true, 20000 - 91 * 100, "1:30"},
+        {"0:10", true, 20000 - 11 * 100, "0:10"},
+        {"1:00:00", true, 20000 - 3601 * 100, "1:00:00"},
+        {"5", false, 0, "earlier"}, // cancelled: no jump, nothing kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        PlaybackApp app;
+        app.RegistryWriteString("DemoJumpTime", "earlier");
+        app.DemoPlaybackChar('J');
+        auto* dialog = static_cast<DemoJumpDialog*>(app.GetDialog(OrvoAppBase::kDemoJumpDialogId));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->mHeader, "Jump To Time");
+        EXPECT_EQ(dialog->mEdit->mText, "earlier") << "the last time entered is offered again";
+        EXPECT_TRUE(dialog->mEdit->HasSelection());
+        EXPECT_TRUE(app.DemoDialogOpen());
+        EXPECT_FALSE(app.TryUpdateFrame()) << "the replay holds while the dialog is open";
+        EXPECT_EQ(app.mUpdateCount, 100);
+
+        dialog->mEdit->SetText(c.typed);
+        app.Click(c.ok ? static_cast<Widget*>(dialog->mYesButton) : dialog->mNoButton);
+        app.ProcessSafeDeletes();
+        EXPECT_EQ(app.mDemoJumpTarget, c.target);
+        EXPECT_FALSE(app.DemoDialogOpen());
+        std::string kept;
+        app.RegistryReadString("DemoJumpTime", kept);
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
+TEST_F(AppDialogThroughBridge, MarkerListOffersTheMarkersAheadAndJumpsOnADoubleClick)
+{
+    PlaybackApp app;
+    app.mDemoMarkers = {{"start", 50}, {"cave", 5000}, {"end", 19000}};
+    app.DemoPlaybackChar('l');
+    auto* dialog = static_cast<DemoMarkerDialog*>(app.GetDialog(OrvoAppBase::kDemoMarkerDialogId));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->mHeader, "Marker List");
+    // Each with the time from the marker to the end of the demo.
+    EXPECT_EQ(dialog->mMarkers, (std::vector<std::pair<std::string, int>>{{"cave (00:02:30)", 5000},
+                                                                          {"end (00:00:10)", 19000}}));
+    ASSERT_NE(dialog->mList, nullptr) << "no system font for the list";
+    ASSERT_EQ(dialog->mList->GetLineCount(), 2);
+    EXPECT_EQ(dialog->mList->GetStringAt(1), "end (00:00:10)");
+
+    // A single click only selects; a double click on the second line jumps to its update.
+    ListWidget* list = dialog->mList;
+    const int x = list->mX + 20, y = list->mY + list->mFont->GetHeight() * 3 / 2 + 2;
+    app.mBridge->MouseMove(x, y);
+    // The hovered line follows a move in the list's own coordinates.
+    list->MouseMove(x - list->mX, y - list->mY);
+    app.mBridge->MouseDown(x, y, 1);
+    app.mBridge->MouseUp(x, y, 1);
+    EXPECT_EQ(app.mDemoJumpTarget, 0);
+    app.mBridge->MouseDown(x, y, 2);
+    app.mBridge->MouseUp(x, y, 2);
+    app.ProcessSafeDeletes();
+    EXPECT_EQ(app.mDemoJumpTarget, 19000);
+    EXPECT_FALSE(app.DemoDialogOpen());
 }
