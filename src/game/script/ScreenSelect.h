@@ -100,6 +100,9 @@ public:
     void SetActiveScreen(unsigned index);
     void UnloadScreenImages();
     void ReleaseSceneVideos();
+    // Lets go of the video players of one scene's objects; a playing clip is stopped first and
+    // fires its end events.
+    void ReleaseVideos(Orvo::QelFile* scene);
     void EndFinishedVideo();
     Orvo::QelFile* PickCloseUpFrame();
 
