@@ -101,6 +101,10 @@ public:
     OrvoAppBase* app = nullptr;
     int offsetX = 0, offsetY = 0;
     int baseOffsetX = 0, baseOffsetY = 0;
+    // Added to the window's x in a view that is not 1280 wide.
+    int narrowShiftX = 0;
+    // A pinned scene keeps the position its owner gave it.
+    bool pinned = false;
     uint16_t reservedA = 0, reservedB = 0;
     uint32_t reservedC = 0;
     int16_t objectCount = 0;

@@ -11,10 +11,12 @@
 #include "game/script/Player.h"
 #include "game/shell/Board.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/HelpWindow.h"
 #include "game/shell/Intro.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/MessageBox.h"
+#include "game/shell/ProfileRecord.h"
 #include "game/shell/ScreenTransition.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -76,6 +78,10 @@ void ScreenSelect::Update(float dt)
     // A strategy guide opened from the game closes once it has a result.
     if (MainMenu* menu = Menu())
         if (menu->mHelpWindow && menu->mHelpWindow->GetFinalResult() != -1) {
+            // The profile keeps the chapter read last, so the guide opens there next time.
+            auto* guide = dynamic_cast<HelpWindow*>(static_cast<CEventListener*>(menu->mHelpWindow));
+            if (guide && guide->mGuidePageCount != 0)
+                menu->CurrentRecord().mSGPage = guide->mCurrentGuidePage;
             delete menu->mHelpWindow;
             menu->mHelpWindow = nullptr;
         }
@@ -458,18 +464,30 @@ void ScreenSelect::PlaceWindow(ScreenRecord& active, int& x, int& y, int& w, int
         y = scene->offsetY;
         return;
     }
+    if (scene->pinned) {
+        // A puzzle placed this scene itself and keeps it there.
+        x = scene->offsetX;
+        y = scene->offsetY;
+        scene->baseOffsetX = x;
+        scene->baseOffsetY = y;
+        return;
+    }
     if (w == 250)
         x = ZoomCentreX - 125;
     else if (w == 550)
         x = ZoomCentreX - 275;
     else
         x = view / 2 - w / 2;
+    if (view != 1280)
+        x += scene->narrowShiftX;
+    // Full screen on a wide display shows the picture from row 32 down (the top rows are cut).
+    const int playTop = App ? App->mSourceOffsetY : 0;
     if (!background || h >= 800)
-        y = 0;
+        y = App && !App->mWindowed ? playTop : 0;
     else if (w == 250 || w == 550)
         y = ZoomCentreY - h / 2;
     else
-        y = viewHeight / 2 - h / 2 - 50;
+        y = viewHeight / 2 + playTop - h / 2 - 50;
     if (w < 640) {
         x = std::max(x, 50);
         y = std::max(y, 100);
