@@ -413,6 +413,8 @@ private:
     void UpdateZoom(float dt);
     void UpdatePointer(float s);
     void PlaceWindow(ScreenRecord& active, int& x, int& y, int& w, int& h);
+    // The developer overlay: the damaged scene files found so far.
+    void DrawDamagedScenes(Orvo::Graphics* g);
     void DrawCloseUpFrame(Orvo::Graphics* g, int x, int y, int w, int h);
     void DrawZoomImage(Orvo::Graphics* g, bool closeUp, int x, int y);
     void DrawHeldItem(Orvo::Graphics* g);

@@ -7,6 +7,7 @@
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/ParticleEmitter.h"
 #include "game/scene/QelFile.h"
+#include "game/scene/SceneDamage.h"
 #include "game/scene/SceneObject.h"
 #include "game/script/Player.h"
 #include "game/shell/Board.h"
@@ -18,6 +19,7 @@
 #include "game/shell/MessageBox.h"
 #include "game/shell/ProfileRecord.h"
 #include "game/shell/ScreenTransition.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ResourceIds.h"
@@ -645,6 +647,24 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
 
     if (JournalOpen)
         DrawJournal(g);
+
+    DrawDamagedScenes(g);
+}
+
+void ScreenSelect::DrawDamagedScenes(Orvo::Graphics* g)
+{
+    // Shown with the developer statistics only: a player never sees them.
+    const std::vector<std::string>& reports = Orvo::DamagedSceneReports();
+    if (!App || !App->mShowFPS || reports.empty() || !Orvo::FONT_OSPRAVENSMALL)
+        return;
+    Orvo::Font* font = Orvo::FONT_OSPRAVENSMALL;
+    const int line = font->GetHeight() + 2;
+    g->SetColor(Orvo::Color(0, 0, 0, 180));
+    g->FillRect(0, 0, ViewWidth(), line * static_cast<int>(reports.size()) + 8);
+    g->SetFont(font);
+    g->SetColor(Orvo::Color(255, 120, 100));
+    for (size_t i = 0; i < reports.size(); ++i)
+        g->DrawString("Damaged scene: " + reports[i], 8, 4 + static_cast<int>(i) * line + font->GetAscent());
 }
 
 void ScreenSelect::DrawCloseUpFrame(Orvo::Graphics* g, int x, int y, int w, int h)

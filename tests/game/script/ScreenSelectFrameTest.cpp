@@ -3,6 +3,7 @@
 #include "HudFixture.h"
 
 #include "game/scene/QelFile.h"
+#include "game/scene/SceneDamage.h"
 #include "game/scene/SceneFixture.h"
 #include "game/scene/SceneObject.h"
 #include "game/script/Player.h"
@@ -323,5 +324,28 @@ TEST(ScreenSelectFrame, WindowPlacementFollowsTheViewTheDisplayAndThePin)
         // The quake shakes around the same place.
         EXPECT_EQ(r.Scene->baseOffsetX, c.x);
         EXPECT_EQ(r.Scene->baseOffsetY, c.y);
+    }
+}
+
+TEST(ScreenSelectFrame, DamagedScenesShowOnlyWithTheDeveloperStatistics)
+{
+    for (bool statistics : {false, true}) {
+        SCOPED_TRACE(statistics);
+        Orvo::ClearDamagedSceneReports();
+        HudTest::Hud h;
+        h.app.mShowFPS = statistics;
+        h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+        h.dir.WriteRaw("BROKEN", "BROKEN.scr", "\x05");
+        Orvo::QelFile broken(&h.app, "BROKEN", false);
+        h.drawn.clear();
+        h.S().Draw(h.g.get());
+        const HudTest::DrawnText* line = nullptr;
+        for (const HudTest::DrawnText& d : h.drawn)
+            if (d.text.find("Damaged scene:") == 0)
+                line = &d;
+        ASSERT_EQ(line != nullptr, statistics);
+        if (line)
+            EXPECT_NE(line->text.find("Data/BROKEN/BROKEN.scr"), std::string::npos) << line->text;
+        Orvo::ClearDamagedSceneReports();
     }
 }
