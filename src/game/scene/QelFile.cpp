@@ -188,6 +188,24 @@ bool QelFile::LoadObjects(int variant)
     return true;
 }
 
+bool QelFile::CheckSceneBytes(const std::vector<uint8_t>& scr, const std::vector<uint8_t>& dat, std::string& error)
+{
+    AtlasTables tables;
+    if (!ParseAtlas(scr, tables, error)) {
+        error = "atlas file: " + error;
+        return false;
+    }
+    // A scene of no files, given the tables as if its atlas file had been read.
+    QelFile probe(nullptr, std::string(), false);
+    probe.atlas = std::move(tables);
+    probe.loaded = true;
+    if (!probe.ParseObjects(dat, error)) {
+        error = "object file: " + error;
+        return false;
+    }
+    return true;
+}
+
 bool QelFile::ParseObjects(const std::vector<uint8_t>& bytes, std::string& errorText)
 {
     SceneFileReader r(bytes);

@@ -32,6 +32,12 @@ public:
     virtual void PreDrawObject(Graphics* g, SceneObject* object, int unused, int pass);
 
     bool LoadObjects(int variant);
+
+    // Reads an atlas file and an object file given as bytes the way loading reads them, for the
+
+    // tools that write scenes; false with the reason loading would give.
+
+    static bool CheckSceneBytes(const std::vector<uint8_t>& scr, const std::vector<uint8_t>& dat, std::string& error);
     // Why the last read of a scene file failed; "" when nothing failed.
     const std::string& GetErrorText() const { return errorText; }
 
