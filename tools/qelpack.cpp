@@ -12,6 +12,8 @@
 //                                            a track for the previous object (times in ms, MODE
 //                                            "-" for none); sets the object's track flag
 // Blank lines and lines starting with '/' or ';' are skipped.
+#include "game/scene/QelFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -187,11 +189,28 @@ int main(int argc, char** argv)
         dat += '\0';
     }
 
+    // Nothing is written that the game would refuse to load.
+    std::string refused;
+    if (!Orvo::QelFile::CheckSceneBytes(std::vector<uint8_t>(scr.begin(), scr.end()),
+                                        std::vector<uint8_t>(dat.begin(), dat.end()), refused)) {
+        std::cerr << "qelpack: " << argv[1] << ": the game would not load this scene: " << refused << "\n";
+        return 1;
+    }
+    std::string variant = argc > 4 ? argv[4] : "0";
+    if (variant.empty() || variant.find_first_not_of("0123456789") != std::string::npos || variant.size() > 5) {
+        std::cerr << "qelpack: the variant must be a number: " << variant << "\n";
+        return 1;
+    }
+
     std::string scene = argv[3];
+    if (scene.empty() || scene.find_first_of("/\\") != std::string::npos || scene == "." || scene == "..") {
+        std::cerr << "qelpack: not a scene name: " << scene << "\n";
+        return 1;
+    }
     std::filesystem::path dir = std::filesystem::path(argv[2]) / "Data" / scene;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::string datName = scene + (argc > 4 && std::string(argv[4]) != "0" ? "_" + std::string(argv[4]) : "") + ".dat";
+    std::string datName = scene + (std::stoi(variant) != 0 ? "_" + std::to_string(std::stoi(variant)) : "") + ".dat";
     if (!WriteFile(dir / (scene + ".scr"), scr) || !WriteFile(dir / datName, dat)) {
         std::cerr << "qelpack: cannot write into " << dir.string() << "\n";
         return 1;

@@ -4,6 +4,7 @@
 #include "app/Strings.h"
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/ParticleEmitter.h"
+#include "game/scene/SceneDamage.h"
 #include "graphics/Image.h"
 
 #include <algorithm>
@@ -78,12 +79,18 @@ QelFile::QelFile(OrvoAppBase* application, const std::string& sceneName, bool lo
     trailEmitter = (new ParticleEmitter)->Init(0, 0, 0, 0, 0, 50, 0, true, 0, true, 150, 0, 0);
     std::vector<uint8_t> bytes;
     std::string path = "Data/" + name + "/" + name + ".scr";
-    if (ReadSceneFileBytes(path, bytes)) {
+    std::string readError;
+    if (ReadSceneFileBytes(path, bytes, &readError)) {
         std::string error;
-        if (ParseAtlas(bytes, atlas, error))
+        if (ParseAtlas(bytes, atlas, error)) {
             loaded = true;
-        else
+        } else {
             errorText = error + " in File '" + path + "'";
+            ReportDamagedScene(errorText);
+        }
+    } else if (!readError.empty()) {
+        errorText = readError + " in File '" + path + "'";
+        ReportDamagedScene(errorText);
     }
     LoadObjects(0);
     if (loadImages)
@@ -124,13 +131,21 @@ bool QelFile::LoadObjects(int variant)
     sceneLength = 0;
     std::string path = "Data/" + name + "/" + name + (variant ? "_" + std::to_string(variant) : "") + ".dat";
     std::vector<uint8_t> bytes;
-    if (!ReadSceneFileBytes(path, bytes))
+    std::string readError;
+    if (!ReadSceneFileBytes(path, bytes, &readError)) {
+        if (!readError.empty()) {
+            errorText = readError + " in File '" + path + "'";
+            ReportDamagedScene(errorText);
+        }
         return false;
+    }
     std::string error;
     if (!ParseObjects(bytes, error)) {
         // An atlas error explains more than the objects that could not use it.
-        if (loaded || errorText.empty())
+        if (loaded || errorText.empty()) {
             errorText = error + " in File '" + path + "'";
+            ReportDamagedScene(errorText);
+        }
         DeleteObjects();
         sceneLength = 0;
         return false;
@@ -169,6 +184,24 @@ bool QelFile::LoadObjects(int variant)
                 break;
             }
         }
+    }
+    return true;
+}
+
+bool QelFile::CheckSceneBytes(const std::vector<uint8_t>& scr, const std::vector<uint8_t>& dat, std::string& error)
+{
+    AtlasTables tables;
+    if (!ParseAtlas(scr, tables, error)) {
+        error = "atlas file: " + error;
+        return false;
+    }
+    // A scene of no files, given the tables as if its atlas file had been read.
+    QelFile probe(nullptr, std::string(), false);
+    probe.atlas = std::move(tables);
+    probe.loaded = true;
+    if (!probe.ParseObjects(dat, error)) {
+        error = "object file: " + error;
+        return false;
     }
     return true;
 }

@@ -32,6 +32,12 @@ public:
     virtual void PreDrawObject(Graphics* g, SceneObject* object, int unused, int pass);
 
     bool LoadObjects(int variant);
+
+    // Reads an atlas file and an object file given as bytes the way loading reads them, for the
+
+    // tools that write scenes; false with the reason loading would give.
+
+    static bool CheckSceneBytes(const std::vector<uint8_t>& scr, const std::vector<uint8_t>& dat, std::string& error);
     // Why the last read of a scene file failed; "" when nothing failed.
     const std::string& GetErrorText() const { return errorText; }
 
@@ -101,6 +107,10 @@ public:
     OrvoAppBase* app = nullptr;
     int offsetX = 0, offsetY = 0;
     int baseOffsetX = 0, baseOffsetY = 0;
+    // Added to the window's x in a view that is not 1280 wide.
+    int narrowShiftX = 0;
+    // A pinned scene keeps the position its owner gave it.
+    bool pinned = false;
     uint16_t reservedA = 0, reservedB = 0;
     uint32_t reservedC = 0;
     int16_t objectCount = 0;

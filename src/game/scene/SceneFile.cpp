@@ -26,9 +26,11 @@ uint8_t ReadUInt8(PakFileHandle* file)
     return b;
 }
 
-bool ReadSceneFileBytes(const std::string& path, std::vector<uint8_t>& out)
+bool ReadSceneFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string* error)
 {
     out.clear();
+    if (error)
+        error->clear();
     PakFileHandle* file = PakOpen(path.c_str(), "rb");
     if (!file)
         return false;
@@ -42,6 +44,8 @@ bool ReadSceneFileBytes(const std::string& path, std::vector<uint8_t>& out)
         if (out.size() > (64u << 20)) {
             PakClose(file);
             out.clear();
+            if (error)
+                *error = "file is too large";
             return false;
         }
     }

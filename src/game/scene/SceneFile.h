@@ -16,8 +16,9 @@ uint32_t ReadUInt32(PakFileHandle* file);
 uint16_t ReadUInt16(PakFileHandle* file);
 uint8_t ReadUInt8(PakFileHandle* file);
 
-// The whole file read through the archive layer into memory; false when it does not open.
-bool ReadSceneFileBytes(const std::string& path, std::vector<uint8_t>& out);
+// The whole file read through the archive layer into memory; false for a missing file (error
+// empty) or one too large to be a scene file (error says so).
+bool ReadSceneFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr);
 
 class SceneFileReader {
 public:

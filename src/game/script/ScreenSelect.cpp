@@ -277,22 +277,26 @@ void ScreenSelect::ReleaseSceneVideos()
 {
     if (Navigating)
         return;
+    for (size_t i = 0; i < Screens.size(); ++i)
+        ReleaseVideos(Screens[i].Scene);
+}
+
+void ScreenSelect::ReleaseVideos(Orvo::QelFile* scene)
+{
     // By index: the end events run scripts that may change the lists.
-    for (size_t i = 0; i < Screens.size(); ++i) {
-        Orvo::QelFile* scene = Screens[i].Scene;
-        for (size_t k = 0; scene && k < scene->objects.size(); ++k) {
-            Orvo::SceneObject* o = scene->objects[k];
-            Intro* video = o ? o->video : nullptr;
-            if (!video)
-                continue;
-            if (video->GetClip() && !video->GetClip()->IsHeld()) {
-                video->StopVideo();
-                video->UpdateAndFireEvents(0, this, scene);
-            }
-            // An end event may have let the video go already.
-            delete o->video;
-            o->video = nullptr;
+    for (size_t k = 0; scene && k < scene->objects.size(); ++k) {
+        Orvo::SceneObject* o = scene->objects[k];
+        Intro* video = o ? o->video : nullptr;
+        if (!video)
+            continue;
+        // Taken off the object first: an end event's script may reach the object, or the
+        // object itself, but never a player that is being let go.
+        o->video = nullptr;
+        if (video->GetClip() && !video->GetClip()->IsHeld()) {
+            video->StopVideo();
+            video->UpdateAndFireEvents(0, this, scene);
         }
+        delete video;
     }
 }
 

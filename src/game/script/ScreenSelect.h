@@ -100,6 +100,9 @@ public:
     void SetActiveScreen(unsigned index);
     void UnloadScreenImages();
     void ReleaseSceneVideos();
+    // Lets go of the video players of one scene's objects; a playing clip is stopped first and
+    // fires its end events.
+    void ReleaseVideos(Orvo::QelFile* scene);
     void EndFinishedVideo();
     Orvo::QelFile* PickCloseUpFrame();
 
@@ -410,6 +413,8 @@ private:
     void UpdateZoom(float dt);
     void UpdatePointer(float s);
     void PlaceWindow(ScreenRecord& active, int& x, int& y, int& w, int& h);
+    // The developer overlay: the damaged scene files found so far.
+    void DrawDamagedScenes(Orvo::Graphics* g);
     void DrawCloseUpFrame(Orvo::Graphics* g, int x, int y, int w, int h);
     void DrawZoomImage(Orvo::Graphics* g, bool closeUp, int x, int y);
     void DrawHeldItem(Orvo::Graphics* g);

@@ -7,15 +7,19 @@
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/ParticleEmitter.h"
 #include "game/scene/QelFile.h"
+#include "game/scene/SceneDamage.h"
 #include "game/scene/SceneObject.h"
 #include "game/script/Player.h"
 #include "game/shell/Board.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/HelpWindow.h"
 #include "game/shell/Intro.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/MessageBox.h"
+#include "game/shell/ProfileRecord.h"
 #include "game/shell/ScreenTransition.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ResourceIds.h"
@@ -455,18 +459,30 @@ void ScreenSelect::PlaceWindow(ScreenRecord& active, int& x, int& y, int& w, int
         y = scene->offsetY;
         return;
     }
+    if (scene->pinned) {
+        // A puzzle placed this scene itself and keeps it there.
+        x = scene->offsetX;
+        y = scene->offsetY;
+        scene->baseOffsetX = x;
+        scene->baseOffsetY = y;
+        return;
+    }
     if (w == 250)
         x = ZoomCentreX - 125;
     else if (w == 550)
         x = ZoomCentreX - 275;
     else
         x = view / 2 - w / 2;
+    if (view != 1280)
+        x += scene->narrowShiftX;
+    // Full screen on a wide display shows the picture from row 32 down (the top rows are cut).
+    const int playTop = App ? App->mSourceOffsetY : 0;
     if (!background || h >= 800)
-        y = 0;
+        y = App && !App->mWindowed ? playTop : 0;
     else if (w == 250 || w == 550)
         y = ZoomCentreY - h / 2;
     else
-        y = viewHeight / 2 - h / 2 - 50;
+        y = viewHeight / 2 + playTop - h / 2 - 50;
     if (w < 640) {
         x = std::max(x, 50);
         y = std::max(y, 100);
@@ -624,6 +640,24 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
 
     if (JournalOpen)
         DrawJournal(g);
+
+    DrawDamagedScenes(g);
+}
+
+void ScreenSelect::DrawDamagedScenes(Orvo::Graphics* g)
+{
+    // Shown with the developer statistics only: a player never sees them.
+    const std::vector<std::string>& reports = Orvo::DamagedSceneReports();
+    if (!App || !App->mShowFPS || reports.empty() || !Orvo::FONT_OSPRAVENSMALL)
+        return;
+    Orvo::Font* font = Orvo::FONT_OSPRAVENSMALL;
+    const int line = font->GetHeight() + 2;
+    g->SetColor(Orvo::Color(0, 0, 0, 180));
+    g->FillRect(0, 0, ViewWidth(), line * static_cast<int>(reports.size()) + 8);
+    g->SetFont(font);
+    g->SetColor(Orvo::Color(255, 120, 100));
+    for (size_t i = 0; i < reports.size(); ++i)
+        g->DrawString("Damaged scene: " + reports[i], 8, 4 + static_cast<int>(i) * line + font->GetAscent());
 }
 
 void ScreenSelect::DrawCloseUpFrame(Orvo::Graphics* g, int x, int y, int w, int h)

@@ -342,7 +342,7 @@ void ScreenSelect::CloseHelp(bool fade)
     // Cleared before the action runs: an action that closes or shows help again must neither
     // run this one a second time nor lose the number of a help it shows.
     ValueOf(tip) = 0;
-    RunInitAction(Orvo::FormatString("CLOSE_HELP_%d", number), false);
+    RunInitAction(Orvo::FormatString("CLOSE_HELP_%d", number), true);
 }
 
 bool ScreenSelect::TutorialHelpClick(int x, int y)
@@ -432,8 +432,8 @@ void ScreenSelect::ClearCursor()
     object->InvalidateQuad();
     const char* name = object->scene->GetObjectName(object->index);
     const std::string upper = Orvo::ToUpper(name ? name : "");
-    RunInitAction("CLEARCURSOR", false);
-    RunInitAction("CLEARCURSOR_" + upper, false);
+    RunInitAction("CLEARCURSOR", true);
+    RunInitAction("CLEARCURSOR_" + upper, true);
 }
 
 void ScreenSelect::Notify(const char* text)

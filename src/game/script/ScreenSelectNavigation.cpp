@@ -239,8 +239,9 @@ void ScreenSelect::SetActiveScreen(unsigned index)
         for (AchievementPopup& popup : AchievementPopups)
             popup.time = std::max(popup.time, 0.8f);
 
-    // Scene objects carry no video players of their own here, so leaving a plain location has
-    // none to stop.
+    // Videos of a plain location do not play on behind another plain one.
+    if (oldValid && !oldCloseUp && !newCloseUp)
+        ReleaseVideos(oldRecord()->Scene);
 
     if (oldValid && !oldCloseUp && oldRecord()->Name != "PENGUIN_IGLOO")
         PrevScreenID = old;

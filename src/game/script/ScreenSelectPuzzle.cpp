@@ -219,6 +219,18 @@ void ScreenSelect::RestartPuzzle()
             delayed.command.target = Counterpart(old, fresh, delayed.command.target);
     if (HeldPart && HeldPart->scene == old)
         HeldPart = nullptr;
+    // A location object in hand goes back to its place: the fresh scene has it at home. Every
+    // item's cursor object moves over, so none is left pointing into the old scene.
+    if (HeldItem && HeldItem->cursorObject && HeldItem->cursorObject->scene == old)
+        HeldItem = nullptr;
+    auto moveCursors = [old, fresh](std::vector<ScriptItem>& items) {
+        for (ScriptItem& item : items)
+            if (item.cursorObject && item.cursorObject->scene == old)
+                item.cursorObject = Counterpart(old, fresh, item.cursorObject);
+    };
+    moveCursors(ThePlayer->mItems);
+    for (ScreenRecord& record : Screens)
+        moveCursors(record.Items);
     delete old;
     active->Scene = fresh;
 

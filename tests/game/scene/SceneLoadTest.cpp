@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -286,4 +288,27 @@ TEST(SceneLoad, ToolWritesALoadableScene)
     EXPECT_FLOAT_EQ(scene.objects[1]->track->end, 3.0f);
     EXPECT_EQ(scene.objects[1]->track->targetAngle, 180);
     EXPECT_FLOAT_EQ(scene.sceneLength, 3.0f);
+}
+
+TEST(SceneLoad, ToolRefusesWhatTheGameWouldNotLoad)
+{
+    struct Case {
+        const char* what;
+        const char* description;
+        const char* variant;
+    } cases[] = {
+        {"a frame naming a missing rectangle", "rect 0 0 8 4\nname BOX 3\nobject BOX 1 1 0 100 0 0\n", "0"},
+        {"an object of an unknown name", "rect 0 0 8 4\nname BOX 0\nobject LID 1 1 0 100 0 0\n", "0"},
+        {"a variant that is not a number", "rect 0 0 8 4\nname BOX 0\nobject BOX 1 1 0 100 0 0\n", "x1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneDir dir;
+        dir.WriteRaw("x", "desc.txt", c.description);
+        const std::string cmd = OrvoTest::ToolPath("qelpack") + " " + dir.Path() + "/Data/x/desc.txt " + dir.Path() +
+                                " TOOL " + c.variant + " 2>/dev/null";
+        EXPECT_NE(std::system(cmd.c_str()), 0);
+        // Nothing half-written is left for the game to trip over.
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Data/TOOL/TOOL.scr"));
+    }
 }

@@ -1,5 +1,6 @@
 #include "SceneFixture.h"
 #include "game/scene/QelFile.h"
+#include "game/scene/SceneDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,9 @@ TEST(SceneMalformed, AtlasFilesFailCleanly)
         EXPECT_EQ(scene.ObjectCount(), 0);
         if (!c.bytes.empty()) {
             EXPECT_NE(scene.GetErrorText().find("in File 'Data/BAD/BAD.scr'"), std::string::npos) << scene.GetErrorText();
+            // Logged as found, for the developer overlay.
+            ASSERT_FALSE(DamagedSceneReports().empty());
+            EXPECT_EQ(DamagedSceneReports().back(), scene.GetErrorText());
         }
     }
 }
@@ -90,6 +94,8 @@ TEST(SceneMalformed, ObjectFilesFailCleanly)
         if (!c.loads) {
             EXPECT_EQ(scene.ObjectCount(), 0);
             EXPECT_NE(scene.GetErrorText().find("in File 'Data/BAD/BAD.dat'"), std::string::npos);
+            ASSERT_FALSE(DamagedSceneReports().empty());
+            EXPECT_EQ(DamagedSceneReports().back(), scene.GetErrorText());
         }
     }
 }
@@ -125,4 +131,22 @@ TEST(SceneMalformed, ObjectsWithoutAtlasAndOddNames)
     EXPECT_EQ(scene.GetFrameCount(3), 0);
     EXPECT_EQ(scene.objects[3]->frame, 0) << "an empty frame list shows rectangle 0";
     EXPECT_EQ(scene.HitTest(0, 0, 3, 0), -1);
+}
+
+TEST(SceneMalformed, MissingFilesAreNotDamageAndReportsStayFew)
+{
+    ClearDamagedSceneReports();
+    {
+        SceneDir dir;
+        QelFile missing(nullptr, "NOWHERE", false);
+        EXPECT_FALSE(missing.loaded);
+    }
+    EXPECT_TRUE(DamagedSceneReports().empty());
+    for (int i = 0; i < int(kDamagedSceneReports) + 3; ++i)
+        ReportDamagedScene("report " + std::to_string(i));
+    ReportDamagedScene("report 5"); // found again: one line, now the latest
+    ASSERT_EQ(DamagedSceneReports().size(), kDamagedSceneReports);
+    EXPECT_EQ(DamagedSceneReports().back(), "report 5");
+    EXPECT_EQ(DamagedSceneReports().front(), "report 3");
+    ClearDamagedSceneReports();
 }

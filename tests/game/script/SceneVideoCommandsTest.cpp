@@ -89,3 +89,38 @@ TEST(SceneVideoCommands, TrackCommandsDriveAVideoObjectAndSavingReleasesIt)
     Intro::SetVideoManager(nullptr);
     Intro::SetGameHooks(Intro::GameHooks{});
 }
+
+TEST(SceneVideoCommands, LeavingAPlainLocationForAnotherEndsItsVideos)
+{
+    struct Case {
+        const char* what;
+        bool toCloseUp;
+        bool released;
+    } cases[] = {{"to another location", false, true}, {"into a close-up of it", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptGameTest::Game game;
+        Orvo::TheoraVideoManager manager(0);
+        Intro::SetVideoManager(&manager);
+        InstallCutsceneHooks();
+        WriteClip(game, "RIVER");
+        // Its end event's script stops the same object: it must not reach the player being let go.
+        AddInitAction(game, "FINISH_RIVER", "SET=RIVER_DONE STOP=VASE");
+        ScreenSelect& s = game.Screen();
+        ASSERT_EQ(s.ActiveScreenID, kHall);
+        Orvo::SceneObject* vase = game.Object(kHall, "VASE");
+        vase->effectType = Orvo::Video;
+        vase->video = new Intro(nullptr, "RIVER", 0, 1, 0.0f, true, false, false, true);
+        vase->video->GetClip()->Resume();
+        vase->video->Update(50);
+        if (c.toCloseUp)
+            s.Screens.at(1).ParentName = "HALL";
+        s.SetActiveScreen(1);
+        EXPECT_EQ(vase->video == nullptr, c.released);
+        EXPECT_EQ(game.player.HasFlag("RIVER_DONE"), c.released);
+        delete vase->video;
+        vase->video = nullptr;
+        Intro::SetVideoManager(nullptr);
+        Intro::SetGameHooks(Intro::GameHooks{});
+    }
+}

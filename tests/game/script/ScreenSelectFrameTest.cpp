@@ -1,6 +1,9 @@
 // The in-game screen's frame: the per-frame animations that belong to no feature, the close-up
 // zoom, and the order in which a click is offered (the first taker ends it).
+#include "HudFixture.h"
+
 #include "game/scene/QelFile.h"
+#include "game/scene/SceneDamage.h"
 #include "game/scene/SceneFixture.h"
 #include "game/scene/SceneObject.h"
 #include "game/script/Player.h"
@@ -279,4 +282,70 @@ TEST(ScreenSelectFrame, DrawsALocationWithoutCrashing)
     f.screen->Draw(&g);
     f.screen->Draw(nullptr);
     EXPECT_EQ(r.Scene->offsetX, 0);
+}
+
+TEST(ScreenSelectFrame, WindowPlacementFollowsTheViewTheDisplayAndThePin)
+{
+    struct Case {
+        const char* what;
+        int view;
+        bool windowed;
+        int cropTop;
+        int w, h;
+        bool pinned;
+        int narrowShift;
+        int x, y;
+    } cases[] = {
+        {"full picture in a window", 1280, true, 0, 1280, 800, false, 0, 0, 0},
+        {"full picture, full screen with the top rows cut", 1280, false, 32, 1280, 800, false, 0, 0, 32},
+        {"full picture, full screen without a cut", 1280, false, 0, 1280, 800, false, 0, 0, 0},
+        {"small window", 1280, true, 0, 400, 300, false, 0, 440, 200},
+        {"small window below the cut rows", 1280, false, 32, 400, 300, false, 0, 440, 232},
+        {"narrow view shifts by the scene's own amount", 1024, true, 0, 1280, 800, false, 30, -98, 0},
+        {"a wide view ignores the shift", 1280, true, 0, 1280, 800, false, 30, 0, 0},
+        {"a pinned scene stays where it was put", 1280, true, 0, 400, 300, true, 30, 7, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HudTest::Hud h(c.view);
+        h.app.mWindowed = c.windowed;
+        h.app.mSourceOffsetY = c.cropTop;
+        ScreenRecord& r = h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+        auto* background = new Orvo::MemoryImage();
+        background->Create(c.w, c.h);
+        r.Scene->backgroundImage = background;
+        r.Scene->pinned = c.pinned;
+        r.Scene->narrowShiftX = c.narrowShift;
+        r.Scene->offsetX = 7;
+        r.Scene->offsetY = 9;
+        h.S().Draw(h.g.get());
+        EXPECT_EQ(r.Scene->offsetX, c.x);
+        EXPECT_EQ(r.Scene->offsetY, c.y);
+        // The quake shakes around the same place.
+        EXPECT_EQ(r.Scene->baseOffsetX, c.x);
+        EXPECT_EQ(r.Scene->baseOffsetY, c.y);
+    }
+}
+
+TEST(ScreenSelectFrame, DamagedScenesShowOnlyWithTheDeveloperStatistics)
+{
+    for (bool statistics : {false, true}) {
+        SCOPED_TRACE(statistics);
+        Orvo::ClearDamagedSceneReports();
+        HudTest::Hud h;
+        h.app.mShowFPS = statistics;
+        h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+        h.dir.WriteRaw("BROKEN", "BROKEN.scr", "\x05");
+        Orvo::QelFile broken(&h.app, "BROKEN", false);
+        h.drawn.clear();
+        h.S().Draw(h.g.get());
+        const HudTest::DrawnText* line = nullptr;
+        for (const HudTest::DrawnText& d : h.drawn)
+            if (d.text.find("Damaged scene:") == 0)
+                line = &d;
+        ASSERT_EQ(line != nullptr, statistics);
+        if (line)
+            EXPECT_NE(line->text.find("Data/BROKEN/BROKEN.scr"), std::string::npos) << line->text;
+        Orvo::ClearDamagedSceneReports();
+    }
 }

@@ -496,6 +496,40 @@ TEST(ScreenSelectMessages, ClosingTheHelpRunsItsActionOnce)
     EXPECT_EQ(FlagCount(h.player, "CLOSED_3"), 1);
 }
 
+TEST(ScreenSelectMessages, ClosingTheHelpAndDroppingRunTheirActionsInstantly)
+{
+    enum Event { kCloseHelp, kDrop, kDropNamed };
+    for (Event event : {kCloseHelp, kDrop, kDropNamed}) {
+        SCOPED_TRACE(event);
+        Hud h;
+        ScreenSelect& s = h.S();
+        ScreenRecord& hall = h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}, {"STATUE", 20, 20, 300, 300}});
+        Orvo::SceneObject* door = hall.Scene->FindObject("DOOR");
+        door->Hide(false);
+        ScriptItem init;
+        init.name = "INIT";
+        ScriptAction action;
+        action.name = event == kCloseHelp ? "CLOSE_HELP_3" : event == kDrop ? "CLEARCURSOR" : "CLEARCURSOR_STATUE";
+        Player::ParseCommands("SHOW=DOOR", action.commands);
+        action.commands.at(0).target = door; // as loading links it
+        init.actions.push_back(action);
+        hall.Items.push_back(init);
+        ScriptItem held;
+        if (event == kCloseHelp) {
+            s.ShowHelp(3, 600, 300, 0, -1);
+            s.CloseHelp(false);
+        } else {
+            held.cursorObject = hall.Scene->FindObject("STATUE");
+            s.HeldItem = &held;
+            s.ClearCursor();
+        }
+        // Shown at once, not faded in.
+        EXPECT_FALSE(door->hidden);
+        EXPECT_FALSE(door->flags & Orvo::kFlagFadingIn);
+        EXPECT_EQ(door->alpha, 255);
+    }
+}
+
 TEST(ScreenSelectMessages, ClicksOnTheHelp)
 {
     for (bool ticked : {false, true}) {

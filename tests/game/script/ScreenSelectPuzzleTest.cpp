@@ -4,6 +4,7 @@
 #include "HintGameFixture.h"
 
 #include "game/scene/SceneFixture.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,31 @@ TEST(ScreenSelectPuzzle, RestartRebuildsTheSceneAndThePuzzleButKeepsTheSkipMeter
     game.player.mDelayed.back().delay = 0.01f;
     game.player.UpdateDelayed(10);
     EXPECT_FALSE(game.Object(kDesk, "INK")->hidden);
+}
+
+TEST(ScreenSelectPuzzle, RestartWithALocationObjectInHandLetsItGo)
+{
+    Game game;
+    ScreenSelect& s = game.Screen();
+    game.Place(kDesk);
+    ScriptItem* ink = game.player.FindItem("INK", &game.Record(kDesk).Items);
+    ASSERT_NE(ink, nullptr);
+    // The player picked the ink up from the close-up itself.
+    ink->cursorObject = game.Object(kDesk, "INK");
+    s.HeldItem = ink;
+
+    s.RestartPuzzle();
+
+    // Nothing is left in hand or pointing into the scene that was let go; the fresh ink is at home.
+    EXPECT_EQ(s.HeldItem, nullptr);
+    EXPECT_EQ(ink->cursorObject, game.Object(kDesk, "INK"));
+    EXPECT_EQ(ink->cursorObject->scene, game.Scene(kDesk));
+    Orvo::MemoryImage target;
+    target.Create(64, 64);
+    Orvo::Graphics g(&target);
+    s.Draw(&g);
+    s.MouseDown(10, 10, 1);
+    s.MouseUp(10, 10, 1);
 }
 
 TEST(ScreenSelectPuzzle, RestartButtonWithoutAYesChangesNothing)

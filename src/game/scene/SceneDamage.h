@@ -1,0 +1,17 @@
+// Scene files that could not be read as they stand: each one is written to the debug output
+// with its file name and reason when it is found, and the latest ones are kept for the
+// developer overlay of the in-game screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Orvo {
+
+void ReportDamagedScene(const std::string& text);
+// Oldest first; at most kDamagedSceneReports.
+const std::vector<std::string>& DamagedSceneReports();
+void ClearDamagedSceneReports();
+constexpr size_t kDamagedSceneReports = 8;
+
+} // namespace Orvo
