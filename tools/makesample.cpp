@@ -875,8 +875,9 @@ void WriteScreenScenes()
         };
     };
     std::vector<Piece> gui = {
-        Art("PANEL", 640, 100, 640, 740, woodPanel),
-        Art("PANEL_1024", 512, 100, 512, 740, woodPanel),
+        // Tall enough for the search list's four rows, which start at the panel's middle.
+        Art("PANEL", 640, 136, 640, 732, woodPanel),
+        Art("PANEL_1024", 512, 136, 512, 732, woodPanel),
         Art("PANEL_LEFT", 120, 100, 60, 740, woodPanel),
         Art("PANEL_RIGHT", 120, 170, 1220, 740, woodPanel),
         Art("SLOT", 90, 90, 400, 740, [](cairo_t* cr, int w, int h) {
@@ -990,12 +991,32 @@ void WriteScreenScenes()
                              {"FROST_2", 64, 64, 640, 400, 220, 240, 255, Shape::Ring},
                              {"FROST_3", 64, 64, 640, 400, 240, 250, 255, Shape::Ring}});
 
-    WriteScene("PuzzleFrame", {{"PUZZLE_MODE", 70, 36, 1100, 60, 60, 80, 120},
-                               {"PUZZLE_MODE_PRESSED", 70, 36, 1100, 60, 40, 50, 80},
-                               {"HO_MODE", 70, 36, 1180, 60, 80, 60, 120},
-                               {"HO_MODE_PRESSED", 70, 36, 1180, 60, 50, 40, 80},
-                               {"HELP", 36, 36, 1240, 60, 120, 120, 60, Shape::Round},
-                               {"HELP_PRESSED", 36, 36, 1240, 60, 80, 80, 40, Shape::Round},
+    // The search's mode buttons sit below the close-up's close button; the game puts their
+    // x at the right edge and writes their labels above them.
+    auto modeButton = [](bool jigsaw, bool pressed) {
+        return [=](cairo_t* cr, int w, int h) {
+            Button(cr, w, h, jigsaw ? Hex(0x4A3C5A) : Hex(0x2C4470), "", false, pressed);
+            SelectFont(cr, Face::Sans, 18, true);
+            Label(cr, jigsaw ? "\u25A6" : "\u25CE", w / 2.0, h / 2.0, Hex(0xF1E4C0), 1);
+        };
+    };
+    auto helpButton = [](bool pressed) {
+        return [=](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, pressed ? Hex(0x6A5A20) : Hex(0xB09030), Hex(0x5A4010), true);
+            SetColor(cr, Hex(0xF4E2A0));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            SelectFont(cr, Face::Serif, 22, true);
+            Label(cr, "?", w / 2.0, h / 2.0, Hex(0xFFF6D0), 1);
+        };
+    };
+    WriteScene("PuzzleFrame", {Art("PUZZLE_MODE", 70, 36, 1100, 130, modeButton(true, false)),
+                               Art("PUZZLE_MODE_PRESSED", 70, 36, 1100, 130, modeButton(true, true)),
+                               Art("HO_MODE", 70, 36, 1180, 130, modeButton(false, false)),
+                               Art("HO_MODE_PRESSED", 70, 36, 1180, 130, modeButton(false, true)),
+                               Art("HELP", 36, 36, 1240, 190, helpButton(false)),
+                               Art("HELP_PRESSED", 36, 36, 1240, 190, helpButton(true)),
                                {"HOT", 20, 120, 40, 300, 200, 60, 40},
                                {"FRAME_EXTRA_1", 40, 40, 40, 40, 120, 100, 80},
                                {"FRAME_EXTRA_2", 40, 40, 1240, 40, 120, 100, 80},
@@ -1290,11 +1311,11 @@ void WriteSampleGame()
         return Art(name, w, h, x, y, [draw](cairo_t* cr, int pw, int ph) { draw(cr, pw, ph); });
     };
     WriteScene("Lighthouse_Shelf",
-               {thing("ANCHOR", 60, 80, 150, 200, Anchor), thing("BOTTLE", 34, 80, 300, 430, Bottle),
-                thing("COMPASS", 54, 54, 520, 440, Compass),
-                thing("CANDLE", 24, 64, 700, 208, [](cairo_t* cr, int w, int h) { Candle(cr, w, h); }),
-                thing("FEATHER", 70, 24, 850, 458, Feather), thing("HOOK", 30, 44, 420, 150, Hook),
-                thing("KETTLE", 76, 64, 620, 438, Kettle), thing("ROPE", 90, 36, 220, 582, Rope)});
+               {thing("ANCHOR", 80, 100, 150, 185, Anchor), thing("BOTTLE", 40, 90, 300, 425, Bottle),
+                thing("COMPASS", 60, 60, 520, 438, Compass),
+                thing("CANDLE", 30, 80, 700, 200, [](cairo_t* cr, int w, int h) { Candle(cr, w, h); }),
+                thing("FEATHER", 100, 34, 850, 452, Feather), thing("HOOK", 44, 64, 420, 140, Hook),
+                thing("KETTLE", 84, 70, 620, 433, Kettle), thing("ROPE", 100, 44, 220, 578, Rope)});
     WriteJigsawScene("Lighthouse_Shelf_puzzle", JigsawPicture);
 
     WriteText("Data/Scripts/all.xml", R"(<?xml version="1.0"?>
@@ -1338,7 +1359,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR"/>
+  <item name="INIT" script="INDOOR"/>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="LAMP"><action name="CLICK" script="TIP=LIGHTHOUSE_LAMP"/></item>
   <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>

@@ -170,7 +170,7 @@ inline void Hook(cairo_t* cr, int w, int h)
     cairo_arc(cr, w * 0.4, h * 0.6, w * 0.2, 0, M_PI);
     cairo_line_to(cr, w * 0.12, h * 0.45);
     SetColor(cr, Hex(0x9AA4B0));
-    cairo_set_line_width(cr, 3.5);
+    cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
 }
 
