@@ -208,9 +208,11 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="SKIP" val="Skip"/>
   <string name="MENU" val="Menu"/>
   <string name="SHORE_SHELL" val="A shell, worn smooth by the tide. Something glints in the sand nearby."/>
-  <string name="CABIN_DESK_BOX" val="The box is locked tight."/>
-  <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years."/>
-  <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found."/>
+  <string name="CABIN_DESK_BOX" val="The box is locked tight. The keeper kept its key somewhere on the shore."/>
+  <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years. It needs a flame."/>
+  <string name="LIGHTHOUSE_LIT" val="The great lamp burns again. Its light sweeps over Stillreach, and the boats find their way home."/>
+  <string name="MATCHES" val="Matches"/>
+  <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found. The old keeper's compass points to the cabin."/>
   <string name="DIFFICULTY" val="Difficulty"/>
   <string name="DIFFICULTY_SMALL" val="Difficulty"/>
   <string name="DIFFICULTY_1" val="Relaxed"/>
@@ -1069,7 +1071,9 @@ void WriteScreenScenes()
     WriteScene("Items", {Art("KEY", 64, 30, 0, -200, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
                          Art("_KEY", 64, 30, 0, -200, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
                          Art("COMPASS", 54, 54, 0, -200, [](cairo_t* cr, int w, int h) { Compass(cr, w, h); }),
-                         Art("_COMPASS", 54, 54, 0, -200, [](cairo_t* cr, int w, int h) { Compass(cr, w, h); })});
+                         Art("_COMPASS", 54, 54, 0, -200, [](cairo_t* cr, int w, int h) { Compass(cr, w, h); }),
+                         Art("MATCHES", 60, 40, 0, -200, [](cairo_t* cr, int w, int h) { Matches(cr, w, h); }),
+                         Art("_MATCHES", 60, 40, 0, -200, [](cairo_t* cr, int w, int h) { Matches(cr, w, h); })});
 
     // The journal on 1280 x 800 art. The film strip rests under the book's left half (the
     // journal holds it between x 232 and STATIC_JOURNAL's x - 40) and slides out to the left, so
@@ -1272,6 +1276,11 @@ void WriteSampleGame()
         }
         cairo_rectangle(cr, 0, h * 0.9, w, h * 0.1);
         FillVertical(cr, h * 0.9, h, Hex(0x3A3430), Hex(0x1A1614));
+        // The lit lamp waits behind the dark one: hiding the dark lamp lights the room.
+        cairo_save(cr);
+        cairo_translate(cr, 640 - 60, 200 - 60);
+        Lamp(cr, 120, 120, true);
+        cairo_restore(cr);
         cairo_pattern_t* v = cairo_pattern_create_radial(w / 2.0, h * 0.3, h * 0.1, w / 2.0, h / 2.0, w * 0.7);
         cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
         cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.6);
@@ -1333,6 +1342,7 @@ void WriteSampleGame()
   <item name="INIT"/>
   <item name="KEY"/>
   <item name="COMPASS"/>
+  <item name="MATCHES"/>
 </items>
 )");
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
@@ -1340,7 +1350,7 @@ void WriteSampleGame()
   <item name="INIT" script="OUTDOOR"/>
   <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
   <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
-  <item name="SHELL"><action name="CLICK" script="TIP=SHORE_SHELL HIDE=SHELL"/></item>
+  <item name="SHELL"><action name="CLICK" script="DIALOG=SHORE_SHELL HIDE=SHELL"/></item>
   <item name="KEY_SAND"><action name="CLICK" script="HIDE=KEY_SAND ADD=KEY"/></item>
 </items>
 )");
@@ -1354,21 +1364,21 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Cabin_Desk.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=CABIN"/>
-  <item name="BOX"><action name="CLICK" script="TIP=CABIN_DESK_BOX"/></item>
+  <item name="BOX"><action name="CLICK" script="IFHAVE=KEY SET=DESK_OPEN IFCLEAR=DESK_OPEN DIALOG=CABIN_DESK_BOX IFSET=DESK_OPEN REMOVE=KEY IFSET=DESK_OPEN HIDE=BOX IFSET=DESK_OPEN ADD=MATCHES"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="INDOOR"/>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
-  <item name="LAMP"><action name="CLICK" script="TIP=LIGHTHOUSE_LAMP"/></item>
+  <item name="LAMP"><action name="CLICK" script="IFHAVE=MATCHES SET=LIGHT_ON IFCLEAR=LIGHT_ON DIALOG=LIGHTHOUSE_LAMP IFSET=LIGHT_ON REMOVE=MATCHES IFSET=LIGHT_ON HIDE=LAMP IFSET=LIGHT_ON DIALOG=LIGHTHOUSE_LIT"/></item>
   <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=LIGHTHOUSE HOSCENE=COMPASS">
-    <action name="ALLFOUND" script="TIP=LIGHTHOUSE_SHELF_DONE"/>
+    <action name="ALLFOUND" script="DIALOG=LIGHTHOUSE_SHELF_DONE"/>
   </item>
 </items>
 )");

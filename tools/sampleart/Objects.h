@@ -309,4 +309,26 @@ inline void Lamp(cairo_t* cr, int w, int h, bool lit)
     }
 }
 
+// A box of matches with two matches lying across it.
+inline void Matches(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 4, h * 0.3, w - 8, h * 0.6, 3);
+    FillVertical(cr, h * 0.3, h * 0.9, Hex(0xD84A30), Hex(0x8A2A18), true);
+    Outline(cr, 1.5, {0.25, 0.08, 0.04});
+    cairo_rectangle(cr, 10, h * 0.45, w - 20, h * 0.2);
+    SetColor(cr, Hex(0xF2E2B0));
+    cairo_fill(cr);
+    for (int i = 0; i < 2; ++i) {
+        const double y = h * (0.12 + 0.12 * i);
+        cairo_move_to(cr, 8 + 6 * i, y + 6);
+        cairo_line_to(cr, w - 14 + 4 * i, y);
+        SetColor(cr, Hex(0xE8C890));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_arc(cr, w - 12 + 4 * i, y, 3.5, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x8A1A10));
+        cairo_fill(cr);
+    }
+}
+
 } // namespace SampleArt
