@@ -212,6 +212,9 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years. It needs a flame."/>
   <string name="LIGHTHOUSE_LIT" val="The great lamp burns again. Its light sweeps over Stillreach, and the boats find their way home."/>
   <string name="MATCHES" val="Matches"/>
+  <string name="PIER_CRATE" val="Fish crates, empty since the light went out. No boat dares the rocks at night."/>
+  <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
+  <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. Without the lighthouse it cannot come in."/>
   <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found. The old keeper's compass points to the cabin."/>
   <string name="DIFFICULTY" val="Difficulty"/>
   <string name="DIFFICULTY_SMALL" val="Difficulty"/>
@@ -432,18 +435,19 @@ void WriteScene(const std::string& scene, const std::vector<Piece>& pieces)
 }
 
 // The weather layer's and the scene effects' pictures: rain, ripples, splashes, snow, smoke,
-// dust, clouds; the sleep letters, the warp swirl and the potion recipe note.
+// dust, clouds; the sleep letters, the warp swirl and the potion recipe note. The game asks for
+// "Data/Images/..."; they share the one "images" folder, as the file layer ignores case.
 void WriteEffectImages()
 {
     auto glow = [](const std::string& path, int size, Rgb c, double a) {
         WriteDrawing(path, size, size, [=](cairo_t* cr, int w, int) { Glow(cr, w / 2.0, w / 2.0, w / 2.0, c, a); });
     };
-    glow("Data/Images/smoke.png", 64, Hex(0xB8B8C0), 0.7);
-    glow("Data/Images/smoke_small.png", 32, Hex(0xB8B8C0), 0.7);
-    glow("Data/Images/dust.png", 16, Hex(0xF0E0C0), 0.8);
-    glow("Data/Images/stucco.png", 8, Hex(0xE8E4DC), 1.0);
-    glow("Data/Images/snowlow.png", 16, Hex(0xFFFFFF), 0.9);
-    WriteDrawing("Data/Images/snow.png", 32, 32, [](cairo_t* cr, int w, int h) {
+    glow("Data/images/smoke.png", 64, Hex(0xB8B8C0), 0.7);
+    glow("Data/images/smoke_small.png", 32, Hex(0xB8B8C0), 0.7);
+    glow("Data/images/dust.png", 16, Hex(0xF0E0C0), 0.8);
+    glow("Data/images/stucco.png", 8, Hex(0xE8E4DC), 1.0);
+    glow("Data/images/snowlow.png", 16, Hex(0xFFFFFF), 0.9);
+    WriteDrawing("Data/images/snow.png", 32, 32, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFFFFF), 0.5);
         for (int arm = 0; arm < 6; ++arm) {
             cairo_move_to(cr, w / 2.0, h / 2.0);
@@ -453,7 +457,7 @@ void WriteEffectImages()
         cairo_set_line_width(cr, 1.6);
         cairo_stroke(cr);
     });
-    WriteDrawing("Data/Images/water.png", 8, 32, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/images/water.png", 8, 32, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, w / 2.0 - 1, 0, 2, h);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
         cairo_pattern_add_color_stop_rgba(p, 0, 0.8, 0.9, 1, 0);
@@ -462,12 +466,12 @@ void WriteEffectImages()
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     });
-    WriteDrawing("Data/Images/cloud.png", 256, 128, [](cairo_t* cr, int, int) {
+    WriteDrawing("Data/images/cloud.png", 256, 128, [](cairo_t* cr, int, int) {
         for (int i = 0; i < 7; ++i)
             Glow(cr, 40 + 30 * i, 64 + 14 * std::sin(i * 1.7), 36 + 10 * Hash(i), Hex(0xE8ECF4), 0.55);
     });
     for (int stage = 1; stage <= 6; ++stage)
-        WriteDrawing("Data/Images/raindrop/raindrop_" + std::to_string(stage) + ".png", 64, 32,
+        WriteDrawing("Data/images/raindrop/raindrop_" + std::to_string(stage) + ".png", 64, 32,
                      [stage](cairo_t* cr, int w, int h) {
                          cairo_save(cr);
                          cairo_translate(cr, w / 2.0, h / 2.0);
@@ -478,19 +482,19 @@ void WriteEffectImages()
                          cairo_set_line_width(cr, 1.5);
                          cairo_stroke(cr);
                      });
-    WriteDrawing("Data/Images/droplet/drop.png", 4, 8, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/images/droplet/drop.png", 4, 8, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         cairo_set_source_rgba(cr, 0.85, 0.92, 1, 0.8);
         cairo_fill(cr);
     });
-    WriteDrawing("Data/Images/droplet/drop_start.png", 36, 12, [](cairo_t* cr, int, int h) {
+    WriteDrawing("Data/images/droplet/drop_start.png", 36, 12, [](cairo_t* cr, int, int h) {
         for (int cell = 0; cell < 3; ++cell) {
             cairo_arc(cr, 6 + 12 * cell, h / 2.0, 1.5 + cell, 0, 2 * M_PI);
             cairo_set_source_rgba(cr, 0.85, 0.92, 1, 0.9);
             cairo_fill(cr);
         }
     });
-    WriteDrawing("Data/Images/droplet/drops_animation.png", 192, 16, [](cairo_t* cr, int, int h) {
+    WriteDrawing("Data/images/droplet/drops_animation.png", 192, 16, [](cairo_t* cr, int, int h) {
         for (int cell = 0; cell < 12; ++cell)
             for (int spray = 0; spray < 5; ++spray) {
                 const double a = M_PI * (1.1 + 0.2 * spray), r = 1 + cell * 0.55;
@@ -499,11 +503,11 @@ void WriteEffectImages()
                 cairo_fill(cr);
             }
     });
-    WriteDrawing("Data/Images/zzzz.png", 32, 32, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/images/zzzz.png", 32, 32, [](cairo_t* cr, int w, int h) {
         SelectFont(cr, Face::Sans, 26, true);
         Label(cr, "z", w / 2.0, h / 2.0, Hex(0xF0F4FF), 1);
     });
-    WriteDrawing("Data/Images/warp.png", 128, 128, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/images/warp.png", 128, 128, [](cairo_t* cr, int w, int h) {
         for (int i = 0; i < 60; ++i) {
             const double a = i * 0.35, r = i * 1.0;
             cairo_line_to(cr, w / 2.0 + r * std::cos(a), h / 2.0 + r * std::sin(a));
@@ -512,7 +516,7 @@ void WriteEffectImages()
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     });
-    WriteDrawing("Data/Images/recipe.png", 240, 180, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/images/recipe.png", 240, 180, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
         FillVertical(cr, 0, h, Hex(0xF0E4C4), Hex(0xD8C49A));
         SelectFont(cr, Face::Serif, 16, false, true);
@@ -1164,6 +1168,127 @@ void WriteJigsawScene(const std::string& scene, uint32_t (*picture)(int, int))
     gScenes.push_back(scene);
 }
 
+// A location's way back: a plaque between the HUD's menu panel and its inventory bar, so that
+// neither covers it.
+Piece BackPlaque()
+{
+    return Art("NAV_BACK", 130, 56, 250, 738, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 12);
+        FillVertical(cr, 0, h, Hex(0x3A2C20), Hex(0x1A120A), true);
+        SetColor(cr, Hex(0xC9A860));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        DirectionArrow(cr, 44, h, M_PI / 2);
+        SelectFont(cr, Face::Serif, 18, true);
+        Label(cr, "Back", 82, h / 2.0, Hex(0xF1E4C0), 1);
+    });
+}
+
+// The pier below the shore with the keeper's boat, and the lighthouse gallery with its spyglass.
+void WritePierAndGallery()
+{
+    WriteDrawing("Data/Pier/Pier_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        DuskSeaAndSky(cr, w, h, h * 0.4, false);
+        // The pier runs out to sea in perspective: planks narrowing toward the horizon.
+        cairo_move_to(cr, w * 0.2, h);
+        cairo_line_to(cr, w * 0.47, h * 0.45);
+        cairo_line_to(cr, w * 0.53, h * 0.45);
+        cairo_line_to(cr, w * 0.8, h);
+        cairo_close_path(cr);
+        FillVertical(cr, h * 0.45, h, Hex(0x5A4632), Hex(0x9A7A58));
+        for (int i = 1; i < 24; ++i) {
+            const double t = i / 24.0, y = h * 0.45 + (h * 0.55) * t * t;
+            const double half = w * (0.03 + 0.27 * t * t);
+            cairo_move_to(cr, w / 2.0 - half, y);
+            cairo_line_to(cr, w / 2.0 + half, y);
+        }
+        cairo_set_source_rgba(cr, 0.15, 0.1, 0.05, 0.6);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        for (int side = -1; side <= 1; side += 2)
+            for (int i = 0; i < 6; ++i) {
+                const double t = i / 6.0, y = h * 0.45 + (h * 0.55) * t * t;
+                const double x = w / 2.0 + side * w * (0.03 + 0.27 * t * t);
+                cairo_rectangle(cr, x - 3 - 8 * t, y - 30 - 60 * t, 6 + 16 * t, 40 + 70 * t);
+                FillVertical(cr, y - 30, y + 40, Hex(0x4A3828), Hex(0x2A1E14));
+            }
+        Rocks(cr, 0, w * 0.16, h * 0.92, 40, 77);
+    });
+    WriteScene("Pier", {BackPlaque(),
+                        Art("TO_BOAT", 260, 110, 980, 560, [](cairo_t* cr, int w, int h) { RowingBoat(cr, w, h); }),
+                        Art("CRATE", 90, 70, 470, 640, [](cairo_t* cr, int w, int h) { Crate(cr, w, h); })});
+
+    WriteDrawing("Data/Pier_Boat/Pier_Boat_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x1C3050), Hex(0x0C1830));
+        // The boat's planking seen from above.
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, 1.0, 1.6);
+        cairo_arc(cr, 0, 0, 160, 0, 2 * M_PI);
+        cairo_restore(cr);
+        FillVertical(cr, 0, h, Hex(0x8A6A48), Hex(0x4A3420), true);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        for (double y : {170.0, 380.0}) {
+            cairo_rectangle(cr, 110, y, 330, 26);
+            FillVertical(cr, y, y + 26, Hex(0xA8845C), Hex(0x6A4A2C));
+        }
+        cairo_reset_clip(cr);
+    });
+    WriteScene("Pier_Boat", {Art("NET", 150, 90, 200, 290,
+                                 [](cairo_t* cr, int w, int h) {
+                                     for (int i = 0; i <= 8; ++i) {
+                                         cairo_move_to(cr, w * i / 8.0, 0);
+                                         cairo_curve_to(cr, w * i / 8.0 + 10, h / 2.0, w * i / 8.0 - 10, h / 2.0,
+                                                        w * i / 8.0, h);
+                                     }
+                                     for (int j = 0; j <= 5; ++j) {
+                                         cairo_move_to(cr, 0, h * j / 5.0);
+                                         cairo_line_to(cr, w, h * j / 5.0);
+                                     }
+                                     SetColor(cr, Hex(0xC8B890));
+                                     cairo_set_line_width(cr, 2);
+                                     cairo_stroke(cr);
+                                 }),
+                             Art("COINS", 60, 40, 350, 320, [](cairo_t* cr, int w, int h) {
+                                 for (int i = 0; i < 3; ++i) {
+                                     cairo_arc(cr, 16 + 14 * i, h / 2.0 + (i % 2) * 6, 12, 0, 2 * M_PI);
+                                     FillVertical(cr, 0, h, Hex(0xFFE080), Hex(0xB08020), true);
+                                     SetColor(cr, Hex(0x6A4A10));
+                                     cairo_set_line_width(cr, 1.2);
+                                     cairo_stroke(cr);
+                                 }
+                             })});
+
+    WriteDrawing("Data/Gallery/Gallery_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        DuskSeaAndSky(cr, w, h, h * 0.55, true);
+        // The gallery's iron railing in front of the view.
+        cairo_rectangle(cr, 0, h * 0.72, w, h * 0.28);
+        FillVertical(cr, h * 0.72, h, Hex(0x3A3A44), Hex(0x14141A));
+        for (int x = 20; x < w; x += 60) {
+            cairo_rectangle(cr, x, h * 0.5, 8, h * 0.22);
+            SetColor(cr, Hex(0x202028));
+            cairo_fill(cr);
+        }
+        cairo_rectangle(cr, 0, h * 0.49, w, 14);
+        FillVertical(cr, h * 0.49, h * 0.49 + 14, Hex(0x5A5A66), Hex(0x202028));
+    });
+    WriteScene("Gallery", {BackPlaque(),
+                           Art("TO_SPYGLASS", 200, 80, 820, 520, [](cairo_t* cr, int w, int h) { Spyglass(cr, w, h); })});
+
+    WriteDrawing("Data/Gallery_Spyglass/Gallery_Spyglass_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+        cairo_clip(cr);
+        DuskSeaAndSky(cr, w, h, h * 0.55, true);
+        cairo_reset_clip(cr);
+    });
+    WriteScene("Gallery_Spyglass", {Art("SHIP", 160, 120, 330, 300, [](cairo_t* cr, int w, int h) { Ship(cr, w, h); })});
+}
+
 // A small game: a shore, a cabin with a desk close-up and a lighthouse with a shelf to search,
 // joined by hotspots.
 void WriteSampleGame()
@@ -1204,18 +1329,14 @@ void WriteSampleGame()
                          Art("TO_LIGHTHOUSE", 70, 220, 1020, 270,
                              [](cairo_t* cr, int w, int h) { Lighthouse(cr, w / 2.0, h - 2, h - 4, false); }),
                          Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
-                         Art("KEY_SAND", 64, 30, 820, 690, [](cairo_t* cr, int w, int h) { Key(cr, w, h); })});
+                         Art("KEY_SAND", 64, 30, 820, 690, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
+                         Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); })});
 
     // Inside the cabin: plank walls, a window on the sea, the desk.
     WriteDrawing("Data/Cabin/Cabin_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         Room(cr, w, h, Hex(0x6A4A30), Hex(0x7A5A3A), true);
     });
-    WriteScene("Cabin", {Art("NAV_BACK", 1280, 60, 640, 770,
-                             [](cairo_t* cr, int w, int h) {
-                                 cairo_rectangle(cr, 0, 0, w, h);
-                                 FillVertical(cr, 0, h, Hex(0x1A120A), Hex(0x0A0604));
-                                 DirectionArrow(cr, 64, h, M_PI / 2);
-                             }),
+    WriteScene("Cabin", {BackPlaque(),
                          Art("TO_DESK", 240, 130, 700, 520, [](cairo_t* cr, int w, int h) { Desk(cr, w, h); })});
 
     // The desk top, seen close: wood grain, a letter, the locked box.
@@ -1288,13 +1409,17 @@ void WriteSampleGame()
         cairo_paint(cr);
         cairo_pattern_destroy(v);
     });
-    WriteScene("Lighthouse", {Art("NAV_BACK", 1280, 60, 640, 770,
-                                  [](cairo_t* cr, int w, int h) {
-                                      cairo_rectangle(cr, 0, 0, w, h);
-                                      FillVertical(cr, 0, h, Hex(0x1A1A20), Hex(0x08080C));
-                                      DirectionArrow(cr, 64, h, M_PI / 2);
-                                  }),
+    WriteScene("Lighthouse", {BackPlaque(),
                               Art("LAMP", 120, 120, 640, 200, [](cairo_t* cr, int w, int h) { Lamp(cr, w, h, false); }),
+                              Art("TO_GALLERY", 120, 90, 240, 180, [](cairo_t* cr, int w, int h) {
+                                  // The top of the stair, an opening lit by the sky.
+                                  RoundedRect(cr, 10, 6, w - 20, h - 12, 30);
+                                  FillVertical(cr, 0, h, Hex(0x6A5A8A), Hex(0x2A2F60), true);
+                                  SetColor(cr, Hex(0x2A2420));
+                                  cairo_set_line_width(cr, 6);
+                                  cairo_stroke(cr);
+                                  DirectionArrow(cr, w, h, -M_PI / 2);
+                              }),
                               Art("TO_SHELF", 200, 150, 950, 470, [](cairo_t* cr, int w, int h) {
                                   cairo_rectangle(cr, 6, 0, w - 12, h);
                                   FillVertical(cr, 0, h, Hex(0x4A3020), Hex(0x2A1A10));
@@ -1327,6 +1452,8 @@ void WriteSampleGame()
                 thing("KETTLE", 84, 70, 620, 433, Kettle), thing("ROPE", 100, 44, 220, 578, Rope)});
     WriteJigsawScene("Lighthouse_Shelf_puzzle", JigsawPicture);
 
+    WritePierAndGallery();
+
     WriteText("Data/Scripts/all.xml", R"(<?xml version="1.0"?>
 <scripts>
   <script name="main"/>
@@ -1335,6 +1462,10 @@ void WriteSampleGame()
   <script name="Cabin_Desk"/>
   <script name="Lighthouse"/>
   <script name="Lighthouse_Shelf"/>
+  <script name="Pier"/>
+  <script name="Pier_Boat"/>
+  <script name="Gallery"/>
+  <script name="Gallery_Spyglass"/>
 </scripts>
 )");
     WriteText("Data/Scripts/main.xml", R"(<?xml version="1.0"?>
@@ -1352,6 +1483,7 @@ void WriteSampleGame()
   <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
   <item name="SHELL"><action name="CLICK" script="DIALOG=SHORE_SHELL HIDE=SHELL"/></item>
   <item name="KEY_SAND"><action name="CLICK" script="HIDE=KEY_SAND ADD=KEY"/></item>
+  <item name="TO_PIER" script="CURSOR=hand"><action name="CLICK" script="NAV=PIER"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
@@ -1373,6 +1505,35 @@ void WriteSampleGame()
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="LAMP"><action name="CLICK" script="IFHAVE=MATCHES SET=LIGHT_ON IFCLEAR=LIGHT_ON DIALOG=LIGHTHOUSE_LAMP IFSET=LIGHT_ON REMOVE=MATCHES IFSET=LIGHT_ON HIDE=LAMP IFSET=LIGHT_ON DIALOG=LIGHTHOUSE_LIT"/></item>
   <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>
+  <item name="TO_GALLERY" script="CURSOR=up"><action name="CLICK" script="NAV=GALLERY"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Pier.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="OUTDOOR"/>
+  <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
+  <item name="TO_BOAT" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_BOAT"/></item>
+  <item name="CRATE"><action name="CLICK" script="DIALOG=PIER_CRATE"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Pier_Boat.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="PARENT=PIER"/>
+  <item name="NET"><action name="CLICK" script="DIALOG=PIER_BOAT_NET"/></item>
+  <item name="COINS"><action name="CLICK" script="HIDE=COINS ADD=COIN5"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Gallery.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="OUTDOOR"/>
+  <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
+  <item name="TO_SPYGLASS" script="CURSOR=magnify"><action name="CLICK" script="NAV=GALLERY_SPYGLASS"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Gallery_Spyglass.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="PARENT=GALLERY"/>
+  <item name="SHIP"><action name="CLICK" script="DIALOG=GALLERY_SHIP"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>
