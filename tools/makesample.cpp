@@ -212,6 +212,8 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years. It needs a flame."/>
   <string name="LIGHTHOUSE_LIT" val="The great lamp burns again. Its light sweeps over Stillreach, and the boats find their way home."/>
   <string name="MATCHES" val="Matches"/>
+  <string name="COVE_WRECK" val="The ribs of a boat that missed the channel the winter the light went dark."/>
+  <string name="COVE_STARFISH" val="Under the starfish lie a few old coins."/>
   <string name="PIER_CRATE" val="Fish crates, empty since the light went out. No boat dares the rocks at night."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
   <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. Without the lighthouse it cannot come in."/>
@@ -285,11 +287,20 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="KETTLE" val="Kettle"/>
   <string name="ROPE" val="Rope"/>
   <string name="ACH_COMPLETE" val="Achievement earned"/>
+  <string name="ACH_0" val="Lamplighter"/>
+  <string name="ACH_0_DESC" val="The lighthouse shines again."/>
+  <string name="ACH_1" val="Keen Eye"/>
+  <string name="ACH_1_DESC" val="Every object on the keeper's shelf found."/>
+  <string name="ACH_2" val="Lookout"/>
+  <string name="ACH_2_DESC" val="Spotted the ship waiting beyond the rocks."/>
+  <string name="ACH_3" val="Collector"/>
+  <string name="ACH_4" val="Quick Study"/>
+  <string name="ACH_5" val="Beachcomber"/>
   <string name="ACH_2_ORIGINAL" val="Keen Eye"/>
-  <string name="ACH_3_ORIGINAL" val="Collector"/>
+  <string name="ACH_3_ORIGINAL" val="Coins gathered: %d"/>
   <string name="ACH_3_SHOP" val="Shopper"/>
-  <string name="ACH_4_ORIGINAL" val="Lamplighter"/>
-  <string name="ACH_5_ORIGINAL" val="Quick Study"/>
+  <string name="ACH_4_ORIGINAL" val="Objects found: %d of %d"/>
+  <string name="ACH_5_ORIGINAL" val="Collection: %d of %d"/>
   <string name="SHOP" val="Shop"/>
   <string name="COINS" val="Coins"/>
   <string name="PURCHASE_ITEM" val="Buy this for %d coins?"/>
@@ -1264,6 +1275,54 @@ void WritePierAndGallery()
                                  }
                              })});
 
+    // A small cove under the cliffs with a cave mouth and a wreck's timbers in the sand.
+    WriteDrawing("Data/Cove/Cove_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        DuskSeaAndSky(cr, w, h, h * 0.42, false);
+        for (int side = 0; side < 2; ++side) {
+            cairo_move_to(cr, side ? w : 0, 0);
+            cairo_curve_to(cr, side ? w * 0.72 : w * 0.28, h * 0.2, side ? w * 0.8 : w * 0.2, h * 0.5,
+                           side ? w * 0.7 : w * 0.3, h);
+            cairo_line_to(cr, side ? w : 0, h);
+            cairo_close_path(cr);
+            FillVertical(cr, 0, h, Hex(0x4A4450), Hex(0x1A1820));
+        }
+        cairo_save(cr);
+        cairo_translate(cr, w * 0.2, h * 0.62);
+        cairo_scale(cr, 1.0, 1.3);
+        cairo_arc(cr, 0, 0, 70, M_PI, 2 * M_PI);
+        cairo_restore(cr);
+        SetColor(cr, Hex(0x08080C));
+        cairo_fill(cr);
+        cairo_move_to(cr, w * 0.25, h * 0.7);
+        cairo_curve_to(cr, w * 0.45, h * 0.62, w * 0.6, h * 0.66, w * 0.75, h * 0.7);
+        cairo_line_to(cr, w * 0.75, h);
+        cairo_line_to(cr, w * 0.25, h);
+        cairo_close_path(cr);
+        FillVertical(cr, h * 0.62, h, Hex(0x8A7A68), Hex(0xD8C098));
+        Rocks(cr, w * 0.3, w * 0.7, h * 0.95, 36, 91);
+    });
+    WriteScene("Cove", {BackPlaque(),
+                        Art("WRECK", 220, 90, 600, 600, [](cairo_t* cr, int w, int h) {
+                            for (int i = 0; i < 5; ++i) {
+                                cairo_move_to(cr, 20 + i * 45, h - 4);
+                                cairo_curve_to(cr, 10 + i * 45, h * 0.4, 30 + i * 45, h * 0.2, 14 + i * 45, 4);
+                            }
+                            SetColor(cr, Hex(0x3A2818));
+                            cairo_set_line_width(cr, 12);
+                            cairo_stroke(cr);
+                        }),
+                        Art("STARFISH", 50, 50, 800, 690, [](cairo_t* cr, int w, int h) {
+                            for (int arm = 0; arm < 5; ++arm) {
+                                const double a = -M_PI / 2 + arm * 2 * M_PI / 5;
+                                cairo_move_to(cr, w / 2.0, h / 2.0);
+                                cairo_line_to(cr, w / 2.0 + 22 * std::cos(a), h / 2.0 + 22 * std::sin(a));
+                            }
+                            SetColor(cr, Hex(0xE07040));
+                            cairo_set_line_width(cr, 9);
+                            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                            cairo_stroke(cr);
+                        })});
+
     WriteDrawing("Data/Gallery/Gallery_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         DuskSeaAndSky(cr, w, h, h * 0.55, true);
         // The gallery's iron railing in front of the view.
@@ -1330,7 +1389,8 @@ void WriteSampleGame()
                              [](cairo_t* cr, int w, int h) { Lighthouse(cr, w / 2.0, h - 2, h - 4, false); }),
                          Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
                          Art("KEY_SAND", 64, 30, 820, 690, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
-                         Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); })});
+                         Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); }),
+                         Art("TO_COVE", 110, 120, 1180, 520, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Cove"); })});
 
     // Inside the cabin: plank walls, a window on the sea, the desk.
     WriteDrawing("Data/Cabin/Cabin_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
@@ -1466,6 +1526,7 @@ void WriteSampleGame()
   <script name="Pier_Boat"/>
   <script name="Gallery"/>
   <script name="Gallery_Spyglass"/>
+  <script name="Cove"/>
 </scripts>
 )");
     WriteText("Data/Scripts/main.xml", R"(<?xml version="1.0"?>
@@ -1484,6 +1545,7 @@ void WriteSampleGame()
   <item name="SHELL"><action name="CLICK" script="DIALOG=SHORE_SHELL HIDE=SHELL"/></item>
   <item name="KEY_SAND"><action name="CLICK" script="HIDE=KEY_SAND ADD=KEY"/></item>
   <item name="TO_PIER" script="CURSOR=hand"><action name="CLICK" script="NAV=PIER"/></item>
+  <item name="TO_COVE" script="CURSOR=right"><action name="CLICK" script="NAV=COVE"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
@@ -1503,7 +1565,7 @@ void WriteSampleGame()
 <items>
   <item name="INIT" script="INDOOR"/>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
-  <item name="LAMP"><action name="CLICK" script="IFHAVE=MATCHES SET=LIGHT_ON IFCLEAR=LIGHT_ON DIALOG=LIGHTHOUSE_LAMP IFSET=LIGHT_ON REMOVE=MATCHES IFSET=LIGHT_ON HIDE=LAMP IFSET=LIGHT_ON DIALOG=LIGHTHOUSE_LIT"/></item>
+  <item name="LAMP"><action name="CLICK" script="IFHAVE=MATCHES SET=LIGHT_ON IFCLEAR=LIGHT_ON DIALOG=LIGHTHOUSE_LAMP IFSET=LIGHT_ON REMOVE=MATCHES IFSET=LIGHT_ON HIDE=LAMP IFSET=LIGHT_ON ACH=0 IFSET=LIGHT_ON DIALOG=LIGHTHOUSE_LIT"/></item>
   <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>
   <item name="TO_GALLERY" script="CURSOR=up"><action name="CLICK" script="NAV=GALLERY"/></item>
 </items>
@@ -1523,6 +1585,14 @@ void WriteSampleGame()
   <item name="COINS"><action name="CLICK" script="HIDE=COINS ADD=COIN5"/></item>
 </items>
 )");
+    WriteText("Data/Scripts/Cove.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="OUTDOOR"/>
+  <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
+  <item name="WRECK"><action name="CLICK" script="DIALOG=COVE_WRECK"/></item>
+  <item name="STARFISH"><action name="CLICK" script="HIDE=STARFISH ADD=COIN3 DIALOG=COVE_STARFISH"/></item>
+</items>
+)");
     WriteText("Data/Scripts/Gallery.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="OUTDOOR"/>
@@ -1533,13 +1603,13 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Gallery_Spyglass.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=GALLERY"/>
-  <item name="SHIP"><action name="CLICK" script="DIALOG=GALLERY_SHIP"/></item>
+  <item name="SHIP"><action name="CLICK" script="ACH=2 DIALOG=GALLERY_SHIP"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=LIGHTHOUSE HOSCENE=COMPASS">
-    <action name="ALLFOUND" script="DIALOG=LIGHTHOUSE_SHELF_DONE"/>
+    <action name="ALLFOUND" script="ACH=1 DIALOG=LIGHTHOUSE_SHELF_DONE"/>
   </item>
 </items>
 )");

@@ -47,7 +47,7 @@ TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
     ASSERT_NE(screen->ItemsScene, nullptr);
     EXPECT_TRUE(screen->ItemsScene->loaded);
     const char* const names[] = {"SHORE",    "CABIN",     "CABIN_DESK", "LIGHTHOUSE",       "LIGHTHOUSE_SHELF",
-                                 "PIER",     "PIER_BOAT", "GALLERY",    "GALLERY_SPYGLASS"};
+                                 "PIER",     "PIER_BOAT", "GALLERY",    "GALLERY_SPYGLASS", "COVE"};
     const size_t count = sizeof(names) / sizeof(names[0]);
     ASSERT_EQ(screen->Screens.size(), count);
     for (size_t i = 0; i < count; ++i) {
