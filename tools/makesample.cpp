@@ -995,13 +995,36 @@ void WriteScreenScenes()
     };
     WriteScene("gui_panel", gui);
 
-    std::vector<Piece> achievements = {
-        {"A1", 80, 80, 0, 0, 200, 170, 60, Shape::Round}, {"A2", 80, 80, 0, 0, 170, 170, 190, Shape::Round},
-        {"A3", 80, 80, 0, 0, 170, 110, 60, Shape::Round}, {"A4", 80, 80, 0, 0, 230, 200, 80, Shape::Round},
-        {"A5", 80, 80, 0, 0, 110, 170, 210, Shape::Round}, {"A6", 80, 80, 0, 0, 150, 210, 120, Shape::Round},
-        {"PANEL", 330, 190, 0, 0, 40, 40, 60},           {"PANEL1", 330, 190, 0, 0, 40, 40, 60},
-        {"SHOP_Unpressed", 110, 34, 0, 0, 60, 90, 60},   {"SHOP_MouseOn", 110, 34, 0, 0, 90, 140, 90},
-    };
+    // Achievement badges: a medal per achievement (lamp, eye, spyglass, coin, book, shell), the
+    // popup panels and the shop button the popups carry.
+    struct Medal {
+        const char* name;
+        uint32_t ribbon;
+        const char* glyph;
+    } medals[] = {{"A1", 0xC0302A, "\u2600"}, {"A2", 0x2C4470, "\u25C9"}, {"A3", 0x3C5A3A, "\u2693"},
+                  {"A4", 0x8A6420, "\u25CF"}, {"A5", 0x5A3A6A, "\u270E"}, {"A6", 0x2A6A6A, "\u2605"}};
+    std::vector<Piece> achievements;
+    for (const Medal& m : medals)
+        achievements.push_back(Art(m.name, 80, 80, 0, 0, [m](cairo_t* cr, int w, int h) {
+            cairo_move_to(cr, w * 0.3, 0);
+            cairo_line_to(cr, w * 0.5, h * 0.45);
+            cairo_line_to(cr, w * 0.7, 0);
+            SetColor(cr, Hex(m.ribbon));
+            cairo_set_line_width(cr, 10);
+            cairo_stroke(cr);
+            cairo_arc(cr, w / 2.0, h * 0.6, h * 0.36, 0, 2 * M_PI);
+            FillVertical(cr, h * 0.25, h, Hex(0xF6DA88), Hex(0x9A7020), true);
+            SetColor(cr, Hex(0x5A4010));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            SelectFont(cr, Face::Sans, 24, true);
+            Label(cr, m.glyph, w / 2.0, h * 0.6, Hex(0x5A3A10), 0);
+        }));
+    auto popupPanel = [](cairo_t* cr, int w, int h) { Panel(cr, w, h, Hex(0x26344E)); };
+    achievements.push_back(Art("PANEL", 330, 190, 0, 0, popupPanel));
+    achievements.push_back(Art("PANEL1", 330, 190, 0, 0, popupPanel));
+    achievements.push_back(Art("SHOP_Unpressed", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", false, false)));
+    achievements.push_back(Art("SHOP_MouseOn", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", true, false)));
     WriteScene("Achievements", achievements);
 
     WriteScene("AnimFrost", {{"FROST_1", 64, 64, 640, 400, 200, 230, 255, Shape::Ring},
