@@ -234,13 +234,15 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="MAINMENU" val="Main menu"/>
   <string name="CREDITS" val="Credits"/>
   <string name="CREDITS_HEADER" val="Credits"/>
-  <string name="CREDITS_TEXT" val="#quorvane"/>
-  <string name="CREDITS_1" val="Story and pictures"/>
-  <string name="CREDITS_2" val="The Velmora team"/>
-  <string name="CREDITS_3" val="Music and sound"/>
-  <string name="CREDITS_4" val="Made with the project's own tools"/>
-  <string name="CREDITS_5" val="Thank you for playing"/>
-  <string name="CREDITS_6" val="Stillreach keeps its light"/>
+  <string name="CREDITS_TEXT" val=""/>
+  <string name="CREDITS_0" val="#quorvane"/>
+  <string name="CREDITS_1" val="Velmora - Stillreach"/>
+  <string name="CREDITS_2" val="Story and pictures"/>
+  <string name="CREDITS_3" val="The Velmora team"/>
+  <string name="CREDITS_4" val="Music and sound"/>
+  <string name="CREDITS_5" val="Made with the project's own tools"/>
+  <string name="CREDITS_6" val="Thanks"/>
+  <string name="CREDITS_7" val="Thank you for playing"/>
   <string name="PROFILES" val="Profiles"/>
   <string name="NEW" val="New"/>
   <string name="DELETE" val="Delete"/>
@@ -725,10 +727,11 @@ void WriteMenuScenes()
     }));
     WriteScene("MainMenu", menu);
 
-    // The message box: panel, OK (" copy") and the second button.
-    std::vector<Piece> box = {PanelPiece("OPTIONS_BG", 480, 260, 512, 384)};
-    AddButtonSet(box, "OK", "~copy", 130, 40, 440, 440);
-    AddButtonSet(box, "CREDITS", "", 130, 40, 584, 440, Hex(0x5A3A36));
+    // The message box: panel, OK (" copy") and the second button. The credits scroll through the
+    // panel's middle (its height less 250), so the panel is tall enough for a window of lines.
+    std::vector<Piece> box = {PanelPiece("OPTIONS_BG", 500, 400, 512, 384)};
+    AddButtonSet(box, "OK", "~copy", 130, 40, 440, 520);
+    AddButtonSet(box, "CREDITS", "", 130, 40, 584, 520, Hex(0x5A3A36));
     WriteScene("MessageBox", box);
 
     // New profile: the typed name sits on a sunk field under the title.
