@@ -248,9 +248,16 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="SKIP" val="Skip"/>
   <string name="MENU" val="Menu"/>
   <string name="SHORE_SHELL" val="A shell, worn smooth by the tide. Something glints in the sand nearby."/>
-  <string name="CABIN_DESK_BOX" val="The box is locked tight."/>
-  <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years."/>
-  <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found."/>
+  <string name="CABIN_DESK_BOX" val="The box is locked tight. The keeper kept its key somewhere on the shore."/>
+  <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years. It needs a flame."/>
+  <string name="LIGHTHOUSE_LIT" val="The great lamp burns again. Its light sweeps over Stillreach, and the boats find their way home."/>
+  <string name="MATCHES" val="Matches"/>
+  <string name="COVE_WRECK" val="The ribs of a boat that missed the channel the winter the light went dark."/>
+  <string name="COVE_STARFISH" val="Under the starfish lie a few old coins."/>
+  <string name="PIER_CRATE" val="Fish crates, empty since the light went out. No boat dares the rocks at night."/>
+  <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
+  <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. Without the lighthouse it cannot come in."/>
+  <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found. The old keeper's compass points to the cabin."/>
   <string name="DIFFICULTY" val="Difficulty"/>
   <string name="DIFFICULTY_SMALL" val="Difficulty"/>
   <string name="DIFFICULTY_1" val="Relaxed"/>
@@ -267,13 +274,15 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="MAINMENU" val="Main menu"/>
   <string name="CREDITS" val="Credits"/>
   <string name="CREDITS_HEADER" val="Credits"/>
-  <string name="CREDITS_TEXT" val="#quorvane"/>
-  <string name="CREDITS_1" val="Story and pictures"/>
-  <string name="CREDITS_2" val="The Velmora team"/>
-  <string name="CREDITS_3" val="Music and sound"/>
-  <string name="CREDITS_4" val="Made with the project's own tools"/>
-  <string name="CREDITS_5" val="Thank you for playing"/>
-  <string name="CREDITS_6" val="Stillreach keeps its light"/>
+  <string name="CREDITS_TEXT" val=""/>
+  <string name="CREDITS_0" val="#quorvane"/>
+  <string name="CREDITS_1" val="Velmora - Stillreach"/>
+  <string name="CREDITS_2" val="Story and pictures"/>
+  <string name="CREDITS_3" val="The Velmora team"/>
+  <string name="CREDITS_4" val="Music and sound"/>
+  <string name="CREDITS_5" val="Made with the project's own tools"/>
+  <string name="CREDITS_6" val="Thanks"/>
+  <string name="CREDITS_7" val="Thank you for playing"/>
   <string name="PROFILES" val="Profiles"/>
   <string name="NEW" val="New"/>
   <string name="DELETE" val="Delete"/>
@@ -320,11 +329,20 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="KETTLE" val="Kettle"/>
   <string name="ROPE" val="Rope"/>
   <string name="ACH_COMPLETE" val="Achievement earned"/>
+  <string name="ACH_0" val="Lamplighter"/>
+  <string name="ACH_0_DESC" val="The lighthouse shines again."/>
+  <string name="ACH_1" val="Keen Eye"/>
+  <string name="ACH_1_DESC" val="Every object on the keeper's shelf found."/>
+  <string name="ACH_2" val="Lookout"/>
+  <string name="ACH_2_DESC" val="Spotted the ship waiting beyond the rocks."/>
+  <string name="ACH_3" val="Collector"/>
+  <string name="ACH_4" val="Quick Study"/>
+  <string name="ACH_5" val="Beachcomber"/>
   <string name="ACH_2_ORIGINAL" val="Keen Eye"/>
-  <string name="ACH_3_ORIGINAL" val="Collector"/>
+  <string name="ACH_3_ORIGINAL" val="Coins gathered: %d"/>
   <string name="ACH_3_SHOP" val="Shopper"/>
-  <string name="ACH_4_ORIGINAL" val="Lamplighter"/>
-  <string name="ACH_5_ORIGINAL" val="Quick Study"/>
+  <string name="ACH_4_ORIGINAL" val="Objects found: %d of %d"/>
+  <string name="ACH_5_ORIGINAL" val="Collection: %d of %d"/>
   <string name="SHOP" val="Shop"/>
   <string name="COINS" val="Coins"/>
   <string name="PURCHASE_ITEM" val="Buy this for %d coins?"/>
@@ -501,18 +519,19 @@ void WriteScene(const std::string& scene, const std::vector<Piece>& pieces)
 }
 
 // The weather layer's and the scene effects' pictures: rain, ripples, splashes, snow, smoke,
-// dust, clouds; the sleep letters, the warp swirl and the potion recipe note.
+// dust, clouds; the sleep letters, the warp swirl and the potion recipe note. The game asks for
+// "Data/Images/..."; they share the one "images" folder, as the file layer ignores case.
 void WriteEffectImages()
 {
     auto glow = [](const std::string& path, int size, Rgb c, double a) {
         WriteDrawing(path, size, size, [=](cairo_t* cr, int w, int) { Glow(cr, w / 2.0, w / 2.0, w / 2.0, c, a); });
     };
-    glow("Data/Images/smoke.png", 64, Hex(0xB8B8C0), 0.7);
-    glow("Data/Images/smoke_small.png", 32, Hex(0xB8B8C0), 0.7);
-    glow("Data/Images/dust.png", 16, Hex(0xF0E0C0), 0.8);
-    glow("Data/Images/stucco.png", 8, Hex(0xE8E4DC), 1.0);
-    glow("Data/Images/snowlow.png", 16, Hex(0xFFFFFF), 0.9);
-    WriteDrawing("Data/Images/snow.png", 32, 32, [](cairo_t* cr, int w, int h) {
+    glow("Data/images/smoke.png", 64, Hex(0xB8B8C0), 0.7);
+    glow("Data/images/smoke_small.png", 32, Hex(0xB8B8C0), 0.7);
+    glow("Data/images/dust.png", 16, Hex(0xF0E0C0), 0.8);
+    glow("Data/images/stucco.png", 8, Hex(0xE8E4DC), 1.0);
+    glow("Data/images/snowlow.png", 16, Hex(0xFFFFFF), 0.9);
+    WriteDrawing("Data/images/snow.png", 32, 32, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFFFFF), 0.5);
         for (int arm = 0; arm < 6; ++arm) {
             cairo_move_to(cr, w / 2.0, h / 2.0);
@@ -522,7 +541,7 @@ void WriteEffectImages()
         cairo_set_line_width(cr, 1.6);
         cairo_stroke(cr);
     });
-    WriteDrawing("Data/Images/water.png", 8, 32, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/images/water.png", 8, 32, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, w / 2.0 - 1, 0, 2, h);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
         cairo_pattern_add_color_stop_rgba(p, 0, 0.8, 0.9, 1, 0);
@@ -531,12 +550,12 @@ void WriteEffectImages()
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     });
-    WriteDrawing("Data/Images/cloud.png", 256, 128, [](cairo_t* cr, int, int) {
+    WriteDrawing("Data/images/cloud.png", 256, 128, [](cairo_t* cr, int, int) {
         for (int i = 0; i < 7; ++i)
             Glow(cr, 40 + 30 * i, 64 + 14 * std::sin(i * 1.7), 36 + 10 * Hash(i), Hex(0xE8ECF4), 0.55);
     });
     for (int stage = 1; stage <= 6; ++stage)
-        WriteDrawing("Data/Images/raindrop/raindrop_" + std::to_string(stage) + ".png", 64, 32,
+        WriteDrawing("Data/images/raindrop/raindrop_" + std::to_string(stage) + ".png", 64, 32,
                      [stage](cairo_t* cr, int w, int h) {
                          cairo_save(cr);
                          cairo_translate(cr, w / 2.0, h / 2.0);
@@ -547,19 +566,19 @@ void WriteEffectImages()
                          cairo_set_line_width(cr, 1.5);
                          cairo_stroke(cr);
                      });
-    WriteDrawing("Data/Images/droplet/drop.png", 4, 8, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/images/droplet/drop.png", 4, 8, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         cairo_set_source_rgba(cr, 0.85, 0.92, 1, 0.8);
         cairo_fill(cr);
     });
-    WriteDrawing("Data/Images/droplet/drop_start.png", 36, 12, [](cairo_t* cr, int, int h) {
+    WriteDrawing("Data/images/droplet/drop_start.png", 36, 12, [](cairo_t* cr, int, int h) {
         for (int cell = 0; cell < 3; ++cell) {
             cairo_arc(cr, 6 + 12 * cell, h / 2.0, 1.5 + cell, 0, 2 * M_PI);
             cairo_set_source_rgba(cr, 0.85, 0.92, 1, 0.9);
             cairo_fill(cr);
         }
     });
-    WriteDrawing("Data/Images/droplet/drops_animation.png", 192, 16, [](cairo_t* cr, int, int h) {
+    WriteDrawing("Data/images/droplet/drops_animation.png", 192, 16, [](cairo_t* cr, int, int h) {
         for (int cell = 0; cell < 12; ++cell)
             for (int spray = 0; spray < 5; ++spray) {
                 const double a = M_PI * (1.1 + 0.2 * spray), r = 1 + cell * 0.55;
@@ -568,11 +587,11 @@ void WriteEffectImages()
                 cairo_fill(cr);
             }
     });
-    WriteDrawing("Data/Images/zzzz.png", 32, 32, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/images/zzzz.png", 32, 32, [](cairo_t* cr, int w, int h) {
         SelectFont(cr, Face::Sans, 26, true);
         Label(cr, "z", w / 2.0, h / 2.0, Hex(0xF0F4FF), 1);
     });
-    WriteDrawing("Data/Images/warp.png", 128, 128, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/images/warp.png", 128, 128, [](cairo_t* cr, int w, int h) {
         for (int i = 0; i < 60; ++i) {
             const double a = i * 0.35, r = i * 1.0;
             cairo_line_to(cr, w / 2.0 + r * std::cos(a), h / 2.0 + r * std::sin(a));
@@ -581,7 +600,7 @@ void WriteEffectImages()
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     });
-    WriteDrawing("Data/Images/recipe.png", 240, 180, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/images/recipe.png", 240, 180, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
         FillVertical(cr, 0, h, Hex(0xF0E4C4), Hex(0xD8C49A));
         SelectFont(cr, Face::Serif, 16, false, true);
@@ -779,10 +798,11 @@ void WriteMenuScenes()
     }));
     WriteScene("MainMenu", menu);
 
-    // The message box: panel, OK (" copy") and the second button.
-    std::vector<Piece> box = {PanelPiece("OPTIONS_BG", 480, 260, 512, 384)};
-    AddButtonSet(box, "OK", "~copy", 130, 40, 440, 440);
-    AddButtonSet(box, "CREDITS", "", 130, 40, 584, 440, Hex(0x5A3A36));
+    // The message box: panel, OK (" copy") and the second button. The credits scroll through the
+    // panel's middle (its height less 250), so the panel is tall enough for a window of lines.
+    std::vector<Piece> box = {PanelPiece("OPTIONS_BG", 500, 400, 512, 384)};
+    AddButtonSet(box, "OK", "~copy", 130, 40, 440, 520);
+    AddButtonSet(box, "CREDITS", "", 130, 40, 584, 520, Hex(0x5A3A36));
     WriteScene("MessageBox", box);
 
     // New profile: the typed name sits on a sunk field under the title.
@@ -946,8 +966,9 @@ void WriteScreenScenes()
         };
     };
     std::vector<Piece> gui = {
-        Art("PANEL", 640, 100, 640, 740, woodPanel),
-        Art("PANEL_1024", 512, 100, 512, 740, woodPanel),
+        // Tall enough for the search list's four rows, which start at the panel's middle.
+        Art("PANEL", 640, 136, 640, 732, woodPanel),
+        Art("PANEL_1024", 512, 136, 512, 732, woodPanel),
         Art("PANEL_LEFT", 120, 100, 60, 740, woodPanel),
         Art("PANEL_RIGHT", 120, 170, 1220, 740, woodPanel),
         Art("SLOT", 90, 90, 400, 740, [](cairo_t* cr, int w, int h) {
@@ -1048,25 +1069,68 @@ void WriteScreenScenes()
     };
     WriteScene("gui_panel", gui);
 
-    std::vector<Piece> achievements = {
-        {"A1", 80, 80, 0, 0, 200, 170, 60, Shape::Round}, {"A2", 80, 80, 0, 0, 170, 170, 190, Shape::Round},
-        {"A3", 80, 80, 0, 0, 170, 110, 60, Shape::Round}, {"A4", 80, 80, 0, 0, 230, 200, 80, Shape::Round},
-        {"A5", 80, 80, 0, 0, 110, 170, 210, Shape::Round}, {"A6", 80, 80, 0, 0, 150, 210, 120, Shape::Round},
-        {"PANEL", 330, 190, 0, 0, 40, 40, 60},           {"PANEL1", 330, 190, 0, 0, 40, 40, 60},
-        {"SHOP_Unpressed", 110, 34, 0, 0, 60, 90, 60},   {"SHOP_MouseOn", 110, 34, 0, 0, 90, 140, 90},
-    };
+    // Achievement badges: a medal per achievement (lamp, eye, spyglass, coin, book, shell), the
+    // popup panels and the shop button the popups carry.
+    struct Medal {
+        const char* name;
+        uint32_t ribbon;
+        const char* glyph;
+    } medals[] = {{"A1", 0xC0302A, "\u2600"}, {"A2", 0x2C4470, "\u25C9"}, {"A3", 0x3C5A3A, "\u2693"},
+                  {"A4", 0x8A6420, "\u25CF"}, {"A5", 0x5A3A6A, "\u270E"}, {"A6", 0x2A6A6A, "\u2605"}};
+    std::vector<Piece> achievements;
+    for (const Medal& m : medals)
+        achievements.push_back(Art(m.name, 80, 80, 0, 0, [m](cairo_t* cr, int w, int h) {
+            cairo_move_to(cr, w * 0.3, 0);
+            cairo_line_to(cr, w * 0.5, h * 0.45);
+            cairo_line_to(cr, w * 0.7, 0);
+            SetColor(cr, Hex(m.ribbon));
+            cairo_set_line_width(cr, 10);
+            cairo_stroke(cr);
+            cairo_arc(cr, w / 2.0, h * 0.6, h * 0.36, 0, 2 * M_PI);
+            FillVertical(cr, h * 0.25, h, Hex(0xF6DA88), Hex(0x9A7020), true);
+            SetColor(cr, Hex(0x5A4010));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            SelectFont(cr, Face::Sans, 24, true);
+            Label(cr, m.glyph, w / 2.0, h * 0.6, Hex(0x5A3A10), 0);
+        }));
+    auto popupPanel = [](cairo_t* cr, int w, int h) { Panel(cr, w, h, Hex(0x26344E)); };
+    achievements.push_back(Art("PANEL", 330, 190, 0, 0, popupPanel));
+    achievements.push_back(Art("PANEL1", 330, 190, 0, 0, popupPanel));
+    achievements.push_back(Art("SHOP_Unpressed", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", false, false)));
+    achievements.push_back(Art("SHOP_MouseOn", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", true, false)));
     WriteScene("Achievements", achievements);
 
     WriteScene("AnimFrost", {{"FROST_1", 64, 64, 640, 400, 200, 230, 255, Shape::Ring},
                              {"FROST_2", 64, 64, 640, 400, 220, 240, 255, Shape::Ring},
                              {"FROST_3", 64, 64, 640, 400, 240, 250, 255, Shape::Ring}});
 
-    WriteScene("PuzzleFrame", {{"PUZZLE_MODE", 70, 36, 1100, 60, 60, 80, 120},
-                               {"PUZZLE_MODE_PRESSED", 70, 36, 1100, 60, 40, 50, 80},
-                               {"HO_MODE", 70, 36, 1180, 60, 80, 60, 120},
-                               {"HO_MODE_PRESSED", 70, 36, 1180, 60, 50, 40, 80},
-                               {"HELP", 36, 36, 1240, 60, 120, 120, 60, Shape::Round},
-                               {"HELP_PRESSED", 36, 36, 1240, 60, 80, 80, 40, Shape::Round},
+    // The search's mode buttons sit below the close-up's close button; the game puts their
+    // x at the right edge and writes their labels above them.
+    auto modeButton = [](bool jigsaw, bool pressed) {
+        return [=](cairo_t* cr, int w, int h) {
+            Button(cr, w, h, jigsaw ? Hex(0x4A3C5A) : Hex(0x2C4470), "", false, pressed);
+            SelectFont(cr, Face::Sans, 18, true);
+            Label(cr, jigsaw ? "\u25A6" : "\u25CE", w / 2.0, h / 2.0, Hex(0xF1E4C0), 1);
+        };
+    };
+    auto helpButton = [](bool pressed) {
+        return [=](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, pressed ? Hex(0x6A5A20) : Hex(0xB09030), Hex(0x5A4010), true);
+            SetColor(cr, Hex(0xF4E2A0));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            SelectFont(cr, Face::Serif, 22, true);
+            Label(cr, "?", w / 2.0, h / 2.0, Hex(0xFFF6D0), 1);
+        };
+    };
+    WriteScene("PuzzleFrame", {Art("PUZZLE_MODE", 70, 36, 1100, 130, modeButton(true, false)),
+                               Art("PUZZLE_MODE_PRESSED", 70, 36, 1100, 130, modeButton(true, true)),
+                               Art("HO_MODE", 70, 36, 1180, 130, modeButton(false, false)),
+                               Art("HO_MODE_PRESSED", 70, 36, 1180, 130, modeButton(false, true)),
+                               Art("HELP", 36, 36, 1240, 190, helpButton(false)),
+                               Art("HELP_PRESSED", 36, 36, 1240, 190, helpButton(true)),
                                {"HOT", 20, 120, 40, 300, 200, 60, 40},
                                {"FRAME_EXTRA_1", 40, 40, 40, 40, 120, 100, 80},
                                {"FRAME_EXTRA_2", 40, 40, 1240, 40, 120, 100, 80},
@@ -1119,7 +1183,9 @@ void WriteScreenScenes()
     WriteScene("Items", {Art("KEY", 64, 30, 0, -200, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
                          Art("_KEY", 64, 30, 0, -200, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
                          Art("COMPASS", 54, 54, 0, -200, [](cairo_t* cr, int w, int h) { Compass(cr, w, h); }),
-                         Art("_COMPASS", 54, 54, 0, -200, [](cairo_t* cr, int w, int h) { Compass(cr, w, h); })});
+                         Art("_COMPASS", 54, 54, 0, -200, [](cairo_t* cr, int w, int h) { Compass(cr, w, h); }),
+                         Art("MATCHES", 60, 40, 0, -200, [](cairo_t* cr, int w, int h) { Matches(cr, w, h); }),
+                         Art("_MATCHES", 60, 40, 0, -200, [](cairo_t* cr, int w, int h) { Matches(cr, w, h); })});
 
     // The journal on 1280 x 800 art. The film strip rests under the book's left half (the
     // journal holds it between x 232 and STATIC_JOURNAL's x - 40) and slides out to the left, so
@@ -1210,6 +1276,175 @@ void WriteJigsawScene(const std::string& scene, uint32_t (*picture)(int, int))
     gScenes.push_back(scene);
 }
 
+// A location's way back: a plaque between the HUD's menu panel and its inventory bar, so that
+// neither covers it.
+Piece BackPlaque()
+{
+    return Art("NAV_BACK", 130, 56, 250, 738, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 12);
+        FillVertical(cr, 0, h, Hex(0x3A2C20), Hex(0x1A120A), true);
+        SetColor(cr, Hex(0xC9A860));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        DirectionArrow(cr, 44, h, M_PI / 2);
+        SelectFont(cr, Face::Serif, 18, true);
+        Label(cr, "Back", 82, h / 2.0, Hex(0xF1E4C0), 1);
+    });
+}
+
+// The pier below the shore with the keeper's boat, and the lighthouse gallery with its spyglass.
+void WritePierAndGallery()
+{
+    WriteDrawing("Data/Pier/Pier_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        DuskSeaAndSky(cr, w, h, h * 0.4, false);
+        // The pier runs out to sea in perspective: planks narrowing toward the horizon.
+        cairo_move_to(cr, w * 0.2, h);
+        cairo_line_to(cr, w * 0.47, h * 0.45);
+        cairo_line_to(cr, w * 0.53, h * 0.45);
+        cairo_line_to(cr, w * 0.8, h);
+        cairo_close_path(cr);
+        FillVertical(cr, h * 0.45, h, Hex(0x5A4632), Hex(0x9A7A58));
+        for (int i = 1; i < 24; ++i) {
+            const double t = i / 24.0, y = h * 0.45 + (h * 0.55) * t * t;
+            const double half = w * (0.03 + 0.27 * t * t);
+            cairo_move_to(cr, w / 2.0 - half, y);
+            cairo_line_to(cr, w / 2.0 + half, y);
+        }
+        cairo_set_source_rgba(cr, 0.15, 0.1, 0.05, 0.6);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        for (int side = -1; side <= 1; side += 2)
+            for (int i = 0; i < 6; ++i) {
+                const double t = i / 6.0, y = h * 0.45 + (h * 0.55) * t * t;
+                const double x = w / 2.0 + side * w * (0.03 + 0.27 * t * t);
+                cairo_rectangle(cr, x - 3 - 8 * t, y - 30 - 60 * t, 6 + 16 * t, 40 + 70 * t);
+                FillVertical(cr, y - 30, y + 40, Hex(0x4A3828), Hex(0x2A1E14));
+            }
+        Rocks(cr, 0, w * 0.16, h * 0.92, 40, 77);
+    });
+    WriteScene("Pier", {BackPlaque(),
+                        Art("TO_BOAT", 260, 110, 980, 560, [](cairo_t* cr, int w, int h) { RowingBoat(cr, w, h); }),
+                        Art("CRATE", 90, 70, 470, 640, [](cairo_t* cr, int w, int h) { Crate(cr, w, h); })});
+
+    WriteDrawing("Data/Pier_Boat/Pier_Boat_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x1C3050), Hex(0x0C1830));
+        // The boat's planking seen from above.
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, 1.0, 1.6);
+        cairo_arc(cr, 0, 0, 160, 0, 2 * M_PI);
+        cairo_restore(cr);
+        FillVertical(cr, 0, h, Hex(0x8A6A48), Hex(0x4A3420), true);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        for (double y : {170.0, 380.0}) {
+            cairo_rectangle(cr, 110, y, 330, 26);
+            FillVertical(cr, y, y + 26, Hex(0xA8845C), Hex(0x6A4A2C));
+        }
+        cairo_reset_clip(cr);
+    });
+    WriteScene("Pier_Boat", {Art("NET", 150, 90, 200, 290,
+                                 [](cairo_t* cr, int w, int h) {
+                                     for (int i = 0; i <= 8; ++i) {
+                                         cairo_move_to(cr, w * i / 8.0, 0);
+                                         cairo_curve_to(cr, w * i / 8.0 + 10, h / 2.0, w * i / 8.0 - 10, h / 2.0,
+                                                        w * i / 8.0, h);
+                                     }
+                                     for (int j = 0; j <= 5; ++j) {
+                                         cairo_move_to(cr, 0, h * j / 5.0);
+                                         cairo_line_to(cr, w, h * j / 5.0);
+                                     }
+                                     SetColor(cr, Hex(0xC8B890));
+                                     cairo_set_line_width(cr, 2);
+                                     cairo_stroke(cr);
+                                 }),
+                             Art("COINS", 60, 40, 350, 320, [](cairo_t* cr, int w, int h) {
+                                 for (int i = 0; i < 3; ++i) {
+                                     cairo_arc(cr, 16 + 14 * i, h / 2.0 + (i % 2) * 6, 12, 0, 2 * M_PI);
+                                     FillVertical(cr, 0, h, Hex(0xFFE080), Hex(0xB08020), true);
+                                     SetColor(cr, Hex(0x6A4A10));
+                                     cairo_set_line_width(cr, 1.2);
+                                     cairo_stroke(cr);
+                                 }
+                             })});
+
+    // A small cove under the cliffs with a cave mouth and a wreck's timbers in the sand.
+    WriteDrawing("Data/Cove/Cove_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        DuskSeaAndSky(cr, w, h, h * 0.42, false);
+        for (int side = 0; side < 2; ++side) {
+            cairo_move_to(cr, side ? w : 0, 0);
+            cairo_curve_to(cr, side ? w * 0.72 : w * 0.28, h * 0.2, side ? w * 0.8 : w * 0.2, h * 0.5,
+                           side ? w * 0.7 : w * 0.3, h);
+            cairo_line_to(cr, side ? w : 0, h);
+            cairo_close_path(cr);
+            FillVertical(cr, 0, h, Hex(0x4A4450), Hex(0x1A1820));
+        }
+        cairo_save(cr);
+        cairo_translate(cr, w * 0.2, h * 0.62);
+        cairo_scale(cr, 1.0, 1.3);
+        cairo_arc(cr, 0, 0, 70, M_PI, 2 * M_PI);
+        cairo_restore(cr);
+        SetColor(cr, Hex(0x08080C));
+        cairo_fill(cr);
+        cairo_move_to(cr, w * 0.25, h * 0.7);
+        cairo_curve_to(cr, w * 0.45, h * 0.62, w * 0.6, h * 0.66, w * 0.75, h * 0.7);
+        cairo_line_to(cr, w * 0.75, h);
+        cairo_line_to(cr, w * 0.25, h);
+        cairo_close_path(cr);
+        FillVertical(cr, h * 0.62, h, Hex(0x8A7A68), Hex(0xD8C098));
+        Rocks(cr, w * 0.3, w * 0.7, h * 0.95, 36, 91);
+    });
+    WriteScene("Cove", {BackPlaque(),
+                        Art("WRECK", 220, 90, 600, 600, [](cairo_t* cr, int w, int h) {
+                            for (int i = 0; i < 5; ++i) {
+                                cairo_move_to(cr, 20 + i * 45, h - 4);
+                                cairo_curve_to(cr, 10 + i * 45, h * 0.4, 30 + i * 45, h * 0.2, 14 + i * 45, 4);
+                            }
+                            SetColor(cr, Hex(0x3A2818));
+                            cairo_set_line_width(cr, 12);
+                            cairo_stroke(cr);
+                        }),
+                        Art("STARFISH", 50, 50, 800, 690, [](cairo_t* cr, int w, int h) {
+                            for (int arm = 0; arm < 5; ++arm) {
+                                const double a = -M_PI / 2 + arm * 2 * M_PI / 5;
+                                cairo_move_to(cr, w / 2.0, h / 2.0);
+                                cairo_line_to(cr, w / 2.0 + 22 * std::cos(a), h / 2.0 + 22 * std::sin(a));
+                            }
+                            SetColor(cr, Hex(0xE07040));
+                            cairo_set_line_width(cr, 9);
+                            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                            cairo_stroke(cr);
+                        })});
+
+    WriteDrawing("Data/Gallery/Gallery_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        DuskSeaAndSky(cr, w, h, h * 0.55, true);
+        // The gallery's iron railing in front of the view.
+        cairo_rectangle(cr, 0, h * 0.72, w, h * 0.28);
+        FillVertical(cr, h * 0.72, h, Hex(0x3A3A44), Hex(0x14141A));
+        for (int x = 20; x < w; x += 60) {
+            cairo_rectangle(cr, x, h * 0.5, 8, h * 0.22);
+            SetColor(cr, Hex(0x202028));
+            cairo_fill(cr);
+        }
+        cairo_rectangle(cr, 0, h * 0.49, w, 14);
+        FillVertical(cr, h * 0.49, h * 0.49 + 14, Hex(0x5A5A66), Hex(0x202028));
+    });
+    WriteScene("Gallery", {BackPlaque(),
+                           Art("TO_SPYGLASS", 200, 80, 820, 520, [](cairo_t* cr, int w, int h) { Spyglass(cr, w, h); })});
+
+    WriteDrawing("Data/Gallery_Spyglass/Gallery_Spyglass_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+        cairo_clip(cr);
+        DuskSeaAndSky(cr, w, h, h * 0.55, true);
+        cairo_reset_clip(cr);
+    });
+    WriteScene("Gallery_Spyglass", {Art("SHIP", 160, 120, 330, 300, [](cairo_t* cr, int w, int h) { Ship(cr, w, h); })});
+}
+
 // A small game: a shore, a cabin with a desk close-up and a lighthouse with a shelf to search,
 // joined by hotspots.
 void WriteSampleGame()
@@ -1250,18 +1485,15 @@ void WriteSampleGame()
                          Art("TO_LIGHTHOUSE", 70, 220, 1020, 270,
                              [](cairo_t* cr, int w, int h) { Lighthouse(cr, w / 2.0, h - 2, h - 4, false); }),
                          Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
-                         Art("KEY_SAND", 64, 30, 820, 690, [](cairo_t* cr, int w, int h) { Key(cr, w, h); })});
+                         Art("KEY_SAND", 64, 30, 820, 690, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
+                         Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); }),
+                         Art("TO_COVE", 110, 120, 1180, 520, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Cove"); })});
 
     // Inside the cabin: plank walls, a window on the sea, the desk.
     WriteDrawing("Data/Cabin/Cabin_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         Room(cr, w, h, Hex(0x6A4A30), Hex(0x7A5A3A), true);
     });
-    WriteScene("Cabin", {Art("NAV_BACK", 1280, 60, 640, 770,
-                             [](cairo_t* cr, int w, int h) {
-                                 cairo_rectangle(cr, 0, 0, w, h);
-                                 FillVertical(cr, 0, h, Hex(0x1A120A), Hex(0x0A0604));
-                                 DirectionArrow(cr, 64, h, M_PI / 2);
-                             }),
+    WriteScene("Cabin", {BackPlaque(),
                          Art("TO_DESK", 240, 130, 700, 520, [](cairo_t* cr, int w, int h) { Desk(cr, w, h); })});
 
     // The desk top, seen close: wood grain, a letter, the locked box.
@@ -1322,6 +1554,11 @@ void WriteSampleGame()
         }
         cairo_rectangle(cr, 0, h * 0.9, w, h * 0.1);
         FillVertical(cr, h * 0.9, h, Hex(0x3A3430), Hex(0x1A1614));
+        // The lit lamp waits behind the dark one: hiding the dark lamp lights the room.
+        cairo_save(cr);
+        cairo_translate(cr, 640 - 60, 200 - 60);
+        Lamp(cr, 120, 120, true);
+        cairo_restore(cr);
         cairo_pattern_t* v = cairo_pattern_create_radial(w / 2.0, h * 0.3, h * 0.1, w / 2.0, h / 2.0, w * 0.7);
         cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
         cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.6);
@@ -1329,13 +1566,17 @@ void WriteSampleGame()
         cairo_paint(cr);
         cairo_pattern_destroy(v);
     });
-    WriteScene("Lighthouse", {Art("NAV_BACK", 1280, 60, 640, 770,
-                                  [](cairo_t* cr, int w, int h) {
-                                      cairo_rectangle(cr, 0, 0, w, h);
-                                      FillVertical(cr, 0, h, Hex(0x1A1A20), Hex(0x08080C));
-                                      DirectionArrow(cr, 64, h, M_PI / 2);
-                                  }),
+    WriteScene("Lighthouse", {BackPlaque(),
                               Art("LAMP", 120, 120, 640, 200, [](cairo_t* cr, int w, int h) { Lamp(cr, w, h, false); }),
+                              Art("TO_GALLERY", 120, 90, 240, 180, [](cairo_t* cr, int w, int h) {
+                                  // The top of the stair, an opening lit by the sky.
+                                  RoundedRect(cr, 10, 6, w - 20, h - 12, 30);
+                                  FillVertical(cr, 0, h, Hex(0x6A5A8A), Hex(0x2A2F60), true);
+                                  SetColor(cr, Hex(0x2A2420));
+                                  cairo_set_line_width(cr, 6);
+                                  cairo_stroke(cr);
+                                  DirectionArrow(cr, w, h, -M_PI / 2);
+                              }),
                               Art("TO_SHELF", 200, 150, 950, 470, [](cairo_t* cr, int w, int h) {
                                   cairo_rectangle(cr, 6, 0, w - 12, h);
                                   FillVertical(cr, 0, h, Hex(0x4A3020), Hex(0x2A1A10));
@@ -1361,12 +1602,14 @@ void WriteSampleGame()
         return Art(name, w, h, x, y, [draw](cairo_t* cr, int pw, int ph) { draw(cr, pw, ph); });
     };
     WriteScene("Lighthouse_Shelf",
-               {thing("ANCHOR", 60, 80, 150, 200, Anchor), thing("BOTTLE", 34, 80, 300, 430, Bottle),
-                thing("COMPASS", 54, 54, 520, 440, Compass),
-                thing("CANDLE", 24, 64, 700, 208, [](cairo_t* cr, int w, int h) { Candle(cr, w, h); }),
-                thing("FEATHER", 70, 24, 850, 458, Feather), thing("HOOK", 30, 44, 420, 150, Hook),
-                thing("KETTLE", 76, 64, 620, 438, Kettle), thing("ROPE", 90, 36, 220, 582, Rope)});
+               {thing("ANCHOR", 80, 100, 150, 185, Anchor), thing("BOTTLE", 40, 90, 300, 425, Bottle),
+                thing("COMPASS", 60, 60, 520, 438, Compass),
+                thing("CANDLE", 30, 80, 700, 200, [](cairo_t* cr, int w, int h) { Candle(cr, w, h); }),
+                thing("FEATHER", 100, 34, 850, 452, Feather), thing("HOOK", 44, 64, 420, 140, Hook),
+                thing("KETTLE", 84, 70, 620, 433, Kettle), thing("ROPE", 100, 44, 220, 578, Rope)});
     WriteJigsawScene("Lighthouse_Shelf_puzzle", JigsawPicture);
+
+    WritePierAndGallery();
 
     WriteText("Data/Scripts/all.xml", R"(<?xml version="1.0"?>
 <scripts>
@@ -1376,6 +1619,11 @@ void WriteSampleGame()
   <script name="Cabin_Desk"/>
   <script name="Lighthouse"/>
   <script name="Lighthouse_Shelf"/>
+  <script name="Pier"/>
+  <script name="Pier_Boat"/>
+  <script name="Gallery"/>
+  <script name="Gallery_Spyglass"/>
+  <script name="Cove"/>
 </scripts>
 )");
     WriteText("Data/Scripts/main.xml", R"(<?xml version="1.0"?>
@@ -1383,6 +1631,7 @@ void WriteSampleGame()
   <item name="INIT"/>
   <item name="KEY"/>
   <item name="COMPASS"/>
+  <item name="MATCHES"/>
 </items>
 )");
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
@@ -1390,8 +1639,10 @@ void WriteSampleGame()
   <item name="INIT" script="OUTDOOR"/>
   <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
   <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
-  <item name="SHELL"><action name="CLICK" script="TIP=SHORE_SHELL HIDE=SHELL"/></item>
+  <item name="SHELL"><action name="CLICK" script="DIALOG=SHORE_SHELL HIDE=SHELL"/></item>
   <item name="KEY_SAND"><action name="CLICK" script="HIDE=KEY_SAND ADD=KEY"/></item>
+  <item name="TO_PIER" script="CURSOR=hand"><action name="CLICK" script="NAV=PIER"/></item>
+  <item name="TO_COVE" script="CURSOR=right"><action name="CLICK" script="NAV=COVE"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
@@ -1404,21 +1655,58 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Cabin_Desk.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=CABIN"/>
-  <item name="BOX"><action name="CLICK" script="TIP=CABIN_DESK_BOX"/></item>
+  <item name="BOX"><action name="CLICK" script="IFHAVE=KEY SET=DESK_OPEN IFCLEAR=DESK_OPEN DIALOG=CABIN_DESK_BOX IFSET=DESK_OPEN REMOVE=KEY IFSET=DESK_OPEN HIDE=BOX IFSET=DESK_OPEN ADD=MATCHES"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR"/>
+  <item name="INIT" script="INDOOR"/>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
-  <item name="LAMP"><action name="CLICK" script="TIP=LIGHTHOUSE_LAMP"/></item>
+  <item name="LAMP"><action name="CLICK" script="IFHAVE=MATCHES SET=LIGHT_ON IFCLEAR=LIGHT_ON DIALOG=LIGHTHOUSE_LAMP IFSET=LIGHT_ON REMOVE=MATCHES IFSET=LIGHT_ON HIDE=LAMP IFSET=LIGHT_ON ACH=0 IFSET=LIGHT_ON DIALOG=LIGHTHOUSE_LIT"/></item>
   <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>
+  <item name="TO_GALLERY" script="CURSOR=up"><action name="CLICK" script="NAV=GALLERY"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Pier.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="OUTDOOR"/>
+  <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
+  <item name="TO_BOAT" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_BOAT"/></item>
+  <item name="CRATE"><action name="CLICK" script="DIALOG=PIER_CRATE"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Pier_Boat.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="PARENT=PIER"/>
+  <item name="NET"><action name="CLICK" script="DIALOG=PIER_BOAT_NET"/></item>
+  <item name="COINS"><action name="CLICK" script="HIDE=COINS ADD=COIN5"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Cove.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="OUTDOOR"/>
+  <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
+  <item name="WRECK"><action name="CLICK" script="DIALOG=COVE_WRECK"/></item>
+  <item name="STARFISH"><action name="CLICK" script="HIDE=STARFISH ADD=COIN3 DIALOG=COVE_STARFISH"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Gallery.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="OUTDOOR"/>
+  <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
+  <item name="TO_SPYGLASS" script="CURSOR=magnify"><action name="CLICK" script="NAV=GALLERY_SPYGLASS"/></item>
+</items>
+)");
+    WriteText("Data/Scripts/Gallery_Spyglass.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="PARENT=GALLERY"/>
+  <item name="SHIP"><action name="CLICK" script="ACH=2 DIALOG=GALLERY_SHIP"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=LIGHTHOUSE HOSCENE=COMPASS">
-    <action name="ALLFOUND" script="TIP=LIGHTHOUSE_SHELF_DONE"/>
+    <action name="ALLFOUND" script="ACH=1 DIALOG=LIGHTHOUSE_SHELF_DONE"/>
   </item>
 </items>
 )");

@@ -170,7 +170,7 @@ inline void Hook(cairo_t* cr, int w, int h)
     cairo_arc(cr, w * 0.4, h * 0.6, w * 0.2, 0, M_PI);
     cairo_line_to(cr, w * 0.12, h * 0.45);
     SetColor(cr, Hex(0x9AA4B0));
-    cairo_set_line_width(cr, 3.5);
+    cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
 }
 
@@ -307,6 +307,122 @@ inline void Lamp(cairo_t* cr, int w, int h, bool lit)
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }
+}
+
+// A box of matches with two matches lying across it.
+inline void Matches(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 4, h * 0.3, w - 8, h * 0.6, 3);
+    FillVertical(cr, h * 0.3, h * 0.9, Hex(0xD84A30), Hex(0x8A2A18), true);
+    Outline(cr, 1.5, {0.25, 0.08, 0.04});
+    cairo_rectangle(cr, 10, h * 0.45, w - 20, h * 0.2);
+    SetColor(cr, Hex(0xF2E2B0));
+    cairo_fill(cr);
+    for (int i = 0; i < 2; ++i) {
+        const double y = h * (0.12 + 0.12 * i);
+        cairo_move_to(cr, 8 + 6 * i, y + 6);
+        cairo_line_to(cr, w - 14 + 4 * i, y);
+        SetColor(cr, Hex(0xE8C890));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_arc(cr, w - 12 + 4 * i, y, 3.5, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x8A1A10));
+        cairo_fill(cr);
+    }
+}
+
+// A wooden signpost with a painted board.
+inline void Signpost(cairo_t* cr, int w, int h, const char* text)
+{
+    cairo_rectangle(cr, w / 2.0 - 5, h * 0.3, 10, h * 0.7 - 2);
+    FillVertical(cr, 0, h, Hex(0x6A4A2A), Hex(0x3A2614));
+    cairo_move_to(cr, 4, 8);
+    cairo_line_to(cr, w - 22, 8);
+    cairo_line_to(cr, w - 4, 26);
+    cairo_line_to(cr, w - 22, 44);
+    cairo_line_to(cr, 4, 44);
+    cairo_close_path(cr);
+    FillVertical(cr, 8, 44, Hex(0xB08858), Hex(0x7A5A34), true);
+    Outline(cr, 2);
+    SelectFont(cr, Face::Serif, 18, true);
+    Label(cr, text, (w - 18) / 2.0, 26, Hex(0x2A1A0A), 0);
+}
+
+// A rowing boat lying at the pier, seen from the side.
+inline void RowingBoat(cairo_t* cr, int w, int h)
+{
+    cairo_move_to(cr, 4, h * 0.35);
+    cairo_line_to(cr, w - 4, h * 0.3);
+    cairo_curve_to(cr, w * 0.85, h * 0.95, w * 0.2, h * 0.95, 4, h * 0.35);
+    FillVertical(cr, h * 0.3, h, Hex(0x3A6A8A), Hex(0x1A3448), true);
+    Outline(cr, 2.5);
+    cairo_move_to(cr, 8, h * 0.42);
+    cairo_line_to(cr, w - 8, h * 0.37);
+    SetColor(cr, Hex(0xE8E0D0));
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, w * 0.3, h * 0.05);
+    cairo_line_to(cr, w * 0.55, h * 0.55);
+    SetColor(cr, Hex(0x8A6A40));
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+}
+
+// A slatted fish crate.
+inline void Crate(cairo_t* cr, int w, int h)
+{
+    cairo_rectangle(cr, 3, 3, w - 6, h - 6);
+    FillVertical(cr, 0, h, Hex(0xB89868), Hex(0x6A4E30), true);
+    Outline(cr, 2);
+    for (int i = 1; i < 4; ++i) {
+        cairo_move_to(cr, 3, h * i / 4.0);
+        cairo_line_to(cr, w - 3, h * i / 4.0);
+    }
+    Outline(cr, 1.5, {0.3, 0.2, 0.1});
+}
+
+// A brass spyglass on its stand.
+inline void Spyglass(cairo_t* cr, int w, int h)
+{
+    cairo_move_to(cr, w * 0.45, h * 0.45);
+    cairo_line_to(cr, w * 0.35, h - 2);
+    cairo_move_to(cr, w * 0.45, h * 0.45);
+    cairo_line_to(cr, w * 0.55, h - 2);
+    SetColor(cr, Hex(0x2A2A30));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, w / 2.0, h * 0.4);
+    cairo_rotate(cr, -0.2);
+    cairo_rectangle(cr, -w * 0.45, -9, w * 0.5, 18);
+    cairo_rectangle(cr, w * 0.05, -7, w * 0.4, 14);
+    cairo_restore(cr);
+    FillVertical(cr, h * 0.2, h * 0.6, Hex(0xF2D27A), Hex(0x8A6420), true);
+    Outline(cr, 1.5, {0.3, 0.2, 0.05});
+}
+
+// A two-masted ship far out at dusk, its lantern lit.
+inline void Ship(cairo_t* cr, int w, int h)
+{
+    cairo_move_to(cr, w * 0.1, h * 0.7);
+    cairo_line_to(cr, w * 0.9, h * 0.7);
+    cairo_line_to(cr, w * 0.78, h * 0.9);
+    cairo_line_to(cr, w * 0.2, h * 0.9);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0x1A1410));
+    cairo_fill(cr);
+    for (double x : {0.38, 0.62}) {
+        cairo_rectangle(cr, w * x - 2, h * 0.1, 4, h * 0.6);
+        SetColor(cr, Hex(0x1A1410));
+        cairo_fill(cr);
+        cairo_move_to(cr, w * x + 3, h * 0.15);
+        cairo_line_to(cr, w * x + 3, h * 0.62);
+        cairo_line_to(cr, w * x + w * 0.18, h * 0.58);
+        cairo_close_path(cr);
+        SetColor(cr, Hex(0xD8CCB0));
+        cairo_fill(cr);
+    }
+    Glow(cr, w * 0.85, h * 0.62, 14, Hex(0xFFD060), 0.9);
 }
 
 } // namespace SampleArt

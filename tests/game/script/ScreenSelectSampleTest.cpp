@@ -46,9 +46,11 @@ TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->ItemsScene, nullptr);
     EXPECT_TRUE(screen->ItemsScene->loaded);
-    ASSERT_EQ(screen->Screens.size(), 5u);
-    const char* const names[] = {"SHORE", "CABIN", "CABIN_DESK", "LIGHTHOUSE", "LIGHTHOUSE_SHELF"};
-    for (size_t i = 0; i < 5; ++i) {
+    const char* const names[] = {"SHORE",    "CABIN",     "CABIN_DESK", "LIGHTHOUSE",       "LIGHTHOUSE_SHELF",
+                                 "PIER",     "PIER_BOAT", "GALLERY",    "GALLERY_SPYGLASS", "COVE"};
+    const size_t count = sizeof(names) / sizeof(names[0]);
+    ASSERT_EQ(screen->Screens.size(), count);
+    for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(screen->Screens[i].Name, names[i]);
         ASSERT_NE(screen->Screens[i].Scene, nullptr);

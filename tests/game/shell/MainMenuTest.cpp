@@ -136,11 +136,11 @@ TEST(MessageBox, AnswersByTheButtonReleasedOn)
         data.Enter();
         ASSERT_EQ(app.mWidth, 1280);
         app.mScript = {
-            [&](BigMessage* box) { box->MouseMove(c.pressX, 440); },
-            [&](BigMessage* box) { box->MouseDown(c.pressX, 440, 1); },
+            [&](BigMessage* box) { box->MouseMove(c.pressX, 520); },
+            [&](BigMessage* box) { box->MouseDown(c.pressX, 520, 1); },
             [&](BigMessage* box) {
-                box->MouseMove(c.releaseX, 440);
-                box->MouseUp(c.releaseX, 440, 1);
+                box->MouseMove(c.releaseX, 520);
+                box->MouseUp(c.releaseX, 520, 1);
             },
         };
         EXPECT_EQ(DoMessageBox("text", "header", c.twoButtons), c.expected);
