@@ -23,15 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Names the other data tools write (the help window's "extra" scene and strategy guide pages,
-// the music and sound effects). Until those tools land, their names are listed but not
-// required; set this to true once data/ has their output.
-constexpr bool kOtherToolsLanded = false;
-
-bool LeftToOtherTools(const std::string& kind, const std::string& name)
-{
-    return kind == "sound" || name == "extra" || name.rfind("extra:", 0) == 0 || name.rfind("Data/SG/", 0) == 0;
-}
 
 // Objects a screen finds only when the art offers them: the main menu's videos and its
 // width-specific backdrops (the sample menu draws one backdrop picture for both widths).
@@ -109,14 +100,10 @@ std::set<std::string> SceneObjects(const fs::path& root, const std::string& scen
 }
 
 struct Missing {
-    std::set<std::string> required, otherTools;
+    std::set<std::string> required;
     void Add(const std::string& kind, const std::string& name, const std::string& where)
     {
-        std::string line = kind + " " + name + " (asked for in " + where + ")";
-        if (!kOtherToolsLanded && LeftToOtherTools(kind, name))
-            otherTools.insert(line);
-        else
-            required.insert(line);
+        required.insert(kind + " " + name + " (asked for in " + where + ")");
     }
 };
 
@@ -190,7 +177,7 @@ TEST(SampleData, HasEveryNameTheScreensAskFor)
         // The sound player loads "Sounds/<name>" in any of its formats.
         for (const std::string& sound : Matches(source.text, soundPattern)) {
             bool found = false;
-            for (const char* extension : {".ogg", ".wav", ".mp3"})
+            for (const char* extension : {".ogg", ".wav", ".mp3", ".au"})
                 found = found || files.count(Lower("Sounds/" + sound + extension));
             if (!found)
                 missing.Add("sound", sound, where);
@@ -206,12 +193,6 @@ TEST(SampleData, HasEveryNameTheScreensAskFor)
     for (const std::string& line : missing.required)
         report += "  " + line + "\n";
     EXPECT_TRUE(missing.required.empty()) << "missing from data/:\n" << report;
-    if (!missing.otherTools.empty()) {
-        std::string later;
-        for (const std::string& line : missing.otherTools)
-            later += "  " + line + "\n";
-        std::printf("left to the other data tools, not required yet:\n%s", later.c_str());
-    }
 }
 
 // data/ is what the regeneration step writes now: byte for byte, no file more or less.
