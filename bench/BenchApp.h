@@ -9,6 +9,7 @@
 #include "platform/Window.h"
 #include "widgets/AppServices.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>

@@ -19,6 +19,8 @@
 
 #include <pixman.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
