@@ -120,6 +120,17 @@ protected:
         ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
     }
 
+    // Texture times diffuse in colour and alpha, as the renderer draws images.
+    void ModulateTextureByDiffuse()
+    {
+        mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        mDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        mDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    }
+
     void Blend(uint32_t src, uint32_t dest)
     {
         mDevice->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
@@ -370,13 +381,7 @@ TEST_F(Direct3DRasterTest, UnscaledLinearDrawsMatchTheFilter)
     mDevice->SetTexture(0, t);
     mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
     mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFG_LINEAR);
-    // Texture times diffuse in colour and alpha, as the renderer draws images.
-    mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    mDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    mDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    ModulateTextureByDiffuse();
     auto texel = [&](int x, int y, bool wrap) {
         x = wrap ? (x % w + w) % w : std::min(std::max(x, 0), w - 1);
         y = wrap ? (y % h + h) % h : std::min(std::max(y, 0), h - 1);
@@ -440,12 +445,7 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
         mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
         mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFG_LINEAR);
         mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
-        mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        mDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        mDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        ModulateTextureByDiffuse();
         Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
         D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], 0xFFFFFFFFu, 0, 0), V(c.x[1], c.y[1], 0xFFFFFFFFu, 0, c.v1),
                             V(c.x[2], c.y[2], 0xFFFFFFFFu, c.u1, 0), V(c.x[3], c.y[3], 0xFFFFFFFFu, c.u1, c.v1)};
@@ -521,12 +521,7 @@ TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
         mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
         mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFG_POINT);
         mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, c.address);
-        mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        mDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        mDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        ModulateTextureByDiffuse();
         Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
         D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], 0xFFFFFFFFu, 0, 0), V(c.x[1], c.y[1], 0xFFFFFFFFu, 0, c.v1),
                             V(c.x[2], c.y[2], 0xFFFFFFFFu, c.u1, 0), V(c.x[3], c.y[3], 0xFFFFFFFFu, c.u1, c.v1)};
