@@ -39,8 +39,11 @@ protected:
             mDevice->Release();
         if (mTarget)
             mTarget->Release();
-        mD3D->Release();
-        mDD->Release();
+        // A set-up that failed (no display without ORVO_HEADLESS) leaves these unset.
+        if (mD3D)
+            mD3D->Release();
+        if (mDD)
+            mDD->Release();
         Direct3DResetConfig();
         DirectDrawResetConfig();
     }
