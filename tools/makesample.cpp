@@ -1362,7 +1362,7 @@ void WritePierAndGallery()
                                      cairo_set_line_width(cr, 2);
                                      cairo_stroke(cr);
                                  }),
-                             Art("COINS", 60, 40, 350, 320, [](cairo_t* cr, int w, int h) {
+                             Art("COINS", 60, 40, 350, 320, [](cairo_t* cr, int, int h) {
                                  for (int i = 0; i < 3; ++i) {
                                      cairo_arc(cr, 16 + 14 * i, h / 2.0 + (i % 2) * 6, 12, 0, 2 * M_PI);
                                      FillVertical(cr, 0, h, Hex(0xFFE080), Hex(0xB08020), true);
@@ -1399,7 +1399,7 @@ void WritePierAndGallery()
         Rocks(cr, w * 0.3, w * 0.7, h * 0.95, 36, 91);
     });
     WriteScene("Cove", {BackPlaque(),
-                        Art("WRECK", 220, 90, 600, 600, [](cairo_t* cr, int w, int h) {
+                        Art("WRECK", 220, 90, 600, 600, [](cairo_t* cr, int, int h) {
                             for (int i = 0; i < 5; ++i) {
                                 cairo_move_to(cr, 20 + i * 45, h - 4);
                                 cairo_curve_to(cr, 10 + i * 45, h * 0.4, 30 + i * 45, h * 0.2, 14 + i * 45, 4);

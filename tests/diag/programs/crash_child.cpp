@@ -29,10 +29,16 @@ __attribute__((noinline, no_sanitize("undefined"))) int DivideByZero(volatile in
     return 100 / divisor;
 }
 
+// The stop condition never holds (depth only grows), but the compiler cannot know it, so the
+// recursion really runs the stack out instead of being flagged or folded away.
+volatile int gRecursionLimit = -1;
+
 __attribute__((noinline)) int RecurseForever(int depth)
 {
     volatile char room[512];
     room[depth % 512] = static_cast<char>(depth);
+    if (depth == gRecursionLimit)
+        return 0;
     return RecurseForever(depth + 1) + room[(depth + 1) % 512];
 }
 

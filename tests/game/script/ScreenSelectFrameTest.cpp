@@ -344,8 +344,9 @@ TEST(ScreenSelectFrame, DamagedScenesShowOnlyWithTheDeveloperStatistics)
             if (d.text.find("Damaged scene:") == 0)
                 line = &d;
         ASSERT_EQ(line != nullptr, statistics);
-        if (line)
+        if (line) {
             EXPECT_NE(line->text.find("Data/BROKEN/BROKEN.scr"), std::string::npos) << line->text;
+        }
         Orvo::ClearDamagedSceneReports();
     }
 }

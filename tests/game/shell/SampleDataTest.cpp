@@ -10,7 +10,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+// GCC 12 warns inside its own <regex> at low optimisation (a false "maybe uninitialized").
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <set>
 #include <string>
 #include <vector>
