@@ -1,4 +1,5 @@
 #include "platform/BassLibrary.h"
+#include "platform/Platform.h"
 
 #include "platform/AudioDecoder.h"
 #include "platform/AudioMixer.h"
@@ -71,8 +72,7 @@ BassState& State()
 BassConfig EnvironmentConfig()
 {
     BassConfig config;
-    const char* headless = std::getenv("ORVO_HEADLESS");
-    config.headless = headless && std::strcmp(headless, "0") != 0;
+    config.headless = Orvo::Platform::HeadlessRequested();
     return config;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/CrashWindow.h"
+#include "platform/Platform.h"
 
 #include "platform/Cp1252.h"
 #include "platform/SdlKeys.h"
@@ -12,12 +13,6 @@
 namespace Orvo::Platform {
 
 namespace {
-
-bool HeadlessWanted()
-{
-    const char* env = std::getenv("ORVO_HEADLESS");
-    return env && env[0] && std::strcmp(env, "0") != 0;
-}
 
 class SdlCrashWindow : public CrashWindow {
 public:
@@ -158,7 +153,7 @@ private:
 
 std::unique_ptr<CrashWindow> OpenCrashWindow(const std::string& title, int x, int y, int width, int height)
 {
-    if (HeadlessWanted())
+    if (Orvo::Platform::HeadlessRequested())
         return nullptr;
     // Counted by SDL: the game's own use of the video system is not disturbed.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)

@@ -70,8 +70,7 @@ DirectDrawConfig ConfigFromEnvironment()
 {
     DirectDrawConfig config;
     config.identifier = DefaultIdentifier();
-    const char* headless = std::getenv("ORVO_HEADLESS");
-    config.headless = headless && std::strcmp(headless, "1") == 0;
+    config.headless = Orvo::Platform::HeadlessRequested();
     if (const char* format = std::getenv("ORVO_DESKTOP_FORMAT")) {
         std::string f = format;
         if (f == "565")

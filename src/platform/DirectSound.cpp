@@ -1,4 +1,5 @@
 #include "platform/DirectSound.h"
+#include "platform/Platform.h"
 
 #include "platform/AudioMixer.h"
 
@@ -48,8 +49,7 @@ GlobalState& State()
 DirectSoundConfig EnvironmentConfig()
 {
     DirectSoundConfig config;
-    const char* headless = std::getenv("ORVO_HEADLESS");
-    config.headless = headless && std::strcmp(headless, "0") != 0;
+    config.headless = Orvo::Platform::HeadlessRequested();
     return config;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/FModLibrary.h"
+#include "platform/Platform.h"
 
 #include "platform/AudioDecoder.h"
 #include "platform/AudioMixer.h"
@@ -72,8 +73,7 @@ FModState& State()
 FModConfig EnvironmentConfig()
 {
     FModConfig config;
-    const char* headless = std::getenv("ORVO_HEADLESS");
-    config.headless = headless && std::strcmp(headless, "0") != 0;
+    config.headless = Orvo::Platform::HeadlessRequested();
     return config;
 }
 

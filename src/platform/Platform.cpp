@@ -71,8 +71,7 @@ bool Startup(BackendKind kind)
     }
     s.displayError.clear();
     if (kind == BackendKind::Auto) {
-        const char* env = std::getenv("ORVO_HEADLESS");
-        kind = (env && *env && std::strcmp(env, "0") != 0) ? BackendKind::Headless : BackendKind::Sdl;
+        kind = HeadlessRequested() ? BackendKind::Headless : BackendKind::Sdl;
         if (kind == BackendKind::Sdl) {
             std::unique_ptr<Backend> sdl = MakeSdlBackend();
             if (sdl->Start()) {
@@ -120,6 +119,12 @@ void Shutdown()
 }
 
 bool IsHeadless() { return Detail::GetBackend().IsHeadless(); }
+
+bool HeadlessRequested()
+{
+    const char* env = std::getenv("ORVO_HEADLESS");
+    return env && *env && std::strcmp(env, "0") != 0;
+}
 
 std::string NoDisplayReason()
 {

@@ -20,6 +20,9 @@ bool Startup(BackendKind kind = BackendKind::Auto);
 // later Startup begins afresh.
 void Shutdown();
 bool IsHeadless();
+// Whether the environment asks for the headless back end: ORVO_HEADLESS set, not empty, not "0".
+// Every stand-in reads its headless default through this, so they all agree.
+bool HeadlessRequested();
 // The screen the headless back end reports, 1920 x 1080 until set; kept across restarts.
 void SetHeadlessDesktopSize(int width, int height);
 // Why there is no display to run on, "" when there is one (or headless running was asked for).
