@@ -2,6 +2,8 @@
 // replayed from it, the profiler behind its debug key, and the crash catcher's use of its demo.
 #include "diag/AppDiagnostics.h"
 
+#include "LoopbackServer.h"
+
 #include "support/TestSupport.h"
 #include "app/AppProfiler.h"
 #include "app/AppWidgetTree.h"
@@ -17,12 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -37,81 +33,6 @@
 using namespace Orvo;
 
 namespace {
-
-// Answers one connection on 127.0.0.1 with a fixed response once the request's headers are in.
-class OneShotServer {
-public:
-    explicit OneShotServer(std::string response) : mResponse(std::move(response))
-    {
-        mListen = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(mListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(mListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(mListen, 1);
-        socklen_t len = sizeof addr;
-        ::getsockname(mListen, reinterpret_cast<sockaddr*>(&addr), &len);
-        mPort = ntohs(addr.sin_port);
-        mThread = std::thread([this] { Serve(); });
-    }
-    ~OneShotServer()
-    {
-        mStop = true;
-        mThread.join();
-        ::close(mListen);
-    }
-
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
-    std::string Request()
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mRequest;
-    }
-
-private:
-    // Gives up after a few seconds, so a client that never comes cannot hang the test.
-    bool WaitReadable(int fd)
-    {
-        for (int i = 0; i < 1000 && !mStop; ++i) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0)
-                return true;
-        }
-        return false;
-    }
-    void Serve()
-    {
-        if (!WaitReadable(mListen))
-            return;
-        int fd = ::accept(mListen, nullptr, nullptr);
-        if (fd < 0)
-            return;
-        std::string got;
-        while (got.find("\r\n\r\n") == std::string::npos && WaitReadable(fd)) {
-            char buf[512];
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                break;
-            got.append(buf, size_t(n));
-        }
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mRequest = got;
-        }
-        ::send(fd, mResponse.data(), mResponse.size(), MSG_NOSIGNAL);
-        ::close(fd);
-    }
-
-    std::string mResponse;
-    int mListen = -1;
-    int mPort = 0;
-    std::thread mThread;
-    std::atomic<bool> mStop{false};
-    std::mutex mLock;
-    std::string mRequest;
-};
 
 class GameTree : public AppWidgetTree {
 public:
@@ -271,7 +192,7 @@ TEST_F(AppDiagnostics, TransferResultsRecordedWithADemoReplayWithoutTheServer)
 
         std::string url;
         {
-            OneShotServer server(c.response);
+            OrvoTest::TestServer server(OrvoTest::TestServer::Script{{c.response}});
             url = server.Url("/news.txt");
             run("record", url, dir.File("record.log"));
             EXPECT_EQ(server.Request().rfind("GET /news.txt HTTP/1.0\r\n", 0), 0u) << server.Request();
