@@ -12,7 +12,8 @@ tools="$1"
 out="$2"
 mkdir -p "$out"
 ran=0
-for tool in makesample makeextras makeaudio; do
+# makesample first: the room tools add their texts and scripts to the files it writes.
+for tool in makesample makeextras makeaudio makevideo makeworkshop makestudy makegarden; do
   [ -x "$tools/$tool" ] || continue
   log="$("$tools/$tool" "$out")"
   ran=1

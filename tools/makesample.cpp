@@ -22,6 +22,7 @@
 #include "sampleart/Paint.h"
 #include "sampleart/Objects.h"
 #include "sampleart/Pictures.h"
+#include "sampleart/Writer.h"
 
 namespace fs = std::filesystem;
 using Orvo::ImageLib::Image;
@@ -29,85 +30,6 @@ using namespace SampleArt;
 
 namespace {
 
-fs::path gRoot;
-bool gOk = true;
-
-uint32_t Argb(int a, int r, int g, int b)
-{
-    auto c = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-    return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
-}
-
-void WriteText(const std::string& relative, const std::string& text)
-{
-    fs::path path = gRoot / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out)
-        gOk = false;
-}
-
-// A picture of w x h whose pixels come from paint(x, y).
-void WritePicture(const std::string& relative, int w, int h, const std::function<uint32_t(int, int)>& paint)
-{
-    std::unique_ptr<Image> image(Orvo::ImageLib::AllocImage(w, h));
-    if (!image) {
-        gOk = false;
-        return;
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image->mBits[y * w + x] = paint(x, y);
-    fs::path path = gRoot / relative;
-    fs::create_directories(path.parent_path());
-    if (!Orvo::ImageLib::WritePNGImage(path.string(), image.get())) {
-        std::fprintf(stderr, "makesample: cannot write %s\n", path.string().c_str());
-        gOk = false;
-    }
-}
-
-// Stores a cairo surface as PNG: the surface's premultiplied pixels back to straight alpha.
-bool StoreSurface(const std::string& relative, cairo_surface_t* surface)
-{
-    cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::unique_ptr<Image> image(Orvo::ImageLib::AllocImage(w, h));
-    if (!image || !data)
-        return false;
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = row[x];
-            const uint32_t a = p >> 24;
-            auto channel = [&](int shift) { return a ? std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a) : 0; };
-            image->mBits[y * w + x] = a ? a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0) : 0;
-        }
-    }
-    fs::path path = gRoot / relative;
-    fs::create_directories(path.parent_path());
-    if (!Orvo::ImageLib::WritePNGImage(path.string(), image.get())) {
-        std::fprintf(stderr, "makesample: cannot write %s\n", path.string().c_str());
-        return false;
-    }
-    return true;
-}
-
-using Drawing = std::function<void(cairo_t*, int w, int h)>;
-
-// A picture of w x h drawn with cairo.
-void WriteDrawing(const std::string& relative, int w, int h, const Drawing& draw)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    draw(cr, w, h);
-    cairo_destroy(cr);
-    if (!StoreSurface(relative, surface))
-        gOk = false;
-    cairo_surface_destroy(surface);
-}
 
 // Dusk sky over a still lake with a low sun: the title picture, in tone steps by `shade`.
 uint32_t Splash(int x, int y, int w, int h, int shade)
@@ -389,134 +311,6 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
 </variables>
 )";
 
-// A rounded-looking button face: a border and a vertical shade.
-uint32_t ButtonFace(int x, int y, int w, int h, int r, int g, int b)
-{
-    bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
-    if ((x < 3 || x >= w - 3) && (y < 3 || y >= h - 3))
-        return 0;
-    int shade = 40 - 60 * y / h;
-    return edge ? Argb(255, 230, 210, 150) : Argb(255, r + shade, g + shade, b + shade);
-}
-
-// One object of a generated scene: a shape of its own atlas rectangle placed at (x, y).
-enum class Shape { Box, Round, Ring, Frame };
-
-struct Piece {
-    const char* name;
-    int w, h;
-    int x, y;
-    int r, g, b;
-    Shape shape = Shape::Box;
-    // Drawn with cairo in its own rectangle when set; otherwise the shape above.
-    Drawing art = nullptr;
-};
-
-// A piece drawn by `art`.
-Piece Art(const char* name, int w, int h, int x, int y, Drawing art)
-{
-    Piece p{name, w, h, x, y, 0, 0, 0};
-    p.art = std::move(art);
-    return p;
-}
-
-// A button face with its label drawn in.
-Drawing ButtonArt(Rgb base, std::string label, bool lit, bool pressed, double fontSize = 0)
-{
-    return [=](cairo_t* cr, int w, int h) { Button(cr, w, h, base, label, lit, pressed, fontSize); };
-}
-
-uint32_t PiecePixel(const Piece& p, int x, int y)
-{
-    const float cx = (p.w - 1) / 2.0f, cy = (p.h - 1) / 2.0f;
-    const float dx = (x - cx) / (p.w / 2.0f), dy = (y - cy) / (p.h / 2.0f);
-    const float d = std::sqrt(dx * dx + dy * dy);
-    switch (p.shape) {
-    case Shape::Round:
-        return d <= 1 ? Argb(255, p.r, p.g, p.b) : 0;
-    case Shape::Ring:
-        return d <= 1 && d >= 0.8f ? Argb(255, p.r, p.g, p.b) : 0;
-    case Shape::Frame: {
-        const bool edge = x < 6 || y < 6 || x >= p.w - 6 || y >= p.h - 6;
-        return edge ? Argb(255, p.r, p.g, p.b) : 0;
-    }
-    case Shape::Box:
-    default:
-        return ButtonFace(x, y, p.w, p.h, p.r, p.g, p.b);
-    }
-}
-
-std::vector<std::string> gScenes;
-
-// Writes a scene's description and atlas: every piece gets its own rectangle; pieces of one
-// name share it. Rows wrap at 2048 pixels so that no atlas grows past what a texture holds.
-void WriteScene(const std::string& scene, const std::vector<Piece>& pieces)
-{
-    std::string text = "; written by makesample\n";
-    struct Place {
-        int x, y;
-    };
-    std::vector<Place> places;
-    std::vector<std::string> names;
-    int x = 0, y = 0, rowHeight = 0, width = 1;
-    for (const Piece& p : pieces) {
-        if (x > 0 && x + p.w > 2048) {
-            x = 0;
-            y += rowHeight;
-            rowHeight = 0;
-        }
-        places.push_back({x, y});
-        text += "rect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + p.w) + " " +
-                std::to_string(y + p.h) + "\n";
-        x += p.w;
-        width = std::max(width, x);
-        rowHeight = std::max(rowHeight, p.h);
-    }
-    const int height = std::max(1, y + rowHeight);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (std::find(names.begin(), names.end(), pieces[i].name) != names.end())
-            continue;
-        names.push_back(pieces[i].name);
-        text += std::string("name ") + pieces[i].name + " " + std::to_string(i) + "\n";
-    }
-    for (const Piece& p : pieces)
-        text += std::string("object ") + p.name + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
-                " 0 100 0 0\n";
-    WriteText("Data/" + scene + "/" + scene + ".txt", text);
-
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const Piece& p = pieces[i];
-        cairo_save(cr);
-        cairo_translate(cr, places[i].x, places[i].y);
-        cairo_rectangle(cr, 0, 0, p.w, p.h);
-        cairo_clip(cr);
-        if (p.art) {
-            p.art(cr, p.w, p.h);
-        } else {
-            cairo_surface_flush(surface);
-            unsigned char* data = cairo_image_surface_get_data(surface);
-            const int stride = cairo_image_surface_get_stride(surface);
-            for (int py = 0; py < p.h; ++py) {
-                uint32_t* row = reinterpret_cast<uint32_t*>(data + (places[i].y + py) * stride) + places[i].x;
-                for (int px = 0; px < p.w; ++px) {
-                    const uint32_t c = PiecePixel(p, px, py);
-                    const uint32_t a = c >> 24;
-                    auto pre = [&](int shift) { return (((c >> shift) & 0xFF) * a + 127) / 255; };
-                    row[px] = a << 24 | pre(16) << 16 | pre(8) << 8 | pre(0);
-                }
-            }
-            cairo_surface_mark_dirty(surface);
-        }
-        cairo_restore(cr);
-    }
-    cairo_destroy(cr);
-    if (!StoreSurface("Data/" + scene + "/" + scene + ".png", surface))
-        gOk = false;
-    cairo_surface_destroy(surface);
-    gScenes.push_back(scene);
-}
 
 // The weather layer's and the scene effects' pictures: rain, ripples, splashes, snow, smoke,
 // dust, clouds; the sleep letters, the warp swirl and the potion recipe note. The game asks for
@@ -1276,21 +1070,6 @@ void WriteJigsawScene(const std::string& scene, uint32_t (*picture)(int, int))
     gScenes.push_back(scene);
 }
 
-// A location's way back: a plaque between the HUD's menu panel and its inventory bar, so that
-// neither covers it.
-Piece BackPlaque()
-{
-    return Art("NAV_BACK", 130, 56, 250, 738, [](cairo_t* cr, int w, int h) {
-        RoundedRect(cr, 2, 2, w - 4, h - 4, 12);
-        FillVertical(cr, 0, h, Hex(0x3A2C20), Hex(0x1A120A), true);
-        SetColor(cr, Hex(0xC9A860));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-        DirectionArrow(cr, 44, h, M_PI / 2);
-        SelectFont(cr, Face::Serif, 18, true);
-        Label(cr, "Back", 82, h / 2.0, Hex(0xF1E4C0), 1);
-    });
-}
 
 // The pier below the shore with the keeper's boat, and the lighthouse gallery with its spyglass.
 void WritePierAndGallery()

@@ -1,0 +1,10 @@
+#include "playsolvers/Solver.h"
+
+namespace PlaySolvers {
+
+std::vector<Entry> GardenSolvers()
+{
+    return {};
+}
+
+} // namespace PlaySolvers
