@@ -18,7 +18,9 @@
 #include "app/Paths.h"
 #include "app/Strings.h"
 #include "platform/Clock.h"
+#include "platform/FileVersion.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemSound.h"
 #include "platform/VirtualKeys.h"
 
 namespace Orvo {
@@ -366,9 +368,8 @@ std::string OrvoAppBase::GetCrashReportInfo()
 
 std::string OrvoAppBase::GetFileProductVersion(const std::string& path)
 {
-    // Files on this system carry no version resource.
-    (void)path;
-    return std::string();
+    // A program built here carries its version in an ELF note instead of a version resource.
+    return Platform::ReadFileProductVersion(path);
 }
 
 bool OrvoAppBase::DebugKeyDown(int key)
@@ -378,9 +379,12 @@ bool OrvoAppBase::DebugKeyDown(int key)
     bool alt = mWidgetManager->IsKeyDown(VK_MENU);
     switch (key) {
     case 'R':
-        // No system sound player exists here, so a successful re-read goes unannounced.
-        if (alt && !ReparseModValues())
-            mWidgetManager->ClearKeyStates();
+        if (alt) {
+            if (ReparseModValues())
+                PlaySoundA("c:\\windows\\media\\Windows XP Menu Command.wav", nullptr, SND_ASYNC | SND_FILENAME);
+            else
+                mWidgetManager->ClearKeyStates();
+        }
         return false;
     case VK_F2: {
         const AppProfilerHooks* profiler = GetAppProfilerHooks();

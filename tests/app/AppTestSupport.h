@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ModVal.h"
 #include "app/OrvoAppBase.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -124,6 +125,24 @@ private:
         ((line += " " + std::to_string(static_cast<int>(args))), ...);
         mCalls.push_back(line);
     }
+};
+
+// A memory run holding live-constant site records the way a site's macro lays them out.
+struct SiteMemory {
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> offsets;
+
+    void Add(const std::string& path, int key, int line)
+    {
+        bytes.insert(bytes.end(), 3, 0xEE); // unrelated bytes between records
+        offsets.push_back(bytes.size());
+        bytes.push_back(1);
+        bytes.insert(bytes.end(), sizeof(void*), 0);
+        std::string text = std::string(Orvo::kModValMarker) + path + std::to_string(key) + "," + std::to_string(line);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+    }
+    uint8_t* Site(size_t i) { return bytes.data() + offsets[i]; }
 };
 
 class TestApp : public Orvo::OrvoAppBase {

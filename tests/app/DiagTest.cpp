@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -116,4 +118,19 @@ TEST_F(Diag, F2StartsTheInstalledProfilerAndShowsItsReportWhenStopped)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Main 5 ms");
     EXPECT_EQ(boxes[0].caption, "Perf Results");
+}
+
+// The game program carries the project's version; the build runs this with both named
+// (the app_game_product_version test), a plain test run skips it.
+TEST_F(Diag, ProductVersionOfTheGameProgramAndOfAProgramWithout)
+{
+    const char* program = std::getenv("ORVO_GAME_PROGRAM");
+    const char* version = std::getenv("ORVO_PROJECT_VERSION");
+    if (!program || !version)
+        GTEST_SKIP() << "run through the app_game_product_version test";
+    TestApp app;
+    EXPECT_EQ(app.GetFileProductVersion(program), version);
+    EXPECT_NE(std::string(version), "");
+    // This test program is linked without a version.
+    EXPECT_EQ(app.GetFileProductVersion(std::filesystem::read_symlink("/proc/self/exe").string()), "");
 }

@@ -4,14 +4,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
 #include "AppTestSupport.h"
 #include "support/TestSupport.h"
+#include "app/ModVal.h"
 #include "app/Paths.h"
+#include "platform/AudioMixer.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemSound.h"
 #include "platform/VirtualKeys.h"
 
 namespace fs = std::filesystem;
@@ -375,20 +381,79 @@ TEST_F(DiagTools, ScreenSaverMessageBoxesGoToTheLogAndAnswerOk)
     EXPECT_EQ(ReadAll("ScrError.txt").rfind("No sound card ", 0), 0u);
 }
 
-TEST_F(DiagTools, AltRReReadsLiveConstantsAndClearsKeysWhenNothingChanged)
+TEST_F(DiagTools, AltRReReadsLiveConstantsAndAnnouncesAChangeWithTheMenuSound)
 {
+    // One live constant in a source older than the program, so the first re-read finds no change.
+    OrvoTest::TempDir dir;
+    const std::string source = dir.File("Tuning.cpp");
+    std::ofstream(source) << "int a = M(1);\n";
+    fs::last_write_time(source, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+    AppTest::SiteMemory memory;
+    memory.Add(source, 1, 1);
+    Orvo::ModValReset();
+    Orvo::SetModValMemoryRuns({{memory.bytes.data(), memory.bytes.size()}});
+    EXPECT_EQ(Orvo::ModValGetInt(memory.Site(0), 1), 1);
+
     struct Case {
         std::set<int> modifiers;
+        const char* edit; // written before the key, "" for none
         bool keysCleared;
         size_t boxes;
-    } cases[] = {{{}, false, 0}, {{VK_MENU}, true, 1}};
+        bool sound;
+    } cases[] = {
+        {{}, "", false, 0, false},
+        {{VK_MENU}, "", true, 1, false}, // the no-change warning
+        {{VK_MENU}, "int a = M(2);\n", false, 0, true},
+    };
+    int stamp = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.modifiers.size());
+        SCOPED_TRACE(c.edit);
+        if (*c.edit) {
+            std::ofstream(source) << c.edit;
+            fs::last_write_time(source, fs::file_time_type::clock::now() + std::chrono::hours(++stamp));
+        }
         DiagApp app;
         app.mKeys->mDown = c.modifiers;
         Orvo::Platform::TakeMessageBoxLog();
+        Orvo::Platform::TakeSystemSoundLog();
+        std::vector<int16_t> silence(2 * 2048);
+        AudioMixerMix(silence.data(), 2048); // nothing left over from an earlier case
         EXPECT_FALSE(app.DebugKeyDown('R'));
         EXPECT_EQ(app.mKeys->mKeyClears > 0, c.keysCleared);
-        EXPECT_EQ(Orvo::Platform::TakeMessageBoxLog().size(), c.boxes); // the no-change warning
+        EXPECT_EQ(Orvo::Platform::TakeMessageBoxLog().size(), c.boxes);
+        const auto sounds = Orvo::Platform::TakeSystemSoundLog();
+        EXPECT_EQ(sounds, c.sound ? std::vector<std::string>{"c:\\windows\\media\\Windows XP Menu Command.wav"}
+                                  : std::vector<std::string>{});
+        // The sound is a short click: heard in the first tenth of a second, over after it.
+        const int frames = kAudioMixRate / 10;
+        std::vector<int16_t> first(2 * size_t(frames)), after(2 * size_t(frames));
+        AudioMixerMix(first.data(), frames);
+        AudioMixerMix(after.data(), frames);
+        const auto peak = [](const std::vector<int16_t>& pcm) {
+            int top = 0;
+            for (int16_t v : pcm)
+                top = std::max(top, std::abs(int(v)));
+            return top;
+        };
+        if (c.sound) {
+            EXPECT_GT(peak(first), 4000);
+            EXPECT_LT(peak(first), 16000);
+        } else {
+            EXPECT_EQ(peak(first), 0);
+        }
+        EXPECT_EQ(peak(after), 0);
     }
+    EXPECT_EQ(Orvo::ModValGetInt(memory.Site(0), 1), 2);
+    Orvo::ModValReset();
+}
+
+TEST(SystemSound, OnlyTheSoundsOfThisSystemPlay)
+{
+    Orvo::Platform::TakeSystemSoundLog();
+    EXPECT_TRUE(PlaySoundA("C:\\WINDOWS\\Media\\windows xp menu command.WAV", nullptr, SND_ASYNC | SND_FILENAME));
+    EXPECT_FALSE(PlaySoundA("c:\\windows\\media\\chord.wav", nullptr, SND_ASYNC | SND_FILENAME));
+    EXPECT_FALSE(PlaySoundA(nullptr, nullptr, SND_ASYNC));
+    EXPECT_EQ(Orvo::Platform::TakeSystemSoundLog().size(), 1u);
+    std::vector<int16_t> rest(2 * 8192);
+    AudioMixerMix(rest.data(), 8192);
 }

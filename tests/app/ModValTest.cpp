@@ -105,24 +105,6 @@ TEST_F(ModVal, TrailingNumberPairSplitsOffKeyAndLine)
 
 namespace {
 
-// A memory run holding site records the way a site's macro lays them out.
-struct SiteMemory {
-    std::vector<uint8_t> bytes;
-    std::vector<size_t> offsets;
-
-    void Add(const std::string& path, int key, int line)
-    {
-        bytes.insert(bytes.end(), 3, 0xEE); // unrelated bytes between records
-        offsets.push_back(bytes.size());
-        bytes.push_back(1);
-        bytes.insert(bytes.end(), sizeof(void*), 0);
-        std::string text = std::string(Orvo::kModValMarker) + path + std::to_string(key) + "," + std::to_string(line);
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0);
-    }
-    uint8_t* Site(size_t i) { return bytes.data() + offsets[i]; }
-};
-
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 } // namespace
@@ -147,7 +129,7 @@ TEST_F(ModVal, ReReadHandsEditedLiteralsToTheirSites)
                       "/* M(9)\n  still comment */ const char* c = (M(\"old\"));\n");
     // Older than the program, so the first re-read's baseline covers it.
     fs::last_write_time(source, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
-    SiteMemory memory;
+    AppTest::SiteMemory memory;
     memory.Add(source, 1, 1);
     memory.Add(source, 2, 3);
     memory.Add(source, 3, 5);
@@ -219,7 +201,7 @@ TEST_F(ModVal, ReReadHandsEditedLiteralsToTheirSites)
 
 TEST_F(ModVal, ScanSkipsRecordsWhoseTextRunsOffTheRun)
 {
-    SiteMemory memory;
+    AppTest::SiteMemory memory;
     memory.Add("a.cpp", 1, 10);
     std::vector<uint8_t> cut(memory.bytes.begin(), memory.bytes.end() - 1); // no terminator
     EXPECT_EQ(Orvo::ModValScanRun(cut.data(), cut.size()), 0);

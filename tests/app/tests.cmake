@@ -17,3 +17,11 @@ add_test(NAME app_window_run_dummy COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:a
 set_tests_properties(app_window_run_dummy PROPERTIES ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=dummy" TIMEOUT 60)
 add_test(NAME app_window_run_headless COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
 set_tests_properties(app_window_run_headless PROPERTIES ENVIRONMENT "${app_window_env};ORVO_HEADLESS=1" TIMEOUT 60)
+
+# The built game program carries the project's version where GetFileProductVersion finds it.
+if(TARGET velmora)
+  add_test(NAME app_game_product_version
+    COMMAND test_app --gtest_filter=Diag.ProductVersionOfTheGameProgramAndOfAProgramWithout)
+  set_tests_properties(app_game_product_version PROPERTIES
+    ENVIRONMENT "ORVO_GAME_PROGRAM=$<TARGET_FILE:velmora>;ORVO_PROJECT_VERSION=${PROJECT_VERSION}" TIMEOUT 60)
+endif()
