@@ -105,6 +105,7 @@ void OrvoAppBase::Init()
     WNDCLASSA mainClass;
     mainClass.style = CS_DBLCLKS;
     mainClass.lpfnWndProc = &OrvoAppBase::AppWindowProc;
+    mainClass.hIcon = LoadIconA(nullptr, 101);
     mainClass.lpszClassName = "MainWindow";
     RegisterClassA(&mainClass);
     WNDCLASSA invisClass;

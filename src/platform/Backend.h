@@ -13,6 +13,7 @@ namespace Orvo::Platform::Detail {
 
 struct WindowRecord;
 struct CursorRecord;
+struct IconPicture;
 
 class Backend {
 public:
@@ -33,6 +34,8 @@ public:
     // Moves and sizes the real window; the back end reports the change as WM_MOVE/WM_SIZE.
     virtual void MoveNative(WindowRecord& window, const RECT& wanted) = 0;
     virtual void SetTitleNative(WindowRecord& window) = 0;
+    // Gives the real window its icon; the record keeps what was given.
+    virtual void SetIconNative(WindowRecord& window, const IconPicture* icon);
     virtual void SetCaptureNative(bool captured) = 0;
     virtual void WarpCursor(WindowRecord* window, int clientX, int clientY) = 0;
     virtual void SetCursorNative(CursorRecord* cursor, bool visible) = 0;

@@ -34,6 +34,7 @@ struct WindowRecord {
     bool paintPending = false;
     void* native = nullptr;
     uint32_t nativeId = 0;
+    const IconPicture* icon = nullptr; // what the back end shows as the window's icon
     std::thread::id owner;
     InputTranslator translator;
 
@@ -58,6 +59,7 @@ struct ClassRecord {
     std::string name;
     UINT style = 0;
     WNDPROC proc = nullptr;
+    const IconPicture* icon = nullptr;
 };
 
 struct TimerRecord {

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/DesktopSaver.h"
+#include "platform/IconArt.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformState.h"
 #include "platform/SdlKeys.h"
@@ -144,6 +145,21 @@ void SdlBackend::MoveNative(WindowRecord& w, const RECT& wanted)
 }
 
 void SdlBackend::SetTitleNative(WindowRecord& w) { SDL_SetWindowTitle(Native(w), Utf8FromCp1252(w.title).c_str()); }
+
+void SdlBackend::SetIconNative(WindowRecord& w, const IconPicture* icon)
+{
+    if (!icon || !w.native)
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon->argb.data()), icon->width,
+                                                              icon->height, 32, icon->width * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    // SDL copies the pixels into the window's icon property.
+    SDL_SetWindowIcon(Native(w), surface);
+    SDL_FreeSurface(surface);
+    w.icon = icon;
+}
 
 void SdlBackend::SetCaptureNative(bool captured) { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); }
 

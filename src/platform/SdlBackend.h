@@ -25,6 +25,7 @@ public:
     void SetCaptureNative(bool captured) override;
     void WarpCursor(WindowRecord* window, int clientX, int clientY) override;
     void SetCursorNative(CursorRecord* cursor, bool visible) override;
+    void SetIconNative(WindowRecord& window, const IconPicture* icon) override;
     void DestroyCursorNative(CursorRecord& cursor) override;
 
     void PumpEvents() override;

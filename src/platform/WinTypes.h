@@ -22,6 +22,8 @@ using HWND = HWND__*;
 using HANDLE = void*;
 struct HCURSOR__;
 using HCURSOR = HCURSOR__*;
+struct HICON__;
+using HICON = HICON__*;
 struct HDC__;
 using HDC = HDC__*;
 

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DesktopSaver.h"
+#include "platform/IconArt.h"
 #include "platform/NamedObjects.h"
 #include "platform/PlatformState.h"
 #include "platform/VirtualKeys.h"
@@ -177,6 +178,8 @@ void ResetWindowState()
     s.cursorShowCount = 0;
 }
 
+void Backend::SetIconNative(WindowRecord& window, const IconPicture* icon) { window.icon = icon; }
+
 } // namespace Orvo::Platform::Detail
 
 using namespace Orvo::Platform::Detail;
@@ -219,8 +222,15 @@ bool RegisterClassA(const WNDCLASSA* windowClass)
     const std::string key = Lower(windowClass->lpszClassName);
     if (s.classes.count(key))
         return false;
-    s.classes[key] = {windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc};
+    s.classes[key] = {windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc,
+                      reinterpret_cast<const IconPicture*>(windowClass->hIcon)};
     return true;
+}
+
+HICON LoadIconA(void*, uintptr_t id)
+{
+    // The handle is the drawn picture itself: built-in icons live as long as the process.
+    return reinterpret_cast<HICON>(const_cast<IconPicture*>(IconResource(id)));
 }
 
 bool UnregisterClassA(const char* className)
@@ -262,9 +272,13 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
         w.normalRect = w.rect;
         w.owner = std::this_thread::get_id();
         hwnd = w.Handle();
-        if (width > 0 && height > 0 && !parent && !backend.CreateNative(w)) {
-            s.windows.erase(id);
-            return nullptr;
+        if (width > 0 && height > 0 && !parent) {
+            if (!backend.CreateNative(w)) {
+                s.windows.erase(id);
+                return nullptr;
+            }
+            if (cls->second.icon)
+                backend.SetIconNative(w, cls->second.icon);
         }
     }
     CREATESTRUCTA create;
@@ -922,3 +936,20 @@ bool SetCursorPos(int x, int y)
         s.backend->WarpCursor(over, over ? x - over->rect.left : x, over ? y - over->rect.top : y);
     return true;
 }
+
+namespace Orvo::Platform {
+
+bool GetWindowIcon(HWND hwnd, int& width, int& height, std::vector<uint32_t>& argb)
+{
+    auto& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    const WindowRecord* w = FindWindow(hwnd);
+    if (!w || !w->icon)
+        return false;
+    width = w->icon->width;
+    height = w->icon->height;
+    argb = w->icon->argb;
+    return true;
+}
+
+} // namespace Orvo::Platform

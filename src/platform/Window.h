@@ -8,11 +8,15 @@
 
 #include "platform/WinMessages.h"
 
+#include <cstdint>
+#include <vector>
+
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 struct WNDCLASSA {
     UINT style = 0;
     WNDPROC lpfnWndProc = nullptr;
+    HICON hIcon = nullptr; // shown by the desktop for the class's windows (title bar, task list)
     const char* lpszClassName = nullptr;
 };
 
@@ -29,6 +33,8 @@ struct WINDOWPLACEMENT {
 // Classes: registering a name twice fails; windows look their class up by name (any case).
 bool RegisterClassA(const WNDCLASSA* windowClass);
 bool UnregisterClassA(const char* className);
+// The program's built-in icons: 101 is the game's; null for any other id.
+HICON LoadIconA(void* instance, uintptr_t id);
 
 // Creates a window and sends it WM_CREATE. Window and client rectangles are the same: the
 // desktop's window manager draws any frame outside the client area.
@@ -130,3 +136,10 @@ bool GetLastInputInfo(LASTINPUTINFO* info);
 HWND WindowFromPoint(POINT screenPoint);
 bool GetCursorPos(POINT* point);
 bool SetCursorPos(int x, int y);
+
+namespace Orvo::Platform {
+
+// The icon the desktop was given for the window, ARGB rows top to bottom; false when it has none.
+bool GetWindowIcon(HWND hwnd, int& width, int& height, std::vector<uint32_t>& argb);
+
+} // namespace Orvo::Platform

@@ -84,6 +84,12 @@ TEST_F(Startup, HeadlessRunFromInitToShutdown)
         EXPECT_EQ(app.mDemoFileName, dataFolder + "orvoapp.dmo") << "a relative demo name goes to the data folder";
         ASSERT_NE(app.mHWnd, nullptr);
         EXPECT_NE(app.mInvisHWnd, nullptr);
+        // The desktop shows the game's icon for the main window.
+        int iconWidth = 0, iconHeight = 0;
+        std::vector<uint32_t> icon;
+        EXPECT_TRUE(Orvo::Platform::GetWindowIcon(app.mHWnd, iconWidth, iconHeight, icon));
+        EXPECT_EQ(iconWidth, 64);
+        EXPECT_FALSE(Orvo::Platform::GetWindowIcon(app.mInvisHWnd, iconWidth, iconHeight, icon));
         ASSERT_NE(app.mDisplay, nullptr);
         EXPECT_EQ(app.mDisplay->mInitWindowed, std::vector<bool>{true});
         EXPECT_TRUE(app.mIsPhysWindowed);
