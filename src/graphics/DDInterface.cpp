@@ -601,22 +601,21 @@ bool DDInterface::Redraw(const Rect* dirty)
         DDRECT to = ToDD(dst), from = ToDD(src);
         mCursorDrawnPos[0] = mCursorPos[0];
         mCursorDrawnPos[1] = mCursorPos[1];
-        if (mDrawInVideoMemory) {
-            DrawCursor(mBackBuffer, false);
-            result = mPrimarySurface->Blt(&to, mBackBuffer, &from, DDBLT_WAIT, &fx);
-        } else {
-            DrawCursor(mDrawSurface, false);
-            result = mPrimarySurface->Blt(&to, mDrawSurface, &from, DDBLT_WAIT, &fx);
-            if (mCursorShown) {
-                RestoreCursorArea(mDrawSurface, false);
-                mCursorShown = true;
-            }
+        // The cursor goes into the frame for the present and out again after it, so the next
+        // frame's unchanged parts do not keep it.
+        IDirectDrawSurface* frame = mDrawInVideoMemory ? mBackBuffer : mDrawSurface;
+        DrawCursor(frame, false);
+        result = mPrimarySurface->Blt(&to, frame, &from, DDBLT_WAIT, &fx);
+        if (mCursorShown) {
+            RestoreCursorArea(frame, false);
+            mCursorShown = true;
         }
         what = "Redraw Windowed";
     } else {
         DDRECT to = ToDD(dst), from = ToDD(src);
         if (mApp->mPopupActive || !mApp->mFlipAllowed) {
             result = mPrimarySurface->Blt(&to, mDrawSurface, &from, DDBLT_WAIT, &fx);
+            mCursorShown = false; // the frame covered it
             what = "Redraw FullScreen Blt";
         } else {
             if (!mDrawInVideoMemory)
@@ -649,6 +648,8 @@ void DDInterface::SetCursorPos(int x, int y)
     mCursorPos[1] = y;
     if (mRedrawInProgress)
         return;
+    // Only the primary is touched here, under the lock the present holds: the frame being drawn
+    // on the main thread is never written from this thread.
     Lock lock(mDisplayLock);
     if (mCursorShown) {
         MoveCursor(mPrimarySurface, true, x, y);
@@ -659,38 +660,116 @@ void DDInterface::SetCursorPos(int x, int y)
     }
 }
 
-void DDInterface::DrawCursor(IDirectDrawSurface* surface, bool)
+namespace {
+
+// Where a cursor area lands: `src` in area coordinates, `dst` on the surface.
+struct CursorPlace {
+    Rect src, dst;
+};
+
+bool CopyRect(IDirectDrawSurface* to, const Rect& toRect, IDirectDrawSurface* from, const Rect& fromRect)
 {
-    if (!mCursorImage || !mPrimarySurface || !surface) {
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
+    DDRECT d = ToDD(toRect), f = ToDD(fromRect);
+    return SUCCEEDED(to->Blt(&d, from, &f, DDBLT_WAIT, &fx));
+}
+
+// The area of (x, y) inside the presentation rectangle, moved to the screen when asked, and cut
+// to the surface up front, so that no copy reaches past either.
+bool PlaceCursorArea(void* hwnd, IDirectDrawSurface* surface, bool screen, const Rect& presentation, int x,
+                            int y, int width, int height, CursorPlace& place)
+{
+    const Rect area(x - width / 2, y - height / 2, width, height);
+    Rect visible = area.Intersection(presentation);
+    POINT origin{};
+    if (screen)
+        ClientToScreen(static_cast<HWND>(hwnd), &origin);
+    DDSURFACEDESC d{};
+    d.dwSize = sizeof(d);
+    if (FAILED(surface->GetSurfaceDesc(&d)))
+        return false;
+    const Rect onSurface = Rect(visible.mX + origin.x, visible.mY + origin.y, visible.mWidth, visible.mHeight)
+                               .Intersection(Rect(0, 0, int(d.dwWidth), int(d.dwHeight)));
+    if (onSurface.mWidth <= 0 || onSurface.mHeight <= 0)
+        return false;
+    place.dst = onSurface;
+    place.src = Rect(onSurface.mX - origin.x - area.mX, onSurface.mY - origin.y - area.mY, onSurface.mWidth,
+                     onSurface.mHeight);
+    return true;
+}
+
+} // namespace
+
+void DDInterface::DrawCursorImageInto(DDImage* areaImage, int dx, int dy)
+{
+    Graphics g(areaImage);
+    g.DrawImage(mCursorImage, (mCursorAreaWidth - mCursorImage->mWidth) / 2 + dx,
+                (mCursorAreaHeight - mCursorImage->mHeight) / 2 + dy);
+}
+
+void DDInterface::DrawCursor(IDirectDrawSurface* surface, bool screen)
+{
+    CursorPlace place;
+    if (!mCursorImage || !mPrimarySurface || !surface || !mOldCursorArea || !mNewCursorArea ||
+        !PlaceCursorArea(mHWnd, surface, screen, mPresentationRect, mCursorDrawnPos[0], mCursorDrawnPos[1],
+                         mCursorAreaWidth, mCursorAreaHeight, place)) {
         mCursorShown = false;
         return;
     }
-    // Windowed, or on the 2D draw surface, the cursor is simply drawn into the frame.
-    Rect area(mCursorDrawnPos[0] - mCursorAreaWidth / 2, mCursorDrawnPos[1] - mCursorAreaHeight / 2,
-              mCursorAreaWidth, mCursorAreaHeight);
-    if (mScreenImage && (mIsWindowed || (surface == mDrawSurface && !mIs3D) || surface == mBackBuffer)) {
-        Graphics g(mScreenImage);
-        g.DrawImage(mCursorImage, area.mX + (mCursorAreaWidth - mCursorImage->mWidth) / 2,
-                    area.mY + (mCursorAreaHeight - mCursorImage->mHeight) / 2);
-    }
-    mCursorShown = !mIsWindowed;
+    // The background is saved in every mode, so that the cursor can always be taken out again;
+    // without it the cursor is not drawn at all rather than left behind.
+    mCursorShown = CopyRect(mOldCursorArea, place.src, surface, place.dst);
+    if (!mCursorShown)
+        return;
+    CopyRect(mNewCursorArea, place.src, mOldCursorArea, place.src);
+    DrawCursorImageInto(mNewCursorAreaImage, 0, 0);
+    CopyRect(surface, place.dst, mNewCursorArea, place.src);
 }
 
 void DDInterface::MoveCursor(IDirectDrawSurface* surface, bool screen, int x, int y)
 {
-    if (!mCursorImage || !mPrimarySurface) {
+    if (!mCursorImage || !mPrimarySurface || !surface || !mOldCursorArea || !mNewCursorArea) {
         mCursorShown = false;
         return;
     }
+    const int oldX = mCursorDrawnPos[0], oldY = mCursorDrawnPos[1];
+    const int w = mCursorAreaWidth, h = mCursorAreaHeight;
+    CursorPlace from, to;
+    const bool hasOld = PlaceCursorArea(mHWnd, surface, screen, mPresentationRect, oldX, oldY, w, h, from);
+    const bool hasNew = PlaceCursorArea(mHWnd, surface, screen, mPresentationRect, x, y, w, h, to);
+    // What lies under the new place; where the areas overlap it still shows the old cursor.
+    if (hasNew && !CopyRect(mNewCursorArea, to.src, surface, to.dst)) {
+        mCursorShown = false;
+        return;
+    }
+    const int dx = x - oldX, dy = y - oldY;
+    const Rect overlap = Rect(dx, dy, w, h).Intersection(Rect(0, 0, w, h));
+    if (overlap.mWidth > 0 && overlap.mHeight > 0) {
+        CopyRect(mNewCursorArea, Rect(overlap.mX - dx, overlap.mY - dy, overlap.mWidth, overlap.mHeight),
+                 mOldCursorArea, overlap);
+        DrawCursorImageInto(mOldCursorAreaImage, dx, dy);
+    }
+    if (hasOld)
+        CopyRect(surface, from.dst, mOldCursorArea, from.src);
+    const Rect whole(0, 0, w, h);
+    CopyRect(mOldCursorArea, whole, mNewCursorArea, whole);
+    DrawCursorImageInto(mNewCursorAreaImage, 0, 0);
+    if (hasNew)
+        CopyRect(surface, to.dst, mNewCursorArea, to.src);
     mCursorDrawnPos[0] = x;
     mCursorDrawnPos[1] = y;
-    DrawCursor(surface, screen);
+    mCursorShown = hasNew;
 }
 
-void DDInterface::RestoreCursorArea(IDirectDrawSurface*, bool)
+void DDInterface::RestoreCursorArea(IDirectDrawSurface* surface, bool screen)
 {
     if (!mCursorShown || !mPrimarySurface)
         return;
+    CursorPlace place;
+    if (surface && PlaceCursorArea(mHWnd, surface, screen, mPresentationRect, mCursorDrawnPos[0],
+                                   mCursorDrawnPos[1], mCursorAreaWidth, mCursorAreaHeight, place))
+        CopyRect(surface, place.dst, mOldCursorArea, place.src);
     mCursorShown = false;
 }
 

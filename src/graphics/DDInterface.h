@@ -100,6 +100,8 @@ public:
     void DrawCursor(IDirectDrawSurface* surface, bool screen);
     void MoveCursor(IDirectDrawSurface* surface, bool screen, int x, int y);
     void RestoreCursorArea(IDirectDrawSurface* surface, bool screen);
+    // Draws the cursor image centred in a cursor area image, moved by (dx, dy).
+    void DrawCursorImageInto(DDImage* areaImage, int dx, int dy);
 
     OrvoAppBase* mApp;
     Display3DRenderer* mD3DInterface = nullptr;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "app/OrvoAppBase.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "platform/Platform.h"
+#include "ImageFixtures.h"
 
 using namespace Orvo;
 
@@ -317,6 +321,113 @@ TEST_F(DDInterfaceTest, CursorWithoutImageOnlyRecordsPositions)
     EXPECT_FALSE(mDisplay->mCursorShown);
     EXPECT_EQ(DirectDrawPresentCount(), presents);
     EXPECT_FALSE(mDisplay->SetCursorImage(nullptr));
+}
+
+// The colour of a surface's pixel as 0xRRGGBB (32-bit desktop).
+uint32_t SurfacePixel(IDirectDrawSurface* surface, int x, int y)
+{
+    DDSURFACEDESC d{};
+    d.dwSize = sizeof(d);
+    if (FAILED(surface->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
+        return 0xDEADu;
+    const uint32_t v = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d.lpSurface) + y * d.lPitch)[x];
+    surface->Unlock(nullptr);
+    return v & 0xFFFFFFu;
+}
+
+uint32_t Backdrop(int x, int y) { return uint32_t((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40); }
+
+constexpr uint32_t kCursorColour = 0x00FF00u;
+
+TEST_F(DDInterfaceTest, WindowedCursorIsInEachPresentedFrameButNeverLeftInTheDrawing)
+{
+    ASSERT_EQ(mDisplay->Init(kWindow, true), 0);
+    FillScreen(&Backdrop);
+    auto cursor = OrvoTestImages::Filled(8, 8, 0xFF000000u | kCursorColour);
+    EXPECT_TRUE(mDisplay->SetCursorImage(cursor.get()));
+    EXPECT_FALSE(mDisplay->SetCursorImage(cursor.get()));
+    struct Step {
+        int x, y;
+    } steps[] = {{100, 100}, {300, 200}, {1020, 4}}; // the last one's area reaches past the corner
+    int lastX = -1, lastY = -1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.x << "," << step.y);
+        mDisplay->SetWantedCursorPos(step.x, step.y);
+        ASSERT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+        std::vector<uint32_t> frame;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+        ASSERT_EQ(w, 1024);
+        auto shown = [&](int x, int y) { return frame[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFFu; };
+        // The 8 x 8 image is centred on the position: (x - 4, y - 4) to (x + 3, y + 3).
+        EXPECT_EQ(shown(step.x - 4, step.y - 4), kCursorColour);
+        EXPECT_EQ(shown(std::min(step.x + 3, 1023), step.y + 3), kCursorColour);
+        EXPECT_EQ(shown(step.x - 5, step.y), Backdrop(step.x - 5, step.y));
+        if (lastX >= 0)
+            EXPECT_EQ(shown(lastX, lastY), Backdrop(lastX, lastY)) << "no trail where it was";
+        // The drawing itself never keeps the cursor.
+        EXPECT_EQ(SurfacePixel(mDisplay->mDrawSurface, step.x, step.y), Backdrop(step.x, step.y));
+        EXPECT_TRUE(mDisplay->mCursorShown);
+        lastX = step.x, lastY = step.y;
+    }
+}
+
+TEST_F(DDInterfaceTest, CursorThreadMovesTheCursorOnThePrimaryOverItsSavedBackground)
+{
+    struct Case {
+        bool windowed;
+        int startX, startY;
+        std::vector<std::pair<int, int>> moves;
+    } cases[] = {
+        // Windowed: overlapping moves, then one far away.
+        {true, 100, 100, {{104, 102}, {110, 109}, {500, 400}}},
+        // Full screen on a wider desktop: the frame sits at x 240 between black bars, and a
+        // cursor area reaching into the bar is cut at the frame's edge.
+        {false, 600, 500, {{250, 500}, {262, 506}, {1000, 300}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windowed ? "windowed" : "full screen");
+        ASSERT_EQ(mDisplay->Init(kWindow, c.windowed), 0);
+        // Full screen scales the frame, so there it is one colour.
+        if (c.windowed)
+            FillScreen(&Backdrop);
+        else
+            FillScreen([](int, int) { return 0x204060u; });
+        auto background = [&](int x, int y) {
+            if (c.windowed)
+                return Backdrop(x, y);
+            return mDisplay->mPresentationRect.Contains(x, y) ? 0x204060u : 0u;
+        };
+        auto cursor = OrvoTestImages::Filled(40, 40, 0xFF000000u | kCursorColour);
+        mDisplay->SetCursorImage(cursor.get());
+        mDisplay->SetWantedCursorPos(c.startX, c.startY);
+        ASSERT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+        ASSERT_TRUE(mDisplay->mCursorShown);
+        IDirectDrawSurface* primary = mDisplay->mPrimarySurface;
+        EXPECT_EQ(SurfacePixel(primary, c.startX, c.startY), kCursorColour);
+        int lastX = c.startX, lastY = c.startY;
+        for (auto [x, y] : c.moves) {
+            SCOPED_TRACE(testing::Message() << "to " << x << "," << y);
+            // From another thread, as the cursor thread does.
+            std::thread([&] { mDisplay->SetCursorPos(x, y); }).join();
+            int drawnX = 0, drawnY = 0;
+            mDisplay->GetDrawnCursorPos(drawnX, drawnY);
+            EXPECT_EQ(drawnX, x);
+            EXPECT_EQ(drawnY, y);
+            // The 40 x 40 image covers (x - 20, y - 20) to (x + 19, y + 19).
+            for (int py = std::min(y, lastY) - 24; py <= std::max(y, lastY) + 23; py += 3)
+                for (int px = std::min(x, lastX) - 24; px <= std::max(x, lastX) + 23; px += 3) {
+                    const bool covered = px >= x - 20 && px < x + 20 && py >= y - 20 && py < y + 20 &&
+                                         background(px, py) != 0u;
+                    const uint32_t wanted = covered ? kCursorColour : background(px, py);
+                    ASSERT_EQ(SurfacePixel(primary, px, py), wanted) << px << "," << py;
+                }
+            if (c.windowed)
+                EXPECT_EQ(SurfacePixel(mDisplay->mDrawSurface, x, y), Backdrop(x, y)) << "the drawing is untouched";
+            lastX = x, lastY = y;
+        }
+        mDisplay->SetCursorImage(nullptr);
+    }
 }
 
 TEST_F(DDInterfaceTest, ReleasingLeavesNoDirectDrawObjects)
