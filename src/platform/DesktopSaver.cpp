@@ -24,7 +24,7 @@ struct XDesktop {
     bool saverExtension = false;
     int saverEventBase = 0;
     bool dpms = false;
-    CARD16 lastPowerLevel = DPMSModeOn;
+    int lastPowerLevel = DPMSModeOn;
     uint32_t lastPowerPoll = 0;
 };
 
@@ -122,6 +122,33 @@ bool StartDesktopSaver()
     return true;
 }
 
+bool PowerDownMonitor(bool off)
+{
+    XDesktop& d = Desktop();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    Display* display = Connection(d);
+    if (!display || !d.dpms)
+        return false;
+    // A level can only be forced while power saving is enabled.
+    DPMSEnable(display);
+    DPMSForceLevel(display, off ? DPMSModeOff : DPMSModeStandby);
+    XSync(display, False);
+    return true;
+}
+
+bool ReadMonitorPower(bool& on)
+{
+    XDesktop& d = Desktop();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    Display* display = Connection(d);
+    CARD16 level = DPMSModeOn;
+    BOOL enabled = 0;
+    if (!display || !d.dpms || !DPMSInfo(display, &level, &enabled))
+        return false;
+    on = !enabled || level == DPMSModeOn;
+    return true;
+}
+
 bool ReadScreenPixels(std::vector<uint32_t>& pixels, int& width, int& height)
 {
     XDesktop& d = Desktop();
@@ -162,12 +189,53 @@ bool ReadScreenPixels(std::vector<uint32_t>& pixels, int& width, int& height)
 
 namespace Detail {
 
+namespace {
+
+class DpmsControl : public MonitorPowerControl {
+public:
+    explicit DpmsControl(XDesktop& d) : mDesktop(d) {}
+    bool ReadLevel(int& level) override
+    {
+        std::lock_guard<std::mutex> lock(mDesktop.mutex);
+        CARD16 value = DPMSModeOn;
+        BOOL enabled = 0;
+        if (!mDesktop.display || !DPMSInfo(mDesktop.display, &value, &enabled))
+            return false;
+        level = value;
+        return true;
+    }
+    void ForceOn() override
+    {
+        std::lock_guard<std::mutex> lock(mDesktop.mutex);
+        DPMSForceLevel(mDesktop.display, DPMSModeOn);
+        XFlush(mDesktop.display);
+    }
+
+private:
+    XDesktop& mDesktop;
+};
+
+} // namespace
+
+void PollMonitorPower(MonitorPowerControl& control, int& lastLevel)
+{
+    int level = DPMSModeOn;
+    if (!control.ReadLevel(level))
+        return;
+    const bool powerDown = level != DPMSModeOn && lastLevel == DPMSModeOn;
+    lastLevel = level;
+    // The window is asked with no lock held: its answer may read the desktop again.
+    if (powerDown && !AskActiveWindow(false, level == DPMSModeOff)) {
+        control.ForceOn();
+        lastLevel = DPMSModeOn;
+    }
+}
+
 void PollDesktopSaver()
 {
     XDesktop& d = Desktop();
     bool saverStarted = false;
-    bool powerDown = false;
-    CARD16 powerLevel = DPMSModeOn;
+    bool powerDue = false;
     {
         std::lock_guard<std::mutex> lock(d.mutex);
         Display* display = Connection(d);
@@ -184,11 +252,7 @@ void PollDesktopSaver()
         const uint32_t now = SDL_GetTicks();
         if (d.dpms && now - d.lastPowerPoll >= 1000) {
             d.lastPowerPoll = now;
-            BOOL enabled = 0;
-            if (DPMSInfo(display, &powerLevel, &enabled)) {
-                powerDown = powerLevel != DPMSModeOn && d.lastPowerLevel == DPMSModeOn;
-                d.lastPowerLevel = powerLevel;
-            }
+            powerDue = true;
         }
     }
     // The window is asked outside the lock: its answer may read the desktop again.
@@ -197,11 +261,9 @@ void PollDesktopSaver()
         XForceScreenSaver(d.display, ScreenSaverReset);
         XFlush(d.display);
     }
-    if (powerDown && !AskActiveWindow(false, powerLevel == DPMSModeOff)) {
-        std::lock_guard<std::mutex> lock(d.mutex);
-        DPMSForceLevel(d.display, DPMSModeOn);
-        d.lastPowerLevel = DPMSModeOn;
-        XFlush(d.display);
+    if (powerDue) {
+        DpmsControl control(d);
+        PollMonitorPower(control, d.lastPowerLevel);
     }
 }
 

@@ -25,6 +25,12 @@ bool ReadDesktopSaver(DesktopSaverState& state);
 // Starts the desktop's saver now, as its timeout would; false where there is none to start.
 bool StartDesktopSaver();
 
+// Powers the monitor down now (off, or to its low-power standby), as the desktop's power
+// saving would; false where the desktop has no monitor power control.
+bool PowerDownMonitor(bool off);
+// Whether the monitor is powered on; false where the desktop does not tell.
+bool ReadMonitorPower(bool& on);
+
 // The screen as the X server shows it, rows of 0xFFRRGGBB.
 bool ReadScreenPixels(std::vector<uint32_t>& pixels, int& width, int& height);
 
@@ -38,6 +44,18 @@ void NoteSaverCommandAllowed();
 // Sends the active top-level window WM_SYSCOMMAND with SC_SCREENSAVE, or SC_MONITORPOWER (off
 // or low power); true when it let the command through (or there is no such window).
 bool AskActiveWindow(bool screenSaver, bool powerOff);
+
+// The monitor's power levels: the X server's power saving, or a test's stand-in.
+class MonitorPowerControl {
+public:
+    virtual ~MonitorPowerControl() = default;
+    // 0 on, 1 standby, 2 suspend, 3 off; false when the level cannot be read.
+    virtual bool ReadLevel(int& level) = 0;
+    virtual void ForceOn() = 0;
+};
+// One reading: when the monitor has left "on" since the last reading, the active window is asked
+// (SC_MONITORPOWER, off or low power) and a refusal powers the monitor on again.
+void PollMonitorPower(MonitorPowerControl& control, int& lastLevel);
 } // namespace Detail
 
 } // namespace Orvo::Platform

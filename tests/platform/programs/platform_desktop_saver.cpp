@@ -1,6 +1,6 @@
 // On a real X desktop: the desktop's saver is held off until the program allows it, the idle
 // time comes from the desktop, and a saver that starts asks the active window first, which can
-// refuse it. Exit code 0 on success.
+// refuse it; the same for the monitor powering down. Exit code 0 on success.
 #include "platform/Clock.h"
 #include "platform/DesktopSaver.h"
 #include "platform/Platform.h"
@@ -12,12 +12,21 @@ namespace {
 
 int gAsked = 0;
 bool gAllow = false;
+int gPowerAsked = 0;
+LPARAM gPowerLevel = 0;
+bool gAllowPower = false;
 
 LRESULT WindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l)
 {
     if (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_SCREENSAVE) {
         ++gAsked;
         if (!gAllow)
+            return 0;
+    }
+    if (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_MONITORPOWER) {
+        ++gPowerAsked;
+        gPowerLevel = l;
+        if (!gAllowPower)
             return 0;
     }
     return DefWindowProcA(hwnd, message, w, l);
@@ -45,6 +54,35 @@ BOOL Query(UINT what)
     BOOL value = 0;
     SystemParametersInfoA(what, 0, &value, 0);
     return value;
+}
+
+// Monitor power, where the X server controls it (Xvfb does not; the headless tests cover the
+// commands there). Levels are read once a second, so each step waits a little longer than that.
+int CheckMonitorPower()
+{
+    using namespace Orvo::Platform;
+    bool on = false;
+    if (!ReadMonitorPower(on)) {
+        std::printf("platform_desktop_saver: no monitor power control on this X server\n");
+        return 0;
+    }
+    if (!on)
+        return Fail("the monitor is off at the start");
+    if (!PowerDownMonitor(true))
+        return Fail("the monitor could not be powered down");
+    Pump(1300);
+    if (gPowerAsked != 1 || gPowerLevel != 2)
+        return Fail("the window was not asked about the monitor powering off");
+    if (!ReadMonitorPower(on) || !on)
+        return Fail("a refused power-off left the monitor off");
+    gAllowPower = true;
+    PowerDownMonitor(false);
+    Pump(1300);
+    if (gPowerAsked != 2 || gPowerLevel != 1)
+        return Fail("the window was not asked about the monitor's low power");
+    if (!ReadMonitorPower(on) || on)
+        return Fail("an allowed low power did not stay");
+    return 0;
 }
 
 } // namespace
@@ -105,6 +143,9 @@ int main()
         return Fail("the window was not asked the second time");
     if (!Query(SPI_GETSCREENSAVERRUNNING))
         return Fail("an allowed saver does not run");
+
+    if (CheckMonitorPower() != 0)
+        return 1;
 
     DestroyWindow(hwnd);
     Shutdown();
