@@ -75,12 +75,17 @@ bool Run()
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &WindowProc;
     wc.lpszClassName = "MainWindow";
+    wc.hIcon = LoadIconA(nullptr, 101);
     if (!RegisterClassA(&wc))
         return Fail("class not registered");
     HWND hwnd = CreateWindowExA(0, "MainWindow", "Platform check", WS_POPUP | WS_BORDER | WS_DLGFRAME | WS_SYSMENU,
                                 64, 64, 320, 240, nullptr);
     if (!hwnd)
         return Fail("window not created");
+    int iconWidth = 0, iconHeight = 0;
+    std::vector<uint32_t> icon;
+    if (!Orvo::Platform::GetWindowIcon(hwnd, iconWidth, iconHeight, icon) || iconWidth != 64)
+        return Fail("the window was not given its class's icon");
     ShowWindow(hwnd, SW_SHOW);
     SetForegroundWindow(hwnd);
 
