@@ -571,7 +571,9 @@ bool DDInterface::Redraw(const Rect* dirty)
     }
 
     Rect src, dst;
-    if (dirty && !mPresentWhole) {
+    // A cursor image is presented with the whole frame: a part would leave the cursor where the
+    // cursor thread last put it on the screen.
+    if (dirty && !mPresentWhole && !mCursorImage) {
         src = dst = *dirty;
     } else {
         dst = mPresentationRect;

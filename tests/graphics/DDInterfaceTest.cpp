@@ -370,6 +370,15 @@ TEST_F(DDInterfaceTest, WindowedCursorIsInEachPresentedFrameButNeverLeftInTheDra
         EXPECT_TRUE(mDisplay->mCursorShown);
         lastX = step.x, lastY = step.y;
     }
+    // Moved on the screen by the cursor thread, then a present of a small part elsewhere: the
+    // cursor is shown only at its new place.
+    std::thread([&] { mDisplay->SetCursorPos(600, 600); }).join();
+    EXPECT_EQ(SurfacePixel(mDisplay->mPrimarySurface, 600, 600), kCursorColour);
+    mDisplay->SetWantedCursorPos(700, 650);
+    Rect dirty(0, 0, 10, 10);
+    ASSERT_TRUE(mDisplay->Redraw(&dirty));
+    EXPECT_EQ(SurfacePixel(mDisplay->mPrimarySurface, 600, 600), Backdrop(600, 600));
+    EXPECT_EQ(SurfacePixel(mDisplay->mPrimarySurface, 700, 650), kCursorColour);
 }
 
 TEST_F(DDInterfaceTest, CursorThreadMovesTheCursorOnThePrimaryOverItsSavedBackground)
