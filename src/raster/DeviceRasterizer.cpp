@@ -316,6 +316,23 @@ void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int3
             }
             return;
         }
+        // One diffuse colour over the whole span (a flat-shaded triangle, such as a weather
+        // flake): the texels come as a row, then each is modulated as below.
+        bool flat = !white && !kLinear && gUseRowKernels;
+        for (int k = 0; k < 4; ++k)
+            flat = flat && step[k] == 0;
+        if (flat && PointTexels(*sh.texture, st, c[N == 6 ? 4 : 0], c[N == 6 ? 5 : 0], step[N == 6 ? 4 : 0],
+                                 step[N == 6 ? 5 : 0], n, out)) {
+            const uint32_t diffuse = uint32_t(Clamp255(c[0])) << 24 | uint32_t(Clamp255(c[1])) << 16 |
+                                     uint32_t(Clamp255(c[2])) << 8 | uint32_t(Clamp255(c[3]));
+            if (diffuse != 0xFFFFFFFFu)
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t tex = out[i];
+                    out[i] = Modulate(tex, diffuse, 0) | Modulate(tex, diffuse, 8) | Modulate(tex, diffuse, 16) |
+                             Modulate(tex, diffuse, 24);
+                }
+            return;
+        }
         if (white && kLinear && kTex == TexKind::Argb32) {
             const D3DRasterSurface& t = *sh.texture;
             const int done = ShadeLinearTexels(t, st, c[N == 6 ? 4 : 0], c[N == 6 ? 5 : 0], step[N == 6 ? 4 : 0], step[N == 6 ? 5 : 0], n, out);

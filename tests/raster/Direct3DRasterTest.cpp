@@ -518,7 +518,9 @@ TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
         {"past the edges, wrapped", {-20, -20, 60, 60}, {-9, 57, -9, 57}, 2.5f, 1.3f, D3DTADDRESS_WRAP},
         {"unscaled, wrapped", {0, 0, 39, 39}, {0, 33, 0, 33}, 3, 3, D3DTADDRESS_WRAP},
     };
-    auto draw = [&](IDirectDrawSurface7* t, const auto& c) {
+    // White leaves the texels as they are; a flat colour modulates every one alike.
+    const uint32_t diffuses[] = {0xFFFFFFFFu, 0x9CE07A31u};
+    auto draw = [&](IDirectDrawSurface7* t, const auto& c, uint32_t diffuse) {
         mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3C96D2u, 1.0f, 0);
         mDevice->SetTexture(0, t);
         mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
@@ -526,8 +528,8 @@ TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
         mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, c.address);
         ModulateTextureByDiffuse();
         Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-        D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], 0xFFFFFFFFu, 0, 0), V(c.x[1], c.y[1], 0xFFFFFFFFu, 0, c.v1),
-                            V(c.x[2], c.y[2], 0xFFFFFFFFu, c.u1, 0), V(c.x[3], c.y[3], 0xFFFFFFFFu, c.u1, c.v1)};
+        D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], diffuse, 0, 0), V(c.x[1], c.y[1], diffuse, 0, c.v1),
+                            V(c.x[2], c.y[2], diffuse, c.u1, 0), V(c.x[3], c.y[3], diffuse, c.u1, c.v1)};
         EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
         std::vector<uint32_t> px;
         for (int y = 0; y < size; ++y)
@@ -538,14 +540,16 @@ TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
     MakeTarget(size, size, nullptr);
     for (const auto& t : textures) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(t.name) + ", " + c.name);
-            Orvo::SetDeviceRasterizerSimd(false);
-            const std::vector<uint32_t> perPixel = draw(t.texture, c);
-            Orvo::SetDeviceRasterizerSimd(true);
-            const std::vector<uint32_t> rows = draw(t.texture, c);
-            EXPECT_EQ(rows, perPixel);
-            EXPECT_GT(std::count_if(perPixel.begin(), perPixel.end(), [](uint32_t p) { return p != 0x3C96D2u; }),
-                      40);
+            for (uint32_t diffuse : diffuses) {
+                SCOPED_TRACE(std::string(t.name) + ", " + c.name + ", diffuse " + std::to_string(diffuse));
+                Orvo::SetDeviceRasterizerSimd(false);
+                const std::vector<uint32_t> perPixel = draw(t.texture, c, diffuse);
+                Orvo::SetDeviceRasterizerSimd(true);
+                const std::vector<uint32_t> rows = draw(t.texture, c, diffuse);
+                EXPECT_EQ(rows, perPixel);
+                EXPECT_GT(std::count_if(perPixel.begin(), perPixel.end(), [](uint32_t p) { return p != 0x3C96D2u; }),
+                          40);
+            }
         }
     }
 }
