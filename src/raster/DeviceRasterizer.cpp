@@ -333,9 +333,22 @@ void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int3
                 }
             return;
         }
-        if (white && kLinear && kTex == TexKind::Argb32) {
+        bool flatLinear = kLinear && kTex == TexKind::Argb32 && (white || gUseRowKernels);
+        for (int k = 0; k < 4; ++k)
+            flatLinear = flatLinear && step[k] == 0;
+        if (flatLinear) {
             const D3DRasterSurface& t = *sh.texture;
             const int done = ShadeLinearTexels(t, st, c[N == 6 ? 4 : 0], c[N == 6 ? 5 : 0], step[N == 6 ? 4 : 0], step[N == 6 ? 5 : 0], n, out);
+            if (!white) {
+                // Filtered as for white, then modulated by the span's one colour as below.
+                const uint32_t diffuse = uint32_t(Clamp255(c[0])) << 24 | uint32_t(Clamp255(c[1])) << 16 |
+                                         uint32_t(Clamp255(c[2])) << 8 | uint32_t(Clamp255(c[3]));
+                for (int i = 0; i < done; ++i) {
+                    const uint32_t tex = out[i];
+                    out[i] = Modulate(tex, diffuse, 0) | Modulate(tex, diffuse, 8) | Modulate(tex, diffuse, 16) |
+                             Modulate(tex, diffuse, 24);
+                }
+            }
             if (done == n)
                 return;
             // The rest goes the general way from where the wide loop stopped.

@@ -441,7 +441,9 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
         {"three times as wide", {0.5f, 0.5f, 39.5f, 39.5f}, {0.5f, 33.5f, 0.5f, 33.5f}, 1, 1},
         {"enlarged a little, a fraction off", {2.6f, 2.6f, 47.1f, 47.1f}, {1.2f, 15.2f, 1.2f, 15.2f}, 1, 1},
     };
-    auto draw = [&](const auto& c) {
+    // White leaves the filtered texels as they are; a flat colour modulates every one alike.
+    const uint32_t diffuses[] = {0xFFFFFFFFu, 0x9CE07A31u};
+    auto draw = [&](const auto& c, uint32_t diffuse) {
         // A destination that is not black, so the blend's both halves count.
         mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3C96D2u, 1.0f, 0);
         mDevice->SetTexture(0, t);
@@ -450,8 +452,8 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
         mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
         ModulateTextureByDiffuse();
         Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-        D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], 0xFFFFFFFFu, 0, 0), V(c.x[1], c.y[1], 0xFFFFFFFFu, 0, c.v1),
-                            V(c.x[2], c.y[2], 0xFFFFFFFFu, c.u1, 0), V(c.x[3], c.y[3], 0xFFFFFFFFu, c.u1, c.v1)};
+        D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], diffuse, 0, 0), V(c.x[1], c.y[1], diffuse, 0, c.v1),
+                            V(c.x[2], c.y[2], diffuse, c.u1, 0), V(c.x[3], c.y[3], diffuse, c.u1, c.v1)};
         EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
         std::vector<uint32_t> px;
         for (int y = 0; y < size; ++y)
@@ -460,13 +462,15 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
         return px;
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Orvo::SetDeviceRasterizerSimd(false);
-        const std::vector<uint32_t> perPixel = draw(c);
-        Orvo::SetDeviceRasterizerSimd(true);
-        const std::vector<uint32_t> wide = draw(c);
-        EXPECT_EQ(wide, perPixel);
-        EXPECT_NE(std::count(perPixel.begin(), perPixel.end(), 0u), ptrdiff_t(perPixel.size()));
+        for (uint32_t diffuse : diffuses) {
+            SCOPED_TRACE(std::string(c.name) + ", diffuse " + std::to_string(diffuse));
+            Orvo::SetDeviceRasterizerSimd(false);
+            const std::vector<uint32_t> perPixel = draw(c, diffuse);
+            Orvo::SetDeviceRasterizerSimd(true);
+            const std::vector<uint32_t> wide = draw(c, diffuse);
+            EXPECT_EQ(wide, perPixel);
+            EXPECT_NE(std::count(perPixel.begin(), perPixel.end(), 0u), ptrdiff_t(perPixel.size()));
+        }
     }
 }
 
