@@ -290,6 +290,42 @@ bool PointTexels(const D3DRasterSurface& t, const D3DRasterState& st, int32_t u,
     }
 }
 
+// Every texel of a row modulated by one diffuse colour, channel by channel as Modulate does.
+#if defined(ORVO_DEVICE_AVX2)
+// Eight pixels a step in 16-bit lanes; (x + 127) / 255 is (t + (t >> 8)) >> 8 with t = x + 128
+// for every product of two bytes.
+__attribute__((target("avx2"))) int ModulateRowAvx2(uint32_t* p, int n, uint32_t diffuse)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i d = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(diffuse)), zero);
+    const __m256i half = _mm256_set1_epi16(128);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), d), half);
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), d), half);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
+void ModulateRow(uint32_t* p, int n, uint32_t diffuse)
+{
+    int i = 0;
+#if defined(ORVO_DEVICE_AVX2)
+    if (gUseAvx2)
+        i = ModulateRowAvx2(p, n, diffuse);
+#endif
+    for (; i < n; ++i) {
+        const uint32_t tex = p[i];
+        p[i] = Modulate(tex, diffuse, 0) | Modulate(tex, diffuse, 8) | Modulate(tex, diffuse, 16) |
+               Modulate(tex, diffuse, 24);
+    }
+}
+
 // Stage one: the source colour of n pixels into out.
 template <TexKind kTex, bool kLinear, int N>
 void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int32_t, N>& step, int n, uint32_t* out)
@@ -326,11 +362,7 @@ void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int3
             const uint32_t diffuse = uint32_t(Clamp255(c[0])) << 24 | uint32_t(Clamp255(c[1])) << 16 |
                                      uint32_t(Clamp255(c[2])) << 8 | uint32_t(Clamp255(c[3]));
             if (diffuse != 0xFFFFFFFFu)
-                for (int i = 0; i < n; ++i) {
-                    const uint32_t tex = out[i];
-                    out[i] = Modulate(tex, diffuse, 0) | Modulate(tex, diffuse, 8) | Modulate(tex, diffuse, 16) |
-                             Modulate(tex, diffuse, 24);
-                }
+                ModulateRow(out, n, diffuse);
             return;
         }
         bool flatLinear = kLinear && kTex == TexKind::Argb32 && (white || gUseRowKernels);
@@ -343,11 +375,7 @@ void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int3
                 // Filtered as for white, then modulated by the span's one colour as below.
                 const uint32_t diffuse = uint32_t(Clamp255(c[0])) << 24 | uint32_t(Clamp255(c[1])) << 16 |
                                          uint32_t(Clamp255(c[2])) << 8 | uint32_t(Clamp255(c[3]));
-                for (int i = 0; i < done; ++i) {
-                    const uint32_t tex = out[i];
-                    out[i] = Modulate(tex, diffuse, 0) | Modulate(tex, diffuse, 8) | Modulate(tex, diffuse, 16) |
-                             Modulate(tex, diffuse, 24);
-                }
+                ModulateRow(out, done, diffuse);
             }
             if (done == n)
                 return;

@@ -474,6 +474,41 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
     }
 }
 
+// A flat diffuse colour modulates every colour channel of a texel as (t * d + 127) / 255, for
+// every pair of bytes, point sampled and filtered (an unscaled filtered draw reads each texel whole), on the
+// wide and the per-pixel paths.
+TEST_F(Direct3DRasterTest, FlatColourModulatesEveryByteExactly)
+{
+    std::vector<uint32_t> texels(256);
+    for (uint32_t i = 0; i < 256; ++i)
+        texels[i] = i * 0x01010101u;
+    IDirectDrawSurface7* t = Texture(kD3DFormatA8R8G8B8, 256, 1, texels);
+    MakeTarget(256, 1, nullptr);
+    for (uint32_t filter : {uint32_t(D3DTFG_POINT), uint32_t(D3DTFG_LINEAR)}) {
+        for (bool simd : {false, true}) {
+            SCOPED_TRACE(std::string(filter == D3DTFG_POINT ? "point" : "filtered") + (simd ? ", wide" : ", per pixel"));
+            Orvo::SetDeviceRasterizerSimd(simd);
+            mDevice->SetTexture(0, t);
+            mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
+            mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, filter);
+            mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+            ModulateTextureByDiffuse();
+            Blend(D3DBLEND_ONE, D3DBLEND_ZERO);
+            for (uint32_t d = 0; d < 256; ++d) {
+                const uint32_t diffuse = d * 0x01010101u;
+                // Pixel centres at integers: pixel i samples texel i's centre.
+                D3DTLVERTEX q[4] = {V(-0.5f, -0.5f, diffuse, 0, 0), V(-0.5f, 0.5f, diffuse, 0, 1),
+                                    V(255.5f, -0.5f, diffuse, 1, 0), V(255.5f, 0.5f, diffuse, 1, 1)};
+                ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
+                for (uint32_t i = 0; i < 256; ++i)
+                    ASSERT_EQ(Pixel(int(i), 0) & 0xFFFFFFu, ((i * d + 127) / 255) * 0x010101u)
+                        << "texel " << i << ", diffuse " << d;
+            }
+        }
+    }
+    Orvo::SetDeviceRasterizerSimd(true);
+}
+
 // The point-sampled row loops of every texture layout give what the per-pixel path gives: spans
 // along a texture row (unscaled inside the texture, scaled, past its edges with clamp and wrap)
 // and spans that cross rows (turned).
