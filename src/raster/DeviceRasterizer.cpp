@@ -587,6 +587,34 @@ ShadeFn6 PickShade6(const Shader& sh)
     return argb ? &ShadeSpan<TexKind::Argb32, false, 6> : &ShadeSpan<TexKind::Other, false, 6>;
 }
 
+// An opaque texture drawn white and point sampled, over or into an ARGB target: its texels are
+// the target's new pixels as they are (a normal blend of an opaque pixel is the pixel), so they
+// are read straight into the row. False when the span is not such a one.
+template <int N>
+bool WriteOpaqueTexelsDirectly(const Shader& sh, WriteFn write, int y, int x, int n, const std::array<int32_t, N>& c,
+                               const std::array<int32_t, N>& step)
+{
+    if (N != 6 || !gUseRowKernels || sh.linear || !sh.texture || sh.texture->bits == sh.target->bits)
+        return false;
+    if (write != &WriteSpan<BlendKind::Normal, true> && write != &WriteSpan<BlendKind::Replace, true>)
+        return false;
+    const D3DPixelLayout l = sh.texture->layout;
+    if (l != D3DPixelLayout::R5G6B5 && l != D3DPixelLayout::X8R8G8B8 && l != D3DPixelLayout::X1R5G5B5)
+        return false;
+    const D3DRasterState& st = sh.state;
+    const bool modulateBoth = st.colorOp == D3DTOP_MODULATE && st.alphaOp == D3DTOP_MODULATE &&
+                              (st.colorArg1 & 0xF) == D3DTA_TEXTURE && (st.alphaArg1 & 0xF) == D3DTA_TEXTURE &&
+                              (st.colorArg2 & 0xF) != D3DTA_TEXTURE && (st.alphaArg2 & 0xF) != D3DTA_TEXTURE;
+    if (!modulateBoth)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (step[k] != 0 || Clamp255(c[k]) != 255)
+            return false;
+    uint32_t* row = reinterpret_cast<uint32_t*>(sh.target->bits + size_t(y) * sh.target->pitch) + x;
+    return PointTexels(*sh.texture, st, c[N == 6 ? 4 : 0], c[N == 6 ? 5 : 0], step[N == 6 ? 4 : 0],
+                       step[N == 6 ? 5 : 0], n, row);
+}
+
 // Runs both stages over one covered run, cut to the viewport.
 template <int N, class ShadeFn>
 void EmitSpan(const Shader& sh, ShadeFn shade, WriteFn write, int y, int x, int n, std::array<int32_t, N> start,
@@ -603,6 +631,8 @@ void EmitSpan(const Shader& sh, ShadeFn shade, WriteFn write, int y, int x, int 
         x = vp.x;
     }
     n = std::min(n, vp.x + vp.width - x);
+    if (n > 0 && WriteOpaqueTexelsDirectly<N>(sh, write, y, x, n, start, step))
+        return;
     uint32_t buffer[kChunk];
     while (n > 0) {
         const int m = std::min(n, kChunk);
