@@ -514,6 +514,18 @@ __attribute__((target("avx2"))) int BlendNormalRowAvx2(uint32_t* p, const uint32
         const __m256i hi = BlendNormalLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_packus_epi16(lo, hi));
     }
+    if (i < n) {
+        // The last few pixels (most of a small triangle's spans) under a lane mask: the formula
+        // gives d back for a = 0 and s for a = 255, so no lane needs its own case.
+        const __m256i mask =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + i), mask);
+        const __m256i lo = BlendNormalLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+        const __m256i hi = BlendNormalLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p + i), mask, _mm256_packus_epi16(lo, hi));
+        i = n;
+    }
     return i;
 }
 #endif
