@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "raster/EdgeWalker.h"
 #include "raster/TriangleClipper.h"
@@ -627,10 +629,119 @@ bool WriteOpaqueTexelsDirectly(const Shader& sh, WriteFn write, int y, int x, in
                        step[N == 6 ? 5 : 0], n, row);
 }
 
+// A large textured triangle drawn again exactly as before (same corners, states, viewport, target
+// size and texture pixels) gets the same colours out of stage one: they are kept from an earlier
+// draw and only stage two runs again. A still picture stretched under something that moves (the
+// blurred backdrop behind a dialog) then costs one blend a frame. Colours are kept from the
+// second identical draw on, so a triangle that changes every frame costs only the comparison of
+// its key.
+class ShadeMemo {
+public:
+    static constexpr int64_t kMinArea = 32768; // pixels, twice the triangle's area from its corners
+    static constexpr size_t kEntries = 4;
+
+    // States, viewport, target and texture sizes and the corners, byte for byte.
+    using Key = std::array<uint8_t, sizeof(D3DRasterState) + sizeof(D3DRasterRect) + 7 * sizeof(int) +
+                                        3 * sizeof(D3DTLVERTEX)>;
+    struct Entry {
+        Key key;
+        std::vector<uint8_t> texels; // the texture's rows when the colours were kept
+        std::vector<uint32_t> colours;
+        bool kept = false;
+        uint64_t used = 0;
+    };
+    // What one draw does with the memo: keep colours into an entry, or read them back.
+    struct Use {
+        Entry* entry = nullptr;
+        bool replay = false;
+        size_t at = 0;
+        bool broken = false;
+    };
+
+    static Key MakeKey(const D3DRasterSurface& target, const D3DRasterRect& viewport, const D3DRasterState& state,
+                       const D3DRasterSurface& texture, const D3DTLVERTEX& a, const D3DTLVERTEX& b,
+                       const D3DTLVERTEX& c)
+    {
+        Key k{};
+        size_t at = 0;
+        auto put = [&](const void* from, size_t n) {
+            std::memcpy(k.data() + at, from, n);
+            at += n;
+        };
+        const int sizes[7] = {target.width,  target.height, int(target.layout), texture.width,
+                              texture.height, texture.pitch, int(texture.layout)};
+        put(&state, sizeof state);
+        put(&viewport, sizeof viewport);
+        put(sizes, sizeof sizes);
+        put(&a, sizeof a);
+        put(&b, sizeof b);
+        put(&c, sizeof c);
+        return k;
+    }
+
+    Use Begin(const Key& key, const D3DRasterSurface& texture)
+    {
+        ++mClock;
+        const size_t bytes = size_t(texture.pitch) * size_t(texture.height);
+        Entry* oldest = nullptr;
+        for (Entry& e : mEntries) {
+            if (e.key != key) {
+                if (!oldest || e.used < oldest->used)
+                    oldest = &e;
+                continue;
+            }
+            e.used = mClock;
+            Use use;
+            use.entry = &e;
+            if (e.kept && e.texels.size() == bytes && std::memcmp(e.texels.data(), texture.bits, bytes) == 0) {
+                use.replay = true;
+                return use;
+            }
+            // Seen before: keep this draw's colours with the texture they came from.
+            e.texels.assign(texture.bits, texture.bits + bytes);
+            e.colours.clear();
+            e.kept = false;
+            return use;
+        }
+        // First sighting: only the key is kept.
+        if (mEntries.size() < kEntries) {
+            mEntries.reserve(kEntries);
+            mEntries.emplace_back();
+            oldest = &mEntries.back();
+        }
+        oldest->key = key;
+        oldest->texels.clear();
+        oldest->texels.shrink_to_fit();
+        oldest->colours.clear();
+        oldest->colours.shrink_to_fit();
+        oldest->kept = false;
+        oldest->used = mClock;
+        return Use{};
+    }
+
+    // After the draw: what was kept is complete only when nothing went amiss.
+    static void End(Use& use)
+    {
+        if (!use.entry)
+            return;
+        if (use.broken || (use.replay && use.at != use.entry->colours.size())) {
+            use.entry->kept = false;
+            use.entry->colours.clear();
+            return;
+        }
+        if (!use.replay)
+            use.entry->kept = true;
+    }
+
+private:
+    std::vector<Entry> mEntries;
+    uint64_t mClock = 0;
+};
+
 // Runs both stages over one covered run, cut to the viewport.
 template <int N, class ShadeFn>
 void EmitSpan(const Shader& sh, ShadeFn shade, WriteFn write, int y, int x, int n, std::array<int32_t, N> start,
-              const std::array<int32_t, N>& step)
+              const std::array<int32_t, N>& step, ShadeMemo::Use* memo = nullptr)
 {
     const D3DRasterRect& vp = sh.viewport;
     if (y < vp.y || y >= vp.y + vp.height)
@@ -648,7 +759,22 @@ void EmitSpan(const Shader& sh, ShadeFn shade, WriteFn write, int y, int x, int 
     uint32_t buffer[kChunk];
     while (n > 0) {
         const int m = std::min(n, kChunk);
+        if (memo && memo->replay && !memo->broken) {
+            const std::vector<uint32_t>& kept = memo->entry->colours;
+            if (memo->at + size_t(m) <= kept.size()) {
+                write(sh, y, x, m, kept.data() + memo->at);
+                memo->at += size_t(m);
+                for (int k = 0; k < N; ++k)
+                    start[k] = Fixed::Add(start[k], int32_t(uint32_t(step[k]) * uint32_t(m)));
+                x += m;
+                n -= m;
+                continue;
+            }
+            memo->broken = true; // cannot happen for an equal key; shaded afresh all the same
+        }
         shade(sh, start, step, m, buffer);
+        if (memo && !memo->replay)
+            memo->entry->colours.insert(memo->entry->colours.end(), buffer, buffer + m);
         write(sh, y, x, m, buffer);
         for (int k = 0; k < N; ++k)
             start[k] = Fixed::Add(start[k], int32_t(uint32_t(step[k]) * uint32_t(m)));
@@ -696,6 +822,19 @@ public:
         if (n < 3)
             return;
         const WriteFn write = PickWrite(sh);
+        // Twice the area from the corners as given; palette textures can change under their
+        // indices and are left out.
+        ShadeMemo::Use memo;
+        if (sh.texture && gUseRowKernels && shift == 0.0f && sh.texture->layout != D3DPixelLayout::Palette8) {
+            const double area2 = std::fabs(double(b.sx - a.sx) * double(c.sy - a.sy) -
+                                           double(c.sx - a.sx) * double(b.sy - a.sy));
+            if (area2 >= double(ShadeMemo::kMinArea)) {
+                // One rasterizer serves every device; each drawing thread keeps its own memo.
+                thread_local ShadeMemo kept;
+                memo = kept.Begin(ShadeMemo::MakeKey(target, viewport, state, *sh.texture, a, b, c), *sh.texture);
+            }
+        }
+        ShadeMemo::Use* use = memo.entry ? &memo : nullptr;
         if (sh.texture) {
             // Minifying or magnifying picks the filter; the first triangle's u step tells which.
             const float tw = float(sh.texture->width), th = float(sh.texture->height);
@@ -718,9 +857,10 @@ public:
                                         shade = PickShade6(sh);
                                         first = false;
                                     }
-                                    EmitSpan<6>(sh, shade, write, y, x, count, start, step);
+                                    EmitSpan<6>(sh, shade, write, y, x, count, start, step, use);
                                 });
             }
+            ShadeMemo::End(memo);
         } else {
             std::array<WalkVertex<4>, kClipListSize> w;
             for (int k = 0; k < n; ++k)

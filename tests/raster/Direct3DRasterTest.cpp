@@ -474,6 +474,75 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
     }
 }
 
+// A large filtered draw repeated exactly reuses its shaded colours, but only while nothing that
+// decides them changed: every draw equals the per-pixel path's, over a changing destination,
+// after a texel of the texture changed in place, and with another vertex colour.
+TEST_F(Direct3DRasterTest, RepeatedLargeDrawsMatchThePerPixelPathWhateverChanged)
+{
+    const int tw = 13, th = 11, size = 300;
+    std::vector<uint32_t> texels(size_t(tw * th));
+    uint32_t seed = 5;
+    for (uint32_t& t : texels) {
+        seed = seed * 1103515245u + 12345u;
+        t = (seed >> 8) | (seed << 24);
+    }
+    IDirectDrawSurface7* t = Texture(kD3DFormatA8R8G8B8, tw, th, texels);
+    MakeTarget(size, size, nullptr);
+    auto draw = [&](uint32_t background, uint32_t diffuse) {
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
+        mDevice->SetTexture(0, t);
+        mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+        mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFG_LINEAR);
+        mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+        ModulateTextureByDiffuse();
+        Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        D3DTLVERTEX q[4] = {V(2.3f, 1.7f, diffuse, 0, 0), V(2.3f, 297.7f, diffuse, 0, 1),
+                            V(298.3f, 1.7f, diffuse, 1, 0), V(298.3f, 297.7f, diffuse, 1, 1)};
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
+        std::vector<uint32_t> px;
+        for (int y = 0; y < size; y += 3)
+            for (int x = 0; x < size; ++x)
+                px.push_back(Pixel(x, y));
+        return px;
+    };
+    auto reference = [&](uint32_t background, uint32_t diffuse) {
+        Orvo::SetDeviceRasterizerSimd(false);
+        std::vector<uint32_t> px = draw(background, diffuse);
+        Orvo::SetDeviceRasterizerSimd(true);
+        return px;
+    };
+    const struct {
+        const char* what;
+        uint32_t background, diffuse;
+        int changeTexel; // index of a texel changed in place first, or -1
+    } steps[] = {
+        {"first", 0xFF3C96D2u, 0xFFFFFFFFu, -1},
+        {"again", 0xFF3C96D2u, 0xFFFFFFFFu, -1},
+        {"again, colours kept", 0xFF3C96D2u, 0xFFFFFFFFu, -1},
+        {"over another destination", 0xFF102030u, 0xFFFFFFFFu, -1},
+        {"one texel changed", 0xFF102030u, 0xFFFFFFFFu, 40},
+        {"again after the change", 0xFF102030u, 0xFFFFFFFFu, -1},
+        {"another vertex colour", 0xFF102030u, 0xC0FF8040u, -1},
+        {"another texel changed", 0xFF102030u, 0xFFFFFFFFu, 77},
+        {"the same again", 0xFF102030u, 0xFFFFFFFFu, -1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.changeTexel >= 0) {
+            DDSURFACEDESC2 desc{};
+            desc.dwSize = sizeof(desc);
+            ASSERT_EQ(t->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+            auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) +
+                                                  (step.changeTexel / tw) * desc.lPitch) + step.changeTexel % tw;
+            *p ^= 0x00FF00FFu;
+            t->Unlock(nullptr);
+        }
+        const std::vector<uint32_t> want = reference(step.background, step.diffuse);
+        EXPECT_EQ(draw(step.background, step.diffuse), want);
+        EXPECT_EQ(draw(step.background, step.diffuse), want);
+    }
+}
+
 // A flat diffuse colour modulates every colour channel of a texel as (t * d + 127) / 255, for
 // every pair of bytes, point sampled and filtered (an unscaled filtered draw reads each texel whole), on the
 // wide and the per-pixel paths.
