@@ -57,10 +57,19 @@ void SDL_RenderPresent(void* renderer)
 C
 cc -O2 -shared -fPIC -o "$WORK/count.so" "$WORK/count.c" -ldl
 
-DISPLAY_NUMBER=$((90 + RANDOM % 100))
-Xvfb ":$DISPLAY_NUMBER" -screen 0 "$SIZE" -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display number itself and writes it: a guessed number could be another
+# server's, and the game would run (and die) there.
+Xvfb -displayfd 3 -screen 0 "$SIZE" -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
 XVFB_PID=$!
-sleep 1
+for _ in $(seq 50); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+done
+DISPLAY_NUMBER=$(tr -d ' \n' <"$WORK/display")
+if [ -z "$DISPLAY_NUMBER" ]; then
+    echo "Xvfb did not start" >&2
+    exit 1
+fi
 
 # Its own runtime folder too: another copy of the game running on the machine would otherwise
 # be taken for the first instance, and this one would quit at once.
