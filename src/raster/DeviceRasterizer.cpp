@@ -638,7 +638,7 @@ bool WriteOpaqueTexelsDirectly(const Shader& sh, WriteFn write, int y, int x, in
 class ShadeMemo {
 public:
     static constexpr int64_t kMinArea = 32768; // pixels, twice the triangle's area from its corners
-    static constexpr size_t kEntries = 4;
+    static constexpr size_t kEntries = 8;
 
     // States, viewport, target and texture sizes and the corners, byte for byte.
     using Key = std::array<uint8_t, sizeof(D3DRasterState) + sizeof(D3DRasterRect) + 7 * sizeof(int) +
@@ -822,10 +822,11 @@ public:
         if (n < 3)
             return;
         const WriteFn write = PickWrite(sh);
-        // Twice the area from the corners as given; palette textures can change under their
-        // indices and are left out.
+        // Filtered draws only (point sampling is cheap to shade again); twice the area from the
+        // corners as given; palette textures can change under their indices and are left out.
         ShadeMemo::Use memo;
-        if (sh.texture && gUseRowKernels && shift == 0.0f && sh.texture->layout != D3DPixelLayout::Palette8) {
+        if (sh.texture && gUseRowKernels && shift == 0.0f && (state.linearMag || state.linearMin) &&
+            sh.texture->layout != D3DPixelLayout::Palette8) {
             const double area2 = std::fabs(double(b.sx - a.sx) * double(c.sy - a.sy) -
                                            double(c.sx - a.sx) * double(b.sy - a.sy));
             if (area2 >= double(ShadeMemo::kMinArea)) {
