@@ -634,7 +634,7 @@ bool WriteOpaqueTexelsDirectly(const Shader& sh, WriteFn write, int y, int x, in
 // draw and only stage two runs again. A still picture stretched under something that moves (the
 // blurred backdrop behind a dialog) then costs one blend a frame. Colours are kept from the
 // second identical draw on, so a triangle that changes every frame costs only the comparison of
-// its key.
+// its key; a texture that changes every frame (a video) costs a sparse sample of its bytes.
 class ShadeMemo {
 public:
     static constexpr int64_t kMinArea = 32768; // pixels, twice the triangle's area from its corners
@@ -647,6 +647,7 @@ public:
         Key key;
         std::vector<uint8_t> texels; // the texture's rows when the colours were kept
         std::vector<uint32_t> colours;
+        uint64_t sample = 0; // of the texture at the last draw, while no colours are kept
         bool kept = false;
         uint64_t used = 0;
     };
@@ -679,6 +680,18 @@ public:
         return k;
     }
 
+    // A cheap look at a texture's bytes: whether it changed since the last draw, most likely.
+    static uint64_t Sample(const D3DRasterSurface& texture, size_t bytes)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i + 8 <= bytes; i += 64 * 8) {
+            uint64_t word;
+            std::memcpy(&word, texture.bits + i, 8);
+            h = (h ^ word) * 1099511628211ull;
+        }
+        return h;
+    }
+
     Use Begin(const Key& key, const D3DRasterSurface& texture)
     {
         ++mClock;
@@ -697,10 +710,19 @@ public:
                 use.replay = true;
                 return use;
             }
-            // Seen before: keep this draw's colours with the texture they came from.
-            e.texels.assign(texture.bits, texture.bits + bytes);
-            e.colours.clear();
+            // Seen before with a texture that looks the same: keep this draw's colours with the
+            // texture they came from. A texture that moved on is only looked at again.
+            const uint64_t sample = Sample(texture, bytes);
+            const bool still = !e.kept && e.sample == sample;
             e.kept = false;
+            e.colours.clear();
+            if (!still) {
+                e.sample = sample;
+                e.texels.clear();
+                e.texels.shrink_to_fit();
+                return Use{};
+            }
+            e.texels.assign(texture.bits, texture.bits + bytes);
             return use;
         }
         // First sighting: only the key is kept.
@@ -714,6 +736,7 @@ public:
         oldest->texels.shrink_to_fit();
         oldest->colours.clear();
         oldest->colours.shrink_to_fit();
+        oldest->sample = Sample(texture, bytes);
         oldest->kept = false;
         oldest->used = mClock;
         return Use{};
