@@ -67,8 +67,21 @@ void BM_PresentOurs(benchmark::State& state)
     IDirectDrawSurface* draw = nullptr;
     dd->CreateSurface(&desc, &draw, nullptr);
     DDRECT to{0, 0, kW, kH};
-    for (auto _ : state)
+    // Every row differs from the last frame, so the whole frame goes each time as in the peer (an
+    // unchanged frame would not be presented at all).
+    uint32_t n = 0;
+    for (auto _ : state) {
+        DDSURFACEDESC locked{};
+        locked.dwSize = sizeof(locked);
+        if (draw->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) == DD_OK) {
+            auto* rows = static_cast<uint8_t*>(locked.lpSurface);
+            for (int y = 0; y < kH; ++y)
+                reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(locked.lPitch))[0] = n;
+            draw->Unlock(nullptr);
+        }
+        ++n;
         primary->Blt(&to, draw, nullptr, DDBLT_WAIT, nullptr);
+    }
     draw->Release();
     primary->Release();
     dd->Release();

@@ -1,7 +1,8 @@
 // One frame of a sample location drawn by the in-game screen (scene, weather, HUD) on the
 // software 3D device and presented, against pixman doing the same blits on the same images:
 // the background copied, then every shown object of the location and of the HUD panel blended
-// from its atlas rectangle at its size, then the frame copied to the window.
+// from its atlas rectangle at its size, every weather triangle as a blit of its picture over the
+// triangle's bounding box with the triangle's alpha, then the frame copied to the window.
 #include "BenchApp.h"
 #include "BenchRatio.h"
 
@@ -19,6 +20,8 @@
 
 #include <pixman.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -56,6 +59,16 @@ struct Blit {
     bool opaque;
 };
 std::vector<Blit> gBlits;
+
+// A triangle of the weather: its picture scaled over its bounding box, weighted by its alpha.
+struct TriangleBlit {
+    pixman_image_t* from;
+    pixman_image_t* alpha;
+    pixman_op_t op;
+    int w, h; // picture size
+    int dx, dy, dw, dh;
+};
+std::vector<TriangleBlit> gTriangles;
 std::vector<pixman_image_t*> gPictures;
 pixman_image_t* gTarget = nullptr;
 std::vector<uint32_t> gTargetBits;
@@ -100,6 +113,63 @@ void AddSceneBlits(Orvo::QelFile* scene, int offsetX = 0, int offsetY = 0)
     }
 }
 
+// Takes down the textured triangles one frame draws (the weather); everything else is drawn
+// into memory and ignored.
+class TriangleRecorder : public Orvo::MemoryImage {
+public:
+    struct Batch {
+        Orvo::Image* texture;
+        int drawMode;
+        std::vector<std::array<Orvo::TexturedVertex, 3>> triangles;
+    };
+    std::vector<Batch> mBatches;
+    void DrawTexturedTriangles(Orvo::Image* texture, const Orvo::TexturedVertex (*triangles)[3], int count,
+                               const Orvo::Rect&, const Orvo::Color&, int drawMode, float tx, float ty, bool) override
+    {
+        Batch batch{texture, drawMode, {}};
+        for (int i = 0; i < count; ++i) {
+            std::array<Orvo::TexturedVertex, 3> t{triangles[i][0], triangles[i][1], triangles[i][2]};
+            for (Orvo::TexturedVertex& v : t) {
+                v.x += tx;
+                v.y += ty;
+            }
+            batch.triangles.push_back(t);
+        }
+        mBatches.push_back(std::move(batch));
+    }
+};
+
+void AddTriangleBlits(ScreenSelect* screen)
+{
+    TriangleRecorder recorder;
+    recorder.Create(kWidth, kHeight);
+    Orvo::Graphics g(&recorder);
+    g.mIs3D = true; // the weather takes its 3D road, as on the device
+    screen->Draw(&g);
+    for (const TriangleRecorder::Batch& batch : recorder.mBatches) {
+        pixman_image_t* from = Wrap(batch.texture);
+        if (!from)
+            continue;
+        for (const auto& t : batch.triangles) {
+            float x0 = t[0].x, x1 = t[0].x, y0 = t[0].y, y1 = t[0].y;
+            for (const Orvo::TexturedVertex& v : t) {
+                x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+                y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+            }
+            const int dx = int(x0), dy = int(y0), dw = int(x1) - dx, dh = int(y1) - dy;
+            if (dw <= 0 || dh <= 0)
+                continue;
+            const uint16_t a = uint16_t(((t[0].color >> 24) & 0xFF) * 257);
+            const pixman_color_t solid{0xFFFF, 0xFFFF, 0xFFFF, a};
+            pixman_image_t* alpha = pixman_image_create_solid_fill(&solid);
+            gPictures.push_back(alpha);
+            gTriangles.push_back({from, alpha,
+                                  batch.drawMode == Orvo::DrawMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER,
+                                  batch.texture->GetWidth(), batch.texture->GetHeight(), dx, dy, dw, dh});
+        }
+    }
+}
+
 void BM_PixmanBlits(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -119,6 +189,15 @@ void BM_PixmanBlits(benchmark::State& state)
                 pixman_image_set_transform(b.from, nullptr);
                 pixman_image_set_filter(b.from, PIXMAN_FILTER_NEAREST, nullptr, 0);
             }
+        }
+        for (const TriangleBlit& t : gTriangles) {
+            pixman_transform_t m;
+            pixman_transform_init_scale(&m, pixman_int_to_fixed(t.w) / t.dw, pixman_int_to_fixed(t.h) / t.dh);
+            pixman_image_set_transform(t.from, &m);
+            pixman_image_set_filter(t.from, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_composite32(t.op, t.from, t.alpha, gTarget, 0, 0, 0, 0, t.dx, t.dy, t.dw, t.dh);
+            pixman_image_set_transform(t.from, nullptr);
+            pixman_image_set_filter(t.from, PIXMAN_FILTER_NEAREST, nullptr, 0);
         }
         // The present's copy of the finished frame to the window.
         pixman_image_composite32(PIXMAN_OP_SRC, gTarget, nullptr, gWindow, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
@@ -170,7 +249,8 @@ int main(int argc, char** argv)
     gWindow = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, gWindowBits.data(), kWidth * 4);
     AddSceneBlits(screen->Screens.back().Scene);
     AddSceneBlits(screen->GuiPanel);
-    std::printf("pixman blits per frame: %zu\n", gBlits.size());
+    AddTriangleBlits(screen.get());
+    std::printf("pixman blits per frame: %zu, weather triangles: %zu\n", gBlits.size(), gTriangles.size());
     const int result = OrvoBench::RunWithRatios(argc, argv, {{"game frame vs pixman blits", "BM_GameFrame", "BM_PixmanBlits"}});
     for (pixman_image_t* p : gPictures)
         pixman_image_unref(p);

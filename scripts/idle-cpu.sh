@@ -23,6 +23,7 @@ cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
+    [ -n "${IDLE_KEEPLOG:-}" ] && cp "$WORK/game.log" "$IDLE_KEEPLOG"
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -56,22 +57,34 @@ void SDL_RenderPresent(void* renderer)
 C
 cc -O2 -shared -fPIC -o "$WORK/count.so" "$WORK/count.c" -ldl
 
-DISPLAY_NUMBER=$((90 + RANDOM % 100))
-Xvfb ":$DISPLAY_NUMBER" -screen 0 "$SIZE" -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display number itself and writes it: a guessed number could be another
+# server's, and the game would run (and die) there.
+Xvfb -displayfd 3 -screen 0 "$SIZE" -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
 XVFB_PID=$!
-sleep 1
+for _ in $(seq 50); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+done
+DISPLAY_NUMBER=$(tr -d ' \n' <"$WORK/display")
+if [ -z "$DISPLAY_NUMBER" ]; then
+    echo "Xvfb did not start" >&2
+    exit 1
+fi
 
-mkdir -p "$WORK/data"
+# Its own runtime folder too: another copy of the game running on the machine would otherwise
+# be taken for the first instance, and this one would quit at once.
+mkdir -p "$WORK/data" "$WORK/run"
+chmod 700 "$WORK/run"
 (
     cd "$BUILD"
-    DISPLAY=":$DISPLAY_NUMBER" XDG_DATA_HOME="$WORK/data" IDLE_PRESENT_COUNT="$WORK/presents" \
+    DISPLAY=":$DISPLAY_NUMBER" XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/run" IDLE_PRESENT_COUNT="$WORK/presents" \
         LD_PRELOAD="$WORK/count.so" exec ./velmora >"$WORK/game.log" 2>&1
 ) &
 GAME_PID=$!
 sleep "$WAIT"
 if ! kill -0 "$GAME_PID" 2>/dev/null; then
     echo "the game stopped before the measurement:" >&2
-    cat "$WORK/game.log" >&2
+    cat "$WORK/game.log" >&2; echo "exit: $(wait $GAME_PID; echo $?)" >&2
     exit 1
 fi
 if [ -n "${IDLE_SHOT:-}" ]; then

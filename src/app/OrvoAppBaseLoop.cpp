@@ -210,7 +210,20 @@ bool OrvoAppBase::TimedStep(bool allowSleep)
             mUpdateDebt = 0.0;
     }
 
-    if (toDraw) {
+    // At most one present per display refresh: a draw due sooner waits for the next refresh (or
+    // the next update, whichever comes first), asleep rather than spinning.
+    const uint32_t refresh = mDDInterface ? static_cast<uint32_t>(std::max(0, mDDInterface->GetMillisPerFrame())) : 0;
+    const uint32_t sincePresent = now - mLastPresentTick;
+    const bool tooSoon = mHasPendingDraw && !mForcePresent && mLastPresentTick != 0 && sincePresent < refresh;
+
+    if (toDraw && tooSoon) {
+        mPumpState = 3;
+        sleepMs = std::max(1, std::min(static_cast<int>(refresh - sincePresent), static_cast<int>(period - mUpdateDebt)));
+        if (!allowSleep)
+            return false;
+        ++mSleepCount;
+        Sleep(sleepMs);
+    } else if (toDraw) {
         mPumpState = 3;
         mUpdatesSinceDraw = 0;
         if (mHasPendingDraw) {

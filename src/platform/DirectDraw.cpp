@@ -43,6 +43,7 @@ struct GlobalState {
     bool keptGammaIdentity = true;
     DDGAMMARAMP keptRamp{};
     int presentCount = 0;
+    int windowPresentCount = 0;
     std::vector<uint32_t> capture;
     int captureWidth = 0;
     int captureHeight = 0;
@@ -111,7 +112,8 @@ bool Fails(const char* call, HRESULT& result)
             return injected_;          \
     } while (0)
 
-// Shows a frame in a window, keeping what the window showed when tests ask for it.
+// Shows a frame in a window, keeping what the window showed when tests ask for it; false when
+// the window was left as it was.
 bool PresentWithCapture(PresentRequest& request)
 {
     GlobalState& s = State();
@@ -127,14 +129,17 @@ bool PresentWithCapture(PresentRequest& request)
         request.captureWidth = &w;
         request.captureHeight = &h;
     }
-    const bool copied = PresentToWindow(request);
-    if (capture) {
-        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    const bool shown = PresentToWindow(request);
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    // A window left as it was still shows the capture taken before.
+    if (shown)
+        s.windowPresentCount++;
+    if (capture && shown) {
         s.capture.swap(pixels);
         s.captureWidth = w;
         s.captureHeight = h;
     }
-    return copied;
+    return shown;
 }
 
 // What a present needs to know, read together under the lock.
@@ -463,13 +468,14 @@ public:
     int ModeWidth() const;
     int ModeHeight() const;
     void Present(SurfaceImpl* primary, const DDRECT& region);
-    // Blits a rectangle of another surface into the primary and shows it, reading its rows once
-    // for both; false when the present needs the primary's own pixels.
+    // Blits a rectangle of another surface into the primary and shows it; only the rows that
+    // differ from what the primary held are copied and sent. False when the present needs the
+    // primary's own pixels.
     bool PresentDirect(SurfaceImpl* from, const DDRECT& fromRect, SurfaceImpl* to, const DDRECT& toRect);
-    // Shows 32-bit XRGB rows of a surface as they are; with copyTo, copies them there too and
-    // tells whether that was done.
+    // Shows 32-bit XRGB rows of a surface as they are; base and the changed rows as in
+    // PresentRequest. False when the window was left as it was.
     bool PresentRows(SDL_Window* window, bool fullscreen, SurfaceImpl* from, const DDRECT& rect,
-                     uint8_t* copyTo = nullptr, int copyPitch = 0);
+                     const void* base = nullptr, int changedTop = 0, int changedBottom = 0);
 
     std::mutex mMutex;
     std::vector<SurfaceImpl*> mSurfaces;
@@ -485,6 +491,11 @@ public:
     GammaState mGamma;
     void* mPresentedWindow = nullptr; // window handle the presents reached, cleaned up with us
     std::vector<uint32_t> mConverted;  // a converted frame on its way to the window, reused
+    // The primary rectangle the last direct present filled, and the primary's change count right
+    // after: while both hold, the window shows exactly those primary rows.
+    SurfaceImpl* mShownPrimary = nullptr;
+    DDRECT mShownRect{};
+    uint64_t mShownChanges = 0;
 };
 
 class GammaControlImpl;
@@ -754,6 +765,8 @@ public:
     DDSCAPS2 mCaps;
     Layout mLayout;
     std::vector<uint8_t> mPixels;
+    // Counts the times the pixels may have been changed (or handed out to be).
+    uint64_t mChanges = 0;
     bool mPrimary = false;
     bool mLocked = false;
     bool mLost = false;
@@ -1022,6 +1035,8 @@ void DirectDrawImpl::Forget(SurfaceImpl* surface)
     mSurfaces.erase(std::remove(mSurfaces.begin(), mSurfaces.end(), surface), mSurfaces.end());
     if (mPrimary == surface)
         mPrimary = nullptr;
+    if (mShownPrimary == surface)
+        mShownPrimary = nullptr;
     mVideoMemoryUsed -= std::min<uint64_t>(mVideoMemoryUsed, surface->mVideoBytes);
 }
 
@@ -1137,11 +1152,16 @@ HRESULT DirectDrawImpl::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, uint32_t)
 
 // A region of a surface as a window shows it: 0xFFRRGGBB, with the gamma ramp when one is given.
 // One pass: the ramp becomes three tables of ready-shifted channels, so a pixel is three loads.
-void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ramp, std::vector<uint32_t>& frame)
+// With changedTop/changedBottom, also finds the rows [top, bottom) that differ from what the
+// frame held before (all of them when its size changed).
+void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ramp, std::vector<uint32_t>& frame,
+                  int* changedTop = nullptr, int* changedBottom = nullptr)
 {
     const int w = region.right - region.left;
     const int h = region.bottom - region.top;
+    const bool resized = frame.size() != size_t(w) * size_t(h);
     frame.resize(size_t(w) * size_t(h));
+    int top = resized ? 0 : h, bottom = resized ? h : 0;
     const Layout& l = from->mLayout;
     const bool xrgb = IsXrgb(l);
     const PALETTEENTRY* palette = from->PaletteEntries();
@@ -1159,9 +1179,16 @@ void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ra
         if (xrgb) {
             const uint32_t* in = reinterpret_cast<const uint32_t*>(row);
             if (ramp) {
+                uint32_t differ = 0;
                 for (int x = 0; x < w; ++x) {
                     const uint32_t p = in[x];
-                    out[x] = red[(p >> 16) & 0xFF] | green[(p >> 8) & 0xFF] | blue[p & 0xFF];
+                    const uint32_t v = red[(p >> 16) & 0xFF] | green[(p >> 8) & 0xFF] | blue[p & 0xFF];
+                    differ |= out[x] ^ v;
+                    out[x] = v;
+                }
+                if (differ) {
+                    top = std::min(top, y);
+                    bottom = y + 1;
                 }
             } else {
                 for (int x = 0; x < w; ++x)
@@ -1174,6 +1201,13 @@ void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ra
             }
         }
     }
+    // Only the ramped 32-bit road compares; the others count every row as changed.
+    if (!(xrgb && ramp))
+        top = 0, bottom = h;
+    if (changedTop)
+        *changedTop = top < bottom ? top : 0;
+    if (changedBottom)
+        *changedBottom = top < bottom ? bottom : 0;
 }
 
 // Caller holds the state lock.
@@ -1205,6 +1239,7 @@ void KeepFrame(SurfaceImpl* primary, const DDRECT& region, const GammaState& gam
 
 void BeforeSurfaceChange(SurfaceImpl* surface, bool replacedByPresent)
 {
+    ++surface->mChanges;
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     if (s.keptSource != surface)
@@ -1232,19 +1267,33 @@ bool DirectDrawImpl::PresentDirect(SurfaceImpl* from, const DDRECT& fromRect, Su
     mPresentedWindow = mWindow;
     // A present that follows replaces the kept frame; the primary's rows change now.
     BeforeSurfaceChange(to, settings.keep);
+    // The primary's rectangle still holds what the window shows: only rows that differ from it
+    // are copied there and sent.
+    const bool same = mShownPrimary == to && std::memcmp(&mShownRect, &toRect, sizeof toRect) == 0 &&
+                      mShownChanges + 1 == to->mChanges;
+    const size_t rowBytes = size_t(fromRect.right - fromRect.left) * 4;
+    const int rows = fromRect.bottom - fromRect.top;
+    int top = same ? rows : 0, bottom = same ? 0 : rows;
     uint8_t* toRow = to->Row(toRect.top) + size_t(toRect.left) * 4;
-    if (!PresentRows(window, false, from, fromRect, toRow, to->mPitch)) {
-        const size_t rowBytes = size_t(fromRect.right - fromRect.left) * 4;
-        for (int y = fromRect.top; y < fromRect.bottom; ++y, toRow += to->mPitch)
-            std::memcpy(toRow, from->Row(y) + size_t(fromRect.left) * 4, rowBytes);
+    for (int y = 0; y < rows; ++y, toRow += to->mPitch) {
+        const uint8_t* fromRow = from->Row(fromRect.top + y) + size_t(fromRect.left) * 4;
+        if (same && std::memcmp(toRow, fromRow, rowBytes) == 0)
+            continue;
+        std::memcpy(toRow, fromRow, rowBytes);
+        top = std::min(top, y);
+        bottom = y + 1;
     }
+    mShownPrimary = to;
+    mShownRect = toRect;
+    mShownChanges = to->mChanges;
+    PresentRows(window, false, from, fromRect, to, top, bottom);
     if (settings.keep)
         KeepFrame(to, toRect, mGamma);
     return true;
 }
 
 bool DirectDrawImpl::PresentRows(SDL_Window* window, bool fullscreen, SurfaceImpl* from, const DDRECT& rect,
-                                 uint8_t* copyTo, int copyPitch)
+                                 const void* base, int changedTop, int changedBottom)
 {
     PresentRequest request;
     request.window = window;
@@ -1254,8 +1303,9 @@ bool DirectDrawImpl::PresentRows(SDL_Window* window, bool fullscreen, SurfaceImp
     request.pitch = from->mPitch;
     request.pixels = from->Row(rect.top) + size_t(rect.left) * 4;
     request.format = UploadFormat::XRGB8888;
-    request.copyTo = copyTo;
-    request.copyPitch = copyPitch;
+    request.base = base;
+    request.changedTop = changedTop;
+    request.changedBottom = changedBottom;
     return PresentWithCapture(request);
 }
 
@@ -1275,8 +1325,10 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
             // The common case goes to the screen straight from the primary's memory.
             PresentRows(window, mExclusive, primary, region);
         } else {
-            ConvertFrame(primary, region, mGamma.identity ? nullptr : &mGamma.ramp, mConverted);
             PresentRequest request;
+            ConvertFrame(primary, region, mGamma.identity ? nullptr : &mGamma.ramp, mConverted, &request.changedTop,
+                         &request.changedBottom);
+            request.base = &mConverted;
             request.window = window;
             request.fullscreen = mExclusive;
             request.width = w;
@@ -1560,6 +1612,7 @@ void DirectDrawResetConfig()
     s.capture.clear();
     s.captureWidth = s.captureHeight = 0;
     s.presentCount = 0;
+    s.windowPresentCount = 0;
     s.queryHook = nullptr;
 }
 
@@ -1649,4 +1702,11 @@ int DirectDrawPresentCount()
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     return s.presentCount;
+}
+
+int DirectDrawWindowPresentCount()
+{
+    GlobalState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    return s.windowPresentCount;
 }

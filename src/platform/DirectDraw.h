@@ -380,5 +380,8 @@ DirectDrawWindowResolver DirectDrawDefaultWindowResolver();
 // nothing has been presented. Kept while keepPresentedFrame is set.
 bool DirectDrawGetPresentedFrame(std::vector<uint32_t>& argb, int& width, int& height);
 int DirectDrawPresentCount();
+// Presents that reached a window and changed what it shows; a frame equal to the one the window
+// already shows leaves the window alone and is not counted.
+int DirectDrawWindowPresentCount();
 // What the last present into a window showed there (its whole output), while captureWindow is set.
 bool DirectDrawGetWindowCapture(std::vector<uint32_t>& argb, int& width, int& height);

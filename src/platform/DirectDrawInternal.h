@@ -16,9 +16,12 @@ struct PresentRequest {
     const void* pixels = nullptr;
     int pitch = 0;
     UploadFormat format = UploadFormat::ARGB8888;
-    // When set, the rows shown are copied here too (copyPitch bytes apart), read once for both.
-    uint8_t* copyTo = nullptr;
-    int copyPitch = 0;
+    // The buffer the rows were compared with before this present, and the rows [changedTop,
+    // changedBottom) that differ from it. A window whose last frame came from the same base
+    // uploads only those rows, and is left as it was when none differ. Null: all rows are new.
+    const void* base = nullptr;
+    int changedTop = 0;
+    int changedBottom = 0;
     // When set, receives the window's output as drawn.
     std::vector<uint32_t>* capture = nullptr;
     int* captureWidth = nullptr;
@@ -26,7 +29,7 @@ struct PresentRequest {
 };
 
 // Shows the pixels in the window; runs only on the thread that made the first DirectDraw object.
-// True when the rows also went to copyTo.
+// False when the window was left as it was (nothing changed since its last frame).
 bool PresentToWindow(const PresentRequest& request);
 // Enters or leaves SDL's desktop full screen; no real mode change happens.
 void SetWindowFullscreen(void* sdlWindow, bool fullscreen);

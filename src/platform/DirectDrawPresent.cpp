@@ -1,7 +1,7 @@
 // The only part of the DirectDraw stand-in that touches SDL: showing a presented frame.
 #include <SDL.h>
 
-#include <cstring>
+#include <algorithm>
 
 #include "platform/DirectDrawInternal.h"
 
@@ -22,7 +22,13 @@ struct WindowState {
     UploadFormat textureFormat = UploadFormat::ARGB8888;
     int windowedWidth = 0;
     int windowedHeight = 0;
+    // What the texture holds: the last frame uploaded from this base, and when the whole frame
+    // was last sent (a window is refreshed in full at least once a second whatever happens).
+    const void* shownBase = nullptr;
+    Uint32 wholeTicks = 0;
 };
+
+constexpr Uint32 kWholeFrameMs = 1000;
 
 // Full screen covers the whole display the window is on. The window is given the display's
 // place and size first: a window manager would do it for a full-screen window, but without one
@@ -70,13 +76,18 @@ bool PresentToWindow(const PresentRequest& request)
     }
     // No real mode switch: full screen is the desktop with the mode as the logical size.
     const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    // Only the rows that changed go, while the window and its texture stay as they were.
+    bool whole = !request.base || request.base != state->shownBase || !state->texture ||
+                 SDL_GetTicks() - state->wholeTicks >= kWholeFrameMs;
     if (request.fullscreen != fullscreen) {
+        whole = true;
         ApplyFullscreen(window, request.fullscreen);
         state->windowedWidth = 0;
     }
     if (!request.fullscreen &&
         (state->windowedWidth != request.width || state->windowedHeight != request.height)) {
         SDL_SetWindowSize(window, request.width, request.height);
+        whole = true;
         state->windowedWidth = request.width;
         state->windowedHeight = request.height;
     }
@@ -86,10 +97,13 @@ bool PresentToWindow(const PresentRequest& request)
     const bool scaled = outW != request.width || outH != request.height;
     int logicalW = 0, logicalH = 0;
     SDL_RenderGetLogicalSize(renderer, &logicalW, &logicalH);
-    if (!scaled && (logicalW || logicalH))
+    if (!scaled && (logicalW || logicalH)) {
         SDL_RenderSetLogicalSize(renderer, 0, 0);
-    else if (scaled && (logicalW != request.width || logicalH != request.height))
+        whole = true;
+    } else if (scaled && (logicalW != request.width || logicalH != request.height)) {
         SDL_RenderSetLogicalSize(renderer, request.width, request.height);
+        whole = true;
+    }
     if (!state->texture || state->textureWidth != request.width || state->textureHeight != request.height ||
         state->textureFormat != request.format) {
         if (state->texture)
@@ -101,32 +115,27 @@ bool PresentToWindow(const PresentRequest& request)
         state->textureWidth = request.width;
         state->textureHeight = request.height;
         state->textureFormat = request.format;
+        whole = true;
         if (!state->texture)
             return false;
         // Every pixel presented is opaque: a plain copy, never a blend.
         SDL_SetTextureBlendMode(state->texture, SDL_BLENDMODE_NONE);
     }
-    bool copied = false;
-    void* texels = nullptr;
-    int texturePitch = 0;
-    // A software renderer's locked texture is its own memory, so each row is read into the cache
-    // once and written to both places; other renderers lock a staging copy, which would cost
-    // more than the caller's own copy.
-    if (request.copyTo && state->softwareRenderer &&
-        SDL_LockTexture(state->texture, nullptr, &texels, &texturePitch) == 0) {
-        const size_t rowBytes = size_t(request.width) * 4;
-        const auto* from = static_cast<const uint8_t*>(request.pixels);
-        auto* to = static_cast<uint8_t*>(texels);
-        for (int y = 0; y < request.height; ++y) {
-            std::memcpy(to + size_t(y) * size_t(texturePitch), from, rowBytes);
-            std::memcpy(request.copyTo + size_t(y) * size_t(request.copyPitch), from, rowBytes);
-            from += request.pitch;
-        }
-        SDL_UnlockTexture(state->texture);
-        copied = true;
-    } else {
+    if (whole) {
         SDL_UpdateTexture(state->texture, nullptr, request.pixels, request.pitch);
+        state->wholeTicks = SDL_GetTicks();
+    } else if (request.changedTop < request.changedBottom) {
+        const int top = std::max(0, request.changedTop);
+        const int bottom = std::min(request.height, request.changedBottom);
+        const SDL_Rect rows{0, top, request.width, bottom - top};
+        SDL_UpdateTexture(state->texture, &rows,
+                          static_cast<const uint8_t*>(request.pixels) + size_t(top) * size_t(request.pitch),
+                          request.pitch);
+    } else {
+        // The window already shows this frame.
+        return false;
     }
+    state->shownBase = request.base;
     // An unscaled opaque copy covers the whole output. A software renderer's output is plain
     // memory that keeps its contents, so clearing it first would only be a wasted pass; other
     // renderers are cleared every frame as SDL asks.
@@ -153,7 +162,7 @@ bool PresentToWindow(const PresentRequest& request)
             SDL_RenderSetLogicalSize(renderer, request.width, request.height);
     }
     SDL_RenderPresent(renderer);
-    return copied;
+    return true;
 }
 
 void SetWindowFullscreen(void* sdlWindow, bool fullscreen)

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "raster/EdgeWalker.h"
 #include "raster/TriangleClipper.h"
@@ -290,6 +292,42 @@ bool PointTexels(const D3DRasterSurface& t, const D3DRasterState& st, int32_t u,
     }
 }
 
+// Every texel of a row modulated by one diffuse colour, channel by channel as Modulate does.
+#if defined(ORVO_DEVICE_AVX2)
+// Eight pixels a step in 16-bit lanes; (x + 127) / 255 is (t + (t >> 8)) >> 8 with t = x + 128
+// for every product of two bytes.
+__attribute__((target("avx2"))) int ModulateRowAvx2(uint32_t* p, int n, uint32_t diffuse)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i d = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(diffuse)), zero);
+    const __m256i half = _mm256_set1_epi16(128);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), d), half);
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), d), half);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
+void ModulateRow(uint32_t* p, int n, uint32_t diffuse)
+{
+    int i = 0;
+#if defined(ORVO_DEVICE_AVX2)
+    if (gUseAvx2)
+        i = ModulateRowAvx2(p, n, diffuse);
+#endif
+    for (; i < n; ++i) {
+        const uint32_t tex = p[i];
+        p[i] = Modulate(tex, diffuse, 0) | Modulate(tex, diffuse, 8) | Modulate(tex, diffuse, 16) |
+               Modulate(tex, diffuse, 24);
+    }
+}
+
 // Stage one: the source colour of n pixels into out.
 template <TexKind kTex, bool kLinear, int N>
 void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int32_t, N>& step, int n, uint32_t* out)
@@ -316,9 +354,31 @@ void ShadeSpan(const Shader& sh, std::array<int32_t, N> c, const std::array<int3
             }
             return;
         }
-        if (white && kLinear && kTex == TexKind::Argb32) {
+        // One diffuse colour over the whole span (a flat-shaded triangle, such as a weather
+        // flake): the texels come as a row, then each is modulated as below.
+        bool flat = !white && !kLinear && gUseRowKernels;
+        for (int k = 0; k < 4; ++k)
+            flat = flat && step[k] == 0;
+        if (flat && PointTexels(*sh.texture, st, c[N == 6 ? 4 : 0], c[N == 6 ? 5 : 0], step[N == 6 ? 4 : 0],
+                                 step[N == 6 ? 5 : 0], n, out)) {
+            const uint32_t diffuse = uint32_t(Clamp255(c[0])) << 24 | uint32_t(Clamp255(c[1])) << 16 |
+                                     uint32_t(Clamp255(c[2])) << 8 | uint32_t(Clamp255(c[3]));
+            if (diffuse != 0xFFFFFFFFu)
+                ModulateRow(out, n, diffuse);
+            return;
+        }
+        bool flatLinear = kLinear && kTex == TexKind::Argb32 && (white || gUseRowKernels);
+        for (int k = 0; k < 4; ++k)
+            flatLinear = flatLinear && step[k] == 0;
+        if (flatLinear) {
             const D3DRasterSurface& t = *sh.texture;
             const int done = ShadeLinearTexels(t, st, c[N == 6 ? 4 : 0], c[N == 6 ? 5 : 0], step[N == 6 ? 4 : 0], step[N == 6 ? 5 : 0], n, out);
+            if (!white) {
+                // Filtered as for white, then modulated by the span's one colour as below.
+                const uint32_t diffuse = uint32_t(Clamp255(c[0])) << 24 | uint32_t(Clamp255(c[1])) << 16 |
+                                         uint32_t(Clamp255(c[2])) << 8 | uint32_t(Clamp255(c[3]));
+                ModulateRow(out, done, diffuse);
+            }
             if (done == n)
                 return;
             // The rest goes the general way from where the wide loop stopped.
@@ -456,6 +516,18 @@ __attribute__((target("avx2"))) int BlendNormalRowAvx2(uint32_t* p, const uint32
         const __m256i hi = BlendNormalLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_packus_epi16(lo, hi));
     }
+    if (i < n) {
+        // The last few pixels (most of a small triangle's spans) under a lane mask: the formula
+        // gives d back for a = 0 and s for a = 255, so no lane needs its own case.
+        const __m256i mask =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + i), mask);
+        const __m256i lo = BlendNormalLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+        const __m256i hi = BlendNormalLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p + i), mask, _mm256_packus_epi16(lo, hi));
+        i = n;
+    }
     return i;
 }
 #endif
@@ -529,10 +601,170 @@ ShadeFn6 PickShade6(const Shader& sh)
     return argb ? &ShadeSpan<TexKind::Argb32, false, 6> : &ShadeSpan<TexKind::Other, false, 6>;
 }
 
+// An opaque texture drawn white and point sampled, over or into an ARGB target: its texels are
+// the target's new pixels as they are (a normal blend of an opaque pixel is the pixel), so they
+// are read straight into the row. False when the span is not such a one.
+template <int N>
+bool WriteOpaqueTexelsDirectly(const Shader& sh, WriteFn write, int y, int x, int n, const std::array<int32_t, N>& c,
+                               const std::array<int32_t, N>& step)
+{
+    if (N != 6 || !gUseRowKernels || sh.linear || !sh.texture || sh.texture->bits == sh.target->bits)
+        return false;
+    if (write != &WriteSpan<BlendKind::Normal, true> && write != &WriteSpan<BlendKind::Replace, true>)
+        return false;
+    const D3DPixelLayout l = sh.texture->layout;
+    if (l != D3DPixelLayout::R5G6B5 && l != D3DPixelLayout::X8R8G8B8 && l != D3DPixelLayout::X1R5G5B5)
+        return false;
+    const D3DRasterState& st = sh.state;
+    const bool modulateBoth = st.colorOp == D3DTOP_MODULATE && st.alphaOp == D3DTOP_MODULATE &&
+                              (st.colorArg1 & 0xF) == D3DTA_TEXTURE && (st.alphaArg1 & 0xF) == D3DTA_TEXTURE &&
+                              (st.colorArg2 & 0xF) != D3DTA_TEXTURE && (st.alphaArg2 & 0xF) != D3DTA_TEXTURE;
+    if (!modulateBoth)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (step[k] != 0 || Clamp255(c[k]) != 255)
+            return false;
+    uint32_t* row = reinterpret_cast<uint32_t*>(sh.target->bits + size_t(y) * sh.target->pitch) + x;
+    return PointTexels(*sh.texture, st, c[N == 6 ? 4 : 0], c[N == 6 ? 5 : 0], step[N == 6 ? 4 : 0],
+                       step[N == 6 ? 5 : 0], n, row);
+}
+
+// A large textured triangle drawn again exactly as before (same corners, states, viewport, target
+// size and texture pixels) gets the same colours out of stage one: they are kept from an earlier
+// draw and only stage two runs again. A still picture stretched under something that moves (the
+// blurred backdrop behind a dialog) then costs one blend a frame. Colours are kept from the
+// second identical draw on, so a triangle that changes every frame costs only the comparison of
+// its key; a texture that changes every frame (a video) costs a sparse sample of its bytes.
+class ShadeMemo {
+public:
+    static constexpr int64_t kMinArea = 32768; // pixels, twice the triangle's area from its corners
+    static constexpr size_t kEntries = 8;
+
+    // States, viewport, target and texture sizes and the corners, byte for byte.
+    using Key = std::array<uint8_t, sizeof(D3DRasterState) + sizeof(D3DRasterRect) + 7 * sizeof(int) +
+                                        3 * sizeof(D3DTLVERTEX)>;
+    struct Entry {
+        Key key;
+        std::vector<uint8_t> texels; // the texture's rows when the colours were kept
+        std::vector<uint32_t> colours;
+        uint64_t sample = 0; // of the texture at the last draw, while no colours are kept
+        bool kept = false;
+        uint64_t used = 0;
+    };
+    // What one draw does with the memo: keep colours into an entry, or read them back.
+    struct Use {
+        Entry* entry = nullptr;
+        bool replay = false;
+        size_t at = 0;
+        bool broken = false;
+    };
+
+    static Key MakeKey(const D3DRasterSurface& target, const D3DRasterRect& viewport, const D3DRasterState& state,
+                       const D3DRasterSurface& texture, const D3DTLVERTEX& a, const D3DTLVERTEX& b,
+                       const D3DTLVERTEX& c)
+    {
+        Key k{};
+        size_t at = 0;
+        auto put = [&](const void* from, size_t n) {
+            std::memcpy(k.data() + at, from, n);
+            at += n;
+        };
+        const int sizes[7] = {target.width,  target.height, int(target.layout), texture.width,
+                              texture.height, texture.pitch, int(texture.layout)};
+        put(&state, sizeof state);
+        put(&viewport, sizeof viewport);
+        put(sizes, sizeof sizes);
+        put(&a, sizeof a);
+        put(&b, sizeof b);
+        put(&c, sizeof c);
+        return k;
+    }
+
+    // A cheap look at a texture's bytes: whether it changed since the last draw, most likely.
+    static uint64_t Sample(const D3DRasterSurface& texture, size_t bytes)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i + 8 <= bytes; i += 64 * 8) {
+            uint64_t word;
+            std::memcpy(&word, texture.bits + i, 8);
+            h = (h ^ word) * 1099511628211ull;
+        }
+        return h;
+    }
+
+    Use Begin(const Key& key, const D3DRasterSurface& texture)
+    {
+        ++mClock;
+        const size_t bytes = size_t(texture.pitch) * size_t(texture.height);
+        Entry* oldest = nullptr;
+        for (Entry& e : mEntries) {
+            if (e.key != key) {
+                if (!oldest || e.used < oldest->used)
+                    oldest = &e;
+                continue;
+            }
+            e.used = mClock;
+            Use use;
+            use.entry = &e;
+            if (e.kept && e.texels.size() == bytes && std::memcmp(e.texels.data(), texture.bits, bytes) == 0) {
+                use.replay = true;
+                return use;
+            }
+            // Seen before with a texture that looks the same: keep this draw's colours with the
+            // texture they came from. A texture that moved on is only looked at again.
+            const uint64_t sample = Sample(texture, bytes);
+            const bool still = !e.kept && e.sample == sample;
+            e.kept = false;
+            e.colours.clear();
+            if (!still) {
+                e.sample = sample;
+                e.texels.clear();
+                e.texels.shrink_to_fit();
+                return Use{};
+            }
+            e.texels.assign(texture.bits, texture.bits + bytes);
+            return use;
+        }
+        // First sighting: only the key is kept.
+        if (mEntries.size() < kEntries) {
+            mEntries.reserve(kEntries);
+            mEntries.emplace_back();
+            oldest = &mEntries.back();
+        }
+        oldest->key = key;
+        oldest->texels.clear();
+        oldest->texels.shrink_to_fit();
+        oldest->colours.clear();
+        oldest->colours.shrink_to_fit();
+        oldest->sample = Sample(texture, bytes);
+        oldest->kept = false;
+        oldest->used = mClock;
+        return Use{};
+    }
+
+    // After the draw: what was kept is complete only when nothing went amiss.
+    static void End(Use& use)
+    {
+        if (!use.entry)
+            return;
+        if (use.broken || (use.replay && use.at != use.entry->colours.size())) {
+            use.entry->kept = false;
+            use.entry->colours.clear();
+            return;
+        }
+        if (!use.replay)
+            use.entry->kept = true;
+    }
+
+private:
+    std::vector<Entry> mEntries;
+    uint64_t mClock = 0;
+};
+
 // Runs both stages over one covered run, cut to the viewport.
 template <int N, class ShadeFn>
 void EmitSpan(const Shader& sh, ShadeFn shade, WriteFn write, int y, int x, int n, std::array<int32_t, N> start,
-              const std::array<int32_t, N>& step)
+              const std::array<int32_t, N>& step, ShadeMemo::Use* memo = nullptr)
 {
     const D3DRasterRect& vp = sh.viewport;
     if (y < vp.y || y >= vp.y + vp.height)
@@ -545,10 +777,27 @@ void EmitSpan(const Shader& sh, ShadeFn shade, WriteFn write, int y, int x, int 
         x = vp.x;
     }
     n = std::min(n, vp.x + vp.width - x);
+    if (n > 0 && WriteOpaqueTexelsDirectly<N>(sh, write, y, x, n, start, step))
+        return;
     uint32_t buffer[kChunk];
     while (n > 0) {
         const int m = std::min(n, kChunk);
+        if (memo && memo->replay && !memo->broken) {
+            const std::vector<uint32_t>& kept = memo->entry->colours;
+            if (memo->at + size_t(m) <= kept.size()) {
+                write(sh, y, x, m, kept.data() + memo->at);
+                memo->at += size_t(m);
+                for (int k = 0; k < N; ++k)
+                    start[k] = Fixed::Add(start[k], int32_t(uint32_t(step[k]) * uint32_t(m)));
+                x += m;
+                n -= m;
+                continue;
+            }
+            memo->broken = true; // cannot happen for an equal key; shaded afresh all the same
+        }
         shade(sh, start, step, m, buffer);
+        if (memo && !memo->replay)
+            memo->entry->colours.insert(memo->entry->colours.end(), buffer, buffer + m);
         write(sh, y, x, m, buffer);
         for (int k = 0; k < N; ++k)
             start[k] = Fixed::Add(start[k], int32_t(uint32_t(step[k]) * uint32_t(m)));
@@ -596,6 +845,20 @@ public:
         if (n < 3)
             return;
         const WriteFn write = PickWrite(sh);
+        // Filtered draws only (point sampling is cheap to shade again); twice the area from the
+        // corners as given; palette textures can change under their indices and are left out.
+        ShadeMemo::Use memo;
+        if (sh.texture && gUseRowKernels && shift == 0.0f && (state.linearMag || state.linearMin) &&
+            sh.texture->layout != D3DPixelLayout::Palette8) {
+            const double area2 = std::fabs(double(b.sx - a.sx) * double(c.sy - a.sy) -
+                                           double(c.sx - a.sx) * double(b.sy - a.sy));
+            if (area2 >= double(ShadeMemo::kMinArea)) {
+                // One rasterizer serves every device; each drawing thread keeps its own memo.
+                thread_local ShadeMemo kept;
+                memo = kept.Begin(ShadeMemo::MakeKey(target, viewport, state, *sh.texture, a, b, c), *sh.texture);
+            }
+        }
+        ShadeMemo::Use* use = memo.entry ? &memo : nullptr;
         if (sh.texture) {
             // Minifying or magnifying picks the filter; the first triangle's u step tells which.
             const float tw = float(sh.texture->width), th = float(sh.texture->height);
@@ -618,9 +881,10 @@ public:
                                         shade = PickShade6(sh);
                                         first = false;
                                     }
-                                    EmitSpan<6>(sh, shade, write, y, x, count, start, step);
+                                    EmitSpan<6>(sh, shade, write, y, x, count, start, step, use);
                                 });
             }
+            ShadeMemo::End(memo);
         } else {
             std::array<WalkVertex<4>, kClipListSize> w;
             for (int k = 0; k < n; ++k)

@@ -218,6 +218,48 @@ TEST_F(MainLoop, DrawWithoutDirtyWidgetsPresentsOnlyOncePerSecondOrWhenForced)
 
 namespace {
 
+class RefreshDisplay : public AppTest::ScriptedDisplay {
+public:
+    int mMillisPerFrame = 16;
+    int GetMillisPerFrame() override { return mMillisPerFrame; }
+};
+
+} // namespace
+
+// Updates come every 10 ms, but a present waits for the display's next refresh, asleep: every
+// frame that is drawn is presented, at most one per refresh, and none is lost for good.
+TEST_F(MainLoop, PresentsWaitForTheDisplayRefresh)
+{
+    struct Case {
+        const char* what;
+        int millisPerFrame;
+        int minPresents, maxPresents;
+    } cases[] = {
+        {"60 Hz", 16, 55, 63},
+        {"30 Hz", 33, 28, 31},
+        {"refresh unknown: one per update", 0, 95, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestApp app;
+        RefreshDisplay display;
+        display.mMillisPerFrame = c.millisPerFrame;
+        app.mDDInterface = &display;
+        app.ResetUpdateTimer(false);
+        PumpFor(app, 100);
+        const int updates = app.mUpdateCount, draws = app.mDrawCount, sleeps = app.mSleepCount;
+        PumpFor(app, 1000);
+        EXPECT_NEAR(app.mUpdateCount - updates, 100, 1);
+        EXPECT_GE(app.mDrawCount - draws, c.minPresents);
+        EXPECT_LE(app.mDrawCount - draws, c.maxPresents);
+        EXPECT_EQ(display.mRedraws, app.mDrawCount);
+        EXPECT_GT(app.mSleepCount - sleeps, 0);
+        app.mDDInterface = nullptr;
+    }
+}
+
+namespace {
+
 class SwitchCountingApp : public TestApp {
 public:
     std::vector<bool> mSwitches;

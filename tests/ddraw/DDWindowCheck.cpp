@@ -2,6 +2,7 @@
 // presents it windowed, full screen and windowed again. On a desktop, what the window shows must
 // be the frame kept in memory (byte for byte windowed; scaled into the desktop full screen).
 // Headless, the kept frame must be the draw surface's pixels. Exit code 0 on success.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +165,78 @@ bool PrimaryHoldsTheFrame(DDInterface* display, HWND hwnd)
     return same || Fail("the primary does not hold the presented frame");
 }
 
+// Presenting the frame the window already shows leaves the window alone; a frame with one
+// block changed is shown, and (windowed, unramped) the window then shows exactly the new frame.
+bool UnchangedFramesAreNotShownAgain(DDInterface* display, bool exact)
+{
+    auto present = [&](const char* what) {
+        const int before = DirectDrawWindowPresentCount();
+        if (!display->Redraw(static_cast<const Rect*>(nullptr))) {
+            Fail(what);
+            return -1;
+        }
+        return DirectDrawWindowPresentCount() - before;
+    };
+    DrawTestFrame(display);
+    if (present("present failed") < 0)
+        return false;
+    if (present("present failed") != 0)
+        return Fail("an unchanged frame reached the window again");
+    struct Change {
+        Rect rect;
+        uint32_t colour;
+    };
+    // The first row, a block in the middle, and the last row, each alone.
+    const Change changes[] = {{Rect(0, 0, kWidth, 1), 0xFF102030},
+                              {Rect(500, 300, 40, 30), 0xFFC0FFEE},
+                              {Rect(kWidth - 1, kHeight - 1, 1, 1), 0xFF00FF00}};
+    for (const Change& change : changes) {
+        Graphics g(display->GetScreenImage());
+        g.SetColor(Color(int(change.colour)));
+        g.FillRect(change.rect);
+        if (present("present failed") != 1)
+            return Fail("a changed frame did not reach the window");
+        if (!exact)
+            continue;
+        std::vector<uint32_t> shot;
+        int sw = 0, sh = 0;
+        const uint32_t* bits = static_cast<DDImage*>(display->GetScreenImage())->GetBits();
+        if (!DirectDrawGetWindowCapture(shot, sw, sh) || sw != kWidth || sh != kHeight || !bits)
+            return Fail("changed frame not read back");
+        for (size_t i = 0; i < shot.size(); ++i)
+            if ((shot[i] | 0xFF000000u) != bits[i])
+                return Fail("the window shows other pixels than the changed frame");
+    }
+    if (present("present failed") != 0)
+        return Fail("the changed frame reached the window twice");
+    return true;
+}
+
+// Full screen through a gamma ramp: every present converts the frame, and the converted frame
+// decides what reaches the window; a new ramp alone changes it.
+bool RampedFramesAreNotShownAgain(DDInterface* display)
+{
+    if (!display->HasGammaControl())
+        return true;
+    uint16_t ramp[3][256];
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            ramp[c][i] = uint16_t(std::min(255, i + 8 * c + 4) * 257);
+    DrawTestFrame(display);
+    display->Redraw(static_cast<const Rect*>(nullptr));
+    if (!display->SetGammaRamp(ramp))
+        return Fail("ramp not set");
+    const int before = DirectDrawWindowPresentCount();
+    if (!display->Redraw(static_cast<const Rect*>(nullptr)) || DirectDrawWindowPresentCount() != before + 1)
+        return Fail("a new ramp did not reach the window");
+    const bool ok = UnchangedFramesAreNotShownAgain(display, false);
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            ramp[c][i] = uint16_t(i * 257);
+    display->SetGammaRamp(ramp);
+    return ok;
+}
+
 bool Run()
 {
     const char* env = std::getenv("ORVO_HEADLESS");
@@ -221,6 +294,10 @@ bool Run()
                 ok = false;
                 break;
             }
+            if (!headless && !windowed && !RampedFramesAreNotShownAgain(display)) {
+                ok = false;
+                break;
+            }
         }
         // Without a kept frame the window is fed straight from the draw surface.
         if (ok && !headless) {
@@ -244,6 +321,7 @@ bool Run()
                 if ((shot[i] | 0xFF000000u) != bits[i])
                     ok = Fail("direct present shows other pixels than the draw surface");
             ok = ok && PrimaryHoldsTheFrame(display, hwnd);
+            ok = ok && UnchangedFramesAreNotShownAgain(display, true) && PrimaryHoldsTheFrame(display, hwnd);
         }
         app.reset();
     }

@@ -441,7 +441,9 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
         {"three times as wide", {0.5f, 0.5f, 39.5f, 39.5f}, {0.5f, 33.5f, 0.5f, 33.5f}, 1, 1},
         {"enlarged a little, a fraction off", {2.6f, 2.6f, 47.1f, 47.1f}, {1.2f, 15.2f, 1.2f, 15.2f}, 1, 1},
     };
-    auto draw = [&](const auto& c) {
+    // White leaves the filtered texels as they are; a flat colour modulates every one alike.
+    const uint32_t diffuses[] = {0xFFFFFFFFu, 0x9CE07A31u};
+    auto draw = [&](const auto& c, uint32_t diffuse) {
         // A destination that is not black, so the blend's both halves count.
         mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3C96D2u, 1.0f, 0);
         mDevice->SetTexture(0, t);
@@ -450,8 +452,8 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
         mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
         ModulateTextureByDiffuse();
         Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-        D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], 0xFFFFFFFFu, 0, 0), V(c.x[1], c.y[1], 0xFFFFFFFFu, 0, c.v1),
-                            V(c.x[2], c.y[2], 0xFFFFFFFFu, c.u1, 0), V(c.x[3], c.y[3], 0xFFFFFFFFu, c.u1, c.v1)};
+        D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], diffuse, 0, 0), V(c.x[1], c.y[1], diffuse, 0, c.v1),
+                            V(c.x[2], c.y[2], diffuse, c.u1, 0), V(c.x[3], c.y[3], diffuse, c.u1, c.v1)};
         EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
         std::vector<uint32_t> px;
         for (int y = 0; y < size; ++y)
@@ -460,14 +462,120 @@ TEST_F(Direct3DRasterTest, WideFilteredSamplingMatchesThePerPixelPath)
         return px;
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Orvo::SetDeviceRasterizerSimd(false);
-        const std::vector<uint32_t> perPixel = draw(c);
-        Orvo::SetDeviceRasterizerSimd(true);
-        const std::vector<uint32_t> wide = draw(c);
-        EXPECT_EQ(wide, perPixel);
-        EXPECT_NE(std::count(perPixel.begin(), perPixel.end(), 0u), ptrdiff_t(perPixel.size()));
+        for (uint32_t diffuse : diffuses) {
+            SCOPED_TRACE(std::string(c.name) + ", diffuse " + std::to_string(diffuse));
+            Orvo::SetDeviceRasterizerSimd(false);
+            const std::vector<uint32_t> perPixel = draw(c, diffuse);
+            Orvo::SetDeviceRasterizerSimd(true);
+            const std::vector<uint32_t> wide = draw(c, diffuse);
+            EXPECT_EQ(wide, perPixel);
+            EXPECT_NE(std::count(perPixel.begin(), perPixel.end(), 0u), ptrdiff_t(perPixel.size()));
+        }
     }
+}
+
+// A large filtered draw repeated exactly reuses its shaded colours, but only while nothing that
+// decides them changed: every draw equals the per-pixel path's, over a changing destination,
+// after a texel of the texture changed in place, and with another vertex colour.
+TEST_F(Direct3DRasterTest, RepeatedLargeDrawsMatchThePerPixelPathWhateverChanged)
+{
+    const int tw = 13, th = 11, size = 300;
+    std::vector<uint32_t> texels(size_t(tw * th));
+    uint32_t seed = 5;
+    for (uint32_t& t : texels) {
+        seed = seed * 1103515245u + 12345u;
+        t = (seed >> 8) | (seed << 24);
+    }
+    IDirectDrawSurface7* t = Texture(kD3DFormatA8R8G8B8, tw, th, texels);
+    MakeTarget(size, size, nullptr);
+    auto draw = [&](uint32_t background, uint32_t diffuse) {
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
+        mDevice->SetTexture(0, t);
+        mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+        mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFG_LINEAR);
+        mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+        ModulateTextureByDiffuse();
+        Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        D3DTLVERTEX q[4] = {V(2.3f, 1.7f, diffuse, 0, 0), V(2.3f, 297.7f, diffuse, 0, 1),
+                            V(298.3f, 1.7f, diffuse, 1, 0), V(298.3f, 297.7f, diffuse, 1, 1)};
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
+        std::vector<uint32_t> px;
+        for (int y = 0; y < size; y += 3)
+            for (int x = 0; x < size; ++x)
+                px.push_back(Pixel(x, y));
+        return px;
+    };
+    auto reference = [&](uint32_t background, uint32_t diffuse) {
+        Orvo::SetDeviceRasterizerSimd(false);
+        std::vector<uint32_t> px = draw(background, diffuse);
+        Orvo::SetDeviceRasterizerSimd(true);
+        return px;
+    };
+    const struct {
+        const char* what;
+        uint32_t background, diffuse;
+        int changeTexel; // index of a texel changed in place first, or -1
+    } steps[] = {
+        {"first", 0xFF3C96D2u, 0xFFFFFFFFu, -1},
+        {"again", 0xFF3C96D2u, 0xFFFFFFFFu, -1},
+        {"again, colours kept", 0xFF3C96D2u, 0xFFFFFFFFu, -1},
+        {"over another destination", 0xFF102030u, 0xFFFFFFFFu, -1},
+        {"one texel changed", 0xFF102030u, 0xFFFFFFFFu, 40},
+        {"again after the change", 0xFF102030u, 0xFFFFFFFFu, -1},
+        {"another vertex colour", 0xFF102030u, 0xC0FF8040u, -1},
+        {"another texel changed", 0xFF102030u, 0xFFFFFFFFu, 77},
+        {"the same again", 0xFF102030u, 0xFFFFFFFFu, -1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.changeTexel >= 0) {
+            DDSURFACEDESC2 desc{};
+            desc.dwSize = sizeof(desc);
+            ASSERT_EQ(t->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+            auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) +
+                                                  (step.changeTexel / tw) * desc.lPitch) + step.changeTexel % tw;
+            *p ^= 0x00FF00FFu;
+            t->Unlock(nullptr);
+        }
+        const std::vector<uint32_t> want = reference(step.background, step.diffuse);
+        EXPECT_EQ(draw(step.background, step.diffuse), want);
+        EXPECT_EQ(draw(step.background, step.diffuse), want);
+    }
+}
+
+// A flat diffuse colour modulates every colour channel of a texel as (t * d + 127) / 255, for
+// every pair of bytes, point sampled and filtered (an unscaled filtered draw reads each texel whole), on the
+// wide and the per-pixel paths.
+TEST_F(Direct3DRasterTest, FlatColourModulatesEveryByteExactly)
+{
+    std::vector<uint32_t> texels(256);
+    for (uint32_t i = 0; i < 256; ++i)
+        texels[i] = i * 0x01010101u;
+    IDirectDrawSurface7* t = Texture(kD3DFormatA8R8G8B8, 256, 1, texels);
+    MakeTarget(256, 1, nullptr);
+    for (uint32_t filter : {uint32_t(D3DTFG_POINT), uint32_t(D3DTFG_LINEAR)}) {
+        for (bool simd : {false, true}) {
+            SCOPED_TRACE(std::string(filter == D3DTFG_POINT ? "point" : "filtered") + (simd ? ", wide" : ", per pixel"));
+            Orvo::SetDeviceRasterizerSimd(simd);
+            mDevice->SetTexture(0, t);
+            mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
+            mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, filter);
+            mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+            ModulateTextureByDiffuse();
+            Blend(D3DBLEND_ONE, D3DBLEND_ZERO);
+            for (uint32_t d = 0; d < 256; ++d) {
+                const uint32_t diffuse = d * 0x01010101u;
+                // Pixel centres at integers: pixel i samples texel i's centre.
+                D3DTLVERTEX q[4] = {V(-0.5f, -0.5f, diffuse, 0, 0), V(-0.5f, 0.5f, diffuse, 0, 1),
+                                    V(255.5f, -0.5f, diffuse, 1, 0), V(255.5f, 0.5f, diffuse, 1, 1)};
+                ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
+                for (uint32_t i = 0; i < 256; ++i)
+                    ASSERT_EQ(Pixel(int(i), 0) & 0xFFFFFFu, ((i * d + 127) / 255) * 0x010101u)
+                        << "texel " << i << ", diffuse " << d;
+            }
+        }
+    }
+    Orvo::SetDeviceRasterizerSimd(true);
 }
 
 // The point-sampled row loops of every texture layout give what the per-pixel path gives: spans
@@ -518,7 +626,9 @@ TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
         {"past the edges, wrapped", {-20, -20, 60, 60}, {-9, 57, -9, 57}, 2.5f, 1.3f, D3DTADDRESS_WRAP},
         {"unscaled, wrapped", {0, 0, 39, 39}, {0, 33, 0, 33}, 3, 3, D3DTADDRESS_WRAP},
     };
-    auto draw = [&](IDirectDrawSurface7* t, const auto& c) {
+    // White leaves the texels as they are; a flat colour modulates every one alike.
+    const uint32_t diffuses[] = {0xFFFFFFFFu, 0x9CE07A31u};
+    auto draw = [&](IDirectDrawSurface7* t, const auto& c, uint32_t diffuse) {
         mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3C96D2u, 1.0f, 0);
         mDevice->SetTexture(0, t);
         mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
@@ -526,8 +636,8 @@ TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
         mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, c.address);
         ModulateTextureByDiffuse();
         Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-        D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], 0xFFFFFFFFu, 0, 0), V(c.x[1], c.y[1], 0xFFFFFFFFu, 0, c.v1),
-                            V(c.x[2], c.y[2], 0xFFFFFFFFu, c.u1, 0), V(c.x[3], c.y[3], 0xFFFFFFFFu, c.u1, c.v1)};
+        D3DTLVERTEX q[4] = {V(c.x[0], c.y[0], diffuse, 0, 0), V(c.x[1], c.y[1], diffuse, 0, c.v1),
+                            V(c.x[2], c.y[2], diffuse, c.u1, 0), V(c.x[3], c.y[3], diffuse, c.u1, c.v1)};
         EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
         std::vector<uint32_t> px;
         for (int y = 0; y < size; ++y)
@@ -538,14 +648,16 @@ TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
     MakeTarget(size, size, nullptr);
     for (const auto& t : textures) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(t.name) + ", " + c.name);
-            Orvo::SetDeviceRasterizerSimd(false);
-            const std::vector<uint32_t> perPixel = draw(t.texture, c);
-            Orvo::SetDeviceRasterizerSimd(true);
-            const std::vector<uint32_t> rows = draw(t.texture, c);
-            EXPECT_EQ(rows, perPixel);
-            EXPECT_GT(std::count_if(perPixel.begin(), perPixel.end(), [](uint32_t p) { return p != 0x3C96D2u; }),
-                      40);
+            for (uint32_t diffuse : diffuses) {
+                SCOPED_TRACE(std::string(t.name) + ", " + c.name + ", diffuse " + std::to_string(diffuse));
+                Orvo::SetDeviceRasterizerSimd(false);
+                const std::vector<uint32_t> perPixel = draw(t.texture, c, diffuse);
+                Orvo::SetDeviceRasterizerSimd(true);
+                const std::vector<uint32_t> rows = draw(t.texture, c, diffuse);
+                EXPECT_EQ(rows, perPixel);
+                EXPECT_GT(std::count_if(perPixel.begin(), perPixel.end(), [](uint32_t p) { return p != 0x3C96D2u; }),
+                          40);
+            }
         }
     }
 }
