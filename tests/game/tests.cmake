@@ -46,12 +46,13 @@ if(TARGET test_game_shell)
 endif()
 
 # The cutscene tests, and those of video objects in scenes and of the in-game screen's videos,
-# write their own clips with libtheora's encoder.
+# write their own clips with libtheora's encoder (the data tools' writer).
 foreach(video_tests test_game_shell test_game_scene test_game_script)
   if(TARGET ${video_tests})
     if(NOT TARGET PkgConfig::THEORAENC)
       pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
     endif()
     target_link_libraries(${video_tests} PRIVATE PkgConfig::THEORAENC)
+    target_include_directories(${video_tests} PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   endif()
 endforeach()
