@@ -209,7 +209,7 @@ void Rower(cairo_t* cr, double x, double y, double scale, double stroke)
     cairo_restore(cr);
 }
 
-// "arrival": the keeper's niece rows in at dusk towards the pier under the dark lighthouse.
+// The arrival: the keeper's niece rows in at dusk towards the pier under the dark lighthouse.
 void Arrival(cairo_t* cr, int w, int h, double t)
 {
     const double horizon = h * 0.5;
@@ -248,7 +248,7 @@ void Arrival(cairo_t* cr, int w, int h, double t)
     cairo_fill(cr);
 }
 
-// "lightreturns": the lamp catches, then its beam sweeps the night sea.
+// The light returns: the lamp catches, then its beam sweeps the night sea.
 void LightReturns(cairo_t* cr, int w, int h, double t)
 {
     const double horizon = h * 0.55;
@@ -264,7 +264,7 @@ void LightReturns(cairo_t* cr, int w, int h, double t)
         Beam(cr, w, h, lx, lampY, horizon, 0.4 + (t - 0.8) * 1.25, Smooth((t - 0.8) / 1.2));
 }
 
-// "finale": the ship comes in under the light and the picture fades to night.
+// The finale: the ship comes in under the light and the picture fades to night.
 void Finale(cairo_t* cr, int w, int h, double t)
 {
     const double horizon = h * 0.5;
@@ -534,20 +534,21 @@ int main(int argc, char** argv)
         {"FINALE_3", "The Stillreach light burns again.", 7.1, 9.6},
     };
 
-    WriteClip("arrival", kWidth, kHeight, 8.0, 32, Arrival);
+    // The story's scripts name them by these paths (INTRO=Data/video/arrival).
+    WriteClip("Data/video/arrival", kWidth, kHeight, 8.0, 32, Arrival);
     const std::string bars = "<int name=\"BORDER\" val=\"" + std::to_string(kBorder) + "\"/>";
-    WriteSettings("arrival", bars, arrival);
-    WriteClip("lightreturns", kWidth, kHeight, 6.0, 32, LightReturns);
-    WriteSettings("lightreturns", bars, lightReturns);
-    WriteClip("finale", kWidth, kHeight, 10.0, 32, Finale);
-    WriteSettings("finale", bars, finale);
+    WriteSettings("Data/video/arrival", bars, arrival);
+    WriteClip("Data/video/lightreturns", kWidth, kHeight, 6.0, 32, LightReturns);
+    WriteSettings("Data/video/lightreturns", bars, lightReturns);
+    WriteClip("Data/video/finale", kWidth, kHeight, 10.0, 32, Finale);
+    WriteSettings("Data/video/finale", bars, finale);
 
     // The sound tracks, played with each cutscene under its own name.
     {
         Buffer b(22050, 2, 8.0);
         Sea(b, 501, 0.5, 4.0);
         Pad(b, {{50, 57, 62}, {46, 53, 58}, {48, 55, 60}, {45, 52, 57}}, 2.0, 0.05);
-        WriteSound("Sounds/arrival.ogg", b, 0.6, 502);
+        WriteSound("Sounds/Data/video/arrival.ogg", b, 0.6, 502);
     }
     {
         Buffer b(22050, 2, 6.0);
@@ -555,7 +556,7 @@ int main(int argc, char** argv)
         Bell(b, 0.8, 69, 0.25);
         Bell(b, 1.2, 76, 0.2);
         Pad(b, {{57, 64, 69}, {53, 60, 65}, {55, 62, 67}}, 2.0, 0.05);
-        WriteSound("Sounds/lightreturns.ogg", b, 0.6, 512);
+        WriteSound("Sounds/Data/video/lightreturns.ogg", b, 0.6, 512);
     }
     {
         Buffer b(22050, 2, 10.0);
@@ -565,7 +566,7 @@ int main(int argc, char** argv)
         Pad(b, {{48, 55, 64}, {53, 57, 65}, {55, 59, 67}, {48, 55, 64}, {48, 52, 60}}, 2.0, 0.05);
         Bell(b, 7.1, 72, 0.2);
         Bell(b, 7.5, 79, 0.15);
-        WriteSound("Sounds/finale.ogg", b, 0.6, 522);
+        WriteSound("Sounds/Data/video/finale.ogg", b, 0.6, 522);
     }
 
     WriteLampRoom();

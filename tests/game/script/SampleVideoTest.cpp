@@ -91,7 +91,7 @@ TEST(SampleVideo, EachCutscenePlaysToItsEndWithItsSubtitlesInTurn)
     struct Case {
         const char* name;
         double seconds;
-    } cases[] = {{"arrival", 8}, {"lightreturns", 6}, {"finale", 10}};
+    } cases[] = {{"Data/video/arrival", 8}, {"Data/video/lightreturns", 6}, {"Data/video/finale", 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Each clip has its sound track beside the other sounds.
@@ -239,6 +239,16 @@ TEST(SampleVideo, TheLampRoomShowsItsVideoSparksItsLanternAndNamesThePlayer)
         EXPECT_GT(framesSeen, 12) << "plays on past its first frames";
         EXPECT_TRUE(sparked) << "the lantern's spark went to the game's effects";
         EXPECT_NE(logText.find("Ada"), std::string::npos) << logText;
+
+        // The story's cutscenes start by the name its scripts give them, clip and sound track.
+        for (const char* name : {"Data/video/arrival", "Data/video/lightreturns", "Data/video/finale"}) {
+            SCOPED_TRACE(name);
+            player->ExecuteCommand(SC_INTRO, name, nullptr, nullptr, nullptr, false);
+            ASSERT_NE(player->mIntro, nullptr);
+            EXPECT_NE(player->mIntro->GetClip(), nullptr);
+            const std::vector<std::string>& names = app.mSfxPlayer.GetNames();
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+        }
 
         app.mBoard = nullptr;
         delete board;
