@@ -495,6 +495,8 @@ void WriteLampRoom()
                 Art("LOGBOOK", 520, 130, 640, 610, [](cairo_t* cr, int w, int h) { OpenLog(cr, w, h); }),
                 // The text object draws the language text in place of its picture.
                 Art("!1LAMPROOM_LOG", 220, 100, 770, 610, [](cairo_t*, int, int) {})});
+    // The window plays however the player comes in: walking in (ENTER) or resuming a game saved
+    // in the room (INIT).
     WriteText("Data/Scripts/Lamproom.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="INDOOR PLAY=VIDEO_LAMPBEAM"><action name="ENTER" script="PLAY=VIDEO_LAMPBEAM"/></item>
