@@ -4,6 +4,10 @@ if(TARGET velmora)
   add_test(NAME velmora_sample_pak
     COMMAND $<TARGET_FILE:pak> pack ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/main.pak)
   set_tests_properties(velmora_sample_pak PROPERTIES FIXTURES_SETUP velmora_data)
+  # The cutscene videos are loose files beside the program, as play.sh lays them out.
+  add_test(NAME velmora_sample_videos
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/Video ${CMAKE_BINARY_DIR}/Video)
+  set_tests_properties(velmora_sample_videos PROPERTIES FIXTURES_SETUP velmora_data)
 
   set(velmora_env
     "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
