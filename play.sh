@@ -10,8 +10,11 @@ cmake --build "$BUILD" --target velmora pak
 # The game reads "main.pak" from its own folder and is started from there, so the sample data
 # is packed beside the program.
 "$BUILD/tools/pak" pack data "$BUILD/main.pak"
-# The desktop wallpapers of the extras lie beside the program as plain files.
-rm -rf "$BUILD/Wallpapers"
-cp -r data/Wallpapers "$BUILD/Wallpapers"
+# The desktop wallpapers of the extras and the cutscene videos lie beside the program as plain
+# files.
+for loose in Wallpapers Video; do
+  rm -rf "$BUILD/$loose"
+  cp -r "data/$loose" "$BUILD/$loose"
+done
 cd "$BUILD"
 exec ./velmora "$@"

@@ -1213,7 +1213,24 @@ void WritePierAndGallery()
         FillVertical(cr, h * 0.49, h * 0.49 + 14, Hex(0x5A5A66), Hex(0x202028));
     });
     WriteScene("Gallery", {BackPlaque(),
-                           Art("TO_SPYGLASS", 200, 80, 820, 520, [](cairo_t* cr, int w, int h) { Spyglass(cr, w, h); })});
+                           Art("TO_SPYGLASS", 200, 80, 820, 520, [](cairo_t* cr, int w, int h) { Spyglass(cr, w, h); }),
+                           // The iron door into the lamp room, lamplight in its little window.
+                           Art("TO_LAMPROOM", 120, 250, 130, 455, [](cairo_t* cr, int w, int h) {
+                               RoundedRect(cr, 6, 6, w - 12, h - 8, 40);
+                               FillVertical(cr, 0, h, Hex(0x4A4A56), Hex(0x1A1A22), true);
+                               Outline(cr, 4, {0.08, 0.08, 0.1});
+                               cairo_arc(cr, w / 2.0, 62, 24, 0, 2 * M_PI);
+                               FillVertical(cr, 38, 86, Hex(0xFFF0B0), Hex(0xE0A040), true);
+                               Outline(cr, 3, {0.1, 0.1, 0.12});
+                               for (double y : {110.0, 200.0}) {
+                                   cairo_rectangle(cr, 12, y, w - 24, 6);
+                                   SetColor(cr, Hex(0x2A2A32));
+                                   cairo_fill(cr);
+                               }
+                               cairo_arc(cr, w - 26, h * 0.6, 6, 0, 2 * M_PI);
+                               SetColor(cr, Hex(0xC9A860));
+                               cairo_fill(cr);
+                           })});
 
     WriteDrawing("Data/Gallery_Spyglass/Gallery_Spyglass_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
@@ -1474,6 +1491,7 @@ void WriteSampleGame()
   <item name="INIT" script="OUTDOOR"/>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
   <item name="TO_SPYGLASS" script="CURSOR=magnify"><action name="CLICK" script="NAV=GALLERY_SPYGLASS"/></item>
+  <item name="TO_LAMPROOM" script="CURSOR=hand"><action name="CLICK" script="NAV=LAMPROOM"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Gallery_Spyglass.xml", R"(<?xml version="1.0"?>

@@ -4,6 +4,10 @@ if(TARGET velmora)
   add_test(NAME velmora_sample_pak
     COMMAND $<TARGET_FILE:pak> pack ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/main.pak)
   set_tests_properties(velmora_sample_pak PROPERTIES FIXTURES_SETUP velmora_data)
+  # The cutscene videos are loose files beside the program, as play.sh lays them out.
+  add_test(NAME velmora_sample_videos
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/Video ${CMAKE_BINARY_DIR}/Video)
+  set_tests_properties(velmora_sample_videos PROPERTIES FIXTURES_SETUP velmora_data)
 
   set(velmora_env
     "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
@@ -46,12 +50,13 @@ if(TARGET test_game_shell)
 endif()
 
 # The cutscene tests, and those of video objects in scenes and of the in-game screen's videos,
-# write their own clips with libtheora's encoder.
+# write their own clips with libtheora's encoder (the data tools' writer).
 foreach(video_tests test_game_shell test_game_scene test_game_script)
   if(TARGET ${video_tests})
     if(NOT TARGET PkgConfig::THEORAENC)
       pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
     endif()
     target_link_libraries(${video_tests} PRIVATE PkgConfig::THEORAENC)
+    target_include_directories(${video_tests} PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   endif()
 endforeach()

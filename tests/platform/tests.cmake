@@ -40,8 +40,9 @@ add_test(NAME platform_sdl_window_dummy COMMAND platform_sdl_window)
 set_tests_properties(platform_sdl_window_dummy PROPERTIES
   ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=dummy" TIMEOUT 60)
 
-# The video tests write their own clips with libtheora's encoder.
+# The video tests write their own clips with libtheora's encoder (the data tools' writer).
 pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
 if(TARGET test_platform)
   target_link_libraries(test_platform PRIVATE PkgConfig::THEORAENC)
+  target_include_directories(test_platform PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 endif()

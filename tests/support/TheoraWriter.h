@@ -1,9 +1,8 @@
-// Writes small Ogg Theora clips with libtheora's encoder, so video tests make their own input.
-// Header-only: only test programs that include it link theoraenc.
+// Small Ogg Theora clips for the video tests, made with the data tools' encoder, so the tests
+// make their own input. Header-only: only test programs that include it link theoraenc.
 #pragma once
 
-#include <ogg/ogg.h>
-#include <theora/theoraenc.h>
+#include "TheoraEncoder.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,76 +38,20 @@ inline std::function<Rgb(int, int, int)> GreyFrames()
 
 inline std::vector<uint8_t> WriteTheoraClip(const TheoraClipSpec& spec)
 {
-    th_info info;
-    th_info_init(&info);
-    info.frame_width = static_cast<ogg_uint32_t>((spec.width + 15) & ~15);
-    info.frame_height = static_cast<ogg_uint32_t>((spec.height + 15) & ~15);
-    info.pic_width = static_cast<ogg_uint32_t>(spec.width);
-    info.pic_height = static_cast<ogg_uint32_t>(spec.height);
-    info.pic_x = 0;
-    info.pic_y = 0;
-    info.fps_numerator = static_cast<ogg_uint32_t>(spec.fpsNum);
-    info.fps_denominator = static_cast<ogg_uint32_t>(spec.fpsDen);
-    info.aspect_numerator = 1;
-    info.aspect_denominator = 1;
-    info.colorspace = TH_CS_UNSPECIFIED;
-    info.pixel_fmt = TH_PF_444;
-    info.target_bitrate = 0;
-    info.quality = 63;
-    th_enc_ctx* enc = th_encode_alloc(&info);
-    std::vector<uint8_t> out;
-    ogg_stream_state os;
-    ogg_stream_init(&os, 0x1234);
-    ogg_page page;
-    auto drain = [&](bool flush) {
-        while (flush ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page)) {
-            out.insert(out.end(), page.header, page.header + page.header_len);
-            out.insert(out.end(), page.body, page.body + page.body_len);
-        }
-    };
-    th_comment comment;
-    th_comment_init(&comment);
-    ogg_packet packet;
-    bool first = true;
-    while (th_encode_flushheader(enc, &comment, &packet) > 0) {
-        ogg_stream_packetin(&os, &packet);
-        if (first)
-            drain(true); // the identification header has a page of its own
-        first = false;
-    }
-    drain(true);
-    int w = static_cast<int>(info.frame_width), h = static_cast<int>(info.frame_height);
-    std::vector<unsigned char> planes[3];
-    for (auto& p : planes)
-        p.assign(static_cast<size_t>(w) * h, 0);
-    for (int f = 0; f < spec.frames; ++f) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                Rgb c = spec.pixel(f, x < spec.width ? x : spec.width - 1, y < spec.height ? y : spec.height - 1);
-                size_t i = static_cast<size_t>(y) * w + x;
-                planes[0][i] = static_cast<unsigned char>(16 + ((66 * c.r + 129 * c.g + 25 * c.b + 128) >> 8));
-                planes[1][i] = static_cast<unsigned char>(128 + ((-38 * c.r - 74 * c.g + 112 * c.b + 128) >> 8));
-                planes[2][i] = static_cast<unsigned char>(128 + ((112 * c.r - 94 * c.g - 18 * c.b + 128) >> 8));
+    TheoraEncoder::ClipSpec clip;
+    clip.width = spec.width;
+    clip.height = spec.height;
+    clip.frames = spec.frames;
+    clip.fpsNum = spec.fpsNum;
+    clip.fpsDen = spec.fpsDen;
+    return TheoraEncoder::EncodeClip(clip, [&spec](int f, std::vector<uint8_t>& rgb) {
+        for (int y = 0; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x) {
+                const Rgb c = spec.pixel(f, x, y);
+                uint8_t* p = &rgb[(static_cast<size_t>(y) * spec.width + x) * 3];
+                p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b);
             }
-        th_ycbcr_buffer buf;
-        for (int p = 0; p < 3; ++p) {
-            buf[p].width = w;
-            buf[p].height = h;
-            buf[p].stride = w;
-            buf[p].data = planes[p].data();
-        }
-        th_encode_ycbcr_in(enc, buf);
-        while (th_encode_packetout(enc, f == spec.frames - 1, &packet) > 0) {
-            ogg_stream_packetin(&os, &packet);
-            drain(false);
-        }
-    }
-    drain(true);
-    ogg_stream_clear(&os);
-    th_comment_clear(&comment);
-    th_encode_free(enc);
-    th_info_clear(&info);
-    return out;
+    });
 }
 
 } // namespace OrvoTest

@@ -36,8 +36,14 @@ Orvo::TexturedVertex Vertex(float x, float y, float u, float v, uint32_t colour)
 
 void WeatherLayer::DrawTriangles(Orvo::Graphics* g, Orvo::Image* texture, int count)
 {
-    if (count > 0 && texture)
-        g->DrawTexturedTriangles(texture, mTriangles.get(), count);
+    if (!(count > 0 && texture))
+        return;
+    // Each triangle carries its own colour: the colour left by whatever was drawn before (a black
+    // text, a tinted object) must not darken the flakes and motes as well.
+    const Orvo::Color before = g->GetColor();
+    g->SetColor(Orvo::Color::White);
+    g->DrawTexturedTriangles(texture, mTriangles.get(), count);
+    g->SetColor(before);
 }
 
 void WeatherLayer::DrawSnow(Orvo::Graphics* g, float, float amount, float, bool glints)

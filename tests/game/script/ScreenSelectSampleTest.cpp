@@ -46,22 +46,27 @@ TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->ItemsScene, nullptr);
     EXPECT_TRUE(screen->ItemsScene->loaded);
-    const char* const names[] = {"SHORE",    "CABIN",     "CABIN_DESK", "LIGHTHOUSE",       "LIGHTHOUSE_SHELF",
-                                 "PIER",     "PIER_BOAT", "GALLERY",    "GALLERY_SPYGLASS", "COVE"};
-    const size_t count = sizeof(names) / sizeof(names[0]);
-    ASSERT_EQ(screen->Screens.size(), count);
-    for (size_t i = 0; i < count; ++i) {
-        SCOPED_TRACE(names[i]);
-        EXPECT_EQ(screen->Screens[i].Name, names[i]);
-        ASSERT_NE(screen->Screens[i].Scene, nullptr);
-        EXPECT_FALSE(screen->Screens[i].Items.empty());
-        for (const ScriptItem& item : screen->Screens[i].Items) {
+    // Every location the scripts list is built with its scene and the objects its items name;
+    // the data tools add locations, so these are the ones that must be there at least.
+    const char* const names[] = {"SHORE",     "CABIN",   "CABIN_DESK",       "LIGHTHOUSE", "LIGHTHOUSE_SHELF", "PIER",
+                                 "PIER_BOAT", "GALLERY", "GALLERY_SPYGLASS", "COVE",       "LAMPROOM"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(screen->FindScreenIndex(name), 0);
+    }
+    for (const ScreenRecord& record : screen->Screens) {
+        SCOPED_TRACE(record.Name);
+        ASSERT_NE(record.Scene, nullptr);
+        EXPECT_FALSE(record.Items.empty());
+        for (const ScriptItem& item : record.Items) {
             if (item.name != "INIT") {
                 EXPECT_NE(item.object, nullptr) << item.name;
             }
         }
     }
-    EXPECT_EQ(screen->Screens[2].ParentName, "CABIN");
+    const int desk = screen->FindScreenIndex("CABIN_DESK");
+    ASSERT_GE(desk, 0);
+    EXPECT_EQ(screen->Screens[size_t(desk)].ParentName, "CABIN");
     EXPECT_FALSE(player.mItems.empty());
 
     // Every scene and HUD object the construction looks up is in the sample data.
