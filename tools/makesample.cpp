@@ -253,23 +253,13 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="KETTLE" val="Kettle"/>
   <string name="ROPE" val="Rope"/>
   <string name="ACH_COMPLETE" val="Achievement earned"/>
-  <string name="ACH_0" val="Lamplighter"/>
-  <string name="ACH_0_DESC" val="The lighthouse shines again."/>
-  <string name="ACH_1" val="Keen Eye"/>
-  <string name="ACH_1_DESC" val="Every object on the keeper's shelf found."/>
-  <string name="ACH_2" val="Lookout"/>
-  <string name="ACH_2_DESC" val="Spotted the ship waiting beyond the rocks."/>
-  <string name="ACH_3" val="Collector"/>
-  <string name="ACH_4" val="Quick Study"/>
-  <string name="ACH_5" val="Beachcomber"/>
-  <string name="ACH_2_ORIGINAL" val="Keen Eye"/>
   <string name="ACH_3_ORIGINAL" val="Coins gathered: %d"/>
-  <string name="ACH_3_SHOP" val="Shopper"/>
+  <string name="ACH_3_SHOP" val="Shop"/>
   <string name="ACH_4_ORIGINAL" val="Objects found: %d of %d"/>
   <string name="ACH_5_ORIGINAL" val="Collection: %d of %d"/>
   <string name="SHOP" val="Shop"/>
   <string name="COINS" val="Coins"/>
-  <string name="PURCHASE_ITEM" val="Buy this for %d coins?"/>
+  <string name="PURCHASE_ITEM" val="Buy the %s for %d coins?"/>
   <string name="OUT_OF_MONEY" val="Not enough coins."/>
   <string name="ROUND" val="Round"/>
   <string name="RESET" val="Reset"/>
@@ -297,25 +287,29 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="SETWALLPAPER" val="Set wallpaper"/>
   <string name="SETWALLPAPERH" val="Choose one of the pictures first."/>
   <string name="TOTAL_GAME_TIME" val="Total play time: %d h %d min"/>
-  <string name="ACH_0" val="Beachcomber"/>
-  <string name="ACH_0_DESC" val="Pick up the shell on the shore."/>
+  <!-- The six achievements as the game awards them: 0 the lamp lit, 1 the shelf searched,
+       2 the ship seen (or five quick finds), 3 coins, 4 morphing objects, 5 collection pieces. -->
+  <string name="ACH_0" val="Lamplighter"/>
+  <string name="ACH_0_DESC" val="The lighthouse shines again."/>
   <string name="ACH_1" val="Keen Eye"/>
-  <string name="ACH_1_DESC" val="Find everything on the lighthouse shelf."/>
-  <string name="ACH_2" val="Shape Shifter"/>
+  <string name="ACH_1_DESC" val="Every object on the keeper's shelf found."/>
+  <string name="ACH_2" val="Lookout"/>
+  <string name="ACH_2_DESC" val="Spotted the ship waiting beyond the rocks."/>
+  <!-- The extras page shows the second achievement with the count of morphing objects. -->
   <string name="ACH_2_ORIGINAL" val="Morphing objects found: %d of %d"/>
-  <string name="ACH_3" val="True North"/>
-  <string name="ACH_3_DESC" val="Take the compass home."/>
-  <string name="ACH_4" val="Steady Hand"/>
-  <string name="ACH_4_DESC" val="Finish the jigsaw without help."/>
-  <string name="ACH_5" val="Keeper of Keys"/>
-  <string name="ACH_5_DESC" val="Open the box on the cabin desk."/>
+  <string name="ACH_3" val="Coin Finder"/>
+  <string name="ACH_3_DESC" val="Coins for the harbour store."/>
+  <string name="ACH_4" val="Shape Spotter"/>
+  <string name="ACH_4_DESC" val="Objects that change their shape, caught."/>
+  <string name="ACH_5" val="Beachcomber"/>
+  <string name="ACH_5_DESC" val="Pieces of a collection, gathered."/>
   <string name="ACH_COMPLETE" val="Complete!"/>
   <!-- The story: the keeper's journal, the fisherman, the harbour store, the wings and the end. -->
   <string name="TIP_SHORE" val="Stillreach at last. The lighthouse on the headland has been dark for three winters."/>
   <string name="CABIN_JOURNAL" val="Maren the keeper's journal. What it says is now in your own journal: open it with the red book on the panel."/>
   <string name="STORY_ARRIVAL" val="I came to Stillreach because its lighthouse went dark three winters ago and never came back. This journal keeps what I learn here."/>
   <string name="CLUE" val="Clue: "/>
-  <string name="NET_TAG" val="the net's tag"/>
+  <string name="NET_TAG" val="The net's tag"/>
   <string name="NET_TAG_desc" val="'Spare key under the shell by the water.'"/>
   <string name="PERSON1" val="Ewan, the fisherman"/>
   <string name="FISHER_TALK_1" val="Ewan: Three winters the lamp has been dark. The boats stay in, and that ship out there cannot find the channel."/>
@@ -1616,11 +1610,11 @@ void WriteStoryScenes()
                        if (pair[0][0]) {
                            SelectFont(cr, Face::Sans, 20, false);
                            Label(cr, pair[0], w / 2.0, y, Hex(0xB8C4E0), 1.5);
-                           y += 38;
+                           y += 34;
                        }
                        SelectFont(cr, Face::Serif, 28, true);
                        Label(cr, pair[1], w / 2.0, y, Hex(0xF4E8C8), 2);
-                       y += 140;
+                       y += 120;
                    }
                })});
     // The roll's track: from its place below the screen to above it, 40 s, fading 1 s.

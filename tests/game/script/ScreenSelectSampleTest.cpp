@@ -1,11 +1,15 @@
 // The in-game screen over the sample data: the game's scripts build the locations through the
 // script engine's host, the screen finds every scene and object it needs, and a few frames run.
 #include "game/scene/QelFile.h"
+#include "game/scene/AnimationTrack.h"
 #include "game/scene/SceneObject.h"
+#include "game/script/CutsceneHooks.h"
 #include "game/script/Diary.h"
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScreenSelectHost.h"
+#include "game/shell/Intro.h"
+#include "game/shell/ProfileRecord.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ImageLib.h"
@@ -195,4 +199,54 @@ TEST(ScreenSelectSample, ShelfSearchObjectsAreHitAtTheirCentres)
         const int x = int(o->x) + scene->offsetX, y = int(o->y) + scene->offsetY;
         EXPECT_EQ(scene->HitTest(x, y, 6, 32), o->index);
     }
+}
+
+// The end of the story: with the lamp lit and the six rooms of the wings done, coming back to a
+// location plays the finale; its end rolls the credits, and they end the game for the menu.
+TEST(ScreenSelectSample, TheLitLampAndTheSixRoomsEndInTheCredits)
+{
+    InSampleData data;
+    InstallCutsceneHooks(); // as the game does: cutscene ends reach the scripts
+    ScreenSelectHost host;
+    Player player(nullptr, nullptr, &host);
+    host.SetPlayer(&player);
+    player.LoadAll();
+    ScreenSelect* screen = player.mScreenSelect;
+    for (int i = 0; i < 300; ++i)
+        player.Update(1);
+    ASSERT_TRUE(player.HasFlag("ARRIVED"));
+    const char* const needed[] = {"LIGHT_ON",    "WORKSHOP_DONE", "RADIO_DONE", "STUDY_DONE",
+                                  "CELLAR_DONE", "GARDEN_DONE",   "ATTIC_DONE"};
+    for (const char* flag : needed) {
+        SCOPED_TRACE(flag);
+        player.ExecuteCommand(SC_ACTION, "CHECK_END", nullptr, nullptr, nullptr, false);
+        EXPECT_FALSE(player.HasFlag("ENDED"));
+        EXPECT_EQ(player.mIntro, nullptr);
+        player.ExecuteCommand(SC_SET, flag, nullptr, nullptr, nullptr, false);
+    }
+    // Entering the cove, one of the wings' entrances, checks for the end.
+    const int cove = screen->FindScreenIndex("COVE");
+    ASSERT_GE(cove, 0);
+    screen->SetActiveScreen(unsigned(cove));
+    EXPECT_TRUE(player.HasFlag("ENDED"));
+    ASSERT_NE(player.mIntro, nullptr);
+    EXPECT_EQ(player.mIntro->GetName(), "Data/video/finale");
+
+    // Without its video the finale ends at once and the credits location opens.
+    for (int i = 0; i < 100; ++i)
+        player.Update(1);
+    EXPECT_EQ(player.mIntro, nullptr);
+    const int credits = screen->FindScreenIndex("CREDITS");
+    ASSERT_GE(credits, 0);
+    EXPECT_EQ(screen->ActiveScreenID, credits);
+    EXPECT_FALSE(screen->GUI);
+    Orvo::SceneObject* roll = screen->Screens[size_t(credits)].Scene->FindObject("ROLL");
+    ASSERT_NE(roll, nullptr);
+    ASSERT_NE(roll->track, nullptr);
+    EXPECT_TRUE(roll->track->playing);
+    EXPECT_FALSE(player.Profile()->bRestart);
+    for (int i = 0; i < 4300; ++i)
+        player.Update(1);
+    EXPECT_TRUE(player.Profile()->bRestart);
+    Intro::SetGameHooks(Intro::GameHooks{});
 }
