@@ -972,7 +972,24 @@ void WriteScreenScenes()
                              Art("OK_HIGHLIGHT", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", true, false)),
                              Art("OK_PRESSED", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", false, true))});
     // The pictures inside the HUD's journal button and compass, drawn where those sit.
-    WriteScene("DIARY_ANIM", {{"BOOK", 56, 66, 0, 0, 140, 100, 60}});
+    WriteScene("DIARY_ANIM", {Art("BOOK", 56, 66, 0, 0, [](cairo_t* cr, int w, int h) {
+                    // The journal standing up: red leather, gilt bands, the page edges.
+                    RoundedRect(cr, 10, 4, w - 14, h - 8, 4);
+                    SetColor(cr, Hex(0xEDE2C8));
+                    cairo_fill(cr);
+                    RoundedRect(cr, 3, 2, w - 12, h - 4, 5);
+                    FillVertical(cr, 0, h, Hex(0xA83A2A), Hex(0x5A1A12), true);
+                    Outline(cr, 1.5, {0.2, 0.05, 0.02});
+                    for (double y : {h * 0.2, h * 0.78}) {
+                        cairo_rectangle(cr, 3, y, w - 12, 4);
+                        SetColor(cr, Hex(0xE0C070));
+                        cairo_fill(cr);
+                    }
+                    RoundedRect(cr, 12, h * 0.36, w - 30, h * 0.24, 3);
+                    SetColor(cr, Hex(0xE0C070));
+                    cairo_set_line_width(cr, 1.5);
+                    cairo_stroke(cr);
+                })});
     WriteScene("COMPASS_OPEN", {Art("DIAL", 76, 76, 0, 0, [](cairo_t* cr, int w, int h) {
                     cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
                     cairo_set_source_rgba(cr, 0.3, 0.22, 0.1, 0.9);
@@ -1016,24 +1033,110 @@ void WriteScreenScenes()
     // journal holds it between x 232 and STATIC_JOURNAL's x - 40) and slides out to the left, so
     // it and STATIC_JOURNAL come before the book; the page text runs on the left-hand page from
     // x 328, the location markers sit on the right-hand one.
-    WriteScene("diary", {{"STATIC_JOURNAL", 60, 500, 450, 400, 140, 110, 70},
-                         {"FILMSTRIP_BG", 120, 460, 406, 400, 20, 20, 20},
-                         {"FILMSTRIP", 120, 454, 410, 400, 30, 30, 30},
-                         {"PLAY", 40, 40, 410, 300, 80, 160, 80, Shape::Round},
-                         {"FILMSTRIP_UP", 40, 30, 410, 200, 150, 150, 150},
-                         {"FILMSTRIP_DOWN", 40, 30, 410, 600, 150, 150, 150},
-                         {"JOURNAL", 700, 560, 700, 400, 150, 120, 80},
-                         {"PAGE_LEFT", 50, 50, 420, 640, 120, 90, 60, Shape::Round},
-                         {"PAGE_RIGHT", 50, 50, 980, 640, 120, 90, 60, Shape::Round},
-                         {"SELECTION", 30, 30, 800, 330, 200, 40, 40, Shape::Ring},
-                         {"STATIC_LEGEND_1", 60, 60, 980, 200, 120, 100, 60, Shape::Ring},
-                         {"shore_location", 24, 24, 800, 330, 90, 140, 200, Shape::Round},
-                         {"cabin_location", 24, 24, 880, 300, 160, 110, 70, Shape::Round},
-                         {"lighthouse_location", 24, 24, 840, 230, 230, 220, 150, Shape::Round},
-                         {"CLOSE_BUTTON_BG", 100, 40, 980, 650, 60, 50, 40},
-                         {"OK", 90, 34, 980, 650, 60, 100, 60},
-                         {"OK_HIGHLIGHT", 90, 34, 980, 650, 90, 150, 90},
-                         {"OK_PRESSED", 90, 34, 980, 650, 30, 60, 30}});
+    // The book spans x 290..1010: the left page holds the text (x 328..628), the right page a
+    // sketch of the coast. The film strip rests under the book's left edge.
+    auto bookPage = [](cairo_t* cr, double x, double w, double h, bool left) {
+        cairo_rectangle(cr, x, 18, w, h - 36);
+        cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + w, 0);
+        const double inner = left ? 1 : 0;
+        cairo_pattern_add_color_stop_rgb(p, inner, 0.80, 0.72, 0.56);
+        cairo_pattern_add_color_stop_rgb(p, 0.15 + 0.7 * (1 - inner), 0.96, 0.91, 0.80);
+        cairo_pattern_add_color_stop_rgb(p, 1 - inner, 0.93, 0.88, 0.76);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    };
+    std::vector<Piece> diary = {
+        Art("STATIC_JOURNAL", 60, 500, 320, 400, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
+            FillVertical(cr, 0, h, Hex(0x6A2A1E), Hex(0x3A140C), true);
+            Outline(cr, 2, {0.2, 0.08, 0.04});
+        }),
+        Art("FILMSTRIP_BG", 120, 460, 286, 400, [](cairo_t* cr, int w, int h) {
+            cairo_rectangle(cr, 0, 0, w, h);
+            SetColor(cr, Hex(0x101014), 0.85);
+            cairo_fill(cr);
+        }),
+        Art("FILMSTRIP", 120, 454, 290, 400, [](cairo_t* cr, int w, int h) {
+            cairo_rectangle(cr, 0, 0, w, h);
+            SetColor(cr, Hex(0x1C1C22));
+            cairo_fill(cr);
+            for (int side = 0; side < 2; ++side)
+                for (double y = 6; y < h - 6; y += 18) {
+                    RoundedRect(cr, side ? w - 14 : 4, y, 10, 10, 2);
+                    SetColor(cr, Hex(0xD8D0C0));
+                    cairo_fill(cr);
+                }
+        }),
+        Art("PLAY", 40, 40, 290, 300, [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x000000), 0.6);
+            cairo_fill(cr);
+            cairo_move_to(cr, w * 0.38, h * 0.28);
+            cairo_line_to(cr, w * 0.74, h / 2.0);
+            cairo_line_to(cr, w * 0.38, h * 0.72);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0xF4E2A8));
+            cairo_fill(cr);
+        }),
+        Art("FILMSTRIP_UP", 40, 30, 290, 200, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, -M_PI / 2); }),
+        Art("FILMSTRIP_DOWN", 40, 30, 290, 600, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, M_PI / 2); }),
+        Art("JOURNAL", 720, 560, 650, 400, [bookPage](cairo_t* cr, int w, int h) {
+            // The leather cover, the two pages and the spine's shadow.
+            RoundedRect(cr, 2, 4, w - 4, h - 8, 14);
+            FillVertical(cr, 0, h, Hex(0x7A2E20), Hex(0x3A120A), true);
+            Outline(cr, 3, {0.18, 0.06, 0.03});
+            bookPage(cr, 20, w / 2.0 - 22, h, true);
+            bookPage(cr, w / 2.0 + 2, w / 2.0 - 22, h, false);
+            cairo_rectangle(cr, w / 2.0 - 3, 18, 6, h - 36);
+            SetColor(cr, Hex(0x5A3A20), 0.6);
+            cairo_fill(cr);
+            // The right page: a sketch of the coast of Stillreach.
+            const double mx = w / 2.0 + 30, my = 60, mw = w / 2.0 - 80, mh = h - 160;
+            // The sea above the coast line, washed in with blue.
+            cairo_move_to(cr, mx, my);
+            cairo_line_to(cr, mx + mw, my);
+            cairo_line_to(cr, mx + mw, my + mh * 0.3);
+            cairo_curve_to(cr, mx + mw * 0.6, my + mh * 0.55, mx + mw * 0.3, my + mh * 0.38, mx, my + mh * 0.45);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0x4A7AA8), 0.3);
+            cairo_fill(cr);
+            cairo_move_to(cr, mx, my + mh * 0.45);
+            cairo_curve_to(cr, mx + mw * 0.3, my + mh * 0.38, mx + mw * 0.6, my + mh * 0.55, mx + mw, my + mh * 0.3);
+            SetColor(cr, Hex(0x5A4630));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            SelectFont(cr, Face::Serif, 14, false, true);
+            struct Mark {
+                const char* name;
+                double x, y;
+            } marks[] = {{"Lighthouse", 0.84, 0.4}, {"Cabin", 0.18, 0.62}, {"Shore", 0.45, 0.66},
+                         {"Pier", 0.4, 0.36}, {"Cove", 0.8, 0.62}};
+            for (const Mark& m : marks) {
+                cairo_arc(cr, mx + mw * m.x, my + mh * m.y, 5, 0, 2 * M_PI);
+                SetColor(cr, Hex(0xA03020));
+                cairo_fill(cr);
+                Label(cr, m.name, mx + mw * m.x, my + mh * m.y + 16, Hex(0x3A2A1A), 0);
+            }
+            SelectFont(cr, Face::Serif, 22, true, true);
+            Label(cr, "Stillreach", mx + mw / 2.0, my + mh + 40, Hex(0x3A2A1A), 0);
+        }),
+        Art("PAGE_LEFT", 50, 40, 350, 630, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, M_PI); }),
+        Art("PAGE_RIGHT", 50, 40, 610, 630, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, 0); }),
+        {"SELECTION", 30, 30, 800, 330, 200, 40, 40, Shape::Ring},
+        {"STATIC_LEGEND_1", 60, 60, 980, 200, 120, 100, 60, Shape::Ring},
+        {"shore_location", 24, 24, 800, 330, 90, 140, 200, Shape::Round},
+        {"cabin_location", 24, 24, 880, 300, 160, 110, 70, Shape::Round},
+        {"lighthouse_location", 24, 24, 840, 230, 230, 220, 150, Shape::Round},
+        Art("CLOSE_BUTTON_BG", 120, 44, 930, 650, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 2, 2, w - 4, h - 4, 10);
+            SetColor(cr, Hex(0x3A120A), 0.8);
+            cairo_fill(cr);
+        }),
+        Art("OK", 100, 34, 930, 650, ButtonArt(Hex(0x3C5A3A), "Close", false, false, 16)),
+        Art("OK_HIGHLIGHT", 100, 34, 930, 650, ButtonArt(Hex(0x3C5A3A), "Close", true, false, 16)),
+        Art("OK_PRESSED", 100, 34, 930, 650, ButtonArt(Hex(0x3C5A3A), "Close", false, true, 16))};
+    WriteScene("diary", diary);
 
     // The pictures the screen loads at construction.
     WritePicture("Data/images/smalltip.png", 64, 32,
@@ -1210,6 +1313,31 @@ void Fisherman(cairo_t* cr, int w, int h)
     cairo_arc(cr, cx, h * 0.21, w * 0.12, 0, M_PI);
     SetColor(cr, Hex(0xD8D8D8));
     cairo_fill(cr);
+    // Arms down the coat's sides, a fishing rod over the shoulder and black boots.
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_move_to(cr, cx + side * w * 0.3, h * 0.32);
+        cairo_line_to(cr, cx + side * w * 0.42, h * 0.62);
+    }
+    SetColor(cr, Hex(0xB8901C));
+    cairo_set_line_width(cr, w * 0.12);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_move_to(cr, cx + w * 0.38, h * 0.6);
+    cairo_line_to(cr, w - 1, 1);
+    SetColor(cr, Hex(0x5A4020));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_rectangle(cr, cx + side * w * 0.18 - w * 0.12, h * 0.92, w * 0.24, h * 0.08 - 1);
+        SetColor(cr, Hex(0x1A1A20));
+        cairo_fill(cr);
+    }
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_arc(cr, cx + side * w * 0.07, h * 0.15, 1.2, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x2A1A10));
+        cairo_fill(cr);
+    }
 }
 
 // The fisherman's head and shoulders, large: his portrait, or its dark silhouette.
