@@ -327,7 +327,6 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="PENGUIN_ITEM_SCARF" val="Wool scarf"/>
   <string name="PENGUIN_ITEM_SCARF_PRICE" val="3"/>
   <string name="SHOP_SCARF" val="A warm wool scarf. The wind off the sea bites less now."/>
-  <string name="PIER_STORE" val="The harbour store. Its door stands open."/>
   <!-- The texts the search list and the found-items box show are looked up by the names the
        scene makes of its objects ("PART_LANTERN" lists as "Part lantern"). -->
   <string name="Part lantern" val="Lamp glass"/>
