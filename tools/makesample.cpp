@@ -30,6 +30,7 @@ using namespace SampleArt;
 
 namespace {
 
+void OilCan(cairo_t* cr, int w, int h);
 
 // Dusk sky over a still lake with a low sun: the title picture, in tone steps by `shade`.
 uint32_t Splash(int x, int y, int w, int h, int shade)
@@ -171,7 +172,8 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="MENU" val="Menu"/>
   <string name="SHORE_SHELL" val="A shell, worn smooth by the tide. Something glints in the sand nearby."/>
   <string name="CABIN_DESK_BOX" val="The box is locked tight. The keeper kept its key somewhere on the shore."/>
-  <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years. It needs a flame."/>
+  <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years. Its tank is dry: it needs oil, and then a flame."/>
+  <string name="LIGHTHOUSE_LAMP_OILED" val="The tank is full of oil again. Now the lamp needs a flame."/>
   <string name="LIGHTHOUSE_LIT" val="The great lamp burns again. Its light sweeps over Stillreach, and the boats find their way home."/>
   <string name="MATCHES" val="Matches"/>
   <string name="COVE_WRECK" val="The ribs of a boat that missed the channel the winter the light went dark."/>
@@ -239,7 +241,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="NOTHINGTODO" val="Nothing more to do here."/>
   <string name="HINT_RELOAD" val="The hint is recharging."/>
   <string name="SKIP_RELOAD" val="Skip is recharging."/>
-  <string name="PERSONNEW" val="New person in the journal"/>
+  <string name="PERSONNEW" val="New person in the journal: "/>
   <string name="ALLCLUESFOUND" val="Found: %s"/>
   <string name="KEY" val="Old key"/>
   <string name="ANCHOR" val="Anchor"/>
@@ -251,23 +253,13 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="KETTLE" val="Kettle"/>
   <string name="ROPE" val="Rope"/>
   <string name="ACH_COMPLETE" val="Achievement earned"/>
-  <string name="ACH_0" val="Lamplighter"/>
-  <string name="ACH_0_DESC" val="The lighthouse shines again."/>
-  <string name="ACH_1" val="Keen Eye"/>
-  <string name="ACH_1_DESC" val="Every object on the keeper's shelf found."/>
-  <string name="ACH_2" val="Lookout"/>
-  <string name="ACH_2_DESC" val="Spotted the ship waiting beyond the rocks."/>
-  <string name="ACH_3" val="Collector"/>
-  <string name="ACH_4" val="Quick Study"/>
-  <string name="ACH_5" val="Beachcomber"/>
-  <string name="ACH_2_ORIGINAL" val="Keen Eye"/>
   <string name="ACH_3_ORIGINAL" val="Coins gathered: %d"/>
-  <string name="ACH_3_SHOP" val="Shopper"/>
+  <string name="ACH_3_SHOP" val="Shop"/>
   <string name="ACH_4_ORIGINAL" val="Objects found: %d of %d"/>
   <string name="ACH_5_ORIGINAL" val="Collection: %d of %d"/>
   <string name="SHOP" val="Shop"/>
   <string name="COINS" val="Coins"/>
-  <string name="PURCHASE_ITEM" val="Buy this for %d coins?"/>
+  <string name="PURCHASE_ITEM" val="Buy the %s for %d coins?"/>
   <string name="OUT_OF_MONEY" val="Not enough coins."/>
   <string name="ROUND" val="Round"/>
   <string name="RESET" val="Reset"/>
@@ -295,19 +287,53 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="SETWALLPAPER" val="Set wallpaper"/>
   <string name="SETWALLPAPERH" val="Choose one of the pictures first."/>
   <string name="TOTAL_GAME_TIME" val="Total play time: %d h %d min"/>
-  <string name="ACH_0" val="Beachcomber"/>
-  <string name="ACH_0_DESC" val="Pick up the shell on the shore."/>
+  <!-- The six achievements as the game awards them: 0 the lamp lit, 1 the shelf searched,
+       2 the ship seen (or five quick finds), 3 coins, 4 morphing objects, 5 collection pieces. -->
+  <string name="ACH_0" val="Lamplighter"/>
+  <string name="ACH_0_DESC" val="The lighthouse shines again."/>
   <string name="ACH_1" val="Keen Eye"/>
-  <string name="ACH_1_DESC" val="Find everything on the lighthouse shelf."/>
-  <string name="ACH_2" val="Shape Shifter"/>
+  <string name="ACH_1_DESC" val="Every object on the keeper's shelf found."/>
+  <string name="ACH_2" val="Lookout"/>
+  <string name="ACH_2_DESC" val="Spotted the ship waiting beyond the rocks."/>
+  <!-- The extras page shows the second achievement with the count of morphing objects. -->
   <string name="ACH_2_ORIGINAL" val="Morphing objects found: %d of %d"/>
-  <string name="ACH_3" val="True North"/>
-  <string name="ACH_3_DESC" val="Take the compass home."/>
-  <string name="ACH_4" val="Steady Hand"/>
-  <string name="ACH_4_DESC" val="Finish the jigsaw without help."/>
-  <string name="ACH_5" val="Keeper of Keys"/>
-  <string name="ACH_5_DESC" val="Open the box on the cabin desk."/>
+  <string name="ACH_3" val="Coin Finder"/>
+  <string name="ACH_3_DESC" val="Coins for the harbour store."/>
+  <string name="ACH_4" val="Shape Spotter"/>
+  <string name="ACH_4_DESC" val="Objects that change their shape, caught."/>
+  <string name="ACH_5" val="Beachcomber"/>
+  <string name="ACH_5_DESC" val="Pieces of a collection, gathered."/>
   <string name="ACH_COMPLETE" val="Complete!"/>
+  <!-- The story: the keeper's journal, the fisherman, the harbour store, the wings and the end. -->
+  <string name="TIP_SHORE" val="Stillreach at last. The lighthouse on the headland has been dark for three winters."/>
+  <string name="CABIN_JOURNAL" val="Maren the keeper's journal. What it says is now in your own journal: open it with the red book on the panel."/>
+  <string name="STORY_ARRIVAL" val="I came to Stillreach because its lighthouse went dark three winters ago and never came back. This journal keeps what I learn here."/>
+  <string name="CLUE" val="Clue: "/>
+  <string name="NET_TAG" val="The net's tag"/>
+  <string name="NET_TAG_desc" val="'Spare key under the shell by the water.'"/>
+  <string name="PERSON1" val="Ewan, the fisherman"/>
+  <string name="FISHER_TALK_1" val="Ewan: Three winters the lamp has been dark. The boats stay in, and that ship out there cannot find the channel."/>
+  <string name="FISHER_TALK_2" val="Ewan: Old Maren the keeper left her work half done, in the workshop, the study and the garden. Finish it and light the lamp, and Stillreach lives again."/>
+  <string name="FISHER_AGAIN" val="Ewan: Oil for the lamp? The harbour store on the pier sells it, if you have the coins."/>
+  <string name="STORY_KEEPER" val="Maren's journal: 'The lamp's tank ran dry the night of the storm. The store on the pier keeps oil. My box on the desk holds the matches; its key lies where the tide turns the shells.'"/>
+  <string name="STORY_FISHER" val="Ewan the fisherman has waited three winters for the light. The keeper's work waits behind three doors: the workshop in the lighthouse, the study in the cabin and the garden above the cove."/>
+  <string name="STORY_CHART" val="A chart of the coast: the channel between the rocks is safe only while the lighthouse burns."/>
+  <string name="STORY_LIGHT" val="The lamp burns again. What Maren left undone in the workshop, the study and the garden still waits."/>
+  <string name="OIL" val="Lamp oil"/>
+  <string name="PENGUIN_ITEM_OIL" val="Lamp oil"/>
+  <string name="PENGUIN_ITEM_OIL_PRICE" val="5"/>
+  <string name="PENGUIN_ITEM_CHART" val="Chart of the coast"/>
+  <string name="PENGUIN_ITEM_CHART_PRICE" val="3"/>
+  <string name="PENGUIN_ITEM_SCARF" val="Wool scarf"/>
+  <string name="PENGUIN_ITEM_SCARF_PRICE" val="3"/>
+  <string name="SHOP_SCARF" val="A warm wool scarf. The wind off the sea bites less now."/>
+  <!-- The texts the search list and the found-items box show are looked up by the names the
+       scene makes of its objects ("PART_LANTERN" lists as "Part lantern"). -->
+  <string name="Part lantern" val="Lamp glass"/>
+  <string name="Target lantern" val="Lantern base"/>
+  <string name="Hook" val="Fish hook"/>
+  <string name="Oil" val="Lamp oil"/>
+  <string name="Key" val="Old key"/>
 </variables>
 )";
 
@@ -763,7 +789,9 @@ void WriteScreenScenes()
         // Tall enough for the search list's four rows, which start at the panel's middle.
         Art("PANEL", 640, 136, 640, 732, woodPanel),
         Art("PANEL_1024", 512, 136, 512, 732, woodPanel),
-        Art("PANEL_LEFT", 120, 100, 60, 740, woodPanel),
+        // Tall enough to hold the journal button above the menu button: a press counts as a
+        // HUD press only on the panel's own pixels.
+        Art("PANEL_LEFT", 120, 230, 60, 740, woodPanel),
         Art("PANEL_RIGHT", 120, 170, 1220, 740, woodPanel),
         Art("SLOT", 90, 90, 400, 740, [](cairo_t* cr, int w, int h) {
             RoundedRect(cr, 4, 4, w - 8, h - 8, 10);
@@ -943,7 +971,24 @@ void WriteScreenScenes()
                              Art("OK_HIGHLIGHT", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", true, false)),
                              Art("OK_PRESSED", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", false, true))});
     // The pictures inside the HUD's journal button and compass, drawn where those sit.
-    WriteScene("DIARY_ANIM", {{"BOOK", 56, 66, 0, 0, 140, 100, 60}});
+    WriteScene("DIARY_ANIM", {Art("BOOK", 56, 66, 0, 0, [](cairo_t* cr, int w, int h) {
+                    // The journal standing up: red leather, gilt bands, the page edges.
+                    RoundedRect(cr, 10, 4, w - 14, h - 8, 4);
+                    SetColor(cr, Hex(0xEDE2C8));
+                    cairo_fill(cr);
+                    RoundedRect(cr, 3, 2, w - 12, h - 4, 5);
+                    FillVertical(cr, 0, h, Hex(0xA83A2A), Hex(0x5A1A12), true);
+                    Outline(cr, 1.5, {0.2, 0.05, 0.02});
+                    for (double y : {h * 0.2, h * 0.78}) {
+                        cairo_rectangle(cr, 3, y, w - 12, 4);
+                        SetColor(cr, Hex(0xE0C070));
+                        cairo_fill(cr);
+                    }
+                    RoundedRect(cr, 12, h * 0.36, w - 30, h * 0.24, 3);
+                    SetColor(cr, Hex(0xE0C070));
+                    cairo_set_line_width(cr, 1.5);
+                    cairo_stroke(cr);
+                })});
     WriteScene("COMPASS_OPEN", {Art("DIAL", 76, 76, 0, 0, [](cairo_t* cr, int w, int h) {
                     cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
                     cairo_set_source_rgba(cr, 0.3, 0.22, 0.1, 0.9);
@@ -979,30 +1024,118 @@ void WriteScreenScenes()
                          Art("COMPASS", 54, 54, 0, -200, [](cairo_t* cr, int w, int h) { Compass(cr, w, h); }),
                          Art("_COMPASS", 54, 54, 0, -200, [](cairo_t* cr, int w, int h) { Compass(cr, w, h); }),
                          Art("MATCHES", 60, 40, 0, -200, [](cairo_t* cr, int w, int h) { Matches(cr, w, h); }),
-                         Art("_MATCHES", 60, 40, 0, -200, [](cairo_t* cr, int w, int h) { Matches(cr, w, h); })});
+                         Art("_MATCHES", 60, 40, 0, -200, [](cairo_t* cr, int w, int h) { Matches(cr, w, h); }),
+                         Art("OIL", 46, 60, 0, -200, [](cairo_t* cr, int w, int h) { OilCan(cr, w, h); }),
+                         Art("_OIL", 46, 60, 0, -200, [](cairo_t* cr, int w, int h) { OilCan(cr, w, h); })});
 
     // The journal on 1280 x 800 art. The film strip rests under the book's left half (the
     // journal holds it between x 232 and STATIC_JOURNAL's x - 40) and slides out to the left, so
     // it and STATIC_JOURNAL come before the book; the page text runs on the left-hand page from
     // x 328, the location markers sit on the right-hand one.
-    WriteScene("diary", {{"STATIC_JOURNAL", 60, 500, 450, 400, 140, 110, 70},
-                         {"FILMSTRIP_BG", 120, 460, 406, 400, 20, 20, 20},
-                         {"FILMSTRIP", 120, 454, 410, 400, 30, 30, 30},
-                         {"PLAY", 40, 40, 410, 300, 80, 160, 80, Shape::Round},
-                         {"FILMSTRIP_UP", 40, 30, 410, 200, 150, 150, 150},
-                         {"FILMSTRIP_DOWN", 40, 30, 410, 600, 150, 150, 150},
-                         {"JOURNAL", 700, 560, 700, 400, 150, 120, 80},
-                         {"PAGE_LEFT", 50, 50, 420, 640, 120, 90, 60, Shape::Round},
-                         {"PAGE_RIGHT", 50, 50, 980, 640, 120, 90, 60, Shape::Round},
-                         {"SELECTION", 30, 30, 800, 330, 200, 40, 40, Shape::Ring},
-                         {"STATIC_LEGEND_1", 60, 60, 980, 200, 120, 100, 60, Shape::Ring},
-                         {"shore_location", 24, 24, 800, 330, 90, 140, 200, Shape::Round},
-                         {"cabin_location", 24, 24, 880, 300, 160, 110, 70, Shape::Round},
-                         {"lighthouse_location", 24, 24, 840, 230, 230, 220, 150, Shape::Round},
-                         {"CLOSE_BUTTON_BG", 100, 40, 980, 650, 60, 50, 40},
-                         {"OK", 90, 34, 980, 650, 60, 100, 60},
-                         {"OK_HIGHLIGHT", 90, 34, 980, 650, 90, 150, 90},
-                         {"OK_PRESSED", 90, 34, 980, 650, 30, 60, 30}});
+    // The book spans x 290..1010: the left page holds the text (x 328..628), the right page a
+    // sketch of the coast. The film strip rests under the book's left edge.
+    auto bookPage = [](cairo_t* cr, double x, double w, double h, bool left) {
+        cairo_rectangle(cr, x, 18, w, h - 36);
+        cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + w, 0);
+        const double inner = left ? 1 : 0;
+        cairo_pattern_add_color_stop_rgb(p, inner, 0.80, 0.72, 0.56);
+        cairo_pattern_add_color_stop_rgb(p, 0.15 + 0.7 * (1 - inner), 0.96, 0.91, 0.80);
+        cairo_pattern_add_color_stop_rgb(p, 1 - inner, 0.93, 0.88, 0.76);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    };
+    std::vector<Piece> diary = {
+        Art("STATIC_JOURNAL", 60, 500, 320, 400, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
+            FillVertical(cr, 0, h, Hex(0x6A2A1E), Hex(0x3A140C), true);
+            Outline(cr, 2, {0.2, 0.08, 0.04});
+        }),
+        Art("FILMSTRIP_BG", 120, 460, 286, 400, [](cairo_t* cr, int w, int h) {
+            cairo_rectangle(cr, 0, 0, w, h);
+            SetColor(cr, Hex(0x101014), 0.85);
+            cairo_fill(cr);
+        }),
+        Art("FILMSTRIP", 120, 454, 290, 400, [](cairo_t* cr, int w, int h) {
+            cairo_rectangle(cr, 0, 0, w, h);
+            SetColor(cr, Hex(0x1C1C22));
+            cairo_fill(cr);
+            for (int side = 0; side < 2; ++side)
+                for (double y = 6; y < h - 6; y += 18) {
+                    RoundedRect(cr, side ? w - 14 : 4, y, 10, 10, 2);
+                    SetColor(cr, Hex(0xD8D0C0));
+                    cairo_fill(cr);
+                }
+        }),
+        Art("PLAY", 40, 40, 290, 300, [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x000000), 0.6);
+            cairo_fill(cr);
+            cairo_move_to(cr, w * 0.38, h * 0.28);
+            cairo_line_to(cr, w * 0.74, h / 2.0);
+            cairo_line_to(cr, w * 0.38, h * 0.72);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0xF4E2A8));
+            cairo_fill(cr);
+        }),
+        Art("FILMSTRIP_UP", 40, 30, 290, 200, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, -M_PI / 2); }),
+        Art("FILMSTRIP_DOWN", 40, 30, 290, 600, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, M_PI / 2); }),
+        Art("JOURNAL", 720, 560, 650, 400, [bookPage](cairo_t* cr, int w, int h) {
+            // The leather cover, the two pages and the spine's shadow.
+            RoundedRect(cr, 2, 4, w - 4, h - 8, 14);
+            FillVertical(cr, 0, h, Hex(0x7A2E20), Hex(0x3A120A), true);
+            Outline(cr, 3, {0.18, 0.06, 0.03});
+            bookPage(cr, 20, w / 2.0 - 22, h, true);
+            bookPage(cr, w / 2.0 + 2, w / 2.0 - 22, h, false);
+            cairo_rectangle(cr, w / 2.0 - 3, 18, 6, h - 36);
+            SetColor(cr, Hex(0x5A3A20), 0.6);
+            cairo_fill(cr);
+            // The right page: a sketch of the coast of Stillreach.
+            const double mx = w / 2.0 + 30, my = 60, mw = w / 2.0 - 80, mh = h - 160;
+            // The sea above the coast line, washed in with blue.
+            cairo_move_to(cr, mx, my);
+            cairo_line_to(cr, mx + mw, my);
+            cairo_line_to(cr, mx + mw, my + mh * 0.3);
+            cairo_curve_to(cr, mx + mw * 0.6, my + mh * 0.55, mx + mw * 0.3, my + mh * 0.38, mx, my + mh * 0.45);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0x4A7AA8), 0.3);
+            cairo_fill(cr);
+            cairo_move_to(cr, mx, my + mh * 0.45);
+            cairo_curve_to(cr, mx + mw * 0.3, my + mh * 0.38, mx + mw * 0.6, my + mh * 0.55, mx + mw, my + mh * 0.3);
+            SetColor(cr, Hex(0x5A4630));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            SelectFont(cr, Face::Serif, 14, false, true);
+            struct Mark {
+                const char* name;
+                double x, y;
+            } marks[] = {{"Lighthouse", 0.84, 0.4}, {"Cabin", 0.18, 0.62}, {"Shore", 0.45, 0.66},
+                         {"Pier", 0.4, 0.36}, {"Cove", 0.8, 0.62}};
+            for (const Mark& m : marks) {
+                cairo_arc(cr, mx + mw * m.x, my + mh * m.y, 5, 0, 2 * M_PI);
+                SetColor(cr, Hex(0xA03020));
+                cairo_fill(cr);
+                Label(cr, m.name, mx + mw * m.x, my + mh * m.y + 16, Hex(0x3A2A1A), 0);
+            }
+            SelectFont(cr, Face::Serif, 22, true, true);
+            Label(cr, "Stillreach", mx + mw / 2.0, my + mh + 40, Hex(0x3A2A1A), 0);
+        }),
+        Art("PAGE_LEFT", 50, 40, 350, 630, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, M_PI); }),
+        Art("PAGE_RIGHT", 50, 40, 610, 630, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, 0); }),
+        {"SELECTION", 30, 30, 800, 330, 200, 40, 40, Shape::Ring},
+        {"STATIC_LEGEND_1", 60, 60, 980, 200, 120, 100, 60, Shape::Ring},
+        {"shore_location", 24, 24, 800, 330, 90, 140, 200, Shape::Round},
+        {"cabin_location", 24, 24, 880, 300, 160, 110, 70, Shape::Round},
+        {"lighthouse_location", 24, 24, 840, 230, 230, 220, 150, Shape::Round},
+        Art("CLOSE_BUTTON_BG", 120, 44, 930, 650, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 2, 2, w - 4, h - 4, 10);
+            SetColor(cr, Hex(0x3A120A), 0.8);
+            cairo_fill(cr);
+        }),
+        Art("OK", 100, 34, 930, 650, ButtonArt(Hex(0x3C5A3A), "Close", false, false, 16)),
+        Art("OK_HIGHLIGHT", 100, 34, 930, 650, ButtonArt(Hex(0x3C5A3A), "Close", true, false, 16)),
+        Art("OK_PRESSED", 100, 34, 930, 650, ButtonArt(Hex(0x3C5A3A), "Close", false, true, 16))};
+    WriteScene("diary", diary);
 
     // The pictures the screen loads at construction.
     WritePicture("Data/images/smalltip.png", 64, 32,
@@ -1071,6 +1204,551 @@ void WriteJigsawScene(const std::string& scene, uint32_t (*picture)(int, int))
 }
 
 
+// --- The story's things: the wing doors, the keeper's journal, the fisherman, the harbour store
+// and its goods, the lantern of the shelf search, the journal pictures and the credits roll.
+
+// A plank door in an arched frame with a painted name board over it.
+void WingDoor(cairo_t* cr, int w, int h, const char* name, Rgb wood)
+{
+    const double top = 34, arch = (w - 16) / 2.0;
+    cairo_move_to(cr, 8, h - 2);
+    cairo_line_to(cr, 8, top + arch);
+    cairo_arc(cr, w / 2.0, top + arch, arch, M_PI, 2 * M_PI);
+    cairo_line_to(cr, w - 8, h - 2);
+    cairo_close_path(cr);
+    FillVertical(cr, top, h, Lighter(wood, 0.15), Darker(wood, 0.45), true);
+    Outline(cr, 5, {0.16, 0.11, 0.07});
+    for (int i = 1; i < 4; ++i) {
+        cairo_move_to(cr, 8 + (w - 16) * i / 4.0, top + arch * 0.3);
+        cairo_line_to(cr, 8 + (w - 16) * i / 4.0, h - 4);
+    }
+    Outline(cr, 1.5, {0.2, 0.13, 0.08});
+    for (double y : {top + arch + 20, h - 40.0}) {
+        cairo_rectangle(cr, 12, y, w - 24, 8);
+        SetColor(cr, Hex(0x2A2A30));
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, w - 26, top + arch + (h - top - arch) * 0.5, 5, 0, 2 * M_PI);
+    FillVertical(cr, 0, h, Hex(0xF0D070), Hex(0x9A7020));
+    RoundedRect(cr, 6, 4, w - 12, 26, 6);
+    FillVertical(cr, 4, 30, Hex(0xD8C090), Hex(0x9A7A4A), true);
+    Outline(cr, 1.5);
+    SelectFont(cr, Face::Serif, 15, true);
+    Label(cr, name, w / 2.0, 17, Hex(0x2A1A0A), 0);
+}
+
+// A path of steps up the cliff to a garden gate.
+void GardenGate(cairo_t* cr, int w, int h)
+{
+    for (int i = 0; i < 5; ++i) {
+        const double y = h - 14 - i * 16, inset = 10 + i * 7;
+        cairo_rectangle(cr, inset, y, w - 2 * inset, 12);
+        FillVertical(cr, y, y + 12, Hex(0xA89C88), Hex(0x5A5248), true);
+        Outline(cr, 1);
+    }
+    const double gy = 28, gh = h - 100;
+    for (double x : {24.0, w - 30.0}) {
+        cairo_rectangle(cr, x, gy, 8, gh + 10);
+        FillVertical(cr, gy, gy + gh, Hex(0x6A4A2A), Hex(0x3A2614), true);
+        Outline(cr, 1.2);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const double x = 36 + i * (w - 72) / 5.0;
+        cairo_move_to(cr, x, gy + 12);
+        cairo_line_to(cr, x, gy + gh);
+    }
+    cairo_move_to(cr, 32, gy + 20);
+    cairo_line_to(cr, w - 30, gy + 20);
+    cairo_move_to(cr, 32, gy + gh - 8);
+    cairo_line_to(cr, w - 30, gy + gh - 8);
+    SetColor(cr, Hex(0xC8B890));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    // Green leaves over the gate: the garden beyond.
+    for (int i = 0; i < 14; ++i) {
+        cairo_arc(cr, 14 + Hash(i * 7) * (w - 28), 10 + Hash(i * 7 + 1) * 24, 6 + Hash(i * 7 + 2) * 6, 0, 2 * M_PI);
+        SetColor(cr, Mix(Hex(0x2A5A2A), Hex(0x5A8A3A), Hash(i * 7 + 3)));
+        cairo_fill(cr);
+    }
+    RoundedRect(cr, w / 2.0 - 38, gy + gh * 0.4, 76, 24, 5);
+    FillVertical(cr, 0, h, Hex(0xD8C090), Hex(0x9A7A4A), true);
+    Outline(cr, 1.2);
+    SelectFont(cr, Face::Serif, 14, true);
+    Label(cr, "Garden", w / 2.0, gy + gh * 0.4 + 12, Hex(0x2A1A0A), 0);
+}
+
+// A leather-bound book lying flat: the keeper's journal.
+void JournalBook(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 3, 5, w - 6, h - 8, 4);
+    SetColor(cr, Hex(0xEDE2C8));
+    cairo_fill(cr);
+    RoundedRect(cr, 2, 2, w - 4, h - 9, 4);
+    FillVertical(cr, 0, h, Hex(0x9A3A2A), Hex(0x5A1A12), true);
+    Outline(cr, 1.5, {0.2, 0.05, 0.02});
+    cairo_rectangle(cr, w * 0.7, 2, 5, h - 9);
+    SetColor(cr, Hex(0xE0C070));
+    cairo_fill(cr);
+}
+
+// A fisherman in oilskins and a knitted cap, seen whole.
+void Fisherman(cairo_t* cr, int w, int h)
+{
+    const double cx = w / 2.0;
+    cairo_move_to(cr, cx - w * 0.38, h - 2);
+    cairo_line_to(cr, cx - w * 0.3, h * 0.3);
+    cairo_curve_to(cr, cx - w * 0.2, h * 0.22, cx + w * 0.2, h * 0.22, cx + w * 0.3, h * 0.3);
+    cairo_line_to(cr, cx + w * 0.38, h - 2);
+    cairo_close_path(cr);
+    FillVertical(cr, h * 0.22, h, Hex(0xE8C038), Hex(0x8A6A10), true);
+    Outline(cr, 1.5);
+    cairo_arc(cr, cx, h * 0.16, w * 0.2, 0, 2 * M_PI);
+    FillVertical(cr, 0, h * 0.3, Hex(0xF0C8A0), Hex(0xC08860), true);
+    Outline(cr, 1.2);
+    cairo_arc(cr, cx, h * 0.12, w * 0.21, M_PI, 2 * M_PI);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0x2C4470));
+    cairo_fill(cr);
+    cairo_arc(cr, cx, h * 0.21, w * 0.12, 0, M_PI);
+    SetColor(cr, Hex(0xD8D8D8));
+    cairo_fill(cr);
+    // Arms down the coat's sides, a fishing rod over the shoulder and black boots.
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_move_to(cr, cx + side * w * 0.3, h * 0.32);
+        cairo_line_to(cr, cx + side * w * 0.42, h * 0.62);
+    }
+    SetColor(cr, Hex(0xB8901C));
+    cairo_set_line_width(cr, w * 0.12);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_move_to(cr, cx + w * 0.38, h * 0.6);
+    cairo_line_to(cr, w - 1, 1);
+    SetColor(cr, Hex(0x5A4020));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_rectangle(cr, cx + side * w * 0.18 - w * 0.12, h * 0.92, w * 0.24, h * 0.08 - 1);
+        SetColor(cr, Hex(0x1A1A20));
+        cairo_fill(cr);
+    }
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_arc(cr, cx + side * w * 0.07, h * 0.15, 1.2, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x2A1A10));
+        cairo_fill(cr);
+    }
+}
+
+// The fisherman's head and shoulders, large: his portrait, or its dark silhouette.
+void FishermanPortrait(cairo_t* cr, int w, int h, bool silhouette)
+{
+    const double cx = w / 2.0;
+    auto fill = [&](Rgb top, Rgb bottom, double y0, double y1) {
+        if (silhouette) {
+            SetColor(cr, Hex(0x101418), 0.9);
+            cairo_fill(cr);
+        } else {
+            FillVertical(cr, y0, y1, top, bottom, true);
+            Outline(cr, 2);
+        }
+    };
+    cairo_move_to(cr, 4, h - 2);
+    cairo_curve_to(cr, 8, h * 0.72, w * 0.2, h * 0.64, cx, h * 0.64);
+    cairo_curve_to(cr, w * 0.8, h * 0.64, w - 8, h * 0.72, w - 4, h - 2);
+    cairo_close_path(cr);
+    fill(Hex(0xE8C038), Hex(0x8A6A10), h * 0.64, h);
+    cairo_save(cr);
+    cairo_translate(cr, cx, h * 0.42);
+    cairo_scale(cr, w * 0.26, h * 0.25);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    fill(Hex(0xF4D0A8), Hex(0xC08860), h * 0.17, h * 0.67);
+    if (!silhouette) {
+        // Beard, eyes and the cap.
+        cairo_move_to(cr, cx - w * 0.22, h * 0.46);
+        cairo_curve_to(cr, cx - w * 0.2, h * 0.72, cx + w * 0.2, h * 0.72, cx + w * 0.22, h * 0.46);
+        cairo_curve_to(cr, cx + w * 0.1, h * 0.56, cx - w * 0.1, h * 0.56, cx - w * 0.22, h * 0.46);
+        SetColor(cr, Hex(0xD8D4CC));
+        cairo_fill(cr);
+        for (int side = -1; side <= 1; side += 2) {
+            cairo_arc(cr, cx + side * w * 0.09, h * 0.4, 3.5, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x2A1A10));
+            cairo_fill(cr);
+        }
+    }
+    cairo_save(cr);
+    cairo_translate(cr, cx, h * 0.3);
+    cairo_scale(cr, w * 0.28, h * 0.16);
+    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_close_path(cr);
+    fill(Hex(0x3C5A90), Hex(0x1C2C50), h * 0.14, h * 0.3);
+}
+
+// The harbour store: a small shed with a sign.
+void StoreHut(cairo_t* cr, int w, int h)
+{
+    Cabin(cr, w, h);
+    RoundedRect(cr, w * 0.18, h * 0.38 + 6, w * 0.64, 26, 5);
+    FillVertical(cr, 0, h, Hex(0xE8D8A8), Hex(0xB89868), true);
+    Outline(cr, 1.5);
+    SelectFont(cr, Face::Serif, 16, true);
+    Label(cr, "Store", w / 2.0, h * 0.38 + 19, Hex(0x5A1A12), 0);
+}
+
+// A tin oil can with a spout.
+void OilCan(cairo_t* cr, int w, int h)
+{
+    cairo_move_to(cr, w * 0.62, h * 0.4);
+    cairo_line_to(cr, w - 3, h * 0.08);
+    cairo_line_to(cr, w - 3, h * 0.16);
+    cairo_line_to(cr, w * 0.66, h * 0.52);
+    cairo_close_path(cr);
+    FillVertical(cr, 0, h, Hex(0xC8C8D0), Hex(0x707078), true);
+    Outline(cr, 1.2);
+    RoundedRect(cr, w * 0.1, h * 0.3, w * 0.56, h * 0.66, 5);
+    FillVertical(cr, h * 0.3, h, Hex(0xD84A30), Hex(0x7A2010), true);
+    Outline(cr, 1.5);
+    cairo_rectangle(cr, w * 0.16, h * 0.5, w * 0.44, h * 0.2);
+    SetColor(cr, Hex(0xF2E2B0));
+    cairo_fill(cr);
+    cairo_arc(cr, w * 0.38, h * 0.26, w * 0.12, M_PI, 2 * M_PI);
+    SetColor(cr, Hex(0x505058));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+// A rolled sea chart, half open.
+void Chart(cairo_t* cr, int w, int h)
+{
+    cairo_rectangle(cr, 6, h * 0.15, w - 12, h * 0.7);
+    FillVertical(cr, 0, h, Hex(0xF0E4C4), Hex(0xC8B48A), true);
+    Outline(cr, 1.5);
+    cairo_move_to(cr, 14, h * 0.7);
+    cairo_curve_to(cr, w * 0.3, h * 0.3, w * 0.6, h * 0.8, w - 14, h * 0.35);
+    SetColor(cr, Hex(0x2C4470));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_arc(cr, w * 0.72, h * 0.45, 4, 0, 2 * M_PI);
+    SetColor(cr, Hex(0xC0302A));
+    cairo_fill(cr);
+    for (double x : {6.0, w - 6.0}) {
+        cairo_save(cr);
+        cairo_translate(cr, x, h / 2.0);
+        cairo_scale(cr, 6, h * 0.4);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        FillVertical(cr, 0, h, Hex(0xE0D0A8), Hex(0xA89468), true);
+        Outline(cr, 1.2);
+    }
+}
+
+// A folded wool scarf with stripes.
+void Scarf(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 4, h * 0.2, w - 8, h * 0.5, 8);
+    FillVertical(cr, 0, h, Hex(0xC03A30), Hex(0x7A1A12), true);
+    Outline(cr, 1.5);
+    for (int i = 1; i < 4; ++i) {
+        cairo_rectangle(cr, 4 + (w - 8) * i / 4.0 - 3, h * 0.2, 6, h * 0.5);
+        SetColor(cr, Hex(0xF0E4C0));
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 6; ++i) {
+        cairo_move_to(cr, w * 0.6 + i * 5, h * 0.7);
+        cairo_line_to(cr, w * 0.6 + i * 5, h - 4);
+    }
+    SetColor(cr, Hex(0xA02A20));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+// The shelf's lantern: its brass base and cage, its glass chimney, or both together.
+void LanternBase(cairo_t* cr, int w, int h)
+{
+    cairo_rectangle(cr, w * 0.15, h * 0.78, w * 0.7, h * 0.2);
+    FillVertical(cr, h * 0.78, h, Hex(0xF2D27A), Hex(0x8A6420), true);
+    Outline(cr, 1.5, {0.3, 0.2, 0.05});
+    cairo_rectangle(cr, w * 0.2, 3, w * 0.6, h * 0.1);
+    FillVertical(cr, 0, h * 0.14, Hex(0xF2D27A), Hex(0x8A6420), true);
+    Outline(cr, 1.5, {0.3, 0.2, 0.05});
+    for (double x : {0.22, 0.5, 0.78}) {
+        cairo_move_to(cr, w * x, h * 0.13);
+        cairo_line_to(cr, w * x, h * 0.78);
+    }
+    SetColor(cr, Hex(0x6A5020));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_arc(cr, w / 2.0, h * 0.12 - 4, 6, M_PI, 2 * M_PI);
+    SetColor(cr, Hex(0x6A5020));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+}
+
+void LampGlass(cairo_t* cr, int w, int h)
+{
+    cairo_save(cr);
+    cairo_translate(cr, w / 2.0, h / 2.0);
+    cairo_scale(cr, w / 2.0 - 3, h / 2.0 - 3);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.7, 0.85, 0.95, 0.75);
+    cairo_pattern_add_color_stop_rgba(p, 0.35, 0.97, 0.99, 1.0, 0.9);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.55, 0.7, 0.85, 0.75);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    Outline(cr, 1.5, {0.3, 0.4, 0.5});
+}
+
+void Lantern(cairo_t* cr, int w, int h)
+{
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.2, h * 0.16);
+    LampGlass(cr, int(w * 0.6), int(h * 0.62));
+    cairo_restore(cr);
+    Glow(cr, w / 2.0, h * 0.47, w * 0.25, Hex(0xFFD070), 0.7);
+    LanternBase(cr, w, h);
+}
+
+// A paper tag on a loop of string: the clue the net carries.
+void NetTag(cairo_t* cr, int w, int h)
+{
+    cairo_move_to(cr, 10, h / 2.0);
+    cairo_line_to(cr, 34, 8);
+    cairo_line_to(cr, w - 8, 8);
+    cairo_line_to(cr, w - 8, h - 8);
+    cairo_line_to(cr, 34, h - 8);
+    cairo_close_path(cr);
+    FillVertical(cr, 0, h, Hex(0xF4EAD0), Hex(0xD0C098), true);
+    Outline(cr, 2);
+    cairo_arc(cr, 30, h / 2.0, 5, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x5A4020));
+    cairo_fill(cr);
+    SelectFont(cr, Face::Serif, 15, false, true);
+    Label(cr, "Spare key: under", w / 2.0 + 14, h / 2.0 - 11, Hex(0x2A2A4A), 0);
+    Label(cr, "the shell by the water", w / 2.0 + 14, h / 2.0 + 11, Hex(0x2A2A4A), 0);
+}
+
+// The shelf's coil of rope, wound down to its middle: a coil with an open centre let a click
+// on its middle fall through to the shelf.
+void RopeCoil(cairo_t* cr, int w, int h)
+{
+    Rope(cr, w, h);
+    for (int ring = 3; ring < 6; ++ring) {
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, std::max(3.0, w / 2.0 - 4 - ring * 6), std::max(2.0, h / 2.0 - 3 - ring * 3));
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        SetColor(cr, ring % 2 ? Hex(0xA88450) : Hex(0xC8A468));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    }
+    cairo_save(cr);
+    cairo_translate(cr, w / 2.0, h / 2.0);
+    cairo_scale(cr, 9, 5);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    SetColor(cr, Hex(0x8A6A3A));
+    cairo_fill(cr);
+}
+
+// A journal picture: a vignette in a thin frame.
+void Vignette(cairo_t* cr, int w, int h, const Drawing& scene)
+{
+    cairo_save(cr);
+    RoundedRect(cr, 4, 4, w - 8, h - 8, 8);
+    cairo_clip(cr);
+    scene(cr, w, h);
+    cairo_restore(cr);
+    RoundedRect(cr, 4, 4, w - 8, h - 8, 8);
+    Outline(cr, 3, {0.35, 0.25, 0.12});
+}
+
+void WriteStoryPictures()
+{
+    WriteDrawing("Data/pics/NET_TAG.png", 260, 80, [](cairo_t* cr, int w, int h) { NetTag(cr, w, h); });
+    WriteDrawing("Data/pics/PERSON1.png", 180, 220,
+                 [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, false); });
+    WriteDrawing("Data/pics/PERSON1_Unknown.png", 180, 220,
+                 [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, true); });
+    const int vw = 280, vh = 190;
+    WriteDrawing("Data/pics/STORY_ARRIVAL.png", vw, vh, [](cairo_t* cr, int w, int h) {
+        Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) {
+            DuskSeaAndSky(c, vw2, vh2, vh2 * 0.55, false);
+            Lighthouse(c, vw2 * 0.72, vh2 * 0.62, vh2 * 0.45, false);
+            cairo_rectangle(c, 0, vh2 * 0.75, vw2, vh2 * 0.25);
+            FillVertical(c, vh2 * 0.75, vh2, Hex(0x8A7A68), Hex(0xD8C098));
+        });
+    });
+    WriteDrawing("Data/pics/STORY_KEEPER.png", vw, vh, [](cairo_t* cr, int w, int h) {
+        Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) {
+            Room(c, vw2, vh2, Hex(0x6A4A30), Hex(0x7A5A3A), true);
+            cairo_save(c);
+            cairo_translate(c, vw2 * 0.3, vh2 * 0.62);
+            JournalBook(c, 90, 40);
+            cairo_restore(c);
+        });
+    });
+    WriteDrawing("Data/pics/STORY_FISHER.png", vw, vh, [](cairo_t* cr, int w, int h) {
+        Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) {
+            DuskSeaAndSky(c, vw2, vh2, vh2 * 0.5, false);
+            cairo_save(c);
+            cairo_translate(c, vw2 * 0.5 - 45, vh2 - 150);
+            FishermanPortrait(c, 90, 150, false);
+            cairo_restore(c);
+        });
+    });
+    WriteDrawing("Data/pics/STORY_CHART.png", vw, vh, [](cairo_t* cr, int w, int h) {
+        Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) {
+            cairo_rectangle(c, 0, 0, vw2, vh2);
+            FillVertical(c, 0, vh2, Hex(0x5A4030), Hex(0x2A1C12));
+            cairo_save(c);
+            cairo_translate(c, 20, 20);
+            Chart(c, vw2 - 40, vh2 - 40);
+            cairo_restore(c);
+        });
+    });
+    WriteDrawing("Data/pics/STORY_LIGHT.png", vw, vh, [](cairo_t* cr, int w, int h) {
+        Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) {
+            DuskSeaAndSky(c, vw2, vh2, vh2 * 0.62, true);
+            Lighthouse(c, vw2 * 0.6, vh2 * 0.66, vh2 * 0.5, true);
+        });
+    });
+}
+
+// The credits that roll at the end of the story, in pairs of a title and names.
+const char* const kCreditsRoll[][2] = {
+    {"", "The light of Stillreach burns again."},
+    {"Story and pictures", "The Velmora team"},
+    {"Pictures drawn with", "cairo, in the game's own data tool"},
+    {"Music and sound effects", "Synthesized by the project's own tools"},
+    {"Cutscenes", "Encoded with the project's own video tool"},
+    {"Engine", "The Orvo framework"},
+    {"With thanks to", "Ewan, Maren and everyone at Stillreach"},
+    {"", "Thank you for playing"},
+};
+
+// The story's own places: the harbour store (the shop), the fisherman close-up and the end's
+// credits roll.
+void WriteStoryScenes()
+{
+    // The harbour store inside: shelves of goods, a counter, a lamp; the goods lie on the
+    // strip along the bottom where the shop lays them out.
+    WriteDrawing("Data/Penguin_Igloo/Penguin_Igloo_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        Room(cr, w, h, Hex(0x5A4A3A), Hex(0x6A5238), false);
+        for (double y : {170.0, 300.0, 430.0})
+            ShelfBoard(cr, 80, y, 460);
+        for (int i = 0; i < 9; ++i) {
+            const double x = 110 + i * 48, y = 170 - 56;
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            if (i % 3 == 0)
+                OilCan(cr, 40, 56);
+            else
+                Bottle(cr, 28, 56);
+            cairo_restore(cr);
+        }
+        for (int i = 0; i < 4; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, 110 + i * 110, 300 - 50);
+            Crate(cr, 90, 50);
+            cairo_restore(cr);
+            cairo_save(cr);
+            cairo_translate(cr, 110 + i * 110, 430 - 44);
+            Rope(cr, 90, 44);
+            cairo_restore(cr);
+        }
+        // The counter, with the shop's name painted above it.
+        cairo_rectangle(cr, 700, 380, 460, 160);
+        FillVertical(cr, 380, 540, Hex(0x8A6040), Hex(0x4A3020));
+        cairo_rectangle(cr, 690, 366, 480, 18);
+        FillVertical(cr, 366, 384, Hex(0xB08050), Hex(0x6A4828));
+        RoundedRect(cr, 760, 110, 340, 70, 10);
+        FillVertical(cr, 110, 180, Hex(0xE8D8A8), Hex(0xB89868), true);
+        Outline(cr, 3);
+        SelectFont(cr, Face::Serif, 34, true);
+        Label(cr, "Harbour Store", 930, 145, Hex(0x5A1A12), 1);
+        Glow(cr, 930, 260, 90, Hex(0xFFD070), 0.45);
+        cairo_save(cr);
+        cairo_translate(cr, 900, 200);
+        Lantern(cr, 60, 80);
+        cairo_restore(cr);
+    });
+    std::vector<Piece> shop = {
+        Art("PANEL_1024", 760, 130, 600, 738, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 2, 2, w - 4, h - 4, 14);
+            FillVertical(cr, 0, h, Hex(0x6A4A36), Hex(0x2A1C12), true);
+            SetColor(cr, Hex(0xC9A860));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }),
+        Art("LEFT", 30, 40, 250, 763, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, M_PI); }),
+        Art("RIGHT", 30, 40, 950, 763, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, 0); }),
+        Art("PENGUIN_ITEM_OIL", 70, 76, 345, 763, [](cairo_t* cr, int w, int h) { OilCan(cr, w, h); }),
+        Art("PENGUIN_ITEM_CHART", 96, 60, 495, 763, [](cairo_t* cr, int w, int h) { Chart(cr, w, h); }),
+        Art("PENGUIN_ITEM_SCARF", 96, 60, 645, 763, [](cairo_t* cr, int w, int h) { Scarf(cr, w, h); }),
+        Art("CLOSE_PUSHED", 48, 48, 1230, 50, CloseButton(true)),
+        Art("CLOSE", 48, 48, 1230, 50, CloseButton(false)),
+    };
+    WriteScene("Penguin_Igloo", shop);
+
+    // Ewan at the end of the pier, seen close: he talks while the close-up is open.
+    WriteDrawing("Data/Pier_Fisher/Pier_Fisher_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+        cairo_clip(cr);
+        DuskSeaAndSky(cr, w, h, h * 0.55, false);
+        cairo_rectangle(cr, 0, h * 0.82, w, h * 0.18);
+        FillVertical(cr, h * 0.82, h, Hex(0x7A5A3A), Hex(0x3A2818));
+        cairo_reset_clip(cr);
+    });
+    WriteScene("Pier_Fisher", {Art("EWAN", 220, 270, 275, 320,
+                                   [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, false); })});
+
+    // The end: the lit lighthouse over a calm sea, and one tall picture of the credits that a
+    // track moves from below the screen to above it in forty seconds.
+    WriteDrawing("Data/Credits/Credits_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        DuskSeaAndSky(cr, w, h, h * 0.62, true);
+        cairo_move_to(cr, w * 0.7, h);
+        cairo_curve_to(cr, w * 0.76, h * 0.7, w * 0.82, h * 0.64, w * 0.9, h * 0.64);
+        cairo_line_to(cr, w, h * 0.66);
+        cairo_line_to(cr, w, h);
+        cairo_close_path(cr);
+        FillVertical(cr, h * 0.64, h, Hex(0x2A2A38), Hex(0x0C0C14));
+        Lighthouse(cr, w * 0.88, h * 0.65, h * 0.4, true);
+        cairo_rectangle(cr, 0, 0, w * 0.62, h);
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, w * 0.62, 0);
+        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0.03, 0.55);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0.03, 0);
+        cairo_set_source(cr, shade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+    });
+    const int rollW = 700, rollH = 1500;
+    WriteScene("Credits", {Art("ROLL", rollW, rollH, 420, 1550, [](cairo_t* cr, int w, int) {
+                   SelectFont(cr, Face::Serif, 54, true);
+                   Label(cr, "Velmora", w / 2.0, 80, Hex(0xF4E2A8), 3);
+                   SelectFont(cr, Face::Serif, 26, false, true);
+                   Label(cr, "~ Stillreach ~", w / 2.0, 140, Hex(0xC8D4F0), 2);
+                   double y = 300;
+                   for (const auto& pair : kCreditsRoll) {
+                       if (pair[0][0]) {
+                           SelectFont(cr, Face::Sans, 20, false);
+                           Label(cr, pair[0], w / 2.0, y, Hex(0xB8C4E0), 1.5);
+                           y += 34;
+                       }
+                       SelectFont(cr, Face::Serif, 28, true);
+                       Label(cr, pair[1], w / 2.0, y, Hex(0xF4E8C8), 2);
+                       y += 120;
+                   }
+               })});
+    // The roll's track: from its place below the screen to above it, 40 s, fading 1 s.
+    const fs::path roll = gRoot / "Data/Credits/Credits.txt";
+    std::ofstream(roll, std::ios::app) << "track 0 40000 1000 - 420 -750 0 100 0\n";
+}
+
 // The pier below the shore with the keeper's boat, and the lighthouse gallery with its spyglass.
 void WritePierAndGallery()
 {
@@ -1102,6 +1780,8 @@ void WritePierAndGallery()
         Rocks(cr, 0, w * 0.16, h * 0.92, 40, 77);
     });
     WriteScene("Pier", {BackPlaque(),
+                        Art("TO_STORE", 220, 190, 200, 420, [](cairo_t* cr, int w, int h) { StoreHut(cr, w, h); }),
+                        Art("TO_FISHER", 60, 150, 700, 430, [](cairo_t* cr, int w, int h) { Fisherman(cr, w, h); }),
                         Art("TO_BOAT", 260, 110, 980, 560, [](cairo_t* cr, int w, int h) { RowingBoat(cr, w, h); }),
                         Art("CRATE", 90, 70, 470, 640, [](cairo_t* cr, int w, int h) { Crate(cr, w, h); })});
 
@@ -1187,6 +1867,7 @@ void WritePierAndGallery()
                             cairo_set_line_width(cr, 12);
                             cairo_stroke(cr);
                         }),
+                        Art("TO_GARDEN", 150, 200, 1060, 520, [](cairo_t* cr, int w, int h) { GardenGate(cr, w, h); }),
                         Art("STARFISH", 50, 50, 800, 690, [](cairo_t* cr, int w, int h) {
                             for (int arm = 0; arm < 5; ++arm) {
                                 const double a = -M_PI / 2 + arm * 2 * M_PI / 5;
@@ -1241,6 +1922,7 @@ void WritePierAndGallery()
     WriteScene("Gallery_Spyglass", {Art("SHIP", 160, 120, 330, 300, [](cairo_t* cr, int w, int h) { Ship(cr, w, h); })});
 }
 
+
 // A small game: a shore, a cabin with a desk close-up and a lighthouse with a shelf to search,
 // joined by hotspots.
 void WriteSampleGame()
@@ -1290,7 +1972,10 @@ void WriteSampleGame()
         Room(cr, w, h, Hex(0x6A4A30), Hex(0x7A5A3A), true);
     });
     WriteScene("Cabin", {BackPlaque(),
-                         Art("TO_DESK", 240, 130, 700, 520, [](cairo_t* cr, int w, int h) { Desk(cr, w, h); })});
+                         Art("TO_STUDY", 130, 250, 180, 419,
+                             [](cairo_t* cr, int w, int h) { WingDoor(cr, w, h, "Study", Hex(0x6A4A2E)); }),
+                         Art("TO_DESK", 240, 130, 700, 520, [](cairo_t* cr, int w, int h) { Desk(cr, w, h); }),
+                         Art("JOURNAL_BOOK", 70, 30, 640, 444, [](cairo_t* cr, int w, int h) { JournalBook(cr, w, h); })});
 
     // The desk top, seen close: wood grain, a letter, the locked box.
     WriteDrawing("Data/Cabin_Desk/Cabin_Desk_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
@@ -1373,6 +2058,8 @@ void WriteSampleGame()
                                   cairo_stroke(cr);
                                   DirectionArrow(cr, w, h, -M_PI / 2);
                               }),
+                              Art("TO_WORKSHOP", 120, 230, 470, 605,
+                                  [](cairo_t* cr, int w, int h) { WingDoor(cr, w, h, "Workshop", Hex(0x5A4632)); }),
                               Art("TO_SHELF", 200, 150, 950, 470, [](cairo_t* cr, int w, int h) {
                                   cairo_rectangle(cr, 6, 0, w - 12, h);
                                   FillVertical(cr, 0, h, Hex(0x4A3020), Hex(0x2A1A10));
@@ -1402,10 +2089,16 @@ void WriteSampleGame()
                 thing("COMPASS", 60, 60, 520, 438, Compass),
                 thing("CANDLE", 30, 80, 700, 200, [](cairo_t* cr, int w, int h) { Candle(cr, w, h); }),
                 thing("FEATHER", 100, 34, 850, 452, Feather), thing("HOOK", 44, 64, 420, 140, Hook),
-                thing("KETTLE", 84, 70, 620, 433, Kettle), thing("ROPE", 100, 44, 220, 578, Rope)});
+                thing("KETTLE", 84, 70, 620, 433, Kettle), thing("ROPE", 100, 44, 220, 578, RopeCoil),
+                // The composite item: the lantern base on the top shelf, its glass on the bottom
+                // one; the whole lantern shows once the glass is put on.
+                thing("target_LANTERN", 60, 80, 880, 200, LanternBase), thing("LANTERN", 60, 80, 880, 200, Lantern),
+                thing("PART_LANTERN", 36, 50, 440, 575, LampGlass)});
     WriteJigsawScene("Lighthouse_Shelf_puzzle", JigsawPicture);
 
     WritePierAndGallery();
+    WriteStoryPictures();
+    WriteStoryScenes();
 
     WriteText("Data/Scripts/all.xml", R"(<?xml version="1.0"?>
 <scripts>
@@ -1420,19 +2113,36 @@ void WriteSampleGame()
   <script name="Gallery"/>
   <script name="Gallery_Spyglass"/>
   <script name="Cove"/>
+  <script name="Pier_Fisher"/>
+  <script name="Penguin_Igloo"/>
+  <script name="Credits"/>
 </scripts>
 )");
+    // The global script. A new game enters its first location without an ENTER event, so the
+    // arrival runs from a short delay queued when the script is bound; a continued game has
+    // ARRIVED among its flags by then. CHECK_END starts the finale once the lamp is lit and the
+    // six rooms of the three wings are done; the finale's end rolls the credits.
     WriteText("Data/Scripts/main.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT"/>
+  <item name="INIT" script="DELAY=0.2 ACTION=ARRIVAL">
+    <action name="ARRIVAL" script="IFSET=ARRIVED BREAK SET=ARRIVED SET=HAVEDIARY STORY=STORY_ARRIVAL TIP=TIP_SHORE INTRO=Data/video/arrival"/>
+    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL"/>
+    <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
+    <action name="CHECK_END" script="IFCLEAR=LIGHT_ON BREAK IFCLEAR=WORKSHOP_DONE BREAK IFCLEAR=RADIO_DONE BREAK IFCLEAR=STUDY_DONE BREAK IFCLEAR=CELLAR_DONE BREAK IFCLEAR=GARDEN_DONE BREAK IFCLEAR=ATTIC_DONE BREAK IFSET=ENDED BREAK SET=ENDED INTRO=Data/video/finale"/>
+    <action name="FINISH_DATA/VIDEO/LIGHTRETURNS" script="ACTION=CHECK_END"/>
+    <action name="FINISH_DATA/VIDEO/FINALE" script="NAV=CREDITS"/>
+  </item>
   <item name="KEY"/>
   <item name="COMPASS"/>
   <item name="MATCHES"/>
+  <item name="OIL"/>
 </items>
 )");
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR"/>
+  <item name="INIT" script="OUTDOOR">
+    <action name="ENTER" script="ACTION=CHECK_END"/>
+  </item>
   <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
   <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
   <item name="SHELL"><action name="CLICK" script="DIALOG=SHORE_SHELL HIDE=SHELL"/></item>
@@ -1443,9 +2153,13 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR"/>
+  <item name="INIT" script="INDOOR">
+    <action name="ENTER" script="ACTION=CHECK_END"/>
+  </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
+  <item name="TO_STUDY" script="CURSOR=hand"><action name="CLICK" script="NAV=STUDY"/></item>
   <item name="TO_DESK" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN_DESK"/></item>
+  <item name="JOURNAL_BOOK"><action name="CLICK" script="HIDE=JOURNAL_BOOK SET=KEEPER_JOURNAL STORY=STORY_KEEPER DIALOG=CABIN_JOURNAL"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Cabin_Desk.xml", R"(<?xml version="1.0"?>
@@ -1456,9 +2170,12 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR"/>
+  <item name="INIT" script="INDOOR">
+    <action name="ENTER" script="ACTION=CHECK_END"/>
+  </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
-  <item name="LAMP"><action name="CLICK" script="IFHAVE=MATCHES SET=LIGHT_ON IFCLEAR=LIGHT_ON DIALOG=LIGHTHOUSE_LAMP IFSET=LIGHT_ON REMOVE=MATCHES IFSET=LIGHT_ON HIDE=LAMP IFSET=LIGHT_ON ACH=0 IFSET=LIGHT_ON DIALOG=LIGHTHOUSE_LIT"/></item>
+  <item name="TO_WORKSHOP" script="CURSOR=hand"><action name="CLICK" script="NAV=WORKSHOP"/></item>
+  <item name="LAMP"><action name="CLICK" script="IFHAVE=OIL SET=LAMP_OILED IFHAVE=OIL REMOVE=OIL IFSET=LAMP_OILED IFHAVE=MATCHES SET=LIGHT_ON IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP IFSET=LAMP_OILED IFCLEAR=LIGHT_ON TIP=LIGHTHOUSE_LAMP_OILED IFCLEAR=LIGHT_ON BREAK REMOVE=MATCHES HIDE=LAMP ACH=0 STORY=STORY_LIGHT DIALOG=LIGHTHOUSE_LIT INTRO=Data/video/lightreturns"/></item>
   <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>
   <item name="TO_GALLERY" script="CURSOR=up"><action name="CLICK" script="NAV=GALLERY"/></item>
 </items>
@@ -1467,21 +2184,26 @@ void WriteSampleGame()
 <items>
   <item name="INIT" script="OUTDOOR"/>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
+  <item name="TO_STORE" script="CURSOR=hand"><action name="CLICK" script="NAV=PENGUIN_IGLOO"/></item>
+  <item name="TO_FISHER" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_FISHER"/></item>
   <item name="TO_BOAT" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_BOAT"/></item>
-  <item name="CRATE"><action name="CLICK" script="DIALOG=PIER_CRATE"/></item>
+  <item name="CRATE"><action name="CLICK" script="TIP=PIER_CRATE"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Pier_Boat.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=PIER"/>
-  <item name="NET"><action name="CLICK" script="DIALOG=PIER_BOAT_NET"/></item>
+  <item name="NET"><action name="CLICK" script="IFNOTCLUE=NET_TAG CLUEREF IFNOTCLUE=NET_TAG CLUE=NET_TAG"/></item>
   <item name="COINS"><action name="CLICK" script="HIDE=COINS ADD=COIN5"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Cove.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR"/>
+  <item name="INIT" script="OUTDOOR">
+    <action name="ENTER" script="ACTION=CHECK_END"/>
+  </item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
+  <item name="TO_GARDEN" script="CURSOR=hand"><action name="CLICK" script="NAV=GARDEN"/></item>
   <item name="WRECK"><action name="CLICK" script="DIALOG=COVE_WRECK"/></item>
   <item name="STARFISH"><action name="CLICK" script="HIDE=STARFISH ADD=COIN3 DIALOG=COVE_STARFISH"/></item>
 </items>
@@ -1503,7 +2225,41 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=LIGHTHOUSE HOSCENE=COMPASS">
-    <action name="ALLFOUND" script="ACH=1 DIALOG=LIGHTHOUSE_SHELF_DONE"/>
+    <action name="ALLFOUND" script="ACH=1 DIALOG=ALLCLUESFOUND"/>
+    <action name="SPAWN_COMPASS" script="TIP=LIGHTHOUSE_SHELF_DONE"/>
+  </item>
+</items>
+)");
+    // Ewan talks in two parts the first time; the end of his second line brings him into the
+    // journal. Later visits get his advice about the oil.
+    WriteText("Data/Scripts/Pier_Fisher.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="PARENT=PIER">
+    <action name="END_TALK" script="IFSET=MET_FISHER BREAK IFSET=FISHER_1 SET=MET_FISHER IFSET=MET_FISHER SET=PERSON1 IFSET=MET_FISHER STORY=STORY_FISHER IFSET=MET_FISHER BREAK SET=FISHER_1 TALK=FISHER_TALK_2"/>
+  </item>
+  <item name="EWAN"><action name="CLICK" script="IFSET=MET_FISHER TALK=FISHER_AGAIN IFCLEAR=MET_FISHER TALK=FISHER_TALK_1"/></item>
+</items>
+)");
+    // The harbour store: the shop lays out the goods; the HUD makes room for its strip and comes
+    // back only for the found-items box of the oil, which it draws.
+    WriteText("Data/Scripts/Penguin_Igloo.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="INDOOR PUZZLE=Igloo">
+    <action name="ENTER" script="GUI=0"/>
+    <action name="LEAVE" script="GUI=1"/>
+    <action name="BUY_PENGUIN_ITEM_OIL" script="GUI=1 ADD=OIL"/>
+    <action name="SPAWN_OIL" script="GUI=0"/>
+    <action name="BUY_PENGUIN_ITEM_CHART" script="STORY=STORY_CHART"/>
+    <action name="BUY_PENGUIN_ITEM_SCARF" script="TIP=SHOP_SCARF"/>
+  </item>
+  <item name="CLOSE" script="CURSOR=hand"><action name="CLICK" script="NAV=PREV"/></item>
+</items>
+)");
+    // The end: the credits roll over the lit lighthouse, then the game returns to the menu.
+    WriteText("Data/Scripts/Credits.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="OUTDOOR">
+    <action name="ENTER" script="GUI=0 PLAY=ROLL DELAY=42 QUIT"/>
   </item>
 </items>
 )");

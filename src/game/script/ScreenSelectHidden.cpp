@@ -218,7 +218,9 @@ bool ScreenSelect::HiddenObjectClick(int x, int y, int clickCount)
         return true;
 
     bool found = false;
-    if (hitObject) {
+    // A composite's target leaves the list only by being assembled: found on its own it would
+    // hide, and its part could then never be put anywhere, so the search could never end.
+    if (hitObject && !hitObject->isPartObject) {
         int onView = 0;
         for (int index : active->HOSceneItems) {
             if (onView >= kFindableEntries)

@@ -84,6 +84,8 @@ Intro::Intro(GameApp* app, const std::string& name, int musicTrack, int unused, 
         exists = CanOpenForReading(mVideoPath);
         mColourOverAlpha = exists;
     }
+    if (!HasRectTable() && !exists && !embedded)
+        Orvo::AppOutputDebugString("Cutscene \"" + name + "\": no video " + base + ".ogv and no scene; it ends at once\n");
     if (!HasRectTable() && exists) {
         if (!sVideoManager)
             sVideoManager = new TheoraVideoManager(1);
@@ -303,6 +305,10 @@ bool Intro::UpdateAndFireEvents(float dt, ScreenSelect* screen, QelFile* scene)
         mLooped = false;
         looped = true;
     }
+    // A full-screen cutscene with nothing to play (its video is missing or would not open) is
+    // done at once; it ends like one that played, so the scripts waiting for its end go on.
+    if (fullScreen && !mClip && IsDone())
+        mFinished = true;
     if (mFinished)
         mEnding = true;
     const bool changed = mEnding != wasEnding;

@@ -280,6 +280,27 @@ TEST(HiddenObjectSearch, CompositeStaysOpenUntilItsTargetIsGone)
     EXPECT_EQ(game.host.Logged("ALLFOUND"), 1);
 }
 
+TEST(HiddenObjectSearch, ATargetClickedWithoutItsPartIsNoFind)
+{
+    // The list holds the composite's part, its target and the assembled item, as the search
+    // lists them; a target taken as found before its part came would leave the part nowhere to
+    // go and the search without an end.
+    Game game;
+    game.List({"PART_GEAR", "target_GEAR", "GEAR"});
+    game.Click("target_GEAR");
+    game.Settle(5);
+    EXPECT_FALSE(game.Object("target_GEAR")->hidden);
+    EXPECT_EQ(game.host.Played("FOUND"), 0);
+
+    game.Click("PART_GEAR");
+    game.Click("target_GEAR");
+    game.Settle(5);
+    EXPECT_EQ(game.host.Logged("ALLFOUND"), 0);
+    game.Click("GEAR");
+    game.Settle(100);
+    EXPECT_EQ(game.host.Logged("ALLFOUND"), 1);
+}
+
 TEST(HiddenObjectSearch, CompletionWaitsForTheJigsawFrameToFadeOut)
 {
     Game game;
@@ -368,6 +389,10 @@ TEST(HiddenObjectSearch, SampleShelfIsSearchedForTheCompass)
     fs::copy(OrvoTest::SourcePath("data"), copy.Path(), fs::copy_options::recursive);
     const fs::path old = fs::current_path();
     fs::current_path(copy.Path());
+    struct BackHome {
+        fs::path dir;
+        ~BackHome() { fs::current_path(dir); }
+    } backHome{old};
     {
         RecordingHost host;
         Player player(nullptr, nullptr, &host);
@@ -380,7 +405,8 @@ TEST(HiddenObjectSearch, SampleShelfIsSearchedForTheCompass)
         EXPECT_EQ(record.ParentName, "LIGHTHOUSE");
         EXPECT_TRUE(record.HOScene);
         EXPECT_EQ(record.HOItem, "COMPASS");
-        ASSERT_EQ(record.HOSceneItems.size(), 8u);
+        // Eight things and the lantern with its base and its glass.
+        ASSERT_EQ(record.HOSceneItems.size(), 11u);
         ASSERT_NE(record.JigsawScene, nullptr);
         EXPECT_EQ(record.JigsawScene->ObjectCount(), 49);
         ASSERT_NE(player.FindItem("COMPASS", nullptr), nullptr);
@@ -407,11 +433,19 @@ TEST(HiddenObjectSearch, SampleShelfIsSearchedForTheCompass)
             s.DrawJigsaw(&g);
         }
         EXPECT_EQ(s.PuzzleFrame->sceneAlpha, 0);
+        auto click = [&](const Orvo::SceneObject* o) {
+            s.MouseDown(int(o->x) + scene->offsetX, int(o->y) + scene->offsetY, 1);
+        };
+        // The lantern's glass onto its base, then everything listed that is no part of it.
+        click(scene->FindObject("PART_LANTERN"));
+        click(scene->FindObject("target_LANTERN"));
+        EXPECT_FALSE(scene->FindObject("LANTERN")->hidden);
         for (int index : std::vector<int>(record.HOSceneItems)) {
             const Orvo::SceneObject* o = scene->objects.at(size_t(index));
-            s.MouseDown(int(o->x) + scene->offsetX, int(o->y) + scene->offsetY, 1);
+            if (!o->isPartObject)
+                click(o);
         }
-        EXPECT_EQ(host.Played("FOUND"), 8);
+        EXPECT_EQ(host.Played("FOUND"), 9);
         for (int i = 0; i < 200 && !record.AllFound; ++i)
             s.Update(1);
         EXPECT_TRUE(record.AllFound);
@@ -419,7 +453,6 @@ TEST(HiddenObjectSearch, SampleShelfIsSearchedForTheCompass)
         int loose = 0;
         for (const Orvo::SceneObject* o : record.JigsawScene->objects)
             loose += o->piece;
-        EXPECT_EQ(loose, 48 - 8 * 4);
+        EXPECT_EQ(loose, 48 - 9 * 4);
     }
-    fs::current_path(old);
 }

@@ -1,12 +1,18 @@
 // The in-game screen over the sample data: the game's scripts build the locations through the
 // script engine's host, the screen finds every scene and object it needs, and a few frames run.
 #include "game/scene/QelFile.h"
+#include "game/scene/AnimationTrack.h"
 #include "game/scene/SceneObject.h"
+#include "game/script/CutsceneHooks.h"
+#include "game/script/Diary.h"
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScreenSelectHost.h"
+#include "game/shell/Intro.h"
+#include "game/shell/ProfileRecord.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "resources/ImageLib.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +38,22 @@ private:
     fs::path mOld;
 };
 
+// Without an application the scenes load no pictures; the pixel tests get the scene's atlas
+// from its PNG file here.
+void GiveAtlas(Orvo::QelFile* scene)
+{
+    ASSERT_NE(scene, nullptr);
+    const std::string path = "Data/" + scene->name + "/" + scene->name + ".png";
+    std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
+    ASSERT_NE(png, nullptr) << path;
+    auto* atlas = new Orvo::MemoryImage();
+    atlas->Create(png->GetWidth(), png->mHeight);
+    std::copy(png->GetBits(), png->GetBits() + size_t(png->GetWidth()) * size_t(png->mHeight), atlas->GetBits());
+    delete scene->atlasImage;
+    scene->atlasImage = atlas;
+    scene->imagesPending = false;
+}
+
 } // namespace
 
 TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
@@ -48,8 +70,9 @@ TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
     EXPECT_TRUE(screen->ItemsScene->loaded);
     // Every location the scripts list is built with its scene and the objects its items name;
     // the data tools add locations, so these are the ones that must be there at least.
-    const char* const names[] = {"SHORE",     "CABIN",   "CABIN_DESK",       "LIGHTHOUSE", "LIGHTHOUSE_SHELF", "PIER",
-                                 "PIER_BOAT", "GALLERY", "GALLERY_SPYGLASS", "COVE",       "LAMPROOM"};
+    const char* const names[] = {"SHORE",       "CABIN",         "CABIN_DESK", "LIGHTHOUSE",       "LIGHTHOUSE_SHELF",
+                                 "PIER",        "PIER_BOAT",     "GALLERY",    "GALLERY_SPYGLASS", "COVE",
+                                 "PIER_FISHER", "PENGUIN_IGLOO", "CREDITS",    "LAMPROOM"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_GE(screen->FindScreenIndex(name), 0);
@@ -98,4 +121,136 @@ TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
     screen->MouseDown(300, 500, 1);
     screen->Update(10);
     screen->Draw(&g);
+}
+
+// The story's start: a new game enters its first location without an ENTER event, so the global
+// script's queued arrival gives the player the journal; once the tutorial question has been
+// asked the HUD takes presses, and the journal button lies on the left panel, whose pixels make
+// a press a HUD press.
+TEST(ScreenSelectSample, ArrivalGivesTheJournalAndTheHudButtonsTakePresses)
+{
+    InSampleData data;
+    ScreenSelectHost host;
+    Player player(nullptr, nullptr, &host);
+    host.SetPlayer(&player);
+    player.LoadAll();
+    ScreenSelect* screen = player.mScreenSelect;
+    ASSERT_NE(screen, nullptr);
+    for (int i = 0; i < 300; ++i) // three seconds
+        player.Update(1);
+    EXPECT_TRUE(player.HasFlag("ARRIVED"));
+    EXPECT_TRUE(player.HasFlag("HAVEDIARY"));
+    ASSERT_NE(screen->Journal, nullptr);
+    EXPECT_EQ(screen->Journal->Pages, (std::vector<std::string>{"[img=STORY_ARRIVAL][text=STORY_ARRIVAL]"}));
+    EXPECT_EQ(player.fShowHelp, 0);
+
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    g.mIs3D = true;
+    screen->PanelSlide = 1;
+    GiveAtlas(screen->GuiPanel);
+    ASSERT_NE(screen->Hud.DiaryAnim, nullptr);
+    GiveAtlas(screen->Hud.DiaryAnim->childScene);
+    screen->Draw(&g);
+
+    // The menu button's press is taken (its release opens the in-game options).
+    Orvo::SceneObject* menu = screen->Hud.Menu;
+    ASSERT_NE(menu, nullptr);
+    const int mx = int(menu->x) + menu->scene->offsetX, my = int(menu->y) + menu->scene->offsetY;
+    screen->MouseMove(mx, my);
+    ASSERT_TRUE(screen->MenuHover);
+    screen->MouseDown(mx, my, 1);
+    EXPECT_TRUE(screen->MenuPressed);
+    screen->MenuPressed = false;
+
+    // Every point where the pointer is over the journal button is over the panel.
+    int over = 0, centreX = 0, centreY = 0;
+    for (int y = 560; y < 800; y += 2)
+        for (int x = 0; x < 130; x += 2) {
+            screen->MouseMove(x, y);
+            if (!screen->DiaryHover)
+                continue;
+            ++over, centreX += x, centreY += y;
+            EXPECT_TRUE(screen->IsOverPanel(x, y)) << x << "," << y;
+        }
+    ASSERT_GT(over, 0);
+    centreX /= over, centreY /= over;
+    screen->MouseMove(centreX, centreY);
+    screen->MouseDown(centreX, centreY, 1);
+    EXPECT_TRUE(screen->OpenJournalRequest);
+
+}
+
+// Every thing of the shelf search is hit at its centre, where a player (and the walkthrough)
+// clicks it, so that no transparent middle or thin shape lets a click through.
+TEST(ScreenSelectSample, ShelfSearchObjectsAreHitAtTheirCentres)
+{
+    InSampleData data;
+    ScreenSelectHost host;
+    Player player(nullptr, nullptr, &host);
+    host.SetPlayer(&player);
+    player.LoadAll();
+    ScreenSelect* screen = player.mScreenSelect;
+    const int shelf = screen->FindScreenIndex("LIGHTHOUSE_SHELF");
+    ASSERT_GE(shelf, 0);
+    Orvo::QelFile* scene = screen->Screens[size_t(shelf)].Scene;
+    GiveAtlas(scene);
+    for (const Orvo::SceneObject* o : scene->objects) {
+        if (o->hidden)
+            continue;
+        SCOPED_TRACE(scene->GetName(o->nameIndex));
+        const int x = int(o->x) + scene->offsetX, y = int(o->y) + scene->offsetY;
+        EXPECT_EQ(scene->HitTest(x, y, 6, 32), o->index);
+    }
+}
+
+// The end of the story: with the lamp lit and the six rooms of the wings done, coming back to a
+// location plays the finale; its end rolls the credits, and they end the game for the menu.
+TEST(ScreenSelectSample, TheLitLampAndTheSixRoomsEndInTheCredits)
+{
+    InSampleData data;
+    InstallCutsceneHooks(); // as the game does: cutscene ends reach the scripts
+    ScreenSelectHost host;
+    Player player(nullptr, nullptr, &host);
+    host.SetPlayer(&player);
+    player.LoadAll();
+    ScreenSelect* screen = player.mScreenSelect;
+    for (int i = 0; i < 300; ++i)
+        player.Update(1);
+    ASSERT_TRUE(player.HasFlag("ARRIVED"));
+    const char* const needed[] = {"LIGHT_ON",    "WORKSHOP_DONE", "RADIO_DONE", "STUDY_DONE",
+                                  "CELLAR_DONE", "GARDEN_DONE",   "ATTIC_DONE"};
+    for (const char* flag : needed) {
+        SCOPED_TRACE(flag);
+        player.ExecuteCommand(SC_ACTION, "CHECK_END", nullptr, nullptr, nullptr, false);
+        EXPECT_FALSE(player.HasFlag("ENDED"));
+        EXPECT_EQ(player.mIntro, nullptr);
+        player.ExecuteCommand(SC_SET, flag, nullptr, nullptr, nullptr, false);
+    }
+    // Entering the cove, one of the wings' entrances, checks for the end.
+    const int cove = screen->FindScreenIndex("COVE");
+    ASSERT_GE(cove, 0);
+    screen->SetActiveScreen(unsigned(cove));
+    EXPECT_TRUE(player.HasFlag("ENDED"));
+    ASSERT_NE(player.mIntro, nullptr);
+    EXPECT_EQ(player.mIntro->GetName(), "Data/video/finale");
+
+    // Without its video the finale ends at once and the credits location opens.
+    for (int i = 0; i < 100; ++i)
+        player.Update(1);
+    EXPECT_EQ(player.mIntro, nullptr);
+    const int credits = screen->FindScreenIndex("CREDITS");
+    ASSERT_GE(credits, 0);
+    EXPECT_EQ(screen->ActiveScreenID, credits);
+    EXPECT_FALSE(screen->GUI);
+    Orvo::SceneObject* roll = screen->Screens[size_t(credits)].Scene->FindObject("ROLL");
+    ASSERT_NE(roll, nullptr);
+    ASSERT_NE(roll->track, nullptr);
+    EXPECT_TRUE(roll->track->playing);
+    EXPECT_FALSE(player.Profile()->bRestart);
+    for (int i = 0; i < 4300; ++i)
+        player.Update(1);
+    EXPECT_TRUE(player.Profile()->bRestart);
+    Intro::SetGameHooks(Intro::GameHooks{});
 }

@@ -346,6 +346,25 @@ TEST_F(IntroTest, FinishRunsTheLocationActionOrTheGlobalOneOnce)
     Intro::SetGameHooks(Intro::GameHooks{});
 }
 
+TEST_F(IntroTest, MissingVideoStillEndsWithItsFinishEvent)
+{
+    // The story waits for a cutscene's end to go on; a video file that is missing must not
+    // leave the game waiting for ever.
+    FakeGame::Install();
+    QelFile scene(nullptr, "PLACE", false);
+    FakeGame::location = &scene;
+    FakeGame::locationActions = {};
+    Intro intro(nullptr, "nothing", 0, 0, 0, false, false, true, false);
+    ASSERT_EQ(intro.GetClip(), nullptr);
+    int changes = 0;
+    for (int tick = 0; tick < 5; ++tick)
+        changes += intro.UpdateAndFireEvents(1.0f, FakeGame::Screen(), &scene) ? 1 : 0;
+    EXPECT_TRUE(intro.IsDone());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(FakeGame::ran, (std::vector<std::string>{"G:FINISH_NOTHING"}));
+    Intro::SetGameHooks(Intro::GameHooks{});
+}
+
 TEST_F(IntroTest, SubtitlesShowCentredDuringTheDelayAndInTurn)
 {
     RecordingFont font;
