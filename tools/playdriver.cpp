@@ -431,6 +431,9 @@ private:
                 return false;
             if (screen->MessageOpen && screen->MessageAlpha < 1.0f)
                 return false;
+            // An item on its way to the inventory, or the panel sliding for it.
+            if (screen->FindFlyingItem(false) || (screen->PanelSlide > 0 && screen->PanelSlide < 1))
+                return false;
         }
         return true;
     }
@@ -526,6 +529,12 @@ private:
         int x = 0, y = 0;
         ObjectPoint(scene, object, dx, dy, x, y);
         std::printf("playdriver:   '%s' of '%s' at %d,%d\n", objectName.c_str(), sceneName.c_str(), x, y);
+        if (std::getenv("PLAYDRIVER_DEBUG") && Screen()) {
+            int hit = scene->HitTest(x, y, 6, 32);
+            std::printf("playdriver:   hit %d (%s) panel %d hud %d tip %d message %d\n", hit,
+                        hit >= 0 ? scene->GetObjectName(hit) : "-", int(Screen()->IsOverPanel(x, y)),
+                        int(Screen()->IsOverHud(x, y)), 0, int(Screen()->MessageOpen));
+        }
         Click(x, y);
         Frames(10);
         if (std::getenv("PLAYDRIVER_DEBUG"))
@@ -630,6 +639,9 @@ private:
             AwaitOrFail([&] { return ThePlayer() && ThePlayer()->HasFlag(flag); }, "the flag is not set");
         } else if (verb == "expect-item") {
             Args(step, 1, 1);
+            if (std::getenv("PLAYDRIVER_DEBUG") && ThePlayer())
+                for (const ScriptItem& item : ThePlayer()->mItems)
+                    std::printf("playdriver:   item %s used %d of %d\n", item.name.c_str(), item.used, item.maxUses);
             AwaitOrFail([&] { return CarriedItem(step.args[0]) != nullptr; }, "the item is not carried");
         } else if (verb == "checkpoint") {
             Args(step, 1, 1);
@@ -752,6 +764,9 @@ private:
 
     void Ok()
     {
+        // A message may open a little after the click that asked for it.
+        for (int i = 0; !TopFrame() && !(Screen() && Screen()->MessageOpen) && i < 300; ++i)
+            Frames(1);
         Settle();
         if (MenuFrame* frame = TopFrame()) {
             // The first button of the dialog: OK when it has one.
