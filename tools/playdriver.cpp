@@ -529,33 +529,8 @@ private:
         int x = 0, y = 0;
         ObjectPoint(scene, object, dx, dy, x, y);
         std::printf("playdriver:   '%s' of '%s' at %d,%d\n", objectName.c_str(), sceneName.c_str(), x, y);
-        if (std::getenv("PLAYDRIVER_DEBUG") && Screen()) {
-            int hit = scene->HitTest(x, y, 6, 32);
-            std::printf("playdriver:   hit %d (%s) panel %d hud %d tip %d message %d\n", hit,
-                        hit >= 0 ? scene->GetObjectName(hit) : "-", int(Screen()->IsOverPanel(x, y)),
-                        int(Screen()->IsOverHud(x, y)), 0, int(Screen()->MessageOpen));
-        }
         Click(x, y);
         Frames(10);
-        if (std::getenv("PLAYDRIVER_DEBUG"))
-            std::printf("playdriver:   board mouse %d,%d screen mouse %d,%d\n", mApp->mBoard ? mApp->mBoard->mLastMouseX : -1,
-                        mApp->mBoard ? mApp->mBoard->mLastMouseY : -1, Screen() ? Screen()->MouseX : -1,
-                        Screen() ? Screen()->MouseY : -1);
-        if (std::getenv("PLAYDRIVER_DEBUG")) {
-            Orvo::WidgetManager* m = Orvo::GetAppWidgetManager(mApp);
-            std::printf("playdriver:   down %d pressed %p hovered %p board %p queue %zu depth %d hidden %d\n",
-                        m->mDownButtons, (void*)m->mPressedWidget, (void*)m->mHoveredWidget, (void*)mApp->mBoard,
-                        mApp->mDeferredMessages.size(), mApp->mPumpDepth, int(mApp->mHidden));
-            RECT c{};
-            GetClientRect(mApp->mHWnd, &c);
-            std::printf("playdriver:   windowed %d client %ld,%ld,%ld,%ld dest %d,%d,%d,%d src %d,%d,%d,%d wm-last %d,%d\n",
-                        int(mApp->mWindowed), long(c.left), long(c.top), long(c.right), long(c.bottom),
-                        m->mMouseDestRect.mX, m->mMouseDestRect.mY, m->mMouseDestRect.mWidth, m->mMouseDestRect.mHeight,
-                        m->mMouseSourceRect.mX, m->mMouseSourceRect.mY, m->mMouseSourceRect.mWidth,
-                        m->mMouseSourceRect.mHeight, m->mLastMouseX, m->mLastMouseY);
-        }
-        {
-        }
     }
 
     int Number(const std::string& text) const
@@ -639,9 +614,6 @@ private:
             AwaitOrFail([&] { return ThePlayer() && ThePlayer()->HasFlag(flag); }, "the flag is not set");
         } else if (verb == "expect-item") {
             Args(step, 1, 1);
-            if (std::getenv("PLAYDRIVER_DEBUG") && ThePlayer())
-                for (const ScriptItem& item : ThePlayer()->mItems)
-                    std::printf("playdriver:   item %s used %d of %d\n", item.name.c_str(), item.used, item.maxUses);
             AwaitOrFail([&] { return CarriedItem(step.args[0]) != nullptr; }, "the item is not carried");
         } else if (verb == "checkpoint") {
             Args(step, 1, 1);

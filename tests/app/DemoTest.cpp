@@ -583,3 +583,64 @@ TEST_F(Demo, PlaybackWritesTheFirstFramePresentedAtEachMarkerAndHooksSeeEverySte
     EXPECT_FALSE(std::ifstream(mDir.Path() + "/../escape.ppm").good());
     EXPECT_FALSE(std::ifstream(mDir.File("escape.ppm")).good());
 }
+
+namespace {
+
+// A tree whose mapping halves the window's points, as a picture shown at twice its size would.
+class ScaledTree : public AppTest::RecordingTree {
+public:
+    void MapMousePoint(int& x, int& y) override
+    {
+        x /= 2;
+        y /= 2;
+    }
+};
+
+} // namespace
+
+TEST_F(Demo, RecordedMouseIsTheGamesPointSoAReplayInAnotherWindowMeetsIt)
+{
+    std::string demoFile = mDir.File("scaled.dmo");
+    std::vector<std::string> live;
+    {
+        TestApp app;
+        auto* tree = new ScaledTree();
+        app.SetWidgetManager(tree);
+        HWND window = Attach(app);
+        app.mLoaded = true;
+        app.mRecordingDemo = true;
+        app.mDemoFileName = demoFile;
+        app.DemoRecordScreenMode();
+        app.TryUpdateFrame();
+        SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(400, 300));
+        SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(400, 300));
+        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(420, 310));
+        app.ProcessDeferredMessages(false);
+        app.TryUpdateFrame();
+        app.WriteDemoCommand(Orvo::OrvoAppBase::kDemoKeyDown);
+        app.mDemoBuffer.WriteNumBits(65, 8);
+        live = tree->mCalls;
+        ASSERT_TRUE(app.WriteDemoFile());
+        app.mRecordingDemo = false;
+        ReleaseCapture();
+    }
+    ASSERT_NE(std::find(live.begin(), live.end(), "MouseDown 200 150 1"), live.end());
+
+    // The replay's window maps nothing: the game must still get the points it got live.
+    TestApp app;
+    Attach(app);
+    app.mPlayingDemo = true;
+    app.mLoaded = true;
+    app.mDemoLoadingCompleted = true;
+    app.mDemoFileName = demoFile;
+    std::string error;
+    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    app.ReadDemoScreenMode();
+    RunPlayback(app, 5);
+    std::vector<std::string> replayed;
+    for (const std::string& call : app.mTree->mCalls)
+        if (call.rfind("Mouse", 0) == 0)
+            replayed.push_back(call);
+    EXPECT_EQ(replayed, (std::vector<std::string>{"MouseMove 200 150", "MouseDown 200 150 1", "MouseMove 210 155",
+                                                  "MouseUp 210 155 1"}));
+}

@@ -14,7 +14,9 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/shell/KeyValueStore.h"
@@ -25,9 +27,11 @@ namespace fs = std::filesystem;
 namespace {
 
 int gFailures = 0;
+std::mutex gOutput;
 
 void Fail(const std::string& what)
 {
+    std::lock_guard<std::mutex> lock(gOutput);
     std::fprintf(stderr, "playthrough: FAIL: %s\n", what.c_str());
     ++gFailures;
 }
@@ -104,27 +108,37 @@ std::vector<std::pair<int, std::string>> ReadCheckpoints(const fs::path& path)
 bool Replay(const std::string& game, const fs::path& demos, int demoCount, const fs::path& home,
             const fs::path& frames)
 {
-    fs::remove_all(home);
-    fs::remove_all(frames);
-    fs::create_directories(home);
-    fs::create_directories(frames);
+    // A runtime folder of its own too, so the two replays running side by side are not one
+    // instance to the game.
+    const fs::path runtime = home.string() + "-run";
+    for (const fs::path& folder : {home, frames, runtime}) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     for (int n = 1; n <= demoCount; ++n) {
         const fs::path demo = demos / ("demo" + std::to_string(n) + ".dmo");
         const fs::path log = frames / ("run" + std::to_string(n) + ".log");
         const std::string command = "env XDG_DATA_HOME=" + Quoted(home.string()) +
+                                    " XDG_RUNTIME_DIR=" + Quoted(runtime.string()) +
                                     " ORVO_HEADLESS=1 ORVO_DEMO_FRAMES=" + Quoted(frames.string()) + " " +
                                     Quoted(game) + " -play -demofile=" + Quoted(demo.string()) + " >" +
                                     Quoted(log.string()) + " 2>&1";
-        std::printf("playthrough: %s\n", command.c_str());
-        std::fflush(stdout);
+        {
+            std::lock_guard<std::mutex> lock(gOutput);
+            std::printf("playthrough: %s\n", command.c_str());
+            std::fflush(stdout);
+        }
         const int status = std::system(command.c_str());
         const std::string output = ReadFile(log);
         if (status != 0) {
             Fail("replaying " + demo.string() + " ended with status " + std::to_string(status) + ":\n" + output);
             return false;
         }
-        if (output.find("message box") != std::string::npos || output.find("rror") != std::string::npos)
+        if (output.find("message box") != std::string::npos || output.find("rror") != std::string::npos) {
+            std::lock_guard<std::mutex> lock(gOutput);
             std::printf("playthrough: the replay of %s said:\n%s\n", demo.string().c_str(), output.c_str());
+        }
     }
     return true;
 }
@@ -231,10 +245,14 @@ int main(int argc, char** argv)
     if (checkpoints.empty())
         Fail("no checkpoints listed in " + (demos / "checkpoints.txt").string());
 
+    // Both replays at once: they share nothing but the program and the demo files.
     const fs::path frames[2] = {work / "frames1", work / "frames2"};
-    for (int pass = 0; pass < 2; ++pass)
-        if (!Replay(game, demos, demoCount, work / ("home" + std::to_string(pass + 1)), frames[pass]))
-            return 1;
+    bool replayed[2] = {false, false};
+    std::thread second([&] { replayed[1] = Replay(game, demos, demoCount, work / "home2", frames[1]); });
+    replayed[0] = Replay(game, demos, demoCount, work / "home1", frames[0]);
+    second.join();
+    if (!replayed[0] || !replayed[1])
+        return 1;
 
     CheckEndState(work / "home1", demos / "expected.txt");
 
