@@ -35,6 +35,7 @@
 #include "game/scene/SceneObject.h"
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
+#include "game/script/ScriptRecords.h"
 #include "game/shell/Board.h"
 #include "game/shell/DifficultyScreen.h"
 #include "game/shell/GameApp.h"
@@ -587,7 +588,8 @@ private:
             Args(step, 0, 1);
             Journal(!step.args.empty() && Orvo::ToLower(step.args[0]) == "close");
         } else if (verb == "shop") {
-            Fail("the recorder has no 'shop' step yet; buy with click steps on the shop's objects");
+            Args(step, 1, 1);
+            Shop(step.args[0]);
         } else if (verb == "key") {
             Args(step, 1, 1);
             Key(step.args[0]);
@@ -770,6 +772,66 @@ private:
             x = box.mX + box.mWidth + 8;
         Click(x, y);
         Frames(10);
+    }
+
+    static bool IsShop(const ScreenRecord& record)
+    {
+        return record.Puzzle && Orvo::ToLower(record.Puzzle->mName) == "igloo";
+    }
+
+    // Opens the shop through the object of the location that leads there, buys the good (the
+    // purchase question answered yes) and leaves the shop again.
+    void Shop(const std::string& good)
+    {
+        Settle();
+        ScreenSelect* screen = Screen();
+        ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+        if (!active)
+            Fail("no location is shown");
+        if (!IsShop(*active)) {
+            const ScreenRecord* shop = nullptr;
+            for (const ScreenRecord& record : screen->Screens)
+                if (IsShop(record))
+                    shop = &record;
+            if (!shop)
+                Fail("the game has no shop (no location with the puzzle Igloo)");
+            Orvo::SceneObject* door = nullptr;
+            for (const ScriptItem& item : active->Items)
+                for (const ScriptAction& action : item.actions)
+                    for (const ScriptCommand& command : action.commands)
+                        if (command.code == SC_NAV && Orvo::ToUpper(command.argument) == shop->Name && item.object &&
+                            !item.object->hidden)
+                            door = item.object;
+            if (!door)
+                Fail("nothing in '" + active->Name + "' leads to the shop '" + shop->Name + "'");
+            int x = 0, y = 0;
+            ObjectPoint(active->Scene, door, 0, 0, x, y);
+            Click(x, y);
+            Frames(10);
+            Settle();
+            active = screen->ActiveScreen();
+            if (!active || !IsShop(*active))
+                Fail("the shop did not open");
+        }
+        Orvo::QelFile* scene = active->Scene;
+        Orvo::SceneObject* item = scene ? scene->FindObject(good.c_str()) : nullptr;
+        if (!item)
+            Fail("the shop sells no '" + good + "'" + ObjectList(scene));
+        if (item->flags & Orvo::kFlagStatic)
+            Fail("'" + good + "' is sold already");
+        if (item->hidden)
+            Fail("'" + good + "' is not among the goods on show (the recorder does not scroll the shop)");
+        const int coinsBefore = Menu() ? Menu()->CurrentRecord().mCoins : 0;
+        Move(scene->offsetX + int(item->x), scene->offsetY + int(item->y));
+        Frames(5);
+        Click(scene->offsetX + int(item->x), scene->offsetY + int(item->y));
+        Ok(); // the purchase question: yes
+        Frames(10);
+        if (ActiveMessageBox)
+            Fail("the purchase was refused (not enough coins? " + std::to_string(coinsBefore) + " carried)");
+        if (!(item->flags & Orvo::kFlagStatic))
+            Fail("'" + good + "' was not sold");
+        Back();
     }
 
     void Back()
