@@ -397,7 +397,7 @@ private:
     Orvo::QelFile* TopScene(std::string& name) const
     {
         if (MenuFrame* frame = TopFrame()) {
-            name = frame->name;
+            name = frame == ActiveMessageBox && ActiveMessageBox->mCreditsMode ? "Credits" : frame->name;
             return frame;
         }
         if (ScreenSelect* screen = Screen()) {
@@ -521,11 +521,29 @@ private:
         return "; its objects: " + names;
     }
 
+    // Besides the location or close-up, the in-game screen shows the jigsaw, the close-up's
+    // frame (its mode buttons) and the HUD; an object not in the scene on top is looked for there.
+    Orvo::QelFile* SceneHolding(Orvo::QelFile* top, const std::string& objectName) const
+    {
+        ScreenSelect* screen = Screen();
+        if (!screen || !top || top->FindObject(objectName.c_str()))
+            return top;
+        ScreenRecord* active = screen->ActiveScreen();
+        for (Orvo::QelFile* other : {screen->JigsawMode && active ? active->JigsawScene : nullptr, screen->PuzzleFrame,
+                                     screen->FrameBig, screen->FrameRound1, screen->FrameRound2, screen->GuiPanel})
+            if (other) {
+                Orvo::SceneObject* object = other->FindObject(objectName.c_str());
+                if (object && !object->hidden)
+                    return other;
+            }
+        return top;
+    }
+
     void ClickObject(const std::string& objectName, int dx, int dy)
     {
         Settle();
         std::string sceneName;
-        Orvo::QelFile* scene = TopScene(sceneName);
+        Orvo::QelFile* scene = SceneHolding(TopScene(sceneName), objectName);
         Orvo::SceneObject* object = Shown(scene, objectName, sceneName);
         int x = 0, y = 0;
         ObjectPoint(scene, object, dx, dy, x, y);
@@ -702,11 +720,52 @@ private:
         Frames(10);
     }
 
+    // The search's jigsaw, the in-game screen's own mode rather than a puzzle: each loose piece
+    // on show is picked up and carried to its home, until the jigsaw ends or takes no more.
+    void SolveJigsaw(ScreenSelect* screen, ScreenRecord* active)
+    {
+        for (int round = 0; screen->JigsawMode; ++round) {
+            if (round > 200)
+                Fail("the jigsaw did not end");
+            Orvo::QelFile* jigsaw = active->JigsawScene;
+            Orvo::SceneObject* loose = nullptr;
+            for (int i = 1; jigsaw && i < jigsaw->ObjectCount() && !loose; ++i) {
+                Orvo::SceneObject* o = jigsaw->objects[size_t(i)];
+                if (!o->hidden && o->piece)
+                    loose = o;
+            }
+            if (!loose) {
+                Frames(10);
+                continue;
+            }
+            const int fromX = jigsaw->offsetX + int(loose->x), fromY = jigsaw->offsetY + int(loose->y);
+            const int toX = jigsaw->offsetX + int(loose->homeX), toY = jigsaw->offsetY + int(loose->homeY);
+            Click(fromX, fromY);
+            if (screen->DraggedPiece != loose) {
+                // Once enough are placed by hand the rest is the thermometer's.
+                if (active->JigsawElementsPlaced > 0)
+                    break;
+                Fail("the jigsaw piece at " + std::to_string(fromX) + "," + std::to_string(fromY) + " was not taken");
+            }
+            for (int k = 1; k <= 10; ++k) {
+                Move(fromX + (toX - fromX) * k / 10, fromY + (toY - fromY) * k / 10);
+                Frames(1);
+            }
+            Click(toX, toY);
+            Frames(5);
+        }
+        Frames(10);
+    }
+
     void Solve()
     {
         Settle();
         ScreenSelect* screen = Screen();
         ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+        if (active && !active->Puzzle && active->JigsawScene && screen->JigsawMode) {
+            SolveJigsaw(screen, active);
+            return;
+        }
         if (!active || !active->Puzzle || !active->Scene)
             Fail("no puzzle is open");
         const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(active->Puzzle->mName);
