@@ -920,24 +920,40 @@ private:
         if (close) {
             if (!screen->JournalOpen)
                 Fail("the journal is not open");
-            mTurns.Inject(InputEvent::Key(InputKind::KeyDown, VK_ESCAPE));
-            Frames(1);
-            mTurns.Inject(InputEvent::Key(InputKind::KeyUp, VK_ESCAPE));
+            // A click beside the book closes it.
+            Click(6, 6);
         } else {
             if (screen->JournalOpen)
                 Fail("the journal is already open");
-            Orvo::QelFile* button = screen->Hud.DiaryAnim ? screen->Hud.DiaryAnim->childScene : nullptr;
+            if (!ThePlayer()->HasFlag("HAVEDIARY"))
+                Fail("the HUD shows no journal button (the flag HAVEDIARY is not set)");
             Orvo::SceneObject* anim = screen->Hud.DiaryAnim;
-            if (!button || !anim || !anim->scene)
-                Fail("the HUD shows no journal button");
-            Click(anim->scene->offsetX + int(anim->x), anim->scene->offsetY + int(anim->y));
+            Orvo::QelFile* button = anim ? anim->childScene : nullptr;
+            if (!button || !anim->scene)
+                Fail("the HUD has no journal button");
+            // The button's own pixels, nearest the place of its animation object.
+            const int cx = anim->scene->offsetX + int(anim->x), cy = anim->scene->offsetY + int(anim->y);
+            int x = cx, y = cy;
+            bool found = false;
+            for (int r = 0; r <= 90 && !found; r += 3)
+                for (int oy = -r; oy <= r && !found; oy += 3)
+                    for (int ox = -r; ox <= r && !found; ox += 3)
+                        if (std::max(std::abs(ox), std::abs(oy)) == r && button->HitTest(cx + ox, cy + oy, 0, 32) >= 0) {
+                            x = cx + ox;
+                            y = cy + oy;
+                            found = true;
+                        }
+            if (!found)
+                Fail("no pixel of the journal button found near " + std::to_string(cx) + "," + std::to_string(cy));
+            Click(x, y);
         }
         for (int i = 0; screen->JournalOpen == close; ++i) {
             if (i > kSettleLimit)
                 Fail(close ? "the journal did not close" : "the journal did not open");
             Frames(1);
         }
-        Frames(10);
+        // Let it open or close all the way.
+        Frames(close ? 10 : 120);
     }
 
     GameApp* mApp;
