@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Orvo {
 
@@ -69,6 +70,10 @@ public:
     virtual void SetCursorPos(int x, int y) { (void)x, (void)y; }
     virtual void SetWantedCursorPos(int x, int y) { (void)x, (void)y; }
     virtual void GetDrawnCursorPos(int& x, int& y) { (void)x, (void)y; }
+
+    // The last frame that reached the screen, as 0xAARRGGBB rows, when the display keeps one (a
+    // headless run does); false otherwise.
+    virtual bool GetPresentedFrame(std::vector<uint32_t>& argb, int& width, int& height);
 };
 
 } // namespace Orvo

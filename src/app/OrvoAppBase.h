@@ -272,6 +272,8 @@ public:
     bool DemoStreamAtEnd() const;
     void PlayDemoInput();
     void RecordDemoMessage(const DeferredMessage& msg);
+    // A mouse message's window point to the game's logical point, as the input path takes it.
+    void MapWindowPoint(int& x, int& y);
     void DemoRecordScreenMode();
     // Start-up of playback: the first display initialisation's screen-mode record.
     void ReadDemoScreenMode();
@@ -327,6 +329,12 @@ public:
     int mLastDemoMouseX = 0;
     int mLastDemoMouseY = 0;
     std::list<std::pair<std::string, int>> mDemoMarkers;
+    // Playback with the environment's ORVO_DEMO_FRAMES naming a folder: the first frame presented
+    // at or after each marker's update is written there as "<marker>.ppm", so a test can compare
+    // what a replay showed at the recording's checkpoints.
+    std::string mDemoFrameFolder;
+    size_t mDemoFramesSaved = 0; // markers passed so far, in the list's order
+    void SaveDemoMarkerFrames();
     int mDemoTotalUpdates = 0;
     bool mDemoLoadingCompleted = false;
     // The main thread's id as the system numbers threads, for crash reports.
@@ -525,6 +533,11 @@ public:
     uint32_t mLastForcedDrawTick = 0;
     bool mLastForcedDrawSet = false;
     uint32_t mLastMonitorPowerOffTick = 0;
+
+    // Tools that steer or watch a run (the walkthrough recorder) hook in here; both are called on
+    // the main thread, after every update and after every frame presented.
+    std::function<void()> mAfterUpdateHook;
+    std::function<void()> mAfterPresentHook;
 
     // Makers of the parts that live in higher layers; null makes the stand-ins of this layer
     // (a scripted display must then be installed by the caller).

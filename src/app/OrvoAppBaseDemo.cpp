@@ -3,6 +3,8 @@
 #include "app/OrvoAppBase.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -153,8 +155,11 @@ void OrvoAppBase::RecordDemoMessage(const DeferredMessage& msg)
     } else if (m >= WM_MOUSEMOVE && m <= WM_MBUTTONUP) {
         if (!mMouseIn)
             WriteDemoCommand(kDemoMouseEnter);
+        // The point the game takes, not the window's: a replay runs in a window of its own
+        // size, and its input goes to the game unmapped.
         int x = GET_X_LPARAM(l);
         int y = GET_Y_LPARAM(l);
+        MapWindowPoint(x, y);
         int dx = x - mLastDemoMouseX;
         int dy = y - mLastDemoMouseY;
         if (std::abs(dx) > 31 || std::abs(dy) > 31) {
@@ -222,6 +227,33 @@ void OrvoAppBase::AddDemoMarker(const std::string& name)
         mDemoMarkers.emplace_back(name, mUpdateCount);
     else if (mPlayingDemo)
         mDemoRunToMarker = false;
+}
+
+void OrvoAppBase::SaveDemoMarkerFrames()
+{
+    auto marker = mDemoMarkers.begin();
+    std::advance(marker, std::min(mDemoFramesSaved, mDemoMarkers.size()));
+    for (; marker != mDemoMarkers.end() && marker->second <= mUpdateCount; ++marker, ++mDemoFramesSaved) {
+        // The name comes from the demo file: only letters, digits, '-' and '_' make a file name.
+        const std::string& name = marker->first;
+        bool plain = !name.empty() && name.size() <= 64;
+        for (char c : name)
+            plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+        std::vector<uint32_t> argb;
+        int width = 0;
+        int height = 0;
+        if (!plain || !mDDInterface || !mDDInterface->GetPresentedFrame(argb, width, height) || width <= 0 ||
+            height <= 0 || argb.size() < size_t(width) * size_t(height))
+            continue;
+        std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+        ppm.reserve(ppm.size() + argb.size() * 3);
+        for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+            ppm.push_back(char(argb[i] >> 16 & 0xFF));
+            ppm.push_back(char(argb[i] >> 8 & 0xFF));
+            ppm.push_back(char(argb[i] & 0xFF));
+        }
+        WriteFileThroughTemp(mDemoFrameFolder + "/" + name + ".ppm", ppm.data(), ppm.size());
+    }
 }
 
 // ---- Playback ---------------------------------------------------------------------------------

@@ -206,6 +206,26 @@ bool OrvoAppBase::IsAltKeyUsed(int ch)
     return lower == '\r' || lower == 'r';
 }
 
+void OrvoAppBase::MapWindowPoint(int& x, int& y)
+{
+    mWidgetManager->MapMousePoint(x, y);
+    // Full screen, the mapping above undoes the scaling of the presentation.
+    if (mWindowed && mHWnd && mDDInterface) {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        POINT origin;
+        ClientToScreen(mHWnd, &origin);
+        RECT client;
+        GetClientRect(mHWnd, &client);
+        int cw = client.right - client.left;
+        int ch = client.bottom - client.top;
+        if (cw > 0 && ch > 0) {
+            x = (cursor.x - origin.x) * mWidth / cw;
+            y = (cursor.y - origin.y) * mHeight / ch;
+        }
+    }
+}
+
 bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
 {
     while (!mDeferredMessages.empty()) {
@@ -309,22 +329,7 @@ bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
                 if (!mHidden) {
                     int x = GET_X_LPARAM(l);
                     int y = GET_Y_LPARAM(l);
-                    mWidgetManager->MapMousePoint(x, y);
-                    // Full screen, the mapping above undoes the scaling of the presentation.
-                    if (mWindowed && mHWnd && mDDInterface) {
-                        POINT cursor;
-                        GetCursorPos(&cursor);
-                        POINT origin;
-                        ClientToScreen(mHWnd, &origin);
-                        RECT client;
-                        GetClientRect(mHWnd, &client);
-                        int cw = client.right - client.left;
-                        int ch = client.bottom - client.top;
-                        if (cw > 0 && ch > 0) {
-                            x = (cursor.x - origin.x) * mWidth / cw;
-                            y = (cursor.y - origin.y) * mHeight / ch;
-                        }
-                    }
+                    MapWindowPoint(x, y);
                     mLastUserInputTick = mLastTimerTick;
                     mWidgetManager->MouseMove(x, y);
                     if (!mMouseIn) {

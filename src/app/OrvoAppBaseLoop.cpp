@@ -293,6 +293,8 @@ void OrvoAppBase::UpdateFrame()
     if (mMusicInterface)
         mMusicInterface->Update();
     CleanSharedImages();
+    if (mAfterUpdateHook)
+        mAfterUpdateHook();
 }
 
 void OrvoAppBase::UpdateFrameFraction(float updates)
@@ -358,6 +360,10 @@ bool OrvoAppBase::DrawFrame()
     uint32_t t0 = timeGetTime();
     mLastPresentTick = t0;
     PresentScreen(nullptr);
+    if (mPlayingDemo && !mDemoFrameFolder.empty())
+        SaveDemoMarkerFrames();
+    if (mAfterPresentHook)
+        mAfterPresentHook();
     AccumulateUpdateTime();
     uint32_t t1 = timeGetTime();
     mScreenBltTime = static_cast<int>(t1 - t0);

@@ -95,6 +95,8 @@ void OrvoAppBase::Init()
             ShowFatalError(error);
             DoExit(0);
         }
+        if (const char* folder = std::getenv("ORVO_DEMO_FRAMES"); folder && *folder)
+            mDemoFrameFolder = folder;
     }
 
     // The game's generator takes the same seed (a played demo's own once the demo is read), so

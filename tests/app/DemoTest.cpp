@@ -489,3 +489,158 @@ TEST_F(Demo, PlaybackCharactersSteerSpeedJumpsAndPause)
         EXPECT_EQ(app.mPaused, c.paused);
     }
 }
+
+namespace {
+
+// A display whose presented frame is one pixel row holding the update it was presented at.
+class FrameDisplay : public AppTest::ScriptedDisplay {
+public:
+    const int* mUpdate = nullptr;
+    int mShown = -1;
+    bool Redraw(const Orvo::AppRect* dirty) override
+    {
+        mShown = *mUpdate;
+        return ScriptedDisplay::Redraw(dirty);
+    }
+    bool GetPresentedFrame(std::vector<uint32_t>& argb, int& width, int& height) override
+    {
+        if (mShown < 0)
+            return false;
+        width = 2;
+        height = 1;
+        argb = {0xFF000000u | uint32_t(mShown), 0xFFFFFFFFu};
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(Demo, PlaybackWritesTheFirstFramePresentedAtEachMarkerAndHooksSeeEveryStep)
+{
+    // Markers as the walkthrough recorder leaves them; one name that must not become a path.
+    std::string demoFile = mDir.File("marked.dmo");
+    {
+        TestApp app;
+        Attach(app);
+        app.mLoaded = true;
+        app.mRecordingDemo = true;
+        app.mDemoFileName = demoFile;
+        int updates = 0;
+        app.mAfterUpdateHook = [&] {
+            ++updates;
+            if (app.mUpdateCount == 5)
+                app.AddDemoMarker("shore");
+            if (app.mUpdateCount == 9)
+                app.AddDemoMarker("../escape");
+            if (app.mUpdateCount == 12)
+                app.AddDemoMarker("cabin-desk_2");
+        };
+        app.DemoRecordScreenMode();
+        while (app.mUpdateCount < 20)
+            app.TryUpdateFrame();
+        EXPECT_EQ(updates, 20);
+        // A last record, so the replay runs up to it.
+        app.WriteDemoCommand(Orvo::OrvoAppBase::kDemoKeyDown);
+        app.mDemoBuffer.WriteNumBits(65, 8);
+        ASSERT_TRUE(app.WriteDemoFile());
+        app.mRecordingDemo = false;
+    }
+
+    TestApp app;
+    Attach(app);
+    auto* display = new FrameDisplay();
+    display->mUpdate = &app.mUpdateCount;
+    app.mDDInterface = display;
+    app.mPlayingDemo = true;
+    app.mLoaded = true;
+    app.mDemoLoadingCompleted = true;
+    app.mDemoFileName = demoFile;
+    app.mDemoFrameFolder = mDir.Path();
+    std::string error;
+    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    app.ReadDemoScreenMode();
+    int presents = 0;
+    app.mAfterPresentHook = [&] { ++presents; };
+    // A frame every third update, so the marker at 5 is seen at 6 and the one at 12 at 12.
+    for (int step = 0; step < 40 && app.mUpdateCount < 20; ++step) {
+        app.PlayDemoInput();
+        app.TryUpdateFrame();
+        if (app.mUpdateCount % 3 == 0) {
+            app.mForcePresent = true;
+            app.DrawFrame();
+        }
+    }
+    EXPECT_GT(presents, 3);
+    auto frameOf = [&](const std::string& name) {
+        std::string bytes = mDir.Read(name);
+        const std::string header = "P6\n2 1\n255\n";
+        if (bytes.size() != header.size() + 6 || bytes.compare(0, header.size(), header) != 0)
+            return -1;
+        return int(uint8_t(bytes[header.size() + 2]));
+    };
+    EXPECT_EQ(frameOf("shore.ppm"), 6);
+    EXPECT_EQ(frameOf("cabin-desk_2.ppm"), 12);
+    EXPECT_FALSE(std::ifstream(mDir.Path() + "/../escape.ppm").good());
+    EXPECT_FALSE(std::ifstream(mDir.File("escape.ppm")).good());
+}
+
+namespace {
+
+// A tree whose mapping halves the window's points, as a picture shown at twice its size would.
+class ScaledTree : public AppTest::RecordingTree {
+public:
+    void MapMousePoint(int& x, int& y) override
+    {
+        x /= 2;
+        y /= 2;
+    }
+};
+
+} // namespace
+
+TEST_F(Demo, RecordedMouseIsTheGamesPointSoAReplayInAnotherWindowMeetsIt)
+{
+    std::string demoFile = mDir.File("scaled.dmo");
+    std::vector<std::string> live;
+    {
+        TestApp app;
+        auto* tree = new ScaledTree();
+        app.SetWidgetManager(tree);
+        HWND window = Attach(app);
+        app.mLoaded = true;
+        app.mRecordingDemo = true;
+        app.mDemoFileName = demoFile;
+        app.DemoRecordScreenMode();
+        app.TryUpdateFrame();
+        SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(400, 300));
+        SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(400, 300));
+        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(420, 310));
+        app.ProcessDeferredMessages(false);
+        app.TryUpdateFrame();
+        app.WriteDemoCommand(Orvo::OrvoAppBase::kDemoKeyDown);
+        app.mDemoBuffer.WriteNumBits(65, 8);
+        live = tree->mCalls;
+        ASSERT_TRUE(app.WriteDemoFile());
+        app.mRecordingDemo = false;
+        ReleaseCapture();
+    }
+    ASSERT_NE(std::find(live.begin(), live.end(), "MouseDown 200 150 1"), live.end());
+
+    // The replay's window maps nothing: the game must still get the points it got live.
+    TestApp app;
+    Attach(app);
+    app.mPlayingDemo = true;
+    app.mLoaded = true;
+    app.mDemoLoadingCompleted = true;
+    app.mDemoFileName = demoFile;
+    std::string error;
+    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    app.ReadDemoScreenMode();
+    RunPlayback(app, 5);
+    std::vector<std::string> replayed;
+    for (const std::string& call : app.mTree->mCalls)
+        if (call.rfind("Mouse", 0) == 0)
+            replayed.push_back(call);
+    EXPECT_EQ(replayed, (std::vector<std::string>{"MouseMove 200 150", "MouseDown 200 150 1", "MouseMove 210 155",
+                                                  "MouseUp 210 155 1"}));
+}

@@ -1,0 +1,1089 @@
+// The walkthrough recorder: plays a walkthrough file (tests/playthrough/*.txt) in the real game,
+// headless on the virtual clock, with the game's own demo recording on, so that the demo files
+// it leaves replay the walk with `velmora -play`. Each step becomes pointer and key input
+// injected into the game's window as a player's would be, aimed at the objects the step names
+// in the live scenes.
+//
+//   playdriver <walkthrough> <output folder>            every run of the walk, one after another
+//   playdriver <walkthrough> <output folder> --run <n>  only run n (runs are split at quit/restart)
+//
+// Run n writes <output>/demo<n>.dmo, <output>/checkpoints/<name>.png for each checkpoint, and
+// appends "<run> <name> <update>" lines to <output>/checkpoints.txt. The game starts from the
+// per-user folder in XDG_DATA_HOME, which the first run wants empty; ORVO_HEADLESS=1 is required.
+// The game's data ("main.pak") is read from this program's folder, as the game reads it from its.
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/KeyNames.h"
+#include "app/Strings.h"
+#include "diag/CrashReport.h"
+#include "game/puzzles/PuzzleFactory.h"
+#include "game/puzzles/ScreenPuzzleHost.h"
+#include "game/scene/QelFile.h"
+#include "game/scene/SceneObject.h"
+#include "game/script/Player.h"
+#include "game/script/ScreenSelect.h"
+#include "game/script/ScriptRecords.h"
+#include "game/shell/Board.h"
+#include "game/shell/DifficultyScreen.h"
+#include "game/shell/GameApp.h"
+#include "game/shell/MainMenu.h"
+#include "game/shell/MenuFrame.h"
+#include "game/shell/MessageBox.h"
+#include "game/shell/OptionsScreen.h"
+#include "platform/DirectDraw.h"
+#include "platform/InputEvent.h"
+#include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
+#include "platform/Window.h"
+#include "playsolvers/Solver.h"
+#include "resources/ImageLib.h"
+#include "widgets/AppServices.h"
+#include "widgets/WidgetManager.h"
+
+namespace fs = std::filesystem;
+using Orvo::Platform::InputEvent;
+using Orvo::Platform::InputKind;
+
+namespace {
+
+// ---- Walkthrough files ----------------------------------------------------------------------
+
+struct Step {
+    std::string verb;              // lower case
+    std::vector<std::string> args; // as written
+    std::string file;
+    int line = 0;
+    std::string text;
+
+    std::string Where() const { return file + ":" + std::to_string(line) + ": '" + text + "'"; }
+};
+
+struct WalkError {
+    std::string message;
+};
+
+const char* const kVerbs[] = {"include", "click", "use",  "solve",        "skip",         "ok",
+                              "back",    "journal", "shop", "key",        "type",         "wait",
+                              "expect-scene", "expect-flag", "expect-item", "checkpoint", "quit",
+                              "restart"};
+
+void ReadWalk(const fs::path& path, std::vector<Step>& steps, int depth)
+{
+    if (depth > 8)
+        throw WalkError{path.string() + ": includes nest too deep"};
+    std::ifstream in(path);
+    if (!in)
+        throw WalkError{path.string() + ": cannot be read"};
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.pop_back();
+        std::istringstream words(line);
+        Step step;
+        if (!(words >> step.verb))
+            continue;
+        step.verb = Orvo::ToLower(step.verb);
+        step.file = path.filename().string();
+        step.line = number;
+        step.text = line.substr(line.find_first_not_of(" \t"));
+        if (step.verb == "type") {
+            // The rest of the line as typed, inner blanks kept.
+            size_t at = step.text.find_first_of(" \t");
+            std::string rest = at == std::string::npos ? "" : step.text.substr(at);
+            rest.erase(0, rest.find_first_not_of(" \t"));
+            step.args.push_back(rest);
+        } else {
+            for (std::string word; words >> word;)
+                step.args.push_back(word);
+        }
+        if (std::find(std::begin(kVerbs), std::end(kVerbs), step.verb) == std::end(kVerbs))
+            throw WalkError{step.Where() + ": unknown step '" + step.verb + "'"};
+        if (step.verb == "include") {
+            if (step.args.size() != 1)
+                throw WalkError{step.Where() + ": include takes one file name"};
+            const fs::path included = path.parent_path() / step.args[0];
+            ReadWalk(included, steps, depth + 1);
+            continue;
+        }
+        steps.push_back(step);
+    }
+}
+
+// The walk cut into runs of the game: a quit ends a run; a restart starts the next one (and
+// ends the running one first when no quit did).
+std::vector<std::vector<Step>> SplitRuns(const std::vector<Step>& steps)
+{
+    std::vector<std::vector<Step>> runs(1);
+    bool ended = false;
+    for (const Step& step : steps) {
+        if (step.verb == "restart") {
+            if (!ended) {
+                Step quit = step;
+                quit.verb = "quit";
+                runs.back().push_back(quit);
+            }
+            runs.emplace_back();
+            ended = false;
+            continue;
+        }
+        if (ended)
+            throw WalkError{step.Where() + ": a step after quit needs a restart before it"};
+        runs.back().push_back(step);
+        ended = step.verb == "quit";
+    }
+    // The demo must end with the window's close, or its replay would wait at its end for ever.
+    if (!ended) {
+        Step quit;
+        quit.verb = "quit";
+        quit.file = "(end of walk)";
+        quit.text = "quit";
+        runs.back().push_back(quit);
+    }
+    return runs;
+}
+
+// ---- Turns between the game's main thread and the walk -----------------------------------------
+
+// The walk runs on a thread of its own, but never at the same time as the game: after every
+// update the game hands the turn to the walk and waits until the walk asks for more updates.
+// The walk reads the game's state only while it has the turn; the input it makes is injected
+// on the game's thread when the turn comes back.
+struct GameEnded {};
+
+class Turns {
+public:
+    // Main thread, after every update; true when the walk failed and the game should end.
+    bool AfterUpdate()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        if (mWalkDone)
+            return mWalkFailed;
+        // While the loading thread works in real time, fewer updates of the virtual clock pass:
+        // the replay has to run through every one of them.
+        if (!mApp->mLoaded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        if (mFramesLeft > 0 && --mFramesLeft > 0)
+            return false;
+        mWalkTurn = true;
+        mChanged.notify_all();
+        mChanged.wait(lock, [this] { return !mWalkTurn || mWalkDone; });
+        std::vector<InputEvent> input;
+        input.swap(mInput);
+        lock.unlock();
+        // The game may make its window anew (a change of screen mode), so the one of now.
+        for (InputEvent event : input) {
+            const bool mouse = event.kind == InputKind::MouseMove || event.kind == InputKind::MouseDown ||
+                               event.kind == InputKind::MouseUp;
+            if (mouse && !ToWindow(event.x, event.y))
+                std::fprintf(stderr, "playdriver: no window point reaches the game's point %d,%d\n", event.x, event.y);
+            if (!Orvo::Platform::InjectInput(mApp->mHWnd, event))
+                std::fprintf(stderr, "playdriver: the game's window took no input\n");
+        }
+        return false;
+    }
+    // Main thread, once the game has ended.
+    void GameOver()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mGameOver = true;
+        mChanged.notify_all();
+    }
+    // Walk thread: waits for the first turn.
+    void AwaitTurn()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [this] { return mWalkTurn || mGameOver; });
+        if (!mWalkTurn)
+            throw GameEnded{};
+    }
+    // Walk thread: lets `count` updates run (the input made so far goes in first).
+    void Frames(int count)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mFramesLeft = std::max(1, count);
+        mWalkTurn = false;
+        mChanged.notify_all();
+        mChanged.wait(lock, [this] { return mWalkTurn || mGameOver; });
+        if (!mWalkTurn)
+            throw GameEnded{};
+    }
+    void Inject(const InputEvent& event) { mInput.push_back(event); }
+    // Walk thread: the walk is over; the game runs on by itself.
+    void WalkDone(bool failed)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mWalkDone = true;
+        mWalkFailed = failed;
+        mChanged.notify_all();
+    }
+
+    Orvo::OrvoAppBase* mApp = nullptr;
+
+private:
+    // The game's point to the window's, the inverse of the game's own mapping: the picture may
+    // be scaled and placed inside the window (full screen on a desktop of another shape), and a
+    // window reads the pointer from the desktop, which is therefore moved there too.
+    bool ToWindow(int& x, int& y)
+    {
+        Orvo::WidgetManager* manager = Orvo::GetAppWidgetManager(mApp);
+        if (!manager || !mApp->mHWnd)
+            return false;
+        int wx = x, wy = y;
+        RECT client{};
+        GetClientRect(mApp->mHWnd, &client);
+        const int cw = client.right - client.left, ch = client.bottom - client.top;
+        const Orvo::Rect& to = manager->mMouseDestRect;
+        const Orvo::Rect& from = manager->mMouseSourceRect;
+        if (mApp->mWindowed && cw > 0 && ch > 0) {
+            wx = x * cw / mApp->mWidth;
+            wy = y * ch / mApp->mHeight;
+        } else if (to.mWidth > 0 && to.mHeight > 0) {
+            wx = (x - to.mX) * from.mWidth / to.mWidth + from.mX;
+            wy = (y - to.mY) * from.mHeight / to.mHeight + from.mY;
+        }
+        for (int r = 0; r <= 4; ++r)
+            for (int oy = -r; oy <= r; ++oy)
+                for (int ox = -r; ox <= r; ++ox) {
+                    POINT at{wx + ox, wy + oy};
+                    ClientToScreen(mApp->mHWnd, &at);
+                    SetCursorPos(at.x, at.y);
+                    int mx = wx + ox, my = wy + oy;
+                    mApp->MapWindowPoint(mx, my);
+                    if (mx == x && my == y) {
+                        x = wx + ox;
+                        y = wy + oy;
+                        return true;
+                    }
+                }
+        return false;
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mWalkTurn = false;
+    bool mWalkDone = false;
+    bool mWalkFailed = false;
+    bool mGameOver = false;
+    int mFramesLeft = 0;
+    std::vector<InputEvent> mInput;
+};
+
+// ---- The walk in the game ------------------------------------------------------------------
+
+constexpr int kSettleLimit = 3000; // updates (30 s of game time) a wait may take before it fails
+
+class Walker : public PlaySolvers::Hand {
+public:
+    Walker(GameApp* app, Turns& turns, int run, const fs::path& output)
+        : mApp(app), mTurns(turns), mRun(run), mOutput(output)
+    {
+    }
+
+    // --- Hand: in-game screen coordinates ---
+    void Move(int x, int y) override { Inject(InputKind::MouseMove, x, y, 0); }
+    void Down(int x, int y, int button) override { Inject(InputKind::MouseDown, x, y, ButtonOf(button)); }
+    void Up(int x, int y, int button) override { Inject(InputKind::MouseUp, x, y, ButtonOf(button)); }
+    void Frames(int count) override { mTurns.Frames(count); }
+
+    // The whole run; false with the reason printed when a step failed.
+    bool Play(const std::vector<Step>& steps)
+    {
+        try {
+            mTurns.AwaitTurn();
+            ReachMenu();
+            for (const Step& step : steps) {
+                mStep = &step;
+                std::printf("playdriver: run %d, update %d: %s\n", mRun, mApp->mUpdateCount, step.text.c_str());
+                std::fflush(stdout);
+                Do(step);
+            }
+            mTurns.WalkDone(false);
+            return true;
+        } catch (const WalkError& error) {
+            mError = error.message;
+        } catch (const GameEnded&) {
+            if (mStep && mStep->verb == "quit")
+                return true;
+            mError = mStep ? mStep->Where() + ": the game ended during this step" : "the game ended before the walk";
+        }
+        mTurns.WalkDone(true);
+        return false;
+    }
+
+    // Main thread, after each presented frame: the checkpoint waiting for its frame gets it.
+    void AfterPresent()
+    {
+        if (mCheckpoint.empty())
+            return;
+        std::vector<uint32_t> argb;
+        int width = 0, height = 0;
+        if (!DirectDrawGetPresentedFrame(argb, width, height))
+            return;
+        Orvo::ImageLib::Image image;
+        image.mWidth = width;
+        image.mHeight = height;
+        image.mBits = new uint32_t[argb.size()];
+        std::copy(argb.begin(), argb.end(), image.mBits);
+        const fs::path png = mOutput / "checkpoints" / (mCheckpoint + ".png");
+        if (!Orvo::ImageLib::WritePNGImage(png.string(), &image))
+            std::fprintf(stderr, "playdriver: cannot write %s\n", png.string().c_str());
+        mCheckpoint.clear();
+    }
+
+    const std::string& Error() const { return mError; }
+
+private:
+    [[noreturn]] void Fail(const std::string& why) const
+    {
+        throw WalkError{(mStep ? mStep->Where() : std::string("start-up")) + ": " + why};
+    }
+
+    static int ButtonOf(int clickCount)
+    {
+        if (clickCount < 0)
+            return 3;
+        return clickCount == 3 ? 2 : 1;
+    }
+
+    // Game coordinates to the window's: the inverse of the widget manager's mapping, so the
+    // mapped point is the one wanted.
+    // In the game's coordinates; the turn maps them to the window when it injects them.
+    void Inject(InputKind kind, int x, int y, int button) { mTurns.Inject(InputEvent::At(kind, x, y, button, 1)); }
+
+    // --- What the game shows ---
+
+    MainMenu* Menu() const { return mApp->mBoard ? mApp->mBoard->GetMainMenu() : nullptr; }
+    Player* ThePlayer() const
+    {
+        MainMenu* menu = Menu();
+        return menu ? dynamic_cast<Player*>(menu->mPlayer) : nullptr;
+    }
+    ScreenSelect* Screen() const
+    {
+        Player* player = ThePlayer();
+        return player ? player->mScreenSelect : nullptr;
+    }
+    MenuFrame* TopFrame() const
+    {
+        if (ActiveMessageBox)
+            return ActiveMessageBox;
+        if (ActiveDifficultyDialog)
+            return ActiveDifficultyDialog;
+        if (ActiveOptionsDialog)
+            return ActiveOptionsDialog;
+        if (MainMenu* menu = Menu())
+            for (MenuFrame* child : {menu->mNewGame, menu->mProfile, menu->mOptions})
+                if (child)
+                    return child;
+        return nullptr;
+    }
+    // The scene clicks go to and its name: a dialog, the running game's location or close-up,
+    // or the main menu.
+    Orvo::QelFile* TopScene(std::string& name) const
+    {
+        if (MenuFrame* frame = TopFrame()) {
+            name = frame == ActiveMessageBox && ActiveMessageBox->mCreditsMode ? "Credits" : frame->name;
+            return frame;
+        }
+        if (ScreenSelect* screen = Screen()) {
+            if (ScreenRecord* active = screen->ActiveScreen()) {
+                name = active->Name;
+                return active->Scene;
+            }
+            name.clear();
+            return nullptr;
+        }
+        if (MainMenu* menu = Menu()) {
+            name = "MainMenu";
+            return menu;
+        }
+        name.clear();
+        return nullptr;
+    }
+
+    // Nothing is moving that would swallow a click: no screen transition, no dialog fading, no
+    // close-up zooming, no fade veil or notice.
+    bool Settled() const
+    {
+        if (!mApp->mBoard || mApp->IsTransitionActive())
+            return false;
+        if (MenuFrame* frame = TopFrame())
+            return frame->mFade == 0.0f && frame->GetFinalResult() == -1 && frame->mPendingResult == -1;
+        if (ScreenSelect* screen = Screen()) {
+            Player* player = ThePlayer();
+            if (screen->ZoomImage || screen->Navigating || player->mNavigating || player->mFadeOn ||
+                screen->FadeLevel > 0 || screen->ClueNoticeTime > 0 || screen->PersonNoticeTime > 0 ||
+                screen->QuakeTime > 0)
+                return false;
+            if (screen->MessageOpen && screen->MessageAlpha < 1.0f)
+                return false;
+            // An item on its way to the inventory, or the panel sliding for it.
+            if (screen->FindFlyingItem(false) || (screen->PanelSlide > 0 && screen->PanelSlide < 1))
+                return false;
+        }
+        return true;
+    }
+
+    void Settle()
+    {
+        for (int i = 0; !Settled(); ++i) {
+            if (i > kSettleLimit)
+                Fail("the game did not come to rest within " + std::to_string(kSettleLimit) + " updates");
+            Frames(1);
+        }
+        // A few more, so a screen that has just opened takes its first pointer position.
+        Frames(5);
+    }
+
+    // From the title to the main menu: clicks hurry the splash pictures along.
+    void ReachMenu()
+    {
+        for (int i = 0; !Menu(); ++i) {
+            if (i > 20 * kSettleLimit)
+                Fail("the main menu never came");
+            if (i % 50 == 49)
+                Click(4, 4);
+            else
+                Frames(1);
+        }
+        Settle();
+    }
+
+    // The object's point nearest its centre (plus the offset asked for) where its own pixels are.
+    bool ObjectPoint(Orvo::QelFile* scene, Orvo::SceneObject* object, int dx, int dy, int& x, int& y) const
+    {
+        x = scene->offsetX + int(object->x) + dx;
+        y = scene->offsetY + int(object->y) + dy;
+        if (!object->scene || !object->scene->atlasImage || dx != 0 || dy != 0)
+            return true;
+        for (int r = 0; r <= 60; r += 3)
+            for (int oy = -r; oy <= r; oy += 3)
+                for (int ox = -r; ox <= r; ox += 3) {
+                    if (std::max(std::abs(ox), std::abs(oy)) != r)
+                        continue;
+                    if (ScreenSelect::IsOverObject(object, x + ox, y + oy)) {
+                        x += ox;
+                        y += oy;
+                        return true;
+                    }
+                }
+        return true;
+    }
+
+    // A dialog's button goes by its stem too: "OK" finds "OK_Unpressed copy".
+    static Orvo::SceneObject* FindButton(Orvo::QelFile* scene, const std::string& stemWanted)
+    {
+        for (int i = 0; i < scene->ObjectCount(); ++i) {
+            const char* objectName = scene->GetObjectName(i);
+            std::string stem, look, suffix;
+            if (objectName && MenuFrame::SplitButtonName(objectName, stem, look, suffix) &&
+                Orvo::ToLower(stem) == Orvo::ToLower(stemWanted) && !scene->objects[size_t(i)]->hidden)
+                return scene->objects[size_t(i)];
+        }
+        return nullptr;
+    }
+
+    Orvo::SceneObject* Shown(Orvo::QelFile* scene, const std::string& objectName, const std::string& sceneName) const
+    {
+        Orvo::SceneObject* object = scene ? scene->FindObject(objectName.c_str()) : nullptr;
+        if (!object && scene && TopFrame() == scene)
+            object = FindButton(scene, objectName);
+        if (!object)
+            Fail("no object '" + objectName + "' in the scene on top ('" + sceneName + "')" + ObjectList(scene));
+        if (object->hidden)
+            Fail("the object '" + objectName + "' of '" + sceneName + "' is not shown");
+        return object;
+    }
+
+    static std::string ObjectList(Orvo::QelFile* scene)
+    {
+        if (!scene)
+            return "";
+        std::string names;
+        for (int i = 0; i < scene->ObjectCount() && i < 60; ++i)
+            if (const char* name = scene->GetObjectName(i))
+                names += std::string(names.empty() ? "" : " ") + name;
+        return "; its objects: " + names;
+    }
+
+    // Besides the location or close-up, the in-game screen shows the jigsaw, the close-up's
+    // frame (its mode buttons) and the HUD; an object not in the scene on top is looked for there.
+    Orvo::QelFile* SceneHolding(Orvo::QelFile* top, const std::string& objectName) const
+    {
+        ScreenSelect* screen = Screen();
+        if (!screen || !top || top->FindObject(objectName.c_str()))
+            return top;
+        ScreenRecord* active = screen->ActiveScreen();
+        for (Orvo::QelFile* other : {screen->JigsawMode && active ? active->JigsawScene : nullptr, screen->PuzzleFrame,
+                                     screen->FrameBig, screen->FrameRound1, screen->FrameRound2, screen->GuiPanel})
+            if (other) {
+                Orvo::SceneObject* object = other->FindObject(objectName.c_str());
+                if (object && !object->hidden)
+                    return other;
+            }
+        return top;
+    }
+
+    void ClickObject(const std::string& objectName, int dx, int dy)
+    {
+        Settle();
+        std::string sceneName;
+        Orvo::QelFile* scene = SceneHolding(TopScene(sceneName), objectName);
+        Orvo::SceneObject* object = Shown(scene, objectName, sceneName);
+        int x = 0, y = 0;
+        ObjectPoint(scene, object, dx, dy, x, y);
+        std::printf("playdriver:   '%s' of '%s' at %d,%d\n", objectName.c_str(), sceneName.c_str(), x, y);
+        Click(x, y);
+        Frames(10);
+    }
+
+    int Number(const std::string& text) const
+    {
+        char* end = nullptr;
+        long value = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end || value < -100000 || value > 100000)
+            Fail("'" + text + "' is not a number");
+        return int(value);
+    }
+
+    void Args(const Step& step, size_t low, size_t high) const
+    {
+        if (step.args.size() < low || step.args.size() > high)
+            Fail("wrong number of words for '" + step.verb + "'");
+    }
+
+    ScriptItem* CarriedItem(const std::string& name) const
+    {
+        Player* player = ThePlayer();
+        if (!player)
+            return nullptr;
+        for (ScriptItem& item : player->mItems)
+            if (Orvo::ToLower(item.name) == Orvo::ToLower(name) && item.IsHeld())
+                return &item;
+        return nullptr;
+    }
+
+    void Do(const Step& step)
+    {
+        const std::string& verb = step.verb;
+        if (verb == "click") {
+            Args(step, 1, 3);
+            if (step.args.size() == 2)
+                Fail("click takes an object and, optionally, both dx and dy");
+            ClickObject(step.args[0], step.args.size() == 3 ? Number(step.args[1]) : 0,
+                        step.args.size() == 3 ? Number(step.args[2]) : 0);
+        } else if (verb == "use") {
+            Args(step, 2, 2);
+            Use(step.args[0], step.args[1]);
+        } else if (verb == "solve") {
+            Args(step, 0, 0);
+            Solve();
+        } else if (verb == "skip") {
+            Args(step, 0, 0);
+            Skip();
+        } else if (verb == "ok") {
+            Args(step, 0, 0);
+            Ok();
+        } else if (verb == "back") {
+            Args(step, 0, 0);
+            Back();
+        } else if (verb == "journal") {
+            Args(step, 0, 1);
+            Journal(!step.args.empty() && Orvo::ToLower(step.args[0]) == "close");
+        } else if (verb == "shop") {
+            Args(step, 1, 1);
+            Shop(step.args[0]);
+        } else if (verb == "key") {
+            Args(step, 1, 1);
+            Key(step.args[0]);
+        } else if (verb == "type") {
+            Settle();
+            mTurns.Inject(InputEvent::Typed(step.args.empty() ? "" : step.args[0]));
+            Frames(5);
+        } else if (verb == "wait") {
+            Args(step, 1, 1);
+            const int count = Number(step.args[0]);
+            if (count < 1)
+                Fail("wait needs a count above 0");
+            Frames(count);
+        } else if (verb == "expect-scene") {
+            Args(step, 1, 1);
+            Settle();
+            std::string name;
+            TopScene(name);
+            if (Orvo::ToLower(name) != Orvo::ToLower(step.args[0]))
+                Fail("the scene on top is '" + name + "'");
+        } else if (verb == "expect-flag") {
+            Args(step, 1, 1);
+            const std::string flag = Orvo::ToUpper(step.args[0]);
+            AwaitOrFail([&] { return ThePlayer() && ThePlayer()->HasFlag(flag); }, "the flag is not set");
+        } else if (verb == "expect-item") {
+            Args(step, 1, 1);
+            AwaitOrFail([&] { return CarriedItem(step.args[0]) != nullptr; }, "the item is not carried");
+        } else if (verb == "checkpoint") {
+            Args(step, 1, 1);
+            Checkpoint(step.args[0]);
+        } else if (verb == "quit") {
+            Settle();
+            mTurns.Inject(InputEvent(InputKind::CloseRequest));
+            for (int i = 0; i < kSettleLimit; ++i)
+                Frames(1);
+            Fail("the game did not end after the window was closed");
+        }
+    }
+
+    // What a step expects may still be on its way (an item flying to the inventory).
+    void AwaitOrFail(const std::function<bool()>& holds, const std::string& why)
+    {
+        for (int i = 0; !holds(); ++i) {
+            if (i > 500)
+                Fail(why);
+            Frames(1);
+        }
+    }
+
+    void Key(const std::string& name)
+    {
+        std::string upper = Orvo::ToUpper(name);
+        int code = upper == "RETURN" ? VK_RETURN : upper == "ESC" ? VK_ESCAPE : Orvo::GetKeyCode(upper);
+        if (code <= 0 || code > 254)
+            Fail("no key named '" + name + "'");
+        Settle();
+        mTurns.Inject(InputEvent::Key(InputKind::KeyDown, code));
+        Frames(1);
+        mTurns.Inject(InputEvent::Key(InputKind::KeyUp, code));
+        Frames(5);
+    }
+
+    void Checkpoint(const std::string& name)
+    {
+        for (char c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
+                Fail("a checkpoint name is letters, digits, '-' and '_'");
+        Settle();
+        fs::create_directories(mOutput / "checkpoints");
+        mApp->AddDemoMarker(name);
+        {
+            std::ofstream list(mOutput / "checkpoints.txt", std::ios::app);
+            list << mRun << " " << name << " " << mApp->mUpdateCount << "\n";
+        }
+        mCheckpoint = name;
+        for (int i = 0; !mCheckpoint.empty(); ++i) {
+            if (i > kSettleLimit)
+                Fail("no frame was presented for the checkpoint");
+            Frames(1);
+        }
+    }
+
+    void Use(const std::string& itemName, const std::string& objectName)
+    {
+        Settle();
+        ScriptItem* item = CarriedItem(itemName);
+        if (!item)
+            Fail("the item '" + itemName + "' is not carried");
+        for (int i = 0; !(item->stripVisible && item->currentX == item->targetX && item->currentY == item->targetY); ++i) {
+            if (i > kSettleLimit)
+                Fail("the item '" + itemName + "' is not at rest in the inventory strip (scrolled out of view?)");
+            Frames(1);
+            item = CarriedItem(itemName);
+            if (!item)
+                Fail("the item '" + itemName + "' went from the inventory");
+        }
+        Click(int(item->currentX), int(item->currentY));
+        Frames(10);
+        ScreenSelect* screen = Screen();
+        if (!screen || !screen->HeldItem || Orvo::ToLower(screen->HeldItem->name) != Orvo::ToLower(itemName))
+            Fail("the item '" + itemName + "' did not come into the hand");
+        std::string sceneName;
+        Orvo::QelFile* scene = TopScene(sceneName);
+        Orvo::SceneObject* object = Shown(scene, objectName, sceneName);
+        int x = 0, y = 0;
+        ObjectPoint(scene, object, 0, 0, x, y);
+        Move(x, y);
+        Frames(5);
+        Click(x, y);
+        Frames(10);
+    }
+
+    // The search's jigsaw, the in-game screen's own mode rather than a puzzle: each loose piece
+    // on show is picked up and carried to its home, until the jigsaw ends or takes no more.
+    void SolveJigsaw(ScreenSelect* screen, ScreenRecord* active)
+    {
+        for (int round = 0; screen->JigsawMode; ++round) {
+            if (round > 200)
+                Fail("the jigsaw did not end");
+            Orvo::QelFile* jigsaw = active->JigsawScene;
+            Orvo::SceneObject* loose = nullptr;
+            for (int i = 1; jigsaw && i < jigsaw->ObjectCount() && !loose; ++i) {
+                Orvo::SceneObject* o = jigsaw->objects[size_t(i)];
+                if (!o->hidden && o->piece)
+                    loose = o;
+            }
+            if (!loose) {
+                Frames(10);
+                continue;
+            }
+            const int fromX = jigsaw->offsetX + int(loose->x), fromY = jigsaw->offsetY + int(loose->y);
+            const int toX = jigsaw->offsetX + int(loose->homeX), toY = jigsaw->offsetY + int(loose->homeY);
+            Click(fromX, fromY);
+            if (screen->DraggedPiece != loose) {
+                // Once enough are placed by hand the rest is the thermometer's.
+                if (active->JigsawElementsPlaced > 0)
+                    break;
+                Fail("the jigsaw piece at " + std::to_string(fromX) + "," + std::to_string(fromY) + " was not taken");
+            }
+            for (int k = 1; k <= 10; ++k) {
+                Move(fromX + (toX - fromX) * k / 10, fromY + (toY - fromY) * k / 10);
+                Frames(1);
+            }
+            Click(toX, toY);
+            Frames(5);
+        }
+        Frames(10);
+    }
+
+    void Solve()
+    {
+        Settle();
+        ScreenSelect* screen = Screen();
+        ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+        if (active && !active->Puzzle && active->JigsawScene && screen->JigsawMode) {
+            SolveJigsaw(screen, active);
+            return;
+        }
+        if (!active || !active->Puzzle || !active->Scene)
+            Fail("no puzzle is open");
+        const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(active->Puzzle->mName);
+        if (!solver)
+            Fail("no solver knows the puzzle '" + active->Puzzle->mName + "'");
+        if (!(*solver)(*active->Puzzle, *active->Scene, *this))
+            Fail("the solver of '" + active->Puzzle->mName + "' could not solve it");
+        Frames(10);
+    }
+
+    void Skip()
+    {
+        Settle();
+        ScreenSelect* screen = Screen();
+        ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+        if (!active || !active->Puzzle)
+            Fail("no puzzle is open");
+        for (int i = 0; active->Puzzle && active->Puzzle->fSkip < 1.0f; ++i) {
+            if (i > 100 * kSettleLimit)
+                Fail("the skip never became ready");
+            Frames(1);
+        }
+        Orvo::SceneObject* button = screen->Hud.HintButton;
+        if (!button || !button->scene)
+            Fail("the HUD has no hint/skip button");
+        Click(button->scene->offsetX + int(button->x), button->scene->offsetY + int(button->y));
+        Frames(10);
+    }
+
+    void Ok()
+    {
+        // A message may open a little after the click that asked for it.
+        for (int i = 0; !TopFrame() && !(Screen() && Screen()->MessageOpen) && i < 300; ++i)
+            Frames(1);
+        Settle();
+        if (MenuFrame* frame = TopFrame()) {
+            // The first button of the dialog: OK when it has one.
+            int chosen = -1;
+            for (int i = 0; i < frame->ObjectCount(); ++i) {
+                const char* objectName = frame->GetObjectName(i);
+                std::string stem, look, suffix;
+                if (!objectName || !MenuFrame::SplitButtonName(objectName, stem, look, suffix))
+                    continue;
+                if (Orvo::ToUpper(stem) == "OK" || chosen < 0)
+                    chosen = i;
+                if (Orvo::ToUpper(stem) == "OK")
+                    break;
+            }
+            if (chosen < 0)
+                Fail("the dialog '" + frame->name + "' has no button" + ObjectList(frame));
+            Orvo::SceneObject* object = frame->objects[size_t(chosen)];
+            Click(frame->offsetX + int(object->x), frame->offsetY + int(object->y));
+            Frames(10);
+            return;
+        }
+        ScreenSelect* screen = Screen();
+        if (!screen || !screen->MessageOpen)
+            Fail("no message box or dialog is open");
+        // A click beside the box closes it (with its OK when it has one).
+        const Orvo::Rect box = screen->MessageRect;
+        int x = 8, y = 8;
+        if (box.Contains(x, y))
+            x = box.mX + box.mWidth + 8;
+        Click(x, y);
+        Frames(10);
+    }
+
+    static bool IsShop(const ScreenRecord& record)
+    {
+        return record.Puzzle && Orvo::ToLower(record.Puzzle->mName) == "igloo";
+    }
+
+    // Opens the shop through the object of the location that leads there, buys the good (the
+    // purchase question answered yes) and leaves the shop again.
+    void Shop(const std::string& good)
+    {
+        Settle();
+        ScreenSelect* screen = Screen();
+        ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+        if (!active)
+            Fail("no location is shown");
+        if (!IsShop(*active)) {
+            const ScreenRecord* shop = nullptr;
+            for (const ScreenRecord& record : screen->Screens)
+                if (IsShop(record))
+                    shop = &record;
+            if (!shop)
+                Fail("the game has no shop (no location with the puzzle Igloo)");
+            Orvo::SceneObject* door = nullptr;
+            for (const ScriptItem& item : active->Items)
+                for (const ScriptAction& action : item.actions)
+                    for (const ScriptCommand& command : action.commands)
+                        if (command.code == SC_NAV && Orvo::ToUpper(command.argument) == shop->Name && item.object &&
+                            !item.object->hidden)
+                            door = item.object;
+            if (!door)
+                Fail("nothing in '" + active->Name + "' leads to the shop '" + shop->Name + "'");
+            int x = 0, y = 0;
+            ObjectPoint(active->Scene, door, 0, 0, x, y);
+            Click(x, y);
+            Frames(10);
+            Settle();
+            active = screen->ActiveScreen();
+            if (!active || !IsShop(*active))
+                Fail("the shop did not open");
+        }
+        Orvo::QelFile* scene = active->Scene;
+        Orvo::SceneObject* item = scene ? scene->FindObject(good.c_str()) : nullptr;
+        if (!item)
+            Fail("the shop sells no '" + good + "'" + ObjectList(scene));
+        if (item->flags & Orvo::kFlagStatic)
+            Fail("'" + good + "' is sold already");
+        if (item->hidden)
+            Fail("'" + good + "' is not among the goods on show (the recorder does not scroll the shop)");
+        const int coinsBefore = Menu() ? Menu()->CurrentRecord().mCoins : 0;
+        Move(scene->offsetX + int(item->x), scene->offsetY + int(item->y));
+        Frames(5);
+        Click(scene->offsetX + int(item->x), scene->offsetY + int(item->y));
+        Ok(); // the purchase question: yes
+        Frames(10);
+        if (ActiveMessageBox)
+            Fail("the purchase was refused (not enough coins? " + std::to_string(coinsBefore) + " carried)");
+        if (!(item->flags & Orvo::kFlagStatic))
+            Fail("'" + good + "' was not sold");
+        Back();
+    }
+
+    void Back()
+    {
+        Settle();
+        ScreenSelect* screen = Screen();
+        ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+        if (!active)
+            Fail("no location is shown");
+        if (active->IsCloseUp() && screen->CloseObject && screen->CloseObject->scene) {
+            Orvo::SceneObject* close = screen->CloseObject;
+            int x = 0, y = 0;
+            ObjectPoint(close->scene, close, 0, 0, x, y);
+            Click(x, y);
+            Frames(10);
+            return;
+        }
+        ClickObject("NAV_BACK", 0, 0);
+    }
+
+    void Journal(bool close)
+    {
+        Settle();
+        ScreenSelect* screen = Screen();
+        if (!screen)
+            Fail("no game is running");
+        if (close) {
+            if (!screen->JournalOpen)
+                Fail("the journal is not open");
+            // A click beside the book closes it.
+            Click(6, 6);
+        } else {
+            if (screen->JournalOpen)
+                Fail("the journal is already open");
+            if (!ThePlayer()->HasFlag("HAVEDIARY"))
+                Fail("the HUD shows no journal button (the flag HAVEDIARY is not set)");
+            Orvo::SceneObject* anim = screen->Hud.DiaryAnim;
+            Orvo::QelFile* button = anim ? anim->childScene : nullptr;
+            if (!button || !anim->scene)
+                Fail("the HUD has no journal button");
+            // The button's own pixels, nearest the place of its animation object.
+            const int cx = anim->scene->offsetX + int(anim->x), cy = anim->scene->offsetY + int(anim->y);
+            int x = cx, y = cy;
+            bool found = false;
+            for (int r = 0; r <= 90 && !found; r += 3)
+                for (int oy = -r; oy <= r && !found; oy += 3)
+                    for (int ox = -r; ox <= r && !found; ox += 3)
+                        if (std::max(std::abs(ox), std::abs(oy)) == r && button->HitTest(cx + ox, cy + oy, 0, 32) >= 0) {
+                            x = cx + ox;
+                            y = cy + oy;
+                            found = true;
+                        }
+            if (!found)
+                Fail("no pixel of the journal button found near " + std::to_string(cx) + "," + std::to_string(cy));
+            Click(x, y);
+        }
+        for (int i = 0; screen->JournalOpen == close; ++i) {
+            if (i > kSettleLimit)
+                Fail(close ? "the journal did not close" : "the journal did not open");
+            Frames(1);
+        }
+        // Let it open or close all the way.
+        Frames(close ? 10 : 120);
+    }
+
+    GameApp* mApp;
+    Turns& mTurns;
+    int mRun;
+    fs::path mOutput;
+    const Step* mStep = nullptr;
+    std::string mError;
+    std::string mCheckpoint; // the checkpoint waiting for its frame
+};
+
+// One run of the game with recording on.
+int PlayRun(const std::vector<Step>& steps, int run, const fs::path& output)
+{
+    Orvo::EnsureCrashHandlerInstalled();
+    // As the game's own start-up does.
+    InstallRunningGame();
+    SetScriptPuzzleMaker(&MakePuzzle);
+    InstallScreenPuzzleHost();
+    DirectDrawGetConfig().keepPresentedFrame = true;
+    // A desktop the game's size: full screen then shows the game one to one, as the replay's
+    // window does, so both see the same pointer points and frames of the same size.
+    Orvo::Platform::SetHeadlessDesktopSize(1280, 800);
+    DirectDrawGetConfig().desktopWidth = 1280;
+    DirectDrawGetConfig().desktopHeight = 800;
+
+    const fs::path demo = output / ("demo" + std::to_string(run) + ".dmo");
+    fs::remove(demo);
+    Turns turns;
+    auto* app = new GameApp();
+    turns.mApp = app;
+    app->mSkipCommandLine = true;
+    app->mRecordingDemo = true;
+    app->mDemoFileName = demo.string();
+    Walker walker(app, turns, run, output);
+    app->mAfterUpdateHook = [&turns, app] {
+        if (turns.AfterUpdate() && !app->mShutdown)
+            app->Shutdown();
+    };
+    app->mAfterPresentHook = [&walker] { walker.AfterPresent(); };
+    bool walked = false;
+    std::thread walk([&] { walked = walker.Play(steps); });
+    app->Init();
+    app->Start();
+    turns.GameOver();
+    walk.join();
+    const bool loadingFailed = app->mLoadingFailed;
+    delete app;
+    if (!walked || loadingFailed) {
+        std::fprintf(stderr, "playdriver: %s\n",
+                     walked ? "the game could not load its data" : walker.Error().c_str());
+        fs::remove(demo);
+        return 1;
+    }
+    if (!fs::exists(demo)) {
+        std::fprintf(stderr, "playdriver: the game wrote no demo file %s\n", demo.string().c_str());
+        return 1;
+    }
+    std::printf("playdriver: run %d recorded in %s\n", run, demo.string().c_str());
+    return 0;
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: playdriver <walkthrough> <output folder> [--run <n>]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && argc != 5)
+        return Usage();
+    const fs::path walkFile = fs::absolute(argv[1]);
+    const fs::path output = fs::absolute(argv[2]);
+    int only = 0;
+    if (argc == 5) {
+        if (std::string(argv[3]) != "--run" || (only = std::atoi(argv[4])) < 1)
+            return Usage();
+    }
+    const char* headless = std::getenv("ORVO_HEADLESS");
+    if (!headless || std::string(headless) != "1") {
+        std::fprintf(stderr, "playdriver: set ORVO_HEADLESS=1 (the walk runs on the virtual clock)\n");
+        return 2;
+    }
+    if (!std::getenv("XDG_DATA_HOME")) {
+        std::fprintf(stderr, "playdriver: set XDG_DATA_HOME to a fresh per-user folder\n");
+        return 2;
+    }
+
+    std::vector<std::vector<Step>> runs;
+    try {
+        std::vector<Step> steps;
+        ReadWalk(walkFile, steps, 0);
+        runs = SplitRuns(steps);
+    } catch (const WalkError& error) {
+        std::fprintf(stderr, "playdriver: %s\n", error.message.c_str());
+        return 1;
+    }
+    if (only > int(runs.size())) {
+        std::fprintf(stderr, "playdriver: the walk has %zu runs\n", runs.size());
+        return 2;
+    }
+    std::error_code made;
+    fs::create_directories(output, made);
+    if (only > 0)
+        return PlayRun(runs[size_t(only - 1)], only, output);
+
+    // Every run in a process of its own, as a player starts the game again.
+    fs::remove(output / "checkpoints.txt");
+    for (int run = 1; run <= int(runs.size()); ++run)
+        fs::remove(output / ("demo" + std::to_string(run) + ".dmo"));
+    const std::string self = fs::absolute(argv[0]).string();
+    for (int run = 1; run <= int(runs.size()); ++run) {
+        const std::string command = Quoted(self) + " " + Quoted(walkFile.string()) + " " + Quoted(output.string()) +
+                                    " --run " + std::to_string(run);
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "playdriver: run %d of %zu failed\n", run, runs.size());
+            return 1;
+        }
+    }
+    std::printf("playdriver: %zu runs recorded in %s\n", runs.size(), output.string().c_str());
+    return 0;
+}
