@@ -26,6 +26,7 @@ struct CloseUp {
     std::string flag;   // set when solved
     std::string hostExtra;  // more commands run when the close-up is bound (gates, covers)
     std::string solved;     // more commands of SOLVED (what the solution changes)
+    std::string reward;     // an object of the close-up hidden until the puzzle is solved
     std::string items;      // more <item> lines of the close-up's script
     std::vector<Piece> pieces;
     Drawing background;
@@ -170,21 +171,26 @@ Drawing TallyLamp(bool lit)
     };
 }
 
-// The room-side object that leads into a close-up: a framed thing with its caption.
-Drawing Fixture(Rgb c, const std::string& label)
+// The room-side object that leads into a close-up: the close-up's own backdrop in small, framed,
+// with its caption.
+Drawing Preview(Drawing background, std::string label)
 {
     return [=](cairo_t* cr, int w, int h) {
+        cairo_save(cr);
         RoundedRect(cr, 3, 3, w - 6, h - 6, 8);
-        FillVertical(cr, 0, h, Lighter(c, 0.15), Darker(c, 0.45), true);
+        cairo_clip(cr);
+        cairo_scale(cr, w / 1024.0, h / 640.0);
+        background(cr, 1024, 640);
+        cairo_restore(cr);
+        RoundedRect(cr, 3, 3, w - 6, h - 6, 8);
         SetColor(cr, Hex(0x2A1A0C));
-        cairo_set_line_width(cr, 3);
+        cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
-        RoundedRect(cr, 10, 10, w - 20, h - 20, 5);
-        cairo_set_source_rgba(cr, 1, 0.9, 0.6, 0.25);
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
-        SelectFont(cr, Face::Serif, std::min(16.0, h * 0.22), true);
-        Label(cr, label, w / 2.0, h / 2.0, Hex(0xF4E6C0), 1.5);
+        cairo_rectangle(cr, 3, h - 24, w - 6, 21);
+        cairo_set_source_rgba(cr, 0.1, 0.06, 0.02, 0.75);
+        cairo_fill(cr);
+        SelectFont(cr, Face::Serif, 13, true);
+        Label(cr, label, w / 2.0, h - 13.5, Hex(0xF4E6C0), 1);
     };
 }
 
@@ -241,7 +247,7 @@ CloseUp TvPanel()
     for (int i = 0; i < 3; ++i)
         c.pieces.push_back(Art(Name("DIAL_" + std::to_string(i + 1)), 64, 64, xs[i], 220,
                                [](cairo_t* cr, int w, int h) { Knob(cr, w, h, Hex(0x8A6A3A)); }));
-    c.entry = Art("TO_RADIO_PANEL", 150, 110, 300, 360, Fixture(Hex(0x505868), "Panel"));
+    c.entry = Art("TO_RADIO_PANEL", 140, 100, 300, 430, Preview(c.background, "Panel"));
     return c;
 }
 
@@ -286,7 +292,7 @@ CloseUp ELock()
                                    Label(cr, std::to_string(i + 1), w / 2.0, 14, Hex(0x202028), 0);
                                }));
     c.pieces.push_back(Art("DOOR_CLOSED", 460, 380, 330, 270, Plate(Hex(0x4A5060), "Lock cover")));
-    c.entry = Art("TO_RADIO_ELOCK", 110, 170, 1090, 430, Fixture(Hex(0x4A5060), "Lock"));
+    c.entry = Art("TO_RADIO_ELOCK", 110, 170, 1110, 420, Preview(c.background, "Lock"));
     return c;
 }
 
@@ -369,7 +375,7 @@ CloseUp Computer()
         Label(cr, "(no power)", w / 2.0, h / 2.0, Hex(0x707478), 0);
     }));
     c.pieces.push_back(Art("POWER", 90, 60, 900, 580, ButtonArt(Hex(0x803028), "Power", false, false, 18)));
-    c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 640, 420, Fixture(Hex(0x303A34), "Terminal"));
+    c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 640, 420, Preview(c.background, "Terminal"));
     return c;
 }
 
@@ -381,7 +387,7 @@ CloseUp TokenSwap()
     c.host = "No_Circle";
     c.flag = "W_TOKENSWAP";
     c.items = "  <item name=\"No_Circle\"><action name=\"CLICK\" script=\"HIDE=No_Circle\"/></item>\n";
-    c.solved = " SHOW=CHIME";
+    c.reward = "CHIME";
     // Eight numbered tokens round a clock face, each home under its own number.
     c.background = Bench(Hex(0x5A3E28), 90, 40, 480, 480, [](cairo_t* cr, int, int) {
         cairo_arc(cr, 330, 280, 210, 0, 2 * M_PI);
@@ -417,7 +423,7 @@ CloseUp TokenSwap()
         SelectFont(cr, Face::Serif, 26, true);
         Label(cr, "Lift the glass", w / 2.0, h / 2.0, Hex(0xF4E6C0));
     }));
-    c.entry = Art("TO_WORKSHOP_CLOCK", 110, 110, 170, 250, Fixture(Hex(0x6A5030), "Clock"));
+    c.entry = Art("TO_WORKSHOP_CLOCK", 130, 100, 170, 240, Preview(c.background, "Clock"));
     return c;
 }
 
@@ -428,7 +434,7 @@ CloseUp TokenSwap2()
     c.puzzle = "TokenSwap2";
     c.host = "1";
     c.flag = "W_TOKENSWAP2";
-    c.solved = " SHOW=DRAWER_OPEN";
+    c.reward = "DRAWER_OPEN";
     // Eleven wooden blocks in a row, numbered 1 to 11 left to right when home.
     c.background = Bench(Hex(0x6A4A2A), 40, 180, 900, 200, [](cairo_t* cr, int, int) {
         SelectFont(cr, Face::Serif, 16, true);
@@ -447,7 +453,7 @@ CloseUp TokenSwap2()
                                    Label(cr, std::to_string(i + 1), w / 2.0, h / 2.0, Hex(0x2A1808), 0);
                                }));
     c.pieces.push_back(Art("DRAWER_OPEN", 200, 90, 512, 490, Plate(Hex(0x806040), "Open", 20)));
-    c.entry = Art("TO_WORKSHOP_DRAWER", 170, 80, 640, 610, Fixture(Hex(0x7A5430), "Drawer"));
+    c.entry = Art("TO_WORKSHOP_DRAWER", 170, 80, 640, 610, Preview(c.background, "Drawer"));
     return c;
 }
 
@@ -459,7 +465,7 @@ CloseUp Weights()
     c.host = "14";
     c.flag = "W_WEIGHTS";
     c.items = "  <item name=\"T14\"><action name=\"CLICK\" script=\"HIDE=T14\"/></item>\n";
-    c.solved = " SHOW=WEIGHTS_CLOCK";
+    c.reward = "WEIGHTS_CLOCK";
     // Four weights on cords; the brass marks on the case show where each weight's block hangs.
     // A weight's centre is 120 px above its block's middle (blocks are 80 px tall).
     const int xs[4] = {190, 290, 390, 490};
@@ -494,7 +500,7 @@ CloseUp Weights()
     }
     c.pieces.push_back(Art("WEIGHTS_CLOCK", 160, 70, 800, 520, Plate(Hex(0x806040), "Tick, tock", 20)));
     c.pieces.push_back(Art("T14", 420, 120, 340, 400, Plate(Hex(0x5A4030), "Untie the cord")));
-    c.entry = Art("TO_WORKSHOP_WEIGHTS", 110, 170, 90, 420, Fixture(Hex(0x5A3E28), "Weights"));
+    c.entry = Art("TO_WORKSHOP_WEIGHTS", 100, 170, 80, 420, Preview(c.background, "Weights"));
     return c;
 }
 
@@ -505,7 +511,7 @@ CloseUp TokenSwap1()
     c.puzzle = "TokenSwap1";
     c.host = "Item_1";
     c.flag = "W_TOKENSWAP1";
-    c.solved = " SHOW=TRAY_SORTED";
+    c.reward = "TRAY_SORTED";
     // A five-by-five tray of screws, nuts, washers, nails and springs.
     c.background = Bench(Hex(0x5A4030), 115, 40, 420, 420, [](cairo_t* cr, int, int) {
         for (int r = 0; r < 5; ++r)
@@ -526,7 +532,7 @@ CloseUp TokenSwap1()
         cairo_stroke(cr);
     }));
     c.pieces.push_back(Art("TRAY_SORTED", 200, 70, 800, 520, Plate(Hex(0x806040), "Sorted!", 20)));
-    c.entry = Art("TO_WORKSHOP_TRAY", 150, 70, 420, 560, Fixture(Hex(0x6A5030), "Tray"));
+    c.entry = Art("TO_WORKSHOP_TRAY", 140, 80, 790, 475, Preview(c.background, "Tray"));
     return c;
 }
 
@@ -575,7 +581,7 @@ CloseUp LeverBox1()
     c.puzzle = "LeverBox1";
     c.host = "LEVER_RED";
     c.flag = "W_LEVERBOX1";
-    c.solved = " SHOW=SPARE_LEVER";
+    c.reward = "SPARE_LEVER";
     const int gate[9] = {1, 1, 0, 7, 15, 8, 4, 4, 0};
     // Two columns of coloured sockets: each lever's home is the socket of its colour across.
     c.background = Bench(Hex(0x3A3A40), 100, 40, 340, 420, [gate](cairo_t* cr, int, int) {
@@ -597,7 +603,7 @@ CloseUp LeverBox1()
                                LeverArt(colours[i], false)));
     c.pieces.push_back(Art("SPARE_LEVER", 160, 70, 800, 520, Plate(Hex(0x806040), "A spare lever!", 18)));
     c.hostExtra = " INVISIBLE=LEVER_RED INVISIBLE=LEVER_GREEN INVISIBLE=LEVER_BLUE INVISIBLE=LEVER_YELLOW";
-    c.entry = Art("TO_WORKSHOP_GATE", 120, 120, 1000, 440, Fixture(Hex(0x4A4A50), "Gate box"));
+    c.entry = Art("TO_WORKSHOP_GATE", 120, 100, 1000, 330, Preview(c.background, "Gate box"));
     return c;
 }
 
@@ -610,7 +616,7 @@ CloseUp LeverBox()
     c.flag = "W_LEVERBOX";
     c.items = "  <item name=\"TARGET_LEVER\"><action name=\"CLICK\" script=\"IFSET=W_LEVERBOX1 HIDE=TARGET_LEVER "
               "IFCLEAR=W_LEVERBOX1 DIALOG=WORKSHOP_LEVER_MISSING\"/></item>\n";
-    c.solved = " SHOW=LEVERS_OPEN";
+    c.reward = "LEVERS_OPEN";
     c.hostExtra = " INVISIBLE=LEVER";
     const int bases[3][2] = {{135, 128}, {280, 128}, {428, 128}};
     const int gates[3][9] = {{1, 1, 0, 7, 15, 9, 4, 4, 4}, {0, 1, 0, 2, 15, 8, 0, 4, 0}, {1, 0, 0, 7, 10, 8, 4, 0, 0}};
@@ -638,7 +644,7 @@ CloseUp LeverBox()
                                TallyLamp(true)));
     c.pieces.push_back(Art("LEVERS_OPEN", 200, 70, 800, 520, Plate(Hex(0x806040), "The box clicks open", 16)));
     c.pieces.push_back(Art("TARGET_LEVER", 80, 240, 280 + 55, 230, Plate(Hex(0x2A2018), "Empty slot", 12)));
-    c.entry = Art("TO_WORKSHOP_LEVERS", 130, 100, 860, 440, Fixture(Hex(0x4A3A28), "Lever box"));
+    c.entry = Art("TO_WORKSHOP_LEVERS", 130, 100, 1000, 200, Preview(c.background, "Lever box"));
     return c;
 }
 
@@ -650,7 +656,7 @@ CloseUp Scales()
     c.host = "BAR";
     c.flag = "W_SCALES";
     c.items = "  <item name=\"TARGET_MAGNET\"><action name=\"CLICK\" script=\"HIDE=TARGET_MAGNET\"/></item>\n";
-    c.solved = " SHOW=SCALES_DONE";
+    c.reward = "SCALES_DONE";
     // Five look-alike brass weights; the rack below wants them heaviest on the left.
     c.background = Bench(Hex(0x4A3A2A), 60, 20, 560, 600, [](cairo_t* cr, int, int) {
         cairo_rectangle(cr, 320, 120, 20, 260);
@@ -697,7 +703,7 @@ CloseUp Scales()
     }
     c.pieces.push_back(Art("SCALES_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The rack drops open", 16)));
     c.pieces.push_back(Art("TARGET_MAGNET", 120, 60, 330, 180, Plate(Hex(0x903028), "Magnet", 16)));
-    c.entry = Art("TO_WORKSHOP_SCALES", 140, 110, 300, 470, Fixture(Hex(0x7A6038), "Scales"));
+    c.entry = Art("TO_WORKSHOP_SCALES", 140, 100, 250, 465, Preview(c.background, "Scales"));
     return c;
 }
 
@@ -722,7 +728,8 @@ CloseUp Lock(int layout)
     c.host = "BULLET";
     c.flag = layout == 0 ? "W_LOCK1" : "W_LOCK2";
     // The lock stops once open; the piece drawn in its place shows it.
-    c.solved = std::string(" DISABLE=BULLET SHOW=") + (layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN");
+    c.solved = " DISABLE=BULLET";
+    c.reward = layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN";
     c.background = Bench(Hex(0x3A2E24), 160, 70, 340, 320, [](cairo_t* cr, int, int) {
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < 3; ++col) {
@@ -741,8 +748,8 @@ CloseUp Lock(int layout)
     c.pieces.push_back(Art("OK_PRESSED", 120, 44, 0, -200, ButtonArt(Hex(0x5A4030), "", false, true)));
     c.pieces.push_back(Art(layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN", 200, 70, 800, 520,
                            Plate(Hex(0x806040), "Unlocked", 20)));
-    c.entry = layout == 0 ? Art("TO_WORKSHOP_LOCK1", 90, 110, 560, 440, Fixture(Hex(0x6A5A4A), "Lock"))
-                          : Art("TO_WORKSHOP_LOCK2", 90, 110, 700, 440, Fixture(Hex(0x5A6A5A), "Lock"));
+    c.entry = layout == 0 ? Art("TO_WORKSHOP_LOCK1", 100, 90, 530, 470, Preview(c.background, "Lock"))
+                          : Art("TO_WORKSHOP_LOCK2", 100, 90, 650, 470, Preview(c.background, "Lock"));
     return c;
 }
 
@@ -797,7 +804,7 @@ CloseUp Gears()
     c.hostExtra = " DISABLE=MESSAGE_PART INVISIBLE=MESSAGE_PART";
     c.items = "  <item name=\"PANEL\"><action name=\"CLICK\" script=\"HIDE=PANEL\"/></item>\n";
     c.solvedBy = "MESSAGE_PART";
-    c.solved = " SHOW=GEARS_DONE";
+    c.reward = "GEARS_DONE";
     c.background = Bench(Hex(0x3A3024), 40, 30, 600, 440, [](cairo_t* cr, int, int) {
         SelectFont(cr, Face::Serif, 15, true, true);
         Label(cr, "The red wheel turns; make the green one turn too.", 340, 460, Hex(0xF0E0B0));
@@ -822,7 +829,7 @@ CloseUp Gears()
     }));
     c.pieces.push_back(Art("GEARS_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "A hatch springs open", 16)));
     c.pieces.push_back(Art("PANEL", 600, 440, 340, 250, Plate(Hex(0x5A4230), "Slide the cover off", 24)));
-    c.entry = Art("TO_WORKSHOP_GEARS", 150, 120, 640, 230, Fixture(Hex(0x6A5A48), "Gear board"));
+    c.entry = Art("TO_WORKSHOP_GEARS", 160, 110, 620, 200, Preview(c.background, "Gear board"));
     return c;
 }
 
@@ -835,7 +842,7 @@ CloseUp Fuses()
     c.flag = "W_FUSES";
     c.items = "  <item name=\"SPARE_FUSE\"><action name=\"CLICK\" script=\"HIDE=SPARE_FUSE SET=FUSE_SET "
               "SHOW=STATIC_2_3\"/></item>\n";
-    c.solved = " SHOW=FUSES_DONE";
+    c.reward = "FUSES_DONE";
     // Sockets STATIC_row_column; the numbers say how many fuses each column and row wants.
     const int columnWants[4] = {2, 2, 1, 3}, rowWants[4] = {1, 2, 3, 2};
     c.background = Bench(Hex(0x2E2E34), 60, 30, 540, 420, [columnWants, rowWants](cairo_t* cr, int, int) {
@@ -877,7 +884,7 @@ CloseUp Fuses()
     c.pieces.push_back(Art("CURSOR_FUSE", 60, 36, 0, -200, fuse));
     c.pieces.push_back(Art("SPARE_FUSE", 60, 36, 760, 300, fuse));
     c.pieces.push_back(Art("FUSES_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The lights hum", 18)));
-    c.entry = Art("TO_WORKSHOP_FUSES", 110, 130, 820, 230, Fixture(Hex(0x3A3A40), "Fuse box"));
+    c.entry = Art("TO_WORKSHOP_FUSES", 120, 110, 790, 200, Preview(c.background, "Fuse box"));
     return c;
 }
 
@@ -889,7 +896,7 @@ CloseUp Bricks1()
     c.host = "Krishka";
     c.flag = "W_BRICKS1";
     c.items = "  <item name=\"Krishka\"><action name=\"CLICK\" script=\"HIDE=Krishka\"/></item>\n";
-    c.solved = " SHOW=BARS_DONE";
+    c.reward = "BARS_DONE";
     // Each bar slides along its length and sinks into the slot at one end of the frame.
     struct Bar {
         const char* name;
@@ -924,7 +931,7 @@ CloseUp Bricks1()
         }));
     c.pieces.push_back(Art("BARS_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The bars are stowed", 16)));
     c.pieces.push_back(Art("Krishka", 496, 294, 318, 237, Plate(Hex(0x4A4A52), "Lift the lid", 24)));
-    c.entry = Art("TO_WORKSHOP_BARS", 130, 90, 980, 600, Fixture(Hex(0x4A4A52), "Bar case"));
+    c.entry = Art("TO_WORKSHOP_BARS", 130, 90, 860, 620, Preview(c.background, "Bar case"));
     return c;
 }
 
@@ -975,7 +982,7 @@ CloseUp Wheel()
     c.puzzle = "Wheel";
     c.host = "CENTRAL_PART";
     c.flag = "W_WHEEL";
-    c.solved = " SHOW=WHEEL_DONE";
+    c.reward = "WHEEL_DONE";
     // The hub sits at (311 + half a spoke's width, 244); spokes are 40 x 130.
     c.background = Bench(Hex(0x4A3A2A), 140, 40, 400, 400, [](cairo_t* cr, int, int) {
         cairo_arc(cr, 331, 244, 185, 0, 2 * M_PI);
@@ -994,7 +1001,7 @@ CloseUp Wheel()
     }));
     c.pieces.push_back(Art("STATIC_1", 10, 10, 0, -300, [](cairo_t*, int, int) {}));
     c.pieces.push_back(Art("WHEEL_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The wheel locks in", 16)));
-    c.entry = Art("TO_WORKSHOP_WHEEL", 120, 120, 470, 440, Fixture(Hex(0x5A4A3A), "Wheel"));
+    c.entry = Art("TO_WORKSHOP_WHEEL", 120, 100, 400, 465, Preview(c.background, "Wheel"));
     WriteDrawing("Data/pics/WHEELSOLUTION_HINT.png", 200, 170, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         FillVertical(cr, 0, h, Hex(0xD8E4F0), Hex(0xA8B8D0), true);
@@ -1013,7 +1020,7 @@ CloseUp Radio()
     c.puzzle = "radio";
     c.host = "HANDLE";
     c.flag = "R_RADIO";
-    c.solved = " SHOW=RADIO_DONE";
+    c.reward = "RADIO_DONE";
     c.items = "  <item name=\"SEL_1\"><action name=\"CLICK\" script=\"CMD=1\"/></item>\n"
               "  <item name=\"SEL_2\"><action name=\"CLICK\" script=\"CMD=2\"/></item>\n"
               "  <item name=\"SEL_3\"><action name=\"CLICK\" script=\"CMD=3\"/></item>\n";
@@ -1057,7 +1064,7 @@ CloseUp Radio()
         c.pieces.push_back(Art(Name("SEL_" + std::to_string(i + 1)), 70, 34, 170 + 160 * i, 310,
                                ButtonArt(Hex(0x5A4030), "Dial " + std::to_string(i + 1), false, false, 14)));
     c.pieces.push_back(Art("RADIO_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The set crackles alive", 16)));
-    c.entry = Art("TO_RADIO_SET", 190, 120, 900, 420, Fixture(Hex(0x6A4A2A), "Radio set"));
+    c.entry = Art("TO_RADIO_SET", 190, 120, 880, 420, Preview(c.background, "Radio set"));
     WriteDrawing("Data/pics/Calendar_hint.png", 180, 190, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         SetColor(cr, Hex(0xF4EEE0));
@@ -1125,7 +1132,7 @@ CloseUp SwapWires()
     // The wires mended, the radar runs; tuned to the ship's pair, it shows the ship.
     c.solvedAction = "SOLVED2";
     c.extraActions = "    <action name=\"SOLVED\" script=\"SET=RADAR_FIXED\"/>\n";
-    c.solved = " SHOW=RADAR_DONE";
+    c.reward = "RADAR_DONE";
     c.items = "  <item name=\"BACK_PANEL\"><action name=\"CLICK\" script=\"HIDE=BACK_PANEL SET=PLAY_SWAP_WIRES\"/></item>\n";
     c.background = Bench(Hex(0x2E3036), 40, 20, 560, 450, [](cairo_t* cr, int, int) {
         SelectFont(cr, Face::Sans, 13, true);
@@ -1182,7 +1189,7 @@ CloseUp SwapWires()
     }));
     c.pieces.push_back(Art("RADAR_DONE", 220, 70, 800, 520, Plate(Hex(0x806040), "The ship is on the screen", 15)));
     c.pieces.push_back(Art("BACK_PANEL", 310, 250, 320, 270, Plate(Hex(0x50545C), "Unscrew the back", 20)));
-    c.entry = Art("TO_RADIO_RADAR", 150, 130, 150, 420, Fixture(Hex(0x2E3036), "Radar"));
+    c.entry = Art("TO_RADIO_RADAR", 150, 120, 130, 430, Preview(c.background, "Radar"));
     WriteDrawing("Data/pics/freq_hint.png", 190, 120, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         FillVertical(cr, 0, h, Hex(0xF2E8CC), Hex(0xD0C098), true);
@@ -1223,7 +1230,7 @@ CloseUp Stove()
     };
     c.pieces.push_back(Art("SKELETON_HAND_FIRE", 110, 100, 330, 315, flame(1.0)));
     c.pieces.push_back(Art("SKELETON_HAND_FIRE_FX", 160, 150, 330, 305, flame(0.6)));
-    c.entry = Art("TO_WORKSHOP_STOVE", 100, 150, 1060, 600, Fixture(Hex(0x3A3A40), "Stove"));
+    c.entry = Art("TO_WORKSHOP_STOVE", 100, 150, 1215, 640, Preview(c.background, "Stove"));
     return c;
 }
 
@@ -1236,7 +1243,7 @@ CloseUp Virus()
     c.puzzle = "Virus";
     c.host = "SELECTION";
     c.flag = "R_VIRUS";
-    c.solved = " SHOW=VIRUS_DONE";
+    c.reward = "VIRUS_DONE";
     c.background = Bench(Hex(0x26282E), 5, 0, 625, 470, [](cairo_t* cr, int, int) {
         cairo_rectangle(cr, 15, 10, 605, 450);
         FillVertical(cr, 10, 460, Hex(0x0C1A24), Hex(0x04080C));
@@ -1283,7 +1290,7 @@ CloseUp Virus()
         cairo_stroke(cr);
     }));
     c.pieces.push_back(Art("VIRUS_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "All pinned down!", 18)));
-    c.entry = Art("TO_RADIO_SCREEN", 130, 100, 640, 270, Fixture(Hex(0x26282E), "Old screen"));
+    c.entry = Art("TO_RADIO_SCREEN", 130, 100, 460, 430, Preview(c.background, "Old screen"));
     return c;
 }
 
@@ -1300,12 +1307,17 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& c)
         if (!other.flag.empty())
             all += " IFSET=" + other.flag;
     solved += all + " SET=" + room.doneFlag + c.solved;
+    std::string bind = c.hostExtra;
+    if (!c.reward.empty()) {
+        solved += " SHOW=" + c.reward;
+        bind += " IFCLEAR=" + c.flag + " HIDENOW=" + c.reward;
+    }
     std::string text = "<?xml version=\"1.0\"?>\n<items>\n";
     text += "  <item name=\"INIT\" script=\"PARENT=" + Upper(room.scene) + "\">\n";
     if (!c.flag.empty())
         text += "    <action name=\"" + c.solvedAction + "\" script=\"" + solved + "\"/>\n";
     text += c.extraActions + "  </item>\n";
-    text += "  <item name=\"" + c.host + "\" script=\"PUZZLE=" + c.puzzle + c.hostExtra + "\"/>\n";
+    text += "  <item name=\"" + c.host + "\" script=\"PUZZLE=" + c.puzzle + bind + "\"/>\n";
     if (!c.solvedBy.empty())
         text += "  <item name=\"" + c.solvedBy + "\"><action name=\"CLICK\" script=\"" + solved + "\"/></item>\n";
     text += c.items;
@@ -1395,8 +1407,8 @@ void WriteRadioRoom()
     for (const CloseUp& c : room.closeUps)
         pieces.push_back(c.entry);
     pieces.push_back(Art("NOTE_TVSIGNS", 90, 110, 470, 230, WallNote("Panel")));
-    pieces.push_back(Art("NOTE_TERMINAL", 90, 110, 820, 250, WallNote("Terminal")));
-    pieces.push_back(Art("CALENDAR", 100, 120, 1010, 200, WallNote("Calendar")));
+    pieces.push_back(Art("NOTE_TERMINAL", 90, 110, 620, 230, WallNote("Terminal")));
+    pieces.push_back(Art("CALENDAR", 100, 120, 1140, 220, WallNote("Calendar")));
     pieces.push_back(Art("NOTE_FREQ", 90, 110, 180, 220, WallNote("Ship")));
     AddTally(room, pieces, 640, 60);
     WriteScene("Radio", pieces);
@@ -1414,7 +1426,7 @@ void WriteRadioRoom()
     Text("RADIO_NOTE_FREQ", "A telegram form: 'The supply ship listens on band 16, channel 130. Mend the radar first.'");
     Text("VIRUS_INSTRUCTIONS", "Click to grow a bubble of antidote and click again to let it fall. A virus touching a growing bubble bursts it. Pin every virus down.");
     Text("SWAP_WIRES_INSTRUCTIONS", "Click two tiles to swap them until the circuit is whole. Then tune the band and channel knobs to the ship.");
-    Text("RADIO_NOTE_TVSIGNS", "A card pinned over the set: 'Panel dials, read like a clock face: the first at three, the second at seven, the third at ten.'");
+    Text("RADIO_NOTE_TVSIGNS", "A card pinned over the set: 'Panel dials, read like a clock face: the first at nine, the second at five, the third at two.'");
     Text("RADIO_NOTE_TERMINAL", "The operator's reminder: 'Terminal access code 5826. Switch the power on first!'");
     Text("TVSIGNS_COMBINATION", "The dials want a combination. Perhaps the operator wrote it down somewhere in the room.");
     Text("ELOCK_INSTRUCTIONS", "Click two bars to swap them. Bring every bar to the yellow mark on its rail.");
@@ -1450,7 +1462,7 @@ void WriteWorkshop()
     std::vector<Piece> pieces{BackPlaque()};
     for (const CloseUp& c : room.closeUps)
         pieces.push_back(c.entry);
-    pieces.push_back(Art("BLUEPRINT", 130, 110, 300, 200, [](cairo_t* cr, int w, int h) {
+    pieces.push_back(Art("BLUEPRINT", 150, 120, 340, 200, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 2, 2, w - 4, h - 4);
         FillVertical(cr, 0, h, Hex(0x3A5A9A), Hex(0x203A70), true);
         SetColor(cr, Hex(0xE0E8F0));
@@ -1458,7 +1470,7 @@ void WriteWorkshop()
         cairo_stroke(cr);
         cairo_save(cr);
         cairo_translate(cr, 0, 0);
-        WheelPattern(cr, w / 2.0, h / 2.0 + 4, 0.5);
+        WheelPattern(cr, w / 2.0, h / 2.0 + 4, 0.6);
         cairo_restore(cr);
     }));
     pieces.push_back(Art("TO_RADIO", 140, 240, 1180, 330, [](cairo_t* cr, int w, int h) {

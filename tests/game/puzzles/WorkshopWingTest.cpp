@@ -147,33 +147,34 @@ struct Case {
     const char* closeUp;
     const char* puzzle;
     const char* flag;
+    const char* reward; // shown by the solution, hidden until then
     // A clue on the room's wall read first (its flag gates the puzzle), or none.
     const char* clue = nullptr;
     const char* clueFlag = nullptr;
 };
 
 const Case kWorkshop[] = {
-    {"WORKSHOP_CLOCK", "TokenSwap", "W_TOKENSWAP"},
-    {"WORKSHOP_DRAWER", "TokenSwap2", "W_TOKENSWAP2"},
-    {"WORKSHOP_WEIGHTS", "Weights", "W_WEIGHTS"},
-    {"WORKSHOP_TRAY", "TokenSwap1", "W_TOKENSWAP1"},
-    {"WORKSHOP_GATE", "LeverBox1", "W_LEVERBOX1"},
-    {"WORKSHOP_LEVERS", "LeverBox", "W_LEVERBOX"},
-    {"WORKSHOP_SCALES", "scales", "W_SCALES"},
-    {"WORKSHOP_LOCK1", "lock1", "W_LOCK1"},
-    {"WORKSHOP_LOCK2", "lock2", "W_LOCK2"},
-    {"WORKSHOP_GEARS", "gears", "W_GEARS"},
-    {"WORKSHOP_FUSES", "fuses", "W_FUSES"},
-    {"WORKSHOP_BARS", "bricks1", "W_BRICKS1"},
-    {"WORKSHOP_WHEEL", "Wheel", "W_WHEEL", "BLUEPRINT", "WHEELSOLUTION"},
+    {"WORKSHOP_CLOCK", "TokenSwap", "W_TOKENSWAP", "CHIME"},
+    {"WORKSHOP_DRAWER", "TokenSwap2", "W_TOKENSWAP2", "DRAWER_OPEN"},
+    {"WORKSHOP_WEIGHTS", "Weights", "W_WEIGHTS", "WEIGHTS_CLOCK"},
+    {"WORKSHOP_TRAY", "TokenSwap1", "W_TOKENSWAP1", "TRAY_SORTED"},
+    {"WORKSHOP_GATE", "LeverBox1", "W_LEVERBOX1", "SPARE_LEVER"},
+    {"WORKSHOP_LEVERS", "LeverBox", "W_LEVERBOX", "LEVERS_OPEN"},
+    {"WORKSHOP_SCALES", "scales", "W_SCALES", "SCALES_DONE"},
+    {"WORKSHOP_LOCK1", "lock1", "W_LOCK1", "LOCK1_OPEN"},
+    {"WORKSHOP_LOCK2", "lock2", "W_LOCK2", "LOCK2_OPEN"},
+    {"WORKSHOP_GEARS", "gears", "W_GEARS", "GEARS_DONE"},
+    {"WORKSHOP_FUSES", "fuses", "W_FUSES", "FUSES_DONE"},
+    {"WORKSHOP_BARS", "bricks1", "W_BRICKS1", "BARS_DONE"},
+    {"WORKSHOP_WHEEL", "Wheel", "W_WHEEL", "WHEEL_DONE", "BLUEPRINT", "WHEELSOLUTION"},
 };
 const Case kRadio[] = {
-    {"RADIO_PANEL", "tvpanel", "R_TVPANEL", "NOTE_TVSIGNS", "TVSIGNS"},
-    {"RADIO_ELOCK", "elock", "R_ELOCK"},
-    {"RADIO_TERMINAL", "computer", "R_COMPUTER"},
-    {"RADIO_SET", "radio", "R_RADIO", "CALENDAR", "12_CABIN_ZI_1"},
-    {"RADIO_RADAR", "SwapWires", "R_SWAPWIRES", "NOTE_FREQ", "HAVE_FREQ"},
-    {"RADIO_SCREEN", "Virus", "R_VIRUS"},
+    {"RADIO_PANEL", "tvpanel", "R_TVPANEL", nullptr, "NOTE_TVSIGNS", "TVSIGNS"},
+    {"RADIO_ELOCK", "elock", "R_ELOCK", nullptr},
+    {"RADIO_TERMINAL", "computer", "R_COMPUTER", nullptr},
+    {"RADIO_SET", "radio", "R_RADIO", "RADIO_DONE", "CALENDAR", "12_CABIN_ZI_1"},
+    {"RADIO_RADAR", "SwapWires", "R_SWAPWIRES", "RADAR_DONE", "NOTE_FREQ", "HAVE_FREQ"},
+    {"RADIO_SCREEN", "Virus", "R_VIRUS", "VIRUS_DONE"},
 };
 
 } // namespace
@@ -209,8 +210,17 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
             const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(c.puzzle);
             ASSERT_NE(solver, nullptr);
             EXPECT_FALSE(player.HasFlag(c.flag));
+            const Orvo::SceneObject* reward = c.reward ? record.Scene->FindObject(c.reward) : nullptr;
+            if (c.reward) {
+                ASSERT_NE(reward, nullptr) << c.reward;
+                EXPECT_TRUE(reward->hidden) << "hidden until solved";
+            }
             EXPECT_TRUE((*solver)(*record.Puzzle, *record.Scene, hand));
             EXPECT_TRUE(player.HasFlag(c.flag)) << "SOLVED ran";
+            if (reward) {
+                hand.Frames(60);
+                EXPECT_FALSE(reward->hidden) << "shown by the solution";
+            }
         }
         EXPECT_TRUE(player.HasFlag(roomFlag));
     }
