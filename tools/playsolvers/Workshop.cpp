@@ -596,8 +596,16 @@ bool SolveVirus(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
         }
         return room;
     };
+    auto FreeViruses = [&] {
+        int free = 0;
+        for (const Body& b : dish->Bodies())
+            free += b.kind == CVirus::kVirus && !b.caught;
+        return free;
+    };
+    int stalled = 0;
     // A caught virus has to stay still for ten seconds: once the dish is packed, waiting does it.
     for (int round = 0; round < 600 && !dish->IsSolved(); ++round) {
+        const int freeBefore = FreeViruses();
         float bestX = 0, bestY = 0, best = -1;
         for (float y = 30; y <= 440; y += 10)
             for (float x = 35; x <= 600; x += 10)
@@ -606,7 +614,8 @@ bool SolveVirus(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
                     bestX = x;
                     bestY = y;
                 }
-        if (best < 10) {
+        // A smaller bubble would be gone as soon as it is let go.
+        if (best < 14) {
             margin = std::max(4.0f, margin * 0.7f);
             hand.Frames(60);
             continue;
@@ -630,6 +639,15 @@ bool SolveVirus(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
                 hand.Up(px, py, 1);
                 break;
             }
+        }
+        // No catch for a long while: the spots left are too timid; come closer to the viruses.
+        if (FreeViruses() == freeBefore) {
+            if (++stalled >= 30) {
+                margin = std::max(4.0f, margin * 0.7f);
+                stalled = 0;
+            }
+        } else {
+            stalled = 0;
         }
         hand.Frames(20);
     }

@@ -1,6 +1,10 @@
 // The keeper's workshop and the radio room as the data tools write them: every close-up makes its
 // puzzle, the walkthrough's solver plays it through the in-game screen's pointer, the close-up's
 // SOLVED sets its flag, and the last puzzle of each room sets the room's flag.
+#include "PieceSceneFixture.h"
+#include "PuzzleSceneFixture.h"
+
+#include "game/puzzles/CVirus.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/scene/QelFile.h"
@@ -223,5 +227,59 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
             }
         }
         EXPECT_TRUE(player.HasFlag(roomFlag));
+    }
+}
+
+namespace {
+
+// The puzzle's own pointer as the hand, for a puzzle made outside a game.
+class PuzzleHand : public PlaySolvers::Hand {
+public:
+    explicit PuzzleHand(CEventListener& puzzle) : mPuzzle(puzzle) {}
+    void Move(int x, int y) override { mPuzzle.MouseMove(x, y); }
+    void Down(int x, int y, int button) override { mPuzzle.MouseDown(x, y, button); }
+    void Up(int x, int y, int button) override { mPuzzle.MouseUp(x, y, button); }
+    void Frames(int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            mPuzzle.Update(100.0f / 60.0f);
+    }
+
+private:
+    CEventListener& mPuzzle;
+};
+
+struct LevelHost : PuzzleTest::RecordingHost {
+    int GetDifficulty() override { return difficulty; }
+    int difficulty = 0;
+};
+
+} // namespace
+
+// The virus dish is the one puzzle whose solver plays against motion: every difficulty's count
+// of viruses, in the first layout and two later ones, is pinned down and the dish reports.
+TEST(WorkshopWingVirus, TheSolverPinsTheVirusesOfEveryDifficulty)
+{
+    SceneTest::SceneSpec spec;
+    for (const char* name : {"VIDEO_VIRUS_3", "VIDEO_BACILA", "SELECTION"})
+        spec.Add(spec.AddName(name, {{0, 0, 48, 48}}), 0, 0);
+    const PlaySolvers::Solver* solver = PlaySolvers::FindSolver("Virus");
+    ASSERT_NE(solver, nullptr);
+    for (int level : {0, 1, 2}) {
+        for (int restarted : {0, 1, 2}) {
+            SCOPED_TRACE(::testing::Message() << "difficulty " << level << ", layout " << restarted);
+            PuzzleTest::PuzzleScene ps(spec);
+            LevelHost host;
+            host.difficulty = level;
+            PieceTest::HostGuard guard(&host);
+            auto dish = ps.Make<CVirus>("Virus");
+            ASSERT_TRUE(dish);
+            for (int k = 0; k < restarted; ++k)
+                dish->Restart();
+            ASSERT_EQ(dish->Bodies().size(), size_t(5 + level));
+            PuzzleHand hand(*dish);
+            EXPECT_TRUE((*solver)(*dish, *ps.scene, hand));
+            EXPECT_EQ(host.Count("action SOLVED"), 1);
+        }
     }
 }
