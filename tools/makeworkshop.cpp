@@ -87,6 +87,7 @@ Drawing Bench(Rgb wood, double px, double py, double pw, double ph, Drawing extr
 void Knob(cairo_t* cr, int w, int h, Rgb face)
 {
     const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 3;
+    cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     FillVertical(cr, cy - r, cy + r, Lighter(face, 0.35), Darker(face, 0.4), true);
     SetColor(cr, Hex(0x2A1A08));
@@ -97,6 +98,7 @@ void Knob(cairo_t* cr, int w, int h, Rgb face)
     SetColor(cr, Hex(0xFFF0C0));
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
+    cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy - r + 10, 4, 0, 2 * M_PI);
     SetColor(cr, Hex(0xD03020));
     cairo_fill(cr);
@@ -123,6 +125,7 @@ Drawing Token(Rgb c, const std::string& label)
 {
     return [=](cairo_t* cr, int w, int h) {
         const double r = std::min(w, h) / 2.0 - 2;
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, r, 0, 2 * M_PI);
         FillVertical(cr, h / 2.0 - r, h / 2.0 + r, Lighter(c, 0.35), Darker(c, 0.35), true);
         SetColor(cr, Hex(0x201408));
@@ -145,6 +148,7 @@ Drawing Plate(Rgb c, const std::string& label, double size = 22)
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
         for (int i = 0; i < 4; ++i) {
+            cairo_new_sub_path(cr);
             cairo_arc(cr, i % 2 ? w - 12 : 12, i / 2 ? h - 12 : 12, 3.5, 0, 2 * M_PI);
             SetColor(cr, Hex(0xD8B868));
             cairo_fill(cr);
@@ -162,6 +166,7 @@ Drawing TallyLamp(bool lit)
     return [=](cairo_t* cr, int w, int h) {
         if (lit)
             Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFD060), 0.8);
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, w / 4.0, 0, 2 * M_PI);
         SetColor(cr, lit ? Hex(0xFFF0A0) : Hex(0x3A3020));
         cairo_fill_preserve(cr);
@@ -203,6 +208,7 @@ Drawing WallNote(const std::string& title)
         SetColor(cr, Hex(0x5A4020));
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, 8, 4, 0, 2 * M_PI);
         SetColor(cr, Hex(0xC03020));
         cairo_fill(cr);
@@ -239,6 +245,7 @@ CloseUp TvPanel()
         SetColor(cr, Hex(0x101014));
         cairo_fill(cr);
         Glow(cr, 330, 345, 40, Hex(0xFFB040), 0.7);
+        cairo_new_sub_path(cr);
         cairo_arc(cr, 330, 345, 14, 0, 2 * M_PI);
         SetColor(cr, Hex(0xFFE0A0));
         cairo_fill(cr);
@@ -390,11 +397,13 @@ CloseUp TokenSwap()
     c.reward = "CHIME";
     // Eight numbered tokens round a clock face, each home under its own number.
     c.background = Bench(Hex(0x5A3E28), 90, 40, 480, 480, [](cairo_t* cr, int, int) {
+        cairo_new_sub_path(cr);
         cairo_arc(cr, 330, 280, 210, 0, 2 * M_PI);
         FillVertical(cr, 70, 490, Hex(0xE8DCC0), Hex(0xB8A888));
         SelectFont(cr, Face::Serif, 22, true);
         for (int i = 0; i < 8; ++i) {
             const double a = i * M_PI / 4;
+            cairo_new_sub_path(cr);
             cairo_arc(cr, 330 + std::sin(a) * 150, 280 - std::cos(a) * 150, 36, 0, 2 * M_PI);
             SetColor(cr, Hex(0x7A6A50));
             cairo_set_line_width(cr, 3);
@@ -415,6 +424,7 @@ CloseUp TokenSwap()
         Label(cr, "ding!", w / 2.0, h / 2.0, Hex(0x5A3A10), 0);
     }));
     c.pieces.push_back(Art("No_Circle", 480, 480, 330, 280, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0x6A5A48), Hex(0x3A3028), true);
         SetColor(cr, Hex(0xB08A48));
@@ -526,6 +536,7 @@ CloseUp TokenSwap1()
     for (int k = 0; k < 5; ++k)
         c.pieces.push_back(Art(Name("Item_" + std::to_string(k + 1)), 58, 58, 0, -200, Token(colours[k], labels[k])));
     c.pieces.push_back(Art("SELECTION", 66, 66, 0, -200, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
         SetColor(cr, Hex(0xFFF080));
         cairo_set_line_width(cr, 4);
@@ -542,6 +553,7 @@ Drawing LeverArt(Rgb c, bool lit)
     return [=](cairo_t* cr, int w, int h) {
         if (lit)
             Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFF0A0), 0.6);
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 8, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Lighter(c, 0.4), Darker(c, 0.3), true);
         SetColor(cr, Hex(0x101010));
@@ -589,6 +601,7 @@ CloseUp LeverBox1()
         const Rgb colours[4] = {Hex(0xC03028), Hex(0x30A040), Hex(0x3050C0), Hex(0xD0B030)};
         const int homes[4][2] = {{2, 1}, {2, 0}, {0, 1}, {0, 0}};
         for (int i = 0; i < 4; ++i) {
+            cairo_new_sub_path(cr);
             cairo_arc(cr, 172 + 96 * homes[i][0], 112 + 164 * homes[i][1], 30, 0, 2 * M_PI);
             SetColor(cr, colours[i]);
             cairo_set_line_width(cr, 5);
@@ -624,6 +637,7 @@ CloseUp LeverBox()
         for (int i = 0; i < 3; ++i)
             GateSlots(cr, bases[i][0], bases[i][1], 55, 103, gates[i]);
         for (int i = 0; i < 3; ++i) {
+            cairo_new_sub_path(cr);
             cairo_arc(cr, bases[i][0] + 55, 420, 16, 0, 2 * M_PI);
             SetColor(cr, Hex(0x302418));
             cairo_fill(cr);
@@ -696,6 +710,7 @@ CloseUp Scales()
                                Token(Hex(0xA08040), letters[k])));
         c.pieces.push_back(Art(Name("T" + std::to_string(k + 1)), 56, 56, 130 + 100 * k, 555,
                                [](cairo_t* cr, int w, int h) {
+                                   cairo_new_sub_path(cr);
                                    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
                                    SetColor(cr, Hex(0x2A1A0C));
                                    cairo_fill(cr);
@@ -713,6 +728,7 @@ Drawing LockRing(double radius, int opening, Rgb c)
     return [=](cairo_t* cr, int w, int h) {
         const double gap = 0.45; // half the opening, in radians
         const double at = (opening - 90) * M_PI / 180; // 0 = up, clockwise
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, radius, at + gap, at - gap + 2 * M_PI);
         SetColor(cr, c);
         cairo_set_line_width(cr, 9);
@@ -733,6 +749,7 @@ CloseUp Lock(int layout)
     c.background = Bench(Hex(0x3A2E24), 160, 70, 340, 320, [](cairo_t* cr, int, int) {
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < 3; ++col) {
+                cairo_new_sub_path(cr);
                 cairo_arc(cr, 228 + 92 * col, 139 + 91 * r, 40, 0, 2 * M_PI);
                 SetColor(cr, Hex(0x121216));
                 cairo_fill(cr);
@@ -771,6 +788,7 @@ Drawing Gear(double r, int teeth, Rgb c)
         SetColor(cr, Hex(0x1A1208));
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
+        cairo_new_sub_path(cr);
         cairo_arc(cr, cx, cy, r * 0.3, 0, 2 * M_PI);
         SetColor(cr, Darker(c, 0.5));
         cairo_fill(cr);
@@ -819,6 +837,7 @@ CloseUp Gears()
         c.pieces.push_back(Art(Name("GEAR_SMALL_" + std::to_string(i)), 56, 56, 0, -200, Gear(26, 9, Hex(0x8A8A92))));
     c.pieces.push_back(Art("STATIC", 10, 10, 0, -200, [](cairo_t*, int, int) {}));
     c.pieces.push_back(Art("MESSAGE_PART", 60, 60, 440, 240, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0xF0E0B0), Hex(0xC0A060), true);
         SetColor(cr, Hex(0x3A2410));
@@ -970,6 +989,7 @@ void WheelPattern(cairo_t* cr, double cx, double cy, double scale)
         cairo_fill(cr);
         cairo_restore(cr);
     }
+    cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, 14 * scale, 0, 2 * M_PI);
     SetColor(cr, Hex(0x302010));
     cairo_fill(cr);
@@ -985,6 +1005,7 @@ CloseUp Wheel()
     c.reward = "WHEEL_DONE";
     // The hub sits at (311 + half a spoke's width, 244); spokes are 40 x 130.
     c.background = Bench(Hex(0x4A3A2A), 140, 40, 400, 400, [](cairo_t* cr, int, int) {
+        cairo_new_sub_path(cr);
         cairo_arc(cr, 331, 244, 185, 0, 2 * M_PI);
         FillVertical(cr, 60, 430, Hex(0x2A2420), Hex(0x14100C));
     });
@@ -992,6 +1013,7 @@ CloseUp Wheel()
     c.pieces.push_back(Art("PSMALL", 40, 130, 0, -300, Spoke(false)));
     c.pieces.push_back(Art("CENTRAL_PART", 90, 90, 331, 244, Gear(42, 12, Hex(0x6A5A48))));
     c.pieces.push_back(Art("R", 44, 44, 331, 244, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0xE06040), Hex(0x902010), true);
         SetColor(cr, Hex(0x201008));
@@ -1042,6 +1064,7 @@ CloseUp Radio()
         c.pieces.push_back(Art(Name("DISK_" + std::to_string(i + 1)), 130, 130, 170 + 160 * i, 215,
                                [](cairo_t* cr, int w, int h) {
                                    const double cx = w / 2.0, cy = h / 2.0, r = w / 2.0 - 3;
+                                   cairo_new_sub_path(cr);
                                    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
                                    FillVertical(cr, 0, h, Hex(0xF0E4C8), Hex(0xB8A880), true);
                                    SetColor(cr, Hex(0x2A2010));
@@ -1053,6 +1076,7 @@ CloseUp Radio()
                                        Label(cr, std::to_string(k), cx + std::sin(a) * (r - 14), cy - std::cos(a) * (r - 14),
                                              Hex(0x2A2010), 0);
                                    }
+                                   cairo_new_sub_path(cr);
                                    cairo_arc(cr, cx, cy, 12, 0, 2 * M_PI);
                                    SetColor(cr, Hex(0x5A4020));
                                    cairo_fill(cr);
@@ -1087,6 +1111,7 @@ CloseUp Radio()
         for (int i = 0; i < 3; ++i) {
             const int d = days[i];
             const double x = 26 + (d % 5) * 32, y = 66 + (d / 5) * 40;
+            cairo_new_sub_path(cr);
             cairo_arc(cr, x, y, 13, 0, 2 * M_PI);
             SetColor(cr, Hex(0xC02010));
             cairo_set_line_width(cr, 2.5);
@@ -1116,6 +1141,7 @@ void CircuitPicture(cairo_t* cr)
         cairo_stroke(cr);
     }
     for (int i = 0; i < 12; ++i) {
+        cairo_new_sub_path(cr);
         cairo_arc(cr, 20 + Hash(i) * 260, 20 + Hash(i + 40) * 200, 5, 0, 2 * M_PI);
         SetColor(cr, Hex(0xC0A050));
         cairo_fill(cr);
@@ -1128,6 +1154,8 @@ CloseUp SwapWires()
     c.scene = "Radio_Radar";
     c.puzzle = "SwapWires";
     c.host = "EFFECT_GLOW";
+    // The screen shows noise until the radar is mended; the class swaps the two from then on.
+    c.hostExtra = " IFCLEAR=RADAR_FIXED HIDENOW=MAP";
     c.flag = "R_SWAPWIRES";
     // The wires mended, the radar runs; tuned to the ship's pair, it shows the ship.
     c.solvedAction = "SOLVED2";
@@ -1147,6 +1175,7 @@ CloseUp SwapWires()
         SetColor(cr, Hex(0x0A0A0C));
         cairo_fill(cr);
         // The radar screen beside the board.
+        cairo_new_sub_path(cr);
         cairo_arc(cr, 800, 240, 150, 0, 2 * M_PI);
         FillVertical(cr, 90, 390, Hex(0x103018), Hex(0x061008));
     });
@@ -1171,6 +1200,7 @@ CloseUp SwapWires()
         }
     }));
     c.pieces.push_back(Art("MAP", 280, 280, 800, 240, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
         SetColor(cr, Hex(0x60FF90), 0.8);
         cairo_set_line_width(cr, 2);
@@ -1269,11 +1299,13 @@ CloseUp Virus()
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_set_line_width(cr, 26);
         cairo_stroke(cr);
+        cairo_new_sub_path(cr);
         cairo_arc(cr, cx, cy, 170, 0, 2 * M_PI);
         SetColor(cr, Hex(0xFFFFFF));
         cairo_fill(cr);
     }));
     c.pieces.push_back(Art("VIDEO_BACILA", 480, 480, 0, -600, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
         cairo_set_source_rgba(cr, 0.4, 0.8, 1.0, 0.55);
         cairo_fill_preserve(cr);
@@ -1282,6 +1314,7 @@ CloseUp Virus()
         cairo_stroke(cr);
     }));
     c.pieces.push_back(Art("SELECTION", 480, 480, 0, -600, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 6, 0, 2 * M_PI);
         cairo_set_source_rgba(cr, 1.0, 1.0, 0.6, 0.35);
         cairo_fill_preserve(cr);
@@ -1454,6 +1487,7 @@ void WriteWorkshop()
         FillVertical(cr, 120, 340, Hex(0x9A8060), Hex(0x6A5438));
         for (int y = 135; y < 340; y += 20)
             for (int x = 455; x < 840; x += 20) {
+                cairo_new_sub_path(cr);
                 cairo_arc(cr, x, y, 2, 0, 2 * M_PI);
                 cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
                 cairo_fill(cr);
