@@ -477,9 +477,9 @@ CloseUp Weights()
     c.items = "  <item name=\"T14\"><action name=\"CLICK\" script=\"HIDE=T14\"/></item>\n";
     c.reward = "WEIGHTS_CLOCK";
     // Four weights on cords; the brass marks on the case show where each weight's block hangs.
-    // A weight's centre is 120 px above its block's middle (blocks are 80 px tall).
+    // A weight's centre is 160 px above its block's middle (pictures 400 tall, blocks 80).
     const int xs[4] = {190, 290, 390, 490};
-    const int marks[4] = {45, 140, 140, 45}; // block middles for 14, 23, 28, 31
+    const int marks[4] = {85, 180, 180, 85}; // block middles for 14, 23, 28, 31
     c.background = Bench(Hex(0x4A3020), 130, 20, 420, 440, [xs, marks](cairo_t* cr, int, int) {
         cairo_rectangle(cr, 140, 0, 400, 14);
         SetColor(cr, Hex(0x2A1A0C));
@@ -495,7 +495,7 @@ CloseUp Weights()
     const int starts[4] = {60, 100, 100, 60};
     for (int i = 0; i < 4; ++i) {
         const std::string label = names[i];
-        c.pieces.push_back(Art(names[i], 64, 320, xs[i], starts[i], [label](cairo_t* cr, int w, int h) {
+        c.pieces.push_back(Art(names[i], 64, 400, xs[i], starts[i], [label](cairo_t* cr, int w, int h) {
             cairo_rectangle(cr, w / 2.0 - 2, 0, 4, h - 80);
             SetColor(cr, Hex(0xC8B080));
             cairo_fill(cr);
