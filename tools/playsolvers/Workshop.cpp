@@ -224,7 +224,7 @@ void DragLever(Orvo::QelFile& scene, Hand& hand, int x, int y, int direction, in
     int dx = 0, dy = 0;
     LeverBoxes::DirectionStep(direction, dx, dy);
     hand.Drag(scene.offsetX + x, scene.offsetY + y, scene.offsetX + x + length * dx, scene.offsetY + y + length * dy, 8);
-    hand.Frames(90);
+    hand.Frames(50); // slid out, across and back in
 }
 
 bool SolveLeverBox1(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
