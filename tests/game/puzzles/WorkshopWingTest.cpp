@@ -1,0 +1,286 @@
+// The keeper's workshop and the radio room as the data tools write them: every close-up makes its
+// puzzle, the walkthrough's solver plays it through the in-game screen's pointer, the close-up's
+// SOLVED sets its flag, and the last puzzle of each room sets the room's flag.
+#include "PieceSceneFixture.h"
+#include "PuzzleSceneFixture.h"
+
+#include "game/puzzles/CVirus.h"
+#include "game/puzzles/PuzzleFactory.h"
+#include "game/puzzles/ScreenPuzzleHost.h"
+#include "game/scene/QelFile.h"
+#include "game/scene/SceneObject.h"
+#include "game/script/Player.h"
+#include "game/script/ScreenSelect.h"
+#include "game/script/ScreenSelectHost.h"
+#include "graphics/MemoryImage.h"
+#include "playsolvers/Solver.h"
+#include "resources/ImageLib.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a data tool into the folder and packs the scenes it lists.
+void RunTool(const std::string& tool, const std::string& dir)
+{
+    const std::string log = dir + "/" + tool + ".log";
+    const std::string command = OrvoTest::ToolPath(tool) + " " + dir + " > " + log;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(log);
+    std::string line;
+    const std::string marker = tool + ": scenes to pack:";
+    while (std::getline(in, line)) {
+        if (line.compare(0, marker.size(), marker) != 0)
+            continue;
+        std::istringstream scenes(line.substr(marker.size()));
+        std::string scene;
+        while (scenes >> scene) {
+            const std::string pack = OrvoTest::ToolPath("qelpack") + " " + dir + "/Data/" + scene + "/" + scene +
+                                     ".txt " + dir + " " + scene + " > /dev/null";
+            ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
+        }
+    }
+    fs::remove(log);
+}
+
+// The screen's pointer as a solver's hand; a frame is a sixtieth of a second.
+class ScreenHand : public PlaySolvers::Hand {
+public:
+    explicit ScreenHand(ScreenSelect& screen) : mScreen(screen) {}
+    void Move(int x, int y) override { mScreen.MouseMove(x, y); }
+    void Down(int x, int y, int button) override { mScreen.MouseDown(x, y, button); }
+    void Up(int x, int y, int button) override { mScreen.MouseUp(x, y, button); }
+    // An update and the active location's and puzzle's draw (some puzzles find what lies under
+    // the pointer as they draw), as the running game does every frame, without a screen.
+    void Frames(int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            mScreen.Update(100.0f / 60.0f);
+            ScreenRecord* active = mScreen.ActiveScreen();
+            if (active && active->Scene)
+                LoadAtlas(*active->Scene);
+            if (active && active->Puzzle)
+                active->Puzzle->Draw(nullptr);
+        }
+    }
+
+private:
+    // Without an application the scenes load no pictures; the puzzles' pixel tests read the
+    // atlas, so it is read here as the game's image loader would.
+    static void LoadAtlas(Orvo::QelFile& scene)
+    {
+        if (scene.atlasImage)
+            return;
+        std::unique_ptr<Orvo::ImageLib::Image> png(
+            Orvo::ImageLib::ReadPNGImage("Data/" + scene.name + "/" + scene.name + ".png"));
+        if (!png)
+            return;
+        auto* atlas = new Orvo::MemoryImage;
+        atlas->Create(png->GetWidth(), png->GetHeight());
+        std::copy(png->GetBits(), png->GetBits() + size_t(png->GetWidth()) * png->GetHeight(), atlas->GetBits());
+        scene.atlasImage = atlas;
+    }
+
+    ScreenSelect& mScreen;
+};
+
+class WorkshopWing : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sDir = new OrvoTest::TempDir;
+        RunTool("makesample", sDir->Path());
+        RunTool("makeworkshop", sDir->Path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete sDir;
+        sDir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        mOld = fs::current_path();
+        fs::current_path(sDir->Path());
+        scriptHost.SetPlayer(&player);
+        SetScriptPuzzleMaker(&MakePuzzle);
+        SetPuzzleHost(&puzzleHost);
+        player.LoadAll();
+    }
+    void TearDown() override
+    {
+        SetPuzzleHost(nullptr);
+        SetScriptPuzzleMaker(nullptr);
+        fs::current_path(mOld);
+    }
+
+    ScreenSelect& Screen() { return *player.mScreenSelect; }
+    // The player stands in the location, as after the walk or zoom into it.
+    int Enter(const std::string& location)
+    {
+        const int index = Screen().FindScreenIndex(location);
+        if (index < 0)
+            return index;
+        Screen().ActiveScreenID = index;
+        Screen().Screens.at(size_t(index)).Scene->rectangleHitTest = true;
+        return index;
+    }
+
+    static OrvoTest::TempDir* sDir;
+    fs::path mOld;
+    ScreenSelectHost scriptHost;
+    Player player{nullptr, nullptr, &scriptHost};
+    ScreenPuzzleHost puzzleHost{[this] { return player.mScreenSelect; }};
+};
+
+OrvoTest::TempDir* WorkshopWing::sDir = nullptr;
+
+struct Case {
+    const char* closeUp;
+    const char* puzzle;
+    const char* flag;
+    const char* reward; // shown by the solution, hidden until then
+    // A clue on the room's wall read first (its flag gates the puzzle), or none.
+    const char* clue = nullptr;
+    const char* clueFlag = nullptr;
+};
+
+const Case kWorkshop[] = {
+    {"WORKSHOP_CLOCK", "TokenSwap", "W_TOKENSWAP", "CHIME"},
+    {"WORKSHOP_DRAWER", "TokenSwap2", "W_TOKENSWAP2", "DRAWER_OPEN"},
+    {"WORKSHOP_WEIGHTS", "Weights", "W_WEIGHTS", "WEIGHTS_CLOCK"},
+    {"WORKSHOP_TRAY", "TokenSwap1", "W_TOKENSWAP1", "TRAY_SORTED"},
+    {"WORKSHOP_GATE", "LeverBox1", "W_LEVERBOX1", "SPARE_LEVER"},
+    {"WORKSHOP_LEVERS", "LeverBox", "W_LEVERBOX", "LEVERS_OPEN"},
+    {"WORKSHOP_SCALES", "scales", "W_SCALES", "SCALES_DONE"},
+    {"WORKSHOP_LOCK1", "lock1", "W_LOCK1", "LOCK1_OPEN"},
+    {"WORKSHOP_LOCK2", "lock2", "W_LOCK2", "LOCK2_OPEN"},
+    {"WORKSHOP_GEARS", "gears", "W_GEARS", "GEARS_DONE"},
+    {"WORKSHOP_FUSES", "fuses", "W_FUSES", "FUSES_DONE"},
+    {"WORKSHOP_BARS", "bricks1", "W_BRICKS1", "BARS_DONE"},
+    {"WORKSHOP_WHEEL", "Wheel", "W_WHEEL", "WHEEL_DONE", "BLUEPRINT", "WHEELSOLUTION"},
+};
+const Case kRadio[] = {
+    {"RADIO_PANEL", "tvpanel", "R_TVPANEL", nullptr, "NOTE_TVSIGNS", "TVSIGNS"},
+    {"RADIO_ELOCK", "elock", "R_ELOCK", nullptr},
+    {"RADIO_TERMINAL", "computer", "R_COMPUTER", nullptr},
+    {"RADIO_SET", "radio", "R_RADIO", "RADIO_DONE", "CALENDAR", "12_CABIN_ZI_1"},
+    {"RADIO_RADAR", "SwapWires", "R_SWAPWIRES", "RADAR_DONE", "NOTE_FREQ", "HAVE_FREQ"},
+    {"RADIO_SCREEN", "Virus", "R_VIRUS", "VIRUS_DONE"},
+};
+
+} // namespace
+
+TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
+{
+    ScreenHand hand(Screen());
+    for (const auto& [cases, count, room, roomFlag] :
+         {std::make_tuple(kWorkshop, std::size(kWorkshop), "WORKSHOP", "WORKSHOP_DONE"),
+          std::make_tuple(kRadio, std::size(kRadio), "RADIO", "RADIO_DONE")}) {
+        for (size_t i = 0; i < count; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.closeUp);
+            if (c.clue) {
+                // Read on the room's wall: a click on the note opens its text and sets its flag.
+                const int at = Enter(room);
+                ASSERT_GE(at, 0);
+                Orvo::QelFile* scene = Screen().Screens.at(size_t(at)).Scene;
+                const Orvo::SceneObject* note = scene->FindObject(c.clue);
+                ASSERT_NE(note, nullptr) << c.clue;
+                EXPECT_FALSE(player.HasFlag(c.clueFlag));
+                hand.Click(scene->offsetX + int(note->x), scene->offsetY + int(note->y));
+                EXPECT_TRUE(player.HasFlag(c.clueFlag)) << c.clue;
+                EXPECT_TRUE(Screen().IsMessageShown());
+                Screen().MessageOpen = false; // read and put away
+            }
+            EXPECT_FALSE(player.HasFlag(roomFlag)) << "set before the room's last puzzle";
+            const int index = Enter(c.closeUp);
+            ASSERT_GE(index, 0);
+            ScreenRecord& record = Screen().Screens.at(size_t(index));
+            ASSERT_NE(record.Puzzle, nullptr) << "the close-up's script made the puzzle";
+            EXPECT_EQ(record.Puzzle->mName, c.puzzle);
+            const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(c.puzzle);
+            ASSERT_NE(solver, nullptr);
+            EXPECT_FALSE(player.HasFlag(c.flag));
+            const Orvo::SceneObject* reward = c.reward ? record.Scene->FindObject(c.reward) : nullptr;
+            if (c.reward) {
+                ASSERT_NE(reward, nullptr) << c.reward;
+                EXPECT_TRUE(reward->hidden) << "hidden until solved";
+            }
+            EXPECT_TRUE((*solver)(*record.Puzzle, *record.Scene, hand));
+            EXPECT_TRUE(player.HasFlag(c.flag)) << "SOLVED ran";
+            if (reward) {
+                hand.Frames(60);
+                EXPECT_FALSE(reward->hidden) << "shown by the solution";
+            }
+        }
+        EXPECT_TRUE(player.HasFlag(roomFlag));
+    }
+}
+
+namespace {
+
+// The puzzle's own pointer as the hand, for a puzzle made outside a game.
+class PuzzleHand : public PlaySolvers::Hand {
+public:
+    explicit PuzzleHand(CEventListener& puzzle) : mPuzzle(puzzle) {}
+    void Move(int x, int y) override { mPuzzle.MouseMove(x, y); }
+    void Down(int x, int y, int button) override { mPuzzle.MouseDown(x, y, button); }
+    void Up(int x, int y, int button) override { mPuzzle.MouseUp(x, y, button); }
+    void Frames(int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            mPuzzle.Update(100.0f / 60.0f);
+    }
+
+private:
+    CEventListener& mPuzzle;
+};
+
+struct LevelHost : PuzzleTest::RecordingHost {
+    int GetDifficulty() override { return difficulty; }
+    int difficulty = 0;
+};
+
+} // namespace
+
+// The virus dish is the one puzzle whose solver plays against motion: every difficulty's count
+// of viruses, in the first layout and two later ones, is pinned down and the dish reports.
+TEST(WorkshopWingVirus, TheSolverPinsTheVirusesOfEveryDifficulty)
+{
+    SceneTest::SceneSpec spec;
+    for (const char* name : {"VIDEO_VIRUS_3", "VIDEO_BACILA", "SELECTION"})
+        spec.Add(spec.AddName(name, {{0, 0, 48, 48}}), 0, 0);
+    const PlaySolvers::Solver* solver = PlaySolvers::FindSolver("Virus");
+    ASSERT_NE(solver, nullptr);
+    for (int level : {0, 1, 2}) {
+        for (int restarted : {0, 1, 2}) {
+            SCOPED_TRACE(::testing::Message() << "difficulty " << level << ", layout " << restarted);
+            PuzzleTest::PuzzleScene ps(spec);
+            LevelHost host;
+            host.difficulty = level;
+            PieceTest::HostGuard guard(&host);
+            auto dish = ps.Make<CVirus>("Virus");
+            ASSERT_TRUE(dish);
+            for (int k = 0; k < restarted; ++k)
+                dish->Restart();
+            ASSERT_EQ(dish->Bodies().size(), size_t(5 + level));
+            PuzzleHand hand(*dish);
+            EXPECT_TRUE((*solver)(*dish, *ps.scene, hand));
+            EXPECT_EQ(host.Count("action SOLVED"), 1);
+        }
+    }
+}

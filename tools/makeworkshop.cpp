@@ -1,0 +1,258 @@
+// Writes the lighthouse keeper's workshop and the radio room above it: the two rooms, a close-up
+// for each of their puzzles with its script, the texts, the clues on the walls and the hint
+// pictures. Runs after makesample, whose language table and script list it extends.
+//
+//   makeworkshop <data folder>
+//
+// Then: qelpack for every scene it lists on its last output line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "workshop/Art.h"
+#include "workshop/RadioCloseUps.h"
+#include "workshop/WorkshopCloseUps.h"
+
+using namespace WorkshopArt;
+
+namespace {
+
+// Writes a close-up: background, scene, script.
+void WriteCloseUp(const RoomPlan& room, const CloseUp& c)
+{
+    WriteDrawing("Data/" + c.scene + "/" + c.scene + "_bg.png", kBenchW, kBenchH, c.background);
+    WriteScene(c.scene, c.pieces);
+    std::string solved = "SET=" + c.flag;
+    std::string all;
+    for (const CloseUp& other : room.closeUps)
+        if (!other.flag.empty())
+            all += " IFSET=" + other.flag;
+    solved += all + " SET=" + room.doneFlag + c.solved;
+    std::string bind = c.hostExtra;
+    if (!c.reward.empty()) {
+        solved += " SHOW=" + c.reward;
+        bind += " IFCLEAR=" + c.flag + " HIDENOW=" + c.reward;
+    }
+    std::string text = "<?xml version=\"1.0\"?>\n<items>\n";
+    text += "  <item name=\"INIT\" script=\"PARENT=" + Upper(room.scene) + "\">\n";
+    if (!c.flag.empty())
+        text += "    <action name=\"" + c.solvedAction + "\" script=\"" + solved + "\"/>\n";
+    text += c.extraActions + "  </item>\n";
+    text += "  <item name=\"" + c.host + "\" script=\"PUZZLE=" + c.puzzle + bind + "\"/>\n";
+    if (!c.solvedBy.empty())
+        text += "  <item name=\"" + c.solvedBy + "\"><action name=\"CLICK\" script=\"" + solved + "\"/></item>\n";
+    text += c.items;
+    text += "</items>\n";
+    WriteText("Data/Scripts/" + c.scene + ".xml", text);
+}
+
+// A room's script: the way back, the close-ups, the tally lamps lit on entry, extra items.
+void WriteRoomScript(const RoomPlan& room, const std::string& back, const std::string& items)
+{
+    std::string enter;
+    int lamp = 0;
+    for (const CloseUp& c : room.closeUps)
+        if (!c.flag.empty())
+            enter += std::string(enter.empty() ? "" : " ") + "IFSET=" + c.flag + " SHOWNOW=" + Upper(room.scene) +
+                     "_LAMP_" + std::to_string(++lamp);
+    std::string text = "<?xml version=\"1.0\"?>\n<items>\n";
+    text += "  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"ENTER\" script=\"" + enter +
+            "\"/>\n  </item>\n";
+    text += "  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"NAV=" + back +
+            "\"/></item>\n";
+    for (const CloseUp& c : room.closeUps)
+        text += "  <item name=\"" + std::string(c.entry.name) +
+                "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"NAV=" + Upper(c.scene) +
+                "\"/></item>\n";
+    text += items;
+    text += "</items>\n";
+    WriteText("Data/Scripts/" + room.scene + ".xml", text);
+}
+
+// The tally board: one lamp a puzzle, lit once it is solved.
+// The puzzles a room counts (effects have no flag).
+int Counted(const RoomPlan& room)
+{
+    int n = 0;
+    for (const CloseUp& c : room.closeUps)
+        n += !c.flag.empty();
+    return n;
+}
+
+void AddTally(const RoomPlan& room, std::vector<Piece>& pieces, int x, int y)
+{
+    const int n = Counted(room);
+    pieces.push_back(Art(Name(Upper(room.scene) + "_TALLY"), 34 * n + 20, 44, x, y,
+                         [n](cairo_t* cr, int w, int h) {
+                             RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
+                             FillVertical(cr, 0, h, Hex(0x4A3A28), Hex(0x22180E), true);
+                             SetColor(cr, Hex(0xB08A48));
+                             cairo_set_line_width(cr, 2);
+                             cairo_stroke(cr);
+                             for (int i = 0; i < n; ++i) {
+                                 cairo_save(cr);
+                                 cairo_translate(cr, 10 + 34 * i, 5);
+                                 TallyLamp(false)(cr, 34, 34);
+                                 cairo_restore(cr);
+                             }
+                         }));
+    for (int i = 0; i < n; ++i)
+        pieces.push_back(Art(Name(Upper(room.scene) + "_LAMP_" + std::to_string(i + 1)), 34, 34,
+                             x - (34 * n + 20) / 2 + 10 + 34 * i + 17, y, TallyLamp(true)));
+}
+
+std::string gLang;
+std::string gScripts;
+
+void Text(const std::string& id, const std::string& text)
+{
+    gLang += "  <string name=\"" + id + "\" val=\"" + text + "\"/>\n";
+}
+
+void WriteRadioRoom()
+{
+    RoomPlan room{"Radio", "RADIO_DONE", {TvPanel(), ELock(), Computer(), Radio(), SwapWires(), Virus()}};
+    for (const CloseUp& c : room.closeUps)
+        WriteCloseUp(room, c);
+    WriteDrawing("Data/Radio/Radio_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        Room(cr, w, h, Hex(0x3A4A5A), Hex(0x4A3A2A), true);
+        // The long radio desk.
+        cairo_rectangle(cr, 180, 470, 900, 40);
+        FillVertical(cr, 470, 510, Hex(0x6A4A2A), Hex(0x3A2814));
+        cairo_rectangle(cr, 200, 510, 20, 160);
+        cairo_rectangle(cr, 1040, 510, 20, 160);
+        SetColor(cr, Hex(0x2A1C10));
+        cairo_fill(cr);
+    });
+    std::vector<Piece> pieces{BackPlaque()};
+    for (const CloseUp& c : room.closeUps)
+        pieces.push_back(c.entry);
+    pieces.push_back(Art("NOTE_TVSIGNS", 90, 110, 470, 230, WallNote("Panel")));
+    pieces.push_back(Art("NOTE_TERMINAL", 90, 110, 620, 230, WallNote("Terminal")));
+    pieces.push_back(Art("CALENDAR", 100, 120, 1140, 220, WallNote("Calendar")));
+    pieces.push_back(Art("NOTE_FREQ", 90, 110, 180, 220, WallNote("Ship")));
+    AddTally(room, pieces, 640, 60);
+    WriteScene("Radio", pieces);
+    std::string hide;
+    for (int i = 0; i < Counted(room); ++i)
+        hide += std::string(hide.empty() ? "" : " ") + "HIDENOW=RADIO_LAMP_" + std::to_string(i + 1);
+    WriteRoomScript(
+        room, "WORKSHOP",
+        "  <item name=\"RADIO_TALLY\" script=\"" + hide + "\"/>\n"
+        "  <item name=\"NOTE_TVSIGNS\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_NOTE_TVSIGNS SET=TVSIGNS\"/></item>\n"
+        "  <item name=\"NOTE_TERMINAL\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_NOTE_TERMINAL\"/></item>\n"
+        "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_CALENDAR SET=12_CABIN_ZI_1\"/></item>\n"
+        "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_NOTE_FREQ SET=HAVE_FREQ\"/></item>\n");
+    Text("RADIO_CALENDAR", "The operator's calendar. Three calling days are circled in red, numbered one to three: the third, the seventh and the first. The radio's dials read 0 to 9.");
+    Text("RADIO_NOTE_FREQ", "A telegram form: 'The supply ship listens on band 16, channel 130. Mend the radar first.'");
+    Text("VIRUS_INSTRUCTIONS", "Click to grow a bubble of antidote and click again to let it fall. A virus touching a growing bubble bursts it. Pin every virus down.");
+    Text("SWAP_WIRES_INSTRUCTIONS", "Click two tiles to swap them until the circuit is whole. Then tune the band and channel knobs to the ship.");
+    Text("RADIO_NOTE_TVSIGNS", "A card pinned over the set: 'Panel dials, read like a clock face: the first at nine, the second at five, the third at two.'");
+    Text("RADIO_NOTE_TERMINAL", "The operator's reminder: 'Terminal access code 5826. Switch the power on first!'");
+    Text("TVSIGNS_COMBINATION", "The dials want a combination. Perhaps the operator wrote it down somewhere in the room.");
+    Text("ELOCK_INSTRUCTIONS", "Click two bars to swap them. Bring every bar to the yellow mark on its rail.");
+    for (const CloseUp& c : room.closeUps)
+        gScripts += "  <script name=\"" + c.scene + "\"/>\n";
+    gScripts += "  <script name=\"Radio\"/>\n";
+}
+
+void WriteWorkshop()
+{
+    RoomPlan room{"Workshop", "WORKSHOP_DONE", {TokenSwap(), TokenSwap2(), Weights(), TokenSwap1(), LeverBox1(), LeverBox(), Scales(), Lock(0), Lock(1), Gears(), Fuses(), Bricks1(), Wheel(), Stove()}};
+    for (const CloseUp& c : room.closeUps)
+        WriteCloseUp(room, c);
+    WriteDrawing("Data/Workshop/Workshop_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        Room(cr, w, h, Hex(0x5A4632), Hex(0x5A4A3A), false);
+        // The long workbench.
+        cairo_rectangle(cr, 120, 520, 1040, 36);
+        FillVertical(cr, 520, 556, Hex(0x8A6A40), Hex(0x4A3420));
+        cairo_rectangle(cr, 150, 556, 24, 150);
+        cairo_rectangle(cr, 1110, 556, 24, 150);
+        SetColor(cr, Hex(0x2A1C10));
+        cairo_fill(cr);
+        // A pegboard of tools.
+        cairo_rectangle(cr, 440, 120, 400, 220);
+        FillVertical(cr, 120, 340, Hex(0x9A8060), Hex(0x6A5438));
+        for (int y = 135; y < 340; y += 20)
+            for (int x = 455; x < 840; x += 20) {
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, x, y, 2, 0, 2 * M_PI);
+                cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+                cairo_fill(cr);
+            }
+    });
+    std::vector<Piece> pieces{BackPlaque()};
+    for (const CloseUp& c : room.closeUps)
+        pieces.push_back(c.entry);
+    pieces.push_back(Art("BLUEPRINT", 150, 120, 340, 200, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 2, 2, w - 4, h - 4);
+        FillVertical(cr, 0, h, Hex(0x3A5A9A), Hex(0x203A70), true);
+        SetColor(cr, Hex(0xE0E8F0));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 0, 0);
+        WheelPattern(cr, w / 2.0, h / 2.0 + 4, 0.6);
+        cairo_restore(cr);
+    }));
+    pieces.push_back(Art("TO_RADIO", 140, 240, 1180, 330, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 8, 8, w - 16, h - 8);
+        FillVertical(cr, 0, h, Hex(0x4A3A2A), Hex(0x2A1E14), true);
+        SetColor(cr, Hex(0x1A1008));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        SelectFont(cr, Face::Serif, 16, true);
+        Label(cr, "Radio room", w / 2.0, 40, Hex(0xF1E4C0));
+        DirectionArrow(cr, w, h, -M_PI / 2);
+    }));
+    AddTally(room, pieces, 640, 60);
+    WriteScene("Workshop", pieces);
+    std::string hide;
+    for (int i = 0; i < Counted(room); ++i)
+        hide += std::string(hide.empty() ? "" : " ") + "HIDENOW=WORKSHOP_LAMP_" + std::to_string(i + 1);
+    WriteRoomScript(room, "LIGHTHOUSE",
+                    "  <item name=\"WORKSHOP_TALLY\" script=\"" + hide + "\"/>\n"
+                    "  <item name=\"BLUEPRINT\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=WORKSHOP_BLUEPRINT SET=WHEELSOLUTION\"/></item>\n"
+                    "  <item name=\"TO_RADIO\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"NAV=RADIO\"/></item>\n");
+    Text("WEIGHTS_INSTRUCTIONS", "Drag the weights up and down: each pulls its neighbour the other way. Hang every block in its brass frame.");
+    Text("TOKENSWAP_INSTRUCTIONS", "Click two pieces to swap them. No row and no column may hold two pieces alike.");
+    Text("LEVERBOX_INSTRUCTIONS", "Drag a lever along its slot; the others follow where they can. Light all three lamps.");
+    Text("WORKSHOP_LEVER_MISSING", "The middle lever is missing. The gate box on the bench has a spare one locked inside.");
+    Text("SCALES_INSTRUCTIONS", "Weigh the weights on the scales, then set them on the rack from the heaviest on the left to the lightest on the right.");
+    Text("LOCK_PUZZLE_INSTRUCTIONS", "Drag the bullet from cell to cell. Rings let it in only through their openings and move with it. Bring the bullet, the small ring and the big red ring together.");
+    Text("GEARS_PUZZLE_INSTRUCTIONS", "Click a gear to pick it up and click a free rod to set it down. Join the red wheel to the green one.");
+    Text("FUSES_INSTRUCTIONS", "Click a fuse to take it and click an empty socket to put it in. Each number says how many fuses its row or column needs.");
+    Text("FUSE_MISSED", "One fuse is missing. There is a spare one somewhere on the bench.");
+    Text("BRICKS1_INSTRUCTIONS", "Slide every bar along its length into its slot.");
+    Text("WORKSHOP_BLUEPRINT", "The keeper's blueprint of the wheel: broad and narrow spokes, some pushed out and some drawn in. A copy stays at hand.");
+    Text("WHEEL_INSTRUCTIONS", "Click two spokes to swap them; the red hub button turns which spokes stand out. Match the blueprint.");
+    Text("NEED_WHEELSOLUTION", "The keeper drew this wheel somewhere. A blueprint would help.");
+    Text("CIRCLESWAP_INSTRUCTIONS", "Click two tokens to swap them. Every token belongs under its own number.");
+    for (const CloseUp& c : room.closeUps)
+        gScripts += "  <script name=\"" + c.scene + "\"/>\n";
+    gScripts += "  <script name=\"Workshop\"/>\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makeworkshop <data folder>\n");
+        return 2;
+    }
+    gTool = "makeworkshop";
+    gRoot = argv[1];
+    WriteWorkshop();
+    WriteRadioRoom();
+    AppendToXml("Data/Lang/Eng/lang.xml", "</variables>", gLang);
+    AppendToXml("Data/Scripts/all.xml", "</scripts>", gScripts);
+    if (!gOk)
+        return 1;
+    std::printf("makeworkshop: wrote %s\n", gRoot.string().c_str());
+    std::string scenes;
+    for (const std::string& scene : gScenes)
+        scenes += " " + scene;
+    std::printf("makeworkshop: scenes to pack:%s\n", scenes.c_str());
+    return 0;
+}

@@ -1,0 +1,296 @@
+// The keeper's workshop and radio room data tool: what a close-up is made of and the drawing
+// helpers its pictures share.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "sampleart/Writer.h"
+
+namespace WorkshopArt {
+
+using namespace SampleArt;
+
+// One puzzle close-up of a room.
+struct CloseUp {
+    std::string scene;  // scene and script name, e.g. "Radio_TV"
+    std::string puzzle; // the name given to PUZZLE=
+    std::string host;   // the scene object whose item carries PUZZLE
+    std::string flag;   // set when solved
+    std::string hostExtra;  // more commands run when the close-up is bound (gates, covers)
+    std::string solved;     // more commands of SOLVED (what the solution changes)
+    std::string reward;     // an object of the close-up hidden until the puzzle is solved
+    std::string items;      // more <item> lines of the close-up's script
+    std::vector<Piece> pieces;
+    Drawing background;
+    std::string solvedAction = "SOLVED"; // the puzzle's report that counts as solved
+    std::string extraActions;             // more actions of the INIT item
+    std::string solvedBy; // an object whose click reports the solution (puzzles that run no SOLVED)
+    Piece entry; // the room's object that leads into the close-up
+};
+
+struct RoomPlan {
+    std::string scene;   // "Workshop" / "Radio"
+    std::string doneFlag; // set once every puzzle of the room is solved
+    std::vector<CloseUp> closeUps;
+};
+
+// Scene pieces keep their names as plain pointers; names made at run time live here.
+inline const char* Name(const std::string& name)
+{
+    static std::deque<std::string> names;
+    names.push_back(name);
+    return names.back().c_str();
+}
+
+inline std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A close-up's backdrop: a dark workbench board with a brass-edged plate where the puzzle sits.
+inline Drawing Bench(Rgb wood, double px, double py, double pw, double ph, Drawing extra = nullptr)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Lighter(wood, 0.1), Darker(wood, 0.45));
+        for (int i = 0; i < 36; ++i) {
+            const double y = Hash(i * 7 + 3) * h;
+            cairo_move_to(cr, 0, y);
+            cairo_curve_to(cr, w * 0.3, y + 6, w * 0.6, y - 6, w, y + 3);
+            cairo_set_source_rgba(cr, 0.1, 0.05, 0.0, 0.2);
+            cairo_set_line_width(cr, 1 + Hash(i * 5) * 2);
+            cairo_stroke(cr);
+        }
+        RoundedRect(cr, px, py, pw, ph, 16);
+        FillVertical(cr, py, py + ph, Hex(0x3C4048), Hex(0x1C1E24), true);
+        SetColor(cr, Hex(0xB08A48));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        if (extra)
+            extra(cr, w, h);
+    };
+}
+
+// A brass knob with a pointer standing up at angle 0 and a ring of twelve marks around it.
+inline void Knob(cairo_t* cr, int w, int h, Rgb face)
+{
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 3;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    FillVertical(cr, cy - r, cy + r, Lighter(face, 0.35), Darker(face, 0.4), true);
+    SetColor(cr, Hex(0x2A1A08));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx, cy - r + 4);
+    SetColor(cr, Hex(0xFFF0C0));
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy - r + 10, 4, 0, 2 * M_PI);
+    SetColor(cr, Hex(0xD03020));
+    cairo_fill(cr);
+}
+
+// Clock marks round a dial of radius r (drawn on the plate behind a knob).
+inline void DialMarks(cairo_t* cr, double cx, double cy, double r)
+{
+    SelectFont(cr, Face::Sans, 13, true);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * M_PI / 6;
+        cairo_move_to(cr, cx + std::sin(a) * (r - 8), cy - std::cos(a) * (r - 8));
+        cairo_line_to(cr, cx + std::sin(a) * r, cy - std::cos(a) * r);
+        SetColor(cr, Hex(0xE8D8A8));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        Label(cr, std::to_string(i == 0 ? 12 : i), cx + std::sin(a) * (r + 12), cy - std::cos(a) * (r + 12),
+              Hex(0xE8D8A8), 1);
+    }
+}
+
+// A round token with a number or colour.
+inline Drawing Token(Rgb c, const std::string& label)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        const double r = std::min(w, h) / 2.0 - 2;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, r, 0, 2 * M_PI);
+        FillVertical(cr, h / 2.0 - r, h / 2.0 + r, Lighter(c, 0.35), Darker(c, 0.35), true);
+        SetColor(cr, Hex(0x201408));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        if (!label.empty()) {
+            SelectFont(cr, Face::Serif, r * 0.9, true);
+            Label(cr, label, w / 2.0, h / 2.0, Hex(0xFFF6D8), 1.5);
+        }
+    };
+}
+
+// A flat plate (cover, door, screen) with an optional caption.
+inline Drawing Plate(Rgb c, const std::string& label, double size = 22)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 10);
+        FillVertical(cr, 0, h, Lighter(c, 0.2), Darker(c, 0.35), true);
+        SetColor(cr, Hex(0xB08A48));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        for (int i = 0; i < 4; ++i) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, i % 2 ? w - 12 : 12, i / 2 ? h - 12 : 12, 3.5, 0, 2 * M_PI);
+            SetColor(cr, Hex(0xD8B868));
+            cairo_fill(cr);
+        }
+        if (!label.empty()) {
+            SelectFont(cr, Face::Serif, size, true);
+            Label(cr, label, w / 2.0, h / 2.0, Hex(0xF1E4C0));
+        }
+    };
+}
+
+// A small lamp of the workshop's tally board, lit or dark.
+inline Drawing TallyLamp(bool lit)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        if (lit)
+            Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFD060), 0.8);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 4.0, 0, 2 * M_PI);
+        SetColor(cr, lit ? Hex(0xFFF0A0) : Hex(0x3A3020));
+        cairo_fill_preserve(cr);
+        SetColor(cr, Hex(0x1A1008));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    };
+}
+
+// The room-side object that leads into a close-up: the close-up's own backdrop in small, framed,
+// with its caption.
+inline Drawing Preview(Drawing background, std::string label)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        cairo_save(cr);
+        RoundedRect(cr, 3, 3, w - 6, h - 6, 8);
+        cairo_clip(cr);
+        cairo_scale(cr, w / 1024.0, h / 640.0);
+        background(cr, 1024, 640);
+        cairo_restore(cr);
+        RoundedRect(cr, 3, 3, w - 6, h - 6, 8);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 3, h - 24, w - 6, 21);
+        cairo_set_source_rgba(cr, 0.1, 0.06, 0.02, 0.75);
+        cairo_fill(cr);
+        SelectFont(cr, Face::Serif, 13, true);
+        Label(cr, label, w / 2.0, h - 13.5, Hex(0xF4E6C0), 1);
+    };
+}
+
+// A note on the wall the player reads.
+inline Drawing WallNote(const std::string& title)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 2, 2, w - 4, h - 4);
+        FillVertical(cr, 0, h, Hex(0xF2E8CC), Hex(0xCDBB90), true);
+        SetColor(cr, Hex(0x5A4020));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, 8, 4, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xC03020));
+        cairo_fill(cr);
+        for (int i = 0; i < 4; ++i) {
+            cairo_move_to(cr, 8, 34 + i * 10);
+            cairo_line_to(cr, w - 8 - 10 * Hash(i + w), 34 + i * 10);
+        }
+        cairo_set_source_rgba(cr, 0.2, 0.2, 0.35, 0.5);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        SelectFont(cr, Face::Serif, 11, true);
+        Label(cr, title, w / 2.0, 22, Hex(0x3A2410), 0);
+    };
+}
+
+inline constexpr int kBenchW = 1024, kBenchH = 640;
+
+// A toothed wheel of radius r (to the tips) with a hub.
+inline Drawing Gear(double r, int teeth, Rgb c)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        const double cx = w / 2.0, cy = h / 2.0;
+        for (int i = 0; i < 2 * teeth; ++i) {
+            const double a = i * M_PI / teeth;
+            const double rr = i % 2 ? r - 6 : r;
+            if (i == 0)
+                cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+            else
+                cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+        }
+        cairo_close_path(cr);
+        FillVertical(cr, cy - r, cy + r, Lighter(c, 0.3), Darker(c, 0.35), true);
+        SetColor(cr, Hex(0x1A1208));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, r * 0.3, 0, 2 * M_PI);
+        SetColor(cr, Darker(c, 0.5));
+        cairo_fill(cr);
+        cairo_move_to(cr, cx, cy - r * 0.55);
+        cairo_line_to(cr, cx, cy - r * 0.3);
+        SetColor(cr, Hex(0xFFF0C0));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    };
+}
+
+// The wheel's places, clockwise from the top: big or small, out or in (what the blueprint shows).
+inline constexpr bool kWheelBig[8] = {true, false, false, true, false, true, true, false};
+
+inline constexpr bool kWheelOut[8] = {true, true, false, false, true, false, true, false};
+
+// A spoke of the wheel, standing up from the hub; big spokes are broader.
+inline Drawing Spoke(bool bigOne)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        // Only the outer part is drawn: the inner end stays clear of the hub's button.
+        const double half = bigOne ? w / 2.0 - 2 : w / 4.0, inner = h * 0.62;
+        cairo_move_to(cr, w / 2.0 - half, inner);
+        cairo_line_to(cr, w / 2.0 - half * 0.7, 4);
+        cairo_line_to(cr, w / 2.0 + half * 0.7, 4);
+        cairo_line_to(cr, w / 2.0 + half, inner);
+        cairo_close_path(cr);
+        FillVertical(cr, 0, inner, bigOne ? Hex(0xD8B060) : Hex(0x90A0B0), bigOne ? Hex(0x7A5A20) : Hex(0x405060), true);
+        SetColor(cr, Hex(0x1A1208));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    };
+}
+
+// The wheel pattern as a drawing: eight spokes round a hub, big ones broad, out ones long.
+inline void WheelPattern(cairo_t* cr, double cx, double cy, double scale)
+{
+    for (int i = 0; i < 8; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, i * M_PI / 4);
+        const double len = (kWheelOut[i] ? 1.0 : 0.61) * 60 * scale, half = (kWheelBig[i] ? 14 : 7) * scale;
+        cairo_rectangle(cr, -half, -len - 12 * scale, 2 * half, len);
+        SetColor(cr, kWheelBig[i] ? Hex(0x9A6A20) : Hex(0x405870));
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, 14 * scale, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x302010));
+    cairo_fill(cr);
+}
+
+} // namespace WorkshopArt

@@ -1,0 +1,430 @@
+// The radio room close-ups: one function a puzzle, each making its scene pieces, backdrop,
+// script parts, hint picture and the room object that leads in.
+#pragma once
+
+#include "workshop/Art.h"
+
+namespace WorkshopArt {
+
+inline CloseUp TvPanel()
+{
+    CloseUp c;
+    c.scene = "Radio_Panel";
+    c.puzzle = "tvpanel";
+    c.host = "CLOSED";
+    c.flag = "R_TVPANEL";
+    c.solved = " HIDE=CLOSED";
+    const int xs[3] = {200, 330, 460};
+    c.background = Bench(Hex(0x4A3428), 110, 110, 440, 300, [xs](cairo_t* cr, int, int) {
+        // Behind the cover: the set's spare valve lies in its compartment.
+        for (int x : xs)
+            DialMarks(cr, x, 220, 46);
+        RoundedRect(cr, 170, 300, 320, 90, 8);
+        SetColor(cr, Hex(0x101014));
+        cairo_fill(cr);
+        Glow(cr, 330, 345, 40, Hex(0xFFB040), 0.7);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 330, 345, 14, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xFFE0A0));
+        cairo_fill(cr);
+    });
+    c.pieces.push_back(Art("CLOSED", 320, 90, 330, 345, Plate(Hex(0x505868), "Sealed")));
+    for (int i = 0; i < 3; ++i)
+        c.pieces.push_back(Art(Name("DIAL_" + std::to_string(i + 1)), 64, 64, xs[i], 220,
+                               [](cairo_t* cr, int w, int h) { Knob(cr, w, h, Hex(0x8A6A3A)); }));
+    c.entry = Art("TO_RADIO_PANEL", 140, 100, 300, 430, Preview(c.background, "Panel"));
+    return c;
+}
+
+inline CloseUp ELock()
+{
+    CloseUp c;
+    c.scene = "Radio_ELock";
+    c.puzzle = "elock";
+    c.host = "DOOR_CLOSED";
+    c.flag = "R_ELOCK";
+    c.items = "  <item name=\"DOOR_CLOSED\"><action name=\"CLICK\" script=\"HIDE=DOOR_CLOSED\"/></item>\n";
+    c.host = "1";
+    // Six bars; the notches on the rail behind show each one's home height.
+    const int homes[6] = {200, 260, 170, 300, 230, 190};
+    c.background = Bench(Hex(0x3A3A44), 100, 80, 460, 380, [homes](cairo_t* cr, int, int) {
+        for (int i = 0; i < 6; ++i) {
+            const double x = 160 + i * 68;
+            cairo_rectangle(cr, x - 4, 100, 8, 340);
+            SetColor(cr, Hex(0x15151A));
+            cairo_fill(cr);
+            cairo_move_to(cr, x - 22, homes[i]);
+            cairo_line_to(cr, x + 22, homes[i]);
+            SetColor(cr, Hex(0xF0C040));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }
+    });
+    for (int i = 0; i < 6; ++i)
+        c.pieces.push_back(Art(Name(std::to_string(i + 1)), 40, 70, 160 + i * 68, homes[i],
+                               [i](cairo_t* cr, int w, int h) {
+                                   RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
+                                   FillVertical(cr, 0, h, Hex(0xD0D4DC), Hex(0x6A7080), true);
+                                   SetColor(cr, Hex(0x202028));
+                                   cairo_set_line_width(cr, 2);
+                                   cairo_stroke(cr);
+                                   cairo_move_to(cr, 4, h / 2.0);
+                                   cairo_line_to(cr, w - 4, h / 2.0);
+                                   SetColor(cr, Hex(0xF0C040));
+                                   cairo_set_line_width(cr, 3);
+                                   cairo_stroke(cr);
+                                   SelectFont(cr, Face::Sans, 14, true);
+                                   Label(cr, std::to_string(i + 1), w / 2.0, 14, Hex(0x202028), 0);
+                               }));
+    c.pieces.push_back(Art("DOOR_CLOSED", 460, 380, 330, 270, Plate(Hex(0x4A5060), "Lock cover")));
+    c.entry = Art("TO_RADIO_ELOCK", 110, 170, 1110, 420, Preview(c.background, "Lock"));
+    return c;
+}
+
+inline CloseUp Computer()
+{
+    CloseUp c;
+    c.scene = "Radio_Terminal";
+    c.puzzle = "computer";
+    c.host = "BADGE";
+    // Drawn by the terminal itself, never by the scene.
+    c.hostExtra = " INVISIBLE=AG INVISIBLE=AD INVISIBLE=NO_PANEL INVISIBLE=TARGET_PATTERN INVISIBLE=N1 INVISIBLE=N2 "
+                  "INVISIBLE=N3";
+    c.flag = "R_COMPUTER";
+    c.items = "  <item name=\"POWER\"><action name=\"CLICK\" script=\"HIDE=OFF\"/></item>\n";
+    // Screen 40..600 x 40..450, keypad to the right.
+    c.background = Bench(Hex(0x2E3036), 30, 30, 590, 440, [](cairo_t* cr, int, int) {
+        RoundedRect(cr, 45, 45, 560, 410, 20);
+        FillVertical(cr, 45, 455, Hex(0x0A2A1A), Hex(0x041008), false);
+        cairo_save(cr);
+        cairo_translate(cr, 660, 120);
+        RoundedRect(cr, 0, 0, 300, 400, 16);
+        FillVertical(cr, 0, 400, Hex(0x4A4C54), Hex(0x24262C));
+        const char* labels[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "R", "0", "E"};
+        for (int k = 0; k < 12; ++k) {
+            cairo_save(cr);
+            cairo_translate(cr, 30 + (k % 3) * 85, 30 + (k / 3) * 90);
+            Button(cr, 70, 70, Hex(0x505460), labels[k], false, false, 30);
+            cairo_restore(cr);
+        }
+        cairo_restore(cr);
+    });
+    const char* keys[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "R", "0", "E"};
+    for (int k = 0; k < 12; ++k) {
+        const std::string label = keys[k];
+        c.pieces.push_back(Art(keys[k], 70, 70, 660 + 30 + (k % 3) * 85 + 35, 120 + 30 + (k / 3) * 90 + 35,
+                               ButtonArt(Hex(0x8A9060), label, true, true, 30)));
+    }
+    for (int d = 0; d < 10; ++d)
+        c.pieces.push_back(Art(Name("D" + std::to_string(d)), 14, 22, 0, -100, [d](cairo_t* cr, int w, int h) {
+            SelectFont(cr, Face::Sans, 20, true);
+            Label(cr, std::to_string(d), w / 2.0, h / 2.0, Hex(0x60FF90), 0);
+        }));
+    for (int n = 1; n <= 3; ++n)
+        c.pieces.push_back(Art(Name("N" + std::to_string(n)), 560, 16, 325, 440, [n](cairo_t* cr, int w, int) {
+            for (int x = (n - 1) * 6; x < w; x += 18) {
+                cairo_rectangle(cr, x, 6, 8, 3);
+                cairo_set_source_rgba(cr, 0.4, 1, 0.6, 0.5);
+                cairo_fill(cr);
+            }
+        }));
+    c.pieces.push_back(Art("BADGE", 260, 40, 200, 120, [](cairo_t* cr, int w, int h) {
+        SelectFont(cr, Face::Sans, 20, true);
+        cairo_move_to(cr, 6, h - 12);
+        cairo_set_source_rgba(cr, 0.4, 1, 0.6, 1);
+        cairo_show_text(cr, "ACCESS CODE:");
+        (void)w;
+    }));
+    c.pieces.push_back(Art("CURSOR", 12, 4, 0, -100, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_set_source_rgba(cr, 0.4, 1, 0.6, 1);
+        cairo_fill(cr);
+    }));
+    c.pieces.push_back(Art("AG", 300, 50, 325, 250, [](cairo_t* cr, int w, int h) {
+        SelectFont(cr, Face::Sans, 28, true);
+        Label(cr, "ACCESS GRANTED", w / 2.0, h / 2.0, Hex(0x80FFA0), 0);
+    }));
+    c.pieces.push_back(Art("AD", 300, 50, 325, 250, [](cairo_t* cr, int w, int h) {
+        SelectFont(cr, Face::Sans, 28, true);
+        Label(cr, "ACCESS DENIED", w / 2.0, h / 2.0, Hex(0xFF6050), 0);
+    }));
+    c.pieces.push_back(Art("NO_PANEL", 560, 410, 325, 250, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 0, 0, w, h, 20);
+        FillVertical(cr, 0, h, Hex(0x0A2A1A), Hex(0x041008));
+    }));
+    c.pieces.push_back(Art("TARGET_PATTERN", 10, 10, 0, -100, [](cairo_t*, int, int) {}));
+    c.pieces.push_back(Art("OFF", 560, 410, 325, 250, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 0, 0, w, h, 20);
+        FillVertical(cr, 0, h, Hex(0x202428), Hex(0x08090A));
+        SelectFont(cr, Face::Sans, 18, false, true);
+        Label(cr, "(no power)", w / 2.0, h / 2.0, Hex(0x707478), 0);
+    }));
+    c.pieces.push_back(Art("POWER", 90, 60, 900, 580, ButtonArt(Hex(0x803028), "Power", false, false, 18)));
+    c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 640, 420, Preview(c.background, "Terminal"));
+    return c;
+}
+
+inline CloseUp Radio()
+{
+    CloseUp c;
+    c.scene = "Radio_Set";
+    c.puzzle = "radio";
+    c.host = "HANDLE";
+    c.flag = "R_RADIO";
+    c.reward = "RADIO_DONE";
+    c.items = "  <item name=\"SEL_1\"><action name=\"CLICK\" script=\"CMD=1\"/></item>\n"
+              "  <item name=\"SEL_2\"><action name=\"CLICK\" script=\"CMD=2\"/></item>\n"
+              "  <item name=\"SEL_3\"><action name=\"CLICK\" script=\"CMD=3\"/></item>\n";
+    // Three tuning disks, numbered 0-9 clockwise; the red index above each reads the setting.
+    c.background = Bench(Hex(0x3A2A20), 60, 60, 560, 420, [](cairo_t* cr, int, int) {
+        RoundedRect(cr, 80, 80, 520, 380, 20);
+        FillVertical(cr, 80, 460, Hex(0x6A4A2A), Hex(0x3A2612));
+        for (int i = 0; i < 3; ++i) {
+            const double x = 170 + 160 * i;
+            cairo_move_to(cr, x - 10, 128);
+            cairo_line_to(cr, x + 10, 128);
+            cairo_line_to(cr, x, 146);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0xE03020));
+            cairo_fill(cr);
+        }
+    });
+    for (int i = 0; i < 3; ++i)
+        c.pieces.push_back(Art(Name("DISK_" + std::to_string(i + 1)), 130, 130, 170 + 160 * i, 215,
+                               [](cairo_t* cr, int w, int h) {
+                                   const double cx = w / 2.0, cy = h / 2.0, r = w / 2.0 - 3;
+                                   cairo_new_sub_path(cr);
+                                   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+                                   FillVertical(cr, 0, h, Hex(0xF0E4C8), Hex(0xB8A880), true);
+                                   SetColor(cr, Hex(0x2A2010));
+                                   cairo_set_line_width(cr, 2.5);
+                                   cairo_stroke(cr);
+                                   SelectFont(cr, Face::Sans, 16, true);
+                                   for (int k = 0; k < 10; ++k) {
+                                       const double a = k * 2 * M_PI / 10;
+                                       Label(cr, std::to_string(k), cx + std::sin(a) * (r - 14), cy - std::cos(a) * (r - 14),
+                                             Hex(0x2A2010), 0);
+                                   }
+                                   cairo_new_sub_path(cr);
+                                   cairo_arc(cr, cx, cy, 12, 0, 2 * M_PI);
+                                   SetColor(cr, Hex(0x5A4020));
+                                   cairo_fill(cr);
+                               }));
+    c.pieces.push_back(Art("HANDLE", 90, 90, 330, 390, [](cairo_t* cr, int w, int h) {
+        Knob(cr, w, h, Hex(0x6A6A70));
+    }));
+    for (int i = 0; i < 3; ++i)
+        c.pieces.push_back(Art(Name("SEL_" + std::to_string(i + 1)), 70, 34, 170 + 160 * i, 310,
+                               ButtonArt(Hex(0x5A4030), "Dial " + std::to_string(i + 1), false, false, 14)));
+    c.pieces.push_back(Art("RADIO_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The set crackles alive", 16)));
+    c.entry = Art("TO_RADIO_SET", 190, 120, 880, 420, Preview(c.background, "Radio set"));
+    WriteDrawing("Data/pics/Calendar_hint.png", 180, 190, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+        SetColor(cr, Hex(0xF4EEE0));
+        cairo_fill_preserve(cr);
+        SetColor(cr, Hex(0x5A4020));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 4, 4, w - 8, 34);
+        SetColor(cr, Hex(0xB03020));
+        cairo_fill(cr);
+        SelectFont(cr, Face::Serif, 16, true);
+        Label(cr, "Calling days", w / 2.0, 21, Hex(0xFFF4E0), 0);
+        SelectFont(cr, Face::Sans, 13, false);
+        for (int d = 0; d < 10; ++d) {
+            const double x = 26 + (d % 5) * 32, y = 66 + (d / 5) * 40;
+            Label(cr, std::to_string(d), x, y, Hex(0x302418), 0);
+        }
+        // The three calling days circled in order.
+        const int days[3] = {3, 7, 1};
+        for (int i = 0; i < 3; ++i) {
+            const int d = days[i];
+            const double x = 26 + (d % 5) * 32, y = 66 + (d / 5) * 40;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, y, 13, 0, 2 * M_PI);
+            SetColor(cr, Hex(0xC02010));
+            cairo_set_line_width(cr, 2.5);
+            cairo_stroke(cr);
+            SelectFont(cr, Face::Sans, 10, true);
+            Label(cr, std::to_string(i + 1), x + 14, y - 12, Hex(0xC02010), 0);
+        }
+        SelectFont(cr, Face::Serif, 12, false, true);
+        Label(cr, "first, second, third dial", w / 2.0, h - 22, Hex(0x302418), 0);
+    });
+    return c;
+}
+
+// The wire board: a circuit picture cut into 19 tiles (5 x 4, the last corner missing).
+inline constexpr int kTile = 60, kTilesX = 5;
+inline void CircuitPicture(cairo_t* cr)
+{
+    cairo_rectangle(cr, 0, 0, kTile * 5, kTile * 4);
+    FillVertical(cr, 0, kTile * 4, Hex(0x1E5A3A), Hex(0x0E3020));
+    const Rgb colours[4] = {Hex(0xE04030), Hex(0xF0C030), Hex(0x40A0F0), Hex(0xF0F0F0)};
+    for (int k = 0; k < 4; ++k) {
+        cairo_move_to(cr, 0, 30 + k * 60);
+        for (int s = 1; s <= 10; ++s)
+            cairo_line_to(cr, s * 30, 30 + k * 60 + ((s + k) % 3 - 1) * 18);
+        SetColor(cr, colours[k]);
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 12; ++i) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 20 + Hash(i) * 260, 20 + Hash(i + 40) * 200, 5, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xC0A050));
+        cairo_fill(cr);
+    }
+}
+
+inline CloseUp SwapWires()
+{
+    CloseUp c;
+    c.scene = "Radio_Radar";
+    c.puzzle = "SwapWires";
+    c.host = "EFFECT_GLOW";
+    // The screen shows noise until the radar is mended; the class swaps the two from then on.
+    c.hostExtra = " IFCLEAR=RADAR_FIXED HIDENOW=MAP";
+    c.flag = "R_SWAPWIRES";
+    // The wires mended, the radar runs; tuned to the ship's pair, it shows the ship.
+    c.solvedAction = "SOLVED2";
+    c.extraActions = "    <action name=\"SOLVED\" script=\"SET=RADAR_FIXED\"/>\n";
+    c.reward = "RADAR_DONE";
+    c.items = "  <item name=\"BACK_PANEL\"><action name=\"CLICK\" script=\"HIDE=BACK_PANEL SET=PLAY_SWAP_WIRES\"/></item>\n";
+    c.background = Bench(Hex(0x2E3036), 40, 20, 560, 450, [](cairo_t* cr, int, int) {
+        SelectFont(cr, Face::Sans, 13, true);
+        Label(cr, "BAND", 114, 30, Hex(0xE0E0E0));
+        Label(cr, "CHANNEL", 533, 30, Hex(0xE0E0E0));
+        for (double x : {114.0, 533.0}) {
+            RoundedRect(cr, x - 40, 42, 80, 32, 6);
+            SetColor(cr, Hex(0xD8D0B8));
+            cairo_fill(cr);
+        }
+        cairo_rectangle(cr, 170, 150, kTile * 5, kTile * 4);
+        SetColor(cr, Hex(0x0A0A0C));
+        cairo_fill(cr);
+        // The radar screen beside the board.
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 800, 240, 150, 0, 2 * M_PI);
+        FillVertical(cr, 90, 390, Hex(0x103018), Hex(0x061008));
+    });
+    for (int t = 0; t < 19; ++t) {
+        const int col = t % kTilesX, row = t / kTilesX;
+        c.pieces.push_back(Art(Name("P" + std::to_string(t + 1)), kTile - 2, kTile - 2, 170 + kTile * col + kTile / 2,
+                               150 + kTile * row + kTile / 2, [col, row](cairo_t* cr, int, int) {
+                                   cairo_translate(cr, -col * kTile - 1, -row * kTile - 1);
+                                   CircuitPicture(cr);
+                               }));
+    }
+    c.pieces.push_back(Art("HANDLE_LEFT", 70, 70, 114, 110, [](cairo_t* cr, int w, int h) { Knob(cr, w, h, Hex(0x707078)); }));
+    c.pieces.push_back(Art("HANDLE_RIGHT", 70, 70, 533, 110, [](cairo_t* cr, int w, int h) { Knob(cr, w, h, Hex(0x707078)); }));
+    c.pieces.push_back(Art("MAP_EMPTY", 280, 280, 800, 240, [](cairo_t* cr, int w, int h) {
+        for (int i = 0; i < 300; ++i) {
+            const double x = Hash(i) * w, y = Hash(i + 500) * h;
+            if ((x - w / 2.0) * (x - w / 2.0) + (y - h / 2.0) * (y - h / 2.0) > w * w / 4.0)
+                continue;
+            cairo_rectangle(cr, x, y, 2, 2);
+            cairo_set_source_rgba(cr, 0.5, 1, 0.6, 0.6);
+            cairo_fill(cr);
+        }
+    }));
+    c.pieces.push_back(Art("MAP", 280, 280, 800, 240, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x60FF90), 0.8);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        // The coast and the lighthouse point, and the ship's blip outside the rocks.
+        cairo_move_to(cr, 20, 200);
+        cairo_curve_to(cr, 90, 160, 130, 220, 200, 150);
+        cairo_curve_to(cr, 230, 130, 250, 150, 270, 120);
+        SetColor(cr, Hex(0x60FF90));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        Glow(cr, 110, 80, 16, Hex(0xFFFF80), 1);
+    }));
+    c.pieces.push_back(Art("EFFECT_GLOW", 280, 280, 800, 240, [](cairo_t* cr, int w, int h) {
+        Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0x40FF80), 0.25);
+    }));
+    c.pieces.push_back(Art("RADAR_DONE", 220, 70, 800, 520, Plate(Hex(0x806040), "The ship is on the screen", 15)));
+    c.pieces.push_back(Art("BACK_PANEL", 310, 250, 320, 270, Plate(Hex(0x50545C), "Unscrew the back", 20)));
+    c.entry = Art("TO_RADIO_RADAR", 150, 120, 130, 430, Preview(c.background, "Radar"));
+    WriteDrawing("Data/pics/freq_hint.png", 190, 120, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+        FillVertical(cr, 0, h, Hex(0xF2E8CC), Hex(0xD0C098), true);
+        SetColor(cr, Hex(0x5A4020));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        SelectFont(cr, Face::Serif, 15, true, true);
+        Label(cr, "The ship listens on", w / 2.0, 26, Hex(0x2A2440), 0);
+        SelectFont(cr, Face::Sans, 20, true);
+        Label(cr, "Band 16", w / 2.0, 58, Hex(0x802010), 0);
+        Label(cr, "Channel 130", w / 2.0, 88, Hex(0x802010), 0);
+    });
+    return c;
+}
+
+// The operator's old screen game: red viruses bounce in a dish; bubbles of antidote grown in the
+// gaps fall and pin them.
+inline CloseUp Virus()
+{
+    CloseUp c;
+    c.scene = "Radio_Screen";
+    c.puzzle = "Virus";
+    c.host = "SELECTION";
+    c.flag = "R_VIRUS";
+    c.reward = "VIRUS_DONE";
+    c.background = Bench(Hex(0x26282E), 5, 0, 625, 470, [](cairo_t* cr, int, int) {
+        cairo_rectangle(cr, 15, 10, 605, 450);
+        FillVertical(cr, 10, 460, Hex(0x0C1A24), Hex(0x04080C));
+        for (int x = 15; x < 620; x += 40) {
+            cairo_rectangle(cr, x, 10, 1, 450);
+            cairo_set_source_rgba(cr, 0.3, 0.6, 0.8, 0.15);
+            cairo_fill(cr);
+        }
+        for (int y = 10; y < 460; y += 40) {
+            cairo_rectangle(cr, 15, y, 605, 1);
+            cairo_set_source_rgba(cr, 0.3, 0.6, 0.8, 0.15);
+            cairo_fill(cr);
+        }
+    });
+    // Bodies are drawn scaled from 480 px pictures.
+    c.pieces.push_back(Art("VIDEO_VIRUS_3", 480, 480, 0, -600, [](cairo_t* cr, int w, int h) {
+        const double cx = w / 2.0, cy = h / 2.0;
+        for (int i = 0; i < 12; ++i) {
+            const double a = i * M_PI / 6;
+            cairo_move_to(cr, cx, cy);
+            cairo_line_to(cr, cx + std::cos(a) * 230, cy + std::sin(a) * 230);
+        }
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_width(cr, 26);
+        cairo_stroke(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, 170, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xFFFFFF));
+        cairo_fill(cr);
+    }));
+    c.pieces.push_back(Art("VIDEO_BACILA", 480, 480, 0, -600, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.4, 0.8, 1.0, 0.55);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 0.8, 0.95, 1.0, 0.9);
+        cairo_set_line_width(cr, 10);
+        cairo_stroke(cr);
+    }));
+    c.pieces.push_back(Art("SELECTION", 480, 480, 0, -600, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 6, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 1.0, 1.0, 0.6, 0.35);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 1.0, 1.0, 0.7, 0.9);
+        cairo_set_line_width(cr, 12);
+        cairo_stroke(cr);
+    }));
+    c.pieces.push_back(Art("VIRUS_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "All pinned down!", 18)));
+    c.entry = Art("TO_RADIO_SCREEN", 130, 100, 460, 430, Preview(c.background, "Old screen"));
+    return c;
+}
+
+} // namespace WorkshopArt

@@ -1,0 +1,617 @@
+// The keeper's workshop close-ups: one function a puzzle, each making its scene pieces,
+// backdrop, script parts and the room object that leads in.
+#pragma once
+
+#include "workshop/Art.h"
+
+namespace WorkshopArt {
+
+inline CloseUp TokenSwap()
+{
+    CloseUp c;
+    c.scene = "Workshop_Clock";
+    c.puzzle = "TokenSwap";
+    c.host = "No_Circle";
+    c.flag = "W_TOKENSWAP";
+    c.items = "  <item name=\"No_Circle\"><action name=\"CLICK\" script=\"HIDE=No_Circle\"/></item>\n";
+    c.reward = "CHIME";
+    // Eight numbered tokens round a clock face, each home under its own number.
+    c.background = Bench(Hex(0x5A3E28), 90, 40, 480, 480, [](cairo_t* cr, int, int) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 330, 280, 210, 0, 2 * M_PI);
+        FillVertical(cr, 70, 490, Hex(0xE8DCC0), Hex(0xB8A888));
+        SelectFont(cr, Face::Serif, 22, true);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 330 + std::sin(a) * 150, 280 - std::cos(a) * 150, 36, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x7A6A50));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            Label(cr, std::to_string(i + 1), 330 + std::sin(a) * 192, 280 - std::cos(a) * 192, Hex(0x3A2A18), 0);
+        }
+    });
+    const Rgb colours[8] = {Hex(0xA03028), Hex(0xC07020), Hex(0xB0A030), Hex(0x408030),
+                            Hex(0x308080), Hex(0x304890), Hex(0x703090), Hex(0x905060)};
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        c.pieces.push_back(Art(Name(std::to_string(i + 1)), 66, 66, int(330 + std::sin(a) * 150),
+                               int(280 - std::cos(a) * 150), Token(colours[i], std::to_string(i + 1))));
+    }
+    c.pieces.push_back(Art("CHIME", 120, 120, 330, 280, [](cairo_t* cr, int w, int h) {
+        Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFE080), 0.9);
+        SelectFont(cr, Face::Serif, 20, true);
+        Label(cr, "ding!", w / 2.0, h / 2.0, Hex(0x5A3A10), 0);
+    }));
+    c.pieces.push_back(Art("No_Circle", 480, 480, 330, 280, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0x6A5A48), Hex(0x3A3028), true);
+        SetColor(cr, Hex(0xB08A48));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        SelectFont(cr, Face::Serif, 26, true);
+        Label(cr, "Lift the glass", w / 2.0, h / 2.0, Hex(0xF4E6C0));
+    }));
+    c.entry = Art("TO_WORKSHOP_CLOCK", 130, 100, 170, 240, Preview(c.background, "Clock"));
+    return c;
+}
+
+inline CloseUp TokenSwap2()
+{
+    CloseUp c;
+    c.scene = "Workshop_Drawer";
+    c.puzzle = "TokenSwap2";
+    c.host = "1";
+    c.flag = "W_TOKENSWAP2";
+    c.reward = "DRAWER_OPEN";
+    // Eleven wooden blocks in a row, numbered 1 to 11 left to right when home.
+    c.background = Bench(Hex(0x6A4A2A), 40, 180, 900, 200, [](cairo_t* cr, int, int) {
+        SelectFont(cr, Face::Serif, 16, true);
+        for (int i = 0; i < 11; ++i)
+            Label(cr, std::to_string(i + 1), 100 + i * 80, 360, Hex(0xE8D8A8), 1);
+    });
+    for (int i = 0; i < 11; ++i)
+        c.pieces.push_back(Art(Name(std::to_string(i + 1)), 70, 110, 100 + i * 80, 275,
+                               [i](cairo_t* cr, int w, int h) {
+                                   RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
+                                   FillVertical(cr, 0, h, Hex(0xC89860), Hex(0x7A5430), true);
+                                   SetColor(cr, Hex(0x3A2410));
+                                   cairo_set_line_width(cr, 2);
+                                   cairo_stroke(cr);
+                                   SelectFont(cr, Face::Serif, 30, true);
+                                   Label(cr, std::to_string(i + 1), w / 2.0, h / 2.0, Hex(0x2A1808), 0);
+                               }));
+    c.pieces.push_back(Art("DRAWER_OPEN", 200, 90, 512, 490, Plate(Hex(0x806040), "Open", 20)));
+    c.entry = Art("TO_WORKSHOP_DRAWER", 170, 80, 640, 610, Preview(c.background, "Drawer"));
+    return c;
+}
+
+inline CloseUp Weights()
+{
+    CloseUp c;
+    c.scene = "Workshop_Weights";
+    c.puzzle = "Weights";
+    c.host = "14";
+    c.flag = "W_WEIGHTS";
+    c.items = "  <item name=\"T14\"><action name=\"CLICK\" script=\"HIDE=T14\"/></item>\n";
+    c.reward = "WEIGHTS_CLOCK";
+    // Four weights on cords; the brass marks on the case show where each weight's block hangs.
+    // A weight's centre is 160 px above its block's middle (pictures 400 tall, blocks 80).
+    const int xs[4] = {190, 290, 390, 490};
+    const int marks[4] = {85, 180, 180, 85}; // block middles for 14, 23, 28, 31
+    c.background = Bench(Hex(0x4A3020), 130, 20, 420, 440, [xs, marks](cairo_t* cr, int, int) {
+        cairo_rectangle(cr, 140, 0, 400, 14);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_fill(cr);
+        for (int i = 0; i < 4; ++i) {
+            RoundedRect(cr, xs[i] - 38, marks[i] - 44, 76, 88, 6);
+            SetColor(cr, Hex(0xE0B050));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }
+    });
+    const char* names[4] = {"14", "23", "28", "31"};
+    const int starts[4] = {60, 100, 100, 60};
+    for (int i = 0; i < 4; ++i) {
+        const std::string label = names[i];
+        c.pieces.push_back(Art(names[i], 64, 400, xs[i], starts[i], [label](cairo_t* cr, int w, int h) {
+            cairo_rectangle(cr, w / 2.0 - 2, 0, 4, h - 80);
+            SetColor(cr, Hex(0xC8B080));
+            cairo_fill(cr);
+            RoundedRect(cr, 4, h - 80, w - 8, 78, 8);
+            FillVertical(cr, h - 80, h, Hex(0x9A9AA8), Hex(0x40404C), true);
+            SetColor(cr, Hex(0x1A1A20));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            SelectFont(cr, Face::Serif, 22, true);
+            Label(cr, label, w / 2.0, h - 40, Hex(0xFFF0D0));
+        }));
+    }
+    c.pieces.push_back(Art("WEIGHTS_CLOCK", 160, 70, 800, 520, Plate(Hex(0x806040), "Tick, tock", 20)));
+    c.pieces.push_back(Art("T14", 420, 120, 340, 400, Plate(Hex(0x5A4030), "Untie the cord")));
+    c.entry = Art("TO_WORKSHOP_WEIGHTS", 100, 170, 80, 420, Preview(c.background, "Weights"));
+    return c;
+}
+
+inline CloseUp TokenSwap1()
+{
+    CloseUp c;
+    c.scene = "Workshop_Tray";
+    c.puzzle = "TokenSwap1";
+    c.host = "Item_1";
+    c.flag = "W_TOKENSWAP1";
+    c.reward = "TRAY_SORTED";
+    // A five-by-five tray of screws, nuts, washers, nails and springs.
+    c.background = Bench(Hex(0x5A4030), 115, 40, 420, 420, [](cairo_t* cr, int, int) {
+        for (int r = 0; r < 5; ++r)
+            for (int col = 0; col < 5; ++col) {
+                RoundedRect(cr, 175 + 71 * col - 32, 100 + 71 * r - 32, 64, 64, 8);
+                SetColor(cr, Hex(0x14100C));
+                cairo_fill(cr);
+            }
+    });
+    const Rgb colours[5] = {Hex(0xC04030), Hex(0xD0A030), Hex(0x40A050), Hex(0x4070C0), Hex(0x9050B0)};
+    const char* labels[5] = {"S", "N", "W", "T", "K"};
+    for (int k = 0; k < 5; ++k)
+        c.pieces.push_back(Art(Name("Item_" + std::to_string(k + 1)), 58, 58, 0, -200, Token(colours[k], labels[k])));
+    c.pieces.push_back(Art("SELECTION", 66, 66, 0, -200, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xFFF080));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+    }));
+    c.pieces.push_back(Art("TRAY_SORTED", 200, 70, 800, 520, Plate(Hex(0x806040), "Sorted!", 20)));
+    c.entry = Art("TO_WORKSHOP_TRAY", 140, 80, 790, 475, Preview(c.background, "Tray"));
+    return c;
+}
+
+// A lever of the lever boxes: a knob on a short stem.
+inline Drawing LeverArt(Rgb c, bool lit)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        if (lit)
+            Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFF0A0), 0.6);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 8, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Lighter(c, 0.4), Darker(c, 0.3), true);
+        SetColor(cr, Hex(0x101010));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    };
+}
+
+// The slots of a lever gate: cells (x, y) at (baseX + dx x, baseY + dy y) joined where the gate
+// lets a lever through.
+inline void GateSlots(cairo_t* cr, int baseX, int baseY, int dx, int dy, const int gate[9])
+{
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y) {
+            const int g = gate[y + 3 * x];
+            const double cx = baseX + dx * x, cy = baseY + dy * y;
+            if (g & 1) {
+                cairo_move_to(cr, cx, cy);
+                cairo_line_to(cr, cx + dx, cy);
+            }
+            if (g & 2) {
+                cairo_move_to(cr, cx, cy);
+                cairo_line_to(cr, cx, cy + dy);
+            }
+        }
+    SetColor(cr, Hex(0x0C0C0E));
+    cairo_set_line_width(cr, 30);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+inline CloseUp LeverBox1()
+{
+    CloseUp c;
+    c.scene = "Workshop_Gate";
+    c.puzzle = "LeverBox1";
+    c.host = "LEVER_RED";
+    c.flag = "W_LEVERBOX1";
+    c.reward = "SPARE_LEVER";
+    const int gate[9] = {1, 1, 0, 7, 15, 8, 4, 4, 0};
+    // Two columns of coloured sockets: each lever's home is the socket of its colour across.
+    c.background = Bench(Hex(0x3A3A40), 100, 40, 340, 420, [gate](cairo_t* cr, int, int) {
+        GateSlots(cr, 172, 112, 96, 164, gate);
+        const Rgb colours[4] = {Hex(0xC03028), Hex(0x30A040), Hex(0x3050C0), Hex(0xD0B030)};
+        const int homes[4][2] = {{2, 1}, {2, 0}, {0, 1}, {0, 0}};
+        for (int i = 0; i < 4; ++i) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 172 + 96 * homes[i][0], 112 + 164 * homes[i][1], 30, 0, 2 * M_PI);
+            SetColor(cr, colours[i]);
+            cairo_set_line_width(cr, 5);
+            cairo_stroke(cr);
+        }
+    });
+    const char* names[4] = {"LEVER_RED", "LEVER_GREEN", "LEVER_BLUE", "LEVER_YELLOW"};
+    const Rgb colours[4] = {Hex(0xC03028), Hex(0x30A040), Hex(0x3050C0), Hex(0xD0B030)};
+    const int starts[4][2] = {{0, 0}, {0, 1}, {2, 0}, {2, 1}};
+    for (int i = 0; i < 4; ++i)
+        c.pieces.push_back(Art(names[i], 56, 56, 172 + 96 * starts[i][0], 112 + 164 * starts[i][1],
+                               LeverArt(colours[i], false)));
+    c.pieces.push_back(Art("SPARE_LEVER", 160, 70, 800, 520, Plate(Hex(0x806040), "A spare lever!", 18)));
+    c.hostExtra = " INVISIBLE=LEVER_RED INVISIBLE=LEVER_GREEN INVISIBLE=LEVER_BLUE INVISIBLE=LEVER_YELLOW";
+    c.entry = Art("TO_WORKSHOP_GATE", 120, 100, 1000, 330, Preview(c.background, "Gate box"));
+    return c;
+}
+
+inline CloseUp LeverBox()
+{
+    CloseUp c;
+    c.scene = "Workshop_Levers";
+    c.puzzle = "LeverBox";
+    c.host = "LEVER";
+    c.flag = "W_LEVERBOX";
+    c.items = "  <item name=\"TARGET_LEVER\"><action name=\"CLICK\" script=\"IFSET=W_LEVERBOX1 HIDE=TARGET_LEVER "
+              "IFCLEAR=W_LEVERBOX1 DIALOG=WORKSHOP_LEVER_MISSING\"/></item>\n";
+    c.reward = "LEVERS_OPEN";
+    c.hostExtra = " INVISIBLE=LEVER";
+    const int bases[3][2] = {{135, 128}, {280, 128}, {428, 128}};
+    const int gates[3][9] = {{1, 1, 0, 7, 15, 9, 4, 4, 4}, {0, 1, 0, 2, 15, 8, 0, 4, 0}, {1, 0, 0, 7, 10, 8, 4, 0, 0}};
+    c.background = Bench(Hex(0x3A3020), 60, 40, 520, 330, [bases, gates](cairo_t* cr, int, int) {
+        for (int i = 0; i < 3; ++i)
+            GateSlots(cr, bases[i][0], bases[i][1], 55, 103, gates[i]);
+        for (int i = 0; i < 3; ++i) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, bases[i][0] + 55, 420, 16, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x302418));
+            cairo_fill(cr);
+        }
+    });
+    c.pieces.push_back(Art("LEVER", 44, 44, 190, 128, LeverArt(Hex(0x8A8A90), false)));
+    c.pieces.push_back(Art("LEVER_ACTIVE", 44, 44, 0, -200, LeverArt(Hex(0xB0B0B8), true)));
+    const char* handles[4] = {"HANDLER0", "HANDLER90", "HANDLER180", "HANDLER270"};
+    for (int k = 0; k < 4; ++k)
+        c.pieces.push_back(Art(handles[k], 60, 60, 0, -200, [k](cairo_t* cr, int w, int h) {
+            const bool across = k % 2 == 1;
+            cairo_rectangle(cr, across ? 0 : w / 2.0 - 5, across ? h / 2.0 - 5 : 0, across ? w : 10, across ? 10 : h);
+            SetColor(cr, Hex(0x6A6A70));
+            cairo_fill(cr);
+        }));
+    for (int i = 0; i < 3; ++i)
+        c.pieces.push_back(Art(Name("Lamp_" + std::to_string(i + 1) + "_Glow"), 40, 40, bases[i][0] + 55, 420,
+                               TallyLamp(true)));
+    c.pieces.push_back(Art("LEVERS_OPEN", 200, 70, 800, 520, Plate(Hex(0x806040), "The box clicks open", 16)));
+    c.pieces.push_back(Art("TARGET_LEVER", 80, 240, 280 + 55, 230, Plate(Hex(0x2A2018), "Empty slot", 12)));
+    c.entry = Art("TO_WORKSHOP_LEVERS", 130, 100, 1000, 200, Preview(c.background, "Lever box"));
+    return c;
+}
+
+inline CloseUp Scales()
+{
+    CloseUp c;
+    c.scene = "Workshop_Scales";
+    c.puzzle = "scales";
+    c.host = "BAR";
+    c.flag = "W_SCALES";
+    c.items = "  <item name=\"TARGET_MAGNET\"><action name=\"CLICK\" script=\"HIDE=TARGET_MAGNET\"/></item>\n";
+    c.reward = "SCALES_DONE";
+    // Five look-alike brass weights; the rack below wants them heaviest on the left.
+    c.background = Bench(Hex(0x4A3A2A), 60, 20, 560, 600, [](cairo_t* cr, int, int) {
+        cairo_rectangle(cr, 320, 120, 20, 260);
+        FillVertical(cr, 120, 380, Hex(0xB08A48), Hex(0x5A4020));
+        cairo_rectangle(cr, 260, 370, 140, 20);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 90, 500, 480, 16);
+        FillVertical(cr, 500, 516, Hex(0x8A6A40), Hex(0x4A3420));
+        SelectFont(cr, Face::Serif, 16, true, true);
+        Label(cr, "heaviest", 130, 600, Hex(0xF0E0B0));
+        Label(cr, "lightest", 530, 600, Hex(0xF0E0B0));
+        cairo_move_to(cr, 180, 600);
+        cairo_line_to(cr, 480, 600);
+        SetColor(cr, Hex(0xF0E0B0));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    });
+    c.pieces.push_back(Art("BAR", 360, 16, 330, 130, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 0, 2, w, h - 4, 5);
+        FillVertical(cr, 0, h, Hex(0xE0C070), Hex(0x8A6A30));
+    }));
+    for (const char* pan : {"LEFT", "RIGHT"})
+        c.pieces.push_back(Art(pan, 130, 40, std::string(pan) == "LEFT" ? 180 : 480, 270, [](cairo_t* cr, int w, int h) {
+            cairo_move_to(cr, 4, 6);
+            cairo_curve_to(cr, 20, h, w - 20, h, w - 4, 6);
+            cairo_close_path(cr);
+            FillVertical(cr, 0, h, Hex(0xE0C070), Hex(0x8A6A30), true);
+            SetColor(cr, Hex(0x3A2A10));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }));
+    c.pieces.push_back(Art("SCALES_LOW", 40, 40, 330, 395, TallyLamp(false)));
+    c.pieces.push_back(Art("SCALES_UP", 40, 40, 330, 110, TallyLamp(false)));
+    const char* letters[5] = {"A", "B", "C", "D", "E"};
+    for (int k = 0; k < 5; ++k) {
+        c.pieces.push_back(Art(Name("S" + std::to_string(k + 1)), 56, 56, 130 + 100 * k, 440,
+                               Token(Hex(0xA08040), letters[k])));
+        c.pieces.push_back(Art(Name("T" + std::to_string(k + 1)), 56, 56, 130 + 100 * k, 555,
+                               [](cairo_t* cr, int w, int h) {
+                                   cairo_new_sub_path(cr);
+                                   cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+                                   SetColor(cr, Hex(0x2A1A0C));
+                                   cairo_fill(cr);
+                               }));
+    }
+    c.pieces.push_back(Art("SCALES_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The rack drops open", 16)));
+    c.pieces.push_back(Art("TARGET_MAGNET", 120, 60, 330, 180, Plate(Hex(0x903028), "Magnet", 16)));
+    c.entry = Art("TO_WORKSHOP_SCALES", 140, 100, 250, 465, Preview(c.background, "Scales"));
+    return c;
+}
+
+// The bullet lock: a bullet, a small and one or two big rings with openings, on a 3 x 3 board.
+inline Drawing LockRing(double radius, int opening, Rgb c)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        const double gap = 0.45; // half the opening, in radians
+        const double at = (opening - 90) * M_PI / 180; // 0 = up, clockwise
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, radius, at + gap, at - gap + 2 * M_PI);
+        SetColor(cr, c);
+        cairo_set_line_width(cr, 9);
+        cairo_stroke(cr);
+    };
+}
+
+inline CloseUp Lock(int layout)
+{
+    CloseUp c;
+    c.scene = layout == 0 ? "Workshop_Lock1" : "Workshop_Lock2";
+    c.puzzle = layout == 0 ? "lock1" : "lock2";
+    c.host = "BULLET";
+    c.flag = layout == 0 ? "W_LOCK1" : "W_LOCK2";
+    // The lock stops once open; the piece drawn in its place shows it.
+    c.solved = " DISABLE=BULLET";
+    c.reward = layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN";
+    c.background = Bench(Hex(0x3A2E24), 160, 70, 340, 320, [](cairo_t* cr, int, int) {
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col) {
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, 228 + 92 * col, 139 + 91 * r, 40, 0, 2 * M_PI);
+                SetColor(cr, Hex(0x121216));
+                cairo_fill(cr);
+            }
+    });
+    c.pieces.push_back(Art("BULLET", 30, 30, 228, 139, Token(Hex(0xD0A040), "")));
+    c.pieces.push_back(Art("SMALL_0", 60, 60, 228, 139, LockRing(22, layout == 0 ? 270 : 0, Hex(0x70A0D0))));
+    c.pieces.push_back(Art("BIG_0", 86, 86, 228, 139, LockRing(36, 0, Hex(0xC06050))));
+    if (layout == 1)
+        c.pieces.push_back(Art("BIG_270", 86, 86, 228, 139, LockRing(36, 270, Hex(0x60A060))));
+    c.pieces.push_back(Art("OK", 120, 44, 0, -200, ButtonArt(Hex(0x5A4030), "", false, false)));
+    c.pieces.push_back(Art("OK_HIGHLIGHT", 120, 44, 0, -200, ButtonArt(Hex(0x5A4030), "", true, false)));
+    c.pieces.push_back(Art("OK_PRESSED", 120, 44, 0, -200, ButtonArt(Hex(0x5A4030), "", false, true)));
+    c.pieces.push_back(Art(layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN", 200, 70, 800, 520,
+                           Plate(Hex(0x806040), "Unlocked", 20)));
+    c.entry = layout == 0 ? Art("TO_WORKSHOP_LOCK1", 100, 90, 530, 470, Preview(c.background, "Lock"))
+                          : Art("TO_WORKSHOP_LOCK2", 100, 90, 650, 470, Preview(c.background, "Lock"));
+    return c;
+}
+
+// The rods of the gear board: a chain of three from the red gear to the green one, the rest spare.
+struct RodPlace {
+    const char* name;
+    int x, y;
+};
+
+inline const RodPlace kRods[16] = {
+    {"ROD_1", 200, 240},  {"ROD_2", 280, 240},  {"ROD_3", 360, 240},  {"ROD_4", 130, 90},
+    {"ROD_5", 240, 90},   {"ROD_6", 350, 90},   {"ROD_7", 460, 90},   {"ROD_8", 560, 90},
+    {"ROD_9", 130, 400},  {"ROD_10", 240, 400}, {"ROD_11", 350, 400}, {"ROD_12", 460, 400},
+    {"ROD_14", 560, 400}, {"ROD_15", 560, 240}, {"ROD_16", 90, 160},  {"ROD_17", 600, 160},
+};
+
+inline CloseUp Gears()
+{
+    CloseUp c;
+    c.scene = "Workshop_Gears";
+    c.puzzle = "gears";
+    c.host = "STATIC";
+    c.flag = "W_GEARS";
+    c.hostExtra = " DISABLE=MESSAGE_PART INVISIBLE=MESSAGE_PART";
+    c.items = "  <item name=\"PANEL\"><action name=\"CLICK\" script=\"HIDE=PANEL\"/></item>\n";
+    c.solvedBy = "MESSAGE_PART";
+    c.reward = "GEARS_DONE";
+    c.background = Bench(Hex(0x3A3024), 40, 30, 600, 440, [](cairo_t* cr, int, int) {
+        SelectFont(cr, Face::Serif, 15, true, true);
+        Label(cr, "The red wheel turns; make the green one turn too.", 340, 460, Hex(0xF0E0B0));
+    });
+    for (const RodPlace& r : kRods)
+        c.pieces.push_back(Art(r.name, 16, 16, r.x, r.y, Token(Hex(0x909098), "")));
+    c.pieces.push_back(Art("GEAR_RED", 92, 92, 120, 240, Gear(44, 14, Hex(0xB03028))));
+    c.pieces.push_back(Art("GEAR_GREEN", 92, 92, 440, 240, Gear(44, 14, Hex(0x30903A))));
+    for (int i = 1; i <= 3; ++i)
+        c.pieces.push_back(Art(Name("GEAR_BIG_" + std::to_string(i)), 92, 92, 0, -200, Gear(44, 14, Hex(0xA08850))));
+    for (int i = 1; i <= 4; ++i)
+        c.pieces.push_back(Art(Name("GEAR_SMALL_" + std::to_string(i)), 56, 56, 0, -200, Gear(26, 9, Hex(0x8A8A92))));
+    c.pieces.push_back(Art("STATIC", 10, 10, 0, -200, [](cairo_t*, int, int) {}));
+    c.pieces.push_back(Art("MESSAGE_PART", 60, 60, 440, 240, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0xF0E0B0), Hex(0xC0A060), true);
+        SetColor(cr, Hex(0x3A2410));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        SelectFont(cr, Face::Serif, 11, true);
+        Label(cr, "PULL", w / 2.0, h / 2.0, Hex(0x3A2410), 0);
+    }));
+    c.pieces.push_back(Art("GEARS_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "A hatch springs open", 16)));
+    c.pieces.push_back(Art("PANEL", 600, 440, 340, 250, Plate(Hex(0x5A4230), "Slide the cover off", 24)));
+    c.entry = Art("TO_WORKSHOP_GEARS", 160, 110, 620, 200, Preview(c.background, "Gear board"));
+    return c;
+}
+
+inline CloseUp Fuses()
+{
+    CloseUp c;
+    c.scene = "Workshop_Fuses";
+    c.puzzle = "fuses";
+    c.host = "CURSOR_FUSE";
+    c.flag = "W_FUSES";
+    c.items = "  <item name=\"SPARE_FUSE\"><action name=\"CLICK\" script=\"HIDE=SPARE_FUSE SET=FUSE_SET "
+              "SHOW=STATIC_2_3\"/></item>\n";
+    c.reward = "FUSES_DONE";
+    // Sockets STATIC_row_column; the numbers say how many fuses each column and row wants.
+    const int columnWants[4] = {2, 2, 1, 3}, rowWants[4] = {1, 2, 3, 2};
+    c.background = Bench(Hex(0x2E2E34), 60, 30, 540, 420, [columnWants, rowWants](cairo_t* cr, int, int) {
+        SelectFont(cr, Face::Sans, 26, true);
+        for (int k = 0; k < 4; ++k) {
+            Label(cr, std::to_string(columnWants[k]), 200 + 95 * k, 60, Hex(0xF0E0A0));
+            Label(cr, std::to_string(rowWants[k]), 100, 130 + 85 * k, Hex(0xF0E0A0));
+            for (int j = 0; j < 4; ++j) {
+                RoundedRect(cr, 200 + 95 * j - 30, 130 + 85 * k - 18, 60, 36, 6);
+                SetColor(cr, Hex(0x101012));
+                cairo_fill(cr);
+            }
+        }
+    });
+    Drawing fuse = [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 4, h / 2.0 - 9, w - 8, 18, 8);
+        FillVertical(cr, h / 2.0 - 9, h / 2.0 + 9, Hex(0xE8E0D0), Hex(0x9A9080), true);
+        SetColor(cr, Hex(0x2A2420));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        for (double x : {8.0, w - 16.0}) {
+            cairo_rectangle(cr, x, h / 2.0 - 10, 8, 20);
+            SetColor(cr, Hex(0xC0A050));
+            cairo_fill(cr);
+        }
+    };
+    for (int m = 1; m <= 4; ++m)
+        for (int n = 1; n <= 4; ++n)
+            c.pieces.push_back(Art(Name("STATIC_" + std::to_string(m) + "_" + std::to_string(n)), 60, 36,
+                                   200 + 95 * (n - 1), 130 + 85 * (m - 1), fuse));
+    for (int k = 1; k <= 4; ++k) {
+        c.pieces.push_back(Art(Name("Lamp_1_" + std::to_string(k)), 24, 24, 200 + 95 * (k - 1), 90, [](cairo_t* cr, int w, int h) {
+            Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFF4020), 0.9);
+        }));
+        c.pieces.push_back(Art(Name("Lamp_2_" + std::to_string(k)), 24, 24, 135, 130 + 85 * (k - 1), [](cairo_t* cr, int w, int h) {
+            Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFF4020), 0.9);
+        }));
+    }
+    c.pieces.push_back(Art("CURSOR_FUSE", 60, 36, 0, -200, fuse));
+    c.pieces.push_back(Art("SPARE_FUSE", 60, 36, 760, 300, fuse));
+    c.pieces.push_back(Art("FUSES_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The lights hum", 18)));
+    c.entry = Art("TO_WORKSHOP_FUSES", 120, 110, 790, 200, Preview(c.background, "Fuse box"));
+    return c;
+}
+
+inline CloseUp Bricks1()
+{
+    CloseUp c;
+    c.scene = "Workshop_Bars";
+    c.puzzle = "bricks1";
+    c.host = "Krishka";
+    c.flag = "W_BRICKS1";
+    c.items = "  <item name=\"Krishka\"><action name=\"CLICK\" script=\"HIDE=Krishka\"/></item>\n";
+    c.reward = "BARS_DONE";
+    // Each bar slides along its length and sinks into the slot at one end of the frame.
+    struct Bar {
+        const char* name;
+        int w, h, x, y;
+        int holeX, holeY;
+    };
+    const Bar bars[4] = {{"BLOCK1_", 160, 30, 318, 150, 238, 600},
+                         {"BLOCK2_", 30, 160, 200, 200, 640, 217},
+                         {"BLOCK3_", 200, 30, 300, 330, 358, 600},
+                         {"BLOCK4_", 30, 140, 500, 270, 640, 237}};
+    c.background = Bench(Hex(0x3A3A40), 70, 90, 496, 294, [](cairo_t* cr, int, int) {
+        cairo_rectangle(cr, 78, 97, 480, 280);
+        SetColor(cr, Hex(0x16161A));
+        cairo_fill(cr);
+        // The slots: bar 1 at the left, bar 2 at the bottom, bar 3 at the right, bar 4 at the top.
+        const double slots[4][4] = {{78, 135, 160, 30}, {185, 217, 30, 160}, {358, 315, 200, 30}, {485, 97, 30, 140}};
+        for (const auto& sl : slots) {
+            cairo_rectangle(cr, sl[0], sl[1], sl[2], sl[3]);
+            cairo_set_source_rgba(cr, 0.9, 0.7, 0.2, 0.35);
+            cairo_fill(cr);
+        }
+    });
+    for (const Bar& b : bars)
+        c.pieces.push_back(Art(Name(std::string(b.name) + "_HOLE"), 4, 4, b.holeX, b.holeY, [](cairo_t*, int, int) {}));
+    for (const Bar& b : bars)
+        c.pieces.push_back(Art(b.name, b.w, b.h, b.x, b.y, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 1, 1, w - 2, h - 2, 5);
+            FillVertical(cr, 0, h, Hex(0xD0D4DC), Hex(0x5A6070), true);
+            SetColor(cr, Hex(0x202028));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }));
+    c.pieces.push_back(Art("BARS_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The bars are stowed", 16)));
+    c.pieces.push_back(Art("Krishka", 496, 294, 318, 237, Plate(Hex(0x4A4A52), "Lift the lid", 24)));
+    c.entry = Art("TO_WORKSHOP_BARS", 130, 90, 860, 620, Preview(c.background, "Bar case"));
+    return c;
+}
+
+inline CloseUp Wheel()
+{
+    CloseUp c;
+    c.scene = "Workshop_Wheel";
+    c.puzzle = "Wheel";
+    c.host = "CENTRAL_PART";
+    c.flag = "W_WHEEL";
+    c.reward = "WHEEL_DONE";
+    // The hub sits at (311 + half a spoke's width, 244); spokes are 40 x 130.
+    c.background = Bench(Hex(0x4A3A2A), 140, 40, 400, 400, [](cairo_t* cr, int, int) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 331, 244, 185, 0, 2 * M_PI);
+        FillVertical(cr, 60, 430, Hex(0x2A2420), Hex(0x14100C));
+    });
+    c.pieces.push_back(Art("PBIG", 40, 130, 0, -300, Spoke(true)));
+    c.pieces.push_back(Art("PSMALL", 40, 130, 0, -300, Spoke(false)));
+    c.pieces.push_back(Art("CENTRAL_PART", 90, 90, 331, 244, Gear(42, 12, Hex(0x6A5A48))));
+    c.pieces.push_back(Art("R", 44, 44, 331, 244, [](cairo_t* cr, int w, int h) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0xE06040), Hex(0x902010), true);
+        SetColor(cr, Hex(0x201008));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        DirectionArrow(cr, w, h, 0);
+    }));
+    c.pieces.push_back(Art("STATIC_1", 10, 10, 0, -300, [](cairo_t*, int, int) {}));
+    c.pieces.push_back(Art("WHEEL_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The wheel locks in", 16)));
+    c.entry = Art("TO_WORKSHOP_WHEEL", 120, 100, 400, 465, Preview(c.background, "Wheel"));
+    WriteDrawing("Data/pics/WHEELSOLUTION_HINT.png", 200, 170, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+        FillVertical(cr, 0, h, Hex(0xD8E4F0), Hex(0xA8B8D0), true);
+        SetColor(cr, Hex(0x203060));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        WheelPattern(cr, w / 2.0, h / 2.0 + 4, 0.85);
+    });
+    return c;
+}
+
+// The stove's flame, lit by the keeper's mechanism when the workshop is entered: an effect, no
+// puzzle to solve.
+inline CloseUp Stove()
+{
+    CloseUp c;
+    c.scene = "Workshop_Stove";
+    c.puzzle = "MechanismFX";
+    c.host = "SKELETON_HAND_FIRE";
+    c.flag = "";
+    c.hostExtra = " INVISIBLE=SKELETON_HAND_FIRE_FX";
+    c.background = Bench(Hex(0x2A2420), 200, 60, 260, 380, [](cairo_t* cr, int, int) {
+        RoundedRect(cr, 230, 120, 200, 300, 16);
+        FillVertical(cr, 120, 420, Hex(0x3A3A40), Hex(0x16161A));
+        RoundedRect(cr, 270, 260, 120, 110, 10);
+        SetColor(cr, Hex(0x080808));
+        cairo_fill(cr);
+    });
+    auto flame = [](double a) {
+        return [a](cairo_t* cr, int w, int h) {
+            Glow(cr, w / 2.0, h * 0.6, w / 2.0, Hex(0xFF8020), a);
+            Glow(cr, w / 2.0, h * 0.65, w / 4.0, Hex(0xFFE080), a);
+        };
+    };
+    c.pieces.push_back(Art("SKELETON_HAND_FIRE", 110, 100, 330, 315, flame(1.0)));
+    c.pieces.push_back(Art("SKELETON_HAND_FIRE_FX", 160, 150, 330, 305, flame(0.6)));
+    c.entry = Art("TO_WORKSHOP_STOVE", 100, 150, 1215, 640, Preview(c.background, "Stove"));
+    return c;
+}
+
+} // namespace WorkshopArt
