@@ -1133,6 +1133,86 @@ void WriteFireBox()
     Text("CELLAR_STOVE_SOLVED", "The door plate is whole; the old stove will draw again.");
 }
 
+
+// The token box: a ring of fifteen places (centre (459, 302), radius 138) and a bar at y 300
+// crossing it at its leftmost place. The four coloured tokens belong on the bar's left places,
+// marked in their colours; the red one is missing until the player sets the brass token from
+// the compass rose into its socket.
+const uint32_t kTokenColours[5] = {0xB89A50, 0xC03028, 0x3A9A40, 0x3050C0, 0xE0C040};
+
+void TokenFace(cairo_t* cr, int w, int h, Rgb colour)
+{
+    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+    FillVertical(cr, 0, h, Lighter(colour, 0.3), Darker(colour, 0.3), true);
+    SetColor(cr, Hex(0x1A1208));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_arc(cr, w / 2.0, h / 2.0, w / 4.0, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+    cairo_fill(cr);
+}
+
+void WriteTokenBox()
+{
+    const std::string scene = "Study_TokenBox";
+    Board(scene, 640, 480, Hex(0x3A2A1E), [](cairo_t* cr, int, int) {
+        cairo_arc(cr, 459, 302, 138, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x1A120A));
+        cairo_set_line_width(cr, 30);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 110, 300);
+        cairo_line_to(cr, 568, 300);
+        cairo_stroke(cr);
+        for (int i = 0; i < 15; ++i) {
+            const double a = i * 24 * M_PI / 180;
+            cairo_arc(cr, 459 - 138 * std::cos(a), 302 + 138 * std::sin(a), 4, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x6A5A40));
+            cairo_fill(cr);
+        }
+        // The coloured tokens' home places on the bar: red furthest left, gold by the junction.
+        for (int offset = 1; offset <= 4; ++offset) {
+            cairo_arc(cr, 318 - offset * 49.5, 300, 24, 0, 2 * M_PI);
+            SetColor(cr, Hex(kTokenColours[5 - offset]));
+            cairo_set_line_width(cr, 4);
+            cairo_stroke(cr);
+        }
+        Centered(cr, "Bring the four colours home", 220, 380, 18, Hex(0xE8D8B0));
+    });
+    static const char* const kTokens[5] = {"T1", "T2", "T3", "T4", "T5"};
+    static const char* const kLocks[4] = {"LOCK_1", "LOCK_2", "LOCK_3", "LOCK_4"};
+    static const int kLockX[4] = {60, 580, 60, 580}, kLockY[4] = {70, 70, 430, 430};
+    std::vector<Piece> pieces;
+    for (int k = 0; k < 4; ++k)
+        pieces.push_back(Art(kLocks[k], 40, 60, kLockX[k], kLockY[k], [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 8, 2, w - 16, h - 4, 6);
+            FillVertical(cr, 0, h, Hex(0xC0C0C8), Hex(0x60606A), true);
+            SetColor(cr, Hex(0x202024));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }));
+    for (int k = 0; k < 5; ++k) {
+        const Rgb colour = Hex(kTokenColours[k]);
+        pieces.push_back(Art(kTokens[k], 44, 44, 40 + 50 * k, 30, [colour](cairo_t* cr, int w, int h) { TokenFace(cr, w, h, colour); }));
+    }
+    pieces.push_back(Art("TARGET_TOKEN", 44, 44, 318, 300, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x0A0604));
+        cairo_fill_preserve(cr);
+        SetColor(cr, Hex(0xC03028));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        Centered(cr, "?", w / 2.0, h / 2.0, 22, Hex(0xC03028));
+    }));
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "STUDY", "TokenBox", "T1", "", "", "STUDY_TOKENBOX_OPEN", "TO_TOKENBOX",
+                         "  <item name=\"TARGET_TOKEN\"><action name=\"CLICK\" script=\"IFSET=STUDY_ROSE_DONE HIDE=TARGET_TOKEN "
+                         "IFSET=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_SET IFCLEAR=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_MISSING\"/></item>\n"});
+    Text("TOKENBOX_INSTRUCTIONS", "Drag a token on the ring to turn it, a token on the bar to slide it. Bring each coloured token to its place.");
+    Text("STUDY_TOKEN_MISSING", "The red token is missing; its empty socket waits. Perhaps it is hidden elsewhere in the study.");
+    Text("STUDY_TOKEN_SET", "You press the red token from the compass rose into its socket. Now the tokens move.");
+    Text("STUDY_TOKENBOX_SOLVED", "The four bolts drop and the box's lid lifts.");
+}
+
 // The notes and pictures in the rooms that give the puzzles' answers, the trapdoor and the texts
 // each close-up shows when solved.
 void WriteStudyClues()
@@ -1224,7 +1304,7 @@ void WriteStudyClues()
                            cairo_stroke(cr);
                        }),
                        "SET=SPRINGUSED HIDE=SPRING DIALOG=CELLAR_SPRING", ""});
-    Text("STUDY_ROSE_SOLVED", "The compass rose is whole; behind it a hollow holds a brass token.");
+    Text("STUDY_ROSE_SOLVED", "The compass rose is whole; behind it a hollow holds a red token. You take it.");
     Text("STUDY_DISK_SOLVED", "The discs lock together with a soft click.");
     Text("STUDY_PAINTING_SOLVED", "The painting of the ship is whole; one panel rises and shows a hollow behind.");
     Text("STUDY_WINDOW_SOLVED", "The little window glows: no two joined panes share a colour now.");
@@ -1371,6 +1451,7 @@ int main(int argc, char** argv)
     WriteSwitch();
     WritePiano();
     WriteArcSwap();
+    WriteTokenBox();
     WriteKeypad();
     WriteOnOff();
     WriteBomb();

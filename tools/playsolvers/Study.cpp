@@ -18,15 +18,20 @@
 #include "game/puzzles/CSafe1Puzzle.h"
 #include "game/puzzles/CSafePuzzle.h"
 #include "game/puzzles/CSwitch.h"
+#include "game/puzzles/CTokenBox.h"
 #include "game/puzzles/CUVLamp.h"
 #include "game/puzzles/CValves.h"
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <queue>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -588,6 +593,189 @@ bool SolveStove(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     return stove->solved;
 }
 
+
+// The token box as places: ring places 0..14 (angle 24 i; place 0 is also the bar's middle),
+// bar places 15..18 for offsets -4..-1 and 19..22 for offsets 1..4. A place holds nothing (0), a
+// plain token (1) or special k (1 + k).
+using Box = std::array<uint8_t, 23>;
+
+int BarPlace(int offset)
+{
+    return offset == 0 ? 0 : offset < 0 ? 19 + offset : 18 + offset;
+}
+
+uint64_t Key(const Box& b)
+{
+    uint64_t k = 0;
+    for (uint8_t v : b)
+        k = k * 6 + v;
+    return k;
+}
+
+// The box after a move: 0 ring +24 degrees, 1 ring -24, 2 bar one place left (offset + 1),
+// 3 bar one place right; false when the bar is blocked.
+bool Move(const Box& b, int move, Box& out)
+{
+    out = b;
+    if (move < 2) {
+        for (int i = 0; i < 15; ++i)
+            out[size_t((i + (move == 0 ? 1 : 14)) % 15)] = b[size_t(i)];
+        return true;
+    }
+    const int dir = move == 2 ? 1 : -1;
+    if (b[size_t(BarPlace(4 * dir))])
+        return false;
+    for (int o = -4; o <= 4; ++o)
+        out[size_t(BarPlace(o))] = 0;
+    for (int o = -4; o <= 4; ++o)
+        if (o + dir >= -4 && o + dir <= 4)
+            out[size_t(BarPlace(o + dir))] = b[size_t(BarPlace(o))];
+    return true;
+}
+
+// How far the specials are from home (special k belongs at offset 5 - k).
+int Distance(const Box& b)
+{
+    int d = 0;
+    for (int i = 0; i < 23; ++i) {
+        if (b[size_t(i)] < 2)
+            continue;
+        const int home = 5 - (b[size_t(i)] - 1);
+        if (i < 15)
+            d += std::min(i, 15 - i) + home + 1;
+        else {
+            const int offset = i < 19 ? i - 19 : i - 18;
+            d += offset == home ? 0 : std::abs(offset - home) + 3;
+        }
+    }
+    return d;
+}
+
+// A short way home, found by a weighted best-first search; empty when none turned up.
+std::vector<int> PlanTokens(const Box& start)
+{
+    struct Seen {
+        uint64_t parent;
+        int move;
+    };
+    std::unordered_map<uint64_t, Seen> seen;
+    using Entry = std::pair<double, std::pair<int, Box>>;
+    auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+    std::priority_queue<Entry, std::vector<Entry>, decltype(later)> open(later);
+    seen[Key(start)] = {0, -1};
+    open.push({double(Distance(start)), {0, start}});
+    for (int expanded = 0; !open.empty() && expanded < 400000; ++expanded) {
+        const auto [cost, node] = open.top();
+        open.pop();
+        const Box& b = node.second;
+        if (Distance(b) == 0) {
+            std::vector<int> moves;
+            for (uint64_t k = Key(b); seen[k].move >= 0; k = seen[k].parent)
+                moves.push_back(seen[k].move);
+            std::reverse(moves.begin(), moves.end());
+            return moves;
+        }
+        for (int m = 0; m < 4; ++m) {
+            Box next;
+            if (!Move(b, m, next) || seen.count(Key(next)))
+                continue;
+            seen[Key(next)] = {Key(b), m};
+            open.push({0.3 * (node.first + 1) + Distance(next), {node.first + 1, next}});
+        }
+    }
+    return {};
+}
+
+// Plays one move: presses on a token of the ring or the bar and carries the pointer until the
+// token has gone (nearly) one place, then lets go and waits for the tokens to settle.
+bool PlayTokenMove(CTokenBox& box, Orvo::QelFile& scene, Hand& hand, int move)
+{
+    std::vector<CTokenBox::BoxToken>& tokens = box.Tokens();
+    const bool ring = move < 2;
+    int grab = -1;
+    for (size_t i = 0; i < tokens.size() && grab < 0; ++i)
+        if (ring ? tokens[i].offset == 0 && tokens[i].angle >= 48 && tokens[i].angle <= 312
+                 : tokens[i].angle == 0 && tokens[i].offset != 0)
+            grab = int(i);
+    if (grab < 0 && !ring)
+        for (size_t i = 0; i < tokens.size() && grab < 0; ++i)
+            if (tokens[i].angle == 0 && tokens[i].offset == 0)
+                grab = int(i);
+    if (grab < 0)
+        return false;
+    const CTokenBox::BoxToken& t = tokens[size_t(grab)];
+    const float start = ring ? t.angle : t.offset;
+    // Ring tokens settle to the nearer place: ending 0.4 degrees past in the positive sense keeps
+    // them off 360. Bar tokens stop just short of the next place (so that none passes the bar's
+    // end) and settle onto it.
+    const float goal = start + (ring ? (move == 0 ? 24.0f : -24.0f) + 0.4f : (move == 2 ? 0.96f : -0.96f));
+    auto reached = [&] {
+        const float now = ring ? t.angle : t.offset;
+        const float left = ring ? std::remainder(goal - now, 360.0f) : goal - now;
+        return goal > start ? left <= 0 : left >= 0;
+    };
+    int x = scene.offsetX + t.x, y = scene.offsetY + t.y;
+    hand.Move(x, y);
+    hand.Frames(1);
+    hand.Down(x, y, 1);
+    hand.Frames(1);
+    if (!box.IsPressed()) {
+        hand.Up(x, y, 1);
+        return false;
+    }
+    const float cx = float(scene.offsetX) + 459, cy = float(scene.offsetY) + 302;
+    float phi = std::atan2(float(y) - cy, float(x) - cx), sense = 1;
+    for (int step = 0; step < 600 && !reached(); ++step) {
+        const float before = ring ? t.angle : t.offset;
+        if (ring) {
+            // Finer as the token nears its goal, so that it never passes it by much.
+            const float left = std::fabs(std::remainder(goal - (ring ? t.angle : t.offset), 360.0f));
+            phi += sense * std::fmax(0.05f, std::fmin(left * 0.5f, 0.5f)) * 3.14159265f / 180.0f;
+            x = int(std::lround(cx + 138 * std::cos(phi)));
+            y = int(std::lround(cy + 138 * std::sin(phi)));
+        } else {
+            x += move == 2 ? -1 : 1;
+        }
+        hand.Move(x, y);
+        hand.Frames(1);
+        const float now = ring ? t.angle : t.offset;
+        const float moved = ring ? std::remainder(now - before, 360.0f) : now - before;
+        if (ring && moved * (goal - start) < 0)
+            sense = -sense;
+    }
+    const bool moved = reached();
+    hand.Up(x, y, 1);
+    for (int frame = 0; frame < 60; ++frame)
+        hand.Frames(1);
+    return moved;
+}
+
+bool SolveTokenBox(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
+{
+    auto* box = dynamic_cast<CTokenBox*>(&puzzle);
+    if (!box)
+        return false;
+    // The socket's cover fades out first.
+    for (int frame = 0; frame < 300 && !box->IsInPlay(); ++frame)
+        hand.Frames(1);
+    if (!box->IsInPlay())
+        return false;
+    Box start{};
+    for (const CTokenBox::BoxToken& t : box->Tokens()) {
+        const int place = t.offset != 0 ? BarPlace(int(std::lround(t.offset))) : int(std::lround(t.angle / 24)) % 15;
+        start[size_t(place)] = uint8_t(t.kind >= 1 && t.kind <= 4 ? 1 + t.kind : 1);
+    }
+    for (int move : PlanTokens(start)) {
+        if (box->IsSolved())
+            break;
+        if (!PlayTokenMove(*box, scene, hand, move))
+            return false;
+    }
+    for (int frame = 0; frame < 100 && !box->IsSolved(); ++frame)
+        hand.Frames(1);
+    return box->IsSolved();
+}
+
 } // namespace
 
 std::vector<Entry> StudySolvers()
@@ -603,6 +791,7 @@ std::vector<Entry> StudySolvers()
         {"switch", SolveTiles},
         {"piano", SolvePiano},
         {"ArcSwap", SolveArcs},
+        {"TokenBox", SolveTokenBox},
         {"keypadlock", SolveChest},
         {"onofflock", SolveCupboard},
         {"bomb", SolveClock},

@@ -136,10 +136,16 @@ public:
     void Move(int x, int y) override { screen.MouseMove(x, y); }
     void Down(int x, int y, int button) override { screen.MouseDown(x, y, button); }
     void Up(int x, int y, int button) override { screen.MouseUp(x, y, button); }
+    // The game draws every frame, and some puzzles place their pieces where they draw them; this
+    // game has no graphics, so the active puzzle draws into none.
     void Frames(int count) override
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             screen.Update(1.0f);
+            if (ScreenRecord* active = screen.ActiveScreen())
+                if (active->Puzzle)
+                    active->Puzzle->Draw(nullptr);
+        }
     }
     ScreenSelect& screen;
 };
@@ -177,6 +183,7 @@ const Case kCases[] = {
     {"STUDY_TILES", "switch", "STUDY_TILES_DONE", {"STUDY:MIRROR"}},
     {"STUDY_PIANO", "piano", "STUDY_PIANO_DONE", {}},
     {"STUDY_ARCS", "ArcSwap", "STUDY_ARCS_DONE", {}},
+    {"STUDY_TOKENBOX", "TokenBox", "STUDY_TOKENBOX_OPEN", {"STUDY_TOKENBOX:TARGET_TOKEN"}, "STUDY_ROSE"},
     {"CELLAR_CHEST", "keypadlock", "CELLAR_CHEST_OPEN", {}},
     {"CELLAR_CUPBOARD", "onofflock", "CELLAR_CUPBOARD_OPEN", {}},
     {"CELLAR_WALL", "uv_lamp", "CELLAR_WALL_READ", {"CELLAR_WALL:UV_SWITCH"}},
@@ -226,6 +233,7 @@ void Play(Game& game, const Case& c)
         const size_t colon = clue.find(':');
         Orvo::QelFile* room = game.Enter(clue.substr(0, colon));
         ASSERT_NE(room, nullptr) << clue;
+        ScreenHand(game.Screen()).Frames(1); // the objects stand where the first frame put them
         const Orvo::SceneObject* o = room->FindObject(clue.substr(colon + 1).c_str());
         ASSERT_NE(o, nullptr) << clue;
         ScreenHand(game.Screen()).Click(room->offsetX + int(o->x), room->offsetY + int(o->y));
