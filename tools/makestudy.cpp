@@ -4,7 +4,9 @@
 //   makestudy <data folder>
 #include <cmath>
 #include <cstdio>
+#include <array>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,32 @@ struct CloseUp {
     std::string spot;     // the room's object leading to it
     std::string extraItems; // more script items of the close-up (clue notes, levers)
 };
+
+// Objects left out of a close-up's picture on its spot in the room (those the puzzle hides or
+// draws itself): a name prefix, "*suffix", or "*" for all.
+struct Unseen {
+    std::string scene;
+    std::vector<std::string> patterns;
+};
+const Unseen kUnseen[] = {
+    {"Study_Safe", {"*"}},      {"Study_Tiles", {"*_2", "*_3"}}, {"Study_TokenBox", {"T"}},
+    {"Cellar_Clock", {"*"}},    {"Cellar_Valves", {"v"}},        {"Cellar_Bricks", {"BLOCK"}},
+    {"Cellar_Wall", {"UV_", "EFFECT"}}, {"Cellar_Jars", {"STATIC_T"}},
+};
+
+bool Unseen(const std::string& scene, const std::string& name)
+{
+    for (const auto& u : kUnseen) {
+        if (u.scene != scene)
+            continue;
+        for (const std::string& p : u.patterns)
+            if (p == "*" || (p[0] == '*' ? name.size() >= p.size() - 1 &&
+                                               name.compare(name.size() - (p.size() - 1), p.size() - 1, p, 1) == 0
+                                         : name.rfind(p, 0) == 0))
+                return true;
+    }
+    return false;
+}
 
 std::vector<CloseUp> gCloseUps;
 std::string gLang;
@@ -170,6 +198,7 @@ void WriteSafe()
                 cairo_restore(cr);
             }
         }
+        cairo_new_path(cr);
         cairo_arc(cr, 320, 380, 40, 0, 2 * M_PI);
         FillVertical(cr, 340, 420, Hex(0xC0C4C8), Hex(0x50545A), true);
         SetColor(cr, Hex(0x202428));
@@ -423,8 +452,8 @@ const int kGlassNeighbours[19][8] = {
     {8, 18, 0}, {8, 0}, {9, 16, 6, 4, 15, 8, 0}, {16, 2, 5, 15, 0}, {1, 18, 8, 13, 5, 14, 0},
     {2, 2, 14, 13, 0}, {1, 0}, {8, 11, 15, 0},
 };
-const int kPaneX[19] = {0, 120, 200, 560, 440, 200, 360, 520, 440, 280, 80, 560, 560, 360, 120, 280, 200, 40, 440};
-const int kPaneY[19] = {0, 220, 120, 380, 220, 300, 140, 380, 300, 80, 380, 220, 300, 220, 120, 300, 40, 300, 140};
+const int kPaneX[19] = {0, 120, 200, 570, 440, 200, 360, 460, 440, 280, 80, 570, 570, 360, 120, 280, 200, 40, 440};
+const int kPaneY[19] = {0, 220, 120, 400, 220, 300, 140, 410, 320, 80, 400, 220, 320, 220, 120, 300, 40, 300, 140};
 
 void WriteColorSwap()
 {
@@ -714,8 +743,8 @@ void WriteValves()
             cairo_arc(cr, 80 + 80 * n, 60, 16, 0, 2 * M_PI);
             SetColor(cr, Hex(0x301010));
             cairo_fill(cr);
-            cairo_arc(cr, 80 + 80 * n, 170, 44, 0, 2 * M_PI);
-            FillVertical(cr, 126, 214, Hex(0xF0ECE0), Hex(0xB0A890), true);
+            cairo_arc(cr, 80 + 80 * n, 170, 36, 0, 2 * M_PI);
+            FillVertical(cr, 134, 206, Hex(0xF0ECE0), Hex(0xB0A890), true);
             SetColor(cr, Hex(0x202020));
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
@@ -734,7 +763,7 @@ void WriteValves()
         names.push_back("PG_" + std::to_string(n));
         pieces.push_back(Art(names.back().c_str(), 80, 80, x, 170, [](cairo_t* cr, int w, int h) {
             cairo_move_to(cr, w / 2.0, h / 2.0);
-            cairo_line_to(cr, w / 2.0 + 36, h / 2.0);
+            cairo_line_to(cr, w / 2.0 + 30, h / 2.0);
             SetColor(cr, Hex(0xB02010));
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
@@ -1285,13 +1314,13 @@ void WriteStudyClues()
     Text("CELLAR_FUSE", "Sparks spit from the fuse box. You seat the loose fuse firmly and shut the lid: the sparking stops.");
     gExtras.push_back({"CELLAR", Art("GAUGE_CARD", 90, 70, 1220, 640, [](cairo_t* cr, int w, int h) {
                            cairo_rectangle(cr, 3, 3, w - 6, h - 6);
-                           FillVertical(cr, 0, h, Hex(0xF0E8D0), Hex(0xC8B890), true);
+                           FillVertical(cr, 0, h, Hex(0xF0E8D0), Hex(0xC8B890));
                            static const int kReadings[4] = {-60, -200, -135, -25};
                            for (int i = 0; i < 4; ++i)
                                Needle(cr, 14 + 21 * i, h / 2.0, 9, kReadings[i]);
                        }),
                        "SET=16_HOLD_ZI_4 DIALOG=CELLAR_GAUGES", ""});
-    gExtras.push_back({"CELLAR", Art("SPRING", 60, 40, 620, 660, [](cairo_t* cr, int w, int h) {
+    gExtras.push_back({"CELLAR", Art("SPRING", 60, 40, 620, 660, [](cairo_t* cr, int, int h) {
                            for (int i = 0; i < 6; ++i) {
                                cairo_save(cr);
                                cairo_translate(cr, 10 + 8 * i, h / 2.0);
@@ -1318,19 +1347,65 @@ void WriteStudyClues()
 // The two rooms and every script.
 
 
-// A spot's title plaque drawn over its little picture.
-Drawing SpotTitle(const std::string& title)
+// A close-up as it first shows, drawn small from what the tool wrote for it: the background and
+// its objects from the atlas.
+Drawing Thumbnail(const std::string& scene)
 {
-    return [title](cairo_t* cr, int w, int h) {
-        cairo_rectangle(cr, 8, 8, w - 16, h - 16);
-        FillVertical(cr, 8, h - 8, Hex(0x6A5A48), Hex(0x2A2018));
-        for (int i = 0; i < 3; ++i) {
-            cairo_arc(cr, w * (0.3 + 0.2 * i), h * 0.42, 12 + 4 * i, 0, 2 * M_PI);
-            cairo_set_source_rgba(cr, 0.9, 0.8, 0.5, 0.25);
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
+    return [scene](cairo_t* cr, int w, int h) {
+        const std::string base = (gRoot / ("Data/" + scene + "/" + scene)).string();
+        cairo_surface_t* bg = cairo_image_surface_create_from_png((base + "_bg.png").c_str());
+        cairo_surface_t* atlas = cairo_image_surface_create_from_png((base + ".png").c_str());
+        if (cairo_surface_status(bg) != CAIRO_STATUS_SUCCESS || cairo_surface_status(atlas) != CAIRO_STATUS_SUCCESS) {
+            gOk = false;
+        } else {
+            const int bw = cairo_image_surface_get_width(bg), bh = cairo_image_surface_get_height(bg);
+            const double scale = std::min((w - 16.0) / bw, (h - 16.0) / bh);
+            cairo_save(cr);
+            cairo_translate(cr, (w - bw * scale) / 2, (h - bh * scale) / 2);
+            cairo_scale(cr, scale, scale);
+            cairo_set_source_surface(cr, bg, 0, 0);
+            cairo_paint(cr);
+            std::ifstream in(base + ".txt");
+            std::vector<std::array<int, 4>> rects;
+            std::vector<std::pair<std::string, int>> names;
+            std::string line;
+            while (std::getline(in, line)) {
+                std::istringstream words(line);
+                std::string kind, name;
+                words >> kind;
+                if (kind == "rect") {
+                    std::array<int, 4> r{};
+                    words >> r[0] >> r[1] >> r[2] >> r[3];
+                    rects.push_back(r);
+                } else if (kind == "name") {
+                    int index = 0;
+                    words >> name >> index;
+                    names.push_back({name, index});
+                } else if (kind == "object") {
+                    int x = 0, y = 0;
+                    words >> name >> x >> y;
+                    if (Unseen(scene, name))
+                        continue;
+                    for (const auto& [n, index] : names)
+                        if (n == name && index >= 0 && size_t(index) < rects.size()) {
+                            const auto& r = rects[size_t(index)];
+                            const int rw = r[2] - r[0], rh = r[3] - r[1];
+                            cairo_save(cr);
+                            cairo_rectangle(cr, x - rw / 2, y - rh / 2, rw, rh);
+                            cairo_clip(cr);
+                            cairo_set_source_surface(cr, atlas, x - rw / 2 - r[0], y - rh / 2 - r[1]);
+                            cairo_paint(cr);
+                            cairo_restore(cr);
+                        }
+                }
+            }
+            cairo_restore(cr);
         }
-        Centered(cr, title, w / 2.0, h * 0.78, 17, Hex(0xF1E4C0));
+        cairo_surface_destroy(bg);
+        cairo_surface_destroy(atlas);
+        cairo_rectangle(cr, 8, h - 34, w - 16, 26);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+        cairo_fill(cr);
     };
 }
 
@@ -1389,7 +1464,12 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
                     free = false;
         }
         names.push_back(c.spot);
-        pieces.push_back(Spot(names.back().c_str(), 170, 120, x, y, SpotTitle(Title(c))));
+        const std::string title = Title(c);
+        const Drawing thumbnail = Thumbnail(c.scene);
+        pieces.push_back(Spot(names.back().c_str(), 170, 120, x, y, [thumbnail, title](cairo_t* cr, int w, int h) {
+            thumbnail(cr, w, h);
+            Centered(cr, title, w / 2.0, h - 21, 15, Hex(0xF1E4C0));
+        }));
         items += "  <item name=\"" + c.spot + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"NAV=" +
                  Upper(c.scene) + "\"/></item>\n";
     }
