@@ -38,7 +38,7 @@ struct Unseen {
 const Unseen kUnseen[] = {
     {"Study_Safe", {"*"}},      {"Study_Tiles", {"*_2", "*_3"}}, {"Study_TokenBox", {"T"}},
     {"Cellar_Clock", {"*"}},    {"Cellar_Valves", {"v"}},        {"Cellar_Bricks", {"BLOCK"}},
-    {"Cellar_Wall", {"UV_", "EFFECT"}}, {"Cellar_Jars", {"STATIC_T"}},
+    {"Cellar_Wall", {"UV_", "EFFECT"}}, {"Cellar_Jars", {"STATIC_T"}}, {"Cellar_Crates", {"*"}},
 };
 
 bool Unseen(const std::string& scene, const std::string& name)
@@ -1242,6 +1242,168 @@ void WriteTokenBox()
     Text("STUDY_TOKENBOX_SOLVED", "The four bolts drop and the box's lid lifts.");
 }
 
+
+// The box pusher on the cellar floor, seen from above at an angle: six by six cells (walls round
+// a four by four floor and one pillar), two crates each with its own marked place. The level is
+// read from the one-pixel-per-cell layers "MAP_*"; the puzzle draws the sprites itself. Cell
+// (column c, row r) shows at (514 + 53 (c - r), 120 + 37.5 (r + c)); the keeper starts on cell 26.
+const char* const kSokoban[6] = {
+    "######",
+    "#....#",
+    "#.1..#",
+    "#..2.#",
+    "##...#",
+    "######",
+};
+const int kSokobanPlace[2][2] = {{4, 1}, {4, 4}}; // column, row of crate 1's and crate 2's place
+
+void IsoCell(cairo_t* cr, double x, double y)
+{
+    cairo_move_to(cr, x, y - 37.5);
+    cairo_line_to(cr, x + 53, y);
+    cairo_line_to(cr, x, y + 37.5);
+    cairo_line_to(cr, x - 53, y);
+    cairo_close_path(cr);
+}
+
+// An upright block on a cell, w wide and h tall, its foot's centre at the bottom middle.
+void IsoBlock(cairo_t* cr, int w, int h, Rgb top, Rgb left, Rgb right)
+{
+    const double cx = w / 2.0, half = w / 2.0 - 2, rise = h - 2 * 0.7 * half - 4;
+    auto face = [&](double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3, Rgb c) {
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        cairo_line_to(cr, x2, y2);
+        cairo_line_to(cr, x3, y3);
+        cairo_close_path(cr);
+        SetColor(cr, c);
+        cairo_fill_preserve(cr);
+        SetColor(cr, Hex(0x1A140E));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    };
+    const double d = 0.7 * half, top0 = 2;
+    face(cx, top0, cx + half, top0 + d, cx, top0 + 2 * d, cx - half, top0 + d, top);
+    face(cx - half, top0 + d, cx, top0 + 2 * d, cx, top0 + 2 * d + rise, cx - half, top0 + d + rise, left);
+    face(cx, top0 + 2 * d, cx + half, top0 + d, cx + half, top0 + d + rise, cx, top0 + 2 * d + rise, right);
+}
+
+void WriteSokoban()
+{
+    const std::string scene = "Cellar_Crates";
+    auto cellX = [](int c, int r) { return 514 + 53 * (c - r); };
+    auto cellY = [](int c, int r) { return 120 + 37.5 * (r + c); };
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [=](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x2A2622), Hex(0x121010));
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c) {
+                if (kSokoban[r][c] == '#')
+                    continue;
+                IsoCell(cr, cellX(c, r), cellY(c, r));
+                SetColor(cr, (r + c) % 2 ? Hex(0x6A5A48) : Hex(0x5E5040));
+                cairo_fill_preserve(cr);
+                SetColor(cr, Hex(0x2A2018));
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            }
+    });
+    std::vector<Piece> pieces;
+    // The level's layers, one pixel a cell.
+    auto layer = [](const char* name, std::function<bool(int, int)> on) {
+        return Art(name, 6, 6, 1240, 40, [on](cairo_t* cr, int, int) {
+            for (int r = 0; r < 6; ++r)
+                for (int c = 0; c < 6; ++c)
+                    if (on(c, r)) {
+                        cairo_rectangle(cr, c, r, 1, 1);
+                        SetColor(cr, Hex(0xFFFFFF));
+                        cairo_fill(cr);
+                    }
+        });
+    };
+    pieces.push_back(layer("MAP_BLOCK", [](int c, int r) { return kSokoban[r][c] == '#'; }));
+    pieces.push_back(layer("MAP_BOX_1", [](int c, int r) { return kSokoban[r][c] == '1'; }));
+    pieces.push_back(layer("MAP_BOX_2", [](int c, int r) { return kSokoban[r][c] == '2'; }));
+    pieces.push_back(layer("MAP_PLACE_1", [](int c, int r) { return c == kSokobanPlace[0][0] && r == kSokobanPlace[0][1]; }));
+    pieces.push_back(layer("MAP_PLACE_2", [](int c, int r) { return c == kSokobanPlace[1][0] && r == kSokobanPlace[1][1]; }));
+    // The sprites the puzzle draws on the cells.
+    pieces.push_back(Art("STATUE_1", 106, 110, 1200, 200,
+                         [](cairo_t* cr, int w, int h) { IsoBlock(cr, w, h, Hex(0x8A8478), Hex(0x5A5650), Hex(0x46423C)); }));
+    static const uint32_t kCrate[2] = {0xB07A40, 0x4A7A9A};
+    static const char* const kBoxes[2] = {"BOX_1", "BOX_2"};
+    static const char* const kFrames[2] = {"BOX_1_FRAME", "BOX_2_FRAME"};
+    static const char* const kPlaces[2] = {"PLACE_1", "PLACE_2"};
+    for (int j = 0; j < 2; ++j) {
+        const Rgb colour = Hex(kCrate[j]);
+        pieces.push_back(Art(kBoxes[j], 80, 84, 1200, 330,
+                             [colour](cairo_t* cr, int w, int h) { IsoBlock(cr, w, h, Lighter(colour, 0.2), colour, Darker(colour, 0.3)); }));
+        pieces.push_back(Art(kFrames[j], 106, 76, 1200, 430, [colour](cairo_t* cr, int w, int h) {
+            cairo_save(cr);
+            cairo_translate(cr, w / 2.0, h / 2.0);
+            IsoCell(cr, 0, 0);
+            cairo_restore(cr);
+            SetColor(cr, colour, 0.5);
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }));
+        pieces.push_back(Art(kPlaces[j], 106, 76, 1200, 520, [colour](cairo_t* cr, int w, int h) {
+            cairo_save(cr);
+            cairo_translate(cr, w / 2.0, h / 2.0);
+            cairo_scale(cr, 0.8, 0.8);
+            IsoCell(cr, 0, 0);
+            cairo_restore(cr);
+            SetColor(cr, colour, 0.6);
+            cairo_fill(cr);
+        }));
+    }
+    // The arrows round the keeper, one for each way (left, up, right, down on the board).
+    static const char* const kArrows[4] = {"ARROW_LEFT", "ARROW_UP", "ARROW_RIGHT", "ARROW_DOWN"};
+    for (int d = 0; d < 4; ++d) {
+        // Left runs up-left on the screen, up up-right, right down-right, down down-left.
+        const double angle = d == 0 ? M_PI + 0.62 : d == 1 ? -0.62 : d == 2 ? 0.62 : M_PI - 0.62;
+        pieces.push_back(Art(kArrows[d], 48, 48, 1100, 100 + 60 * d, [angle](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, 18, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x000000), 0.4);
+            cairo_fill(cr);
+            cairo_save(cr);
+            cairo_scale(cr, 1.3, 1.3);
+            DirectionArrow(cr, int(w / 1.3), int(h / 1.3), angle);
+            cairo_restore(cr);
+        }));
+    }
+    // The keeper: three poses for each of the four ways it faces.
+    static std::vector<std::string> names;
+    names.reserve(12);
+    for (int p = 0; p < 3; ++p)
+        for (int f = 0; f < 4; ++f) {
+            names.push_back("WALK" + std::to_string(p) + "_" + std::to_string(f));
+            pieces.push_back(Art(names.back().c_str(), 40, 76, 1000 + 20 * f, 600 + 20 * p, [p, f](cairo_t* cr, int w, int h) {
+                const double swing = p == 0 ? -4 : p == 1 ? 4 : 0, facing = f % 2 ? 3 : -3;
+                cairo_move_to(cr, w / 2.0 - 5, h - 2);
+                cairo_line_to(cr, w / 2.0 - 3 + swing, h - 26);
+                cairo_move_to(cr, w / 2.0 + 5, h - 2);
+                cairo_line_to(cr, w / 2.0 + 3 - swing, h - 26);
+                SetColor(cr, Hex(0x2A2A3A));
+                cairo_set_line_width(cr, 6);
+                cairo_stroke(cr);
+                RoundedRect(cr, w / 2.0 - 11, h - 56, 22, 32, 6);
+                SetColor(cr, Hex(0x2A4A6A));
+                cairo_fill(cr);
+                cairo_arc(cr, w / 2.0 + facing, h - 64, 9, 0, 2 * M_PI);
+                SetColor(cr, Hex(0xE0B890));
+                cairo_fill(cr);
+                cairo_arc(cr, w / 2.0 + facing, h - 70, 9, M_PI, 2 * M_PI);
+                SetColor(cr, Hex(0x3A2A1A));
+                cairo_fill(cr);
+            }));
+        }
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "CELLAR", "sokoban", "MAP_BLOCK", "", "", "CELLAR_CRATES_DONE", "TO_CRATES", ""});
+    Text("SOKOBAN_PUZZLE_INSTRUCTIONS", "Push each crate onto the mark of its colour. Click an arrow to step that way.");
+    Text("SOKOBAN_FAILED", "A crate is stuck where it cannot be pushed any more. The crates go back to the start.");
+    Text("CELLAR_CRATES_SOLVED", "Both crates stand on their marks; under the last one a trapdoor ring shows.");
+}
+
 // The notes and pictures in the rooms that give the puzzles' answers, the trapdoor and the texts
 // each close-up shows when solved.
 void WriteStudyClues()
@@ -1542,6 +1704,7 @@ int main(int argc, char** argv)
     WriteWell();
     WriteGoo();
     WriteFireBox();
+    WriteSokoban();
     WriteStudyClues();
     WriteRoomsAndScripts();
 

@@ -17,6 +17,8 @@
 #include "game/puzzles/CRingPuzzle.h"
 #include "game/puzzles/CSafe1Puzzle.h"
 #include "game/puzzles/CSafePuzzle.h"
+#include "game/puzzles/CSokoban.h"
+#include "game/puzzles/IsoBoard.h"
 #include "game/puzzles/CSwitch.h"
 #include "game/puzzles/CTokenBox.h"
 #include "game/puzzles/CUVLamp.h"
@@ -776,6 +778,86 @@ bool SolveTokenBox(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     return box->IsSolved();
 }
 
+
+// The box pusher: a breadth-first search over the keeper's cell and the crates' cells for the
+// shortest run of steps, each then taken by clicking its arrow.
+bool SolveCrates(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
+{
+    auto* board = dynamic_cast<CSokoban*>(&puzzle);
+    if (!board)
+        return false;
+    for (int frame = 0; frame < 10 && board->cells.empty(); ++frame)
+        hand.Frames(1);
+    const int count = int(board->cells.size());
+    if (count == 0 || count > 255 || board->walkerCell < 0)
+        return false;
+    // A state: the keeper's cell, then each crate's cell (255 for a crate the level lacks).
+    using State = std::array<uint8_t, 5>;
+    State start{uint8_t(board->walkerCell), 255, 255, 255, 255};
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (board->cells[size_t(i)].box[j])
+                start[size_t(1 + j)] = uint8_t(i);
+    auto key = [](const State& s) { return uint64_t(s[0]) | uint64_t(s[1]) << 8 | uint64_t(s[2]) << 16 | uint64_t(s[3]) << 24 | uint64_t(s[4]) << 32; };
+    auto crateAt = [](const State& s, int cell) {
+        for (int j = 1; j <= 4; ++j)
+            if (s[size_t(j)] == cell)
+                return j;
+        return 0;
+    };
+    auto home = [&](const State& s) {
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < count; ++i)
+                if (board->cells[size_t(i)].place[j] && s[size_t(1 + j)] != i)
+                    return false;
+        return true;
+    };
+    std::unordered_map<uint64_t, std::pair<uint64_t, int>> from{{key(start), {0, -1}}};
+    std::queue<State> open;
+    open.push(start);
+    std::vector<int> steps;
+    while (!open.empty()) {
+        const State s = open.front();
+        open.pop();
+        if (home(s)) {
+            for (uint64_t k = key(s); from[k].second >= 0; k = from[k].first)
+                steps.push_back(from[k].second);
+            std::reverse(steps.begin(), steps.end());
+            break;
+        }
+        for (int d = 0; d < 4; ++d) {
+            const int n = IsoBoard::Neighbour(s[0], d, board->width, board->height);
+            if (n < 0 || board->cells[size_t(n)].blocked)
+                continue;
+            State next = s;
+            next[0] = uint8_t(n);
+            if (const int j = crateAt(s, n)) {
+                const int to = IsoBoard::Neighbour(n, d, board->width, board->height);
+                if (to < 0 || board->cells[size_t(to)].blocked || crateAt(s, to))
+                    continue;
+                next[size_t(j)] = uint8_t(to);
+            }
+            if (from.emplace(key(next), std::make_pair(key(s), d)).second)
+                open.push(next);
+        }
+    }
+    if (steps.empty())
+        return false;
+    for (int d : steps) {
+        const int n = IsoBoard::Neighbour(board->walkerCell, d, board->width, board->height);
+        const Orvo::SceneObject* arrow = board->arrows[d];
+        if (n < 0 || !arrow)
+            return false;
+        const SokobanCell& cell = board->cells[size_t(n)];
+        hand.Click(scene.offsetX + cell.screenX,
+                   scene.offsetY + cell.screenY - IsoBoard::FrameHeight(&scene, const_cast<Orvo::SceneObject*>(arrow)) / 2 - 30);
+        for (int frame = 0; frame < 100 && board->walk.moveProgress > 0; ++frame)
+            hand.Frames(1);
+        hand.Frames(2);
+    }
+    return board->solved;
+}
+
 } // namespace
 
 std::vector<Entry> StudySolvers()
@@ -801,6 +883,7 @@ std::vector<Entry> StudySolvers()
         {"uv_lamp", SolveUvWall},
         {"Goo", SolveJars},
         {"FireBox", SolveStove},
+        {"sokoban", SolveCrates},
     };
 }
 

@@ -192,6 +192,7 @@ const Case kCases[] = {
     {"CELLAR_BRICKS", "bricks", "CELLAR_BRICKS_DONE", {"CELLAR:SPRING"}},
     {"CELLAR_JARS", "Goo", "CELLAR_JARS_DONE", {}},
     {"CELLAR_STOVE", "FireBox", "CELLAR_STOVE_DONE", {}},
+    {"CELLAR_CRATES", "sokoban", "CELLAR_CRATES_DONE", {}},
     {"CELLAR_BOILER", "Pressure", "CELLAR_BOILER_DONE", {"CELLAR:GAUGE_CARD"}},
 };
 
