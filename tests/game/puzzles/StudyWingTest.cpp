@@ -104,7 +104,7 @@ struct Game {
     }
     // Stands in the location, as after the zoom into it. The scene gets its atlas (the game
     // loads it through the application, which this game has none of), so that clicks find the
-    // objects by their pixels as in the game.
+    // objects by their pixels as in the game, and the place the game's window gives it.
     Orvo::QelFile* Enter(const std::string& name)
     {
         ScreenRecord* r = Find(name);
@@ -122,6 +122,13 @@ struct Game {
             std::copy(png->mBits, png->mBits + size_t(png->mWidth) * size_t(png->mHeight), atlas->GetBits());
             atlas->NotifyBitsChanged();
             scene->atlasImage = atlas;
+            // Where a 1280 x 800 window puts the picture: a smaller one centred, 50 above the middle.
+            std::unique_ptr<Orvo::ImageLib::Image> bg(
+                Orvo::ImageLib::ReadPNGImage("Data/" + scene->name + "/" + scene->name + "_bg.png"));
+            if (bg && bg->mHeight < 800) {
+                scene->offsetX = scene->baseOffsetX = 640 - bg->mWidth / 2;
+                scene->offsetY = scene->baseOffsetY = 400 - bg->mHeight / 2 - 50;
+            }
         }
         return scene;
     }
