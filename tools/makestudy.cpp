@@ -1607,8 +1607,19 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         all += "IFSET=" + f + " ";
     all += "SET=" + doneFlag;
 
+    // The hint points at the first spot still to do (each HINT replaces the marks before it, so
+    // they run last to first); with nothing left here the game shows the way elsewhere.
+    std::string hint;
+    for (auto c = gCloseUps.rbegin(); c != gCloseUps.rend(); ++c)
+        if (c->room == room)
+            hint = (hint.empty() ? "" : hint + " ") + "IFCLEAR=" + c->flag + " HINT=" + c->spot;
+    for (const Extra& e : gExtras)
+        for (const auto& [r, flag] : gTaskFlags)
+            if (r == room && e.room == room && e.click.find("SET=" + flag) != std::string::npos)
+                hint = "IFCLEAR=" + flag + " HINT=" + e.piece.name + " " + hint;
     std::vector<Piece> pieces{BackPlaque()};
-    std::string items = "  <item name=\"INIT\" script=\"INDOOR\"/>\n  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action "
+    std::string items = "  <item name=\"INIT\" script=\"INDOOR\"><action name=\"HINT\" script=\"" + hint +
+                        "\"/></item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action "
                         "name=\"CLICK\" script=\"NAV=" + back + "\"/></item>\n";
     int slot = 0;
     static std::vector<std::string> names; // the scene keeps pointers to the names

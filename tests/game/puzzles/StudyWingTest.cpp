@@ -323,3 +323,22 @@ TEST_F(StudyData, SolvingEveryCloseUpOfARoomSetsTheRoomsFlag)
     EXPECT_TRUE(game.player->HasFlag("CELLAR_DONE"));
 }
 
+
+// The hint in a room points at the first spot whose close-up is still to do.
+TEST_F(StudyData, TheRoomsHintPointsAtTheFirstCloseUpStillToDo)
+{
+    Game game(sDir->Path());
+    auto hinted = [&](const char* room) {
+        Orvo::QelFile* scene = game.Enter(room);
+        game.Screen().RunInitAction("HINT", false);
+        std::vector<std::string> marked;
+        for (int i = 0; i < scene->ObjectCount(); ++i)
+            if (scene->objects[size_t(i)]->hintMark)
+                marked.push_back(scene->GetObjectName(i));
+        return marked;
+    };
+    EXPECT_EQ(hinted("STUDY"), std::vector<std::string>{"TO_SAFE"});
+    EXPECT_EQ(hinted("CELLAR"), std::vector<std::string>{"TO_CHEST"});
+    Play(game, kCases[0]);
+    EXPECT_EQ(hinted("STUDY"), std::vector<std::string>{"TO_STRONGBOX"});
+}
