@@ -41,7 +41,7 @@ const Unseen kUnseen[] = {
     {"Cellar_Wall", {"UV_", "EFFECT"}}, {"Cellar_Jars", {"STATIC_T"}}, {"Cellar_Crates", {"*"}},
 };
 
-bool Unseen(const std::string& scene, const std::string& name)
+bool LeftOut(const std::string& scene, const std::string& name)
 {
     for (const auto& u : kUnseen) {
         if (u.scene != scene)
@@ -1546,7 +1546,7 @@ Drawing Thumbnail(const std::string& scene)
                 } else if (kind == "object") {
                     int x = 0, y = 0;
                     words >> name >> x >> y;
-                    if (Unseen(scene, name))
+                    if (LeftOut(scene, name))
                         continue;
                     for (const auto& [n, index] : names)
                         if (n == name && index >= 0 && size_t(index) < rects.size()) {
