@@ -38,7 +38,7 @@ struct Unseen {
 const Unseen kUnseen[] = {
     {"Study_Safe", {"*"}},      {"Study_Tiles", {"*_2", "*_3"}}, {"Study_TokenBox", {"T"}},
     {"Cellar_Clock", {"*"}},    {"Cellar_Valves", {"v"}},        {"Cellar_Bricks", {"BLOCK"}},
-    {"Cellar_Wall", {"UV_", "EFFECT"}}, {"Cellar_Jars", {"STATIC_T"}}, {"Cellar_Crates", {"*"}},
+    {"Cellar_Wall", {"UV_", "EFFECT", "NAV_BACK"}}, {"Cellar_Jars", {"STATIC_T"}}, {"Cellar_Crates", {"*"}},
 };
 
 bool LeftOut(const std::string& scene, const std::string& name)
@@ -56,6 +56,10 @@ bool LeftOut(const std::string& scene, const std::string& name)
 }
 
 std::vector<CloseUp> gCloseUps;
+
+// The way back of a close-up that fills the screen (and so has no frame with a close button).
+const std::string kWayBack =
+    "  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"NAV=CELLAR\"/></item>\n";
 std::string gLang;
 
 // Other things in a room: notes to read, the trapdoor.
@@ -989,10 +993,13 @@ void WriteUvWall()
         Glow(cr, w / 2.0, h / 2.0, 16, Hex(0xC080FF));
     }));
     pieces.push_back(Art("EFFECT_DARK", 16, 16, 8, 8, nullptr));
+    // A close-up that fills the screen has no frame to close: its way back is its own.
+    pieces.push_back(BackPlaque());
     WriteScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "uv_lamp", "EFFECT_DARK", "HIDENOW=UV_WRITING", "SHOW=UV_WRITING SET=BOMB_PASS",
                          "CELLAR_WALL_READ", "TO_WALL",
-                         "  <item name=\"UV_SWITCH\"><action name=\"CLICK\" script=\"UV_LAMP=1 DIALOG=CELLAR_UV_ON\"/></item>\n"});
+                         "  <item name=\"UV_SWITCH\"><action name=\"CLICK\" script=\"UV_LAMP=1 DIALOG=CELLAR_UV_ON\"/></item>\n" +
+                             kWayBack});
     Text("CELLAR_UV_ON", "The keeper's ultraviolet lamp hums into life. Sweep it over the wall.");
     Text("CELLAR_WALL_SOLVED", "Under the lamp, figures glow on the bricks: 7 3 0 9 1 8 5 2. The code of the tide clock.");
 }
@@ -1397,8 +1404,9 @@ void WriteSokoban()
                 cairo_fill(cr);
             }));
         }
+    pieces.push_back(BackPlaque());
     WriteScene(scene, pieces);
-    gCloseUps.push_back({scene, "CELLAR", "sokoban", "MAP_BLOCK", "", "", "CELLAR_CRATES_DONE", "TO_CRATES", ""});
+    gCloseUps.push_back({scene, "CELLAR", "sokoban", "MAP_BLOCK", "", "", "CELLAR_CRATES_DONE", "TO_CRATES", kWayBack});
     Text("SOKOBAN_PUZZLE_INSTRUCTIONS", "Push each crate onto the mark of its colour. Click an arrow to step that way.");
     Text("SOKOBAN_FAILED", "A crate is stuck where it cannot be pushed any more. The crates go back to the start.");
     Text("CELLAR_CRATES_SOLVED", "Both crates stand on their marks; under the last one a trapdoor ring shows.");
@@ -1432,7 +1440,7 @@ void WriteStudyClues()
                        "NAV=CELLAR", "CURSOR=down"});
     Text("STUDY_SAFE_SOLVED", "The safe clicks open. Inside lies the keeper's logbook; the last page is torn out.");
     Text("STUDY_STRONGBOX_SOLVED", "FROST: the little door swings open.");
-    gExtras.push_back({"STUDY", Art("MIRROR", 80, 120, 1225, 600, [](cairo_t* cr, int w, int h) {
+    gExtras.push_back({"STUDY", Art("MIRROR", 80, 120, 1225, 470, [](cairo_t* cr, int w, int h) {
                            cairo_save(cr);
                            cairo_translate(cr, w / 2.0, h / 2.0);
                            cairo_scale(cr, 1, 1.45);
@@ -1462,9 +1470,12 @@ void WriteStudyClues()
                            cairo_set_line_width(cr, 3);
                            cairo_stroke(cr);
                        }),
-                       "IFCLEAR=FUSE_SET DIALOG=CELLAR_FUSE SET=FUSE_SET SHOW=STATIC_FuseBoxe_Closed %ROOMCHECK%",
-                       "PUZZLE=02_corridor_spark HIDENOW=STATIC_FuseBoxe_Closed"});
-    gExtras.push_back({"CELLAR", Art("STATIC_FuseBoxe_Closed", 100, 80, 790, 235, [](cairo_t* cr, int w, int h) {
+                       "IFCLEAR=FUSE_SET DIALOG=CELLAR_FUSE SET=FUSE_SET SHOW=STATIC_FuseBoxe_Closed SHOW=FUSE_LID %ROOMCHECK%",
+                       "PUZZLE=02_corridor_spark HIDENOW=STATIC_FuseBoxe_Closed HIDENOW=FUSE_LID"});
+    // The puzzle watches the static lid's flag; a static object is part of the picture, so the
+    // lid that shows is a second, ordinary object.
+    gExtras.push_back({"CELLAR", Art("STATIC_FuseBoxe_Closed", 4, 4, 790, 235, [](cairo_t*, int, int) {}), "", ""});
+    gExtras.push_back({"CELLAR", Art("FUSE_LID", 100, 80, 790, 235, [](cairo_t* cr, int w, int h) {
                            RoundedRect(cr, 3, 3, w - 6, h - 6, 4);
                            FillVertical(cr, 0, h, Hex(0x7A7A80), Hex(0x4A4A50), true);
                            SetColor(cr, Hex(0x101010));
@@ -1474,7 +1485,7 @@ void WriteStudyClues()
                        }),
                        "", ""});
     Text("CELLAR_FUSE", "Sparks spit from the fuse box. You seat the loose fuse firmly and shut the lid: the sparking stops.");
-    gExtras.push_back({"CELLAR", Art("GAUGE_CARD", 90, 70, 1220, 640, [](cairo_t* cr, int w, int h) {
+    gExtras.push_back({"CELLAR", Art("GAUGE_CARD", 90, 70, 1060, 620, [](cairo_t* cr, int w, int h) {
                            cairo_rectangle(cr, 3, 3, w - 6, h - 6);
                            FillVertical(cr, 0, h, Hex(0xF0E8D0), Hex(0xC8B890));
                            static const int kReadings[4] = {-60, -200, -135, -25};

@@ -295,16 +295,20 @@ TEST_F(StudyData, TheChainAndTheSparksAnswerTheirClicks)
     EXPECT_EQ(cellar->Puzzle->mName, "02_corridor_spark");
     const Orvo::SceneObject* chain = well->Scene->FindObject("CHAIN");
     const Orvo::SceneObject* lid = cellar->Scene->FindObject("STATIC_FuseBoxe_Closed");
+    const Orvo::SceneObject* shownLid = cellar->Scene->FindObject("FUSE_LID");
     ASSERT_NE(chain, nullptr);
     ASSERT_NE(lid, nullptr);
+    ASSERT_NE(shownLid, nullptr);
     EXPECT_LT(chain->y, chain->homeY) << "the chain hangs raised";
     EXPECT_TRUE(lid->hidden) << "the fuse box stands open, sparking";
+    EXPECT_TRUE(shownLid->hidden);
     for (const Task& t : kTasks)
         Do(game, t);
     game.Enter("CELLAR_WELL");
     ScreenHand(game.Screen()).Frames(200);
     EXPECT_EQ(chain->y, chain->homeY) << "the lever let the chain down";
     EXPECT_FALSE(lid->hidden);
+    EXPECT_FALSE(shownLid->hidden);
 }
 
 TEST_F(StudyData, SolvingEveryCloseUpOfARoomSetsTheRoomsFlag)
