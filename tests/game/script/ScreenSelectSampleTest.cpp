@@ -48,11 +48,14 @@ TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
     EXPECT_TRUE(screen->ItemsScene->loaded);
     const char* const names[] = {"SHORE",    "CABIN",     "CABIN_DESK", "LIGHTHOUSE",       "LIGHTHOUSE_SHELF",
                                  "PIER",     "PIER_BOAT", "GALLERY",    "GALLERY_SPYGLASS", "COVE"};
+    // The sample's own locations come first; the puzzle wings' tools add theirs after them.
     const size_t count = sizeof(names) / sizeof(names[0]);
-    ASSERT_EQ(screen->Screens.size(), count);
-    for (size_t i = 0; i < count; ++i) {
-        SCOPED_TRACE(names[i]);
-        EXPECT_EQ(screen->Screens[i].Name, names[i]);
+    ASSERT_GE(screen->Screens.size(), count);
+    for (size_t i = 0; i < screen->Screens.size(); ++i) {
+        SCOPED_TRACE(screen->Screens[i].Name);
+        if (i < count) {
+            EXPECT_EQ(screen->Screens[i].Name, names[i]);
+        }
         ASSERT_NE(screen->Screens[i].Scene, nullptr);
         EXPECT_FALSE(screen->Screens[i].Items.empty());
         for (const ScriptItem& item : screen->Screens[i].Items) {
