@@ -170,7 +170,8 @@ void CSokoban::MouseDown(int x, int y, int)
         Orvo::SceneObject* arrow = arrows[c.arrow];
         arrow->x = float(c.screenX);
         arrow->y = float(c.screenY - FrameHeight(mScene, arrow) / 2 - 30);
-        if (!IsoBoard::PixelHit(mScene, arrow, x, y))
+        // The arrow sits at scene coordinates; the click comes in screen coordinates.
+        if (!IsoBoard::PixelHit(mScene, arrow, x - mScene->offsetX, y - mScene->offsetY))
             continue;
         int d = c.arrow;
         walk.facing = 3 - d;

@@ -23,8 +23,10 @@ CTokenBox::CTokenBox(Orvo::QelFile* scene) : CEventListener(1001, scene)
 {
     for (int k = 0; k < 5; ++k) {
         tokenObjects[k] = scene ? scene->FindObject(Orvo::FormatString("T%d", k + 1).c_str()) : nullptr;
+        // Kept out of the scene's own drawing but at full alpha: the box draws them itself (an
+        // instant hide would also clear the alpha they are drawn with).
         if (tokenObjects[k])
-            tokenObjects[k]->Hide(false);
+            tokenObjects[k]->hidden = true;
     }
     ResetTokens();
     for (int i = 0; i < 20; ++i) {

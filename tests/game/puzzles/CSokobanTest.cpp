@@ -188,6 +188,24 @@ TEST_F(SokobanTest, PushingEachBoxHomeSolvesOnce)
     EXPECT_EQ(host.Count("action SOLVED"), 1);
 }
 
+// Full screen on a wide display shows the board lower down: the arrows are hit where they are
+// drawn, the scene's offset added, and not at their scene coordinates.
+TEST_F(SokobanTest, ArrowsAreHitWhereTheyAreDrawnWhenTheBoardIsMoved)
+{
+    Load(BaseLevel(2, 3, 2, 1));
+    auto s = Make();
+    scene->offsetX = 40;
+    scene->offsetY = 32;
+    s->Draw(g.get());
+    const SokobanCell& c = s->cells[Cell(2, 3)];
+    s->MouseDown(c.screenX, c.screenY - 10 - 30, 1);
+    EXPECT_EQ(s->walk.moveProgress, 0.0f) << "the arrow's scene place is not where it shows";
+    s->MouseDown(40 + c.screenX, 32 + c.screenY - 10 - 30, 1);
+    EXPECT_EQ(s->walk.moveProgress, 1.0f);
+    s->Update(34.0f);
+    EXPECT_EQ(s->walkerCell, Cell(2, 3));
+}
+
 TEST_F(SokobanTest, PushMasksNeedRoomOnBothSidesInsideTheGrid)
 {
     Load(BaseLevel(2, 3, 2, 1));

@@ -100,8 +100,10 @@ TEST(CTokenBox, SeededStartShufflesIdentitiesOverTheSolvedPlaces)
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(kinds[k], 1);
     EXPECT_FALSE(allHome);
-    for (int k = 1; k <= 5; ++k)
+    for (int k = 1; k <= 5; ++k) {
         EXPECT_TRUE(f.Obj(("T" + std::to_string(k)).c_str())->hidden);
+        EXPECT_EQ(f.Obj(("T" + std::to_string(k)).c_str())->alpha, 255) << "the box draws its tokens at full alpha";
+    }
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(f.Obj(("LOCK_" + std::to_string(k)).c_str())->y, 178) << "bolts start raised";
     Tick(*f.p, 10);

@@ -1,0 +1,348 @@
+// The study and cellar as makestudy writes them: every close-up's script makes its puzzle, the
+// walkthrough's solver plays it through the in-game screen's pointer, and the close-up's SOLVED
+// sets its flag; once all are solved the room's flag is set.
+#include "game/puzzles/PuzzleFactory.h"
+#include "game/puzzles/ScreenPuzzleHost.h"
+#include "game/scene/QelFile.h"
+#include "game/scene/SceneObject.h"
+#include "game/script/Player.h"
+#include "game/script/ScreenSelect.h"
+#include "game/script/ScreenSelectHost.h"
+#include "graphics/MemoryImage.h"
+#include "resources/ImageLib.h"
+#include "playsolvers/Solver.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a data tool into `dir` and packs the scenes it lists.
+void RunTool(const std::string& tool, const std::string& dir)
+{
+    const std::string log = dir + "/" + tool + ".log";
+    const std::string command = OrvoTest::ToolPath(tool) + " " + dir + " > " + log;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(log);
+    std::string line;
+    const std::string marker = tool + ": scenes to pack:";
+    while (std::getline(in, line)) {
+        if (line.rfind(marker, 0) != 0)
+            continue;
+        std::istringstream scenes(line.substr(marker.size()));
+        std::string scene;
+        while (scenes >> scene) {
+            const std::string pack = OrvoTest::ToolPath("qelpack") + " " + dir + "/Data/" + scene + "/" + scene +
+                                     ".txt " + dir + " " + scene + " > /dev/null";
+            ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
+        }
+    }
+    fs::remove(log);
+}
+
+// The sample game with the study written into a folder once for every test here.
+class StudyData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sDir = new OrvoTest::TempDir;
+        RunTool("makesample", sDir->Path());
+        RunTool("makestudy", sDir->Path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete sDir;
+        sDir = nullptr;
+    }
+    static OrvoTest::TempDir* sDir;
+};
+OrvoTest::TempDir* StudyData::sDir = nullptr;
+
+// The game over that folder, the player standing in the study.
+struct Game {
+    fs::path old = fs::current_path();
+    ScreenSelectHost scriptHost;
+    std::unique_ptr<Player> player;
+    std::unique_ptr<ScreenPuzzleHost> puzzleHost;
+
+    explicit Game(const std::string& dir)
+    {
+        fs::current_path(dir);
+        player = std::make_unique<Player>(nullptr, nullptr, &scriptHost);
+        puzzleHost = std::make_unique<ScreenPuzzleHost>([this] { return player->mScreenSelect; });
+        scriptHost.SetPlayer(player.get());
+        SetScriptPuzzleMaker(&MakePuzzle);
+        SetPuzzleHost(puzzleHost.get());
+        player->LoadAll();
+    }
+    ~Game()
+    {
+        SetPuzzleHost(nullptr);
+        SetScriptPuzzleMaker(nullptr);
+        player.reset();
+        fs::current_path(old);
+    }
+
+    ScreenSelect& Screen() { return *player->mScreenSelect; }
+    ScreenRecord* Find(const std::string& name)
+    {
+        for (ScreenRecord& r : Screen().Screens)
+            if (r.Name == name)
+                return &r;
+        return nullptr;
+    }
+    // Stands in the location, as after the zoom into it. The scene gets its atlas (the game
+    // loads it through the application, which this game has none of), so that clicks find the
+    // objects by their pixels as in the game, and the place the game's window gives it.
+    Orvo::QelFile* Enter(const std::string& name)
+    {
+        ScreenRecord* r = Find(name);
+        if (!r || !r->Scene)
+            return nullptr;
+        Screen().ActiveScreenID = int(r - Screen().Screens.data());
+        Orvo::QelFile* scene = r->Scene;
+        if (!scene->atlasImage) {
+            std::unique_ptr<Orvo::ImageLib::Image> png(
+                Orvo::ImageLib::ReadPNGImage("Data/" + scene->name + "/" + scene->name + ".png"));
+            if (!png)
+                return nullptr;
+            auto* atlas = new Orvo::MemoryImage();
+            atlas->Create(png->mWidth, png->mHeight);
+            std::copy(png->mBits, png->mBits + size_t(png->mWidth) * size_t(png->mHeight), atlas->GetBits());
+            atlas->NotifyBitsChanged();
+            scene->atlasImage = atlas;
+            // Where a 1280 x 800 window puts the picture: a smaller one centred, 50 above the middle.
+            std::unique_ptr<Orvo::ImageLib::Image> bg(
+                Orvo::ImageLib::ReadPNGImage("Data/" + scene->name + "/" + scene->name + "_bg.png"));
+            if (bg && bg->mHeight < 800) {
+                scene->offsetX = scene->baseOffsetX = 640 - bg->mWidth / 2;
+                scene->offsetY = scene->baseOffsetY = 400 - bg->mHeight / 2 - 50;
+            }
+        }
+        return scene;
+    }
+};
+
+class ScreenHand;
+void CloseMessage(ScreenSelect& screen);
+
+class ScreenHand : public PlaySolvers::Hand {
+public:
+    explicit ScreenHand(ScreenSelect& s) : screen(s) {}
+    void Move(int x, int y) override { screen.MouseMove(x, y); }
+    void Down(int x, int y, int button) override { screen.MouseDown(x, y, button); }
+    void Up(int x, int y, int button) override { screen.MouseUp(x, y, button); }
+    // The game draws every frame, and some puzzles place their pieces where they draw them; this
+    // game has no graphics, so the active puzzle draws into none.
+    void Frames(int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            screen.Update(1.0f);
+            if (ScreenRecord* active = screen.ActiveScreen())
+                if (active->Puzzle)
+                    active->Puzzle->Draw(nullptr);
+        }
+    }
+    ScreenSelect& screen;
+};
+
+// Closes an open message as the player does: waits out the clue notice, clicks its OK (anywhere
+// outside the box).
+void CloseMessage(ScreenSelect& screen)
+{
+    ScreenHand hand(screen);
+    for (int frame = 0; frame < 400 && screen.MessageOpen; frame += 10) {
+        hand.Frames(10);
+        if (screen.ClueNoticeTime <= 0)
+            hand.Click(4, 4);
+    }
+}
+
+struct Case {
+    const char* closeUp; // upper-cased location name
+    const char* puzzle;
+    const char* flag;    // set by SOLVED
+    // Clue spots clicked first, "LOCATION:OBJECT"; each message they open is closed after.
+    std::vector<std::string> clues;
+    // A close-up whose puzzle gives this one's clue, played first.
+    const char* after = nullptr;
+};
+
+const Case kCases[] = {
+    {"STUDY_SAFE", "safe", "STUDY_SAFE_OPEN", {"STUDY:NOTE_SAFE"}},
+    {"STUDY_STRONGBOX", "safe1", "STUDY_STRONGBOX_OPEN", {}},
+    {"STUDY_BOOKS", "BookSwap", "STUDY_BOOKS_DONE", {}},
+    {"STUDY_ROSE", "ring", "STUDY_ROSE_DONE", {}},
+    {"STUDY_DISK", "diskjigsaw", "STUDY_DISK_DONE", {}},
+    {"STUDY_PAINTING", "PictureTurn", "STUDY_PAINTING_DONE", {}},
+    {"STUDY_WINDOW", "colorswap", "STUDY_WINDOW_DONE", {}},
+    {"STUDY_TILES", "switch", "STUDY_TILES_DONE", {"STUDY:MIRROR"}},
+    {"STUDY_PIANO", "piano", "STUDY_PIANO_DONE", {}},
+    {"STUDY_ARCS", "ArcSwap", "STUDY_ARCS_DONE", {}},
+    {"STUDY_TOKENBOX", "TokenBox", "STUDY_TOKENBOX_OPEN", {"STUDY_TOKENBOX:TARGET_TOKEN"}, "STUDY_ROSE"},
+    {"CELLAR_CHEST", "keypadlock", "CELLAR_CHEST_OPEN", {}},
+    {"CELLAR_CUPBOARD", "onofflock", "CELLAR_CUPBOARD_OPEN", {}},
+    {"CELLAR_WALL", "uv_lamp", "CELLAR_WALL_READ", {"CELLAR_WALL:UV_SWITCH"}},
+    {"CELLAR_CLOCK", "bomb", "CELLAR_CLOCK_STOPPED", {}, "CELLAR_WALL"},
+    {"CELLAR_VALVES", "valves", "CELLAR_VALVES_DONE", {}},
+    {"CELLAR_BRICKS", "bricks", "CELLAR_BRICKS_DONE", {"CELLAR:SPRING"}},
+    {"CELLAR_JARS", "Goo", "CELLAR_JARS_DONE", {}},
+    {"CELLAR_STOVE", "FireBox", "CELLAR_STOVE_DONE", {}},
+    {"CELLAR_CRATES", "sokoban", "CELLAR_CRATES_DONE", {}},
+    {"CELLAR_BOILER", "Pressure", "CELLAR_BOILER_DONE", {"CELLAR:GAUGE_CARD"}},
+};
+
+// Things done by a click rather than a puzzle's play: the well's lever lets the chain down (the
+// chain puzzle only moves it), the fuse box's click seats the fuse and ends the sparks.
+struct Task {
+    const char* location;
+    const char* object;
+    const char* flag;
+};
+const Task kTasks[] = {
+    {"CELLAR_WELL", "LEVER", "CELLAR_WELL_DONE"},
+    {"CELLAR", "FUSE_BOX", "FUSE_SET"},
+};
+
+void Do(Game& game, const Task& t)
+{
+    SCOPED_TRACE(t.object);
+    Orvo::QelFile* scene = game.Enter(t.location);
+    ASSERT_NE(scene, nullptr);
+    const Orvo::SceneObject* o = scene->FindObject(t.object);
+    ASSERT_NE(o, nullptr);
+    EXPECT_FALSE(game.player->HasFlag(t.flag));
+    ScreenHand(game.Screen()).Click(scene->offsetX + int(o->x), scene->offsetY + int(o->y));
+    EXPECT_TRUE(game.player->HasFlag(t.flag));
+    CloseMessage(game.Screen());
+}
+
+const Case* FindCase(const char* closeUp);
+
+// Plays one close-up's puzzle with its solver; the flag of its SOLVED is set after, and the
+// message SOLVED opens is closed.
+void Play(Game& game, const Case& c)
+{
+    SCOPED_TRACE(c.closeUp);
+    if (c.after && !game.player->HasFlag(FindCase(c.after)->flag))
+        Play(game, *FindCase(c.after));
+    for (const std::string& clue : c.clues) {
+        const size_t colon = clue.find(':');
+        Orvo::QelFile* room = game.Enter(clue.substr(0, colon));
+        ASSERT_NE(room, nullptr) << clue;
+        ScreenHand(game.Screen()).Frames(1); // the objects stand where the first frame put them
+        const Orvo::SceneObject* o = room->FindObject(clue.substr(colon + 1).c_str());
+        ASSERT_NE(o, nullptr) << clue;
+        ScreenHand(game.Screen()).Click(room->offsetX + int(o->x), room->offsetY + int(o->y));
+        EXPECT_TRUE(game.Screen().MessageOpen) << clue << " tells its clue";
+        CloseMessage(game.Screen());
+    }
+    Orvo::QelFile* scene = game.Enter(c.closeUp);
+    ASSERT_NE(scene, nullptr);
+    ScreenRecord* record = game.Find(c.closeUp);
+    ASSERT_NE(record->Puzzle, nullptr) << "the close-up's script made the puzzle";
+    EXPECT_EQ(record->Puzzle->mName, c.puzzle);
+    EXPECT_FALSE(game.player->HasFlag(c.flag));
+    const PlaySolvers::Solver* solve = PlaySolvers::FindSolver(c.puzzle);
+    ASSERT_NE(solve, nullptr);
+    ScreenHand hand(game.Screen());
+    EXPECT_TRUE((*solve)(*record->Puzzle, *scene, hand));
+    hand.Frames(5);
+    EXPECT_TRUE(game.player->HasFlag(c.flag));
+    EXPECT_TRUE(game.Screen().MessageOpen) << "SOLVED tells what changed";
+    CloseMessage(game.Screen());
+}
+
+const Case* FindCase(const char* closeUp)
+{
+    for (const Case& c : kCases)
+        if (std::string(c.closeUp) == closeUp)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(StudyData, EverySolverSolvesItsCloseUpThroughThePointer)
+{
+    for (const Case& c : kCases) {
+        Game game(sDir->Path());
+        Play(game, c);
+    }
+}
+
+TEST_F(StudyData, TheChainAndTheSparksAnswerTheirClicks)
+{
+    Game game(sDir->Path());
+    ScreenRecord* well = game.Find("CELLAR_WELL");
+    ASSERT_NE(well, nullptr);
+    ASSERT_NE(well->Puzzle, nullptr);
+    EXPECT_EQ(well->Puzzle->mName, "ChainMove");
+    ScreenRecord* cellar = game.Find("CELLAR");
+    ASSERT_NE(cellar, nullptr);
+    ASSERT_NE(cellar->Puzzle, nullptr);
+    EXPECT_EQ(cellar->Puzzle->mName, "02_corridor_spark");
+    const Orvo::SceneObject* chain = well->Scene->FindObject("CHAIN");
+    const Orvo::SceneObject* lid = cellar->Scene->FindObject("STATIC_FuseBoxe_Closed");
+    const Orvo::SceneObject* shownLid = cellar->Scene->FindObject("FUSE_LID");
+    ASSERT_NE(chain, nullptr);
+    ASSERT_NE(lid, nullptr);
+    ASSERT_NE(shownLid, nullptr);
+    EXPECT_LT(chain->y, chain->homeY) << "the chain hangs raised";
+    EXPECT_TRUE(lid->hidden) << "the fuse box stands open, sparking";
+    EXPECT_TRUE(shownLid->hidden);
+    for (const Task& t : kTasks)
+        Do(game, t);
+    game.Enter("CELLAR_WELL");
+    ScreenHand(game.Screen()).Frames(200);
+    EXPECT_EQ(chain->y, chain->homeY) << "the lever let the chain down";
+    EXPECT_FALSE(lid->hidden);
+    EXPECT_FALSE(shownLid->hidden);
+}
+
+TEST_F(StudyData, SolvingEveryCloseUpOfARoomSetsTheRoomsFlag)
+{
+    Game game(sDir->Path());
+    for (const Case& c : kCases) {
+        EXPECT_FALSE(game.player->HasFlag(std::string(c.closeUp).rfind("STUDY", 0) == 0 ? "STUDY_DONE" : "CELLAR_DONE"));
+        if (!game.player->HasFlag(c.flag))
+            Play(game, c);
+    }
+    EXPECT_TRUE(game.player->HasFlag("STUDY_DONE"));
+    for (const Task& t : kTasks) {
+        EXPECT_FALSE(game.player->HasFlag("CELLAR_DONE"));
+        Do(game, t);
+    }
+    EXPECT_TRUE(game.player->HasFlag("CELLAR_DONE"));
+}
+
+
+// The hint in a room points at the first spot whose close-up is still to do.
+TEST_F(StudyData, TheRoomsHintPointsAtTheFirstCloseUpStillToDo)
+{
+    Game game(sDir->Path());
+    auto hinted = [&](const char* room) {
+        Orvo::QelFile* scene = game.Enter(room);
+        game.Screen().RunInitAction("HINT", false);
+        std::vector<std::string> marked;
+        for (int i = 0; i < scene->ObjectCount(); ++i)
+            if (scene->objects[size_t(i)]->hintMark)
+                marked.push_back(scene->GetObjectName(i));
+        return marked;
+    };
+    EXPECT_EQ(hinted("STUDY"), std::vector<std::string>{"TO_SAFE"});
+    EXPECT_EQ(hinted("CELLAR"), std::vector<std::string>{"TO_CHEST"});
+    Play(game, kCases[0]);
+    EXPECT_EQ(hinted("STUDY"), std::vector<std::string>{"TO_STRONGBOX"});
+}

@@ -1,0 +1,1741 @@
+// The keeper's study and the cellar under it: two rooms of puzzle close-ups, their clues, texts
+// and scripts, added to the sample game that makesample wrote.
+//
+//   makestudy <data folder>
+#include <cmath>
+#include <cstdio>
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sampleart/Writer.h"
+
+using namespace SampleArt;
+
+namespace {
+
+// A puzzle close-up of one of the two rooms.
+struct CloseUp {
+    std::string scene;    // scene and script name, e.g. "Study_Safe"
+    std::string room;     // "STUDY" or "CELLAR"
+    std::string puzzle;   // the name given to PUZZLE=
+    std::string carrier;  // the scene object whose item carries PUZZLE
+    std::string bind;     // more commands run with PUZZLE (gates, hidden parts)
+    std::string solved;   // commands of SOLVED besides the flags
+    std::string flag;     // set once SOLVED ran
+    std::string spot;     // the room's object leading to it
+    std::string extraItems; // more script items of the close-up (clue notes, levers)
+};
+
+// Objects left out of a close-up's picture on its spot in the room (those the puzzle hides or
+// draws itself): a name prefix, "*suffix", or "*" for all.
+struct Unseen {
+    std::string scene;
+    std::vector<std::string> patterns;
+};
+const Unseen kUnseen[] = {
+    {"Study_Safe", {"*"}},      {"Study_Tiles", {"*_2", "*_3"}}, {"Study_TokenBox", {"T"}},
+    {"Cellar_Clock", {"*"}},    {"Cellar_Valves", {"v"}},        {"Cellar_Bricks", {"BLOCK"}},
+    {"Cellar_Wall", {"UV_", "EFFECT", "NAV_BACK"}}, {"Cellar_Jars", {"STATIC_T"}}, {"Cellar_Crates", {"*"}},
+};
+
+bool LeftOut(const std::string& scene, const std::string& name)
+{
+    for (const auto& u : kUnseen) {
+        if (u.scene != scene)
+            continue;
+        for (const std::string& p : u.patterns)
+            if (p == "*" || (p[0] == '*' ? name.size() >= p.size() - 1 &&
+                                               name.compare(name.size() - (p.size() - 1), p.size() - 1, p, 1) == 0
+                                         : name.rfind(p, 0) == 0))
+                return true;
+    }
+    return false;
+}
+
+std::vector<CloseUp> gCloseUps;
+
+// The way back of a close-up that fills the screen (and so has no frame with a close button).
+const std::string kWayBack =
+    "  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"NAV=CELLAR\"/></item>\n";
+std::string gLang;
+
+// Other things in a room: notes to read, the trapdoor.
+struct Extra {
+    std::string room;
+    Piece piece;
+    std::string click;  // the commands of its CLICK action
+    std::string script; // the item's own commands (its cursor)
+};
+std::vector<Extra> gExtras;
+
+// Flags of a room set by its script-driven tasks rather than a puzzle's SOLVED.
+std::vector<std::pair<std::string, std::string>> gTaskFlags;
+// Where a room's spots must not go (scene rectangles of other things there).
+struct Area {
+    std::string room;
+    int x0, y0, x1, y1;
+};
+std::vector<Area> gReserved;
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+
+void Text(const std::string& id, const std::string& text)
+{
+    gLang += "  <string name=\"" + id + "\" val=\"" + text + "\"/>\n";
+}
+
+// A close-up's background: a dark wooden board of w x h with a rim, then `extra` on top.
+void Board(const std::string& scene, int w, int h, Rgb wood, const Drawing& extra = nullptr)
+{
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", w, h, [=](cairo_t* cr, int pw, int ph) {
+        RoundedRect(cr, 2, 2, pw - 4, ph - 4, 22);
+        FillVertical(cr, 0, ph, Lighter(wood, 0.1), Darker(wood, 0.45), true);
+        SetColor(cr, Hex(0xC9A860));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        for (int i = 0; i < 30; ++i) {
+            const double y = 10 + Hash(i * 7 + 1) * (ph - 20);
+            cairo_move_to(cr, 12, y);
+            cairo_curve_to(cr, pw * 0.3, y + 6, pw * 0.6, y - 6, pw - 12, y + 3);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
+            cairo_set_line_width(cr, 1 + 2 * Hash(i * 5));
+            cairo_stroke(cr);
+        }
+        if (extra)
+            extra(cr, pw, ph);
+    });
+}
+
+// A framed spot in a room that leads to a close-up: a little picture of what is there.
+Piece Spot(const char* name, int w, int h, int x, int y, Drawing icon)
+{
+    return Art(name, w, h, x, y, [icon](cairo_t* cr, int pw, int ph) {
+        RoundedRect(cr, 3, 3, pw - 6, ph - 6, 10);
+        FillVertical(cr, 0, ph, Hex(0x4A3422), Hex(0x24180E), true);
+        SetColor(cr, Hex(0xB08A50));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_rectangle(cr, 8, 8, pw - 16, ph - 16);
+        cairo_clip(cr);
+        icon(cr, pw, ph);
+        cairo_restore(cr);
+    });
+}
+
+// A folded paper note lying in a room, a clue to read.
+Piece Note(const char* name, int x, int y)
+{
+    return Art(name, 60, 44, x, y, [](cairo_t* cr, int w, int h) {
+        cairo_move_to(cr, 4, 8);
+        cairo_line_to(cr, w - 6, 3);
+        cairo_line_to(cr, w - 3, h - 8);
+        cairo_line_to(cr, 7, h - 4);
+        cairo_close_path(cr);
+        FillVertical(cr, 0, h, Hex(0xF4EAD0), Hex(0xC8B890), true);
+        SetColor(cr, Hex(0x5A4A30));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        for (int i = 0; i < 4; ++i) {
+            cairo_move_to(cr, 12, 14 + i * 6);
+            cairo_line_to(cr, w - 14, 12 + i * 6);
+        }
+        cairo_set_source_rgba(cr, 0.2, 0.2, 0.4, 0.6);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    });
+}
+
+// Text centred at (x, y) in the given size and colour.
+void Centered(cairo_t* cr, const std::string& text, double x, double y, double size, Rgb c, bool bold = true)
+{
+    SelectFont(cr, Face::Serif, size, bold);
+    Label(cr, text, x, y, c, 1);
+}
+
+// A picture the game shows from "Data/pics/": a sheet of paper with lines of text.
+void PaperPicture(const std::string& name, int w, int h, const std::vector<std::string>& lines, double size = 22)
+{
+    WriteDrawing("Data/pics/" + name + ".png", w, h, [=](cairo_t* cr, int pw, int ph) {
+        RoundedRect(cr, 3, 3, pw - 6, ph - 6, 8);
+        FillVertical(cr, 0, ph, Hex(0xF6EED8), Hex(0xD8C8A0), true);
+        SetColor(cr, Hex(0x6A5030));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        for (size_t i = 0; i < lines.size(); ++i)
+            Centered(cr, lines[i], pw / 2.0, 30 + (ph - 50) * (i + 0.5) / lines.size(), size, Hex(0x2A2040), false);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The study's close-ups.
+
+// Six digit wheels, an up and a down button over and under each; the puzzle draws the digits at
+// x 187 + 52 i, y 195. The buttons are the pressed faces, shown while held.
+void WriteSafe()
+{
+    const std::string scene = "Study_Safe";
+    Board(scene, 640, 480, Hex(0x3A3E44), [](cairo_t* cr, int, int) {
+        RoundedRect(cr, 140, 90, 360, 220, 16);
+        FillVertical(cr, 90, 310, Hex(0x8A9098), Hex(0x4A5058), true);
+        SetColor(cr, Hex(0x202428));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        for (int i = 0; i < 6; ++i) {
+            const double x = 187 + 52 * i;
+            RoundedRect(cr, x - 20, 170, 40, 46, 6);
+            SetColor(cr, Hex(0xF0E8D0));
+            cairo_fill(cr);
+            for (int up = 0; up < 2; ++up) {
+                cairo_save(cr);
+                cairo_translate(cr, x - 18, up ? 118 : 236);
+                Button(cr, 36, 34, Hex(0x6A4A30), up ? "+" : "-", false, false);
+                cairo_restore(cr);
+            }
+        }
+        cairo_new_path(cr);
+        cairo_arc(cr, 320, 380, 40, 0, 2 * M_PI);
+        FillVertical(cr, 340, 420, Hex(0xC0C4C8), Hex(0x50545A), true);
+        SetColor(cr, Hex(0x202428));
+        cairo_stroke(cr);
+    });
+    std::vector<Piece> pieces;
+    static const char* const kUp[6] = {"1_up", "2_up", "3_up", "4_up", "5_up", "6_up"};
+    static const char* const kDown[6] = {"1_down", "2_down", "3_down", "4_down", "5_down", "6_down"};
+    for (int i = 0; i < 6; ++i) {
+        pieces.push_back(Art(kUp[i], 36, 34, 187 + 52 * i, 135, ButtonArt(Hex(0x6A4A30), "+", false, true)));
+        pieces.push_back(Art(kDown[i], 36, 34, 187 + 52 * i, 253, ButtonArt(Hex(0x6A4A30), "-", false, true)));
+    }
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "STUDY", "safe", "1_up", "", "", "STUDY_SAFE_OPEN", "TO_SAFE", ""});
+    Text("SAFE_COMBINATION", "The wheels will not turn before you know what they must show. Look for the keeper's note.");
+    Text("pass", "The safe's number");
+    Text("pass_desc", "Four, seven, two, nine, one, five: the keeper's safe.");
+    PaperPicture("pass", 260, 160, {"safe:", "4 7 2  9 1 5"}, 30);
+    Text("STUDY_NOTE_SAFE", "A note in the keeper's hand: 'The safe: 4 7 2 9 1 5. Burn this.' He never did.");
+}
+
+// Five letter wheels behind a small door; the puzzle draws the letters at the fixed places
+// (x 392 .. 538, y 212 + 5 i). button_<n>_1 turns wheel n up, button_<n>_2 down; wheel 5 is the
+// first letter.
+void WriteSafe1()
+{
+    const std::string scene = "Study_Strongbox";
+    static const int kX[5] = {392, 424, 462, 498, 538};
+    Board(scene, 640, 480, Hex(0x443A30), [](cairo_t* cr, int, int) {
+        // Behind the door: the box's empty inside, seen once it opens.
+        RoundedRect(cr, 330, 130, 270, 210, 10);
+        FillVertical(cr, 130, 340, Hex(0x1A1410), Hex(0x3A3028), true);
+        SetColor(cr, Hex(0x8A7050));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        Centered(cr, "Opened", 465, 235, 22, Hex(0xC9A860));
+    });
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("DOOR_CLOSED", 270, 210, 465, 235, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 10);
+        FillVertical(cr, 0, h, Hex(0x9A8A70), Hex(0x5A4A38), true);
+        SetColor(cr, Hex(0x2A2018));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        for (int i = 0; i < 5; ++i) {
+            RoundedRect(cr, kX[i] - 330 - 15, 212 + 5 * i - 130 - 26, 30, 34, 4);
+            SetColor(cr, Hex(0xF4EAD0));
+            cairo_fill(cr);
+        }
+    }));
+    static const char* const kUp[5] = {"button_5_1", "button_4_1", "button_3_1", "button_2_1", "button_1_1"};
+    static const char* const kDown[5] = {"button_5_2", "button_4_2", "button_3_2", "button_2_2", "button_1_2"};
+    for (int i = 0; i < 5; ++i) {
+        pieces.push_back(Art(kUp[i], 30, 26, kX[i], 212 + 5 * i - 50, ButtonArt(Hex(0x4A5A6A), "+", false, false)));
+        pieces.push_back(Art(kDown[i], 30, 26, kX[i], 212 + 5 * i + 44, ButtonArt(Hex(0x4A5A6A), "-", false, false)));
+    }
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "STUDY", "safe1", "DOOR_CLOSED", "", "HIDE=DOOR_CLOSED", "STUDY_STRONGBOX_OPEN",
+                         "TO_STRONGBOX", ""});
+    Text("STUDY_NOTE_RIDDLE",
+         "Scratched inside the lid of the keeper's tin: 'My word: I paint every pane white by night without a brush, and the morning sun takes it away.'");
+}
+
+// Five volumes on a shelf, swapped in pairs until they stand in order: their spines carry the
+// numbers I to V, home from left to right.
+void WriteBooks()
+{
+    const std::string scene = "Study_Books";
+    Board(scene, 640, 480, Hex(0x4A3020), [](cairo_t* cr, int w, int) {
+        ShelfBoard(cr, 60, 360, w - 120);
+        Centered(cr, "Volumes I to V, left to right", w / 2.0, 420, 20, Hex(0xE8D8B0));
+    });
+    static const char* const kNumbers[5] = {"I", "II", "III", "IV", "V"};
+    static const char* const kNames[5] = {"1", "2", "3", "4", "5"};
+    static const uint32_t kColours[5] = {0x8A2A2A, 0x2A5A3A, 0x2A3A7A, 0x7A6A2A, 0x5A2A6A};
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 5; ++i) {
+        const std::string number = kNumbers[i];
+        const Rgb colour = Hex(kColours[i]);
+        pieces.push_back(Art(kNames[i], 70, 240, 180 + 70 * i, 240, [number, colour](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 3, 2, w - 6, h - 4, 6);
+            FillVertical(cr, 0, h, Lighter(colour, 0.2), Darker(colour, 0.3), true);
+            SetColor(cr, Hex(0x1A1008));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            for (double y : {24.0, double(h) - 30})
+                cairo_rectangle(cr, 6, y, w - 12, 5);
+            SetColor(cr, Hex(0xD8B860));
+            cairo_fill(cr);
+            Centered(cr, number, w / 2.0, h / 2.0, 26, Hex(0xF4E2A0));
+        }));
+    }
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "STUDY", "BookSwap", "1", "", "", "STUDY_BOOKS_DONE", "TO_BOOKS", ""});
+    Text("CE_BOOK_SWAP_INSTRUCTIONS", "Put the volumes in order: click two books to swap them.");
+}
+
+
+
+// A compass rose across a disc of radius r centred in a w x h piece, shown only between the
+// radii `inner` and `outer`: the rings of a turning puzzle cut from one picture.
+void RoseRing(cairo_t* cr, int w, int h, double inner, double outer, double r, Rgb base)
+{
+    const double cx = w / 2.0, cy = h / 2.0;
+    cairo_save(cr);
+    cairo_arc(cr, cx, cy, outer, 0, 2 * M_PI);
+    if (inner > 0)
+        cairo_arc_negative(cr, cx, cy, inner, 2 * M_PI, 0);
+    cairo_clip(cr);
+    cairo_arc(cr, cx, cy, outer, 0, 2 * M_PI);
+    FillVertical(cr, cy - r, cy + r, Lighter(base, 0.25), Darker(base, 0.3));
+    for (int i = 0; i < 16; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 8, len = i % 4 == 0 ? r : i % 2 == 0 ? r * 0.7 : r * 0.45;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + len * std::cos(a - 0.12), cy + len * std::sin(a - 0.12));
+        cairo_line_to(cr, cx + len * std::cos(a), cy + len * std::sin(a));
+        cairo_close_path(cr);
+        SetColor(cr, i == 0 ? Hex(0xC83020) : i % 4 == 0 ? Hex(0xF0E0B0) : Hex(0xB09060));
+        cairo_fill(cr);
+    }
+    for (double rr = r * 0.25; rr < r; rr += r * 0.25) {
+        cairo_arc(cr, cx, cy, rr, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    cairo_arc(cr, cx, cy, outer - 1, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x2A1A0C));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+// Concentric rings RING_1 (outer) .. RING_n, each a square piece of its outer diameter.
+std::vector<Piece> Rings(const std::vector<int>& radii, int cx, int cy, Rgb base)
+{
+    static const char* const kNames[6] = {"RING_1", "RING_2", "RING_3", "RING_4", "RING_5", "RING_6"};
+    std::vector<Piece> pieces;
+    const double r = radii.front();
+    for (size_t i = 0; i < radii.size(); ++i) {
+        const double outer = radii[i], inner = i + 1 < radii.size() ? radii[i + 1] : 0;
+        pieces.push_back(Art(kNames[i], 2 * radii[i], 2 * radii[i], cx, cy,
+                             [=](cairo_t* cr, int w, int h) { RoseRing(cr, w, h, inner, outer, r, base); }));
+    }
+    return pieces;
+}
+
+void WriteRing()
+{
+    const std::string scene = "Study_Rose";
+    Board(scene, 640, 480, Hex(0x3A2A20));
+    WriteScene(scene, Rings({200, 150, 100, 50}, 320, 240, Hex(0x5A7A8A)));
+    gCloseUps.push_back({scene, "STUDY", "ring", "RING_1", "", "", "STUDY_ROSE_DONE", "TO_ROSE", ""});
+    Text("RING_PUZZLE_INSTRUCTIONS", "Turn the rings until the compass rose is whole, its red point at the top.");
+}
+
+void WriteDisk()
+{
+    const std::string scene = "Study_Disk";
+    Board(scene, 640, 480, Hex(0x2A3A30));
+    WriteScene(scene, Rings({190, 130, 70}, 320, 240, Hex(0x8A6A3A)));
+    gCloseUps.push_back({scene, "STUDY", "diskjigsaw", "RING_1", "CMD=#STUDY_DISK_HELP", "", "STUDY_DISK_DONE",
+                         "TO_DISK", ""});
+    Text("DISKJIGSAW", "Turn the three discs until the picture is whole.");
+    Text("STUDY_DISK_HELP", "Turn the discs until the rose is whole, its red point straight up, as in the picture.");
+    // The hint picture: the disc put together.
+    WriteDrawing("Data/pics/STUDY_DISK_HELP.png", 160, 160, [](cairo_t* cr, int w, int h) {
+        RoseRing(cr, w, h, 0, 76, 76, Hex(0x8A6A3A));
+    });
+}
+
+
+// Two rings of eight arcs cut from one rose; two arcs of a ring clicked in turn change places.
+// Arc p sits (p - 1) * 45 degrees clockwise from the top when the ring is whole.
+void WriteArcSwap()
+{
+    const std::string scene = "Study_Arcs";
+    Board(scene, 640, 480, Hex(0x2A2630), [](cairo_t* cr, int, int) {
+        cairo_arc(cr, 320, 240, 60, 0, 2 * M_PI);
+        FillVertical(cr, 180, 300, Hex(0xE0C080), Hex(0x8A6A30), true);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    });
+    static std::vector<std::string> names;
+    names.reserve(20);
+    std::vector<Piece> pieces;
+    for (int ring = 1; ring <= 2; ++ring) {
+        const double outer = ring == 1 ? 210 : 140, inner = ring == 1 ? 142 : 62;
+        for (int p = 1; p <= 8; ++p) {
+            names.push_back("PIECE_" + std::to_string(p) + "_" + std::to_string(ring));
+            const double at = -M_PI / 2 + (p - 1) * M_PI / 4;
+            pieces.push_back(Art(names.back().c_str(), 420, 420, 320, 240, [=](cairo_t* cr, int w, int h) {
+                cairo_save(cr);
+                cairo_move_to(cr, w / 2.0, h / 2.0);
+                cairo_arc(cr, w / 2.0, h / 2.0, outer, at - M_PI / 8 + 0.01, at + M_PI / 8 - 0.01);
+                cairo_close_path(cr);
+                cairo_clip(cr);
+                RoseRing(cr, w, h, inner, outer, 210, ring == 1 ? Hex(0x3A6A5A) : Hex(0x7A4A6A));
+                cairo_restore(cr);
+                cairo_arc(cr, w / 2.0, h / 2.0, outer - 1, at - M_PI / 8 + 0.01, at + M_PI / 8 - 0.01);
+                cairo_arc_negative(cr, w / 2.0, h / 2.0, inner + 1, at + M_PI / 8 - 0.01, at - M_PI / 8 + 0.01);
+                cairo_close_path(cr);
+                SetColor(cr, Hex(0x1A1008));
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            }));
+        }
+    }
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "STUDY", "ArcSwap", "PIECE_1_1", "", "", "STUDY_ARCS_DONE", "TO_ARCS", ""});
+    Text("ARCSWAP_INSTRUCTIONS", "Mend both rings of the rose: click two arcs of one ring to swap them.");
+}
+
+// Six picture tiles of a ship at sea, each turning about its centre.
+void WritePictureTurn()
+{
+    const std::string scene = "Study_Painting";
+    Board(scene, 640, 480, Hex(0x4A3A2A), [](cairo_t* cr, int, int) {
+        cairo_rectangle(cr, 120, 60, 400, 270);
+        SetColor(cr, Hex(0x1A1008));
+        cairo_fill(cr);
+    });
+    static const char* const kNames[6] = {"PIC_1", "PIC_2", "PIC_3", "PIC_4", "PIC_5", "PIC_6"};
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 6; ++i) {
+        const int col = i % 3, row = i / 3;
+        pieces.push_back(Art(kNames[i], 128, 128, 190 + 130 * col, 130 + 130 * row, [col, row](cairo_t* cr, int w, int h) {
+            cairo_save(cr);
+            cairo_translate(cr, -col * 128.0, -row * 128.0);
+            DuskSeaAndSky(cr, 384, 256, 150, false);
+            cairo_translate(cr, 130, 70);
+            Ship(cr, 140, 100);
+            cairo_restore(cr);
+            cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+            SetColor(cr, Hex(0x2A1A0C));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }));
+    }
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "STUDY", "PictureTurn", "PIC_1", "", "", "STUDY_PAINTING_DONE", "TO_PAINTING", ""});
+}
+
+// Eighteen panes of a window, tinted by the puzzle; the lead lines (GLASS, drawn on top) join
+// the panes that must not share a colour.
+const int kGlassNeighbours[19][8] = {
+    {0},
+    {17, 15, 5, 2, 6, 16, 0}, {1, 14, 16, 5, 0}, {0}, {18, 6, 13, 8, 0}, {2, 14, 1, 15, 0},
+    {4, 13, 1, 0}, {8, 0}, {4, 18, 15, 11, 12, 7, 13, 0}, {13, 16, 0}, {0},
+    {8, 18, 0}, {8, 0}, {9, 16, 6, 4, 15, 8, 0}, {16, 2, 5, 15, 0}, {1, 18, 8, 13, 5, 14, 0},
+    {2, 2, 14, 13, 0}, {1, 0}, {8, 11, 15, 0},
+};
+const int kPaneX[19] = {0, 120, 200, 570, 440, 200, 360, 460, 440, 280, 80, 570, 570, 360, 120, 280, 200, 40, 440};
+const int kPaneY[19] = {0, 220, 120, 400, 220, 300, 140, 410, 320, 80, 400, 220, 320, 220, 120, 300, 40, 300, 140};
+
+void WriteColorSwap()
+{
+    const std::string scene = "Study_Window";
+    Board(scene, 640, 480, Hex(0x2A2A34));
+    std::vector<Piece> pieces;
+    static const char* const kNames[19] = {"", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                           "10", "11", "12", "13", "14", "15", "16", "17", "18"};
+    for (int n = 1; n <= 18; ++n)
+        pieces.push_back(Art(kNames[n], 56, 56, kPaneX[n], kPaneY[n], [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Hex(0xFFFFFF), Hex(0xB8B8B8), true);
+            SetColor(cr, Hex(0x202020));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }));
+    pieces.push_back(Art("GLASS", 600, 440, 320, 240, [](cairo_t* cr, int, int) {
+        for (int n = 1; n <= 18; ++n)
+            for (const int* m = kGlassNeighbours[n]; *m; ++m) {
+                const double dx = kPaneX[*m] - kPaneX[n], dy = kPaneY[*m] - kPaneY[n];
+                const double d = std::sqrt(dx * dx + dy * dy);
+                if (d < 1)
+                    continue;
+                cairo_move_to(cr, kPaneX[n] - 20 + dx * 28 / d, kPaneY[n] - 20 + dy * 28 / d);
+                cairo_line_to(cr, kPaneX[*m] - 20 - dx * 28 / d, kPaneY[*m] - 20 - dy * 28 / d);
+            }
+        SetColor(cr, Hex(0x303038));
+        cairo_set_line_width(cr, 7);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }));
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "STUDY", "colorswap", "1", "", "", "STUDY_WINDOW_DONE", "TO_WINDOW", ""});
+    Text("COLOR_SWAP", "No two panes joined by lead may share a colour: click two panes to swap their colours.");
+}
+
+// Twelve tiles in three rows of four; a click turns a tile and its four neighbours. Side 1 (the
+// mirrored sign) must show everywhere.
+void WriteSwitch()
+{
+    const std::string scene = "Study_Tiles";
+    Board(scene, 640, 480, Hex(0x30343A));
+    std::vector<Piece> pieces;
+    static std::vector<std::string> names;
+    names.reserve(40);
+    for (int i = 0; i < 12; ++i) {
+        const int x = 170 + 100 * (i % 4), y = 140 + 100 * (i / 4);
+        for (int side = 1; side <= 3; ++side) {
+            names.push_back(std::to_string(i + 1) + "_" + std::to_string(side));
+            pieces.push_back(Art(names.back().c_str(), 92, 92, x, y, [side, i](cairo_t* cr, int w, int h) {
+                RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
+                FillVertical(cr, 0, h, side == 1 ? Hex(0xE8E0C8) : Hex(0x4A4450), side == 1 ? Hex(0xA8A088) : Hex(0x2A2430),
+                             true);
+                SetColor(cr, Hex(0x1A1410));
+                cairo_set_line_width(cr, 3);
+                cairo_stroke(cr);
+                // The sign: a letter seen in a mirror on side 1, upright on the other sides.
+                const char* letters = "LIGHTHOUSEKP";
+                cairo_save(cr);
+                cairo_translate(cr, w / 2.0, h / 2.0);
+                if (side == 1)
+                    cairo_scale(cr, -1, 1);
+                Centered(cr, std::string(1, letters[i]), 0, 0, 40, side == 1 ? Hex(0x3A2A50) : Hex(0x8A8070));
+                cairo_restore(cr);
+            }));
+        }
+    }
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "STUDY", "switch", "1_1", "", "", "STUDY_TILES_DONE", "TO_TILES", ""});
+    Text("MIRRORSIGNS_INSTRUCTIONS", "Turn every tile to its mirrored sign. A click turns a tile and its neighbours.");
+    Text("MIRRORSIGNS_CLUE", "Strange letters, back to front. Something in this room shows them the right way.");
+    Text("STUDY_MIRROR", "In the old mirror the tiles' letters read the right way round: LIGHTHOUSE. The tiles want their mirrored side up.");
+}
+
+// Eight keys; the piano plays the tune a little longer each time and the player plays it back.
+void WritePiano()
+{
+    const std::string scene = "Study_Piano";
+    Board(scene, 640, 480, Hex(0x1A1A1E), [](cairo_t* cr, int, int) {
+        for (int k = 0; k < 8; ++k) {
+            // The pressed keys, shown when the key object turns invisible.
+            RoundedRect(cr, 130 + 48 * k, 150, 44, 200, 5);
+            FillVertical(cr, 150, 350, Hex(0xB8B0A0), Hex(0x8A8478), true);
+            SetColor(cr, Hex(0x202020));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }
+    });
+    static const char* const kNames[8] = {"1", "2", "3", "4", "5", "6", "7", "8"};
+    std::vector<Piece> pieces;
+    for (int k = 0; k < 8; ++k)
+        pieces.push_back(Art(kNames[k], 44, 200, 152 + 48 * k, 250, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 1, 1, w - 2, h - 2, 5);
+            FillVertical(cr, 0, h, Hex(0xFFFCF0), Hex(0xD8D0C0), true);
+            SetColor(cr, Hex(0x202020));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }));
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "STUDY", "piano", "1", "", "", "STUDY_PIANO_DONE", "TO_PIANO", ""});
+    Text("PIANO_PUZZLE", "Listen to the piano and play its tune back, key by key.");
+    Text("WRONG", "A wrong note. The piano starts again.");
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The cellar's close-ups.
+
+// A chest with five keys; the three right ones (2, 3 and 5, the primes) open it. The key caps
+// "button_n" sink (hide) when pressed; the numbers "n" on them take the clicks.
+void WriteKeypad()
+{
+    const std::string scene = "Cellar_Chest";
+    Board(scene, 640, 480, Hex(0x2A241E), [](cairo_t* cr, int, int) {
+        RoundedRect(cr, 120, 120, 400, 260, 14);
+        FillVertical(cr, 120, 380, Hex(0x3A2A1A), Hex(0x1A120A), true);
+        SetColor(cr, Hex(0x8A6A3A));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        Centered(cr, "Empty", 320, 250, 24, Hex(0x8A7A60));
+        for (int k = 0; k < 5; ++k) {
+            cairo_arc(cr, 180 + 70 * k, 420, 24, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x101010));
+            cairo_fill(cr);
+        }
+    });
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("Static_Chest_Closed", 400, 260, 320, 250, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 14);
+        FillVertical(cr, 0, h, Hex(0x8A5A30), Hex(0x4A2A10), true);
+        SetColor(cr, Hex(0x2A1808));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        for (double x : {40.0, double(w) - 60})
+            cairo_rectangle(cr, x, 4, 20, h - 8);
+        SetColor(cr, Hex(0x6A6A70));
+        cairo_fill(cr);
+    }));
+    static const char* const kCaps[5] = {"button_1", "button_2", "button_3", "button_4", "button_5"};
+    static const char* const kNumbers[5] = {"1", "2", "3", "4", "5"};
+    for (int k = 0; k < 5; ++k)
+        pieces.push_back(Art(kCaps[k], 56, 56, 180 + 70 * k, 420, [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Hex(0xD0C0A0), Hex(0x807050), true);
+            SetColor(cr, Hex(0x2A2010));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }));
+    for (int k = 0; k < 5; ++k) {
+        const std::string label = kNumbers[k];
+        pieces.push_back(Art(kNumbers[k], 30, 30, 180 + 70 * k, 420,
+                             [label](cairo_t* cr, int w, int h) {
+                                 cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+                                 SetColor(cr, Hex(0xB0A080));
+                                 cairo_fill(cr);
+                                 Centered(cr, label, w / 2.0, h / 2.0, 20, Hex(0x2A1A08));
+                             }));
+    }
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "CELLAR", "keypadlock", "Static_Chest_Closed", "", "HIDE=Static_Chest_Closed",
+                         "CELLAR_CHEST_OPEN", "TO_CHEST", ""});
+    Text("CELLAR_NOTE_PRIMES", "Chalked on a beam: 'The chest: only the numbers that nothing but one and themselves divide. Press them together.'");
+    Text("CELLAR_CHEST_SOLVED", "Two, three and five: the chest's lid springs up.");
+}
+
+// Nine buttons on a chained cupboard; a press toggles the button and the ones its wires join.
+// Every button lit (pressed, invisible) opens it.
+const int kLockWires[10][5] = {
+    {0}, {2, 0}, {1, 9, 3, 0}, {2, 4, 0}, {3, 5, 9, 0}, {4, 6, 9, 0},
+    {5, 7, 0}, {8, 6, 0}, {9, 7, 0}, {2, 4, 5, 8, 0},
+};
+const int kLockX[10] = {0, 200, 320, 440, 440, 440, 320, 200, 200, 320};
+const int kLockY[10] = {0, 120, 120, 120, 240, 360, 360, 360, 240, 240};
+
+void WriteOnOff()
+{
+    const std::string scene = "Cellar_Cupboard";
+    Board(scene, 640, 480, Hex(0x30302A), [](cairo_t* cr, int, int) {
+        for (int n = 1; n <= 9; ++n)
+            for (const int* m = kLockWires[n]; *m; ++m) {
+                cairo_move_to(cr, kLockX[n], kLockY[n]);
+                cairo_line_to(cr, kLockX[*m] + 6, kLockY[*m] + 6);
+            }
+        SetColor(cr, Hex(0xC08030));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        for (int n = 1; n <= 9; ++n) {
+            cairo_arc(cr, kLockX[n], kLockY[n], 30, 0, 2 * M_PI);
+            FillVertical(cr, kLockY[n] - 30, kLockY[n] + 30, Hex(0xFFF0A0), Hex(0xE0A020), true);
+            SetColor(cr, Hex(0x3A2A10));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }
+    });
+    static const char* const kNames[10] = {"", "BUTTON_1", "BUTTON_2", "BUTTON_3", "BUTTON_4", "BUTTON_5",
+                                           "BUTTON_6", "BUTTON_7", "BUTTON_8", "BUTTON_9"};
+    std::vector<Piece> pieces;
+    for (int n = 1; n <= 9; ++n)
+        pieces.push_back(Art(kNames[n], 64, 64, kLockX[n], kLockY[n], [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, 30, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Hex(0x5A5A60), Hex(0x2A2A30), true);
+            SetColor(cr, Hex(0x101010));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }));
+    pieces.push_back(Art("CHAIN", 40, 60, 590, 240, [](cairo_t* cr, int w, int) {
+        for (int i = 0; i < 3; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, w / 2.0, 10 + 18 * i);
+            cairo_scale(cr, 0.6, 1);
+            cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
+            cairo_restore(cr);
+            SetColor(cr, Hex(0x8A8A90));
+            cairo_set_line_width(cr, 4);
+            cairo_stroke(cr);
+        }
+    }));
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "CELLAR", "onofflock", "CHAIN", "", "", "CELLAR_CUPBOARD_OPEN", "TO_CUPBOARD", ""});
+    Text("CHESTBUTTONS", "Light every button. A press also flips the buttons its wires lead to.");
+    Text("CELLAR_CUPBOARD_SOLVED", "All nine lamps burn; the chain falls from the cupboard.");
+}
+
+// The tide clock's keypad: the puzzle draws the code and the clock itself from the digit pieces;
+// the keys are the pressed faces over the background's keypad.
+void WriteBomb()
+{
+    const std::string scene = "Cellar_Clock";
+    auto keyX = [](int k) { return k == 0 ? 320 : 250 + 70 * ((k - 1) % 3); };
+    auto keyY = [](int k) { return k == 0 ? 420 : 210 + 70 * ((k - 1) / 3); };
+    Board(scene, 640, 480, Hex(0x22262A), [=](cairo_t* cr, int, int) {
+        RoundedRect(cr, 200, 40, 240, 120, 10);
+        SetColor(cr, Hex(0x101812));
+        cairo_fill(cr);
+        for (int k = 0; k <= 9; ++k) {
+            cairo_save(cr);
+            cairo_translate(cr, keyX(k) - 28, keyY(k) - 26);
+            Button(cr, 56, 52, Hex(0x4A5A4A), std::to_string(k), false, false);
+            cairo_restore(cr);
+        }
+        cairo_save(cr);
+        cairo_translate(cr, 390 - 30, 420 - 26);
+        Button(cr, 90, 52, Hex(0x6A3A2A), "Clear", false, false, 18);
+        cairo_restore(cr);
+    });
+    std::vector<Piece> pieces;
+    static std::vector<std::string> names;
+    names.reserve(40);
+    for (int k = 0; k <= 9; ++k) {
+        names.push_back(std::to_string(k));
+        pieces.push_back(Art(names.back().c_str(), 56, 52, keyX(k), keyY(k),
+                             ButtonArt(Hex(0x4A5A4A), std::to_string(k), true, true)));
+    }
+    pieces.push_back(Art("RESET", 90, 52, 405, 420, ButtonArt(Hex(0x6A3A2A), "Clear", true, true, 18)));
+    auto digit = [](const std::string& text, Rgb colour, double size) {
+        return [=](cairo_t* cr, int w, int h) {
+            SelectFont(cr, Face::Sans, size, true);
+            Label(cr, text, w / 2.0, h / 2.0, colour, 0);
+        };
+    };
+    for (int d = 0; d <= 9; ++d) {
+        names.push_back("digit_" + std::to_string(d));
+        pieces.push_back(Art(names.back().c_str(), 24, 36, 40, 40, digit(std::to_string(d), Hex(0x60FF80), 32)));
+        names.push_back("sm_digit_" + std::to_string(d));
+        pieces.push_back(Art(names.back().c_str(), 12, 18, 40, 40, digit(std::to_string(d), Hex(0xFFE080), 16)));
+    }
+    pieces.push_back(Art("digit_divider", 10, 36, 40, 40, digit(":", Hex(0x60FF80), 32)));
+    pieces.push_back(Art("sm_digit_under", 12, 18, 40, 40, digit("_", Hex(0xFFE080), 16)));
+    pieces.push_back(Art("timer", 20, 20, 330, 75, nullptr));
+    pieces.push_back(Art("code", 20, 20, 320, 130, nullptr));
+    pieces.push_back(Art("WELLDONE", 200, 40, 320, 130, digit("STOPPED", Hex(0x60FF80), 26)));
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "CELLAR", "bomb", "timer", "", "", "CELLAR_CLOCK_STOPPED", "TO_CLOCK", ""});
+    Text("BOMBCODE", "The clock wants a code of eight figures. The keeper wrote it somewhere no eye could read it.");
+    Text("CELLAR_CLOCK_SOLVED", "The tide clock stops ticking. Behind its face, a small brass key.");
+}
+
+// Seven valves, each flipping two of the seven warning lights; all lights out settles the
+// gauges and ends the puzzle.
+void WriteValves()
+{
+    const std::string scene = "Cellar_Valves";
+    Board(scene, 640, 480, Hex(0x2A3030), [](cairo_t* cr, int w, int) {
+        cairo_rectangle(cr, 40, 300, w - 80, 24);
+        FillVertical(cr, 300, 324, Hex(0x8A6A40), Hex(0x4A3A20));
+        for (int n = 0; n < 7; ++n) {
+            cairo_arc(cr, 80 + 80 * n, 60, 16, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x301010));
+            cairo_fill(cr);
+            cairo_arc(cr, 80 + 80 * n, 170, 36, 0, 2 * M_PI);
+            FillVertical(cr, 134, 206, Hex(0xF0ECE0), Hex(0xB0A890), true);
+            SetColor(cr, Hex(0x202020));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            Centered(cr, std::to_string(n + 1), 80 + 80 * n, 440, 20, Hex(0xE0D0B0));
+        }
+    });
+    std::vector<Piece> pieces;
+    static std::vector<std::string> names;
+    names.reserve(40);
+    for (int n = 1; n <= 7; ++n) {
+        const int x = 80 + 80 * (n - 1);
+        names.push_back("I_" + std::to_string(n));
+        pieces.push_back(Art(names.back().c_str(), 36, 36, x, 60, [](cairo_t* cr, int w, int h) {
+            Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFF4020));
+        }));
+        names.push_back("PG_" + std::to_string(n));
+        pieces.push_back(Art(names.back().c_str(), 80, 80, x, 170, [](cairo_t* cr, int w, int h) {
+            cairo_move_to(cr, w / 2.0, h / 2.0);
+            cairo_line_to(cr, w / 2.0 + 30, h / 2.0);
+            SetColor(cr, Hex(0xB02010));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }));
+        names.push_back("VALVE_" + std::to_string(n));
+        pieces.push_back(Art(names.back().c_str(), 70, 70, x, 360, [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+            SetColor(cr, Hex(0xB02A20));
+            cairo_set_line_width(cr, 7);
+            cairo_stroke(cr);
+            for (int i = 0; i < 3; ++i) {
+                const double a = i * M_PI / 3;
+                cairo_move_to(cr, w / 2.0 - 30 * std::cos(a), h / 2.0 - 30 * std::sin(a));
+                cairo_line_to(cr, w / 2.0 + 30 * std::cos(a), h / 2.0 + 30 * std::sin(a));
+            }
+            cairo_set_line_width(cr, 5);
+            cairo_stroke(cr);
+        }));
+        names.push_back("v" + std::to_string(n));
+        pieces.push_back(Art(names.back().c_str(), 70, 70, x, 360, [](cairo_t* cr, int w, int h) {
+            cairo_rectangle(cr, 0, 0, w, h);
+            SetColor(cr, Hex(0x000000), 0.5);
+            cairo_fill(cr);
+        }));
+    }
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "CELLAR", "valves", "VALVE_1", "", "", "CELLAR_VALVES_DONE", "TO_VALVES", ""});
+    Text("VALVES_INSTRUCTIONS", "Put out every red light. Each valve flips two of them.");
+    Text("CELLAR_VALVES_SOLVED", "The lights go dark and the gauges settle; the pipes fall quiet.");
+}
+
+
+// A pressure gauge's needle: at angle 0 it points left, and the needle turns clockwise as the
+// angle falls to -270.
+void GaugeFace(cairo_t* cr, double cx, double cy, double r)
+{
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    FillVertical(cr, cy - r, cy + r, Hex(0xF4F0E4), Hex(0xC0B8A0), true);
+    SetColor(cr, Hex(0x3A3020));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    for (int d = 0; d <= 270; d += 15) {
+        const double a = M_PI + d * M_PI / 180, inner = d % 45 == 0 ? r * 0.72 : r * 0.82;
+        cairo_move_to(cr, cx + inner * std::cos(a), cy + inner * std::sin(a));
+        cairo_line_to(cr, cx + r * 0.92 * std::cos(a), cy + r * 0.92 * std::sin(a));
+    }
+    SetColor(cr, Hex(0x3A3020));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+void Needle(cairo_t* cr, double cx, double cy, double length, double degrees)
+{
+    const double a = M_PI - degrees * M_PI / 180;
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + length * std::cos(a), cy + length * std::sin(a));
+    SetColor(cr, Hex(0xB02010));
+    cairo_set_line_width(cr, 4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, 5, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x2A2018));
+    cairo_fill(cr);
+}
+
+// Four handwheels and four gauges; each wheel drives its gauge and one other wheel. With every
+// needle at its reading the float rises and the boiler holds.
+void WritePressure()
+{
+    const std::string scene = "Cellar_Boiler";
+    Board(scene, 640, 480, Hex(0x30282A), [](cairo_t* cr, int, int) {
+        for (int i = 0; i < 4; ++i) {
+            GaugeFace(cr, 140 + 120 * i, 130, 50);
+            cairo_rectangle(cr, 135 + 120 * i, 180, 10, 160);
+            SetColor(cr, Hex(0x6A5A40));
+            cairo_fill(cr);
+        }
+        RoundedRect(cr, 240, 262, 180, 26, 12);
+        FillVertical(cr, 262, 288, Hex(0x90B8D0), Hex(0x406880), true);
+        SetColor(cr, Hex(0x202020));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    });
+    static const char* const kArrows[4] = {"ARROW_1", "ARROW_2", "ARROW_3", "ARROW_4"};
+    static const char* const kWheels[4] = {"WHEEL_1", "WHEEL_2", "WHEEL_3", "WHEEL_4"};
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 4; ++i) {
+        pieces.push_back(Art(kArrows[i], 90, 90, 140 + 120 * i, 130,
+                             [](cairo_t* cr, int w, int h) { Needle(cr, w / 2.0, h / 2.0, 40, 0); }));
+        pieces.push_back(Art(kWheels[i], 96, 96, 140 + 120 * i, 380, [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 5, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x8A2A20));
+            cairo_set_line_width(cr, 8);
+            cairo_stroke(cr);
+            for (int k = 0; k < 4; ++k) {
+                const double a = k * M_PI / 4;
+                cairo_move_to(cr, w / 2.0 - 40 * std::cos(a), h / 2.0 - 40 * std::sin(a));
+                cairo_line_to(cr, w / 2.0 + 40 * std::cos(a), h / 2.0 + 40 * std::sin(a));
+            }
+            cairo_set_line_width(cr, 6);
+            cairo_stroke(cr);
+            cairo_arc(cr, w / 2.0, h / 2.0, 10, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x3A3A3A));
+            cairo_fill(cr);
+            cairo_arc(cr, w / 2.0 + 30, h / 2.0 - 30, 6, 0, 2 * M_PI);
+            SetColor(cr, Hex(0xE0C060));
+            cairo_fill(cr);
+        }));
+    }
+    pieces.push_back(Art("FLOATER", 20, 30, 260, 275, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
+        FillVertical(cr, 0, h, Hex(0xF0D060), Hex(0xA08020), true);
+        SetColor(cr, Hex(0x2A2010));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }));
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "CELLAR", "Pressure", "WHEEL_1", "", "", "CELLAR_BOILER_DONE", "TO_BOILER", ""});
+    Text("PRESSURE_INSTRUCTIONS", "Turn the handwheels until every gauge shows the keeper's reading.");
+    Text("NEED_PRESSURE", "The gauges must show the right readings. The keeper noted them somewhere in the cellar.");
+    Text("CELLAR_GAUGES", "A card of gauge readings pinned by the boiler, 'for a steady head of steam'. The boiler's hint shows it now.");
+    Text("CELLAR_BOILER_SOLVED", "The float rises to the top: the boiler holds its pressure.");
+    // The hint picture: the four gauges at their readings.
+    WriteDrawing("Data/pics/Pressure_hint.png", 240, 80, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
+        FillVertical(cr, 0, h, Hex(0xF6EED8), Hex(0xD8C8A0), true);
+        static const int kReadings[4] = {-60, -200, -135, -25};
+        for (int i = 0; i < 4; ++i) {
+            GaugeFace(cr, 32 + 58 * i, h / 2.0, 26);
+            Needle(cr, 32 + 58 * i, h / 2.0, 22, kReadings[i]);
+        }
+    });
+}
+
+
+// Sliding bricks in a frame of five columns and four rows; the marked brick leaves through the gap
+// at the bottom left. Each "BLOCK_n" is the brick's hit area, "_BLOCK_n" the brick drawn.
+struct Brick {
+    const char* area;
+    const char* drawn;
+    int column, row, columns, rows;
+};
+const Brick kBricks[6] = {
+    {"BLOCK_1", "_BLOCK_1", 0, 0, 1, 1}, {"BLOCK_2", "_BLOCK_2", 0, 1, 1, 2}, {"BLOCK_3", "_BLOCK_3", 1, 1, 2, 1},
+    {"BLOCK_4", "_BLOCK_4", 2, 2, 1, 2}, {"BLOCK_5", "_BLOCK_5", 0, 3, 1, 1}, {"BLOCK_6", "_BLOCK_6", 3, 0, 2, 1},
+};
+
+void WriteBricks()
+{
+    const std::string scene = "Cellar_Bricks";
+    Board(scene, 640, 540, Hex(0x2A2420), [](cairo_t* cr, int, int) {
+        cairo_rectangle(cr, 117, 89, 347, 291);
+        SetColor(cr, Hex(0x8A7050));
+        cairo_set_line_width(cr, 10);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 123, 95, 335, 279);
+        SetColor(cr, Hex(0x141010));
+        cairo_fill(cr);
+        // The way out under the first column.
+        cairo_rectangle(cr, 123, 370, 66, 130);
+        SetColor(cr, Hex(0x080606));
+        cairo_fill(cr);
+        DirectionArrow(cr, 2 * 156, 2 * 460, M_PI / 2);
+    });
+    std::vector<Piece> pieces;
+    for (const Brick& b : kBricks) {
+        const int w = b.columns == 1 ? 66 : 132, h = b.rows == 1 ? 68 : 136;
+        const int x = 123 + 67 * b.column + (b.columns == 1 ? 33 : 67), y = 95 + 69 * b.row + (b.rows == 1 ? 34 : 69);
+        const bool marked = b.drawn == std::string("_BLOCK_1");
+        pieces.push_back(Art(b.drawn, w, h, x, y, [marked](cairo_t* cr, int pw, int ph) {
+            RoundedRect(cr, 2, 2, pw - 4, ph - 4, 6);
+            FillVertical(cr, 0, ph, marked ? Hex(0xD8A040) : Hex(0xA05A3A), marked ? Hex(0x8A5A10) : Hex(0x5A2A1A), true);
+            SetColor(cr, Hex(0x1A0A04));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }));
+    }
+    for (const Brick& b : kBricks) {
+        const int w = b.columns == 1 ? 66 : 132, h = b.rows == 1 ? 68 : 136;
+        const int x = 123 + 67 * b.column + (b.columns == 1 ? 33 : 67), y = 95 + 69 * b.row + (b.rows == 1 ? 34 : 69);
+        pieces.push_back(Art(b.area, w, h, x, y, [](cairo_t* cr, int pw, int ph) {
+            cairo_rectangle(cr, 0, 0, pw, ph);
+            SetColor(cr, Hex(0x000000), 0.4);
+            cairo_fill(cr);
+        }));
+    }
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "CELLAR", "bricks", "BLOCK_1", "", "", "CELLAR_BRICKS_DONE", "TO_BRICKS", ""});
+    Text("BRICKS_INSTRUCTIONS", "Slide the bricks to let the gold brick out through the gap at the bottom left.");
+    Text("CELLAR_SPRING", "A coiled spring. You fit it into the brick box: now the bricks slide.");
+    Text("CELLAR_BRICKS_SOLVED", "The gold brick drops through the gap; behind it is a small hollow.");
+}
+
+
+// A wall of the cellar seen close, dark; under the UV lamp, figures written in invisible ink
+// show at (858, 607). The close-up fills the screen, so that the lamp's spot (the pointer)
+// finds them there.
+void WriteUvWall()
+{
+    const std::string scene = "Cellar_Wall";
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x3A3430), Hex(0x1A1614));
+        for (int row = 0; row < 20; ++row)
+            for (int col = 0; col < 14; ++col) {
+                cairo_rectangle(cr, col * 96 + (row % 2) * 48 + 2, row * 40 + 2, 92, 36);
+                cairo_set_source_rgba(cr, 0, 0, 0, 0.2 + 0.15 * Hash(row * 17 + col));
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            }
+    });
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("UV_WRITING", 300, 70, 858, 607, [](cairo_t* cr, int w, int h) {
+        SelectFont(cr, Face::Sans, 36, true);
+        Label(cr, "7 3 0 9 1 8 5 2", w / 2.0, h / 2.0, Hex(0xC080FF), 0);
+    }));
+    pieces.push_back(Art("UV_SWITCH", 90, 70, 200, 600, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 4, 10, w - 8, h - 20, 10);
+        FillVertical(cr, 10, h - 10, Hex(0x6A4AA0), Hex(0x2A1A50), true);
+        SetColor(cr, Hex(0x100818));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        Glow(cr, w / 2.0, h / 2.0, 16, Hex(0xC080FF));
+    }));
+    pieces.push_back(Art("EFFECT_DARK", 16, 16, 8, 8, nullptr));
+    // A close-up that fills the screen has no frame to close: its way back is its own.
+    pieces.push_back(BackPlaque());
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "CELLAR", "uv_lamp", "EFFECT_DARK", "HIDENOW=UV_WRITING", "SHOW=UV_WRITING SET=BOMB_PASS",
+                         "CELLAR_WALL_READ", "TO_WALL",
+                         "  <item name=\"UV_SWITCH\"><action name=\"CLICK\" script=\"UV_LAMP=1 DIALOG=CELLAR_UV_ON\"/></item>\n" +
+                             kWayBack});
+    Text("CELLAR_UV_ON", "The keeper's ultraviolet lamp hums into life. Sweep it over the wall.");
+    Text("CELLAR_WALL_SOLVED", "Under the lamp, figures glow on the bricks: 7 3 0 9 1 8 5 2. The code of the tide clock.");
+}
+
+// A well in the cellar floor; its chain hangs raised until the winch's lever lets it down.
+void WriteWell()
+{
+    const std::string scene = "Cellar_Well";
+    Board(scene, 640, 480, Hex(0x262A2E), [](cairo_t* cr, int, int) {
+        cairo_save(cr);
+        cairo_translate(cr, 320, 400);
+        cairo_scale(cr, 1, 0.35);
+        cairo_arc(cr, 0, 0, 150, 0, 2 * M_PI);
+        cairo_restore(cr);
+        SetColor(cr, Hex(0x050505));
+        cairo_fill_preserve(cr);
+        SetColor(cr, Hex(0x6A6A70));
+        cairo_set_line_width(cr, 10);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 150, 30, 340, 18);
+        FillVertical(cr, 30, 48, Hex(0x8A6A40), Hex(0x4A3A20));
+    });
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("CHAIN", 40, 360, 320, 220, [](cairo_t* cr, int w, int h) {
+        for (int i = 0; i < 15; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, w / 2.0, 10 + 20 * i);
+            cairo_scale(cr, i % 2 ? 0.25 : 0.6, 1);
+            cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
+            cairo_restore(cr);
+        }
+        SetColor(cr, Hex(0x9A9AA0));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 4, h - 50, w - 8, 46);
+        FillVertical(cr, h - 50, h, Hex(0x8A6A40), Hex(0x4A3A20));
+    }));
+    pieces.push_back(Art("LEVER", 60, 120, 540, 300, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, w / 2.0 - 5, 20, 10, h - 30);
+        SetColor(cr, Hex(0x5A5A60));
+        cairo_fill(cr);
+        cairo_arc(cr, w / 2.0, 22, 16, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xB02A20));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 6, h - 16, w - 12, 14);
+        SetColor(cr, Hex(0x3A3A40));
+        cairo_fill(cr);
+    }));
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "CELLAR", "ChainMove", "CHAIN", "", "", "CELLAR_WELL_DONE", "TO_WELL",
+                         "  <item name=\"LEVER\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"CMD=down IFCLEAR=CELLAR_WELL_DONE "
+                         "DIALOG=CELLAR_WELL_SOLVED SET=CELLAR_WELL_DONE %ROOMCHECK%\"/></item>\n"});
+    Text("CELLAR_WELL_SOLVED", "The winch rattles and the chain runs down; the bucket comes up with a coil of new rope.");
+}
+
+
+// Twelve jars on the floor to shelve: the green pickles (F1 to F6, and the half-and-half F7 either
+// way) on the right shelf, the red jam (F8 to F12) on the left. A jar is carried by a click and
+// set down on a shelf place (the masks "STATIC_Tn") by another.
+const int kShelfX[12] = {130, 190, 130, 190, 130, 190, 330, 390, 330, 390, 330, 390};
+const int kShelfY[12] = {120, 120, 210, 210, 300, 300, 120, 120, 210, 210, 300, 300};
+
+void WriteGoo()
+{
+    const std::string scene = "Cellar_Jars";
+    Board(scene, 640, 480, Hex(0x2E2822), [](cairo_t* cr, int, int) {
+        for (int side = 0; side < 2; ++side) {
+            for (double y : {145.0, 235.0, 325.0})
+                ShelfBoard(cr, side ? 295 : 95, y, 130);
+            Centered(cr, side ? "Pickles" : "Jam", side ? 360 : 160, 60, 22, side ? Hex(0x90D070) : Hex(0xE07060));
+        }
+    });
+    static std::vector<std::string> names;
+    names.reserve(30);
+    std::vector<Piece> pieces;
+    for (int n = 1; n <= 12; ++n) {
+        names.push_back("STATIC_T" + std::to_string(n));
+        pieces.push_back(Art(names.back().c_str(), 40, 50, kShelfX[n - 1], kShelfY[n - 1], [](cairo_t* cr, int w, int h) {
+            cairo_rectangle(cr, 0, 0, w, h);
+            SetColor(cr, Hex(0xFFFFFF), 0.5);
+            cairo_fill(cr);
+        }));
+    }
+    for (int n = 1; n <= 12; ++n) {
+        names.push_back("F" + std::to_string(n));
+        const Rgb top = n <= 6 ? Hex(0x70B040) : n == 7 ? Hex(0x70B040) : Hex(0xC03A30);
+        const Rgb bottom = n <= 6 ? Hex(0x3A7020) : n == 7 ? Hex(0xC03A30) : Hex(0x7A1A14);
+        // Scattered over the floor in front of the shelves.
+        const int x = 110 + 30 * ((n * 5) % 12), y = 405 + 22 * (n % 2);
+        pieces.push_back(Art(names.back().c_str(), 28, 40, x, y, [top, bottom](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 2, 8, w - 4, h - 10, 5);
+            FillVertical(cr, 8, h - 2, top, bottom, true);
+            SetColor(cr, Hex(0x1A1410));
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+            cairo_rectangle(cr, 4, 2, w - 8, 7);
+            SetColor(cr, Hex(0xB0A070));
+            cairo_fill(cr);
+        }));
+    }
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "CELLAR", "Goo", "F1", "", "", "CELLAR_JARS_DONE", "TO_JARS", ""});
+    Text("CELLAR_JARS_SOLVED", "Every jar on its shelf. Behind the last jam jar a note is pinned: 'Well done. K.'");
+}
+
+
+// The stove's cast-iron door plate, broken in six: each piece lies scattered (its track's end)
+// until carried home.
+void WriteFireBox()
+{
+    const std::string scene = "Cellar_Stove";
+    Board(scene, 640, 480, Hex(0x201A18), [](cairo_t* cr, int, int) {
+        cairo_rectangle(cr, 155, 125, 330, 220);
+        SetColor(cr, Hex(0x0C0808));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 155, 125, 330, 220);
+        SetColor(cr, Hex(0x5A4A3A));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+    });
+    static const char* const kNames[6] = {"PLATE_1", "PLATE_2", "PLATE_3", "PLATE_4", "PLATE_5", "PLATE_6"};
+    static const int kAwayX[6] = {75, 565, 75, 565, 250, 390}, kAwayY[6] = {90, 90, 400, 400, 420, 420};
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 6; ++i) {
+        const int col = i % 3, row = i / 3;
+        pieces.push_back(Art(kNames[i], 110, 110, 210 + 110 * col, 180 + 110 * row, [col, row](cairo_t* cr, int w, int h) {
+            cairo_save(cr);
+            cairo_translate(cr, -col * 110.0, -row * 110.0);
+            cairo_rectangle(cr, 0, 0, 330, 220);
+            FillVertical(cr, 0, 220, Hex(0x4A4444), Hex(0x1E1A1A));
+            for (int k = 0; k < 12; ++k) {
+                const double a = k * M_PI / 6;
+                cairo_move_to(cr, 165, 110);
+                cairo_line_to(cr, 165 + 160 * std::cos(a - 0.1), 110 + 160 * std::sin(a - 0.1));
+                cairo_line_to(cr, 165 + 160 * std::cos(a + 0.1), 110 + 160 * std::sin(a + 0.1));
+                cairo_close_path(cr);
+            }
+            SetColor(cr, Hex(0x8A7060));
+            cairo_fill(cr);
+            Glow(cr, 165, 110, 70, Hex(0xFF9030));
+            cairo_arc(cr, 165, 110, 40, 0, 2 * M_PI);
+            FillVertical(cr, 70, 150, Hex(0xFFD060), Hex(0xC05010));
+            cairo_restore(cr);
+            cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+            SetColor(cr, Hex(0x100C0C));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }));
+    }
+    WriteScene(scene, pieces);
+    // Each piece's track runs from home to where it lies scattered; the puzzle starts them at the end.
+    std::string text;
+    {
+        std::ifstream in(gRoot / ("Data/" + scene + "/" + scene + ".txt"), std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            text += line + "\n";
+            for (int i = 0; i < 6; ++i)
+                if (line.rfind(std::string("object ") + kNames[i] + " ", 0) == 0)
+                    text += "track 0 1000 0 - " + std::to_string(kAwayX[i]) + " " + std::to_string(kAwayY[i]) + " 0 100 0\n";
+        }
+    }
+    WriteText("Data/" + scene + "/" + scene + ".txt", text);
+    gCloseUps.push_back({scene, "CELLAR", "FireBox", "PLATE_1", "", "", "CELLAR_STOVE_DONE", "TO_STOVE", ""});
+    Text("FIREBOX_INSTRUCTIONS", "Put the stove's door plate together: carry each piece to its place.");
+    Text("ANIMALBOX_INSTRUCTIONS", "Put the pieces together.");
+    Text("CELLAR_STOVE_SOLVED", "The door plate is whole; the old stove will draw again.");
+}
+
+
+// The token box: a ring of fifteen places (centre (459, 302), radius 138) and a bar at y 300
+// crossing it at its leftmost place. The four coloured tokens belong on the bar's left places,
+// marked in their colours; the red one is missing until the player sets the brass token from
+// the compass rose into its socket.
+const uint32_t kTokenColours[5] = {0xB89A50, 0xC03028, 0x3A9A40, 0x3050C0, 0xE0C040};
+
+void TokenFace(cairo_t* cr, int w, int h, Rgb colour)
+{
+    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+    FillVertical(cr, 0, h, Lighter(colour, 0.3), Darker(colour, 0.3), true);
+    SetColor(cr, Hex(0x1A1208));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_arc(cr, w / 2.0, h / 2.0, w / 4.0, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+    cairo_fill(cr);
+}
+
+void WriteTokenBox()
+{
+    const std::string scene = "Study_TokenBox";
+    Board(scene, 640, 480, Hex(0x3A2A1E), [](cairo_t* cr, int, int) {
+        cairo_arc(cr, 459, 302, 138, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x1A120A));
+        cairo_set_line_width(cr, 30);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 110, 300);
+        cairo_line_to(cr, 568, 300);
+        cairo_stroke(cr);
+        for (int i = 0; i < 15; ++i) {
+            const double a = i * 24 * M_PI / 180;
+            cairo_arc(cr, 459 - 138 * std::cos(a), 302 + 138 * std::sin(a), 4, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x6A5A40));
+            cairo_fill(cr);
+        }
+        // The coloured tokens' home places on the bar: red furthest left, gold by the junction.
+        for (int offset = 1; offset <= 4; ++offset) {
+            cairo_arc(cr, 318 - offset * 49.5, 300, 24, 0, 2 * M_PI);
+            SetColor(cr, Hex(kTokenColours[5 - offset]));
+            cairo_set_line_width(cr, 4);
+            cairo_stroke(cr);
+        }
+        Centered(cr, "Bring the four colours home", 175, 432, 16, Hex(0xE8D8B0));
+    });
+    static const char* const kTokens[5] = {"T1", "T2", "T3", "T4", "T5"};
+    static const char* const kLocks[4] = {"LOCK_1", "LOCK_2", "LOCK_3", "LOCK_4"};
+    static const int kLockX[4] = {60, 580, 60, 580}, kLockY[4] = {70, 70, 430, 430};
+    std::vector<Piece> pieces;
+    for (int k = 0; k < 4; ++k)
+        pieces.push_back(Art(kLocks[k], 40, 60, kLockX[k], kLockY[k], [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 8, 2, w - 16, h - 4, 6);
+            FillVertical(cr, 0, h, Hex(0xC0C0C8), Hex(0x60606A), true);
+            SetColor(cr, Hex(0x202024));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }));
+    for (int k = 0; k < 5; ++k) {
+        const Rgb colour = Hex(kTokenColours[k]);
+        pieces.push_back(Art(kTokens[k], 44, 44, 40 + 50 * k, 30, [colour](cairo_t* cr, int w, int h) { TokenFace(cr, w, h, colour); }));
+    }
+    pieces.push_back(Art("TARGET_TOKEN", 44, 44, 318, 300, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x0A0604));
+        cairo_fill_preserve(cr);
+        SetColor(cr, Hex(0xC03028));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        Centered(cr, "?", w / 2.0, h / 2.0, 22, Hex(0xC03028));
+    }));
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "STUDY", "TokenBox", "T1", "", "", "STUDY_TOKENBOX_OPEN", "TO_TOKENBOX",
+                         "  <item name=\"TARGET_TOKEN\"><action name=\"CLICK\" script=\"IFSET=STUDY_ROSE_DONE HIDE=TARGET_TOKEN "
+                         "IFSET=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_SET IFCLEAR=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_MISSING\"/></item>\n"});
+    Text("TOKENBOX_INSTRUCTIONS", "Drag a token on the ring to turn it, a token on the bar to slide it. Bring each coloured token to its place.");
+    Text("STUDY_TOKEN_MISSING", "The red token is missing; its empty socket waits. Perhaps it is hidden elsewhere in the study.");
+    Text("STUDY_TOKEN_SET", "You press the red token from the compass rose into its socket. Now the tokens move.");
+    Text("STUDY_TOKENBOX_SOLVED", "The four bolts drop and the box's lid lifts.");
+}
+
+
+// The box pusher on the cellar floor, seen from above at an angle: six by six cells (walls round
+// a four by four floor and one pillar), two crates each with its own marked place. The level is
+// read from the one-pixel-per-cell layers "MAP_*"; the puzzle draws the sprites itself. Cell
+// (column c, row r) shows at (514 + 53 (c - r), 120 + 37.5 (r + c)); the keeper starts on cell 26.
+const char* const kSokoban[6] = {
+    "######",
+    "#....#",
+    "#.1..#",
+    "#..2.#",
+    "##...#",
+    "######",
+};
+const int kSokobanPlace[2][2] = {{4, 1}, {4, 4}}; // column, row of crate 1's and crate 2's place
+
+void IsoCell(cairo_t* cr, double x, double y)
+{
+    cairo_move_to(cr, x, y - 37.5);
+    cairo_line_to(cr, x + 53, y);
+    cairo_line_to(cr, x, y + 37.5);
+    cairo_line_to(cr, x - 53, y);
+    cairo_close_path(cr);
+}
+
+// An upright block on a cell, w wide and h tall, its foot's centre at the bottom middle.
+void IsoBlock(cairo_t* cr, int w, int h, Rgb top, Rgb left, Rgb right)
+{
+    const double cx = w / 2.0, half = w / 2.0 - 2, rise = h - 2 * 0.7 * half - 4;
+    auto face = [&](double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3, Rgb c) {
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        cairo_line_to(cr, x2, y2);
+        cairo_line_to(cr, x3, y3);
+        cairo_close_path(cr);
+        SetColor(cr, c);
+        cairo_fill_preserve(cr);
+        SetColor(cr, Hex(0x1A140E));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    };
+    const double d = 0.7 * half, top0 = 2;
+    face(cx, top0, cx + half, top0 + d, cx, top0 + 2 * d, cx - half, top0 + d, top);
+    face(cx - half, top0 + d, cx, top0 + 2 * d, cx, top0 + 2 * d + rise, cx - half, top0 + d + rise, left);
+    face(cx, top0 + 2 * d, cx + half, top0 + d, cx + half, top0 + d + rise, cx, top0 + 2 * d + rise, right);
+}
+
+void WriteSokoban()
+{
+    const std::string scene = "Cellar_Crates";
+    auto cellX = [](int c, int r) { return 514 + 53 * (c - r); };
+    auto cellY = [](int c, int r) { return 120 + 37.5 * (r + c); };
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [=](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x2A2622), Hex(0x121010));
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c) {
+                if (kSokoban[r][c] == '#')
+                    continue;
+                IsoCell(cr, cellX(c, r), cellY(c, r));
+                SetColor(cr, (r + c) % 2 ? Hex(0x6A5A48) : Hex(0x5E5040));
+                cairo_fill_preserve(cr);
+                SetColor(cr, Hex(0x2A2018));
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            }
+    });
+    std::vector<Piece> pieces;
+    // The level's layers, one pixel a cell.
+    auto layer = [](const char* name, std::function<bool(int, int)> on) {
+        return Art(name, 6, 6, 1240, 40, [on](cairo_t* cr, int, int) {
+            for (int r = 0; r < 6; ++r)
+                for (int c = 0; c < 6; ++c)
+                    if (on(c, r)) {
+                        cairo_rectangle(cr, c, r, 1, 1);
+                        SetColor(cr, Hex(0xFFFFFF));
+                        cairo_fill(cr);
+                    }
+        });
+    };
+    pieces.push_back(layer("MAP_BLOCK", [](int c, int r) { return kSokoban[r][c] == '#'; }));
+    pieces.push_back(layer("MAP_BOX_1", [](int c, int r) { return kSokoban[r][c] == '1'; }));
+    pieces.push_back(layer("MAP_BOX_2", [](int c, int r) { return kSokoban[r][c] == '2'; }));
+    pieces.push_back(layer("MAP_PLACE_1", [](int c, int r) { return c == kSokobanPlace[0][0] && r == kSokobanPlace[0][1]; }));
+    pieces.push_back(layer("MAP_PLACE_2", [](int c, int r) { return c == kSokobanPlace[1][0] && r == kSokobanPlace[1][1]; }));
+    // The sprites the puzzle draws on the cells.
+    pieces.push_back(Art("STATUE_1", 106, 110, 1200, 200,
+                         [](cairo_t* cr, int w, int h) { IsoBlock(cr, w, h, Hex(0x8A8478), Hex(0x5A5650), Hex(0x46423C)); }));
+    static const uint32_t kCrate[2] = {0xB07A40, 0x4A7A9A};
+    static const char* const kBoxes[2] = {"BOX_1", "BOX_2"};
+    static const char* const kFrames[2] = {"BOX_1_FRAME", "BOX_2_FRAME"};
+    static const char* const kPlaces[2] = {"PLACE_1", "PLACE_2"};
+    for (int j = 0; j < 2; ++j) {
+        const Rgb colour = Hex(kCrate[j]);
+        pieces.push_back(Art(kBoxes[j], 80, 84, 1200, 330,
+                             [colour](cairo_t* cr, int w, int h) { IsoBlock(cr, w, h, Lighter(colour, 0.2), colour, Darker(colour, 0.3)); }));
+        pieces.push_back(Art(kFrames[j], 106, 76, 1200, 430, [colour](cairo_t* cr, int w, int h) {
+            cairo_save(cr);
+            cairo_translate(cr, w / 2.0, h / 2.0);
+            IsoCell(cr, 0, 0);
+            cairo_restore(cr);
+            SetColor(cr, colour, 0.5);
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }));
+        pieces.push_back(Art(kPlaces[j], 106, 76, 1200, 520, [colour](cairo_t* cr, int w, int h) {
+            cairo_save(cr);
+            cairo_translate(cr, w / 2.0, h / 2.0);
+            cairo_scale(cr, 0.8, 0.8);
+            IsoCell(cr, 0, 0);
+            cairo_restore(cr);
+            SetColor(cr, colour, 0.6);
+            cairo_fill(cr);
+        }));
+    }
+    // The arrows round the keeper, one for each way (left, up, right, down on the board).
+    static const char* const kArrows[4] = {"ARROW_LEFT", "ARROW_UP", "ARROW_RIGHT", "ARROW_DOWN"};
+    for (int d = 0; d < 4; ++d) {
+        // Left runs up-left on the screen, up up-right, right down-right, down down-left.
+        const double angle = d == 0 ? M_PI + 0.62 : d == 1 ? -0.62 : d == 2 ? 0.62 : M_PI - 0.62;
+        pieces.push_back(Art(kArrows[d], 48, 48, 1100, 100 + 60 * d, [angle](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, 18, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x000000), 0.4);
+            cairo_fill(cr);
+            cairo_save(cr);
+            cairo_scale(cr, 1.3, 1.3);
+            DirectionArrow(cr, int(w / 1.3), int(h / 1.3), angle);
+            cairo_restore(cr);
+        }));
+    }
+    // The keeper: three poses for each of the four ways it faces.
+    static std::vector<std::string> names;
+    names.reserve(12);
+    for (int p = 0; p < 3; ++p)
+        for (int f = 0; f < 4; ++f) {
+            names.push_back("WALK" + std::to_string(p) + "_" + std::to_string(f));
+            pieces.push_back(Art(names.back().c_str(), 40, 76, 1000 + 20 * f, 600 + 20 * p, [p, f](cairo_t* cr, int w, int h) {
+                const double swing = p == 0 ? -4 : p == 1 ? 4 : 0, facing = f % 2 ? 3 : -3;
+                cairo_move_to(cr, w / 2.0 - 5, h - 2);
+                cairo_line_to(cr, w / 2.0 - 3 + swing, h - 26);
+                cairo_move_to(cr, w / 2.0 + 5, h - 2);
+                cairo_line_to(cr, w / 2.0 + 3 - swing, h - 26);
+                SetColor(cr, Hex(0x2A2A3A));
+                cairo_set_line_width(cr, 6);
+                cairo_stroke(cr);
+                RoundedRect(cr, w / 2.0 - 11, h - 56, 22, 32, 6);
+                SetColor(cr, Hex(0x2A4A6A));
+                cairo_fill(cr);
+                cairo_arc(cr, w / 2.0 + facing, h - 64, 9, 0, 2 * M_PI);
+                SetColor(cr, Hex(0xE0B890));
+                cairo_fill(cr);
+                cairo_arc(cr, w / 2.0 + facing, h - 70, 9, M_PI, 2 * M_PI);
+                SetColor(cr, Hex(0x3A2A1A));
+                cairo_fill(cr);
+            }));
+        }
+    pieces.push_back(BackPlaque());
+    WriteScene(scene, pieces);
+    gCloseUps.push_back({scene, "CELLAR", "sokoban", "MAP_BLOCK", "", "", "CELLAR_CRATES_DONE", "TO_CRATES", kWayBack});
+    Text("SOKOBAN_PUZZLE_INSTRUCTIONS", "Push each crate onto the mark of its colour. Click an arrow to step that way.");
+    Text("SOKOBAN_FAILED", "A crate is stuck where it cannot be pushed any more. The crates go back to the start.");
+    Text("CELLAR_CRATES_SOLVED", "Both crates stand on their marks; under the last one a trapdoor ring shows.");
+}
+
+// The notes and pictures in the rooms that give the puzzles' answers, the trapdoor and the texts
+// each close-up shows when solved.
+void WriteStudyClues()
+{
+    gExtras.push_back({"STUDY", Note("NOTE_SAFE", 420, 640), "CLUE=pass DIALOG=STUDY_NOTE_SAFE", ""});
+    gExtras.push_back({"STUDY", Note("NOTE_RIDDLE", 520, 650), "DIALOG=STUDY_NOTE_RIDDLE", ""});
+    gExtras.push_back({"STUDY",
+                       Art("TO_CELLAR", 180, 90, 1050, 640,
+                           [](cairo_t* cr, int w, int h) {
+                               RoundedRect(cr, 4, 4, w - 8, h - 8, 6);
+                               FillVertical(cr, 0, h, Hex(0x5A4028), Hex(0x2A1C10), true);
+                               SetColor(cr, Hex(0x1A1008));
+                               cairo_set_line_width(cr, 4);
+                               cairo_stroke(cr);
+                               for (int i = 1; i < 4; ++i) {
+                                   cairo_move_to(cr, 8, h * i / 4.0);
+                                   cairo_line_to(cr, w - 8, h * i / 4.0);
+                               }
+                               cairo_set_line_width(cr, 2);
+                               cairo_stroke(cr);
+                               cairo_arc(cr, w / 2.0, h / 2.0, 10, 0, 2 * M_PI);
+                               SetColor(cr, Hex(0xA08050));
+                               cairo_set_line_width(cr, 4);
+                               cairo_stroke(cr);
+                           }),
+                       "NAV=CELLAR", "CURSOR=down"});
+    Text("STUDY_SAFE_SOLVED", "The safe clicks open. Inside lies the keeper's logbook; the last page is torn out.");
+    Text("STUDY_STRONGBOX_SOLVED", "FROST: the little door swings open.");
+    gExtras.push_back({"STUDY", Art("MIRROR", 80, 120, 1225, 470, [](cairo_t* cr, int w, int h) {
+                           cairo_save(cr);
+                           cairo_translate(cr, w / 2.0, h / 2.0);
+                           cairo_scale(cr, 1, 1.45);
+                           cairo_arc(cr, 0, 0, w / 2.0 - 3, 0, 2 * M_PI);
+                           cairo_restore(cr);
+                           FillVertical(cr, 0, h, Hex(0xD0E0F0), Hex(0x607080), true);
+                           SetColor(cr, Hex(0xB08A40));
+                           cairo_set_line_width(cr, 5);
+                           cairo_stroke(cr);
+                       }),
+                       "SET=MIRRORSIGNS DIALOG=STUDY_MIRROR", ""});
+    gExtras.push_back({"CELLAR", Note("NOTE_PRIMES", 420, 640), "DIALOG=CELLAR_NOTE_PRIMES", ""});
+    // The fuse box sparks (a puzzle of the room, an effect only) until the fuse is set.
+    gReserved.push_back({"CELLAR", 730, 185, 850, 285});
+    gTaskFlags.push_back({"CELLAR", "FUSE_SET"});
+    gExtras.push_back({"CELLAR", Art("FUSE_BOX", 100, 80, 790, 235, [](cairo_t* cr, int w, int h) {
+                           RoundedRect(cr, 3, 3, w - 6, h - 6, 4);
+                           FillVertical(cr, 0, h, Hex(0x5A5A60), Hex(0x2A2A30), true);
+                           SetColor(cr, Hex(0x101010));
+                           cairo_set_line_width(cr, 3);
+                           cairo_stroke(cr);
+                           for (int i = 0; i < 3; ++i) {
+                               cairo_move_to(cr, 25 + 25 * i, 15);
+                               cairo_line_to(cr, 25 + 25 * i, h - 15);
+                           }
+                           SetColor(cr, Hex(0xC08030));
+                           cairo_set_line_width(cr, 3);
+                           cairo_stroke(cr);
+                       }),
+                       "IFCLEAR=FUSE_SET DIALOG=CELLAR_FUSE SET=FUSE_SET SHOW=STATIC_FuseBoxe_Closed SHOW=FUSE_LID %ROOMCHECK%",
+                       "PUZZLE=02_corridor_spark HIDENOW=STATIC_FuseBoxe_Closed HIDENOW=FUSE_LID"});
+    // The puzzle watches the static lid's flag; a static object is part of the picture, so the
+    // lid that shows is a second, ordinary object.
+    gExtras.push_back({"CELLAR", Art("STATIC_FuseBoxe_Closed", 4, 4, 790, 235, [](cairo_t*, int, int) {}), "", ""});
+    gExtras.push_back({"CELLAR", Art("FUSE_LID", 100, 80, 790, 235, [](cairo_t* cr, int w, int h) {
+                           RoundedRect(cr, 3, 3, w - 6, h - 6, 4);
+                           FillVertical(cr, 0, h, Hex(0x7A7A80), Hex(0x4A4A50), true);
+                           SetColor(cr, Hex(0x101010));
+                           cairo_set_line_width(cr, 3);
+                           cairo_stroke(cr);
+                           Centered(cr, "FUSES", w / 2.0, h / 2.0, 16, Hex(0xF0E0B0));
+                       }),
+                       "", ""});
+    Text("CELLAR_FUSE", "Sparks spit from the fuse box. You seat the loose fuse firmly and shut the lid: the sparking stops.");
+    gExtras.push_back({"CELLAR", Art("GAUGE_CARD", 90, 70, 1060, 620, [](cairo_t* cr, int w, int h) {
+                           cairo_rectangle(cr, 3, 3, w - 6, h - 6);
+                           FillVertical(cr, 0, h, Hex(0xF0E8D0), Hex(0xC8B890));
+                           static const int kReadings[4] = {-60, -200, -135, -25};
+                           for (int i = 0; i < 4; ++i)
+                               Needle(cr, 14 + 21 * i, h / 2.0, 9, kReadings[i]);
+                       }),
+                       "SET=16_HOLD_ZI_4 DIALOG=CELLAR_GAUGES", ""});
+    gExtras.push_back({"CELLAR", Art("SPRING", 60, 40, 620, 660, [](cairo_t* cr, int, int h) {
+                           for (int i = 0; i < 6; ++i) {
+                               cairo_save(cr);
+                               cairo_translate(cr, 10 + 8 * i, h / 2.0);
+                               cairo_scale(cr, 0.4, 1);
+                               cairo_arc(cr, 0, 0, 14, 0, 2 * M_PI);
+                               cairo_restore(cr);
+                           }
+                           SetColor(cr, Hex(0xB0B0B8));
+                           cairo_set_line_width(cr, 3);
+                           cairo_stroke(cr);
+                       }),
+                       "SET=SPRINGUSED HIDE=SPRING DIALOG=CELLAR_SPRING", ""});
+    Text("STUDY_ROSE_SOLVED", "The compass rose is whole; behind it a hollow holds a red token. You take it.");
+    Text("STUDY_DISK_SOLVED", "The discs lock together with a soft click.");
+    Text("STUDY_PAINTING_SOLVED", "The painting of the ship is whole; one panel rises and shows a hollow behind.");
+    Text("STUDY_WINDOW_SOLVED", "The little window glows: no two joined panes share a colour now.");
+    Text("STUDY_TILES_SOLVED", "Every tile shows its mirrored side; the tiles drop away.");
+    Text("STUDY_ARCS_SOLVED", "Both rings of the rose are whole again and turn home together.");
+    Text("STUDY_PIANO_SOLVED", "The piano plays the whole tune by itself, and a lid in its top springs open.");
+    Text("STUDY_BOOKS_SOLVED", "With the five volumes in order, a drawer slides out under the shelf.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The two rooms and every script.
+
+
+// A close-up as it first shows, drawn small from what the tool wrote for it: the background and
+// its objects from the atlas.
+Drawing Thumbnail(const std::string& scene)
+{
+    return [scene](cairo_t* cr, int w, int h) {
+        const std::string base = (gRoot / ("Data/" + scene + "/" + scene)).string();
+        cairo_surface_t* bg = cairo_image_surface_create_from_png((base + "_bg.png").c_str());
+        cairo_surface_t* atlas = cairo_image_surface_create_from_png((base + ".png").c_str());
+        if (cairo_surface_status(bg) != CAIRO_STATUS_SUCCESS || cairo_surface_status(atlas) != CAIRO_STATUS_SUCCESS) {
+            gOk = false;
+        } else {
+            const int bw = cairo_image_surface_get_width(bg), bh = cairo_image_surface_get_height(bg);
+            const double scale = std::min((w - 16.0) / bw, (h - 16.0) / bh);
+            cairo_save(cr);
+            cairo_translate(cr, (w - bw * scale) / 2, (h - bh * scale) / 2);
+            cairo_scale(cr, scale, scale);
+            cairo_set_source_surface(cr, bg, 0, 0);
+            cairo_paint(cr);
+            std::ifstream in(base + ".txt");
+            std::vector<std::array<int, 4>> rects;
+            std::vector<std::pair<std::string, int>> names;
+            std::string line;
+            while (std::getline(in, line)) {
+                std::istringstream words(line);
+                std::string kind, name;
+                words >> kind;
+                if (kind == "rect") {
+                    std::array<int, 4> r{};
+                    words >> r[0] >> r[1] >> r[2] >> r[3];
+                    rects.push_back(r);
+                } else if (kind == "name") {
+                    int index = 0;
+                    words >> name >> index;
+                    names.push_back({name, index});
+                } else if (kind == "object") {
+                    int x = 0, y = 0;
+                    words >> name >> x >> y;
+                    if (LeftOut(scene, name))
+                        continue;
+                    for (const auto& [n, index] : names)
+                        if (n == name && index >= 0 && size_t(index) < rects.size()) {
+                            const auto& r = rects[size_t(index)];
+                            const int rw = r[2] - r[0], rh = r[3] - r[1];
+                            cairo_save(cr);
+                            cairo_rectangle(cr, x - rw / 2, y - rh / 2, rw, rh);
+                            cairo_clip(cr);
+                            cairo_set_source_surface(cr, atlas, x - rw / 2 - r[0], y - rh / 2 - r[1]);
+                            cairo_paint(cr);
+                            cairo_restore(cr);
+                        }
+                }
+            }
+            cairo_restore(cr);
+        }
+        cairo_surface_destroy(bg);
+        cairo_surface_destroy(atlas);
+        cairo_rectangle(cr, 8, h - 34, w - 16, 26);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+        cairo_fill(cr);
+    };
+}
+
+std::string Title(const CloseUp& c)
+{
+    std::string t = c.scene.substr(c.scene.find('_') + 1);
+    for (char& ch : t)
+        if (ch == '_')
+            ch = ' ';
+    return t;
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void WriteRoom(const std::string& scene, const std::string& room, const std::string& back, Rgb wall, Rgb floor,
+               const std::string& doneFlag)
+{
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800,
+                 [=](cairo_t* cr, int w, int h) { Room(cr, w, h, wall, floor, room == "STUDY"); });
+
+    // Each close-up's SOLVED (or its task) sets its flag; the room is done once every flag is
+    // set, tested wherever one is set ("%ROOMCHECK%" in a task's commands).
+    std::vector<std::string> flags;
+    for (const CloseUp& c : gCloseUps)
+        if (c.room == room)
+            flags.push_back(c.flag);
+    for (const auto& [r, flag] : gTaskFlags)
+        if (r == room)
+            flags.push_back(flag);
+    std::string all;
+    for (const std::string& f : flags)
+        all += "IFSET=" + f + " ";
+    all += "SET=" + doneFlag;
+
+    // The hint points at the first spot still to do (each HINT replaces the marks before it, so
+    // they run last to first); with nothing left here the game shows the way elsewhere.
+    std::string hint;
+    for (auto c = gCloseUps.rbegin(); c != gCloseUps.rend(); ++c)
+        if (c->room == room)
+            hint = (hint.empty() ? "" : hint + " ") + "IFCLEAR=" + c->flag + " HINT=" + c->spot;
+    for (const Extra& e : gExtras)
+        for (const auto& [r, flag] : gTaskFlags)
+            if (r == room && e.room == room && e.click.find("SET=" + flag) != std::string::npos)
+                hint = "IFCLEAR=" + flag + " HINT=" + e.piece.name + " " + hint;
+    std::vector<Piece> pieces{BackPlaque()};
+    std::string items = "  <item name=\"INIT\" script=\"INDOOR\"><action name=\"HINT\" script=\"" + hint +
+                        "\"/></item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action "
+                        "name=\"CLICK\" script=\"NAV=" + back + "\"/></item>\n";
+    int slot = 0;
+    static std::vector<std::string> names; // the scene keeps pointers to the names
+    names.reserve(64);
+    for (const CloseUp& c : gCloseUps) {
+        if (c.room != room)
+            continue;
+        int x = 0, y = 0;
+        for (bool free = false; !free; ++slot) {
+            x = 170 + 235 * (slot % 5);
+            y = 130 + 165 * (slot / 5);
+            free = true;
+            for (const Area& a : gReserved)
+                if (a.room == room && x + 85 > a.x0 && x - 85 < a.x1 && y + 60 > a.y0 && y - 60 < a.y1)
+                    free = false;
+        }
+        names.push_back(c.spot);
+        const std::string title = Title(c);
+        const Drawing thumbnail = Thumbnail(c.scene);
+        pieces.push_back(Spot(names.back().c_str(), 170, 120, x, y, [thumbnail, title](cairo_t* cr, int w, int h) {
+            thumbnail(cr, w, h);
+            Centered(cr, title, w / 2.0, h - 21, 15, Hex(0xF1E4C0));
+        }));
+        items += "  <item name=\"" + c.spot + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"NAV=" +
+                 Upper(c.scene) + "\"/></item>\n";
+    }
+    for (const Extra& e : gExtras) {
+        if (e.room != room)
+            continue;
+        pieces.push_back(e.piece);
+        if (e.click.empty() && e.script.empty())
+            continue;
+        items += "  <item name=\"" + std::string(e.piece.name) + "\"" +
+                 (e.script.empty() ? "" : " script=\"" + e.script + "\"") + "><action name=\"CLICK\" script=\"" +
+                 Replace(e.click, "%ROOMCHECK%", all) + "\"/></item>\n";
+    }
+    WriteScene(scene, pieces);
+    WriteText("Data/Scripts/" + scene + ".xml", "<?xml version=\"1.0\"?>\n<items>\n" + items + "</items>\n");
+
+    for (const CloseUp& c : gCloseUps) {
+        if (c.room != room)
+            continue;
+        const std::string solved = "IFCLEAR=" + c.flag + " DIALOG=" + Upper(c.scene) + "_SOLVED SET=" + c.flag +
+                                   (c.solved.empty() ? "" : " " + c.solved) + " " + all;
+        WriteText("Data/Scripts/" + c.scene + ".xml",
+                  "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\">\n    <action name=\"SOLVED\" script=\"" +
+                      solved + "\"/>\n  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
+                      " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" +
+                      Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");
+    }
+}
+
+void WriteRoomsAndScripts()
+{
+    WriteRoom("Study", "STUDY", "CABIN", Hex(0x5A4A3A), Hex(0x6A4A30), "STUDY_DONE");
+    WriteRoom("Cellar", "CELLAR", "STUDY", Hex(0x3A3A40), Hex(0x3A342E), "CELLAR_DONE");
+    std::string scripts = "  <script name=\"Study\"/>\n  <script name=\"Cellar\"/>\n";
+    for (const CloseUp& c : gCloseUps)
+        scripts += "  <script name=\"" + c.scene + "\"/>\n";
+    AppendToXml("Data/Scripts/all.xml", "</scripts>", scripts);
+    AppendToXml("Data/Lang/Eng/lang.xml", "</variables>", gLang);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makestudy <data folder>\n");
+        return 2;
+    }
+    gTool = "makestudy";
+    gRoot = argv[1];
+
+    WriteSafe();
+    WriteSafe1();
+    WriteBooks();
+    WriteRing();
+    WriteDisk();
+    WritePictureTurn();
+    WriteColorSwap();
+    WriteSwitch();
+    WritePiano();
+    WriteArcSwap();
+    WriteTokenBox();
+    WriteKeypad();
+    WriteOnOff();
+    WriteBomb();
+    WriteValves();
+    WritePressure();
+    WriteBricks();
+    WriteUvWall();
+    WriteWell();
+    WriteGoo();
+    WriteFireBox();
+    WriteSokoban();
+    WriteStudyClues();
+    WriteRoomsAndScripts();
+
+    if (!gOk)
+        return 1;
+    std::printf("makestudy: wrote %s\n", gRoot.string().c_str());
+    std::string scenes;
+    for (const std::string& scene : gScenes)
+        scenes += " " + scene;
+    std::printf("makestudy: scenes to pack:%s\n", scenes.c_str());
+    return 0;
+}
