@@ -851,9 +851,9 @@ void FishOpen()
 
 void Trash1()
 {
-    // A woodpile against the garden shed; something glints under the logs. The big stump and the
-    // chopping log stay put; the rest can be dragged aside.
-    const std::string scene = "Garden_Woodpile";
+    // The winter's firewood stacked in the loft; something glints under the logs. The big stump
+    // and the chopping log stay put; the rest can be dragged aside.
+    const std::string scene = "Attic_Woodpile";
     PanelBackdrop(scene, 640, 480, Hex(0x4A5A34));
     std::vector<Piece> pieces;
     pieces.push_back(Art("TROWEL", 110, 40, 320, 300, [](cairo_t* cr, int w, int h) {
@@ -896,7 +896,7 @@ void Trash1()
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "Trash1", "G_WOODPILE", "LOG", "", "DIALOG=WOODPILE_TROWEL", "Woodpile", 680, 520,
+    gCloseUps.push_back({scene, "ATTIC", "Trash1", "A_WOODPILE", "LOG", "", "DIALOG=WOODPILE_TROWEL", "Woodpile", 280, 560,
                          pieces, "  <item name=\"TROWEL\"><action name=\"CLICK\" script=\"HIDE=TROWEL {DONE}\"/></item>\n"});
     Lang("WOODPILE_TROWEL", "Under the logs lies the keeper's old trowel, its handle carved with a fish.");
 }
@@ -1042,7 +1042,7 @@ void Suitcase()
     Lang("CRYPTEX_FIXED", "That dial is rusted fast.");
     Lang("SUITCASE_OPEN",
          "The case opens. Inside, on top of folded shirts, lies a locksmith's card: 'Strongbox pins, lift from the left: two notches, four, one, three, two.'");
-    Clue("ATTIC", "LUGGAGE_TAG", 90, 60, 300, 580, [](cairo_t* cr, int w, int h) {
+    Clue("ATTIC", "LUGGAGE_TAG", 90, 60, 450, 600, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, 4, h / 2.0);
         cairo_line_to(cr, 22, 4);
         cairo_line_to(cr, w - 4, 4);
@@ -1424,6 +1424,109 @@ void BarnDoor()
     Lang("BARN_PUZZLE_INSTRUCTIONS", "Slide the bars along their length until the long bolt can run out of the frame to the right.");
 }
 
+// A scene whose objects each have a picture of their own instead of a shared atlas (the
+// telescope pans its picture by the picture's own size).
+void WriteLooseScene(const std::string& scene, const std::vector<Piece>& pieces)
+{
+    std::string text = "; written by " + gTool + "\n";
+    for (const Piece& p : pieces)
+        text += "rect 0 0 " + std::to_string(p.w) + " " + std::to_string(p.h) + "\n";
+    for (size_t i = 0; i < pieces.size(); ++i)
+        text += std::string("name ") + pieces[i].name + " " + std::to_string(i) + "\n";
+    for (const Piece& p : pieces)
+        text += std::string("object ") + p.name + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " 0 100 0 0\n";
+    WriteText("Data/" + scene + "/" + scene + ".txt", text);
+    for (const Piece& p : pieces)
+        WriteDrawing("Data/" + scene + "/" + p.name + ".png", p.w, p.h, p.art);
+    gScenes.push_back(scene);
+}
+
+// The far shore seen through the telescope, 2000 x 1000; the wrecker's lamp the keeper watched
+// for stands at (362, 373).
+void FarShore(cairo_t* cr, int w, int h)
+{
+    DuskSeaAndSky(cr, w, h, h * 0.45, true);
+    cairo_move_to(cr, 0, h * 0.45);
+    for (int i = 0; i <= 40; ++i)
+        cairo_line_to(cr, w * i / 40.0, h * (0.36 + 0.07 * Hash(i * 7 + 3)));
+    cairo_line_to(cr, w, h * 0.45);
+    cairo_close_path(cr);
+    FillVertical(cr, h * 0.3, h * 0.45, Hex(0x2A2A36), Hex(0x14141C));
+    Lighthouse(cr, 1500, h * 0.44, 160, true);
+    // The wrecker's lamp on the point.
+    cairo_rectangle(cr, 352, 373, 20, 60);
+    SetColor(cr, Hex(0x1A1410));
+    cairo_fill(cr);
+    Glow(cr, 362, 373, 40, Hex(0xFF6030), 0.9);
+}
+
+void Telescope()
+{
+    // The telescope at the loft's gable window: pan the view across the far shore until the
+    // wrecker's lamp the keeper wrote of sits in the middle.
+    const std::string scene = "Attic_Telescope";
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 640, 480, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        SetColor(cr, Hex(0x000000));
+        cairo_fill(cr);
+    });
+    auto arrow = [](double angle, bool pressed) {
+        return [angle, pressed](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, pressed ? Hex(0x8A6A30) : Hex(0xC8A860), pressed ? Hex(0x4A3410) : Hex(0x6A4A20), true);
+            Outline(cr, 2);
+            DirectionArrow(cr, w, h, angle);
+        };
+    };
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("WALL", 2000, 1000, -300, 20, [](cairo_t* cr, int w, int h) { FarShore(cr, w, h); }));
+    pieces.push_back(Art("EYEPIECE", 640, 480, 320, 240, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_arc_negative(cr, w / 2.0, h / 2.0, 220, 2 * M_PI, 0);
+        SetColor(cr, Hex(0x050505));
+        cairo_fill(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, 220, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x3A3028));
+        cairo_set_line_width(cr, 8);
+        cairo_stroke(cr);
+        cairo_move_to(cr, w / 2.0 - 14, h / 2.0);
+        cairo_line_to(cr, w / 2.0 + 14, h / 2.0);
+        cairo_move_to(cr, w / 2.0, h / 2.0 - 14);
+        cairo_line_to(cr, w / 2.0, h / 2.0 + 14);
+        SetColor(cr, Hex(0xFFFFFF), 0.5);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }));
+    const struct {
+        const char* rest;
+        const char* pressed;
+        double angle;
+        int x, y;
+    } buttons[] = {{"UU", "UP", -M_PI / 2, 575, 330}, {"DU", "DP", M_PI / 2, 575, 430},
+                   {"RU", "RP", 0, 620, 380},         {"LU", "LP", M_PI, 530, 380}};
+    for (const auto& b : buttons)
+        pieces.push_back(Art(b.rest, 40, 40, b.x, b.y, arrow(b.angle, false)));
+    for (const auto& b : buttons)
+        pieces.push_back(Art(b.pressed, 40, 40, b.x, b.y, arrow(b.angle, true)));
+    WriteLooseScene(scene, pieces);
+    gCloseUps.push_back({scene, "ATTIC", "telescope", "A_TELESCOPE", "EYEPIECE", "", "DIALOG=TELESCOPE_LAMP", "Telescope", 980, 560,
+                         {}, ""});
+    Lang("TELESCOPE_LAMP", "There, on the point across the bay: a lamp where no lamp should be. The wreckers' false light the keeper wrote of.");
+    Clue("ATTIC", "KEEPERS_NOTE", 90, 70, 140, 580, [](cairo_t* cr, int w, int h) {
+             cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+             FillVertical(cr, 4, h - 4, Hex(0xF2E8CC), Hex(0xD0C4A0), true);
+             Outline(cr, 1.5);
+             for (int i = 0; i < 4; ++i) {
+                 cairo_move_to(cr, 12, 16 + i * 12);
+                 cairo_line_to(cr, w - 14 - 10 * Hash(i + 9), 16 + i * 12);
+             }
+             cairo_set_source_rgba(cr, 0.15, 0.15, 0.3, 0.6);
+             cairo_set_line_width(cr, 1.5);
+             cairo_stroke(cr);
+         },
+         "A page of the keeper's log: 'A light again on the western point, left of the old lighthouse across the bay. Watch for it through the glass.'");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The rooms.
 
@@ -1462,7 +1565,8 @@ void WriteRoom(const std::string& room, const std::string& scene, const std::str
 void WriteCloseUps()
 {
     for (const CloseUp& c : gCloseUps) {
-        WriteScene(c.scene, c.pieces);
+        if (!c.pieces.empty())
+            WriteScene(c.scene, c.pieces);
         std::string chain;
         for (const CloseUp& other : gCloseUps)
             if (other.room == c.room)
@@ -1517,7 +1621,6 @@ int main(int argc, char** argv)
     StonesPair();
     Monkeys();
     FishOpen();
-    Trash1();
     Beetle();
     Suitcase();
     Picklock();
@@ -1527,6 +1630,8 @@ int main(int argc, char** argv)
     VScroll();
     Plates();
     BarnDoor();
+    Trash1();
+    Telescope();
 
     // The garden behind the keeper's cottage: lawn, hedges, the barn whose loft is the attic.
     WriteDrawing("Data/Garden/Garden_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {

@@ -12,6 +12,7 @@
 #include "game/puzzles/CPicklock.h"
 #include "game/puzzles/CPlates.h"
 #include "game/puzzles/CSuitcasePuzzle.h"
+#include "game/puzzles/CTelescope.h"
 #include "game/puzzles/CNet.h"
 #include "game/puzzles/CSpider.h"
 #include "game/puzzles/CStoneSwap.h"
@@ -583,6 +584,41 @@ bool SolveBarnDoor(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     return !puzzle.IsInPlay();
 }
 
+// The view panned by holding the arrows: across until the lamp is level with the cross-hair,
+// then up or down onto it. The sought point is where the picture's centre stands in the scene.
+bool SolveTelescope(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
+{
+    auto* glass = dynamic_cast<CTelescope*>(&puzzle);
+    const Orvo::SceneObject* wall = scene.FindObject("WALL");
+    if (!glass || !wall)
+        return false;
+    const float goalX = 958, goalY = 367;
+    auto hold = [&](const char* button, const std::function<bool()>& there) {
+        int x, y;
+        if (!At(scene, button, x, y))
+            return false;
+        hand.Move(x, y);
+        hand.Frames(1);
+        hand.Down(x, y, 1);
+        for (int frame = 0; frame < 2000 && !there() && !glass->IsDone(); ++frame)
+            hand.Frames(1);
+        hand.Up(x, y, 1);
+        hand.Frames(1);
+        return true;
+    };
+    // The picture moves against the view: "left" moves it right.
+    if (wall->x < goalX - 20 && !hold("LU", [&] { return wall->x >= goalX - 20; }))
+        return false;
+    if (wall->x > goalX + 20 && !hold("RU", [&] { return wall->x <= goalX + 20; }))
+        return false;
+    if (wall->y < goalY - 20 && !hold("UU", [&] { return wall->y >= goalY - 20; }))
+        return false;
+    if (wall->y > goalY + 20 && !hold("DU", [&] { return wall->y <= goalY + 20; }))
+        return false;
+    hand.Frames(2);
+    return glass->IsDone();
+}
+
 } // namespace
 
 std::vector<Entry> GardenSolvers()
@@ -604,6 +640,7 @@ std::vector<Entry> GardenSolvers()
         {"VScroll", SolveVScroll},
         {"Plates", SolvePlates},
         {"barndoor", SolveBarnDoor},
+        {"telescope", SolveTelescope},
         {"StonesPair", PairSolver("Stone", 17)},
         {"suitcase", SolveSuitcase},
         {"picklock", SolvePicklock},

@@ -6,6 +6,7 @@
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneFixture.h"
+#include "game/scene/SceneObject.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ImageLib.h"
 #include "game/script/Player.h"
@@ -94,7 +95,6 @@ const Row kGarden[] = {
     {"GARDEN_ROCKERY", "StonesPair", "G_STONESPAIR"},
     {"GARDEN_MONKEYS", "Monkeys", "G_MONKEYS"},
     {"GARDEN_FISHBOX", "Fishopen", "G_FISHOPEN"},
-    {"GARDEN_WOODPILE", "Trash1", "G_WOODPILE"},
     {"GARDEN_GREENHOUSE", "beetle", "G_BEETLE"},
 };
 const Row kAttic[] = {
@@ -106,6 +106,8 @@ const Row kAttic[] = {
     {"ATTIC_LADDER", "VScroll", "A_LADDER"},
     {"ATTIC_DRESSER", "Plates", "A_PLATES"},
     {"ATTIC_HAYDOOR", "barndoor", "A_BARNDOOR"},
+    {"ATTIC_WOODPILE", "Trash1", "A_WOODPILE"},
+    {"ATTIC_TELESCOPE", "telescope", "A_TELESCOPE"},
 };
 
 class GardenWing : public testing::Test {
@@ -151,6 +153,10 @@ protected:
         record.Scene->app = &disk;
         record.Scene->imagesPending = true;
         record.Scene->LoadImages();
+        // A scene without an atlas: each object's own picture, as drawing would load it.
+        if (!record.Scene->atlasImage)
+            for (Orvo::SceneObject* o : record.Scene->objects)
+                o->Draw(nullptr, nullptr, record.Scene);
         const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(row.puzzle);
         ASSERT_NE(solver, nullptr);
         EXPECT_FALSE(player.HasFlag(row.flag));
