@@ -983,6 +983,66 @@ void Beetle()
     Lang("BEETLE_PUZZLE_INSTRUCTIONS", "Put the torn painting together. Right-click a piece to turn it.");
 }
 
+void DiskJigsaw1()
+{
+    // The sundial's three stone rings, each carrying one inlaid stone; the rings turn in eighths.
+    // When the three stones line up under the Pole star (due north) the dial's drawer opens.
+    const std::string scene = "Garden_Sundial";
+    const int radius[3] = {80, 160, 240};
+    RoundBackdrop(scene, Hex(0x6A6A60), [radius](cairo_t* cr, int w, int h) {
+        for (int n = 2; n >= 0; --n) {
+            cairo_arc(cr, w / 2.0, h / 2.0, radius[n] - 2, 0, 2 * M_PI);
+            FillVertical(cr, h / 2.0 - radius[n], h / 2.0 + radius[n], Mix(Hex(0xC8C0A8), Hex(0x8A8270), n / 2.0),
+                         Mix(Hex(0x7A7262), Hex(0x4A463C), n / 2.0), true);
+            Outline(cr, 3);
+        }
+        SelectFont(cr, Face::Serif, 26, true);
+        const char* marks[4] = {"E", "N", "W", "S"};
+        for (int i = 0; i < 4; ++i)
+            Label(cr, marks[i], w / 2.0 + 258 * std::cos(-i * M_PI / 2) * 0.98, h / 2.0 + 258 * std::sin(-i * M_PI / 2) * 0.98,
+                  Hex(0xF0E0B0), 2);
+    });
+    std::vector<Piece> pieces;
+    for (int n = 3; n >= 1; --n)
+        pieces.push_back(Art(Name("RING_" + std::to_string(n)), 2 * radius[n - 1], 2 * radius[n - 1], 275, 275,
+                             [](cairo_t*, int, int) {}));
+    // The stones lie on one line from the centre: at home straight below it.
+    const int distance[3] = {42, 112, 190};
+    for (int n = 1; n <= 3; ++n)
+        pieces.push_back(Art(Name(std::to_string(n) + "_STONE"), 40, 40, 275, 275 + distance[n - 1], [n](cairo_t* cr, int w, int h) {
+            if (n < 3) {
+                cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+                FillVertical(cr, 0, h, Hex(0x90C0F0), Hex(0x2050A0), true);
+                Outline(cr, 2);
+                return;
+            }
+            // The Pole star stone.
+            for (int k = 0; k < 10; ++k) {
+                const double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 8 : 18;
+                (k ? cairo_line_to : cairo_move_to)(cr, w / 2.0 + r * std::cos(a), h / 2.0 + r * std::sin(a));
+            }
+            cairo_close_path(cr);
+            FillVertical(cr, 0, h, Hex(0xFFF0A0), Hex(0xD0A020), true);
+            Outline(cr, 1.5);
+        }));
+    pieces.push_back(Art("SEPARATOR", 12, 12, -100, -100, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 1, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0xE0D0A0), Hex(0x6A5A30), true);
+    }));
+    gCloseUps.push_back({scene, "GARDEN", "diskjigsaw1", "G_SUNDIAL", "SEPARATOR", "", "DIALOG=SUNDIAL_OPEN", "Sundial", 680, 520,
+                         pieces, "", "    <action name=\"ANG90\" script=\"{DONE}\"/>\n"});
+    Lang("DISKJIGSAW1", "Turn the sundial's rings by dragging them round. Line the three stones up where the verse says.");
+    Lang("SUNDIAL_OPEN", "The stones line up under the Pole star and a drawer slides out of the sundial's foot: empty, but for a dried sprig of the keeper's lavender.");
+    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 925, 660, [](cairo_t* cr, int w, int h) {
+             RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
+             FillVertical(cr, 0, h, Hex(0xB0A890), Hex(0x6A6452), true);
+             Outline(cr, 2);
+             SelectFont(cr, Face::Serif, 11, false, true);
+             Label(cr, "under the Pole star", w / 2.0, h / 2.0, Hex(0x2A2620), 0);
+         },
+         "Cut into the sundial's plinth: 'Three stones in a row, and the row beneath the Pole star.'");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The attic's puzzles.
 
@@ -1622,6 +1682,7 @@ int main(int argc, char** argv)
     Monkeys();
     FishOpen();
     Beetle();
+    DiskJigsaw1();
     Suitcase();
     Picklock();
     Chain();

@@ -619,6 +619,77 @@ bool SolveTelescope(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     return glass->IsDone();
 }
 
+// Turns a ring about its centre by hand: presses at (grabX, grabY) on it, swings the pointer
+// round the centre far out (so whole pixels turn finely) watching the ring's angle, and lets go
+// within half a degree of the target.
+bool TurnTo(Orvo::QelFile& scene, Hand& hand, const Orvo::SceneObject& ring, int grabX, int grabY, float target)
+{
+    const float cx = float(scene.offsetX) + ring.x, cy = float(scene.offsetY) + ring.y;
+    const float reach = 300.0f;
+    auto off = [&] { return std::fabs(std::remainder(target - ring.angle, 360.0f)); };
+    int atX = grabX, atY = grabY;
+    auto moveTo = [&](float phi) {
+        atX = int(std::lround(cx + reach * std::cos(phi)));
+        atY = int(std::lround(cy + reach * std::sin(phi)));
+        hand.Move(atX, atY);
+    };
+    hand.Move(grabX, grabY);
+    hand.Frames(1);
+    hand.Down(grabX, grabY, 1);
+    float phi = std::atan2(float(grabY) - cy, float(grabX) - cx);
+    moveTo(phi);
+    float sense = 1.0f;
+    int reversals = 0;
+    for (int step = 0; step < 5000 && off() > 0.5f; ++step) {
+        const float before = off();
+        const float degrees = std::fmax(0.05f, std::fmin(before * 0.5f, 3.0f));
+        phi += sense * degrees * 3.14159265f / 180.0f;
+        moveTo(phi);
+        if (step % 4 == 0)
+            hand.Frames(1);
+        if (off() > before + 1e-3f) {
+            sense = -sense;
+            if (++reversals > 20)
+                break;
+        }
+    }
+    const bool reached = off() <= 0.5f;
+    hand.Up(atX, atY, 1);
+    hand.Frames(1);
+    return reached;
+}
+
+// The three rings turned until the stones line up due north (90 degrees), each grabbed on a
+// bare part of its band, away from the stones.
+bool SolveSundial(CEventListener&, Orvo::QelFile& scene, Hand& hand)
+{
+    const int band[3] = {50, 125, 205};
+    for (int n = 1; n <= 3; ++n) {
+        const Orvo::SceneObject* ring = scene.FindObject(("RING_" + std::to_string(n)).c_str());
+        if (!ring)
+            return false;
+        int grabX = 0, grabY = 0;
+        for (int k = 0; k < 12; ++k) {
+            const double a = k * 3.14159265 / 6;
+            grabX = int(ring->x + band[n - 1] * std::cos(a));
+            grabY = int(ring->y + band[n - 1] * std::sin(a));
+            bool clear = true;
+            for (int m = 1; m <= 3; ++m) {
+                const Orvo::SceneObject* stone = scene.FindObject((std::to_string(m) + "_STONE").c_str());
+                if (stone && std::abs(stone->x - grabX) < 30 && std::abs(stone->y - grabY) < 30)
+                    clear = false;
+            }
+            if (clear)
+                break;
+        }
+        if (!TurnTo(scene, hand, *ring, scene.offsetX + grabX, scene.offsetY + grabY, 90))
+            return false;
+        hand.Frames(60);
+    }
+    hand.Frames(10);
+    return true;
+}
+
 } // namespace
 
 std::vector<Entry> GardenSolvers()
@@ -633,6 +704,7 @@ std::vector<Entry> GardenSolvers()
         {"HooksPair", PairSolver("Fish", 9)},
         {"Monkeys", SolveMonkeys},
         {"beetle", SolveBeetle},
+        {"diskjigsaw1", SolveSundial},
         {"Fishopen", SolveFishOpen},
         {"Trash1", SolveTrash1},
         {"CoinBox", SolveCoinBox},

@@ -96,6 +96,7 @@ const Row kGarden[] = {
     {"GARDEN_MONKEYS", "Monkeys", "G_MONKEYS"},
     {"GARDEN_FISHBOX", "Fishopen", "G_FISHOPEN"},
     {"GARDEN_GREENHOUSE", "beetle", "G_BEETLE"},
+    {"GARDEN_SUNDIAL", "diskjigsaw1", "G_SUNDIAL"},
 };
 const Row kAttic[] = {
     {"ATTIC_SUITCASE", "suitcase", "A_SUITCASE"},
