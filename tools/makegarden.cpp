@@ -1043,6 +1043,111 @@ void DiskJigsaw1()
          "Cut into the sundial's plinth: 'Three stones in a row, and the row beneath the Pole star.'");
 }
 
+// The hedge maze's plan, 20 x 20 cells, true for hedge: rooms at even cells joined by a
+// depth-first walk with a fixed shuffle; the walker starts at cell 375 (column 15, row 18) and
+// seeks cell 14 (column 14, row 0). The corner nearest the player stays hedge, as clicks there
+// land on the HUD.
+std::vector<bool> MazePlan()
+{
+    const int n = 20;
+    std::vector<bool> hedge(size_t(n * n), true);
+    std::vector<bool> seen(100, false);
+    std::vector<int> stack{9 * 10 + 7}; // the room at column 14, row 18
+    seen[size_t(stack.back())] = true;
+    hedge[size_t(18 * n + 14)] = false;
+    int step = 0;
+    while (!stack.empty()) {
+        const int room = stack.back(), rc = room % 10, rr = room / 10;
+        int order[4] = {0, 1, 2, 3};
+        for (int i = 3; i > 0; --i)
+            std::swap(order[i], order[int(Hash(++step * 31 + 7) * (i + 1)) % (i + 1)]);
+        bool moved = false;
+        for (int d : order) {
+            const int nc = rc + (d == 0) - (d == 1), nr = rr + (d == 2) - (d == 3);
+            if (nc < 0 || nc >= 10 || nr < 0 || nr >= 10 || seen[size_t(nr * 10 + nc)])
+                continue;
+            // Rooms whose cells lie too near the bottom corner are left out.
+            if (2 * nc + 2 * nr >= 34)
+                continue;
+            seen[size_t(nr * 10 + nc)] = true;
+            hedge[size_t((rr + nr) * n + (rc + nc))] = false; // the wall between
+            hedge[size_t(2 * nr * n + 2 * nc)] = false;
+            stack.push_back(nr * 10 + nc);
+            moved = true;
+            break;
+        }
+        if (!moved)
+            stack.pop_back();
+    }
+    hedge[375] = false; // the start, beside the room at column 14, row 18
+    return hedge;
+}
+
+void Maze()
+{
+    // The hedge maze behind the greenhouse, seen from above at a slant; mist clears round the
+    // walker. The whole view is the maze, as the puzzle places its cells on the screen itself.
+    const std::string scene = "Garden_Maze";
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x3A5A2A), Hex(0x1A2A12));
+        // The maze's ground, a diamond under the cells.
+        cairo_move_to(cr, 504, 30);
+        cairo_line_to(cr, 504 + 450, 30 + 350);
+        cairo_line_to(cr, 504, 30 + 700);
+        cairo_line_to(cr, 504 - 450, 30 + 350);
+        cairo_close_path(cr);
+        FillVertical(cr, 30, 730, Hex(0xB8A878), Hex(0x7A6A48));
+    });
+    const std::vector<bool> plan = MazePlan();
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("MAP", 20, 20, -100, -100, [plan](cairo_t* cr, int, int) {
+        for (int i = 0; i < 400; ++i)
+            if (plan[size_t(i)])
+                cairo_rectangle(cr, i % 20, i / 20, 1, 1);
+        SetColor(cr, Hex(0x204010));
+        cairo_fill(cr);
+    }));
+    pieces.push_back(Art("BUSH_1", 50, 60, -100, -100, [](cairo_t* cr, int w, int h) {
+        cairo_move_to(cr, w / 2.0, h - 30);
+        cairo_line_to(cr, w, h - 18);
+        cairo_line_to(cr, w / 2.0, h - 4);
+        cairo_line_to(cr, 0, h - 18);
+        cairo_close_path(cr);
+        SetColor(cr, Hex(0x1A3010));
+        cairo_fill(cr);
+        for (int i = 0; i < 7; ++i) {
+            cairo_arc(cr, 10 + Hash(i * 5 + 1) * (w - 20), 10 + Hash(i * 5 + 2) * (h - 30), 9 + 5 * Hash(i * 5 + 3), 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Hex(0x5A9A3A), Hex(0x2A5A1A));
+        }
+    }));
+    pieces.push_back(Art("SMOKE", 80, 60, -100, -100, [](cairo_t* cr, int w, int h) {
+        Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xE8E8F0), 0.7);
+    }));
+    // The walker, a hedgehog: three poses (two strides and rest) in four facings.
+    for (int pose = 0; pose < 3; ++pose)
+        for (int f = 0; f < 4; ++f)
+            pieces.push_back(Art(Name("WALK" + std::to_string(pose) + "_" + std::to_string(f)), 40, 36, -100, -100,
+                                 [pose, f](cairo_t* cr, int w, int h) {
+                                     const double dir = f % 2 ? -1 : 1, lift = pose == 2 ? 0 : (pose ? 2 : -2);
+                                     cairo_save(cr);
+                                     cairo_translate(cr, w / 2.0, h / 2.0 + lift);
+                                     cairo_scale(cr, 1.0, 0.7);
+                                     cairo_arc(cr, 0, 0, 15, 0, 2 * M_PI);
+                                     cairo_restore(cr);
+                                     FillVertical(cr, 0, h, Hex(0x8A6A4A), Hex(0x3A2414), true);
+                                     Outline(cr, 1.5);
+                                     cairo_arc(cr, w / 2.0 + dir * 15, h / 2.0 + 3 + lift, 5, 0, 2 * M_PI);
+                                     SetColor(cr, f < 2 ? Hex(0xE0C8A0) : Hex(0x5A3A20));
+                                     cairo_fill(cr);
+                                 }));
+    pieces.push_back(Art("OK", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", true, true, 18)));
+    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 650, pieces, ""});
+    Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog through the misty maze to its far corner: click beside it to send it on.");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The attic's puzzles.
 
@@ -1683,6 +1788,7 @@ int main(int argc, char** argv)
     FishOpen();
     Beetle();
     DiskJigsaw1();
+    Maze();
     Suitcase();
     Picklock();
     Chain();

@@ -9,6 +9,7 @@
 #include "game/puzzles/PathMask.h"
 #include "game/puzzles/CColorSpiders.h"
 #include "game/puzzles/CFlowersPuzzle.h"
+#include "game/puzzles/CMaze.h"
 #include "game/puzzles/CPicklock.h"
 #include "game/puzzles/CPlates.h"
 #include "game/puzzles/CSuitcasePuzzle.h"
@@ -690,6 +691,53 @@ bool SolveSundial(CEventListener&, Orvo::QelFile& scene, Hand& hand)
     return true;
 }
 
+// The way through the hedges found breadth-first over the cells a player sees, then walked a
+// cell at a time by clicking on the next cell (the puzzle takes the cell nearest a point 35
+// pixels above the click as the aim).
+bool SolveMaze(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
+{
+    auto* maze = dynamic_cast<CMaze*>(&puzzle);
+    if (!maze || maze->width <= 0 || maze->walkerCell < 0)
+        return false;
+    const int w = maze->width, h = maze->height, count = int(maze->cells.size());
+    const int goal = 14;
+    std::vector<int> from(size_t(count), -1);
+    std::queue<int> open;
+    from[size_t(maze->walkerCell)] = maze->walkerCell;
+    open.push(maze->walkerCell);
+    while (!open.empty() && from[size_t(goal)] < 0) {
+        const int at = open.front();
+        open.pop();
+        const int c = at % w, r = at / w;
+        const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[0] >= w || n[1] < 0 || n[1] >= h)
+                continue;
+            const int cell = n[1] * w + n[0];
+            if (maze->cells[size_t(cell)].bush || from[size_t(cell)] >= 0)
+                continue;
+            from[size_t(cell)] = at;
+            open.push(cell);
+        }
+    }
+    if (from[size_t(goal)] < 0)
+        return false;
+    std::vector<int> path;
+    for (int at = goal; at != maze->walkerCell; at = from[size_t(at)])
+        path.insert(path.begin(), at);
+    for (int cell : path) {
+        const int c = cell % w, r = cell / w;
+        const int x = maze->originX + (c * maze->cellStepX) / 2 - (r * maze->cellStepX) / 2;
+        const int y = maze->originY + (c * maze->cellStepY) / 2 + (r * maze->cellStepY) / 2;
+        hand.Click(scene.offsetX + x, scene.offsetY + y - 35);
+        for (int wait = 0; wait < 120 && maze->walkerCell != cell; ++wait)
+            hand.Frames(1);
+        if (maze->walkerCell != cell)
+            return false;
+    }
+    return maze->walkerCell == goal;
+}
+
 } // namespace
 
 std::vector<Entry> GardenSolvers()
@@ -705,6 +753,7 @@ std::vector<Entry> GardenSolvers()
         {"Monkeys", SolveMonkeys},
         {"beetle", SolveBeetle},
         {"diskjigsaw1", SolveSundial},
+        {"maze", SolveMaze},
         {"Fishopen", SolveFishOpen},
         {"Trash1", SolveTrash1},
         {"CoinBox", SolveCoinBox},

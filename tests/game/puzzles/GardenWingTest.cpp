@@ -97,6 +97,7 @@ const Row kGarden[] = {
     {"GARDEN_FISHBOX", "Fishopen", "G_FISHOPEN"},
     {"GARDEN_GREENHOUSE", "beetle", "G_BEETLE"},
     {"GARDEN_SUNDIAL", "diskjigsaw1", "G_SUNDIAL"},
+    {"GARDEN_MAZE", "maze", "G_MAZE"},
 };
 const Row kAttic[] = {
     {"ATTIC_SUITCASE", "suitcase", "A_SUITCASE"},
@@ -158,6 +159,9 @@ protected:
         if (!record.Scene->atlasImage)
             for (Orvo::SceneObject* o : record.Scene->objects)
                 o->Draw(nullptr, nullptr, record.Scene);
+        // The maze reads its plan from its picture when first drawn.
+        if (Orvo::ToLower(row.puzzle) == "maze")
+            record.Puzzle->Draw(nullptr);
         const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(row.puzzle);
         ASSERT_NE(solver, nullptr);
         EXPECT_FALSE(player.HasFlag(row.flag));
