@@ -1148,6 +1148,62 @@ void Maze()
     Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog through the misty maze to its far corner: click beside it to send it on.");
 }
 
+void Escape()
+{
+    // The vole in the cabbage patch: each click sets a cloche over one bed; the vole runs for the
+    // patch's edge along its easiest row, and is caught once it has no free bed beside it.
+    const std::string scene = "Garden_Patch";
+    PanelBackdrop(scene, 640, 480, Hex(0x4A3A24));
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("TILE", 40, 40, -100, -100, [](cairo_t* cr, int w, int h) {
+        for (int k = 0; k < 6; ++k) {
+            const double a = k * M_PI / 3;
+            (k ? cairo_line_to : cairo_move_to)(cr, w / 2.0 + 20 * std::cos(a), h / 2.0 + 19 * std::sin(a));
+        }
+        cairo_close_path(cr);
+        FillVertical(cr, 0, h, Hex(0x8ABA5A), Hex(0x4A7A2A), true);
+        SetColor(cr, Hex(0x2A3A14));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, 7, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xB8E090));
+        cairo_fill(cr);
+    }));
+    pieces.push_back(Art("SHADOW", 30, 12, -100, -100, [](cairo_t* cr, int w, int h) {
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, w / 2.0, h / 2.0);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        SetColor(cr, Hex(0x000000), 0.4);
+        cairo_fill(cr);
+    }));
+    for (int heading = 0; heading < 6; ++heading)
+        for (int f = 0; f < 7; ++f)
+            pieces.push_back(Art(Name("MOUSE_" + std::to_string(heading) + "_" + std::to_string(f)), 34, 28, -100, -100,
+                                 [heading, f](cairo_t* cr, int w, int h) {
+                                     // Facing right for headings 0, 1, 5 (down-right, down, up-right).
+                                     const double dir = heading == 2 || heading == 3 ? -1 : 1;
+                                     const double bob = (f % 2) * 1.5;
+                                     cairo_save(cr);
+                                     cairo_translate(cr, w / 2.0, h / 2.0 + bob);
+                                     cairo_scale(cr, 1.0, 0.65);
+                                     cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
+                                     cairo_restore(cr);
+                                     FillVertical(cr, 0, h, Hex(0x9A8070), Hex(0x5A4034), true);
+                                     Outline(cr, 1.2);
+                                     cairo_arc(cr, w / 2.0 + dir * 12, h / 2.0 - 2 + bob, 4, 0, 2 * M_PI);
+                                     SetColor(cr, Hex(0x5A4034));
+                                     cairo_fill(cr);
+                                     cairo_arc(cr, w / 2.0 + dir * 4, h / 2.0 - 7 + bob, 3, 0, 2 * M_PI);
+                                     SetColor(cr, Hex(0xE0A0A0));
+                                     cairo_fill(cr);
+                                 }));
+    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", "", "", "Patch", 680, 650, pieces, ""});
+    Lang("ESCAPE_INSTRUCTIONS", "Catch the vole: click a bed to set a cloche over it. The vole runs for the edge of the patch; leave it no free bed beside it.");
+    Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The attic's puzzles.
 
@@ -1789,6 +1845,7 @@ int main(int argc, char** argv)
     Beetle();
     DiskJigsaw1();
     Maze();
+    Escape();
     Suitcase();
     Picklock();
     Chain();

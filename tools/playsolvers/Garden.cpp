@@ -5,6 +5,7 @@
 #include "game/puzzles/CBugPuzzle.h"
 #include "game/puzzles/CChain.h"
 #include "game/puzzles/CCoinBox.h"
+#include "game/puzzles/CEscape.h"
 #include "game/puzzles/CFishOpen.h"
 #include "game/puzzles/PathMask.h"
 #include "game/puzzles/CColorSpiders.h"
@@ -738,6 +739,42 @@ bool SolveMaze(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     return maze->walkerCell == goal;
 }
 
+// The vole always starts in the middle of an empty patch and runs by a fixed rule, so one plan
+// of beds to cover catches it; found offline by a beam search over the rule's answers. Each
+// click waits for the vole's step.
+bool SolveEscape(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
+{
+    auto* patch = dynamic_cast<CEscape*>(&puzzle);
+    if (!patch || patch->mouseColumn != 6 || patch->mouseRow != 5)
+        return false;
+    static const int kPlan[][2] = {{5, 7}, {7, 4}, {4, 4},  {7, 6},  {5, 3},  {4, 6}, {7, 7},
+                                   {3, 7}, {4, 3}, {6, 2},  {8, 1},  {11, 5}, {11, 2}, {10, 4},
+                                   {10, 6}, {9, 7}, {11, 6}, {9, 5}, {9, 6}};
+    bool caught = false;
+    for (const auto& bed : kPlan) {
+        if (patch->IsBlocked(bed[0], bed[1]))
+            return false;
+        hand.Click(scene.offsetX + CEscape::CellX(bed[0]), scene.offsetY + CEscape::CellY(bed[0], bed[1]));
+        if (!patch->IsBlocked(bed[0], bed[1]))
+            return false;
+        // The cloche falls, then the vole takes its step (or has nowhere to go).
+        for (int wait = 0; wait < 200 && (patch->turnPending || patch->mouseColumn != patch->targetColumn ||
+                                          patch->mouseRow != patch->targetRow);
+             ++wait)
+            hand.Frames(1);
+        caught = true;
+        for (int d = 0; d < 6; ++d) {
+            int c, r;
+            if (!CEscape::Neighbour(patch->mouseColumn, patch->mouseRow, d, c, r) || !patch->IsBlocked(c, r))
+                caught = false;
+        }
+        if (caught)
+            break;
+    }
+    hand.Frames(5);
+    return caught;
+}
+
 } // namespace
 
 std::vector<Entry> GardenSolvers()
@@ -754,6 +791,7 @@ std::vector<Entry> GardenSolvers()
         {"beetle", SolveBeetle},
         {"diskjigsaw1", SolveSundial},
         {"maze", SolveMaze},
+        {"Escape", SolveEscape},
         {"Fishopen", SolveFishOpen},
         {"Trash1", SolveTrash1},
         {"CoinBox", SolveCoinBox},

@@ -98,6 +98,7 @@ const Row kGarden[] = {
     {"GARDEN_GREENHOUSE", "beetle", "G_BEETLE"},
     {"GARDEN_SUNDIAL", "diskjigsaw1", "G_SUNDIAL"},
     {"GARDEN_MAZE", "maze", "G_MAZE"},
+    {"GARDEN_PATCH", "Escape", "G_ESCAPE"},
 };
 const Row kAttic[] = {
     {"ATTIC_SUITCASE", "suitcase", "A_SUITCASE"},
