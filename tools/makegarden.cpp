@@ -1756,7 +1756,8 @@ void WriteRoom(const std::string& room, const std::string& scene, const std::str
 {
     std::vector<Piece> pieces{BackPlaque()};
     std::string items;
-    std::string enter, hide;
+    // The hint marks the plaques of the puzzles still to solve.
+    std::string enter, hide, hint;
     for (const CloseUp& c : gCloseUps) {
         if (c.room != room)
             continue;
@@ -1768,13 +1769,16 @@ void WriteRoom(const std::string& room, const std::string& scene, const std::str
                  ToUpperName(c.scene) + "\"/></item>\n";
         hide += " HIDENOW=" + lamp;
         enter += " IFSET=" + c.flag + " SHOWNOW=" + lamp;
+        hint = " IFCLEAR=" + c.flag + " HINT=" + spot + hint; // the first unsolved is marked last and wins
     }
     for (Piece& p : extra)
         pieces.push_back(p);
     WriteScene(scene, pieces);
     enter += enterExtra;
-    const std::string onEnter =
+    std::string onEnter =
         enter.empty() ? "" : "\n    <action name=\"ENTER\" script=\"" + enter.substr(1) + "\"/>\n  ";
+    if (!hint.empty())
+        onEnter += (onEnter.empty() ? "\n  " : "") + std::string("  <action name=\"HINT\" script=\"") + hint.substr(1) + "\"/>\n  ";
     WriteText("Data/Scripts/" + scene + ".xml",
               "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"" +
                   std::string(room == "GARDEN" ? "OUTDOOR" : "INDOOR") + hide + "\">" + onEnter + "</item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=" +

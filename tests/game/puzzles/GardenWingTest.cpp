@@ -194,13 +194,21 @@ TEST_F(GardenWing, EveryPuzzleIsSolvedByHandAndTheRoomsAreDoneAfterTheirLast)
         const Row* begin;
         const Row* end;
         const char* flag;
-    } rooms[] = {{std::begin(kGarden), std::end(kGarden), "GARDEN_DONE"}, {std::begin(kAttic), std::end(kAttic), "ATTIC_DONE"}};
+        const char* location;
+    } rooms[] = {{std::begin(kGarden), std::end(kGarden), "GARDEN_DONE", "GARDEN"},
+                 {std::begin(kAttic), std::end(kAttic), "ATTIC_DONE", "ATTIC"}};
+    ScreenSelect& screen = *player.mScreenSelect;
     for (const Room& room : rooms) {
+        SCOPED_TRACE(room.location);
+        const int index = screen.FindScreenIndex(room.location);
+        ASSERT_GE(index, 0);
+        EXPECT_TRUE(screen.ProbeHint(unsigned(index))) << "the hint points at a plaque while puzzles are left";
         for (const Row* row = room.begin; row != room.end; ++row) {
             EXPECT_FALSE(player.HasFlag(room.flag)) << "not before " << row->location;
             Solve(*row);
         }
         EXPECT_TRUE(player.HasFlag(room.flag));
+        EXPECT_FALSE(screen.ProbeHint(unsigned(index))) << "nothing is left to point at";
     }
 }
 
