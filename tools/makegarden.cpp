@@ -240,19 +240,8 @@ void Spider()
         const bool left = k < 4;
         const int row = left ? k : 7 - k;
         const int x = left ? 275 - 110 : 275 + 110, y = 275 - 75 + row * 50;
-        pieces.push_back(Art(Name("LEG_" + std::to_string(k + 1)), 150, 30, x, y, [](cairo_t* cr, int w, int h) {
-            cairo_move_to(cr, 6, h / 2.0);
-            cairo_line_to(cr, w * 0.5, h / 2.0 - 6);
-            cairo_line_to(cr, w - 6, h / 2.0);
-            SetColor(cr, Hex(0x1A0E08));
-            cairo_set_line_width(cr, 8);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            cairo_stroke_preserve(cr);
-            SetColor(cr, Hex(0x6A4A38));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-        }));
+        pieces.push_back(Art(Name("LEG_" + std::to_string(k + 1)), 150, 30, x, y,
+                             [](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0x6A4A38), 10); }));
     }
     gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 120, 380, pieces, ""});
     Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 1000, 540, Sketch([](cairo_t* cr, int w, int h) {
@@ -1004,8 +993,13 @@ void DiskJigsaw1()
     });
     std::vector<Piece> pieces;
     for (int n = 3; n >= 1; --n)
+        // Hit areas only (the puzzle makes them invisible): an opaque disc, so a pixel test takes them.
         pieces.push_back(Art(Name("RING_" + std::to_string(n)), 2 * radius[n - 1], 2 * radius[n - 1], 275, 275,
-                             [](cairo_t*, int, int) {}));
+                             [](cairo_t* cr, int w, int h) {
+                                 cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+                                 SetColor(cr, Hex(0x808080));
+                                 cairo_fill(cr);
+                             }));
     // The stones lie on one line from the centre: at home straight below it.
     const int distance[3] = {42, 112, 190};
     for (int n = 1; n <= 3; ++n)
@@ -1242,10 +1236,10 @@ void Suitcase()
     // A travelling case under the eaves with a seven-dial lock; its luggage tag carries the number.
     const std::string scene = "Attic_Suitcase";
     RoundBackdrop(scene, Hex(0x5A3A24), [](cairo_t* cr, int w, int h) {
-        RoundedRect(cr, 60, 110, w - 120, h - 190, 24);
+        RoundedRect(cr, 40, 110, w - 80, h - 190, 24);
         FillVertical(cr, 110, h - 80, Hex(0x8A4A2A), Hex(0x4A2414), true);
         Outline(cr, 4);
-        RoundedRect(cr, 120, 182, 400 - 20, 180, 10);
+        RoundedRect(cr, 125, 182, 380, 180, 10);
         FillVertical(cr, 182, 362, Hex(0xC8B070), Hex(0x7A6030), true);
         Outline(cr, 3);
         cairo_rectangle(cr, 200, 60, 150, 50);
@@ -1423,7 +1417,9 @@ void Trash()
     for (int i = 0; i < 5; ++i) {
         const Rgb c = junkColours[i];
         const int w = 110 + 10 * i, h = 70 + 6 * (i % 3);
-        pieces.push_back(Art(Name("JUNK_" + std::to_string(i + 1)), w, h, 260 + 8 * (i % 3), 265 + 6 * (i % 2), [c, i](cairo_t* cr, int pw, int ph) {
+        // Heaped over the spool, each piece a little aside from the last.
+        const int at[5][2] = {{245, 255}, {305, 265}, {265, 305}, {300, 300}, {275, 280}};
+        pieces.push_back(Art(Name("JUNK_" + std::to_string(i + 1)), w, h, at[i][0], at[i][1], [c, i](cairo_t* cr, int pw, int ph) {
             if (i % 2) {
                 RoundedRect(cr, 3, 3, pw - 6, ph - 6, 10);
             } else {

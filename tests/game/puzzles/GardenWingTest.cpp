@@ -141,7 +141,7 @@ protected:
             std::filesystem::current_path(old);
     }
 
-    // Stands in the close-up, as after the zoom into it, and solves its puzzle by hand.
+    // Stands in the close-up and solves its puzzle by hand.
     void Solve(const Row& row)
     {
         SCOPED_TRACE(row.location);
@@ -152,7 +152,7 @@ protected:
         ASSERT_NE(record.Puzzle, nullptr) << "the location's script made the puzzle";
         EXPECT_EQ(Orvo::ToLower(record.Puzzle->mName), Orvo::ToLower(row.puzzle));
         screen.ActiveScreenID = index;
-        record.Scene->rectangleHitTest = true;
+        // Hit tests look at the pictures' pixels, as in the game.
         record.Scene->app = &disk;
         record.Scene->imagesPending = true;
         record.Scene->LoadImages();
