@@ -37,14 +37,20 @@ bool FlowersMatch(int a, int b)
 CFlowersPuzzle::CFlowersPuzzle(Orvo::QelFile* scene) : CEventListener(1008, scene)
 {
     if (mScene) {
+        // Hidden from the scene's own pass, but kept opaque: the puzzle draws them itself, and an
+        // instant hide also clears the alpha, which would leave every flower unseen.
         for (int k = 0; k < 10; ++k) {
             petals[k] = mScene->FindObject(Orvo::FormatString("FLOWER_%d", k + 1).c_str());
-            if (petals[k])
+            if (petals[k]) {
                 petals[k]->Hide(false);
+                petals[k]->alpha = 255;
+            }
         }
         pot = mScene->FindObject("POT");
-        if (pot)
+        if (pot) {
             pot->Hide(false);
+            pot->alpha = 255;
+        }
     }
     NewStage();
 }
