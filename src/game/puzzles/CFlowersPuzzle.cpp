@@ -37,20 +37,14 @@ bool FlowersMatch(int a, int b)
 CFlowersPuzzle::CFlowersPuzzle(Orvo::QelFile* scene) : CEventListener(1008, scene)
 {
     if (mScene) {
-        // Hidden from the scene's own pass, but kept opaque: the puzzle draws them itself, and an
-        // instant hide also clears the alpha, which would leave every flower unseen.
         for (int k = 0; k < 10; ++k) {
             petals[k] = mScene->FindObject(Orvo::FormatString("FLOWER_%d", k + 1).c_str());
-            if (petals[k]) {
+            if (petals[k])
                 petals[k]->Hide(false);
-                petals[k]->alpha = 255;
-            }
         }
         pot = mScene->FindObject("POT");
-        if (pot) {
+        if (pot)
             pot->Hide(false);
-            pot->alpha = 255;
-        }
     }
     NewStage();
 }
@@ -182,7 +176,10 @@ void CFlowersPuzzle::DrawFlower(Orvo::Graphics* g, int x, int y, int code, int t
 {
     if (!mScene)
         return;
+    // The petals and the pot are hidden from the scene's own pass; an instant hide (or a saved
+    // game restoring one) also clears the alpha, which would leave them unseen here.
     auto draw = [&](SceneObject* o) {
+        o->alpha = 255;
         o->Draw(g, mScene->atlasImage ? mScene->atlasImage : o->ownImage, mScene);
     };
     if (pot) {
