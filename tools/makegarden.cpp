@@ -570,7 +570,10 @@ void Flowers()
         FillVertical(cr, 0, h, Hex(0xF8D040), Hex(0xA07010), true);
         Outline(cr, 1);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 820, 380, pieces, ""});
+    // A close-up as big as the screen has no frame to close: its own way back.
+    pieces.push_back(BackPlaque());
+    gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 820, 380, pieces,
+                         "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("FLOWERS_PUZZLE_INSTRUCTIONS", "Two flowers in the bed bear the same three petals. Click them both. Three rounds.");
 }
 
@@ -1138,7 +1141,9 @@ void Maze()
     pieces.push_back(Art("OK", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", false, false, 18)));
     pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", true, false, 18)));
     pieces.push_back(Art("OK_PRESSED", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", true, true, 18)));
-    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 650, pieces, ""});
+    pieces.push_back(BackPlaque());
+    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 650, pieces,
+                         "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog through the misty maze to its far corner: click beside it to send it on.");
 }
 
@@ -1509,10 +1514,14 @@ void VScroll()
         FillVertical(cr, h * 0.4, h * 0.6, Hex(0xF0F0E8), Hex(0xA0A098), true);
         Outline(cr, 1);
     }));
+    Piece back = BackPlaque();
+    back.y += 800; // on the floor, seen before the view climbs and once it is back down
+    pieces.push_back(back);
     gCloseUps.push_back({scene, "ATTIC", "VScroll", "A_LADDER", "SWALLOW", "", "DIALOG=LADDER_NEST", "Ladder", 140, 420, pieces,
                          "  <item name=\"LOOK_UP\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"CMD=1\"/></item>\n"
                          "  <item name=\"LOOK_DOWN\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"CMD=0\"/></item>\n"
-                         "  <item name=\"NEST\"><action name=\"CLICK\" script=\"{DONE} CMD=0\"/></item>\n"});
+                         "  <item name=\"NEST\"><action name=\"CLICK\" script=\"{DONE} CMD=0\"/></item>\n"
+                         "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=ATTIC\"/></item>\n"});
     Lang("LADDER_NEST", "In the swallows' nest on the top beam lies a brass spare key to the lamp room, wrapped in oilcloth.");
 }
 

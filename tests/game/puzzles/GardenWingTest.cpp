@@ -50,6 +50,12 @@ bool RunTool(const std::string& tool, const std::string& folder, const OrvoTest:
 
 // Serves the scenes' pictures from the data folder, so that puzzles testing pixels see the art.
 struct DiskApp : SceneTest::ImageApp {
+    // The game's board: the HUD zone and the puzzles' panel lie along its bottom edge.
+    DiskApp()
+    {
+        mWidth = 1280;
+        mHeight = 800;
+    }
     Orvo::Image* LoadImageFile(const std::string& path, bool) override
     {
         std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path + ".png"));
@@ -71,10 +77,16 @@ struct ScreenHand : PlaySolvers::Hand {
     void Up(int x, int y, int button) override { screen.MouseUp(x, y, button); }
     void Frames(int count) override
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             screen.Update(100.0f / 60.0f);
+            if (drawn)
+                drawn->Draw(nullptr);
+        }
     }
     ScreenSelect& screen;
+    // A puzzle whose drawing pass moves its scene (the ladder's scrolling view) or reads its plan
+    // (the maze), drawn without a context after every frame as the game draws it.
+    CEventListener* drawn = nullptr;
 };
 
 struct Row {
@@ -160,13 +172,15 @@ protected:
         if (!record.Scene->atlasImage)
             for (Orvo::SceneObject* o : record.Scene->objects)
                 o->Draw(nullptr, nullptr, record.Scene);
-        // The maze reads its plan from its picture when first drawn.
-        if (Orvo::ToLower(row.puzzle) == "maze")
-            record.Puzzle->Draw(nullptr);
         const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(row.puzzle);
         ASSERT_NE(solver, nullptr);
         EXPECT_FALSE(player.HasFlag(row.flag));
         ScreenHand hand(screen);
+        const std::string name = Orvo::ToLower(row.puzzle);
+        if (name == "maze" || name == "vscroll") {
+            hand.drawn = record.Puzzle;
+            hand.drawn->Draw(nullptr);
+        }
         EXPECT_TRUE((*solver)(*record.Puzzle, *record.Scene, hand));
         hand.Frames(5);
         EXPECT_TRUE(player.HasFlag(row.flag)) << "the location's SOLVED ran";
