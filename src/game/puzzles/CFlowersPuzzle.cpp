@@ -176,7 +176,10 @@ void CFlowersPuzzle::DrawFlower(Orvo::Graphics* g, int x, int y, int code, int t
 {
     if (!mScene)
         return;
+    // The petals and the pot are hidden from the scene's own pass; an instant hide (or a saved
+    // game restoring one) also clears the alpha, which would leave them unseen here.
     auto draw = [&](SceneObject* o) {
+        o->alpha = 255;
         o->Draw(g, mScene->atlasImage ? mScene->atlasImage : o->ownImage, mScene);
     };
     if (pot) {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +207,35 @@ TEST_F(FlowersTest, PetalsAreSpacedAroundTheFlowerCentre)
     EXPECT_EQ(p.petals[7]->y, 293.0f);
     EXPECT_EQ(p.petals[7]->angle, 0.01f);
     EXPECT_EQ(p.petals[7]->scale, 50.0f);
+}
+
+// The petals and the pot are hidden from the scene's own drawing but the puzzle paints them:
+// a flower drawn on a blank target leaves its petals' and pot's pixels there.
+TEST_F(FlowersTest, DrawnFlowersShowTheirPetalsAndPot)
+{
+    SceneTest::SceneDir dir;
+    SceneTest::ImageApp app;
+    SceneTest::SceneSpec s;
+    for (int k = 1; k <= 10; ++k)
+        s.Add(s.AddName("FLOWER_" + std::to_string(k), {{0, 0, 10, 10}}), 0, 0);
+    s.Add(s.AddName("POT", {{0, 0, 10, 10}}), 0, 0);
+    dir.Write("FLW", s);
+    app.pictures["Data/FLW/FLW"] = {10, 10, std::vector<uint32_t>(100, 0xFFFF0000u)};
+    Orvo::QelFile flowerScene(&app, "FLW", true);
+    CFlowersPuzzle p(&flowerScene);
+    ASSERT_TRUE(p.petals[1] && p.pot);
+    EXPECT_TRUE(p.petals[1]->hidden);
+    EXPECT_TRUE(p.pot->hidden);
+    Orvo::MemoryImage target;
+    target.Create(1024, 768);
+    std::fill(target.GetBits(), target.GetBits() + 1024 * 768, 0xFF000000u);
+    target.NotifyBitsChanged();
+    Orvo::Graphics g(&target);
+    p.DrawFlower(&g, 500, 300, 123, 0, 100, 255);
+    auto painted = [&](int x, int y) { return (target.GetBits()[y * 1024 + x] & 0x00FF0000u) != 0; };
+    EXPECT_TRUE(painted(500, 330)) << "petal kind 1 below the centre";
+    EXPECT_TRUE(painted(480, 320)) << "the pot";
+    EXPECT_FALSE(painted(600, 300));
 }
 
 // ---------------------------------------------------------------- piano

@@ -1,0 +1,229 @@
+// The garden and the attic as the data tools write them: every close-up makes its puzzle, the
+// walkthrough's solver plays it through the in-game screen's pointer alone, the location's
+// SOLVED sets the puzzle's flag, and the room's flag follows once all of a room's are set.
+#include "app/Strings.h"
+#include "game/puzzles/PuzzleFactory.h"
+#include "game/puzzles/ScreenPuzzleHost.h"
+#include "game/scene/QelFile.h"
+#include "game/scene/SceneFixture.h"
+#include "game/scene/SceneObject.h"
+#include "graphics/MemoryImage.h"
+#include "resources/ImageLib.h"
+#include "game/script/Player.h"
+#include "game/script/ScreenSelect.h"
+#include "game/script/ScreenSelectHost.h"
+#include "playsolvers/Solver.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs a data tool into `folder` and packs the scenes it lists.
+bool RunTool(const std::string& tool, const std::string& folder, const OrvoTest::TempDir& logs)
+{
+    const std::string command = OrvoTest::ToolPath(tool) + " \"" + folder + "\" > \"" + logs.File(tool) + "\"";
+    if (std::system(command.c_str()) != 0)
+        return false;
+    const std::string out = logs.Read(tool);
+    const std::string mark = tool + ": scenes to pack:";
+    const size_t at = out.find(mark);
+    if (at == std::string::npos)
+        return false;
+    std::istringstream scenes(out.substr(at + mark.size(), out.find('\n', at) - at - mark.size()));
+    for (std::string scene; scenes >> scene;) {
+        const std::string pack = OrvoTest::ToolPath("qelpack") + " \"" + folder + "/Data/" + scene + "/" + scene +
+                                 ".txt\" \"" + folder + "\" " + scene + " > /dev/null";
+        if (std::system(pack.c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Serves the scenes' pictures from the data folder, so that puzzles testing pixels see the art.
+struct DiskApp : SceneTest::ImageApp {
+    // The game's board: the HUD zone and the puzzles' panel lie along its bottom edge.
+    DiskApp()
+    {
+        mWidth = 1280;
+        mHeight = 800;
+    }
+    Orvo::Image* LoadImageFile(const std::string& path, bool) override
+    {
+        std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path + ".png"));
+        if (!png)
+            return nullptr;
+        auto* image = new Orvo::MemoryImage();
+        image->Create(png->GetWidth(), png->GetHeight());
+        std::copy(png->mBits, png->mBits + png->GetWidth() * png->GetHeight(), image->GetBits());
+        image->NotifyBitsChanged();
+        return image;
+    }
+};
+
+// The pointer of the in-game screen, one update of a 60th of a second per frame.
+struct ScreenHand : PlaySolvers::Hand {
+    explicit ScreenHand(ScreenSelect& s) : screen(s) {}
+    void Move(int x, int y) override { screen.MouseMove(x, y); }
+    void Down(int x, int y, int button) override { screen.MouseDown(x, y, button); }
+    void Up(int x, int y, int button) override { screen.MouseUp(x, y, button); }
+    void Frames(int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            screen.Update(100.0f / 60.0f);
+            if (drawn)
+                drawn->Draw(nullptr);
+        }
+    }
+    ScreenSelect& screen;
+    // A puzzle whose drawing pass moves its scene (the ladder's scrolling view) or reads its plan
+    // (the maze), drawn without a context after every frame as the game draws it.
+    CEventListener* drawn = nullptr;
+};
+
+struct Row {
+    const char* location;
+    const char* puzzle;
+    const char* flag;
+};
+
+// In the order the walkthrough plays them.
+const Row kGarden[] = {
+    {"GARDEN_SPIDER", "spider", "G_SPIDER"},
+    {"GARDEN_BUG", "bug", "G_BUG"},
+    {"GARDEN_NET", "Net", "G_NET"},
+    {"GARDEN_COLORSPIDERS", "colorspiders", "G_COLORSPIDERS"},
+    {"GARDEN_WELL", "StoneSwap", "G_STONESWAP"},
+    {"GARDEN_FLOWERBED", "flowers", "G_FLOWERS"},
+    {"GARDEN_FISH", "HooksPair", "G_HOOKSPAIR"},
+    {"GARDEN_ROCKERY", "StonesPair", "G_STONESPAIR"},
+    {"GARDEN_MONKEYS", "Monkeys", "G_MONKEYS"},
+    {"GARDEN_FISHBOX", "Fishopen", "G_FISHOPEN"},
+    {"GARDEN_GREENHOUSE", "beetle", "G_BEETLE"},
+    {"GARDEN_SUNDIAL", "diskjigsaw1", "G_SUNDIAL"},
+    {"GARDEN_MAZE", "maze", "G_MAZE"},
+    {"GARDEN_PATCH", "Escape", "G_ESCAPE"},
+};
+const Row kAttic[] = {
+    {"ATTIC_SUITCASE", "suitcase", "A_SUITCASE"},
+    {"ATTIC_STRONGBOX", "picklock", "A_PICKLOCK"},
+    {"ATTIC_CHAIN", "chain", "A_CHAIN"},
+    {"ATTIC_MONEYBOX", "CoinBox", "A_COINBOX"},
+    {"ATTIC_BARREL", "Trash", "A_BARREL"},
+    {"ATTIC_LADDER", "VScroll", "A_LADDER"},
+    {"ATTIC_DRESSER", "Plates", "A_PLATES"},
+    {"ATTIC_HAYDOOR", "barndoor", "A_BARNDOOR"},
+    {"ATTIC_WOODPILE", "Trash1", "A_WOODPILE"},
+    {"ATTIC_TELESCOPE", "telescope", "A_TELESCOPE"},
+};
+
+class GardenWing : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        data = std::make_unique<OrvoTest::TempDir>();
+        OrvoTest::TempDir logs;
+        ready = RunTool("makesample", data->Path(), logs) && RunTool("makegarden", data->Path(), logs);
+    }
+    static void TearDownTestSuite() { data.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(ready) << "the data tools ran";
+        old = std::filesystem::current_path();
+        std::filesystem::current_path(data->Path());
+        scriptHost.SetPlayer(&player);
+        SetScriptPuzzleMaker(&MakePuzzle);
+        SetPuzzleHost(&puzzleHost);
+        player.LoadAll();
+    }
+    void TearDown() override
+    {
+        SetPuzzleHost(nullptr);
+        SetScriptPuzzleMaker(nullptr);
+        if (!old.empty())
+            std::filesystem::current_path(old);
+    }
+
+    // Stands in the close-up and solves its puzzle by hand.
+    void Solve(const Row& row)
+    {
+        SCOPED_TRACE(row.location);
+        ScreenSelect& screen = *player.mScreenSelect;
+        const int index = screen.FindScreenIndex(row.location);
+        ASSERT_GE(index, 0);
+        ScreenRecord& record = screen.Screens.at(size_t(index));
+        ASSERT_NE(record.Puzzle, nullptr) << "the location's script made the puzzle";
+        EXPECT_EQ(Orvo::ToLower(record.Puzzle->mName), Orvo::ToLower(row.puzzle));
+        screen.ActiveScreenID = index;
+        // Hit tests look at the pictures' pixels, as in the game.
+        record.Scene->app = &disk;
+        record.Scene->imagesPending = true;
+        record.Scene->LoadImages();
+        // A scene without an atlas: each object's own picture, as drawing would load it.
+        if (!record.Scene->atlasImage)
+            for (Orvo::SceneObject* o : record.Scene->objects)
+                o->Draw(nullptr, nullptr, record.Scene);
+        const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(row.puzzle);
+        ASSERT_NE(solver, nullptr);
+        EXPECT_FALSE(player.HasFlag(row.flag));
+        ScreenHand hand(screen);
+        const std::string name = Orvo::ToLower(row.puzzle);
+        if (name == "maze" || name == "vscroll") {
+            hand.drawn = record.Puzzle;
+            hand.drawn->Draw(nullptr);
+        }
+        EXPECT_TRUE((*solver)(*record.Puzzle, *record.Scene, hand));
+        hand.Frames(5);
+        EXPECT_TRUE(player.HasFlag(row.flag)) << "the location's SOLVED ran";
+        // A message the puzzle's end showed is closed as a player does, by a click beside it.
+        for (int tries = 0; tries < 3 && screen.MessageOpen; ++tries)
+            hand.Click(4, 4);
+        EXPECT_FALSE(screen.MessageOpen);
+    }
+
+    static std::unique_ptr<OrvoTest::TempDir> data;
+    static bool ready;
+    std::filesystem::path old;
+    DiskApp disk;
+    ScreenSelectHost scriptHost;
+    Player player{nullptr, nullptr, &scriptHost};
+    ScreenPuzzleHost puzzleHost{[this] { return player.mScreenSelect; }};
+};
+
+std::unique_ptr<OrvoTest::TempDir> GardenWing::data;
+bool GardenWing::ready = false;
+
+TEST_F(GardenWing, EveryPuzzleIsSolvedByHandAndTheRoomsAreDoneAfterTheirLast)
+{
+    struct Room {
+        const Row* begin;
+        const Row* end;
+        const char* flag;
+        const char* location;
+    } rooms[] = {{std::begin(kGarden), std::end(kGarden), "GARDEN_DONE", "GARDEN"},
+                 {std::begin(kAttic), std::end(kAttic), "ATTIC_DONE", "ATTIC"}};
+    ScreenSelect& screen = *player.mScreenSelect;
+    for (const Room& room : rooms) {
+        SCOPED_TRACE(room.location);
+        const int index = screen.FindScreenIndex(room.location);
+        ASSERT_GE(index, 0);
+        EXPECT_TRUE(screen.ProbeHint(unsigned(index))) << "the hint points at a plaque while puzzles are left";
+        for (const Row* row = room.begin; row != room.end; ++row) {
+            EXPECT_FALSE(player.HasFlag(room.flag)) << "not before " << row->location;
+            Solve(*row);
+        }
+        EXPECT_TRUE(player.HasFlag(room.flag));
+        EXPECT_FALSE(screen.ProbeHint(unsigned(index))) << "nothing is left to point at";
+    }
+}
+
+} // namespace

@@ -1,0 +1,1949 @@
+// Writes the keeper's garden and the barn's attic of the sample game into a data folder that
+// makesample has written: the two rooms, a close-up for each of their puzzles, the clues, the
+// texts and the scripts. Usage: makegarden <data folder>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "game/puzzles/CChain.h"
+#include "sampleart/Writer.h"
+
+using namespace SampleArt;
+
+namespace {
+
+// Piece names must outlive the pieces: kept here for the whole run.
+const char* Name(const std::string& name)
+{
+    static std::deque<std::string> names;
+    names.push_back(name);
+    return names.back().c_str();
+}
+
+std::string ToUpperName(std::string s)
+{
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Every command of a list run only under `condition` (a condition covers one command only).
+std::string Guarded(const std::string& condition, const std::string& commands)
+{
+    std::string out;
+    for (size_t p = 0; p < commands.size();) {
+        size_t space = commands.find(' ', p);
+        if (space == std::string::npos)
+            space = commands.size();
+        const std::string command = commands.substr(p, space - p);
+        if (!command.empty())
+            out += (out.empty() ? "" : " ") + (command.rfind("IF", 0) == 0 ? command : condition + " " + command);
+        p = space + 1;
+    }
+    return out;
+}
+
+// A close-up of one puzzle, entered from its room.
+struct CloseUp {
+    std::string scene;   // scene and script name
+    std::string room;    // "GARDEN" or "ATTIC"
+    std::string puzzle;  // the name given to PUZZLE=
+    std::string flag;    // set by SOLVED
+    std::string carrier; // the object whose item makes the puzzle
+    std::string bind;    // further commands run when the location is bound
+    std::string solved;  // further commands of SOLVED
+    std::string label;   // the room's plaque leading here
+    int spotX, spotY;    // where that plaque stands in the room
+    std::vector<Piece> pieces;
+    std::string extraItems = {};  // further script items of the close-up
+    std::string initActions = {}; // further actions of the close-up's INIT item
+};
+
+std::vector<CloseUp> gCloseUps;
+std::string gLang, gItems;
+
+void Lang(const std::string& id, const std::string& text)
+{
+    gLang += "  <string name=\"" + id + "\" val=\"" + text + "\"/>\n";
+}
+
+// Things of a room besides the plaques: clues to read, and what their clicks do.
+struct RoomExtras {
+    std::vector<Piece> pieces;
+    std::string items;
+};
+RoomExtras gGarden, gAttic;
+
+RoomExtras& Extras(const std::string& room) { return room == "GARDEN" ? gGarden : gAttic; }
+
+// A clue in a room: clicking it shows its text (and may set flags the puzzle waits for).
+void Clue(const std::string& room, const std::string& name, int w, int h, int x, int y, Drawing art,
+          const std::string& text, const std::string& more = "")
+{
+    Extras(room).pieces.push_back(Art(Name(name), w, h, x, y, std::move(art)));
+    Extras(room).items += "  <item name=\"" + name + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=" +
+                          name + (more.empty() ? "" : " " + more) + "\"/></item>\n";
+    Lang(name, text);
+}
+
+// The round close-up's backdrop: a disc of `base` shaded towards the rim.
+void RoundBackdrop(const std::string& scene, Rgb base, const Drawing& extra = nullptr)
+{
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 550, 550, [=](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Lighter(base, 0.15), Darker(base, 0.35));
+        for (int i = 0; i < 60; ++i) {
+            cairo_arc(cr, Hash(i * 7 + 1) * w, Hash(i * 7 + 2) * h, 2 + 6 * Hash(i * 7 + 3), 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.06);
+            cairo_fill(cr);
+        }
+        if (extra)
+            extra(cr, w, h);
+        cairo_pattern_t* v = cairo_pattern_create_radial(w / 2.0, h / 2.0, w * 0.3, w / 2.0, h / 2.0, w * 0.5);
+        cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.5);
+        cairo_set_source(cr, v);
+        cairo_paint(cr);
+        cairo_pattern_destroy(v);
+        cairo_reset_clip(cr);
+    });
+}
+
+// A small painted board on a stake: what a player clicks in a room to look closer.
+Drawing Plaque(const std::string& label, Rgb board)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, w / 2.0 - 4, h * 0.5, 8, h * 0.5);
+        FillVertical(cr, 0, h, Hex(0x6A4A2A), Hex(0x3A2614));
+        RoundedRect(cr, 3, 3, w - 6, h * 0.55, 8);
+        FillVertical(cr, 3, h * 0.55, Lighter(board, 0.2), Darker(board, 0.2), true);
+        Outline(cr, 2);
+        SelectFont(cr, Face::Serif, 15, true);
+        Label(cr, label, w / 2.0, 3 + h * 0.275, Hex(0xF6ECD0), 1.5);
+    };
+}
+
+// A lantern standing by a plaque once its puzzle is solved.
+Drawing Lantern()
+{
+    return [](cairo_t* cr, int w, int h) {
+        Glow(cr, w / 2.0, h * 0.55, w * 0.5, Hex(0xFFE090), 0.8);
+        RoundedRect(cr, w * 0.3, h * 0.3, w * 0.4, h * 0.5, 4);
+        FillVertical(cr, h * 0.3, h * 0.8, Hex(0xFFF4C0), Hex(0xE0A040), true);
+        Outline(cr, 2);
+        cairo_move_to(cr, w * 0.25, h * 0.3);
+        cairo_line_to(cr, w * 0.5, h * 0.12);
+        cairo_line_to(cr, w * 0.75, h * 0.3);
+        cairo_close_path(cr);
+        SetColor(cr, Hex(0x2A2A30));
+        cairo_fill(cr);
+    };
+}
+
+// One leg segment lying across its piece, its pivot the piece's centre.
+void LegSegment(cairo_t* cr, int w, int h, Rgb c, double thick)
+{
+    cairo_move_to(cr, 5, h / 2.0);
+    cairo_line_to(cr, w * 0.5, h / 2.0 - 3);
+    cairo_line_to(cr, w - 5, h / 2.0);
+    SetColor(cr, Hex(0x140C06));
+    cairo_set_line_width(cr, thick);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    SetColor(cr, c);
+    cairo_set_line_width(cr, thick * 0.4);
+    cairo_stroke(cr);
+}
+
+// A pinned sheet of paper with a sketch on it, drawn by `sketch` in the sheet's own size.
+Drawing Sketch(Drawing sketch)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+        FillVertical(cr, 4, h - 4, Hex(0xF2E8CC), Hex(0xD8CCA8), true);
+        Outline(cr, 1.5);
+        cairo_save(cr);
+        sketch(cr, w, h);
+        cairo_restore(cr);
+        cairo_arc(cr, w / 2.0, 10, 4, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xC03020));
+        cairo_fill(cr);
+    };
+}
+
+// The angle a scene object is turned by, in cairo's sense: the scene turns counter-clockwise.
+void TurnLikeScene(cairo_t* cr, double degrees) { cairo_rotate(cr, -degrees * M_PI / 180); }
+
+// A close-up that is not round: a framed panel of w x h.
+void PanelBackdrop(const std::string& scene, int w, int h, Rgb base, const Drawing& extra = nullptr)
+{
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", w, h, [=](cairo_t* cr, int pw, int ph) {
+        cairo_rectangle(cr, 0, 0, pw, ph);
+        FillVertical(cr, 0, ph, Lighter(base, 0.1), Darker(base, 0.4));
+        for (int i = 0; i < 30; ++i) {
+            cairo_move_to(cr, 0, Hash(i * 5 + 11) * ph);
+            cairo_curve_to(cr, pw * 0.3, Hash(i * 5 + 12) * ph, pw * 0.7, Hash(i * 5 + 13) * ph, pw, Hash(i * 5 + 14) * ph);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.08);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }
+        if (extra)
+            extra(cr, pw, ph);
+        cairo_rectangle(cr, 3, 3, pw - 6, ph - 6);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The garden's puzzles.
+
+void Spider()
+{
+    // Eight legs round a body, each turned by clicks; the keeper's sketch on the potting shed
+    // shows the pose.
+    const std::string scene = "Garden_Spider";
+    RoundBackdrop(scene, Hex(0x3A5A34), [](cairo_t* cr, int w, int h) {
+        for (int i = 0; i < 12; ++i) {
+            const double a = i * M_PI / 6;
+            cairo_move_to(cr, w / 2.0, h / 2.0);
+            cairo_line_to(cr, w / 2.0 + 300 * std::cos(a), h / 2.0 + 300 * std::sin(a));
+        }
+        for (int r = 40; r < 280; r += 40) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, w / 2.0, h / 2.0, r, 0, 2 * M_PI);
+        }
+        cairo_set_source_rgba(cr, 0.95, 0.95, 0.9, 0.35);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, 1.0, 1.3);
+        cairo_arc(cr, 0, 0, 46, 0, 2 * M_PI);
+        cairo_restore(cr);
+        FillVertical(cr, h / 2.0 - 60, h / 2.0 + 60, Hex(0x5A3A2A), Hex(0x1A0E08), true);
+        Outline(cr, 2);
+        cairo_arc(cr, w / 2.0, h / 2.0 - 70, 22, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x2A1810));
+        cairo_fill(cr);
+    });
+    std::vector<Piece> pieces;
+    // Legs 1-4 on the left from front to back, 5-8 on the right from back to front.
+    for (int k = 0; k < 8; ++k) {
+        const bool left = k < 4;
+        const int row = left ? k : 7 - k;
+        const int x = left ? 275 - 110 : 275 + 110, y = 275 - 75 + row * 50;
+        pieces.push_back(Art(Name("LEG_" + std::to_string(k + 1)), 150, 30, x, y,
+                             [](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0x6A4A38), 10); }));
+    }
+    gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 120, 380, pieces, ""});
+    Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 1000, 540, Sketch([](cairo_t* cr, int w, int h) {
+             cairo_translate(cr, w / 2.0, h / 2.0 + 6);
+             cairo_scale(cr, 0.22, 0.22);
+             const int pose[8] = {-30, -30, 0, 30, 60, 30, 0, -30};
+             for (int k = 0; k < 8; ++k) {
+                 const bool left = k < 4;
+                 const int row = left ? k : 7 - k;
+                 cairo_save(cr);
+                 cairo_translate(cr, left ? -110 : 110, -75 + row * 50);
+                 TurnLikeScene(cr, pose[k]);
+                 cairo_translate(cr, -75, -15);
+                 LegSegment(cr, 150, 30, Hex(0x6A4A38), 8);
+                 cairo_restore(cr);
+             }
+             cairo_scale(cr, 1.0, 1.3);
+             cairo_arc(cr, 0, 0, 46, 0, 2 * M_PI);
+             SetColor(cr, Hex(0x3A2418));
+             cairo_fill(cr);
+         }),
+         "Chalked on the potting shed door: the garden spider, every one of its eight legs drawn where it likes to hold it.");
+}
+
+void Bug()
+{
+    // A beetle on its back on a leaf: thighs (second row) carry the shins (first row); a sketch in
+    // the keeper's seed book shows it standing.
+    const std::string scene = "Garden_Bug";
+    RoundBackdrop(scene, Hex(0x4A6A2A));
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("LEAF", 420, 300, 275, 300, [](cairo_t* cr, int w, int h) {
+        cairo_move_to(cr, 10, h / 2.0);
+        cairo_curve_to(cr, w * 0.3, 0, w * 0.7, 0, w - 10, h / 2.0);
+        cairo_curve_to(cr, w * 0.7, h, w * 0.3, h, 10, h / 2.0);
+        FillVertical(cr, 0, h, Hex(0x6AA040), Hex(0x2A5A18), true);
+        Outline(cr, 2);
+        cairo_move_to(cr, 10, h / 2.0);
+        cairo_line_to(cr, w - 10, h / 2.0);
+        cairo_set_source_rgba(cr, 0.9, 1, 0.7, 0.5);
+        cairo_stroke(cr);
+    }));
+    // Legs 1-3 on the left from head to tail, 4-6 on the right likewise.
+    auto legX = [](int i, int out) { return i < 3 ? 275 - out : 275 + out; };
+    auto legY = [](int i) { return 215 + 60 * (i % 3); };
+    for (int i = 0; i < 6; ++i)
+        pieces.push_back(Art(Name("Leg_1_" + std::to_string(i + 1)), 70, 16, legX(i, 160), legY(i),
+                             [](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0x8A5A30), 7); }));
+    for (int i = 0; i < 6; ++i)
+        pieces.push_back(Art(Name("Leg_2_" + std::to_string(i + 1)), 80, 20, legX(i, 90), legY(i),
+                             [](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0xA06A38), 10); }));
+    pieces.push_back(Art("BUG", 110, 210, 275, 275, [](cairo_t* cr, int w, int h) {
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0 + 10);
+        cairo_scale(cr, 1.0, 1.7);
+        cairo_arc(cr, 0, 0, w / 2.0 - 4, 0, 2 * M_PI);
+        cairo_restore(cr);
+        FillVertical(cr, 0, h, Hex(0x3A8A6A), Hex(0x0A3A2A), true);
+        Outline(cr, 2.5);
+        cairo_move_to(cr, w / 2.0, 30);
+        cairo_line_to(cr, w / 2.0, h - 8);
+        cairo_stroke(cr);
+        cairo_arc(cr, w / 2.0, 18, 16, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x102A20));
+        cairo_fill(cr);
+    }));
+    gCloseUps.push_back({scene, "GARDEN", "bug", "G_BUG", "BUG", "", "", "Beetle", 260, 380, pieces, ""});
+    Lang("BUG_PUZZLE_INSTRUCTIONS",
+         "The beetle lies helpless on its back. Click its legs to bend them as the keeper's seed book shows, and it will right itself.");
+    Clue("GARDEN", "SEEDBOOK_BEETLE", 100, 110, 1130, 540, Sketch([](cairo_t* cr, int w, int h) {
+             cairo_translate(cr, w / 2.0, h / 2.0 + 6);
+             cairo_scale(cr, 0.2, 0.2);
+             const int targets[12] = {30, 0, -30, -30, 0, 30, -30, 0, 30, 30, 0, -30};
+             for (int i = 0; i < 6; ++i) {
+                 const double side = i < 3 ? -1 : 1, y = -60 + 60 * (i % 3);
+                 const double thigh = targets[6 + i], shin = thigh + targets[i];
+                 cairo_save(cr);
+                 cairo_translate(cr, side * 90, y);
+                 TurnLikeScene(cr, thigh);
+                 cairo_translate(cr, -40, -10);
+                 LegSegment(cr, 80, 20, Hex(0xA06A38), 10);
+                 cairo_restore(cr);
+                 // The shin turns with the thigh round the thigh's centre, then by its own setting.
+                 const double a = -thigh * M_PI / 180;
+                 cairo_save(cr);
+                 cairo_translate(cr, side * 90 + side * 70 * std::cos(a), y + side * 70 * std::sin(a));
+                 TurnLikeScene(cr, shin);
+                 cairo_translate(cr, -35, -8);
+                 LegSegment(cr, 70, 16, Hex(0x8A5A30), 7);
+                 cairo_restore(cr);
+             }
+             cairo_scale(cr, 1.0, 1.7);
+             cairo_arc(cr, 0, 0, 50, 0, 2 * M_PI);
+             SetColor(cr, Hex(0x2A5A4A));
+             cairo_fill(cr);
+         }),
+         "A page of the keeper's seed book: a beetle drawn standing on a leaf, each of its legs bent just so.");
+}
+
+void Net()
+{
+    // A fishing net of ropes left to dry over the cold frame; the rope on top comes off first.
+    const std::string scene = "Garden_Net";
+    RoundBackdrop(scene, Hex(0x5A6A4A), [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 90, 90, w - 180, h - 180);
+        FillVertical(cr, 90, h - 90, Hex(0x9AB0A0), Hex(0x4A6058), true);
+        SetColor(cr, Hex(0x3A2A1A));
+        cairo_set_line_width(cr, 10);
+        cairo_stroke(cr);
+    });
+    std::vector<Piece> pieces;
+    const int across[4] = {155, 235, 315, 395};
+    for (int i = 0; i < 8; ++i) {
+        const bool horizontal = i % 2 == 0;
+        const int at = across[horizontal ? (i / 2 + 1) % 4 : (i / 2 + 2) % 4];
+        const Drawing rope = [horizontal](cairo_t* cr, int w, int h) {
+            cairo_save(cr);
+            if (!horizontal) {
+                cairo_translate(cr, w, 0);
+                cairo_rotate(cr, M_PI / 2);
+                std::swap(w, h);
+            }
+            cairo_rectangle(cr, 2, 4, w - 4, h - 8);
+            FillVertical(cr, 4, h - 4, Hex(0xE0C890), Hex(0x8A6A3A));
+            for (int x = 6; x < w - 4; x += 10) {
+                cairo_move_to(cr, x, 4);
+                cairo_line_to(cr, x + 8, h - 4);
+            }
+            SetColor(cr, Hex(0x5A4020));
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+        };
+        pieces.push_back(horizontal ? Art(Name("ROPE_" + std::to_string(i + 1)), 400, 24, 275, at, rope)
+                                    : Art(Name("ROPE_" + std::to_string(i + 1)), 24, 400, at, 275, rope));
+    }
+    gCloseUps.push_back({scene, "GARDEN", "Net", "G_NET", "ROPE_1", "", "", "Net", 400, 380, pieces, ""});
+    Lang("NET_INSTRUCTIONS", "Take the net apart rope by rope. A rope pinned under another will not come free.");
+}
+
+const Rgb kSpiderColours[8] = {Hex(0x808080), Hex(0xD03030), Hex(0xE08020), Hex(0xE0D030),
+                                Hex(0x40B040), Hex(0x3070E0), Hex(0x9040C0), Hex(0xE070B0)};
+
+// Where each node of the colour spiders' web lies: round the centre at the node's angle.
+void WebNode(int n, int& x, int& y)
+{
+    static const int kAngle[8] = {270, 0, 45, 90, 135, 180, 225, 315};
+    x = int(275 + 180 * std::cos(kAngle[n] * M_PI / 180));
+    y = int(275 + 180 * std::sin(kAngle[n] * M_PI / 180));
+}
+
+void ColorSpiders()
+{
+    // Seven coloured spiders on a web of eight painted knots; each belongs on the knot of its colour.
+    const std::string scene = "Garden_ColorSpiders";
+    RoundBackdrop(scene, Hex(0x2A3A2A), [](cairo_t* cr, int, int) {
+        static const int kThreads[][2] = {{0, 7}, {0, 5}, {0, 3}, {1, 4}, {1, 6}, {2, 3}, {2, 6}, {3, 4}, {4, 7}, {5, 7}};
+        for (const auto& t : kThreads) {
+            int ax, ay, bx, by;
+            WebNode(t[0], ax, ay);
+            WebNode(t[1], bx, by);
+            cairo_move_to(cr, ax, ay);
+            cairo_line_to(cr, bx, by);
+        }
+        cairo_set_source_rgba(cr, 0.95, 0.95, 0.9, 0.8);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    });
+    std::vector<Piece> pieces;
+    for (int n = 0; n < 8; ++n) {
+        int x, y;
+        WebNode(n, x, y);
+        pieces.push_back(Art(Name("F" + std::to_string(n)), 90, 90, x, y, [](cairo_t* cr, int w, int h) {
+            Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFF0A0), 0.7);
+        }));
+    }
+    for (int n = 0; n < 8; ++n) {
+        int x, y;
+        WebNode(n, x, y);
+        const Rgb c = kSpiderColours[n];
+        pieces.push_back(Art(Name("B" + std::to_string(n)), 64, 64, x, y, [c](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Lighter(c, 0.3), Darker(c, 0.3), true);
+            Outline(cr, 2.5);
+        }));
+    }
+    for (int n = 1; n < 8; ++n) {
+        const Rgb c = kSpiderColours[n];
+        pieces.push_back(Art(Name("S" + std::to_string(n)), 56, 56, 275, 275, [c](cairo_t* cr, int w, int h) {
+            for (int k = 0; k < 8; ++k) {
+                const double a = (k < 4 ? -0.9 + k * 0.6 : M_PI - 0.9 + (k - 4) * 0.6);
+                cairo_move_to(cr, w / 2.0, h / 2.0);
+                cairo_line_to(cr, w / 2.0 + 24 * std::cos(a), h / 2.0 + 24 * std::sin(a));
+            }
+            SetColor(cr, Hex(0x101010));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            cairo_arc(cr, w / 2.0, h / 2.0 + 4, 12, 0, 2 * M_PI);
+            FillVertical(cr, h / 2.0 - 8, h / 2.0 + 16, Lighter(c, 0.2), Darker(c, 0.5), true);
+            Outline(cr, 1.5);
+            cairo_arc(cr, w / 2.0, h / 2.0 - 10, 7, 0, 2 * M_PI);
+            SetColor(cr, Darker(c, 0.6));
+            cairo_fill(cr);
+        }));
+    }
+    gCloseUps.push_back({scene, "GARDEN", "colorspiders", "G_COLORSPIDERS", "B0", "", "", "Spiders", 540, 380, pieces, ""});
+    Lang("COLOR_SPIDERS", "Each spider wants the knot of its own colour. Click a spider next to the empty knot to send it there.");
+}
+
+void StoneSwap()
+{
+    // A millstone gear in the well's lid with four sockets round it; three coloured stones belong
+    // in the sockets ringed with their colours.
+    const std::string scene = "Garden_Well";
+    struct Socket {
+        int x, y;
+        Rgb ring;
+        bool marked;
+    };
+    const Socket sockets[4] = {{321, 398, Hex(0x40B040), true},
+                               {161, 238, Hex(0xE08020), true},
+                               {321, 78, Hex(0x808080), false},
+                               {481, 238, Hex(0x3070E0), true}};
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 640, 480, [sockets](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x6A6A64), Hex(0x2A2A28));
+        for (int i = 0; i < 200; ++i) {
+            cairo_arc(cr, Hash(i * 3 + 1) * w, Hash(i * 3 + 2) * h, 1 + 3 * Hash(i * 3 + 3), 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.15);
+            cairo_fill(cr);
+        }
+        for (const Socket& s : sockets) {
+            cairo_arc(cr, s.x, s.y, 36, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x141410));
+            cairo_fill_preserve(cr);
+            SetColor(cr, s.marked ? s.ring : Hex(0x4A4A44));
+            cairo_set_line_width(cr, s.marked ? 8 : 4);
+            cairo_stroke(cr);
+        }
+    });
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("GEAR", 240, 240, 321, 238, [](cairo_t* cr, int w, int h) {
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        for (int t = 0; t < 16; ++t) {
+            const double a0 = t * M_PI / 8, a1 = a0 + M_PI / 16;
+            cairo_line_to(cr, 116 * std::cos(a0), 116 * std::sin(a0));
+            cairo_line_to(cr, 116 * std::cos(a1), 116 * std::sin(a1));
+            cairo_line_to(cr, 100 * std::cos(a1 + 0.05), 100 * std::sin(a1 + 0.05));
+            cairo_line_to(cr, 100 * std::cos(a0 + M_PI / 8 - 0.05), 100 * std::sin(a0 + M_PI / 8 - 0.05));
+        }
+        cairo_close_path(cr);
+        FillVertical(cr, -116, 116, Hex(0xA8A498), Hex(0x5A5850), true);
+        Outline(cr, 3);
+        // The carrier's cup, where a stone rides.
+        cairo_arc(cr, 0, 100, 30, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x3A3A34));
+        cairo_fill(cr);
+        cairo_arc(cr, 0, 0, 14, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x2A2A24));
+        cairo_fill(cr);
+    }));
+    pieces.push_back(Art("PIN", 24, 24, 345, 238, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0xE0C070), Hex(0x8A6A20), true);
+        Outline(cr, 1.5);
+    }));
+    const std::pair<const char*, Rgb> stones[3] = {{"ORANGE", Hex(0xE08020)}, {"GREEN", Hex(0x40B040)}, {"BLUE", Hex(0x3070E0)}};
+    for (const auto& st : stones) {
+        const Rgb c = st.second;
+        pieces.push_back(Art(st.first, 60, 60, 0, 0, [c](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Lighter(c, 0.35), Darker(c, 0.4), true);
+            Outline(cr, 2);
+            Glow(cr, w * 0.38, h * 0.35, 8, Hex(0xFFFFFF), 0.6);
+        }));
+    }
+    gCloseUps.push_back({scene, "GARDEN", "StoneSwap", "G_STONESWAP", "GEAR", "", "", "Well", 680, 380, pieces, ""});
+    Lang("STONE_SWAP_INSTRUCTIONS",
+         "Turn the gear by clicking it; its cup lifts a stone from the socket it faces or sets one down. Bring each stone to the socket ringed in its colour.");
+}
+
+void Flowers()
+{
+    // The flower bed: twenty flowers of three petals; the player picks the two alike, three
+    // rounds. The bed fills the screen, as the puzzle lays its flowers out on the whole view.
+    const std::string scene = "Garden_Flowerbed";
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x4A3020), Hex(0x2A1A10));
+        for (int i = 0; i < 900; ++i) {
+            cairo_arc(cr, Hash(i * 3 + 7) * w, Hash(i * 3 + 8) * h, 1 + 2.5 * Hash(i * 3 + 9), 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0.1, 0.06, 0.02, 0.4);
+            cairo_fill(cr);
+        }
+        RoundedRect(cr, 112, 60, 840, 600, 30);
+        SetColor(cr, Hex(0x6A7A4A));
+        cairo_set_line_width(cr, 14);
+        cairo_stroke(cr);
+    });
+    std::vector<Piece> pieces;
+    const Rgb petals[10] = {Hex(0xE83030), Hex(0xF0A020), Hex(0xF0E040), Hex(0xF8F8F0), Hex(0xE070C0),
+                            Hex(0x8050E0), Hex(0x40A0F0), Hex(0x60D0A0), Hex(0xF08070), Hex(0x2040A0)};
+    for (int k = 0; k < 10; ++k) {
+        const Rgb c = petals[k];
+        const int shape = k % 3;
+        pieces.push_back(Art(Name("FLOWER_" + std::to_string(k + 1)), 34, 34, 0, 0, [c, shape](cairo_t* cr, int w, int h) {
+            cairo_save(cr);
+            cairo_translate(cr, w / 2.0, h / 2.0);
+            if (shape == 0)
+                cairo_scale(cr, 0.7, 1.0);
+            else if (shape == 1)
+                cairo_scale(cr, 1.0, 0.75);
+            cairo_arc(cr, 0, 0, w / 2.0 - 2, 0, 2 * M_PI);
+            cairo_restore(cr);
+            FillVertical(cr, 0, h, Lighter(c, 0.3), Darker(c, 0.25), true);
+            Outline(cr, 1.2);
+            if (shape == 2) {
+                cairo_arc(cr, w / 2.0, h / 2.0, 5, 0, 2 * M_PI);
+                SetColor(cr, Darker(c, 0.5));
+                cairo_fill(cr);
+            }
+        }));
+    }
+    pieces.push_back(Art("POT", 24, 24, 0, 0, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0xF8D040), Hex(0xA07010), true);
+        Outline(cr, 1);
+    }));
+    // A close-up as big as the screen has no frame to close: its own way back.
+    pieces.push_back(BackPlaque());
+    gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 820, 380, pieces,
+                         "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
+    Lang("FLOWERS_PUZZLE_INSTRUCTIONS", "Two flowers in the bed bear the same three petals. Click them both. Three rounds.");
+}
+
+// The cells of a grid in a shuffled order, the same on every run.
+std::vector<int> ShuffledCells(int count, int seed)
+{
+    std::vector<int> cells(size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        cells[size_t(i)] = i;
+    for (int i = count - 1; i > 0; --i)
+        std::swap(cells[size_t(i)], cells[size_t(int(Hash(seed + i * 17) * (i + 1)) % (i + 1))]);
+    return cells;
+}
+
+const Rgb kPairColours[9] = {Hex(0xD04030), Hex(0xE0A020), Hex(0x40A040), Hex(0x3070D0), Hex(0x9050C0),
+                             Hex(0xE070A0), Hex(0x40B0B0), Hex(0x8A6A40), Hex(0xC0C0C8)};
+
+void HooksPair()
+{
+    // Wooden fish hung on the garden wall's hooks in pairs of a colour and pattern; matched pairs
+    // come down.
+    const std::string scene = "Garden_Fish";
+    PanelBackdrop(scene, 640, 480, Hex(0x7A6A50), [](cairo_t* cr, int w, int) {
+        for (int r = 0; r < 3; ++r) {
+            cairo_rectangle(cr, 30, 80 + r * 140, w - 60, 10);
+            SetColor(cr, Hex(0x3A2A18));
+            cairo_fill(cr);
+        }
+    });
+    std::vector<Piece> pieces;
+    const std::vector<int> cells = ShuffledCells(18, 301);
+    for (int p = 1; p <= 9; ++p)
+        for (int side = 1; side <= 2; ++side) {
+            const int cell = cells[size_t((p - 1) * 2 + side - 1)];
+            const int x = 75 + 98 * (cell % 6), y = 140 + 140 * (cell / 6);
+            const Rgb c = kPairColours[p - 1];
+            const int stripes = 1 + (p - 1) % 3;
+            pieces.push_back(Art(Name("Fish_" + std::to_string(p) + "-" + std::to_string(side)), 84, 110, x, y,
+                                 [c, stripes](cairo_t* cr, int w, int h) {
+                                     // The hook, then the fish hanging head down.
+                                     cairo_move_to(cr, w / 2.0, 0);
+                                     cairo_line_to(cr, w / 2.0, 22);
+                                     SetColor(cr, Hex(0x2A2A2A));
+                                     cairo_set_line_width(cr, 3);
+                                     cairo_stroke(cr);
+                                     cairo_save(cr);
+                                     cairo_translate(cr, w / 2.0, h * 0.58);
+                                     cairo_scale(cr, 0.5, 1.0);
+                                     cairo_arc(cr, 0, 0, h * 0.34, 0, 2 * M_PI);
+                                     cairo_restore(cr);
+                                     FillVertical(cr, 20, h, Lighter(c, 0.3), Darker(c, 0.3), true);
+                                     Outline(cr, 1.5);
+                                     cairo_move_to(cr, w / 2.0, h * 0.9);
+                                     cairo_line_to(cr, w / 2.0 - 14, h - 2);
+                                     cairo_line_to(cr, w / 2.0 + 14, h - 2);
+                                     cairo_close_path(cr);
+                                     SetColor(cr, Darker(c, 0.2));
+                                     cairo_fill(cr);
+                                     for (int k = 0; k < stripes; ++k) {
+                                         const double y = h * 0.48 + k * 12;
+                                         cairo_move_to(cr, w / 2.0 - 12, y);
+                                         cairo_line_to(cr, w / 2.0 + 12, y);
+                                     }
+                                     SetColor(cr, Hex(0xFFFFFF), 0.8);
+                                     cairo_set_line_width(cr, 3);
+                                     cairo_stroke(cr);
+                                 }));
+        }
+    gCloseUps.push_back({scene, "GARDEN", "HooksPair", "G_HOOKSPAIR", "Fish_1-1", "", "", "Fish", 120, 520, pieces, ""});
+    Lang("FISHPAIR_INSTRUCTIONS", "Take down the wooden fish in pairs: click two painted alike.");
+}
+
+void StonesPair()
+{
+    // Rune pebbles in the rockery, two of each rune, taken up in pairs.
+    const std::string scene = "Garden_Rockery";
+    PanelBackdrop(scene, 640, 480, Hex(0x7A7468));
+    std::vector<Piece> pieces;
+    const std::vector<int> cells = ShuffledCells(35, 733);
+    for (int p = 1; p <= 17; ++p)
+        for (int side = 1; side <= 2; ++side) {
+            const int cell = cells[size_t((p - 1) * 2 + side - 1)];
+            const int x = 80 + 80 * (cell % 7), y = 60 + 88 * (cell / 7);
+            const std::string rune(1, char('A' + p - 1));
+            pieces.push_back(Art(Name("Stone_" + std::to_string(p) + "-" + std::to_string(side)), 64, 56, x, y,
+                                 [rune, p](cairo_t* cr, int w, int h) {
+                                     cairo_save(cr);
+                                     cairo_translate(cr, w / 2.0, h / 2.0);
+                                     cairo_scale(cr, 1.0, 0.8);
+                                     cairo_arc(cr, 0, 0, w / 2.0 - 3, 0, 2 * M_PI);
+                                     cairo_restore(cr);
+                                     FillVertical(cr, 0, h, Hex(0xC8C4B8), Hex(0x6A665C), true);
+                                     Outline(cr, 1.5);
+                                     SelectFont(cr, Face::Serif, 22, true);
+                                     Label(cr, rune, w / 2.0, h / 2.0, p % 2 ? Hex(0x6A2A10) : Hex(0x1A3A6A), 0);
+                                 }));
+        }
+    pieces.push_back(Art("NORASP", 80, 30, 590, 450, [](cairo_t* cr, int w, int h) {
+        // A trowel left in the rockery.
+        cairo_move_to(cr, 4, h / 2.0);
+        cairo_line_to(cr, w * 0.5, h / 2.0);
+        SetColor(cr, Hex(0x6A4A2A));
+        cairo_set_line_width(cr, 8);
+        cairo_stroke(cr);
+        cairo_move_to(cr, w * 0.5, 4);
+        cairo_line_to(cr, w - 4, h / 2.0);
+        cairo_line_to(cr, w * 0.5, h - 4);
+        cairo_close_path(cr);
+        FillVertical(cr, 0, h, Hex(0xD0D0D8), Hex(0x707078), true);
+        Outline(cr, 1);
+    }));
+    gCloseUps.push_back({scene, "GARDEN", "StonesPair", "G_STONESPAIR", "NORASP", "", "", "Rockery", 260, 520, pieces, ""});
+    Lang("STONESPAIR_INSTRUCTIONS", "Clear the rockery: pick up the rune pebbles two of a rune at a time.");
+}
+
+// A stone monkey on its plinth; `hands` 0 eyes, 1 ears, 2 mouth is what it covers once pressed.
+void StoneMonkey(cairo_t* cr, double cx, double cy, double size, int hands)
+{
+    cairo_arc(cr, cx, cy + size * 0.55, size * 0.55, 0, 2 * M_PI);
+    FillVertical(cr, cy, cy + size, Hex(0xB0AA98), Hex(0x5A5648), true);
+    Outline(cr, 2);
+    cairo_arc(cr, cx, cy, size * 0.38, 0, 2 * M_PI);
+    FillVertical(cr, cy - size * 0.4, cy + size * 0.4, Hex(0xC8C2B0), Hex(0x6A6658), true);
+    Outline(cr, 2);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_arc(cr, cx + side * size * 0.42, cy, size * 0.12, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x8A8474));
+        cairo_fill(cr);
+        cairo_arc(cr, cx + side * size * 0.13, cy - size * 0.06, size * 0.05, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x2A2620));
+        cairo_fill(cr);
+    }
+    if (hands < 0)
+        return;
+    // The paws over what the monkey will not see, hear or speak.
+    const double hy = hands == 0 ? cy - size * 0.06 : hands == 1 ? cy : cy + size * 0.2;
+    for (int side = -1; side <= 1; side += 2) {
+        const double hx = hands == 1 ? cx + side * size * 0.42 : cx + side * size * 0.13;
+        cairo_arc(cr, hx, hy, size * (hands == 2 ? 0.1 : 0.14), 0, 2 * M_PI);
+        FillVertical(cr, hy - 10, hy + 10, Hex(0x9A5A30), Hex(0x5A3018), true);
+        Outline(cr, 1.5);
+    }
+}
+
+void Monkeys()
+{
+    // Three stone monkeys on the garden wall; pressed in the old saying's order, the wall's hidden
+    // niche opens. The location's script runs the order; the puzzle only shows the hint picture.
+    const std::string scene = "Garden_Monkeys";
+    RoundBackdrop(scene, Hex(0x6A6458), [](cairo_t* cr, int w, int) {
+        for (int row = 0; row < 12; ++row)
+            for (int col = 0; col < 8; ++col) {
+                cairo_rectangle(cr, col * 80 + (row % 2) * 40, row * 48, 78, 46);
+                cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            }
+        cairo_rectangle(cr, 40, 360, w - 80, 40);
+        FillVertical(cr, 360, 400, Hex(0x9A9484), Hex(0x4A463C));
+    });
+    // Left to right: the speaker, the seer, the hearer.
+    const int order[3] = {2, 0, 1};
+    const char* names[3] = {"MONKEY_EYES", "MONKEY_EARS", "MONKEY_MOUTH"};
+    const char* paws[3] = {"PAWS_EYES", "PAWS_EARS", "PAWS_MOUTH"};
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("B_1_2", 90, 60, 275, 460, [](cairo_t* cr, int w, int h) {
+        // The niche's stone door, shut until the monkeys are pressed in order.
+        RoundedRect(cr, 4, 4, w - 8, h - 8, 6);
+        FillVertical(cr, 0, h, Hex(0x8A8474), Hex(0x4A463C), true);
+        Outline(cr, 2);
+    }));
+    for (int i = 0; i < 3; ++i) {
+        const int which = order[i];
+        pieces.push_back(Art(names[which], 120, 150, 125 + 150 * i, 290,
+                             [](cairo_t* cr, int w, int h) { StoneMonkey(cr, w / 2.0, h * 0.32, w * 0.8, -1); }));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int which = order[i];
+        pieces.push_back(Art(paws[which], 120, 150, 125 + 150 * i, 290,
+                             [which](cairo_t* cr, int w, int h) { StoneMonkey(cr, w / 2.0, h * 0.32, w * 0.8, which); }));
+    }
+    // The order: eyes, ears, mouth; a press out of turn lets the pressed ones spring back.
+    const std::string reset = "CLEAR=MK_EYES CLEAR=MK_EARS HIDE=PAWS_EYES HIDE=PAWS_EARS";
+    std::string items;
+    items += "  <item name=\"MONKEY_EYES\"><action name=\"CLICK\" script=\"SET=MK_EYES SHOW=PAWS_EYES\"/></item>\n";
+    items += "  <item name=\"PAWS_EYES\"/>\n  <item name=\"PAWS_EARS\"/>\n  <item name=\"PAWS_MOUTH\"/>\n";
+    items += "  <item name=\"MONKEY_EARS\"><action name=\"CLICK\" script=\"" +
+             Guarded("IFSET=MK_EYES", "SET=MK_EARS SHOW=PAWS_EARS") + " " + Guarded("IFCLEAR=MK_EYES", reset) + "\"/></item>\n";
+    items += "  <item name=\"MONKEY_MOUTH\"><action name=\"CLICK\" script=\"" + Guarded("IFCLEAR=MK_EARS", reset) + " " +
+             Guarded("IFSET=MK_EARS", "SHOW=PAWS_MOUTH CMD=done HIDE=B_1_2 {DONE}") + "\"/></item>\n";
+    gCloseUps.push_back({scene, "GARDEN", "Monkeys", "G_MONKEYS", "B_1_2", "HIDENOW=PAWS_EYES HIDENOW=PAWS_EARS HIDENOW=PAWS_MOUTH",
+                         "", "Monkeys", 400, 520, pieces, items});
+    Lang("MONKEYS_INSTRUCTIONS", "Press the three monkeys in the order of the old saying.");
+    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 975, 660,
+         [](cairo_t* cr, int w, int h) {
+             RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
+             FillVertical(cr, 0, h, Hex(0x9A9484), Hex(0x5A5648), true);
+             Outline(cr, 2);
+             SelectFont(cr, Face::Serif, 11, false, true);
+             Label(cr, "see - hear - speak", w / 2.0, h / 2.0, Hex(0x2A2620), 0);
+         },
+         "Carved under the wall's coping: 'Who sees no evil, hears no evil and speaks no evil finds what the wall keeps.'",
+         "SET=MONKEYS SET=MONKEY_HAND");
+    // The hint picture the puzzle shows once the saying is read: the three in their order.
+    WriteDrawing("Data/pics/Monkeys_hint.png", 240, 110, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 10);
+        FillVertical(cr, 0, h, Hex(0xF2E8CC), Hex(0xC8BC98), true);
+        Outline(cr, 2);
+        for (int i = 0; i < 3; ++i) {
+            StoneMonkey(cr, 42 + 78 * i, 34, 48, i);
+            SelectFont(cr, Face::Serif, 14, true);
+            Label(cr, std::to_string(i + 1), 42 + 78 * i, h - 12, Hex(0x6A1A10), 0);
+        }
+    });
+}
+
+struct Point {
+    double x, y;
+};
+
+// A groove along a polyline, `width` wide: the open part of a path mask.
+void Groove(cairo_t* cr, const std::vector<Point>& points, double width, Rgb c, double alpha = 1.0)
+{
+    for (size_t i = 0; i < points.size(); ++i)
+        (i ? cairo_line_to : cairo_move_to)(cr, points[i].x, points[i].y);
+    SetColor(cr, c, alpha);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+void FishOpen()
+{
+    // A carved fish box on the garden bench: its catch slides along a winding groove to the tail.
+    const std::string scene = "Garden_FishBox";
+    const std::vector<Point> route = {{100, 120}, {447, 120}, {447, 300}, {200, 300}, {200, 436}, {447, 436}};
+    RoundBackdrop(scene, Hex(0x5A4A34), [](cairo_t* cr, int w, int h) {
+        // The fish's body carved in the lid.
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, 1.0, 0.8);
+        cairo_arc(cr, 0, 0, 230, 0, 2 * M_PI);
+        cairo_restore(cr);
+        FillVertical(cr, 0, h, Hex(0xA88A5A), Hex(0x5A4424), true);
+        Outline(cr, 3);
+    });
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("path", 550, 550, 275, 275, [route](cairo_t* cr, int, int) {
+        Groove(cr, route, 34, Hex(0x2A1A0C));
+        Groove(cr, route, 22, Hex(0x4A341C));
+    }));
+    pieces.push_back(Art("TAIL_MARK", 50, 50, 447, 436, [](cairo_t* cr, int w, int h) {
+        Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFE090), 0.6);
+    }));
+    // The knob is led by a pin 20 px left of and 10 px above its centre.
+    pieces.push_back(Art("knob", 44, 44, int(route[0].x) + 20, int(route[0].y) + 10, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0xF0D080), Hex(0x8A6A20), true);
+        Outline(cr, 2);
+        cairo_arc(cr, w / 2.0 - 20, h / 2.0 - 10, 4, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_fill(cr);
+    }));
+    gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "", "Fish box", 540, 520, pieces, ""});
+}
+
+void Trash1()
+{
+    // The winter's firewood stacked in the loft; something glints under the logs. The big stump
+    // and the chopping log stay put; the rest can be dragged aside.
+    const std::string scene = "Attic_Woodpile";
+    PanelBackdrop(scene, 640, 480, Hex(0x4A5A34));
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("TROWEL", 110, 40, 320, 300, [](cairo_t* cr, int w, int h) {
+        cairo_move_to(cr, 4, h / 2.0);
+        cairo_line_to(cr, w * 0.45, h / 2.0);
+        SetColor(cr, Hex(0x6A4A2A));
+        cairo_set_line_width(cr, 10);
+        cairo_stroke(cr);
+        cairo_move_to(cr, w * 0.45, 4);
+        cairo_line_to(cr, w - 4, h / 2.0);
+        cairo_line_to(cr, w * 0.45, h - 4);
+        cairo_close_path(cr);
+        FillVertical(cr, 0, h, Hex(0xE8E8F0), Hex(0x80808A), true);
+        Outline(cr, 1.5);
+    }));
+    const Drawing log = [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 4, w - 4, h - 8, h / 2.0 - 4);
+        FillVertical(cr, 0, h, Hex(0x9A6A3A), Hex(0x4A2A14), true);
+        Outline(cr, 2);
+        cairo_arc(cr, w - h / 2.0, h / 2.0, h / 2.0 - 8, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0xE0C090), Hex(0xA07840), true);
+        Outline(cr, 1.5);
+    };
+    const struct {
+        const char* name;
+        int x, y;
+    } logs[] = {{"LOG_A", 300, 280}, {"LOG_B", 350, 320}, {"LOG_C", 320, 250}, {"LOG_D", 330, 300}};
+    for (const auto& l : logs)
+        pieces.push_back(Art(l.name, 200, 56, l.x, l.y, log));
+    pieces.push_back(Art("LOG", 220, 70, 140, 400, log));
+    pieces.push_back(Art("CIRCLE_3", 120, 120, 540, 120, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0xD8B080), Hex(0x8A6030), true);
+        Outline(cr, 3);
+        for (int r = 10; r < w / 2 - 6; r += 10) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, w / 2.0, h / 2.0, r, 0, 2 * M_PI);
+        }
+        cairo_set_source_rgba(cr, 0.3, 0.2, 0.1, 0.4);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }));
+    gCloseUps.push_back({scene, "ATTIC", "Trash1", "A_WOODPILE", "LOG", "", "DIALOG=WOODPILE_TROWEL", "Woodpile", 280, 560,
+                         pieces, "  <item name=\"TROWEL\"><action name=\"CLICK\" script=\"HIDE=TROWEL {DONE}\"/></item>\n"});
+    Lang("WOODPILE_TROWEL", "Under the logs lies the keeper's old trowel, its handle carved with a fish.");
+}
+
+// The keeper's painting of a stag beetle, 440 x 330.
+void BeetlePainting(cairo_t* cr)
+{
+    cairo_rectangle(cr, 0, 0, 440, 330);
+    FillVertical(cr, 0, 330, Hex(0xD8E8C0), Hex(0x7A9A58));
+    for (int i = 0; i < 6; ++i) {
+        cairo_move_to(cr, 0, 60 + i * 50);
+        cairo_curve_to(cr, 140, 40 + i * 52, 300, 80 + i * 48, 440, 50 + i * 50);
+    }
+    cairo_set_source_rgba(cr, 0.2, 0.35, 0.1, 0.25);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    // Legs, body, head and antlers.
+    for (int i = 0; i < 3; ++i)
+        for (int side = -1; side <= 1; side += 2) {
+            cairo_move_to(cr, 220, 150 + 40 * i);
+            cairo_line_to(cr, 220 + side * 110, 120 + 55 * i);
+            cairo_line_to(cr, 220 + side * 150, 150 + 60 * i);
+        }
+    SetColor(cr, Hex(0x1A0E08));
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 220, 190);
+    cairo_scale(cr, 0.75, 1.0);
+    cairo_arc(cr, 0, 0, 90, 0, 2 * M_PI);
+    cairo_restore(cr);
+    FillVertical(cr, 100, 280, Hex(0x8A3A1A), Hex(0x2A0C06), true);
+    Outline(cr, 3);
+    cairo_move_to(cr, 220, 105);
+    cairo_line_to(cr, 220, 280);
+    cairo_stroke(cr);
+    cairo_arc(cr, 220, 90, 34, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x2A1008));
+    cairo_fill(cr);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_move_to(cr, 220 + side * 14, 64);
+        cairo_curve_to(cr, 220 + side * 60, 30, 220 + side * 40, 10, 220 + side * 70, 8);
+    }
+    SetColor(cr, Hex(0x5A2410));
+    cairo_set_line_width(cr, 9);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 3, 3, 434, 324);
+    SetColor(cr, Hex(0x6A4A20));
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+}
+
+void Beetle()
+{
+    // The keeper's beetle painting, torn to twelve pieces on the greenhouse table.
+    const std::string scene = "Garden_Greenhouse";
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1024, 640, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x8A7050), Hex(0x4A3420));
+        for (int i = 0; i < 40; ++i) {
+            const double y = Hash(i * 19) * h;
+            cairo_move_to(cr, 0, y);
+            cairo_curve_to(cr, w * 0.3, y + 6, w * 0.6, y - 6, w, y + 3);
+            cairo_set_source_rgba(cr, 0.2, 0.12, 0.05, 0.25);
+            cairo_set_line_width(cr, 1 + Hash(i * 23) * 2);
+            cairo_stroke(cr);
+        }
+        // Where the painting goes: its frame's shadow.
+        cairo_rectangle(cr, 512 - 226, 320 - 171, 452, 342);
+        SetColor(cr, Hex(0x000000), 0.35);
+        cairo_fill(cr);
+    });
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("FINAL", 440, 330, 512, 320, [](cairo_t* cr, int, int) { BeetlePainting(cr); }));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            pieces.push_back(Art(Name("SHARD_" + std::to_string(r * 4 + c + 1)), 110, 110, 512 - 220 + 55 + 110 * c,
+                                 320 - 165 + 55 + 110 * r, [c, r](cairo_t* cr, int, int) {
+                                     cairo_translate(cr, -110 * c, -110 * r);
+                                     BeetlePainting(cr);
+                                 }));
+    gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 820, 520, pieces, ""});
+    Lang("BEETLE_PUZZLE_INSTRUCTIONS", "Put the torn painting together. Right-click a piece to turn it.");
+}
+
+void DiskJigsaw1()
+{
+    // The sundial's three stone rings, each carrying one inlaid stone; the rings turn in eighths.
+    // When the three stones line up under the Pole star (due north) the dial's drawer opens.
+    const std::string scene = "Garden_Sundial";
+    const int radius[3] = {80, 160, 240};
+    RoundBackdrop(scene, Hex(0x6A6A60), [radius](cairo_t* cr, int w, int h) {
+        for (int n = 2; n >= 0; --n) {
+            cairo_arc(cr, w / 2.0, h / 2.0, radius[n] - 2, 0, 2 * M_PI);
+            FillVertical(cr, h / 2.0 - radius[n], h / 2.0 + radius[n], Mix(Hex(0xC8C0A8), Hex(0x8A8270), n / 2.0),
+                         Mix(Hex(0x7A7262), Hex(0x4A463C), n / 2.0), true);
+            Outline(cr, 3);
+        }
+        SelectFont(cr, Face::Serif, 26, true);
+        const char* marks[4] = {"E", "N", "W", "S"};
+        for (int i = 0; i < 4; ++i)
+            Label(cr, marks[i], w / 2.0 + 258 * std::cos(-i * M_PI / 2) * 0.98, h / 2.0 + 258 * std::sin(-i * M_PI / 2) * 0.98,
+                  Hex(0xF0E0B0), 2);
+    });
+    std::vector<Piece> pieces;
+    for (int n = 3; n >= 1; --n)
+        // Hit areas only (the puzzle makes them invisible): an opaque disc, so a pixel test takes them.
+        pieces.push_back(Art(Name("RING_" + std::to_string(n)), 2 * radius[n - 1], 2 * radius[n - 1], 275, 275,
+                             [](cairo_t* cr, int w, int h) {
+                                 cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+                                 SetColor(cr, Hex(0x808080));
+                                 cairo_fill(cr);
+                             }));
+    // The stones lie on one line from the centre: at home straight below it.
+    const int distance[3] = {42, 112, 190};
+    for (int n = 1; n <= 3; ++n)
+        pieces.push_back(Art(Name(std::to_string(n) + "_STONE"), 40, 40, 275, 275 + distance[n - 1], [n](cairo_t* cr, int w, int h) {
+            if (n < 3) {
+                cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+                FillVertical(cr, 0, h, Hex(0x90C0F0), Hex(0x2050A0), true);
+                Outline(cr, 2);
+                return;
+            }
+            // The Pole star stone.
+            for (int k = 0; k < 10; ++k) {
+                const double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 8 : 18;
+                (k ? cairo_line_to : cairo_move_to)(cr, w / 2.0 + r * std::cos(a), h / 2.0 + r * std::sin(a));
+            }
+            cairo_close_path(cr);
+            FillVertical(cr, 0, h, Hex(0xFFF0A0), Hex(0xD0A020), true);
+            Outline(cr, 1.5);
+        }));
+    pieces.push_back(Art("SEPARATOR", 12, 12, -100, -100, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 1, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0xE0D0A0), Hex(0x6A5A30), true);
+    }));
+    gCloseUps.push_back({scene, "GARDEN", "diskjigsaw1", "G_SUNDIAL", "SEPARATOR", "", "DIALOG=SUNDIAL_OPEN", "Sundial", 680, 520,
+                         pieces, "", "    <action name=\"ANG90\" script=\"{DONE}\"/>\n"});
+    Lang("DISKJIGSAW1", "Turn the sundial's rings by dragging them round. Line the three stones up where the verse says.");
+    Lang("SUNDIAL_OPEN", "The stones line up under the Pole star and a drawer slides out of the sundial's foot: empty, but for a dried sprig of the keeper's lavender.");
+    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 835, 660, [](cairo_t* cr, int w, int h) {
+             RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
+             FillVertical(cr, 0, h, Hex(0xB0A890), Hex(0x6A6452), true);
+             Outline(cr, 2);
+             SelectFont(cr, Face::Serif, 11, false, true);
+             Label(cr, "under the Pole star", w / 2.0, h / 2.0, Hex(0x2A2620), 0);
+         },
+         "Cut into the sundial's plinth: 'Three stones in a row, and the row beneath the Pole star.'");
+}
+
+// The hedge maze's plan, 20 x 20 cells, true for hedge: rooms at even cells joined by a
+// depth-first walk with a fixed shuffle; the walker starts at cell 375 (column 15, row 18) and
+// seeks cell 14 (column 14, row 0). The corner nearest the player stays hedge, as clicks there
+// land on the HUD.
+std::vector<bool> MazePlan()
+{
+    const int n = 20;
+    std::vector<bool> hedge(size_t(n * n), true);
+    std::vector<bool> seen(100, false);
+    std::vector<int> stack{9 * 10 + 7}; // the room at column 14, row 18
+    seen[size_t(stack.back())] = true;
+    hedge[size_t(18 * n + 14)] = false;
+    int step = 0;
+    while (!stack.empty()) {
+        const int room = stack.back(), rc = room % 10, rr = room / 10;
+        int order[4] = {0, 1, 2, 3};
+        for (int i = 3; i > 0; --i)
+            std::swap(order[i], order[int(Hash(++step * 31 + 7) * (i + 1)) % (i + 1)]);
+        bool moved = false;
+        for (int d : order) {
+            const int nc = rc + (d == 0) - (d == 1), nr = rr + (d == 2) - (d == 3);
+            if (nc < 0 || nc >= 10 || nr < 0 || nr >= 10 || seen[size_t(nr * 10 + nc)])
+                continue;
+            // Rooms whose cells lie too near the bottom corner are left out.
+            if (2 * nc + 2 * nr >= 34)
+                continue;
+            seen[size_t(nr * 10 + nc)] = true;
+            hedge[size_t((rr + nr) * n + (rc + nc))] = false; // the wall between
+            hedge[size_t(2 * nr * n + 2 * nc)] = false;
+            stack.push_back(nr * 10 + nc);
+            moved = true;
+            break;
+        }
+        if (!moved)
+            stack.pop_back();
+    }
+    hedge[375] = false; // the start, beside the room at column 14, row 18
+    return hedge;
+}
+
+void Maze()
+{
+    // The hedge maze behind the greenhouse, seen from above at a slant; mist clears round the
+    // walker. The whole view is the maze, as the puzzle places its cells on the screen itself.
+    const std::string scene = "Garden_Maze";
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x3A5A2A), Hex(0x1A2A12));
+        // The maze's ground, a diamond under the cells.
+        cairo_move_to(cr, 504, 30);
+        cairo_line_to(cr, 504 + 450, 30 + 350);
+        cairo_line_to(cr, 504, 30 + 700);
+        cairo_line_to(cr, 504 - 450, 30 + 350);
+        cairo_close_path(cr);
+        FillVertical(cr, 30, 730, Hex(0xB8A878), Hex(0x7A6A48));
+    });
+    const std::vector<bool> plan = MazePlan();
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("MAP", 20, 20, -100, -100, [plan](cairo_t* cr, int, int) {
+        for (int i = 0; i < 400; ++i)
+            if (plan[size_t(i)])
+                cairo_rectangle(cr, i % 20, i / 20, 1, 1);
+        SetColor(cr, Hex(0x204010));
+        cairo_fill(cr);
+    }));
+    pieces.push_back(Art("BUSH_1", 50, 60, -100, -100, [](cairo_t* cr, int w, int h) {
+        cairo_move_to(cr, w / 2.0, h - 30);
+        cairo_line_to(cr, w, h - 18);
+        cairo_line_to(cr, w / 2.0, h - 4);
+        cairo_line_to(cr, 0, h - 18);
+        cairo_close_path(cr);
+        SetColor(cr, Hex(0x1A3010));
+        cairo_fill(cr);
+        for (int i = 0; i < 7; ++i) {
+            cairo_arc(cr, 10 + Hash(i * 5 + 1) * (w - 20), 10 + Hash(i * 5 + 2) * (h - 30), 9 + 5 * Hash(i * 5 + 3), 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Hex(0x5A9A3A), Hex(0x2A5A1A));
+        }
+    }));
+    pieces.push_back(Art("SMOKE", 80, 60, -100, -100, [](cairo_t* cr, int w, int h) {
+        Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xE8E8F0), 0.7);
+    }));
+    // The walker, a hedgehog: three poses (two strides and rest) in four facings.
+    for (int pose = 0; pose < 3; ++pose)
+        for (int f = 0; f < 4; ++f)
+            pieces.push_back(Art(Name("WALK" + std::to_string(pose) + "_" + std::to_string(f)), 40, 36, -100, -100,
+                                 [pose, f](cairo_t* cr, int w, int h) {
+                                     const double dir = f % 2 ? -1 : 1, lift = pose == 2 ? 0 : (pose ? 2 : -2);
+                                     cairo_save(cr);
+                                     cairo_translate(cr, w / 2.0, h / 2.0 + lift);
+                                     cairo_scale(cr, 1.0, 0.7);
+                                     cairo_arc(cr, 0, 0, 15, 0, 2 * M_PI);
+                                     cairo_restore(cr);
+                                     FillVertical(cr, 0, h, Hex(0x8A6A4A), Hex(0x3A2414), true);
+                                     Outline(cr, 1.5);
+                                     cairo_arc(cr, w / 2.0 + dir * 15, h / 2.0 + 3 + lift, 5, 0, 2 * M_PI);
+                                     SetColor(cr, f < 2 ? Hex(0xE0C8A0) : Hex(0x5A3A20));
+                                     cairo_fill(cr);
+                                 }));
+    pieces.push_back(Art("OK", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", true, true, 18)));
+    pieces.push_back(BackPlaque());
+    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 650, pieces,
+                         "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
+    Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog through the misty maze to its far corner: click beside it to send it on.");
+}
+
+void Escape()
+{
+    // The vole in the cabbage patch: each click sets a cloche over one bed; the vole runs for the
+    // patch's edge along its easiest row, and is caught once it has no free bed beside it.
+    const std::string scene = "Garden_Patch";
+    PanelBackdrop(scene, 640, 480, Hex(0x4A3A24));
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("TILE", 40, 40, -100, -100, [](cairo_t* cr, int w, int h) {
+        for (int k = 0; k < 6; ++k) {
+            const double a = k * M_PI / 3;
+            (k ? cairo_line_to : cairo_move_to)(cr, w / 2.0 + 20 * std::cos(a), h / 2.0 + 19 * std::sin(a));
+        }
+        cairo_close_path(cr);
+        FillVertical(cr, 0, h, Hex(0x8ABA5A), Hex(0x4A7A2A), true);
+        SetColor(cr, Hex(0x2A3A14));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, 7, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xB8E090));
+        cairo_fill(cr);
+    }));
+    pieces.push_back(Art("SHADOW", 30, 12, -100, -100, [](cairo_t* cr, int w, int h) {
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, w / 2.0, h / 2.0);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        SetColor(cr, Hex(0x000000), 0.4);
+        cairo_fill(cr);
+    }));
+    for (int heading = 0; heading < 6; ++heading)
+        for (int f = 0; f < 7; ++f)
+            pieces.push_back(Art(Name("MOUSE_" + std::to_string(heading) + "_" + std::to_string(f)), 34, 28, -100, -100,
+                                 [heading, f](cairo_t* cr, int w, int h) {
+                                     // Facing right for headings 0, 1, 5 (down-right, down, up-right).
+                                     const double dir = heading == 2 || heading == 3 ? -1 : 1;
+                                     const double bob = (f % 2) * 1.5;
+                                     cairo_save(cr);
+                                     cairo_translate(cr, w / 2.0, h / 2.0 + bob);
+                                     cairo_scale(cr, 1.0, 0.65);
+                                     cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
+                                     cairo_restore(cr);
+                                     FillVertical(cr, 0, h, Hex(0x9A8070), Hex(0x5A4034), true);
+                                     Outline(cr, 1.2);
+                                     cairo_arc(cr, w / 2.0 + dir * 12, h / 2.0 - 2 + bob, 4, 0, 2 * M_PI);
+                                     SetColor(cr, Hex(0x5A4034));
+                                     cairo_fill(cr);
+                                     cairo_arc(cr, w / 2.0 + dir * 4, h / 2.0 - 7 + bob, 3, 0, 2 * M_PI);
+                                     SetColor(cr, Hex(0xE0A0A0));
+                                     cairo_fill(cr);
+                                 }));
+    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", "", "", "Patch", 680, 650, pieces, ""});
+    Lang("ESCAPE_INSTRUCTIONS", "Catch the vole: click a bed to set a cloche over it. The vole runs for the edge of the patch; leave it no free bed beside it.");
+    Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The attic's puzzles.
+
+// The digit faces of the suitcase's dials.
+Drawing DialFace(const std::string& text)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
+        FillVertical(cr, 0, h, Hex(0x6A6A70), Hex(0xE8E8EC), false);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.35, 0.35, 0.38);
+        cairo_pattern_add_color_stop_rgb(p, 0.5, 0.95, 0.95, 0.92);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.35, 0.35, 0.38);
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        Outline(cr, 2);
+        if (!text.empty()) {
+            SelectFont(cr, Face::Serif, 34, true);
+            Label(cr, text, w / 2.0, h / 2.0, Hex(0x1A1A20), 0);
+        } else {
+            for (int i = 0; i < 5; ++i) {
+                cairo_move_to(cr, 8, 12 + i * (h - 24) / 4.0);
+                cairo_line_to(cr, w - 8, 12 + i * (h - 24) / 4.0);
+            }
+            cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.5);
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }
+    };
+}
+
+void Suitcase()
+{
+    // A travelling case under the eaves with a seven-dial lock; its luggage tag carries the number.
+    const std::string scene = "Attic_Suitcase";
+    RoundBackdrop(scene, Hex(0x5A3A24), [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 40, 110, w - 80, h - 190, 24);
+        FillVertical(cr, 110, h - 80, Hex(0x8A4A2A), Hex(0x4A2414), true);
+        Outline(cr, 4);
+        RoundedRect(cr, 125, 182, 380, 180, 10);
+        FillVertical(cr, 182, 362, Hex(0xC8B070), Hex(0x7A6030), true);
+        Outline(cr, 3);
+        cairo_rectangle(cr, 200, 60, 150, 50);
+        SetColor(cr, Hex(0x3A2010));
+        cairo_set_line_width(cr, 14);
+        cairo_stroke(cr);
+    });
+    std::vector<Piece> pieces;
+    for (int v = 0; v < 8; ++v)
+        pieces.push_back(Art(Name("DIAL_" + std::to_string(v)), 44, 86, 275, 274, DialFace(std::to_string(v))));
+    pieces.push_back(Art("DIAL_BLUR", 44, 86, 275, 274, DialFace("")));
+    gCloseUps.push_back({scene, "ATTIC", "suitcase", "A_SUITCASE", "DIAL_BLUR", "", "DIALOG=SUITCASE_OPEN",
+                         "Case", 280, 420, pieces, ""});
+    Lang("CRYPTEX_INSTRUCTIONS", "Turn the dials of the case's lock to the owner's number. The blinking dials are stuck.");
+    Lang("CRYPTEX_FIXED", "That dial is rusted fast.");
+    Lang("SUITCASE_OPEN",
+         "The case opens. Inside, on top of folded shirts, lies a locksmith's card: 'Strongbox pins, lift from the left: two notches, four, one, three, two.'");
+    Clue("ATTIC", "LUGGAGE_TAG", 90, 60, 450, 600, [](cairo_t* cr, int w, int h) {
+        cairo_move_to(cr, 4, h / 2.0);
+        cairo_line_to(cr, 22, 4);
+        cairo_line_to(cr, w - 4, 4);
+        cairo_line_to(cr, w - 4, h - 4);
+        cairo_line_to(cr, 22, h - 4);
+        cairo_close_path(cr);
+        FillVertical(cr, 0, h, Hex(0xE8D8A8), Hex(0xB8A070), true);
+        Outline(cr, 1.5);
+        SelectFont(cr, Face::Serif, 13, true);
+        Label(cr, "3516024", w / 2.0 + 8, h / 2.0, Hex(0x2A1A40), 0);
+    },
+         "A luggage tag tied to the case's handle: 'E. Marrow, keeper. No. 3516024.'");
+}
+
+void Picklock()
+{
+    // The keeper's strongbox: five spring pins to be lifted in turn, each to its notch.
+    const std::string scene = "Attic_Strongbox";
+    RoundBackdrop(scene, Hex(0x3A3A40), [](cairo_t* cr, int w, int) {
+        cairo_rectangle(cr, 100, 150, w - 200, 230);
+        FillVertical(cr, 150, 380, Hex(0x8A8A90), Hex(0x3A3A40), true);
+        Outline(cr, 4);
+        // The notches each pin may stop at.
+        for (int i = 0; i < 5; ++i)
+            for (int n = 0; n < 5; ++n) {
+                cairo_move_to(cr, 140 + 60 * i, 360 - 30 * n);
+                cairo_line_to(cr, 150 + 60 * i, 360 - 30 * n);
+            }
+        SetColor(cr, Hex(0xF0E0A0));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    });
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 5; ++i)
+        pieces.push_back(Art(Name("BAR" + std::to_string(i + 1)), 36, 140, 155 + 60 * i + 20, 290, [](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
+            cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+            cairo_pattern_add_color_stop_rgb(p, 0, 0.5, 0.4, 0.2);
+            cairo_pattern_add_color_stop_rgb(p, 0.5, 0.95, 0.85, 0.5);
+            cairo_pattern_add_color_stop_rgb(p, 1, 0.45, 0.35, 0.15);
+            cairo_set_source(cr, p);
+            cairo_fill_preserve(cr);
+            cairo_pattern_destroy(p);
+            Outline(cr, 2);
+        }));
+    pieces.push_back(Art("picklock", 120, 24, -43, 305, [](cairo_t* cr, int w, int h) {
+        cairo_move_to(cr, 4, h / 2.0);
+        cairo_line_to(cr, w - 20, h / 2.0);
+        cairo_line_to(cr, w - 6, 4);
+        SetColor(cr, Hex(0xC8C8D0));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    }));
+    gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "", "DIALOG=STRONGBOX_OPEN", "Strongbox", 420, 420,
+                         pieces, ""});
+    Lang("PICKLOCK_INSTRUCTIONS", "Lift the lock's pins one after another, each to its notch. One wrong pin drops them all.");
+    Lang("STRONGBOX_OPEN", "The strongbox lid springs up. The keeper kept nothing in it but a pressed garden flower and a ship's chain key.");
+}
+
+void Chain()
+{
+    // A key threaded on a chain that winds over the loft's beam; drawn along every link to the end.
+    const std::string scene = "Attic_Chain";
+    CChain path(nullptr);
+    const std::vector<ChainPoint> corners = path.Vertices();
+    PanelBackdrop(scene, 640, 480, Hex(0x6A5038), [corners](cairo_t* cr, int, int) {
+        for (size_t i = 0; i < corners.size(); ++i)
+            (i ? cairo_line_to : cairo_move_to)(cr, corners[i].x, corners[i].y);
+        SetColor(cr, Hex(0x2A2A2A));
+        cairo_set_line_width(cr, 16);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+        const double dash[] = {12, 6};
+        cairo_set_dash(cr, dash, 2, 0);
+        SetColor(cr, Hex(0x9A9AA0));
+        cairo_set_line_width(cr, 8);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        Glow(cr, corners.back().x, corners.back().y, 30, Hex(0xFFE090), 0.8);
+    });
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("KEY_TOP", 60, 30, 113, 36, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }));
+    pieces.push_back(Art("KEY_BOTTOM", 60, 30, 113, 36, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w * 0.25, h / 2.0, 5, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x7A5A20));
+        cairo_fill(cr);
+    }));
+    gCloseUps.push_back({scene, "ATTIC", "chain", "A_CHAIN", "KEY_TOP", "", "", "Chain", 560, 420, pieces, ""});
+    Lang("CHAIN_INSTRUCTIONS", "Draw the key along the chain, link by link, to its end. Let go or stray and it slides back.");
+}
+
+void CoinBox()
+{
+    // A money box with a maze lid: three coins guided along its grooves to the slot in the middle.
+    const std::string scene = "Attic_MoneyBox";
+    const std::vector<std::vector<Point>> routes = {{{90, 150}, {90, 210}, {275, 210}, {275, 275}},
+                                                    {{460, 150}, {460, 350}, {275, 350}, {275, 275}},
+                                                    {{200, 470}, {130, 470}, {130, 275}, {275, 275}}};
+    const auto grooves = [routes](cairo_t* cr, Rgb c, double width) {
+        for (const auto& r : routes)
+            Groove(cr, r, width, c);
+    };
+    RoundBackdrop(scene, Hex(0x4A3A5A), [grooves](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 50, 90, w - 100, h - 150, 20);
+        FillVertical(cr, 90, h - 60, Hex(0x8A6A9A), Hex(0x3A2A4A), true);
+        Outline(cr, 3);
+        grooves(cr, Hex(0x1A1020), 40);
+        grooves(cr, Hex(0x2A2030), 30);
+        cairo_rectangle(cr, 255, 268, 40, 14);
+        SetColor(cr, Hex(0x050308));
+        cairo_fill(cr);
+    });
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("path", 550, 550, 275, 275, [grooves](cairo_t* cr, int, int) { grooves(cr, Hex(0xFFFFFF), 34); }));
+    std::string actions;
+    std::string all;
+    for (int i = 0; i < 3; ++i) {
+        const std::string coin = "COIN" + std::to_string(i + 1);
+        pieces.push_back(Art(Name(coin), 30, 30, int(routes[size_t(i)][0].x), int(routes[size_t(i)][0].y), [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Hex(0xFFE080), Hex(0xB08020), true);
+            Outline(cr, 1.5);
+        }));
+        all += " IFSET=CB_" + coin;
+    }
+    // Each coin that reaches the slot drops in; the third one opens the box.
+    for (int i = 0; i < 3; ++i) {
+        const std::string coin = "COIN" + std::to_string(i + 1);
+        actions += "    <action name=\"SOLVED_" + coin + "\" script=\"SET=CB_" + coin + " HIDE=" + coin + all + " {DONE}\"/>\n";
+    }
+    gCloseUps.push_back({scene, "ATTIC", "CoinBox", "A_COINBOX", "path", "", "DIALOG=MONEYBOX_OPEN", "Money box", 700, 420,
+                         pieces, "", actions});
+    Lang("MONEYBOX_OPEN", "The third coin drops and the money box's lid springs open. Empty but for a child's drawing of the lighthouse, lit.");
+}
+
+void Trash()
+{
+    // A rain barrel of garden junk, seen from above; the thing the keeper dropped is at the bottom.
+    const std::string scene = "Attic_Barrel";
+    RoundBackdrop(scene, Hex(0x3A2A1A), [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, 230, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0x5A4028), Hex(0x2A1A0C), true);
+        SetColor(cr, Hex(0x1A100A));
+        cairo_set_line_width(cr, 16);
+        cairo_stroke(cr);
+    });
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("SPOOL", 70, 70, 275, 275, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+        FillVertical(cr, 0, h, Hex(0xE0C070), Hex(0x8A6A20), true);
+        Outline(cr, 2);
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 4.0, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xC03020));
+        cairo_fill(cr);
+    }));
+    const Rgb junkColours[5] = {Hex(0x6A7A5A), Hex(0x8A5A3A), Hex(0x5A5A6A), Hex(0x7A6A3A), Hex(0x4A6A7A)};
+    for (int i = 0; i < 5; ++i) {
+        const Rgb c = junkColours[i];
+        const int w = 110 + 10 * i, h = 70 + 6 * (i % 3);
+        // Heaped over the spool, each piece a little aside from the last.
+        const int at[5][2] = {{245, 255}, {305, 265}, {265, 305}, {300, 300}, {275, 280}};
+        pieces.push_back(Art(Name("JUNK_" + std::to_string(i + 1)), w, h, at[i][0], at[i][1], [c, i](cairo_t* cr, int pw, int ph) {
+            if (i % 2) {
+                RoundedRect(cr, 3, 3, pw - 6, ph - 6, 10);
+            } else {
+                cairo_save(cr);
+                cairo_translate(cr, pw / 2.0, ph / 2.0);
+                cairo_scale(cr, pw / 2.0 - 3, ph / 2.0 - 3);
+                cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+                cairo_restore(cr);
+            }
+            FillVertical(cr, 0, ph, Lighter(c, 0.2), Darker(c, 0.3), true);
+            Outline(cr, 2);
+        }));
+    }
+    gCloseUps.push_back({scene, "ATTIC", "Trash", "A_BARREL", "JUNK_1", "", "DIALOG=BARREL_SPOOL", "Barrel", 840, 420, pieces,
+                         "  <item name=\"SPOOL\"><action name=\"CLICK\" script=\"HIDE=SPOOL {DONE}\"/></item>\n"});
+    Lang("BARREL_SPOOL", "At the bottom of the barrel: a spool of the lamp's wick, dry and whole.");
+}
+
+void VScroll()
+{
+    // The ladder to the loft's top beam: the view climbs and comes down by the arrows; a swallows'
+    // nest on the beam holds what the keeper hid.
+    const std::string scene = "Attic_Ladder";
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 1600, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x1A120C), Hex(0x5A4030));
+        for (int x = 0; x < w; x += 64) {
+            cairo_rectangle(cr, x, 0, 2, h);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+            cairo_fill(cr);
+        }
+        // The top beam, the ladder up to it.
+        cairo_rectangle(cr, 0, 300, w, 60);
+        FillVertical(cr, 300, 360, Hex(0x7A5A38), Hex(0x3A2414));
+        for (int side = 0; side < 2; ++side) {
+            cairo_rectangle(cr, 560 + side * 140, 330, 18, h - 330);
+            FillVertical(cr, 330, h, Hex(0x8A6A44), Hex(0x4A341C));
+        }
+        for (int y = 400; y < h; y += 70) {
+            cairo_rectangle(cr, 570, y, 140, 12);
+            SetColor(cr, Hex(0x6A4A2A));
+            cairo_fill(cr);
+        }
+        cairo_rectangle(cr, 0, h - 120, w, 120);
+        FillVertical(cr, h - 120, h, Hex(0x6A5038), Hex(0x3A2A18));
+    });
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("LOOK_UP", 90, 90, 900, 1300, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x000000), 0.5);
+        cairo_fill(cr);
+        cairo_scale(cr, 2.5, 2.5);
+        DirectionArrow(cr, int(w / 2.5), int(h / 2.5), -M_PI / 2);
+    }));
+    pieces.push_back(Art("LOOK_DOWN", 90, 90, 900, 600, [](cairo_t* cr, int w, int h) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x000000), 0.5);
+        cairo_fill(cr);
+        cairo_scale(cr, 2.5, 2.5);
+        DirectionArrow(cr, int(w / 2.5), int(h / 2.5), M_PI / 2);
+    }));
+    pieces.push_back(Art("SWALLOW", 60, 30, 700, 200, [](cairo_t* cr, int w, int h) {
+        cairo_move_to(cr, 4, h / 2.0);
+        cairo_curve_to(cr, w * 0.3, 2, w * 0.5, h * 0.4, w * 0.5, h / 2.0);
+        cairo_curve_to(cr, w * 0.5, h * 0.4, w * 0.7, 2, w - 4, h / 2.0);
+        cairo_curve_to(cr, w * 0.7, h * 0.3, w * 0.5, h * 0.6, w * 0.5, h - 4);
+        cairo_curve_to(cr, w * 0.5, h * 0.6, w * 0.3, h * 0.3, 4, h / 2.0);
+        SetColor(cr, Hex(0x1A1A2A));
+        cairo_fill(cr);
+    }));
+    pieces.push_back(Art("NEST", 160, 90, 420, 290, [](cairo_t* cr, int w, int h) {
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h * 0.6);
+        cairo_scale(cr, w / 2.0 - 4, h * 0.38);
+        cairo_arc(cr, 0, 0, 1, 0, M_PI);
+        cairo_restore(cr);
+        FillVertical(cr, h * 0.2, h, Hex(0x9A7A4A), Hex(0x4A3418), true);
+        Outline(cr, 2);
+        for (int i = 0; i < 14; ++i) {
+            cairo_move_to(cr, 10 + Hash(i * 3) * (w - 20), h * 0.6);
+            cairo_line_to(cr, 10 + Hash(i * 3 + 1) * (w - 20), h * (0.7 + 0.25 * Hash(i * 3 + 2)));
+        }
+        cairo_set_source_rgba(cr, 0.2, 0.12, 0.05, 0.6);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_arc(cr, w / 2.0, h * 0.5, 10, 0, 2 * M_PI);
+        FillVertical(cr, h * 0.4, h * 0.6, Hex(0xF0F0E8), Hex(0xA0A098), true);
+        Outline(cr, 1);
+    }));
+    Piece back = BackPlaque();
+    back.y += 800; // on the floor, seen before the view climbs and once it is back down
+    pieces.push_back(back);
+    gCloseUps.push_back({scene, "ATTIC", "VScroll", "A_LADDER", "SWALLOW", "", "DIALOG=LADDER_NEST", "Ladder", 140, 420, pieces,
+                         "  <item name=\"LOOK_UP\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"CMD=1\"/></item>\n"
+                         "  <item name=\"LOOK_DOWN\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"CMD=0\"/></item>\n"
+                         "  <item name=\"NEST\"><action name=\"CLICK\" script=\"{DONE} CMD=0\"/></item>\n"
+                         "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=ATTIC\"/></item>\n"});
+    Lang("LADDER_NEST", "In the swallows' nest on the top beam lies a brass spare key to the lamp room, wrapped in oilcloth.");
+}
+
+const Rgb kPlateColours[3] = {Hex(0x40A040), Hex(0xD03030), Hex(0x3060D0)};
+
+// A plate seen from the front, in a colour.
+Drawing PlateArt(Rgb c)
+{
+    return [c](cairo_t* cr, int w, int h) {
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, w / 2.0 - 2, h / 2.0 - 2);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        FillVertical(cr, 0, h, Lighter(c, 0.4), Darker(c, 0.3), true);
+        Outline(cr, 1.5);
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0 - 2);
+        cairo_scale(cr, w / 3.0, h / 4.0);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        SetColor(cr, Hex(0xFFFFFF), 0.35);
+        cairo_fill(cr);
+    };
+}
+
+void Plates()
+{
+    // The dresser behind a curtain: six pegs of plates to be restacked as the sampler shows.
+    const std::string scene = "Attic_Dresser";
+    const int pegs[6][2] = {{136, 156}, {327, 156}, {521, 156}, {136, 372}, {327, 372}, {521, 372}};
+    PanelBackdrop(scene, 640, 480, Hex(0x6A4A30), [pegs](cairo_t* cr, int w, int) {
+        for (int row = 0; row < 2; ++row) {
+            cairo_rectangle(cr, 20, 170 + 216 * row, w - 40, 16);
+            FillVertical(cr, 170 + 216 * row, 186 + 216 * row, Hex(0x9A7048), Hex(0x4A2A14));
+        }
+        for (const auto& p : pegs) {
+            cairo_rectangle(cr, p[0] - 4, p[1] - 90, 8, 100);
+            FillVertical(cr, p[1] - 90, p[1] + 10, Hex(0xC8A068), Hex(0x6A4A20));
+        }
+    });
+    std::vector<Piece> pieces;
+    const char* names[3] = {"PLATE_GREEN", "PLATE_RED", "PLATE_BLUE"};
+    for (int c = 0; c < 3; ++c)
+        pieces.push_back(Art(names[c], 120, 24, -200, -200, PlateArt(kPlateColours[c])));
+    pieces.push_back(Art("CLOTH", 600, 460, 320, 240, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, Hex(0x8A2A3A), Hex(0x4A1020));
+        for (int x = 10; x < w; x += 40) {
+            cairo_rectangle(cr, x, 0, 16, h);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
+            cairo_fill(cr);
+        }
+    }));
+    gCloseUps.push_back({scene, "ATTIC", "Plates", "A_PLATES", "PLATE_GREEN", "", "", "Dresser", 980, 420, pieces,
+                         "  <item name=\"CLOTH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"SET=CURTAIN_OPEN\"/></item>\n"});
+    Lang("PLATES_INSTRUCTIONS", "Restack the plates as the sampler shows, one plate at a time: click a peg to lift its top plate, another to set it down.");
+    Lang("PLATES_TOOMUCH", "No more plates fit on that peg.");
+    // The sampler: each peg's stack, bottom first, stitched in the plates' colours.
+    const int targets[18] = {0, 1, 2, 1, 2, 0, 2, 0, 1, 0, 2, 1, 2, 1, 0, 1, 0, 2};
+    Clue("ATTIC", "SAMPLER", 150, 120, 1150, 250, [targets](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+        FillVertical(cr, 4, h - 4, Hex(0xF2E8D0), Hex(0xD8CCB0), true);
+        SetColor(cr, Hex(0x6A4A20));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        for (int k = 0; k < 6; ++k)
+            for (int s = 0; s < 3; ++s) {
+                const double x = 30 + 45 * (k % 3), y = 46 + 56 * (k / 3) - 10 * s;
+                cairo_save(cr);
+                cairo_translate(cr, x, y);
+                cairo_scale(cr, 18, 5);
+                cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+                cairo_restore(cr);
+                SetColor(cr, kPlateColours[targets[3 * k + s]]);
+                cairo_fill(cr);
+            }
+    },
+         "A sampler stitched by the keeper's wife: six stacks of green, red and blue plates, three to a peg, as the dresser should hold them.");
+}
+
+void BarnDoor()
+{
+    // The hay door's bolts: bars slide along their length inside the frame until the long bolt
+    // (BLOCK_1) runs out at the right and the door is free.
+    const std::string scene = "Attic_HayDoor";
+    PanelBackdrop(scene, 640, 480, Hex(0x5A3A20), [](cairo_t* cr, int, int) {
+        cairo_rectangle(cr, 152, 67, 345, 332);
+        FillVertical(cr, 67, 399, Hex(0x3A2414), Hex(0x1A0E06), true);
+        SetColor(cr, Hex(0xA08050));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        // The gap the bolt leaves by.
+        cairo_rectangle(cr, 494, 67 + 110, 20, 55);
+        SetColor(cr, Hex(0x0A0604));
+        cairo_fill(cr);
+        DirectionArrow(cr, 1100, 2 * (67 + 110) + 55, 0);
+    });
+    struct Bar {
+        const char* name;
+        int w, h, x, y;
+        Rgb c;
+    };
+    const Bar bars[] = {{"BLOCK_1", 112, 52, 209, 204, Hex(0xC8A040)}, {"BLOCK_2", 54, 108, 351, 177, Hex(0x8A6A48)},
+                        {"BLOCK_3", 54, 163, 465, 149, Hex(0x7A5A3A)}, {"BLOCK_4", 112, 52, 323, 314, Hex(0x8A6A48)},
+                        {"BLOCK_5", 54, 108, 180, 287, Hex(0x7A5A3A)}};
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("OK", 120, 40, 320, 440, ButtonArt(Hex(0x5A4030), "Reset", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 320, 440, ButtonArt(Hex(0x5A4030), "Reset", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 120, 40, 320, 440, ButtonArt(Hex(0x5A4030), "Reset", true, true, 18)));
+    for (const Bar& b : bars) {
+        const Rgb c = b.c;
+        pieces.push_back(Art(b.name, b.w, b.h, b.x, b.y, [c](cairo_t* cr, int w, int h) {
+            RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
+            FillVertical(cr, 0, h, Lighter(c, 0.25), Darker(c, 0.3), true);
+            Outline(cr, 2);
+            for (int i = 0; i < 2; ++i) {
+                cairo_arc(cr, w > h ? 14 + i * (w - 28) : w / 2.0, w > h ? h / 2.0 : 14 + i * (h - 28), 4, 0, 2 * M_PI);
+                SetColor(cr, Hex(0x2A2A2A));
+                cairo_fill(cr);
+            }
+        }));
+    }
+    gCloseUps.push_back({scene, "ATTIC", "barndoor", "A_BARNDOOR", "BLOCK_5", "", "DISABLE=BLOCK_1", "Hay door", 1110, 560, pieces,
+                         ""});
+    Lang("BARN_PUZZLE_INSTRUCTIONS", "Slide the bars along their length until the long bolt can run out of the frame to the right.");
+}
+
+// A scene whose objects each have a picture of their own instead of a shared atlas (the
+// telescope pans its picture by the picture's own size).
+void WriteLooseScene(const std::string& scene, const std::vector<Piece>& pieces)
+{
+    std::string text = "; written by " + gTool + "\n";
+    for (const Piece& p : pieces)
+        text += "rect 0 0 " + std::to_string(p.w) + " " + std::to_string(p.h) + "\n";
+    for (size_t i = 0; i < pieces.size(); ++i)
+        text += std::string("name ") + pieces[i].name + " " + std::to_string(i) + "\n";
+    for (const Piece& p : pieces)
+        text += std::string("object ") + p.name + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " 0 100 0 0\n";
+    WriteText("Data/" + scene + "/" + scene + ".txt", text);
+    for (const Piece& p : pieces)
+        WriteDrawing("Data/" + scene + "/" + p.name + ".png", p.w, p.h, p.art);
+    gScenes.push_back(scene);
+}
+
+// The far shore seen through the telescope, 2000 x 1000; the wrecker's lamp the keeper watched
+// for stands at (362, 373).
+void FarShore(cairo_t* cr, int w, int h)
+{
+    DuskSeaAndSky(cr, w, h, h * 0.45, true);
+    cairo_move_to(cr, 0, h * 0.45);
+    for (int i = 0; i <= 40; ++i)
+        cairo_line_to(cr, w * i / 40.0, h * (0.36 + 0.07 * Hash(i * 7 + 3)));
+    cairo_line_to(cr, w, h * 0.45);
+    cairo_close_path(cr);
+    FillVertical(cr, h * 0.3, h * 0.45, Hex(0x2A2A36), Hex(0x14141C));
+    Lighthouse(cr, 1500, h * 0.44, 160, true);
+    // The wrecker's lamp on the point.
+    cairo_rectangle(cr, 352, 373, 20, 60);
+    SetColor(cr, Hex(0x1A1410));
+    cairo_fill(cr);
+    Glow(cr, 362, 373, 40, Hex(0xFF6030), 0.9);
+}
+
+void Telescope()
+{
+    // The telescope at the loft's gable window: pan the view across the far shore until the
+    // wrecker's lamp the keeper wrote of sits in the middle.
+    const std::string scene = "Attic_Telescope";
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 640, 480, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        SetColor(cr, Hex(0x000000));
+        cairo_fill(cr);
+    });
+    auto arrow = [](double angle, bool pressed) {
+        return [angle, pressed](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, pressed ? Hex(0x8A6A30) : Hex(0xC8A860), pressed ? Hex(0x4A3410) : Hex(0x6A4A20), true);
+            Outline(cr, 2);
+            DirectionArrow(cr, w, h, angle);
+        };
+    };
+    std::vector<Piece> pieces;
+    pieces.push_back(Art("WALL", 2000, 1000, -300, 20, [](cairo_t* cr, int w, int h) { FarShore(cr, w, h); }));
+    pieces.push_back(Art("EYEPIECE", 640, 480, 320, 240, [](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_arc_negative(cr, w / 2.0, h / 2.0, 220, 2 * M_PI, 0);
+        SetColor(cr, Hex(0x050505));
+        cairo_fill(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, 220, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x3A3028));
+        cairo_set_line_width(cr, 8);
+        cairo_stroke(cr);
+        cairo_move_to(cr, w / 2.0 - 14, h / 2.0);
+        cairo_line_to(cr, w / 2.0 + 14, h / 2.0);
+        cairo_move_to(cr, w / 2.0, h / 2.0 - 14);
+        cairo_line_to(cr, w / 2.0, h / 2.0 + 14);
+        SetColor(cr, Hex(0xFFFFFF), 0.5);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }));
+    const struct {
+        const char* rest;
+        const char* pressed;
+        double angle;
+        int x, y;
+    } buttons[] = {{"UU", "UP", -M_PI / 2, 575, 330}, {"DU", "DP", M_PI / 2, 575, 430},
+                   {"RU", "RP", 0, 620, 380},         {"LU", "LP", M_PI, 530, 380}};
+    for (const auto& b : buttons)
+        pieces.push_back(Art(b.rest, 40, 40, b.x, b.y, arrow(b.angle, false)));
+    for (const auto& b : buttons)
+        pieces.push_back(Art(b.pressed, 40, 40, b.x, b.y, arrow(b.angle, true)));
+    WriteLooseScene(scene, pieces);
+    gCloseUps.push_back({scene, "ATTIC", "telescope", "A_TELESCOPE", "EYEPIECE", "", "DIALOG=TELESCOPE_LAMP", "Telescope", 980, 560,
+                         {}, ""});
+    Lang("TELESCOPE_LAMP", "There, on the point across the bay: a lamp where no lamp should be. The wreckers' false light the keeper wrote of.");
+    Clue("ATTIC", "KEEPERS_NOTE", 90, 70, 140, 580, [](cairo_t* cr, int w, int h) {
+             cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+             FillVertical(cr, 4, h - 4, Hex(0xF2E8CC), Hex(0xD0C4A0), true);
+             Outline(cr, 1.5);
+             for (int i = 0; i < 4; ++i) {
+                 cairo_move_to(cr, 12, 16 + i * 12);
+                 cairo_line_to(cr, w - 14 - 10 * Hash(i + 9), 16 + i * 12);
+             }
+             cairo_set_source_rgba(cr, 0.15, 0.15, 0.3, 0.6);
+             cairo_set_line_width(cr, 1.5);
+             cairo_stroke(cr);
+         },
+         "A page of the keeper's log: 'A light again on the western point, left of the old lighthouse across the bay. Watch for it through the glass.'");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rooms.
+
+void WriteRoom(const std::string& room, const std::string& scene, const std::string& back,
+               std::vector<Piece> extra, const std::string& extraItems, const std::string& enterExtra)
+{
+    std::vector<Piece> pieces{BackPlaque()};
+    std::string items;
+    // The hint marks the plaques of the puzzles still to solve.
+    std::string enter, hide, hint;
+    for (const CloseUp& c : gCloseUps) {
+        if (c.room != room)
+            continue;
+        const std::string spot = "TO_" + ToUpperName(c.scene);
+        pieces.push_back(Art(Name(spot), 110, 90, c.spotX, c.spotY, Plaque(c.label, room == "GARDEN" ? Hex(0x4A6A3A) : Hex(0x6A4A3A))));
+        const std::string lamp = "LIT_" + ToUpperName(c.scene);
+        pieces.push_back(Art(Name(lamp), 30, 44, c.spotX + 62, c.spotY + 10, Lantern()));
+        items += "  <item name=\"" + spot + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"NAV=" +
+                 ToUpperName(c.scene) + "\"/></item>\n";
+        hide += " HIDENOW=" + lamp;
+        enter += " IFSET=" + c.flag + " SHOWNOW=" + lamp;
+        hint = " IFCLEAR=" + c.flag + " HINT=" + spot + hint; // the first unsolved is marked last and wins
+    }
+    for (Piece& p : extra)
+        pieces.push_back(p);
+    WriteScene(scene, pieces);
+    enter += enterExtra;
+    std::string onEnter =
+        enter.empty() ? "" : "\n    <action name=\"ENTER\" script=\"" + enter.substr(1) + "\"/>\n  ";
+    if (!hint.empty())
+        onEnter += (onEnter.empty() ? "\n  " : "") + std::string("  <action name=\"HINT\" script=\"") + hint.substr(1) + "\"/>\n  ";
+    WriteText("Data/Scripts/" + scene + ".xml",
+              "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"" +
+                  std::string(room == "GARDEN" ? "OUTDOOR" : "INDOOR") + hide + "\">" + onEnter + "</item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=" +
+                  back + "\"/></item>\n" + items + extraItems + "</items>\n");
+}
+
+// Each close-up's scene and script; SOLVED sets the puzzle's flag and, once every puzzle of the
+// room is solved, the room's flag.
+void WriteCloseUps()
+{
+    for (const CloseUp& c : gCloseUps) {
+        if (!c.pieces.empty())
+            WriteScene(c.scene, c.pieces);
+        std::string chain;
+        for (const CloseUp& other : gCloseUps)
+            if (other.room == c.room)
+                chain += "IFSET=" + other.flag + " ";
+        chain += "SET=" + c.room + "_DONE";
+        // A close-up whose own script finishes its puzzle says where: "<condition> {DONE}" stands
+        // for what SOLVED does, under that condition.
+        const std::string done = "SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) + " " + chain;
+        auto fill = [&done](std::string text) {
+            for (size_t at; (at = text.find("{DONE}")) != std::string::npos;) {
+                // The conditions just before the mark guard every command it stands for.
+                size_t start = at;
+                while (start > 1 && text[start - 1] == ' ') {
+                    const size_t token = text.rfind(' ', start - 2) + 1;
+                    if (text.compare(token, 2, "IF") != 0)
+                        break;
+                    start = token;
+                }
+                const std::string condition = start < at ? text.substr(start, at - 1 - start) : "";
+                text.replace(start, at + 6 - start, condition.empty() ? done : Guarded(condition, done));
+            }
+            return text;
+        };
+        const std::string items = fill(c.extraItems);
+        const std::string initActions = fill(c.initActions);
+        WriteText("Data/Scripts/" + c.scene + ".xml",
+                  "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"PARENT=" + c.room +
+                      "\">\n    <action name=\"SOLVED\" script=\"SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) +
+                      " " + chain + "\"/>\n" + initActions + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PUZZLE=" + c.puzzle +
+                      (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" + items + "</items>\n");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makegarden <data folder>\n");
+        return 2;
+    }
+    gTool = "makegarden";
+    gRoot = argv[1];
+
+    Spider();
+    Bug();
+    Net();
+    ColorSpiders();
+    StoneSwap();
+    Flowers();
+    HooksPair();
+    StonesPair();
+    Monkeys();
+    FishOpen();
+    Beetle();
+    DiskJigsaw1();
+    Maze();
+    Escape();
+    Suitcase();
+    Picklock();
+    Chain();
+    CoinBox();
+    Trash();
+    VScroll();
+    Plates();
+    BarnDoor();
+    Trash1();
+    Telescope();
+
+    // The garden behind the keeper's cottage: lawn, hedges, the barn whose loft is the attic.
+    WriteDrawing("Data/Garden/Garden_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        DuskSeaAndSky(cr, w, h, h * 0.3, false);
+        cairo_rectangle(cr, 0, h * 0.3, w, h * 0.7);
+        FillVertical(cr, h * 0.3, h, Hex(0x3A5A2A), Hex(0x5A7A3A));
+        for (int i = 0; i < 500; ++i) {
+            const double t = Hash(i * 13 + 1);
+            const double x = Hash(i * 13 + 2) * w, y = h * 0.32 + t * h * 0.68;
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x + 2 - 4 * Hash(i), y - 4 - 8 * t);
+            cairo_set_source_rgba(cr, 0.15, 0.3, 0.1, 0.5);
+            cairo_set_line_width(cr, 1 + t);
+            cairo_stroke(cr);
+        }
+        // Hedges along the back.
+        for (int i = 0; i < 18; ++i) {
+            const double x = i * 70.0;
+            cairo_arc(cr, x + 35, h * 0.32, 48 + 10 * Hash(i * 3), M_PI, 2 * M_PI);
+            FillVertical(cr, h * 0.22, h * 0.34, Hex(0x2E4A22), Hex(0x1A2E14));
+        }
+        // The barn on the right.
+        cairo_move_to(cr, w * 0.78, h * 0.55);
+        cairo_line_to(cr, w * 0.78, h * 0.22);
+        cairo_line_to(cr, w * 0.88, h * 0.1);
+        cairo_line_to(cr, w * 0.98, h * 0.22);
+        cairo_line_to(cr, w * 0.98, h * 0.55);
+        cairo_close_path(cr);
+        FillVertical(cr, h * 0.1, h * 0.55, Hex(0x8A3A2A), Hex(0x4A1A12), true);
+        Outline(cr, 3);
+        // A gravel path winding from the front to the barn.
+        cairo_move_to(cr, w * 0.4, h);
+        cairo_curve_to(cr, w * 0.5, h * 0.8, w * 0.75, h * 0.7, w * 0.86, h * 0.56);
+        cairo_set_source_rgba(cr, 0.75, 0.7, 0.6, 0.7);
+        cairo_set_line_width(cr, 40);
+        cairo_stroke(cr);
+    });
+    WriteDrawing("Data/Attic/Attic_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        Room(cr, w, h, Hex(0x5A4030), Hex(0x6A5038), true);
+        // Rafters under the roof.
+        for (int i = 0; i < 6; ++i) {
+            cairo_move_to(cr, 0, 40 + i * 10);
+            cairo_line_to(cr, w / 2.0, -60 + i * 10);
+            cairo_line_to(cr, w, 40 + i * 10);
+        }
+        cairo_set_source_rgba(cr, 0.15, 0.08, 0.04, 0.8);
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+    });
+    gGarden.pieces.push_back(Art("TO_ATTIC", 150, 120, 1130, 330, [](cairo_t* cr, int w, int h) {
+        // The barn's hay door high in the gable.
+        cairo_rectangle(cr, 20, 10, w - 40, h - 20);
+        FillVertical(cr, 10, h - 10, Hex(0x3A1A10), Hex(0x1A0A06), true);
+        Outline(cr, 3);
+        DirectionArrow(cr, w, h, -M_PI / 2);
+    }));
+    gGarden.items += "  <item name=\"TO_ATTIC\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"NAV=ATTIC\"/></item>\n";
+    WriteRoom("GARDEN", "Garden", "COVE", gGarden.pieces, gGarden.items, "");
+    WriteRoom("ATTIC", "Attic", "GARDEN", gAttic.pieces, gAttic.items, "");
+    WriteCloseUps();
+
+    Lang("GARDEN", "The keeper's garden");
+    Lang("ATTIC", "The barn's loft");
+    std::string scripts;
+    for (const char* s : {"Garden", "Attic"})
+        scripts += std::string("  <script name=\"") + s + "\"/>\n";
+    for (const CloseUp& c : gCloseUps)
+        scripts += "  <script name=\"" + c.scene + "\"/>\n";
+    AppendToXml("Data/Scripts/all.xml", "</scripts>", scripts);
+    AppendToXml("Data/Lang/Eng/lang.xml", "</variables>", gLang);
+    if (!gItems.empty())
+        AppendToXml("Data/Scripts/main.xml", "</items>", gItems);
+
+    if (!gOk)
+        return 1;
+    std::printf("makegarden: wrote %s\n", gRoot.string().c_str());
+    std::string scenes;
+    for (const std::string& scene : gScenes)
+        scenes += " " + scene;
+    std::printf("makegarden: scenes to pack:%s\n", scenes.c_str());
+    return 0;
+}
