@@ -363,8 +363,9 @@ TEST_F(DDInterfaceTest, WindowedCursorIsInEachPresentedFrameButNeverLeftInTheDra
         EXPECT_EQ(shown(step.x - 4, step.y - 4), kCursorColour);
         EXPECT_EQ(shown(std::min(step.x + 3, 1023), step.y + 3), kCursorColour);
         EXPECT_EQ(shown(step.x - 5, step.y), Backdrop(step.x - 5, step.y));
-        if (lastX >= 0)
+        if (lastX >= 0) {
             EXPECT_EQ(shown(lastX, lastY), Backdrop(lastX, lastY)) << "no trail where it was";
+        }
         // The drawing itself never keeps the cursor.
         EXPECT_EQ(SurfacePixel(mDisplay->mDrawSurface, step.x, step.y), Backdrop(step.x, step.y));
         EXPECT_TRUE(mDisplay->mCursorShown);
@@ -431,8 +432,9 @@ TEST_F(DDInterfaceTest, CursorThreadMovesTheCursorOnThePrimaryOverItsSavedBackgr
                     const uint32_t wanted = covered ? kCursorColour : background(px, py);
                     ASSERT_EQ(SurfacePixel(primary, px, py), wanted) << px << "," << py;
                 }
-            if (c.windowed)
+            if (c.windowed) {
                 EXPECT_EQ(SurfacePixel(mDisplay->mDrawSurface, x, y), Backdrop(x, y)) << "the drawing is untouched";
+            }
             lastX = x, lastY = y;
         }
         mDisplay->SetCursorImage(nullptr);

@@ -70,7 +70,7 @@ TEST_F(WindowIconTest, TheGameIconIsALitLighthouseAtNight)
         {"lamp", 32, 18, [](int r, int g, int b) { return r > 220 && g > 190 && b < 160; }},
         {"red band", 32, 46, [](int r, int g, int b) { return r > 140 && g < 80 && b < 80; }},
         {"white band", 28, 52, [](int r, int g, int b) { return r > 200 && g > 200 && b > 190; }},
-        {"sea", 4, 56, [](int r, int g, int b) { return b > r + 40 && b > 80; }},
+        {"sea", 4, 56, [](int r, int, int b) { return b > r + 40 && b > 80; }},
     };
     for (const Spot& s : spots) {
         SCOPED_TRACE(s.what);
