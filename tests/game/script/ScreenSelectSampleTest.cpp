@@ -38,6 +38,19 @@ private:
     fs::path mOld;
 };
 
+// The player skips the cutscene playing (the arrival, the finale) with a key, as soon as skipping
+// is allowed, and the game runs on until it has ended.
+void RunOutCutscene(Player& player)
+{
+    if (player.mIntro) {
+        player.mIntro->AllowSkipAtOnce();
+        player.mIntro->KeyChar(' ');
+    }
+    for (int i = 0; i < 1000 && player.mIntro; ++i)
+        player.Update(1);
+    ASSERT_EQ(player.mIntro, nullptr) << "the cutscene never ends";
+}
+
 // Without an application the scenes load no pictures; the pixel tests get the scene's atlas
 // from its PNG file here.
 void GiveAtlas(Orvo::QelFile* scene)
@@ -138,6 +151,9 @@ TEST(ScreenSelectSample, ArrivalGivesTheJournalAndTheHudButtonsTakePresses)
     ASSERT_NE(screen, nullptr);
     for (int i = 0; i < 300; ++i) // three seconds
         player.Update(1);
+    RunOutCutscene(player);
+    for (int i = 0; i < 300; ++i) // the tutorial question follows the arrival's cutscene
+        player.Update(1);
     EXPECT_TRUE(player.HasFlag("ARRIVED"));
     EXPECT_TRUE(player.HasFlag("HAVEDIARY"));
     ASSERT_NE(screen->Journal, nullptr);
@@ -218,6 +234,7 @@ TEST(ScreenSelectSample, TheLitLampAndTheSixRoomsEndInTheCredits)
     ScreenSelect* screen = player.mScreenSelect;
     for (int i = 0; i < 300; ++i)
         player.Update(1);
+    RunOutCutscene(player);
     ASSERT_TRUE(player.HasFlag("ARRIVED"));
     const char* const needed[] = {"LIGHT_ON",    "WORKSHOP_DONE", "RADIO_DONE", "STUDY_DONE",
                                   "CELLAR_DONE", "GARDEN_DONE",   "ATTIC_DONE"};
@@ -236,10 +253,8 @@ TEST(ScreenSelectSample, TheLitLampAndTheSixRoomsEndInTheCredits)
     ASSERT_NE(player.mIntro, nullptr);
     EXPECT_EQ(player.mIntro->GetName(), "Data/video/finale");
 
-    // Without its video the finale ends at once and the credits location opens.
-    for (int i = 0; i < 100; ++i)
-        player.Update(1);
-    EXPECT_EQ(player.mIntro, nullptr);
+    // The finale's end opens the credits location.
+    RunOutCutscene(player);
     const int credits = screen->FindScreenIndex("CREDITS");
     ASSERT_GE(credits, 0);
     EXPECT_EQ(screen->ActiveScreenID, credits);
