@@ -54,6 +54,17 @@ void GiveAtlas(Orvo::QelFile* scene)
     scene->imagesPending = false;
 }
 
+// Updates of 10 ms; the arrival cutscene (a real video in the sample data) is stopped as soon
+// as it starts, as a player skipping it, so the game goes on at once.
+void PlaySkippingCutscenes(Player& player, int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        if (player.mIntro)
+            player.ExecuteCommand(SC_INTROSTOP, "", nullptr, nullptr, nullptr, false);
+        player.Update(1);
+    }
+}
+
 } // namespace
 
 TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
@@ -136,8 +147,7 @@ TEST(ScreenSelectSample, ArrivalGivesTheJournalAndTheHudButtonsTakePresses)
     player.LoadAll();
     ScreenSelect* screen = player.mScreenSelect;
     ASSERT_NE(screen, nullptr);
-    for (int i = 0; i < 300; ++i) // three seconds
-        player.Update(1);
+    PlaySkippingCutscenes(player, 300); // three seconds
     EXPECT_TRUE(player.HasFlag("ARRIVED"));
     EXPECT_TRUE(player.HasFlag("HAVEDIARY"));
     ASSERT_NE(screen->Journal, nullptr);
@@ -216,8 +226,7 @@ TEST(ScreenSelectSample, TheLitLampAndTheSixRoomsEndInTheCredits)
     host.SetPlayer(&player);
     player.LoadAll();
     ScreenSelect* screen = player.mScreenSelect;
-    for (int i = 0; i < 300; ++i)
-        player.Update(1);
+    PlaySkippingCutscenes(player, 300);
     ASSERT_TRUE(player.HasFlag("ARRIVED"));
     const char* const needed[] = {"LIGHT_ON",    "WORKSHOP_DONE", "RADIO_DONE", "STUDY_DONE",
                                   "CELLAR_DONE", "GARDEN_DONE",   "ATTIC_DONE"};
@@ -236,9 +245,8 @@ TEST(ScreenSelectSample, TheLitLampAndTheSixRoomsEndInTheCredits)
     ASSERT_NE(player.mIntro, nullptr);
     EXPECT_EQ(player.mIntro->GetName(), "Data/video/finale");
 
-    // Without its video the finale ends at once and the credits location opens.
-    for (int i = 0; i < 100; ++i)
-        player.Update(1);
+    // Skipped, the finale ends and the credits location opens.
+    PlaySkippingCutscenes(player, 100);
     EXPECT_EQ(player.mIntro, nullptr);
     const int credits = screen->FindScreenIndex("CREDITS");
     ASSERT_GE(credits, 0);
