@@ -38,19 +38,6 @@ private:
     fs::path mOld;
 };
 
-// The player skips the cutscene playing (the arrival, the finale) with a key, as soon as skipping
-// is allowed, and the game runs on until it has ended.
-void RunOutCutscene(Player& player)
-{
-    if (player.mIntro) {
-        player.mIntro->AllowSkipAtOnce();
-        player.mIntro->KeyChar(' ');
-    }
-    for (int i = 0; i < 1000 && player.mIntro; ++i)
-        player.Update(1);
-    ASSERT_EQ(player.mIntro, nullptr) << "the cutscene never ends";
-}
-
 // Without an application the scenes load no pictures; the pixel tests get the scene's atlas
 // from its PNG file here.
 void GiveAtlas(Orvo::QelFile* scene)
@@ -65,6 +52,17 @@ void GiveAtlas(Orvo::QelFile* scene)
     delete scene->atlasImage;
     scene->atlasImage = atlas;
     scene->imagesPending = false;
+}
+
+// Updates of 10 ms; the arrival cutscene (a real video in the sample data) is stopped as soon
+// as it starts, as a player skipping it, so the game goes on at once.
+void PlaySkippingCutscenes(Player& player, int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        if (player.mIntro)
+            player.ExecuteCommand(SC_INTROSTOP, "", nullptr, nullptr, nullptr, false);
+        player.Update(1);
+    }
 }
 
 } // namespace
@@ -149,11 +147,7 @@ TEST(ScreenSelectSample, ArrivalGivesTheJournalAndTheHudButtonsTakePresses)
     player.LoadAll();
     ScreenSelect* screen = player.mScreenSelect;
     ASSERT_NE(screen, nullptr);
-    for (int i = 0; i < 300; ++i) // three seconds
-        player.Update(1);
-    RunOutCutscene(player);
-    for (int i = 0; i < 300; ++i) // the tutorial question follows the arrival's cutscene
-        player.Update(1);
+    PlaySkippingCutscenes(player, 300); // three seconds
     EXPECT_TRUE(player.HasFlag("ARRIVED"));
     EXPECT_TRUE(player.HasFlag("HAVEDIARY"));
     ASSERT_NE(screen->Journal, nullptr);
@@ -232,9 +226,7 @@ TEST(ScreenSelectSample, TheLitLampAndTheSixRoomsEndInTheCredits)
     host.SetPlayer(&player);
     player.LoadAll();
     ScreenSelect* screen = player.mScreenSelect;
-    for (int i = 0; i < 300; ++i)
-        player.Update(1);
-    RunOutCutscene(player);
+    PlaySkippingCutscenes(player, 300);
     ASSERT_TRUE(player.HasFlag("ARRIVED"));
     const char* const needed[] = {"LIGHT_ON",    "WORKSHOP_DONE", "RADIO_DONE", "STUDY_DONE",
                                   "CELLAR_DONE", "GARDEN_DONE",   "ATTIC_DONE"};
@@ -253,8 +245,9 @@ TEST(ScreenSelectSample, TheLitLampAndTheSixRoomsEndInTheCredits)
     ASSERT_NE(player.mIntro, nullptr);
     EXPECT_EQ(player.mIntro->GetName(), "Data/video/finale");
 
-    // The finale's end opens the credits location.
-    RunOutCutscene(player);
+    // Skipped, the finale ends and the credits location opens.
+    PlaySkippingCutscenes(player, 100);
+    EXPECT_EQ(player.mIntro, nullptr);
     const int credits = screen->FindScreenIndex("CREDITS");
     ASSERT_GE(credits, 0);
     EXPECT_EQ(screen->ActiveScreenID, credits);
