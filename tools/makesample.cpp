@@ -326,6 +326,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="PENGUIN_ITEM_CHART_PRICE" val="3"/>
   <string name="PENGUIN_ITEM_SCARF" val="Wool scarf"/>
   <string name="PENGUIN_ITEM_SCARF_PRICE" val="3"/>
+  <string name="SHOP_OIL" val="A can of lamp oil. The storekeeper hands it to you at the door."/>
   <string name="SHOP_SCARF" val="A warm wool scarf. The wind off the sea bites less now."/>
   <!-- The texts the search list and the found-items box show are looked up by the names the
        scene makes of its objects ("PART_LANTERN" lists as "Part lantern"). -->
@@ -1692,6 +1693,9 @@ void WriteStoryScenes()
         Art("PENGUIN_ITEM_SCARF", 96, 60, 645, 763, [](cairo_t* cr, int w, int h) { Scarf(cr, w, h); }),
         Art("CLOSE_PUSHED", 48, 48, 1230, 50, CloseButton(true)),
         Art("CLOSE", 48, 48, 1230, 50, CloseButton(false)),
+        // The way out, over the close button the shop places at the right edge: like every
+        // location's, it is NAV_BACK.
+        Art("NAV_BACK", 48, 48, 1230, 50, CloseButton(false)),
     };
     WriteScene("Penguin_Igloo", shop);
 
@@ -2240,19 +2244,18 @@ void WriteSampleGame()
   <item name="EWAN"><action name="CLICK" script="IFSET=MET_FISHER TALK=FISHER_AGAIN IFCLEAR=MET_FISHER TALK=FISHER_TALK_1"/></item>
 </items>
 )");
-    // The harbour store: the shop lays out the goods; the HUD makes room for its strip and comes
-    // back only for the found-items box of the oil, which it draws.
+    // The harbour store: the shop lays out the goods; the HUD makes room for its strip. The oil
+    // is handed over at the door (its found-items box belongs to the HUD, hidden in the shop).
     WriteText("Data/Scripts/Penguin_Igloo.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="INDOOR PUZZLE=Igloo">
     <action name="ENTER" script="GUI=0"/>
-    <action name="LEAVE" script="GUI=1"/>
-    <action name="BUY_PENGUIN_ITEM_OIL" script="GUI=1 ADD=OIL"/>
-    <action name="SPAWN_OIL" script="GUI=0"/>
+    <action name="LEAVE" script="GUI=1 IFSET=OIL_BOUGHT IFCLEAR=OIL_GIVEN ADD=OIL IFSET=OIL_BOUGHT SET=OIL_GIVEN"/>
+    <action name="BUY_PENGUIN_ITEM_OIL" script="SET=OIL_BOUGHT TIP=SHOP_OIL"/>
     <action name="BUY_PENGUIN_ITEM_CHART" script="STORY=STORY_CHART"/>
     <action name="BUY_PENGUIN_ITEM_SCARF" script="TIP=SHOP_SCARF"/>
   </item>
-  <item name="CLOSE" script="CURSOR=hand"><action name="CLICK" script="NAV=PREV"/></item>
+  <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=PREV"/></item>
 </items>
 )");
     // The end: the credits roll over the lit lighthouse, then the game returns to the menu.
