@@ -21,6 +21,14 @@ cmake --build "$build" --target playdriver velmora pak playthrough_check
 # The recorder reads the game's data from its own folder, as the game does.
 "$build/tools/pak" pack data "$build/tools/main.pak"
 "$build/tools/pak" pack data "$build/main.pak"
+# The cutscene videos and wallpapers lie beside the program as plain files (as play.sh and the
+# tests put them), beside the recorder too, or the recording would skip the cutscenes.
+for loose in Video Wallpapers; do
+  for dir in "$build" "$build/tools"; do
+    rm -rf "${dir:?}/$loose"
+    cp -r "data/$loose" "$dir/$loose"
+  done
+done
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

@@ -43,6 +43,7 @@
 #include "game/shell/MenuFrame.h"
 #include "game/shell/MessageBox.h"
 #include "game/shell/OptionsScreen.h"
+#include "game/shell/ScreenTransition.h"
 #include "platform/DirectDraw.h"
 #include "platform/InputEvent.h"
 #include "platform/Platform.h"
@@ -422,6 +423,12 @@ private:
     {
         if (!mApp->mBoard || mApp->IsTransitionActive())
             return false;
+        // The menu turns clicks away while a transition's veil fades out.
+        if (ScreenTransition* veil = mApp->mBoard->mTransition; veil && veil->mFadingOut && veil->mOverlayAlpha > 0.0f)
+            return false;
+        // The menu's greeting video takes every click while it plays.
+        if (MainMenu* menu = Menu(); menu && !menu->mPlayer && menu->mIntro)
+            return false;
         if (MenuFrame* frame = TopFrame())
             return frame->mFade == 0.0f && frame->GetFinalResult() == -1 && frame->mPendingResult == -1;
         if (ScreenSelect* screen = Screen()) {
@@ -548,8 +555,26 @@ private:
         int x = 0, y = 0;
         ObjectPoint(scene, object, dx, dy, x, y);
         std::printf("playdriver:   '%s' of '%s' at %d,%d\n", objectName.c_str(), sceneName.c_str(), x, y);
+        // A tutorial callout on show takes the first click to go away, as it does a player's.
+        const bool callout = HelpShown();
         Click(x, y);
         Frames(10);
+        if (callout) {
+            Settle();
+            Click(x, y);
+            Frames(10);
+        }
+    }
+
+    bool HelpShown() const
+    {
+        ScreenSelect* screen = Screen();
+        if (!screen || screen->MessageOpen || !screen->TipScene)
+            return false;
+        for (Orvo::SceneObject* o : screen->TipScene->objects)
+            if (!o->hidden)
+                return true;
+        return false;
     }
 
     int Number(const std::string& text) const
@@ -626,8 +651,12 @@ private:
             Settle();
             std::string name;
             TopScene(name);
-            if (Orvo::ToLower(name) != Orvo::ToLower(step.args[0]))
-                Fail("the scene on top is '" + name + "'");
+            // A message box over a location leaves the location the one on top of the game.
+            ScreenSelect* screen = Screen();
+            ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+            const std::string wanted = Orvo::ToLower(step.args[0]);
+            if (Orvo::ToLower(name) != wanted && !(active && Orvo::ToLower(active->Name) == wanted))
+                Fail("the scene on top is '" + name + "'" + (active ? " over the location '" + active->Name + "'" : ""));
         } else if (verb == "expect-flag") {
             Args(step, 1, 1);
             const std::string flag = Orvo::ToUpper(step.args[0]);
