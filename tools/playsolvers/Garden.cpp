@@ -240,7 +240,7 @@ bool SolveStoneSwap(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
 }
 
 // Each round: let the flowers grow in, find the two alike, click both, wait for the next round.
-bool SolveFlowers(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
+bool SolveFlowers(CEventListener& puzzle, Orvo::QelFile&, Hand& hand)
 {
     auto* bed = dynamic_cast<CFlowersPuzzle*>(&puzzle);
     if (!bed)
@@ -256,8 +256,9 @@ bool SolveFlowers(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
                     a = i, b = j;
         if (a < 0)
             return false;
+        // The bed compares the pointer with its layout as it is, without the scene's offset.
         for (int f : {a, b})
-            hand.Click(scene.offsetX + CFlowersPuzzle::CentreX(f), scene.offsetY + CFlowersPuzzle::CentreY(f));
+            hand.Click(CFlowersPuzzle::CentreX(f), CFlowersPuzzle::CentreY(f));
         if (!bed->matched)
             return false;
         for (int wait = 0; wait < 200 && bed->matched && bed->stage == stage && round < 2; ++wait)
@@ -695,7 +696,7 @@ bool SolveSundial(CEventListener&, Orvo::QelFile& scene, Hand& hand)
 // The way through the hedges found breadth-first over the cells a player sees, then walked a
 // cell at a time by clicking on the next cell (the puzzle takes the cell nearest a point 35
 // pixels above the click as the aim).
-bool SolveMaze(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
+bool SolveMaze(CEventListener& puzzle, Orvo::QelFile&, Hand& hand)
 {
     auto* maze = dynamic_cast<CMaze*>(&puzzle);
     if (!maze || maze->width <= 0 || maze->walkerCell < 0)
@@ -730,7 +731,8 @@ bool SolveMaze(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
         const int c = cell % w, r = cell / w;
         const int x = maze->originX + (c * maze->cellStepX) / 2 - (r * maze->cellStepX) / 2;
         const int y = maze->originY + (c * maze->cellStepY) / 2 + (r * maze->cellStepY) / 2;
-        hand.Click(scene.offsetX + x, scene.offsetY + y - 35);
+        // The maze compares the pointer with its cells as it is, without the scene's offset.
+        hand.Click(x, y - 35);
         for (int wait = 0; wait < 120 && maze->walkerCell != cell; ++wait)
             hand.Frames(1);
         if (maze->walkerCell != cell)
