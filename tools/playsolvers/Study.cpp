@@ -717,10 +717,19 @@ bool PlayTokenMove(CTokenBox& box, Orvo::QelFile& scene, Hand& hand, int move)
         return goal > start ? left <= 0 : left >= 0;
     };
     int x = scene.offsetX + t.x, y = scene.offsetY + t.y;
-    hand.Move(x, y);
-    hand.Frames(1);
-    hand.Down(x, y, 1);
-    hand.Frames(1);
+    // A press the game does not take yet (a message still fading) is tried again, as a player would.
+    for (int attempt = 0; attempt < 30 && !box.IsPressed(); ++attempt) {
+        if (attempt > 0) {
+            hand.Up(x, y, 1);
+            hand.Frames(10);
+            x = scene.offsetX + t.x;
+            y = scene.offsetY + t.y;
+        }
+        hand.Move(x, y);
+        hand.Frames(1);
+        hand.Down(x, y, 1);
+        hand.Frames(1);
+    }
     if (!box.IsPressed()) {
         hand.Up(x, y, 1);
         return false;
