@@ -132,7 +132,9 @@ __attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, 
     const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
     const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    // The last step may have fewer than eight pixels left: every lane's taps are clamped into the
+    // texture whatever its coordinates, so the spare lanes read safely and are not stored.
+    for (; i < n; i += 8) {
         const __m256i uc = _mm256_sub_epi32(U, half), vc = _mm256_sub_epi32(V, half);
         const __m256i x0 = _mm256_srai_epi32(uc, 16), y0 = _mm256_srai_epi32(vc, 16);
         const __m256i fx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(uc, low16), r128), 8);
@@ -180,11 +182,16 @@ __attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, 
                                                  round);
             result = _mm256_or_si256(result, _mm256_sll_epi32(_mm256_srli_epi32(mix, 16), count));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+        if (i + 8 <= n) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+        } else {
+            const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), mask, result);
+        }
         U = _mm256_add_epi32(U, stepU);
         V = _mm256_add_epi32(V, stepV);
     }
-    return i;
+    return n;
 }
 #endif
 
