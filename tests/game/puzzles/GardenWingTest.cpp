@@ -14,6 +14,7 @@
 #include "game/script/ScreenSelectHost.h"
 #include "playsolvers/Solver.h"
 #include "support/TestSupport.h"
+#include "WingData.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +27,6 @@
 #include <vector>
 
 namespace {
-
-// Runs a data tool into `folder` and packs the scenes it lists.
-bool RunTool(const std::string& tool, const std::string& folder, const OrvoTest::TempDir& logs)
-{
-    const std::string command = OrvoTest::ToolPath(tool) + " \"" + folder + "\" > \"" + logs.File(tool) + "\"";
-    if (std::system(command.c_str()) != 0)
-        return false;
-    const std::string out = logs.Read(tool);
-    const std::string mark = tool + ": scenes to pack:";
-    const size_t at = out.find(mark);
-    if (at == std::string::npos)
-        return false;
-    std::istringstream scenes(out.substr(at + mark.size(), out.find('\n', at) - at - mark.size()));
-    for (std::string scene; scenes >> scene;) {
-        const std::string pack = OrvoTest::ToolPath("qelpack") + " \"" + folder + "/Data/" + scene + "/" + scene +
-                                 ".txt\" \"" + folder + "\" " + scene + " > /dev/null";
-        if (std::system(pack.c_str()) != 0)
-            return false;
-    }
-    return true;
-}
 
 // Serves the scenes' pictures from the data folder, so that puzzles testing pixels see the art.
 struct DiskApp : SceneTest::ImageApp {
@@ -130,8 +110,7 @@ protected:
     static void SetUpTestSuite()
     {
         data = std::make_unique<OrvoTest::TempDir>();
-        OrvoTest::TempDir logs;
-        ready = RunTool("makesample", data->Path(), logs) && RunTool("makegarden", data->Path(), logs);
+        ready = WingData::RunTool("makesample", data->Path()) && WingData::RunTool("makegarden", data->Path());
     }
     static void TearDownTestSuite() { data.reset(); }
 

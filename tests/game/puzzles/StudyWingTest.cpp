@@ -12,6 +12,7 @@
 #include "resources/ImageLib.h"
 #include "playsolvers/Solver.h"
 #include "support/TestSupport.h"
+#include "WingData.h"
 
 #include <gtest/gtest.h>
 
@@ -28,37 +29,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a data tool into `dir` and packs the scenes it lists.
-void RunTool(const std::string& tool, const std::string& dir)
-{
-    const std::string log = dir + "/" + tool + ".log";
-    const std::string command = OrvoTest::ToolPath(tool) + " " + dir + " > " + log;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(log);
-    std::string line;
-    const std::string marker = tool + ": scenes to pack:";
-    while (std::getline(in, line)) {
-        if (line.rfind(marker, 0) != 0)
-            continue;
-        std::istringstream scenes(line.substr(marker.size()));
-        std::string scene;
-        while (scenes >> scene) {
-            const std::string pack = OrvoTest::ToolPath("qelpack") + " " + dir + "/Data/" + scene + "/" + scene +
-                                     ".txt " + dir + " " + scene + " > /dev/null";
-            ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
-        }
-    }
-    fs::remove(log);
-}
-
 // The sample game with the study written into a folder once for every test here.
 class StudyData : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         sDir = new OrvoTest::TempDir;
-        RunTool("makesample", sDir->Path());
-        RunTool("makestudy", sDir->Path());
+        std::string failed;
+        ASSERT_TRUE(WingData::RunTool("makesample", sDir->Path(), &failed)) << failed;
+        ASSERT_TRUE(WingData::RunTool("makestudy", sDir->Path(), &failed)) << failed;
     }
     static void TearDownTestSuite()
     {

@@ -16,6 +16,7 @@
 #include "playsolvers/Solver.h"
 #include "resources/ImageLib.h"
 #include "support/TestSupport.h"
+#include "WingData.h"
 
 #include <gtest/gtest.h>
 
@@ -32,29 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs a data tool into the folder and packs the scenes it lists.
-void RunTool(const std::string& tool, const std::string& dir)
-{
-    const std::string log = dir + "/" + tool + ".log";
-    const std::string command = OrvoTest::ToolPath(tool) + " " + dir + " > " + log;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(log);
-    std::string line;
-    const std::string marker = tool + ": scenes to pack:";
-    while (std::getline(in, line)) {
-        if (line.compare(0, marker.size(), marker) != 0)
-            continue;
-        std::istringstream scenes(line.substr(marker.size()));
-        std::string scene;
-        while (scenes >> scene) {
-            const std::string pack = OrvoTest::ToolPath("qelpack") + " " + dir + "/Data/" + scene + "/" + scene +
-                                     ".txt " + dir + " " + scene + " > /dev/null";
-            ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
-        }
-    }
-    fs::remove(log);
-}
 
 // The screen's pointer as a solver's hand; a frame is a sixtieth of a second.
 class ScreenHand : public PlaySolvers::Hand {
@@ -102,8 +80,9 @@ protected:
     static void SetUpTestSuite()
     {
         sDir = new OrvoTest::TempDir;
-        RunTool("makesample", sDir->Path());
-        RunTool("makeworkshop", sDir->Path());
+        std::string failed;
+        ASSERT_TRUE(WingData::RunTool("makesample", sDir->Path(), &failed)) << failed;
+        ASSERT_TRUE(WingData::RunTool("makeworkshop", sDir->Path(), &failed)) << failed;
     }
     static void TearDownTestSuite()
     {
