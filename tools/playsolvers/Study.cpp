@@ -217,15 +217,6 @@ bool SolvePainting(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     return picture->IsSolved();
 }
 
-// The window's lead lines: the panes each pane must differ from.
-const int kGlassNeighbours[19][8] = {
-    {0},
-    {17, 15, 5, 2, 6, 16, 0}, {1, 14, 16, 5, 0}, {0}, {18, 6, 13, 8, 0}, {2, 14, 1, 15, 0},
-    {4, 13, 1, 0}, {8, 0}, {4, 18, 15, 11, 12, 7, 13, 0}, {13, 16, 0}, {0},
-    {8, 18, 0}, {8, 0}, {9, 16, 6, 4, 15, 8, 0}, {16, 2, 5, 15, 0}, {1, 18, 8, 13, 5, 14, 0},
-    {2, 2, 14, 13, 0}, {1, 0}, {8, 11, 15, 0},
-};
-
 // A colouring of the panes with exactly the colours there are, no two joined panes alike.
 bool Recolour(int colour[19], std::map<int, int>& left, int pane)
 {
@@ -236,10 +227,10 @@ bool Recolour(int colour[19], std::map<int, int>& left, int pane)
             continue;
         bool ok = true;
         for (int q = 1; q < pane && ok; ++q)
-            for (int m = 0; kGlassNeighbours[q][m] && ok; ++m)
-                ok = !(kGlassNeighbours[q][m] == pane && colour[q] == c);
-        for (int m = 0; kGlassNeighbours[pane][m] && ok; ++m)
-            ok = !(kGlassNeighbours[pane][m] < pane && colour[kGlassNeighbours[pane][m]] == c);
+            for (int m = 0; CColorSwap::kNeighbours[q][m] && ok; ++m)
+                ok = !(CColorSwap::kNeighbours[q][m] == pane && colour[q] == c);
+        for (int m = 0; CColorSwap::kNeighbours[pane][m] && ok; ++m)
+            ok = !(CColorSwap::kNeighbours[pane][m] < pane && colour[CColorSwap::kNeighbours[pane][m]] == c);
         if (!ok)
             continue;
         colour[pane] = c;

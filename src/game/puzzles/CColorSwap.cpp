@@ -15,15 +15,6 @@ ORVO_REGISTER_PUZZLE(ColorSwap, "colorswap", [](Orvo::QelFile* s) -> CEventListe
 
 namespace {
 
-// The pieces whose colour each piece must not share, tested as written (0 ends a list).
-const int kNeighbours[19][8] = {
-    {0},
-    {17, 15, 5, 2, 6, 16, 0}, {1, 14, 16, 5, 0}, {0}, {18, 6, 13, 8, 0}, {2, 14, 1, 15, 0},
-    {4, 13, 1, 0}, {8, 0}, {4, 18, 15, 11, 12, 7, 13, 0}, {13, 16, 0}, {0},
-    {8, 18, 0}, {8, 0}, {9, 16, 6, 4, 15, 8, 0}, {16, 2, 5, 15, 0}, {1, 18, 8, 13, 5, 14, 0},
-    {2, 2, 14, 13, 0}, {1, 0}, {8, 11, 15, 0},
-};
-
 struct Rgb {
     int r, g, b;
 };
@@ -59,6 +50,15 @@ bool SameTint(const Orvo::SceneObject* a, const Orvo::SceneObject* b)
 }
 
 } // namespace
+
+// The pieces whose colour each piece must not share, tested as written (0 ends a list).
+const int CColorSwap::kNeighbours[19][8] = {
+    {0},
+    {17, 15, 5, 2, 6, 16, 0}, {1, 14, 16, 5, 0}, {0}, {18, 6, 13, 8, 0}, {2, 14, 1, 15, 0},
+    {4, 13, 1, 0}, {8, 0}, {4, 18, 15, 11, 12, 7, 13, 0}, {13, 16, 0}, {0},
+    {8, 18, 0}, {8, 0}, {9, 16, 6, 4, 15, 8, 0}, {16, 2, 5, 15, 0}, {1, 18, 8, 13, 5, 14, 0},
+    {2, 2, 14, 13, 0}, {1, 0}, {8, 11, 15, 0},
+};
 
 CColorSwap::CColorSwap(Orvo::QelFile* scene) : CEventListener(1001, scene)
 {

@@ -6,6 +6,9 @@
 class CColorSwap : public CEventListener {
 public:
     explicit CColorSwap(Orvo::QelFile* scene);
+
+    // The pieces whose colour each piece must not share, tested as written (0 ends a list).
+    static const int kNeighbours[19][8];
     ~CColorSwap() override;
 
     void Update(float dt) override;
