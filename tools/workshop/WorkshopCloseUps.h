@@ -610,7 +610,7 @@ inline CloseUp Stove()
     };
     c.pieces.push_back(Art("SKELETON_HAND_FIRE", 110, 100, 330, 315, flame(1.0)));
     c.pieces.push_back(Art("SKELETON_HAND_FIRE_FX", 160, 150, 330, 305, flame(0.6)));
-    c.entry = Art("TO_WORKSHOP_STOVE", 100, 150, 1215, 640, Preview(c.background, "Stove"));
+    c.entry = Art("TO_WORKSHOP_STOVE", 100, 130, 430, 605, Preview(c.background, "Stove"));
     return c;
 }
 
