@@ -59,6 +59,29 @@ void OpenCover(Orvo::QelFile& scene, Hand& hand, const std::string& name)
     }
 }
 
+// Lets the game run until nothing in the scene moves any more (a glide, a slide, a fade),
+// however long the game's own pace makes it; at least `atLeast` updates.
+void Rest(Orvo::QelFile& scene, Hand& hand, int atLeast = 10)
+{
+    hand.Frames(atLeast);
+    auto pose = [&scene] {
+        std::vector<float> p;
+        for (int i = 0; i < scene.ObjectCount(); ++i) {
+            const Orvo::SceneObject* o = scene.objects[size_t(i)];
+            p.insert(p.end(), {o->x, o->y, o->angle, o->alpha, o->hidden ? 1.0f : 0.0f});
+        }
+        return p;
+    };
+    std::vector<float> last = pose();
+    for (int i = 0; i < 200; ++i) {
+        hand.Frames(5);
+        std::vector<float> now = pose();
+        if (now == last)
+            return;
+        last = std::move(now);
+    }
+}
+
 bool AtHome(const Orvo::SceneObject* o)
 {
     return int(o->x) == int(o->homeX) && int(o->y) == int(o->homeY);
@@ -69,7 +92,7 @@ bool AtHome(const Orvo::SceneObject* o)
 bool SwapTokensHome(Orvo::QelFile& scene, Hand& hand, int count, bool byHeightOnly)
 {
     for (int round = 0; round < 2 * count; ++round) {
-        hand.Frames(60); // let the last swap glide to rest
+        Rest(scene, hand); // let the last swap glide to rest
         Orvo::SceneObject* away = nullptr;
         int awayName = 0;
         for (int n = 1; n <= count && !away; ++n) {
@@ -211,20 +234,42 @@ bool SolveTokenSwap1(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
             return false;
         click(r, c);
         click(pick / 5, pick % 5);
-        hand.Frames(60);
+        // The tray draws its own pieces: wait for the swapped pair to reach their cells.
+        for (int i = 0; i < 600 && tray->AnyMoving(); ++i)
+            hand.Frames(1);
+        hand.Frames(5);
     }
     hand.Frames(10);
     return true;
 }
 
-// A drag of the lever under the pointer one cell in a direction, further than the box's
-// threshold.
-void DragLever(Orvo::QelFile& scene, Hand& hand, int x, int y, int direction, int length)
+// Lets the game run until every lever of the box rests in its cell (a press is taken only then).
+template <class Box>
+void WaitLevers(const Box& box, Hand& hand)
 {
+    auto resting = [&box] {
+        for (int i = 0; i < Box::kLevers; ++i)
+            if (!box.Lever(i).AtRest())
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 1000 && !resting(); ++i)
+        hand.Frames(1);
+}
+
+// A drag of the lever under the pointer one cell in a direction, further than the box's
+// threshold. The box finds the lever under the pointer while it draws, and the game may run
+// several updates a drawn frame: the pointer rests on the lever a few updates before the press.
+template <class Box>
+void DragLever(const Box& box, Orvo::QelFile& scene, Hand& hand, int x, int y, int direction, int length)
+{
+    WaitLevers(box, hand);
     int dx = 0, dy = 0;
     LeverBoxes::DirectionStep(direction, dx, dy);
+    hand.Move(scene.offsetX + x, scene.offsetY + y);
+    hand.Frames(6);
     hand.Drag(scene.offsetX + x, scene.offsetY + y, scene.offsetX + x + length * dx, scene.offsetY + y + length * dy, 8);
-    hand.Frames(50); // slid out, across and back in
+    WaitLevers(box, hand); // slid out, across and back in
 }
 
 bool SolveLeverBox1(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
@@ -239,7 +284,7 @@ bool SolveLeverBox1(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
                             {3, kLeverUp},    {0, kLeverUp},    {0, kLeverRight}, {3, kLeverLeft}};
     for (const auto& m : moves) {
         const LeverState& l = box->Lever(m[0]);
-        DragLever(scene, hand, 172 + 96 * int(l.gridX), 112 + 164 * int(l.gridY), m[1], 40);
+        DragLever(*box, scene, hand, 172 + 96 * int(l.gridX), 112 + 164 * int(l.gridY), m[1], 40);
     }
     return box->IsSolved();
 }
@@ -255,7 +300,7 @@ bool SolveLeverBox(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
                             {0, kLeverLeft},  {1, kLeverUp},   {0, kLeverRight}, {0, kLeverDown}};
     for (const auto& m : moves) {
         const LeverState& l = box->Lever(m[0]);
-        DragLever(scene, hand, l.baseX + 55 * int(l.gridX), l.baseY + 103 * int(l.gridY), m[1], 70);
+        DragLever(*box, scene, hand, l.baseX + 55 * int(l.gridX), l.baseY + 103 * int(l.gridY), m[1], 70);
     }
     return true;
 }
@@ -292,7 +337,7 @@ bool SolveLock(Orvo::QelFile& scene, Hand& hand, const std::string& moves)
         const int x = scene.offsetX + int(bullet->x), y = scene.offsetY + int(bullet->y);
         const int dx = m == 'R' ? 40 : m == 'L' ? -40 : 0, dy = m == 'D' ? 40 : m == 'U' ? -40 : 0;
         hand.Drag(x, y, x + dx, y + dy, 4);
-        hand.Frames(40);
+        Rest(scene, hand);
     }
     hand.Frames(90);
     return true;
@@ -461,17 +506,24 @@ bool SolveWheel(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
                 return false;
         return true;
     };
+    // The wheel finds the part under the pointer while it draws, and the game may run several
+    // updates a drawn frame: the pointer rests on the part a few updates before the press.
+    auto click = [&](int x, int y) {
+        hand.Move(x, y);
+        hand.Frames(6);
+        hand.Click(x, y);
+    };
     for (int turns = 0; !patternFits(); ++turns) {
         if (turns >= CWheel::kParts)
             return false;
-        ClickOn(scene, hand, "R");
+        click(scene.offsetX + int(hub->x), scene.offsetY + int(hub->y));
         settle();
     }
     // A point on spoke i's outer half, where the wheel's draw puts it.
     auto clickSpoke = [&](int i) {
         const float r = float(-45 * i) * 3.14159265f / 180;
         const float m = std::trunc((0.39f * wheel->Part(i).shownExtension + 0.61f) * float(h / -2)) - 25;
-        hand.Click(scene.offsetX + int(m * std::sin(r) + 311 + w / 2), scene.offsetY + int(m * std::cos(r) + 244));
+        click(scene.offsetX + int(m * std::sin(r) + 311 + w / 2), scene.offsetY + int(m * std::cos(r) + 244));
     };
     for (int i = 0; i < CWheel::kParts; ++i) {
         if (wheel->Part(i).big == wheel->Part(i).homeBig)
