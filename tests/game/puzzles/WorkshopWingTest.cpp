@@ -4,6 +4,7 @@
 #include "PieceSceneFixture.h"
 #include "PuzzleSceneFixture.h"
 
+#include "app/Random.h"
 #include "game/puzzles/CVirus.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
@@ -245,6 +246,8 @@ TEST(WorkshopWingVirus, TheSolverPinsTheVirusesOfEveryDifficulty)
         spec.Add(spec.AddName(name, {{0, 0, 48, 48}}), 0, 0);
     const PlaySolvers::Solver* solver = PlaySolvers::FindSolver("Virus");
     ASSERT_NE(solver, nullptr);
+    // The layouts come from the shared generator: the same ones whatever ran before.
+    Orvo::CrtSRand(1);
     for (int level : {0, 1, 2}) {
         for (int restarted : {0, 1, 2}) {
             SCOPED_TRACE(::testing::Message() << "difficulty " << level << ", layout " << restarted);
