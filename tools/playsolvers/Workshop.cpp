@@ -258,8 +258,8 @@ void WaitLevers(const Box& box, Hand& hand)
 }
 
 // A drag of the lever under the pointer one cell in a direction, further than the box's
-// threshold. The box finds the lever under the pointer while it draws, and the game may run
-// several updates a drawn frame: the pointer rests on the lever a few updates before the press.
+// threshold. The box finds the lever under the pointer while it draws, and the game may run up
+// to ten updates a drawn frame: the pointer rests on the lever longer than that before the press.
 template <class Box>
 void DragLever(const Box& box, Orvo::QelFile& scene, Hand& hand, int x, int y, int direction, int length)
 {
@@ -267,7 +267,7 @@ void DragLever(const Box& box, Orvo::QelFile& scene, Hand& hand, int x, int y, i
     int dx = 0, dy = 0;
     LeverBoxes::DirectionStep(direction, dx, dy);
     hand.Move(scene.offsetX + x, scene.offsetY + y);
-    hand.Frames(6);
+    hand.Frames(12);
     hand.Drag(scene.offsetX + x, scene.offsetY + y, scene.offsetX + x + length * dx, scene.offsetY + y + length * dy, 8);
     WaitLevers(box, hand); // slid out, across and back in
 }
@@ -506,11 +506,11 @@ bool SolveWheel(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
                 return false;
         return true;
     };
-    // The wheel finds the part under the pointer while it draws, and the game may run several
-    // updates a drawn frame: the pointer rests on the part a few updates before the press.
+    // The wheel finds the part under the pointer while it draws, and the game may run up to ten
+    // updates a drawn frame: the pointer rests on the part longer than that before the press.
     auto click = [&](int x, int y) {
         hand.Move(x, y);
-        hand.Frames(6);
+        hand.Frames(12);
         hand.Click(x, y);
     };
     for (int turns = 0; !patternFits(); ++turns) {
