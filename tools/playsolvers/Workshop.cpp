@@ -640,6 +640,9 @@ bool SolveVirus(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     // Room left between a point and everything else: walls, viruses (with a margin for their
     // motion), bubbles already let go.
     float margin = 40; // narrowed once nothing fits any more
+    // Last of all the bubbles start closer to a virus than its reach and are let go small: a
+    // virus left bouncing in a pocket of the pile is held only once the pocket is filled.
+    auto narrow = [&margin] { margin = margin > 4.5f ? std::max(4.0f, margin * 0.7f) : std::max(-12.0f, margin - 4); };
     auto clearance = [&](float x, float y) {
         float room = std::min({x - 15.0f, 620.0f - x, y - 10.0f, 460.0f - y});
         for (const Body& b : dish->Bodies()) {
@@ -667,8 +670,8 @@ bool SolveVirus(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
                     bestY = y;
                 }
         // A smaller bubble would be gone as soon as it is let go.
-        if (best < 14) {
-            margin = std::max(4.0f, margin * 0.7f);
+        if (best < (margin > 0 ? 14 : 12)) {
+            narrow();
             hand.Frames(60);
             continue;
         }
@@ -686,7 +689,7 @@ bool SolveVirus(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
             for (const Body& b : dish->Bodies())
                 if (b.kind == CVirus::kVirus)
                     gap = std::min(gap, std::hypot(b.x - grow.x, b.y - grow.y) - (grow.size + 50 * 0.8f) / 2);
-            if (gap < std::min(30.0f, margin) || grow.size > 2 * best + 2 * margin) {
+            if (gap < std::max(2.0f, std::min(30.0f, margin)) || grow.size > std::max(28.0f, 2 * best + 2 * margin)) {
                 hand.Down(px, py, 1);
                 hand.Up(px, py, 1);
                 break;
@@ -695,7 +698,7 @@ bool SolveVirus(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
         // No catch for a long while: the spots left are too timid; come closer to the viruses.
         if (FreeViruses() == freeBefore) {
             if (++stalled >= 30) {
-                margin = std::max(4.0f, margin * 0.7f);
+                narrow();
                 stalled = 0;
             }
         } else {
