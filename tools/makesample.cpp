@@ -178,7 +178,8 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="MATCHES" val="Matches"/>
   <string name="COVE_WRECK" val="The ribs of a boat that missed the channel the winter the light went dark."/>
   <string name="COVE_STARFISH" val="Under the starfish lie a few old coins."/>
-  <string name="PIER_CRATE" val="Fish crates, empty since the light went out. No boat dares the rocks at night."/>
+  <string name="PIER_CRATE" val="Ewan's fish crate, shut with five keys. Someone chalked three numbers on the lid."/>
+  <string name="PIER_CRATE_OPEN" val="The lid springs up. Three coins lie inside, Ewan's thanks to whoever tends the light."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
   <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. Without the lighthouse it cannot come in."/>
   <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found. The old keeper's compass points to the cabin."/>
@@ -1711,6 +1712,75 @@ void WriteStoryScenes()
     WriteScene("Pier_Fisher", {Art("EWAN", 220, 270, 275, 320,
                                    [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, false); })});
 
+    // Ewan's fish crate on the pier, an extra the story does not need: a lid held by five keys,
+    // the three to press chalked on the lid's edge. Under the lid lie three coins.
+    WriteDrawing("Data/Pier_Crate/Pier_Crate_bg.png", 640, 480, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 22);
+        FillVertical(cr, 0, h, Hex(0x6A5A48), Hex(0x2A2018), true);
+        SetColor(cr, Hex(0xC9A860));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        // The open crate: its dark inside with the coins, then the key board below.
+        RoundedRect(cr, 120, 130, 400, 250, 10);
+        FillVertical(cr, 130, 380, Hex(0x2A1E14), Hex(0x120C08));
+        for (int i = 0; i < 3; ++i) {
+            cairo_arc(cr, 290 + 26 * i, 265 + (i % 2) * 10, 18, 0, 2 * M_PI);
+            FillVertical(cr, 240, 295, Hex(0xFFE080), Hex(0xB08020), true);
+            SetColor(cr, Hex(0x6A4A10));
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+        }
+        for (int k = 0; k < 5; ++k) {
+            cairo_arc(cr, 180 + 70 * k, 420, 24, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x101010));
+            cairo_fill(cr);
+        }
+        SelectFont(cr, Face::Sans, 22, true);
+        Label(cr, "Ewan's crate", w / 2.0, 40, Hex(0xE8D8B0));
+        (void)h;
+    });
+    {
+        std::vector<Piece> crate;
+        crate.push_back(Art("Static_Chest_Closed", 420, 270, 320, 255, [](cairo_t* cr, int w, int h) {
+            cairo_rectangle(cr, 3, 3, w - 6, h - 6);
+            FillVertical(cr, 0, h, Hex(0xB89868), Hex(0x6A4E30), true);
+            SetColor(cr, Hex(0x3A2410));
+            cairo_set_line_width(cr, 4);
+            cairo_stroke(cr);
+            for (int i = 1; i < 5; ++i) {
+                cairo_move_to(cr, 3, h * i / 5.0);
+                cairo_line_to(cr, w - 3, h * i / 5.0);
+            }
+            cairo_set_source_rgba(cr, 0.25, 0.15, 0.05, 0.8);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            // Chalk on the lid: the keys that open it.
+            SelectFont(cr, Face::Sans, 30, true);
+            Label(cr, "2  3  5", w / 2.0, h / 2.0, Hex(0xF4F0E8), 0);
+        }));
+        static const char* const kCaps[5] = {"button_1", "button_2", "button_3", "button_4", "button_5"};
+        static const char* const kNumbers[5] = {"1", "2", "3", "4", "5"};
+        for (int k = 0; k < 5; ++k)
+            crate.push_back(Art(kCaps[k], 56, 56, 180 + 70 * k, 420, [](cairo_t* cr, int w, int h) {
+                cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+                FillVertical(cr, 0, h, Hex(0xC8D0D8), Hex(0x606870), true);
+                SetColor(cr, Hex(0x202830));
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            }));
+        for (int k = 0; k < 5; ++k) {
+            const std::string label = kNumbers[k];
+            crate.push_back(Art(kNumbers[k], 30, 30, 180 + 70 * k, 420, [label](cairo_t* cr, int w, int h) {
+                cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+                SetColor(cr, Hex(0xA8B0B8));
+                cairo_fill(cr);
+                SelectFont(cr, Face::Serif, 20, true);
+                Label(cr, label, w / 2.0, h / 2.0, Hex(0x101820), 0);
+            }));
+        }
+        WriteScene("Pier_Crate", crate);
+    }
+
     // The end: the lit lighthouse over a calm sea, and one tall picture of the credits that a
     // track moves from below the screen to above it in forty seconds.
     WriteDrawing("Data/Credits/Credits_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
@@ -1967,7 +2037,7 @@ void WriteSampleGame()
                          Art("TO_LIGHTHOUSE", 70, 220, 1020, 270,
                              [](cairo_t* cr, int w, int h) { Lighthouse(cr, w / 2.0, h - 2, h - 4, false); }),
                          Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
-                         Art("KEY_SAND", 64, 30, 820, 690, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
+                         Art("KEY_SAND", 64, 30, 820, 640, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
                          Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); }),
                          Art("TO_COVE", 110, 120, 1180, 520, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Cove"); })});
 
@@ -2118,6 +2188,7 @@ void WriteSampleGame()
   <script name="Gallery_Spyglass"/>
   <script name="Cove"/>
   <script name="Pier_Fisher"/>
+  <script name="Pier_Crate"/>
   <script name="Penguin_Igloo"/>
   <script name="Credits"/>
 </scripts>
@@ -2169,7 +2240,8 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Cabin_Desk.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=CABIN"/>
-  <item name="BOX"><action name="CLICK" script="IFHAVE=KEY SET=DESK_OPEN IFCLEAR=DESK_OPEN DIALOG=CABIN_DESK_BOX IFSET=DESK_OPEN REMOVE=KEY IFSET=DESK_OPEN HIDE=BOX IFSET=DESK_OPEN ADD=MATCHES"/></item>
+  <item name="BOX"><action name="CLICK" script="IFCLEAR=DESK_OPEN DIALOG=CABIN_DESK_BOX"/></item>
+  <item name="KEY"><action name="APPLY" target="BOX" script="SET=DESK_OPEN REMOVE=KEY HIDE=BOX ADD=MATCHES"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
@@ -2191,7 +2263,7 @@ void WriteSampleGame()
   <item name="TO_STORE" script="CURSOR=hand"><action name="CLICK" script="NAV=PENGUIN_IGLOO"/></item>
   <item name="TO_FISHER" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_FISHER"/></item>
   <item name="TO_BOAT" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_BOAT"/></item>
-  <item name="CRATE"><action name="CLICK" script="TIP=PIER_CRATE"/></item>
+  <item name="CRATE" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_CRATE"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Pier_Boat.xml", R"(<?xml version="1.0"?>
@@ -2242,6 +2314,17 @@ void WriteSampleGame()
     <action name="END_TALK" script="IFSET=MET_FISHER BREAK IFSET=FISHER_1 SET=MET_FISHER IFSET=MET_FISHER SET=PERSON1 IFSET=MET_FISHER STORY=STORY_FISHER IFSET=MET_FISHER BREAK SET=FISHER_1 TALK=FISHER_TALK_2"/>
   </item>
   <item name="EWAN"><action name="CLICK" script="IFSET=MET_FISHER TALK=FISHER_AGAIN IFCLEAR=MET_FISHER TALK=FISHER_TALK_1"/></item>
+</items>
+)");
+    // Ewan's crate: the five-key lock from the cellar's chest once more, an extra with a small
+    // reward that the story does not need (the walkthrough shows a puzzle's skip on it).
+    WriteText("Data/Scripts/Pier_Crate.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="PARENT=PIER">
+    <action name="ENTER" script="IFCLEAR=CRATE_OPEN TIP=PIER_CRATE"/>
+    <action name="SOLVED" script="IFSET=CRATE_OPEN BREAK SET=CRATE_OPEN HIDE=Static_Chest_Closed ADD=COIN3 DIALOG=PIER_CRATE_OPEN"/>
+  </item>
+  <item name="Static_Chest_Closed" script="PUZZLE=keypadlock"/>
 </items>
 )");
     // The harbour store: the shop lays out the goods; the HUD makes room for its strip. The oil

@@ -93,7 +93,8 @@ TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
         ASSERT_NE(record.Scene, nullptr);
         EXPECT_FALSE(record.Items.empty());
         for (const ScriptItem& item : record.Items) {
-            if (item.name != "INIT") {
+            // An item named after a thing the player carries holds that thing's uses here.
+            if (item.name != "INIT" && !player.FindItem(item.name, &player.mItems)) {
                 EXPECT_NE(item.object, nullptr) << item.name;
             }
         }
