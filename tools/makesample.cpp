@@ -178,8 +178,8 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="MATCHES" val="Matches"/>
   <string name="COVE_WRECK" val="The ribs of a boat that missed the channel the winter the light went dark."/>
   <string name="COVE_STARFISH" val="Under the starfish lie a few old coins."/>
-  <string name="PIER_CRATE" val="Ewan's fish crate, shut with five keys. Someone chalked three numbers on the lid."/>
-  <string name="PIER_CRATE_OPEN" val="The lid springs up. Three coins lie inside, Ewan's thanks to whoever tends the light."/>
+  <string name="PIER_CRATE" val="Ewan's fish crate, chained shut. Nine lamps on its lid, wired together."/>
+  <string name="PIER_CRATE_OPEN" val="The chain slips off. Three coins lie inside, Ewan's thanks to whoever tends the light."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
   <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. Without the lighthouse it cannot come in."/>
   <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found. The old keeper's compass points to the cabin."/>
@@ -1712,72 +1712,71 @@ void WriteStoryScenes()
     WriteScene("Pier_Fisher", {Art("EWAN", 220, 270, 275, 320,
                                    [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, false); })});
 
-    // Ewan's fish crate on the pier, an extra the story does not need: a lid held by five keys,
-    // the three to press chalked on the lid's edge. Under the lid lie three coins.
+    // Ewan's fish crate on the pier, an extra the story does not need: nine lamps on its lid,
+    // wired together, the chain off once all burn (the nine-button lock of the cellar's cupboard,
+    // whose class joins the buttons as the wires show).
+    static const int kWires[10][5] = {
+        {0}, {2, 0}, {1, 9, 3, 0}, {2, 4, 0}, {3, 5, 9, 0}, {4, 6, 9, 0}, {5, 7, 0}, {8, 6, 0}, {9, 7, 0}, {2, 4, 5, 8, 0},
+    };
+    static const int kLampX[10] = {0, 200, 320, 440, 440, 440, 320, 200, 200, 320};
+    static const int kLampY[10] = {0, 120, 120, 120, 240, 360, 360, 360, 240, 240};
     WriteDrawing("Data/Pier_Crate/Pier_Crate_bg.png", 640, 480, [](cairo_t* cr, int w, int h) {
-        RoundedRect(cr, 2, 2, w - 4, h - 4, 22);
-        FillVertical(cr, 0, h, Hex(0x6A5A48), Hex(0x2A2018), true);
-        SetColor(cr, Hex(0xC9A860));
-        cairo_set_line_width(cr, 4);
+        // The crate's lid: planks with a rim.
+        cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+        FillVertical(cr, 0, h, Hex(0xB89868), Hex(0x6A4E30), true);
+        SetColor(cr, Hex(0x3A2410));
+        cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
-        // The open crate: its dark inside with the coins, then the key board below.
-        RoundedRect(cr, 120, 130, 400, 250, 10);
-        FillVertical(cr, 130, 380, Hex(0x2A1E14), Hex(0x120C08));
-        for (int i = 0; i < 3; ++i) {
-            cairo_arc(cr, 290 + 26 * i, 265 + (i % 2) * 10, 18, 0, 2 * M_PI);
-            FillVertical(cr, 240, 295, Hex(0xFFE080), Hex(0xB08020), true);
-            SetColor(cr, Hex(0x6A4A10));
-            cairo_set_line_width(cr, 1.5);
-            cairo_stroke(cr);
+        for (int i = 1; i < 6; ++i) {
+            cairo_move_to(cr, 6, h * i / 6.0);
+            cairo_line_to(cr, w - 6, h * i / 6.0);
         }
-        for (int k = 0; k < 5; ++k) {
-            cairo_arc(cr, 180 + 70 * k, 420, 24, 0, 2 * M_PI);
-            SetColor(cr, Hex(0x101010));
-            cairo_fill(cr);
+        cairo_set_source_rgba(cr, 0.25, 0.15, 0.05, 0.7);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        for (int n = 1; n <= 9; ++n)
+            for (const int* m = kWires[n]; *m; ++m) {
+                cairo_move_to(cr, kLampX[n], kLampY[n]);
+                cairo_line_to(cr, kLampX[*m] + 6, kLampY[*m] + 6);
+            }
+        SetColor(cr, Hex(0x2A3A4A));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        // A lamp burns where its button has gone dark (the button turns invisible).
+        for (int n = 1; n <= 9; ++n) {
+            cairo_arc(cr, kLampX[n], kLampY[n], 30, 0, 2 * M_PI);
+            FillVertical(cr, kLampY[n] - 30, kLampY[n] + 30, Hex(0xFFF0A0), Hex(0xE0A020), true);
+            SetColor(cr, Hex(0x3A2A10));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
         }
         SelectFont(cr, Face::Sans, 22, true);
-        Label(cr, "Ewan's crate", w / 2.0, 40, Hex(0xE8D8B0));
-        (void)h;
+        Label(cr, "Ewan's crate", 320, 36, Hex(0xF4E8C8));
     });
     {
+        static const char* const kButtons[10] = {"",         "BUTTON_1", "BUTTON_2", "BUTTON_3", "BUTTON_4",
+                                                 "BUTTON_5", "BUTTON_6", "BUTTON_7", "BUTTON_8", "BUTTON_9"};
         std::vector<Piece> crate;
-        crate.push_back(Art("Static_Chest_Closed", 420, 270, 320, 255, [](cairo_t* cr, int w, int h) {
-            cairo_rectangle(cr, 3, 3, w - 6, h - 6);
-            FillVertical(cr, 0, h, Hex(0xB89868), Hex(0x6A4E30), true);
-            SetColor(cr, Hex(0x3A2410));
-            cairo_set_line_width(cr, 4);
-            cairo_stroke(cr);
-            for (int i = 1; i < 5; ++i) {
-                cairo_move_to(cr, 3, h * i / 5.0);
-                cairo_line_to(cr, w - 3, h * i / 5.0);
-            }
-            cairo_set_source_rgba(cr, 0.25, 0.15, 0.05, 0.8);
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
-            // Chalk on the lid: the keys that open it.
-            SelectFont(cr, Face::Sans, 30, true);
-            Label(cr, "2  3  5", w / 2.0, h / 2.0, Hex(0xF4F0E8), 0);
-        }));
-        static const char* const kCaps[5] = {"button_1", "button_2", "button_3", "button_4", "button_5"};
-        static const char* const kNumbers[5] = {"1", "2", "3", "4", "5"};
-        for (int k = 0; k < 5; ++k)
-            crate.push_back(Art(kCaps[k], 56, 56, 180 + 70 * k, 420, [](cairo_t* cr, int w, int h) {
-                cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
-                FillVertical(cr, 0, h, Hex(0xC8D0D8), Hex(0x606870), true);
-                SetColor(cr, Hex(0x202830));
-                cairo_set_line_width(cr, 2);
+        for (int n = 1; n <= 9; ++n)
+            crate.push_back(Art(kButtons[n], 64, 64, kLampX[n], kLampY[n], [](cairo_t* cr, int w, int h) {
+                cairo_arc(cr, w / 2.0, h / 2.0, 30, 0, 2 * M_PI);
+                FillVertical(cr, 0, h, Hex(0x5A5A60), Hex(0x2A2A30), true);
+                SetColor(cr, Hex(0x101010));
+                cairo_set_line_width(cr, 3);
                 cairo_stroke(cr);
             }));
-        for (int k = 0; k < 5; ++k) {
-            const std::string label = kNumbers[k];
-            crate.push_back(Art(kNumbers[k], 30, 30, 180 + 70 * k, 420, [label](cairo_t* cr, int w, int h) {
-                cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
-                SetColor(cr, Hex(0xA8B0B8));
-                cairo_fill(cr);
-                SelectFont(cr, Face::Serif, 20, true);
-                Label(cr, label, w / 2.0, h / 2.0, Hex(0x101820), 0);
-            }));
-        }
+        crate.push_back(Art("CHAIN", 40, 60, 590, 240, [](cairo_t* cr, int w, int) {
+            for (int i = 0; i < 3; ++i) {
+                cairo_save(cr);
+                cairo_translate(cr, w / 2.0, 10 + 18 * i);
+                cairo_scale(cr, 0.6, 1);
+                cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
+                cairo_restore(cr);
+                SetColor(cr, Hex(0x8A8A90));
+                cairo_set_line_width(cr, 4);
+                cairo_stroke(cr);
+            }
+        }));
         WriteScene("Pier_Crate", crate);
     }
 
@@ -2316,15 +2315,15 @@ void WriteSampleGame()
   <item name="EWAN"><action name="CLICK" script="IFSET=MET_FISHER TALK=FISHER_AGAIN IFCLEAR=MET_FISHER TALK=FISHER_TALK_1"/></item>
 </items>
 )");
-    // Ewan's crate: the five-key lock from the cellar's chest once more, an extra with a small
-    // reward that the story does not need (the walkthrough shows a puzzle's skip on it).
+    // Ewan's crate: the cellar cupboard's nine-lamp lock once more, an extra with a small reward
+    // that the story does not need (the walkthrough shows a puzzle's skip on it).
     WriteText("Data/Scripts/Pier_Crate.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=PIER">
     <action name="ENTER" script="IFCLEAR=CRATE_OPEN TIP=PIER_CRATE"/>
-    <action name="SOLVED" script="IFSET=CRATE_OPEN BREAK SET=CRATE_OPEN HIDE=Static_Chest_Closed ADD=COIN3 DIALOG=PIER_CRATE_OPEN"/>
+    <action name="SOLVED" script="IFSET=CRATE_OPEN BREAK SET=CRATE_OPEN HIDE=CHAIN ADD=COIN3 DIALOG=PIER_CRATE_OPEN"/>
   </item>
-  <item name="Static_Chest_Closed" script="PUZZLE=keypadlock"/>
+  <item name="CHAIN" script="PUZZLE=onofflock"/>
 </items>
 )");
     // The harbour store: the shop lays out the goods; the HUD makes room for its strip. The oil
