@@ -1941,7 +1941,7 @@ void WritePierAndGallery()
                             cairo_stroke(cr);
                         }),
                         Art("TO_GARDEN", 150, 200, 1060, 520, [](cairo_t* cr, int w, int h) { GardenGate(cr, w, h); }),
-                        Art("STARFISH", 50, 50, 800, 690, [](cairo_t* cr, int w, int h) {
+                        Art("STARFISH", 50, 50, 800, 640, [](cairo_t* cr, int w, int h) {
                             for (int arm = 0; arm < 5; ++arm) {
                                 const double a = -M_PI / 2 + arm * 2 * M_PI / 5;
                                 cairo_move_to(cr, w / 2.0, h / 2.0);
