@@ -178,7 +178,8 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="MATCHES" val="Matches"/>
   <string name="COVE_WRECK" val="The ribs of a boat that missed the channel the winter the light went dark."/>
   <string name="COVE_STARFISH" val="Under the starfish lie a few old coins."/>
-  <string name="PIER_CRATE" val="Fish crates, empty since the light went out. No boat dares the rocks at night."/>
+  <string name="PIER_CRATE" val="Ewan's fish crate, chained shut. Nine lamps on its lid, wired together."/>
+  <string name="PIER_CRATE_OPEN" val="The chain slips off. Three coins lie inside, Ewan's thanks to whoever tends the light."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
   <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. Without the lighthouse it cannot come in."/>
   <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found. The old keeper's compass points to the cabin."/>
@@ -1711,6 +1712,74 @@ void WriteStoryScenes()
     WriteScene("Pier_Fisher", {Art("EWAN", 220, 270, 275, 320,
                                    [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, false); })});
 
+    // Ewan's fish crate on the pier, an extra the story does not need: nine lamps on its lid,
+    // wired together, the chain off once all burn (the nine-button lock of the cellar's cupboard,
+    // whose class joins the buttons as the wires show).
+    static const int kWires[10][5] = {
+        {0}, {2, 0}, {1, 9, 3, 0}, {2, 4, 0}, {3, 5, 9, 0}, {4, 6, 9, 0}, {5, 7, 0}, {8, 6, 0}, {9, 7, 0}, {2, 4, 5, 8, 0},
+    };
+    static const int kLampX[10] = {0, 200, 320, 440, 440, 440, 320, 200, 200, 320};
+    static const int kLampY[10] = {0, 120, 120, 120, 240, 360, 360, 360, 240, 240};
+    WriteDrawing("Data/Pier_Crate/Pier_Crate_bg.png", 640, 480, [](cairo_t* cr, int w, int h) {
+        // The crate's lid: planks with a rim.
+        cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+        FillVertical(cr, 0, h, Hex(0xB89868), Hex(0x6A4E30), true);
+        SetColor(cr, Hex(0x3A2410));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        for (int i = 1; i < 6; ++i) {
+            cairo_move_to(cr, 6, h * i / 6.0);
+            cairo_line_to(cr, w - 6, h * i / 6.0);
+        }
+        cairo_set_source_rgba(cr, 0.25, 0.15, 0.05, 0.7);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        for (int n = 1; n <= 9; ++n)
+            for (const int* m = kWires[n]; *m; ++m) {
+                cairo_move_to(cr, kLampX[n], kLampY[n]);
+                cairo_line_to(cr, kLampX[*m] + 6, kLampY[*m] + 6);
+            }
+        SetColor(cr, Hex(0x2A3A4A));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        // A lamp burns where its button has gone dark (the button turns invisible).
+        for (int n = 1; n <= 9; ++n) {
+            cairo_arc(cr, kLampX[n], kLampY[n], 30, 0, 2 * M_PI);
+            FillVertical(cr, kLampY[n] - 30, kLampY[n] + 30, Hex(0xFFF0A0), Hex(0xE0A020), true);
+            SetColor(cr, Hex(0x3A2A10));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }
+        SelectFont(cr, Face::Sans, 22, true);
+        Label(cr, "Ewan's crate", 320, 36, Hex(0xF4E8C8));
+    });
+    {
+        static const char* const kButtons[10] = {"",         "BUTTON_1", "BUTTON_2", "BUTTON_3", "BUTTON_4",
+                                                 "BUTTON_5", "BUTTON_6", "BUTTON_7", "BUTTON_8", "BUTTON_9"};
+        std::vector<Piece> crate;
+        for (int n = 1; n <= 9; ++n)
+            crate.push_back(Art(kButtons[n], 64, 64, kLampX[n], kLampY[n], [](cairo_t* cr, int w, int h) {
+                cairo_arc(cr, w / 2.0, h / 2.0, 30, 0, 2 * M_PI);
+                FillVertical(cr, 0, h, Hex(0x5A5A60), Hex(0x2A2A30), true);
+                SetColor(cr, Hex(0x101010));
+                cairo_set_line_width(cr, 3);
+                cairo_stroke(cr);
+            }));
+        crate.push_back(Art("CHAIN", 40, 60, 590, 240, [](cairo_t* cr, int w, int) {
+            for (int i = 0; i < 3; ++i) {
+                cairo_save(cr);
+                cairo_translate(cr, w / 2.0, 10 + 18 * i);
+                cairo_scale(cr, 0.6, 1);
+                cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
+                cairo_restore(cr);
+                SetColor(cr, Hex(0x8A8A90));
+                cairo_set_line_width(cr, 4);
+                cairo_stroke(cr);
+            }
+        }));
+        WriteScene("Pier_Crate", crate);
+    }
+
     // The end: the lit lighthouse over a calm sea, and one tall picture of the credits that a
     // track moves from below the screen to above it in forty seconds.
     WriteDrawing("Data/Credits/Credits_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
@@ -1872,7 +1941,7 @@ void WritePierAndGallery()
                             cairo_stroke(cr);
                         }),
                         Art("TO_GARDEN", 150, 200, 1060, 520, [](cairo_t* cr, int w, int h) { GardenGate(cr, w, h); }),
-                        Art("STARFISH", 50, 50, 800, 690, [](cairo_t* cr, int w, int h) {
+                        Art("STARFISH", 50, 50, 800, 640, [](cairo_t* cr, int w, int h) {
                             for (int arm = 0; arm < 5; ++arm) {
                                 const double a = -M_PI / 2 + arm * 2 * M_PI / 5;
                                 cairo_move_to(cr, w / 2.0, h / 2.0);
@@ -1967,7 +2036,7 @@ void WriteSampleGame()
                          Art("TO_LIGHTHOUSE", 70, 220, 1020, 270,
                              [](cairo_t* cr, int w, int h) { Lighthouse(cr, w / 2.0, h - 2, h - 4, false); }),
                          Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
-                         Art("KEY_SAND", 64, 30, 820, 690, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
+                         Art("KEY_SAND", 64, 30, 820, 640, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
                          Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); }),
                          Art("TO_COVE", 110, 120, 1180, 520, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Cove"); })});
 
@@ -2118,6 +2187,7 @@ void WriteSampleGame()
   <script name="Gallery_Spyglass"/>
   <script name="Cove"/>
   <script name="Pier_Fisher"/>
+  <script name="Pier_Crate"/>
   <script name="Penguin_Igloo"/>
   <script name="Credits"/>
 </scripts>
@@ -2169,7 +2239,8 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Cabin_Desk.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=CABIN"/>
-  <item name="BOX"><action name="CLICK" script="IFHAVE=KEY SET=DESK_OPEN IFCLEAR=DESK_OPEN DIALOG=CABIN_DESK_BOX IFSET=DESK_OPEN REMOVE=KEY IFSET=DESK_OPEN HIDE=BOX IFSET=DESK_OPEN ADD=MATCHES"/></item>
+  <item name="BOX"><action name="CLICK" script="IFCLEAR=DESK_OPEN DIALOG=CABIN_DESK_BOX"/></item>
+  <item name="KEY"><action name="APPLY" target="BOX" script="SET=DESK_OPEN REMOVE=KEY HIDE=BOX ADD=MATCHES"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
@@ -2191,7 +2262,7 @@ void WriteSampleGame()
   <item name="TO_STORE" script="CURSOR=hand"><action name="CLICK" script="NAV=PENGUIN_IGLOO"/></item>
   <item name="TO_FISHER" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_FISHER"/></item>
   <item name="TO_BOAT" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_BOAT"/></item>
-  <item name="CRATE"><action name="CLICK" script="TIP=PIER_CRATE"/></item>
+  <item name="CRATE" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_CRATE"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Pier_Boat.xml", R"(<?xml version="1.0"?>
@@ -2242,6 +2313,17 @@ void WriteSampleGame()
     <action name="END_TALK" script="IFSET=MET_FISHER BREAK IFSET=FISHER_1 SET=MET_FISHER IFSET=MET_FISHER SET=PERSON1 IFSET=MET_FISHER STORY=STORY_FISHER IFSET=MET_FISHER BREAK SET=FISHER_1 TALK=FISHER_TALK_2"/>
   </item>
   <item name="EWAN"><action name="CLICK" script="IFSET=MET_FISHER TALK=FISHER_AGAIN IFCLEAR=MET_FISHER TALK=FISHER_TALK_1"/></item>
+</items>
+)");
+    // Ewan's crate: the cellar cupboard's nine-lamp lock once more, an extra with a small reward
+    // that the story does not need (the walkthrough shows a puzzle's skip on it).
+    WriteText("Data/Scripts/Pier_Crate.xml", R"(<?xml version="1.0"?>
+<items>
+  <item name="INIT" script="PARENT=PIER">
+    <action name="ENTER" script="IFCLEAR=CRATE_OPEN TIP=PIER_CRATE"/>
+    <action name="SOLVED" script="IFSET=CRATE_OPEN BREAK SET=CRATE_OPEN HIDE=CHAIN ADD=COIN3 DIALOG=PIER_CRATE_OPEN"/>
+  </item>
+  <item name="CHAIN" script="PUZZLE=onofflock"/>
 </items>
 )");
     // The harbour store: the shop lays out the goods; the HUD makes room for its strip. The oil

@@ -296,9 +296,24 @@ public:
     }
 
     // --- Hand: in-game screen coordinates ---
-    void Move(int x, int y) override { Inject(InputKind::MouseMove, x, y, 0); }
-    void Down(int x, int y, int button) override { Inject(InputKind::MouseDown, x, y, ButtonOf(button)); }
-    void Up(int x, int y, int button) override { Inject(InputKind::MouseUp, x, y, ButtonOf(button)); }
+    void Move(int x, int y) override
+    {
+        mPointerX = x;
+        mPointerY = y;
+        Inject(InputKind::MouseMove, x, y, 0);
+    }
+    void Down(int x, int y, int button) override
+    {
+        mPointerX = x;
+        mPointerY = y;
+        Inject(InputKind::MouseDown, x, y, ButtonOf(button));
+    }
+    void Up(int x, int y, int button) override
+    {
+        mPointerX = x;
+        mPointerY = y;
+        Inject(InputKind::MouseUp, x, y, ButtonOf(button));
+    }
     void Frames(int count) override { mTurns.Frames(count); }
 
     // The whole run; false with the reason printed when a step failed.
@@ -725,6 +740,7 @@ private:
         ScriptItem* item = CarriedItem(itemName);
         if (!item)
             Fail("the item '" + itemName + "' is not carried");
+        RaisePanel();
         for (int i = 0; !(item->stripVisible && item->currentX == item->targetX && item->currentY == item->targetY); ++i) {
             if (i > kSettleLimit)
                 Fail("the item '" + itemName + "' is not at rest in the inventory strip (scrolled out of view?)");
@@ -733,11 +749,19 @@ private:
             if (!item)
                 Fail("the item '" + itemName + "' went from the inventory");
         }
-        Click(int(item->currentX), int(item->currentY));
+        // Along the raised panel to the item, so that it stays up.
+        const int itemX = int(item->currentX), itemY = int(item->currentY);
+        for (int k = 1; k <= 5; ++k) {
+            Move(mPointerX + (itemX - mPointerX) * k / 5, mPointerY + (itemY - mPointerY) * k / 5);
+            Frames(1);
+        }
+        Click(itemX, itemY);
         Frames(10);
         ScreenSelect* screen = Screen();
         if (!screen || !screen->HeldItem || Orvo::ToLower(screen->HeldItem->name) != Orvo::ToLower(itemName))
-            Fail("the item '" + itemName + "' did not come into the hand");
+            Fail("the item '" + itemName + "' did not come into the hand (clicked at " +
+                 std::to_string(int(item->currentX)) + "," + std::to_string(int(item->currentY)) + ", over the panel: " +
+                 (screen && screen->IsOverPanel(int(item->currentX), int(item->currentY)) ? "yes" : "no") + ")");
         std::string sceneName;
         Orvo::QelFile* scene = TopScene(sceneName);
         Orvo::SceneObject* object = Shown(scene, objectName, sceneName);
@@ -747,6 +771,33 @@ private:
         Frames(5);
         Click(x, y);
         Frames(10);
+    }
+
+    // The inventory strip slides up while the pointer rests on the panel, whose edge shows at the
+    // bottom of the screen; the pointer is left there.
+    void RaisePanel()
+    {
+        ScreenSelect* screen = Screen();
+        if (!screen)
+            Fail("no game is running");
+        if (screen->PanelSlide >= 1)
+            return;
+        Orvo::SceneObject* panel = screen->PanelObject;
+        if (!panel)
+            Fail("the HUD has no inventory panel");
+        const int x = mApp->mWidth / 2;
+        int y = -1;
+        for (int py = mApp->mHeight - 1; py > mApp->mHeight - 200 && y < 0; --py)
+            if (ScreenSelect::IsOverObject(panel, x, py))
+                y = py;
+        if (y < 0)
+            Fail("no pixel of the inventory panel shows at the bottom of the screen");
+        Move(x, y);
+        for (int i = 0; Screen()->PanelSlide < 1; ++i) {
+            if (i > kSettleLimit)
+                Fail("the inventory panel did not slide up");
+            Frames(1);
+        }
     }
 
     // The search's jigsaw, the in-game screen's own mode rather than a puzzle: each loose piece
@@ -851,8 +902,19 @@ private:
             return;
         }
         ScreenSelect* screen = Screen();
-        if (!screen || !screen->MessageOpen)
-            Fail("no message box or dialog is open");
+        if (!screen || !screen->MessageOpen) {
+            std::string why = "no message box or dialog is open";
+            if (screen) {
+                why += std::string(" (menu hover ") + (screen->MenuHover ? "on" : "off") + ", message shown " +
+                       (screen->IsMessageShown() ? "yes" : "no") + ", alpha " + std::to_string(screen->MessageAlpha);
+                if (screen->TipScene)
+                    for (int i = 0; i < screen->TipScene->ObjectCount(); ++i)
+                        if (!screen->TipScene->objects[size_t(i)]->hidden)
+                            why += std::string(" tip:") + screen->TipScene->GetObjectName(i);
+                why += ")";
+            }
+            Fail(why);
+        }
         // A click beside the box closes it (with its OK when it has one).
         const Orvo::Rect box = screen->MessageRect;
         int x = 8, y = 8;
@@ -992,6 +1054,7 @@ private:
     const Step* mStep = nullptr;
     std::string mError;
     std::string mCheckpoint; // the checkpoint waiting for its frame
+    int mPointerX = 0, mPointerY = 0; // where the walk last put the pointer
 };
 
 // One run of the game with recording on.

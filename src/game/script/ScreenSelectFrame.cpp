@@ -820,6 +820,10 @@ void ScreenSelect::MouseDown(int x, int y, int clickCount)
 
     if (MessageOpen) {
         if (MessageTallFooter) {
+            // The press belongs to the box, not to the close-up behind it: a talk box closed by a
+            // click outside the window would otherwise take the window with it, and the next line
+            // of the talk would open during the zoom-out only to be ended unread.
+            ClosePressed = false;
             const bool inside = MessageRect.Contains(x, y);
             if (IsOverObject(Hud.Close, x, y)) {
                 PlaySound("BUTTON");

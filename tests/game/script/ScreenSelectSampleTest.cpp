@@ -93,7 +93,8 @@ TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
         ASSERT_NE(record.Scene, nullptr);
         EXPECT_FALSE(record.Items.empty());
         for (const ScriptItem& item : record.Items) {
-            if (item.name != "INIT") {
+            // An item named after a thing the player carries holds that thing's uses here.
+            if (item.name != "INIT" && !player.FindItem(item.name, &player.mItems)) {
                 EXPECT_NE(item.object, nullptr) << item.name;
             }
         }
@@ -261,4 +262,82 @@ TEST(ScreenSelectSample, TheLitLampAndTheSixRoomsEndInTheCredits)
         player.Update(1);
     EXPECT_TRUE(player.Profile()->bRestart);
     Intro::SetGameHooks(Intro::GameHooks{});
+}
+
+// Ewan talks in two boxes in his close-up. A player closes the first box with a click beside it;
+// the second line must then come up and stay until it is read, wherever beside the box the click
+// lands: inside the round window or outside it.
+TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
+{
+    struct Case {
+        const char* where;
+        int dx, dy; // from the window's centre
+    };
+    const Case cases[] = {
+        {"inside the window, above the box", 0, -200},
+        {"outside the round window", -300, -300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        InSampleData data;
+        ScreenSelectHost host;
+        Player player(nullptr, nullptr, &host);
+        host.SetPlayer(&player);
+        player.LoadAll();
+        ScreenSelect* screen = player.mScreenSelect;
+        PlaySkippingCutscenes(player, 300);
+        const int fisher = screen->FindScreenIndex("PIER_FISHER");
+        ASSERT_GE(fisher, 0);
+        screen->SetActiveScreen(unsigned(screen->FindScreenIndex("PIER")));
+        screen->SetActiveScreen(unsigned(fisher));
+        Orvo::QelFile* scene = screen->Screens[size_t(fisher)].Scene;
+        GiveAtlas(scene);
+        auto* background = new Orvo::MemoryImage();
+        background->Create(550, 550);
+        delete scene->backgroundImage;
+        scene->backgroundImage = background;
+        screen->ZoomProgress = 1;
+
+        Orvo::MemoryImage target;
+        target.Create(1280, 800);
+        Orvo::Graphics g(&target);
+        g.mIs3D = true;
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                player.Update(1);
+                screen->Draw(&g);
+            }
+        };
+        auto click = [&](int x, int y) {
+            screen->MouseMove(x, y);
+            screen->MouseDown(x, y, 1);
+            screen->MouseUp(x, y, 1);
+            frames(10);
+        };
+        frames(5);
+        ASSERT_EQ(screen->ActiveScreenID, fisher);
+        Orvo::SceneObject* ewan = scene->FindObject("EWAN");
+        ASSERT_NE(ewan, nullptr);
+        click(scene->offsetX + int(ewan->x), scene->offsetY + int(ewan->y));
+        ASSERT_TRUE(screen->MessageOpen);
+        ASSERT_TRUE(screen->TalkMode);
+        EXPECT_EQ(screen->MessageText, host.GetString("FISHER_TALK_1"));
+        frames(100);
+
+        const int cx = scene->offsetX + 275, cy = scene->offsetY + 275;
+        click(std::max(0, cx + c.dx), std::max(0, cy + c.dy));
+        frames(100);
+        EXPECT_EQ(screen->ActiveScreenID, fisher);
+        EXPECT_TRUE(screen->MessageOpen);
+        EXPECT_TRUE(screen->TalkMode);
+        EXPECT_EQ(screen->MessageText, host.GetString("FISHER_TALK_2"));
+        EXPECT_FALSE(player.HasFlag("MET_FISHER"));
+
+        // The second box closed, Ewan is met and in the journal.
+        click(cx, cy - 200);
+        frames(100);
+        EXPECT_FALSE(screen->MessageOpen);
+        EXPECT_TRUE(player.HasFlag("MET_FISHER"));
+        EXPECT_TRUE(player.HasFlag("PERSON1"));
+    }
 }
