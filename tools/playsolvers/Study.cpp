@@ -173,15 +173,22 @@ bool TurnTo(Orvo::QelFile& scene, Hand& hand, const Orvo::SceneObject& piece, in
     std::pair<int, int> at = moveTo(phi);
     float sense = 1.0f;
     int reversals = 0;
+    // The game shows a move a frame or two late: the sense turns only when the piece has clearly
+    // gone away from its best, and then the moves still on their way are let in first.
+    float best = off();
     for (int step = 0; step < 3000 && off() > tolerance; ++step) {
-        const float before = off();
-        const float degrees = std::fmax(0.2f, std::fmin(before * 0.5f, 4.0f));
+        const float degrees = std::fmax(0.2f, std::fmin(off() * 0.5f, 4.0f));
         phi += sense * degrees * 3.14159265f / 180.0f;
         at = moveTo(phi);
-        if (off() > before + 1e-3f) {
+        const float now = off();
+        if (now < best) {
+            best = now;
+        } else if (now > best + 2 * degrees + 0.5f) {
             sense = -sense;
             if (++reversals > 20)
                 break;
+            hand.Frames(2);
+            best = off();
         }
     }
     const bool reached = off() <= tolerance;
