@@ -1212,7 +1212,8 @@ void WriteTokenBox()
             cairo_set_line_width(cr, 4);
             cairo_stroke(cr);
         }
-        Centered(cr, "Bring the four colours home", 175, 432, 16, Hex(0xE8D8B0));
+        // Right of the lower left bolt.
+        Centered(cr, "Bring the four colours home", 215, 432, 16, Hex(0xE8D8B0));
     });
     static const char* const kTokens[5] = {"T1", "T2", "T3", "T4", "T5"};
     static const char* const kLocks[4] = {"LOCK_1", "LOCK_2", "LOCK_3", "LOCK_4"};

@@ -41,6 +41,34 @@ namespace PlaySolvers {
 
 namespace {
 
+// The running game takes input between its updates, and may run two updates before it next reads
+// it: a press or a release shows in the puzzle only a frame later than in a test that hands it
+// over at once. This hand lets one more frame pass after each release, so that what a solver
+// reads after a click or a drag is what the click made.
+class SteadyHand : public Hand {
+public:
+    explicit SteadyHand(Hand& inner) : mInner(inner) {}
+    void Move(int x, int y) override { mInner.Move(x, y); }
+    void Down(int x, int y, int button) override { mInner.Down(x, y, button); }
+    void Up(int x, int y, int button) override
+    {
+        mInner.Up(x, y, button);
+        mInner.Frames(1);
+    }
+    void Frames(int count) override { mInner.Frames(count); }
+
+private:
+    Hand& mInner;
+};
+
+Solver Steadied(bool (*solve)(CEventListener&, Orvo::QelFile&, Hand&))
+{
+    return [solve](CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand) {
+        SteadyHand steady(hand);
+        return solve(puzzle, scene, steady);
+    };
+}
+
 // A click on the centre of the named object, false when the scene has none.
 bool ClickObject(Orvo::QelFile& scene, Hand& hand, const std::string& name, int dx = 0, int dy = 0)
 {
@@ -145,15 +173,22 @@ bool TurnTo(Orvo::QelFile& scene, Hand& hand, const Orvo::SceneObject& piece, in
     std::pair<int, int> at = moveTo(phi);
     float sense = 1.0f;
     int reversals = 0;
+    // The game shows a move a frame or two late: the sense turns only when the piece has clearly
+    // gone away from its best, and then the moves still on their way are let in first.
+    float best = off();
     for (int step = 0; step < 3000 && off() > tolerance; ++step) {
-        const float before = off();
-        const float degrees = std::fmax(0.2f, std::fmin(before * 0.5f, 4.0f));
+        const float degrees = std::fmax(0.2f, std::fmin(off() * 0.5f, 4.0f));
         phi += sense * degrees * 3.14159265f / 180.0f;
         at = moveTo(phi);
-        if (off() > before + 1e-3f) {
+        const float now = off();
+        if (now < best) {
+            best = now;
+        } else if (now > best + 2 * degrees + 0.5f) {
             sense = -sense;
             if (++reversals > 20)
                 break;
+            hand.Frames(2);
+            best = off();
         }
     }
     const bool reached = off() <= tolerance;
@@ -719,16 +754,20 @@ bool PlayTokenMove(CTokenBox& box, Orvo::QelFile& scene, Hand& hand, int move)
         hand.Move(x, y);
         hand.Frames(1);
         hand.Down(x, y, 1);
-        hand.Frames(1);
+        for (int frame = 0; frame < 3 && !box.IsPressed(); ++frame)
+            hand.Frames(1);
     }
     if (!box.IsPressed()) {
         hand.Up(x, y, 1);
         return false;
     }
     const float cx = float(scene.offsetX) + 459, cy = float(scene.offsetY) + 302;
-    float phi = std::atan2(float(y) - cy, float(x) - cx), sense = 1;
+    // A ring token at angle a sits at 180 - a degrees round the centre on the screen, so the
+    // pointer swings against the angle's sense. The game answers a frame or two late, so the sense
+    // is not judged step by step; only a turn clearly the wrong way round changes it, once.
+    float phi = std::atan2(float(y) - cy, float(x) - cx), sense = goal > start ? -1.0f : 1.0f;
+    bool turnedBack = false;
     for (int step = 0; step < 600 && !reached(); ++step) {
-        const float before = ring ? t.angle : t.offset;
         if (ring) {
             // Finer as the token nears its goal, so that it never passes it by much.
             const float left = std::fabs(std::remainder(goal - (ring ? t.angle : t.offset), 360.0f));
@@ -740,10 +779,10 @@ bool PlayTokenMove(CTokenBox& box, Orvo::QelFile& scene, Hand& hand, int move)
         }
         hand.Move(x, y);
         hand.Frames(1);
-        const float now = ring ? t.angle : t.offset;
-        const float moved = ring ? std::remainder(now - before, 360.0f) : now - before;
-        if (ring && moved * (goal - start) < 0)
+        if (ring && !turnedBack && std::remainder(t.angle - start, 360.0f) * (goal - start) < -2.0f) {
             sense = -sense;
+            turnedBack = true;
+        }
     }
     const bool moved = reached();
     hand.Up(x, y, 1);
@@ -863,27 +902,27 @@ bool SolveCrates(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
 std::vector<Entry> StudySolvers()
 {
     return {
-        {"safe", SolveSafe},
-        {"safe1", SolveStrongbox},
-        {"BookSwap", SolveBooks},
-        {"ring", SolveRose},
-        {"diskjigsaw", SolveDisk},
-        {"PictureTurn", SolvePainting},
-        {"colorswap", SolveWindow},
-        {"switch", SolveTiles},
-        {"piano", SolvePiano},
-        {"ArcSwap", SolveArcs},
-        {"TokenBox", SolveTokenBox},
-        {"keypadlock", SolveChest},
-        {"onofflock", SolveCupboard},
-        {"bomb", SolveClock},
-        {"valves", SolveValves},
-        {"Pressure", SolveBoiler},
-        {"bricks", SolveBricks},
-        {"uv_lamp", SolveUvWall},
-        {"Goo", SolveJars},
-        {"FireBox", SolveStove},
-        {"sokoban", SolveCrates},
+        {"safe", Steadied(SolveSafe)},
+        {"safe1", Steadied(SolveStrongbox)},
+        {"BookSwap", Steadied(SolveBooks)},
+        {"ring", Steadied(SolveRose)},
+        {"diskjigsaw", Steadied(SolveDisk)},
+        {"PictureTurn", Steadied(SolvePainting)},
+        {"colorswap", Steadied(SolveWindow)},
+        {"switch", Steadied(SolveTiles)},
+        {"piano", Steadied(SolvePiano)},
+        {"ArcSwap", Steadied(SolveArcs)},
+        {"TokenBox", Steadied(SolveTokenBox)},
+        {"keypadlock", Steadied(SolveChest)},
+        {"onofflock", Steadied(SolveCupboard)},
+        {"bomb", Steadied(SolveClock)},
+        {"valves", Steadied(SolveValves)},
+        {"Pressure", Steadied(SolveBoiler)},
+        {"bricks", Steadied(SolveBricks)},
+        {"uv_lamp", Steadied(SolveUvWall)},
+        {"Goo", Steadied(SolveJars)},
+        {"FireBox", Steadied(SolveStove)},
+        {"sokoban", Steadied(SolveCrates)},
     };
 }
 

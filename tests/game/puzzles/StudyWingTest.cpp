@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -136,6 +137,37 @@ public:
     ScreenSelect& screen;
 };
 
+// The running game reads its input between updates, but may run two updates in a row first: what
+// the hand does reaches the screen at the next read, one or two updates later.
+class LateHand : public ScreenHand {
+public:
+    using ScreenHand::ScreenHand;
+    void Move(int x, int y) override { later.push_back([this, x, y] { screen.MouseMove(x, y); }); }
+    void Down(int x, int y, int button) override
+    {
+        later.push_back([this, x, y, button] { screen.MouseDown(x, y, button); });
+    }
+    void Up(int x, int y, int button) override
+    {
+        later.push_back([this, x, y, button] { screen.MouseUp(x, y, button); });
+    }
+    void Frames(int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            if (++updates % 2 == 1) {
+                for (auto& event : later)
+                    event();
+                later.clear();
+            }
+            ScreenHand::Frames(1);
+        }
+    }
+
+private:
+    std::vector<std::function<void()>> later;
+    int updates = 0;
+};
+
 // Closes an open message as the player does: waits out the clue notice, clicks its OK (anywhere
 // outside the box).
 void CloseMessage(ScreenSelect& screen)
@@ -211,11 +243,11 @@ const Case* FindCase(const char* closeUp);
 
 // Plays one close-up's puzzle with its solver; the flag of its SOLVED is set after, and the
 // message SOLVED opens is closed.
-void Play(Game& game, const Case& c)
+void Play(Game& game, const Case& c, bool late = false)
 {
     SCOPED_TRACE(c.closeUp);
     if (c.after && !game.player->HasFlag(FindCase(c.after)->flag))
-        Play(game, *FindCase(c.after));
+        Play(game, *FindCase(c.after), late);
     for (const std::string& clue : c.clues) {
         const size_t colon = clue.find(':');
         Orvo::QelFile* room = game.Enter(clue.substr(0, colon));
@@ -235,7 +267,9 @@ void Play(Game& game, const Case& c)
     EXPECT_FALSE(game.player->HasFlag(c.flag));
     const PlaySolvers::Solver* solve = PlaySolvers::FindSolver(c.puzzle);
     ASSERT_NE(solve, nullptr);
-    ScreenHand hand(game.Screen());
+    ScreenHand onTime(game.Screen());
+    LateHand lagging(game.Screen());
+    ScreenHand& hand = late ? lagging : onTime;
     EXPECT_TRUE((*solve)(*record->Puzzle, *scene, hand));
     hand.Frames(5);
     EXPECT_TRUE(game.player->HasFlag(c.flag));
@@ -258,6 +292,15 @@ TEST_F(StudyData, EverySolverSolvesItsCloseUpThroughThePointer)
     for (const Case& c : kCases) {
         Game game(sDir->Path());
         Play(game, c);
+    }
+}
+
+// As in the running game, where a solver sees what its press did only an update or two later.
+TEST_F(StudyData, EverySolverSolvesItsCloseUpWhenTheGameTakesTheInputLate)
+{
+    for (const Case& c : kCases) {
+        Game game(sDir->Path());
+        Play(game, c, true);
     }
 }
 
