@@ -683,9 +683,9 @@ bool TurnTo(Orvo::QelFile& scene, Hand& hand, const Orvo::SceneObject& ring, int
         const float before = off();
         const float degrees = std::fmax(0.05f, std::fmin(before * 0.5f, 3.0f));
         phi += sense * degrees * 3.14159265f / 180.0f;
+        // An update after each motion: the ring must have turned before its angle is read.
         moveTo(phi);
-        if (step % 4 == 0)
-            hand.Frames(1);
+        hand.Frames(1);
         if (off() > before + 1e-3f) {
             sense = -sense;
             if (++reversals > 20)
