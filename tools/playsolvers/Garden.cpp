@@ -514,13 +514,24 @@ bool SolveBeetle(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
         if (jigsaw->held < 0)
             return false;
         Orvo::SceneObject* piece = scene.objects[size_t(jigsaw->held)];
+        if (piece->angle != 0) {
+            // A turn puts the piece's centre on the pointer; it is turned in the middle of the
+            // picture, where no edge holds it back. (Near an edge the next motion would pull it
+            // in, a motion that a replay, which keeps only the motions that move, never makes.)
+            const int midX = scene.offsetX + 512, midY = scene.offsetY + 320;
+            for (int k = 1; k <= 10; ++k) {
+                hand.Move(x + (midX - x) * k / 10, y + (midY - y) * k / 10);
+                hand.Frames(1);
+            }
+            x = midX;
+            y = midY;
+        }
         for (int turns = 0; piece->angle != 0; ++turns) {
             if (turns > 4)
                 return false;
             hand.Click(x, y, -1);
         }
-        // A carried piece follows the pointer's motion, and a turn puts its centre on the pointer
-        // as the puzzle reads it: the pointer goes the piece's own way home.
+        // A carried piece follows the pointer's motion: the pointer goes the piece's own way home.
         const int toX = x + int(piece->homeX - piece->x), toY = y + int(piece->homeY - piece->y);
         for (int k = 1; k <= 10; ++k) {
             hand.Move(x + (toX - x) * k / 10, y + (toY - y) * k / 10);
