@@ -450,7 +450,7 @@ private:
             Player* player = ThePlayer();
             if (screen->ZoomImage || screen->Navigating || player->mNavigating || player->mFadeOn ||
                 screen->FadeLevel > 0 || screen->ClueNoticeTime > 0 || screen->PersonNoticeTime > 0 ||
-                screen->QuakeTime > 0)
+                screen->QuakeTime > 0 || screen->ZoomOutDone)
                 return false;
             if (screen->MessageOpen && screen->MessageAlpha < 1.0f)
                 return false;

@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <queue>
+#include <vector>
 
 namespace PlaySolvers {
 
@@ -264,7 +265,10 @@ bool SolveFlowers(CEventListener& puzzle, Orvo::QelFile&, Hand& hand)
         for (int wait = 0; wait < 200 && bed->matched && bed->stage == stage && round < 2; ++wait)
             hand.Frames(1);
     }
-    hand.Frames(80);
+    // The last pair shrinks away before the bed reports it solved (a second of updates).
+    for (int wait = 0; wait < 600 && bed->timer > 0; ++wait)
+        hand.Frames(1);
+    hand.Frames(5);
     return bed->matched && bed->stage == 3 && bed->timer <= 0;
 }
 
@@ -340,8 +344,8 @@ std::vector<std::pair<int, int>> PlanThroughMask(Orvo::QelFile& scene, Orvo::Sce
     return path;
 }
 
-// Carries a piece held by the pointer along a planned way: the pointer moves two pixels at a
-// time toward a point a little ahead of the piece's pin, so the piece follows the groove.
+// Carries a piece held by the pointer along a planned way: the pointer moves two pixels an
+// update toward a point a little ahead of the piece's pin, so the piece follows the groove.
 bool GuideAlong(Orvo::QelFile& scene, Hand& hand, Orvo::SceneObject* piece, float pinX, float pinY,
                 const std::vector<std::pair<int, int>>& path, int& pointerX, int& pointerY, const std::function<bool()>& done)
 {
@@ -355,9 +359,11 @@ bool GuideAlong(Orvo::QelFile& scene, Hand& hand, Orvo::SceneObject* piece, floa
         const int dy = std::clamp(int(std::lround(path[ahead].second - py)), -2, 2);
         pointerX += dx == 0 && dy == 0 ? 1 : dx;
         pointerY += dy;
+        // One motion an update: the running game also reports the pointer where it rests each
+        // update, so several motions in one update reach the piece as one long jump, which the
+        // groove's wall stops (or which carries it backwards whole).
         hand.Move(scene.offsetX + pointerX, scene.offsetY + pointerY);
-        if (step % 8 == 0)
-            hand.Frames(1);
+        hand.Frames(1);
     }
     return done();
 }
@@ -463,34 +469,75 @@ bool SolveBeetle(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     auto* jigsaw = dynamic_cast<CBeetlePuzzle*>(&puzzle);
     if (!jigsaw)
         return false;
-    auto loose = [&]() -> Orvo::SceneObject* {
-        Orvo::SceneObject* last = nullptr;
-        for (Orvo::SceneObject* o : scene.objects)
-            if (o->piece && !(o->flags & Orvo::kFlagStatic))
-                last = o;
-        return last;
+    // Pieces scatter under the close-up frame's restart and close buttons and into the HUD at
+    // the foot of the screen too; a click there would not reach the piece (or would restart).
+    auto clear = [&](int px, int py) {
+        const bool restart = std::abs(px - 512) < 64 && py > 585 && py < 636;
+        const bool close = px > 970 && py < 60;
+        const bool hud = scene.offsetY + py > 660;
+        return !restart && !close && !hud;
+    };
+    // A torn piece may be clear at its centre: the point nearest it where the piece is drawn.
+    auto grip = [&](Orvo::SceneObject* piece, int& x, int& y) {
+        Orvo::Image* image = scene.atlasImage ? scene.atlasImage : piece->ownImage;
+        for (int r = 0; r <= 60; r += 2)
+            for (int oy = -r; oy <= r; oy += 2)
+                for (int ox = -r; ox <= r; ox += 2) {
+                    if (std::max(std::abs(ox), std::abs(oy)) != r)
+                        continue;
+                    const int px = int(piece->x) + ox, py = int(piece->y) + oy;
+                    if (clear(px, py) && piece->GetPixelAt(px, py, image, &scene, false) > 128) {
+                        x = scene.offsetX + px;
+                        y = scene.offsetY + py;
+                        return true;
+                    }
+                }
+        return false;
     };
     for (int round = 0; round < 64; ++round) {
-        Orvo::SceneObject* target = loose();
-        if (!target)
+        // The loose pieces, topmost first; the first with a point to take it by is taken (a
+        // piece lying over that point is taken instead, and goes home just as well).
+        std::vector<Orvo::SceneObject*> loose;
+        for (Orvo::SceneObject* o : scene.objects)
+            if (o->piece && !(o->flags & Orvo::kFlagStatic))
+                loose.insert(loose.begin(), o);
+        if (loose.empty())
             break;
-        // The topmost loose piece: nothing lies over it.
-        const int x = scene.offsetX + int(target->x), y = scene.offsetY + int(target->y);
+        int x = 0, y = 0;
+        bool found = false;
+        for (Orvo::SceneObject* o : loose)
+            if ((found = grip(o, x, y)))
+                break;
+        if (!found)
+            return false;
         hand.Click(x, y);
         if (jigsaw->held < 0)
             return false;
         Orvo::SceneObject* piece = scene.objects[size_t(jigsaw->held)];
+        if (piece->angle != 0) {
+            // A turn puts the piece's centre on the pointer; it is turned in the middle of the
+            // picture, where no edge holds it back. (Near an edge the next motion would pull it
+            // in, a motion that a replay, which keeps only the motions that move, never makes.)
+            const int midX = scene.offsetX + 512, midY = scene.offsetY + 320;
+            for (int k = 1; k <= 10; ++k) {
+                hand.Move(x + (midX - x) * k / 10, y + (midY - y) * k / 10);
+                hand.Frames(1);
+            }
+            x = midX;
+            y = midY;
+        }
         for (int turns = 0; piece->angle != 0; ++turns) {
             if (turns > 4)
                 return false;
             hand.Click(x, y, -1);
         }
-        const int homeX = scene.offsetX + int(piece->homeX), homeY = scene.offsetY + int(piece->homeY);
+        // A carried piece follows the pointer's motion: the pointer goes the piece's own way home.
+        const int toX = x + int(piece->homeX - piece->x), toY = y + int(piece->homeY - piece->y);
         for (int k = 1; k <= 10; ++k) {
-            hand.Move(x + (homeX - x) * k / 10, y + (homeY - y) * k / 10);
+            hand.Move(x + (toX - x) * k / 10, y + (toY - y) * k / 10);
             hand.Frames(1);
         }
-        hand.Click(homeX, homeY);
+        hand.Click(toX, toY);
         hand.Frames(2);
     }
     // The whole picture fades in over the pieces.
@@ -647,9 +694,9 @@ bool TurnTo(Orvo::QelFile& scene, Hand& hand, const Orvo::SceneObject& ring, int
         const float before = off();
         const float degrees = std::fmax(0.05f, std::fmin(before * 0.5f, 3.0f));
         phi += sense * degrees * 3.14159265f / 180.0f;
+        // An update after each motion: the ring must have turned before its angle is read.
         moveTo(phi);
-        if (step % 4 == 0)
-            hand.Frames(1);
+        hand.Frames(1);
         if (off() > before + 1e-3f) {
             sense = -sense;
             if (++reversals > 20)

@@ -90,8 +90,10 @@ void CBeetlePuzzle::MouseDown(int x, int y, int clickCount)
         piece->angle += 90;
         if (piece->angle >= 360)
             piece->angle = 0;
-        piece->x = float(x);
-        piece->y = float(y);
+        // The pointer is the screen's; the piece lies in its close-up, which a frame may place
+        // anywhere on the screen: under the pointer is the pointer less the scene's offset.
+        piece->x = float(x - mScene->offsetX);
+        piece->y = float(y - mScene->offsetY);
         piece->InvalidateQuad();
         return;
     }

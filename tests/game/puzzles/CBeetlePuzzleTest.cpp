@@ -193,6 +193,34 @@ TEST_F(BeetleTest, TurnedPiecesAreNotPlacedAndRightClicksTurnAtThePointer)
     EXPECT_TRUE(o->flags & Orvo::kFlagStatic);
 }
 
+// In a framed close-up the scene is drawn at its offset and the pointer comes in screen
+// points: a turned piece must land under the pointer, not the offset away from it, and still
+// be placed when carried home from there.
+TEST_F(BeetleTest, ATurnInAFramedCloseUpLeavesThePieceUnderThePointer)
+{
+    scene->offsetX = 128;
+    scene->offsetY = 30;
+    SceneObject* o = Obj("P1");
+    scene->BringToFront(scene->FindObjectIndex("P1"));
+    puzzle->MouseDown(128 + int(o->x), 30 + int(o->y), 1);
+    ASSERT_EQ(scene->objects[puzzle->held], o);
+    while (o->angle != 0)
+        puzzle->MouseDown(128 + int(o->x), 30 + int(o->y), -1);
+    puzzle->MouseMove(128 + 500, 30 + 400);
+    puzzle->MouseDown(128 + 500, 30 + 400, -1);
+    EXPECT_EQ(o->x, 500.0f);
+    EXPECT_EQ(o->y, 400.0f);
+    for (int turn = 0; turn < 3; ++turn)
+        puzzle->MouseDown(128 + 500, 30 + 400, -1);
+    ASSERT_EQ(o->angle, 0.0f);
+    EXPECT_EQ(o->x, 500.0f);
+    puzzle->MouseMove(128 + 210, 30 + 195); // the home is 200,200
+    EXPECT_EQ(o->x, 210.0f);
+    EXPECT_EQ(o->y, 195.0f);
+    puzzle->MouseDown(128 + 210, 30 + 195, 1);
+    EXPECT_TRUE(o->flags & Orvo::kFlagStatic);
+}
+
 TEST_F(BeetleTest, APlacedPieceCanBeTakenUpAgainButDecorationsCannot)
 {
     Place(kPieces[0]);
