@@ -473,7 +473,8 @@ void MainMenu::Draw(Graphics* g)
     bool open = AnyChildOpen() || IsMessageBoxOpen();
     if (open) {
         if (transition->mFadingOut && transition->mOverlayAlpha == 0.0f)
-            transition->Start(this, true);
+            // Opaque: the snow under it must not change the picture a level each frame.
+            transition->Start(this, true, true);
     } else {
         transition->mFadingOut = true;
     }

@@ -47,7 +47,7 @@ void ScreenTransition::ResetToIdle()
     mFrameCount = 0;
 }
 
-void ScreenTransition::Start(CEventListener* outgoing, bool blur)
+void ScreenTransition::Start(CEventListener* outgoing, bool blur, bool opaque)
 {
     if (!mSnapshot) {
         mSnapshot = NewImage(mApp->mWidth, mApp->mHeight);
@@ -60,6 +60,7 @@ void ScreenTransition::Start(CEventListener* outgoing, bool blur)
     mFadingOut = false;
     mOverlayAlpha = 0.0f;
     mBlurMode = blur;
+    mOpaqueBlur = blur && opaque;
 
     std::unique_ptr<Orvo::Graphics> g(mSnapshot->CreateGraphics());
     g->SetColor(Orvo::Color(0, 0, 0, 255));
@@ -137,7 +138,12 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
             case 2: a->DrawImage(mBlurB, 1, 1); break;
             case 3: a->DrawImage(mBlurB, -1, 1); break;
             case 4: a->DrawImage(mBlurB, 1, -1); break;
-            case 5: b->DrawImage(mBlurA, 0, 0); break;
+            case 5:
+                b->DrawImage(mBlurA, 0, 0);
+                // The passes leave the alpha a level short of opaque.
+                if (mOpaqueBlur)
+                    mBlurB->SetAlphaOpaque();
+                break;
             default: break;
             }
         }

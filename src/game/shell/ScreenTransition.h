@@ -21,8 +21,9 @@ public:
     ScreenTransition(const ScreenTransition&) = delete;
     ScreenTransition& operator=(const ScreenTransition&) = delete;
 
-    // Ignored for a null screen and during the first 256 units of the previous start.
-    void Start(CEventListener* outgoing, bool blur);
+    // Ignored for a null screen and during the first 256 units of the previous start. An opaque
+    // blur hides what is under it completely at full opacity (otherwise a level shows through).
+    void Start(CEventListener* outgoing, bool blur, bool opaque = false);
     // dt in ticks of 10 ms.
     void Update(float dt);
     void Draw(Orvo::Graphics* g);
@@ -47,6 +48,7 @@ public:
     float mOverlayAlpha = 0.0f;
     bool mFadingOut = true;
     bool mBlurMode = false;
+    bool mOpaqueBlur = false;
     int mFrameCount = 0;
 
 private:

@@ -190,3 +190,28 @@ TEST_F(TransitionTest, BlurOverlayFadesInAfterItsBuildAndOutOnRequest)
         EXPECT_NEAR(t.mOverlayAlpha, std::max(0.0f, 1.0f - tick * perTick), 1e-4f);
     }
 }
+
+TEST_F(TransitionTest, OpaqueBlurHidesTheScreenUnderItAtFullOpacity)
+{
+    // The white screen shows through a plain blur by a level; an opaque one covers it.
+    const struct {
+        bool opaque;
+        int green;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opaque ? "opaque" : "plain");
+        ScreenTransition t(&mApp);
+        t.Start(&mRed, true, c.opaque);
+        for (int tick = 0; tick < 40; ++tick) {
+            DrawnGreen(t);
+            t.Update(1.0f);
+        }
+        ASSERT_EQ(t.mOverlayAlpha, 1.0f);
+        EXPECT_EQ(DrawnGreen(t), c.green);
+        if (c.opaque) {
+            const uint32_t* bits = t.mBlurB->GetBits();
+            for (int i = 0; i < t.mBlurB->GetWidth() * t.mBlurB->GetHeight(); ++i)
+                ASSERT_EQ(bits[i] >> 24, 0xFFu) << i;
+        }
+    }
+}
