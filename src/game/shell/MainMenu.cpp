@@ -432,6 +432,16 @@ void MainMenu::Draw(Graphics* g)
     if (idle && greeting && greeting->video && greeting->video->HasShownFrame())
         idle->Hide(false);
 
+    // Under the opaque blur of an open dialog nothing drawn before it shows: the scene still
+    // runs its draw (its tracks and videos move on there) into an empty clip, the snow is left out.
+    auto* screen = dynamic_cast<DDImage*>(g->mDestImage);
+    ScreenTransition* transition =
+        screen && screen->Is3DScreen() && mApp->mBoard ? mApp->mBoard->mTransition : nullptr;
+    const bool covered = transition && transition->CoversScreen();
+    const Rect clip = g->mClipRect;
+    if (covered)
+        g->mClipRect = Rect(clip.mX, clip.mY, 0, 0);
+
     QelFile::Draw(g, 0);
 
     SceneObject* lock = FindObject("LOCK");
@@ -441,7 +451,7 @@ void MainMenu::Draw(Graphics* g)
         lock->Hide(false);
     }
 
-    if (mWeather)
+    if (mWeather && !covered)
         mWeather->DrawSnow(g, 0.0f, 1.0f, mMenuTime, true);
 
     if (FONT_OSPRAVENMEDIUM) {
@@ -465,11 +475,10 @@ void MainMenu::Draw(Graphics* g)
         g->SetDrawMode(DrawMode::Normal);
         g->SetModulateImages(false);
     }
+    g->mClipRect = clip;
 
-    auto* screen = dynamic_cast<DDImage*>(g->mDestImage);
-    if (!screen || !screen->Is3DScreen() || !mApp->mBoard || !mApp->mBoard->mTransition)
+    if (!transition)
         return;
-    ScreenTransition* transition = mApp->mBoard->mTransition;
     bool open = AnyChildOpen() || IsMessageBoxOpen();
     if (open) {
         if (transition->mFadingOut && transition->mOverlayAlpha == 0.0f)

@@ -160,6 +160,13 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
     g->SetModulateImages(false);
 }
 
+bool ScreenTransition::CoversScreen() const
+{
+    return mBlurMode && mOpaqueBlur && mOverlayAlpha >= 1.0f && mFrameCount >= kBlurBuildDraws && mSnapshot &&
+           mSnapshot->GetWidth() == mApp->mWidth && mSnapshot->GetHeight() == mApp->mHeight && mBlurA && mBlurB &&
+           mBlurA->GetWidth() == mApp->mWidth / 3;
+}
+
 bool ScreenTransition::IsActive() const
 {
     return !mBlurMode && mSnapshot && mProgress < kActiveProgress;

@@ -30,6 +30,8 @@ public:
     // A plain fade runs (drawn up to 800, still counted active up to 1024).
     bool IsActive() const;
     bool IsFinished() const;
+    // The next draw paints an opaque picture over the whole screen: nothing drawn under it shows.
+    bool CoversScreen() const;
 
     // A plain fade is drawn while the progress is up to this, and accepts a new start from
     // kRestartProgress on.
