@@ -12,6 +12,8 @@
 namespace {
 
 constexpr float kFadeSpeed = 0.05f;
+// The texture hint that keeps a picture's 32-bit colour on the 3D screen.
+constexpr uint32_t kA8R8G8B8Hint = 8;
 
 // A new image of the size, or null when the size cannot hold one.
 Orvo::MemoryImage* NewImage(int width, int height)
@@ -140,9 +142,12 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
             case 4: a->DrawImage(mBlurB, 1, -1); break;
             case 5:
                 b->DrawImage(mBlurA, 0, 0);
-                // The passes leave the alpha a level short of opaque.
-                if (mOpaqueBlur)
+                // The passes leave the alpha a level short of opaque. An opaque picture would
+                // become a 16-bit texture: the blur keeps its full colour depth.
+                if (mOpaqueBlur) {
                     mBlurB->SetAlphaOpaque();
+                    mBlurB->mTextureHints |= kA8R8G8B8Hint;
+                }
                 break;
             default: break;
             }
