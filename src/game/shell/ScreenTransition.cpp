@@ -7,6 +7,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,6 +39,7 @@ ScreenTransition::~ScreenTransition()
     delete mSnapshot;
     delete mBlurA;
     delete mBlurB;
+    delete mOpaque;
 }
 
 void ScreenTransition::ResetToIdle()
@@ -104,8 +106,10 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
     if (mBlurA && mBlurA->GetWidth() != width / 3) {
         delete mBlurA;
         delete mBlurB;
+        delete mOpaque;
         mBlurA = nullptr;
         mBlurB = nullptr;
+        mOpaque = nullptr;
         ResetToIdle();
     }
     if (!mSnapshot)
@@ -142,19 +146,15 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
             case 4: a->DrawImage(mBlurB, 1, -1); break;
             case 5:
                 b->DrawImage(mBlurA, 0, 0);
-                // The passes leave the alpha a level short of opaque. An opaque picture would
-                // become a 16-bit texture: the blur keeps its full colour depth.
-                if (mOpaqueBlur) {
-                    mBlurB->SetAlphaOpaque();
-                    mBlurB->mTextureHints |= kA8R8G8B8Hint;
-                }
+                if (mOpaqueBlur)
+                    MakeOpaqueCopy();
                 break;
             default: break;
             }
         }
         ++mFrameCount;
         g->SetColor(Orvo::Color(255, 255, 255, static_cast<int>(mOverlayAlpha * 255.0f)));
-        g->DrawImage(mBlurB, 0, 0, width, height);
+        g->DrawImage(ShownBlur(), 0, 0, width, height);
     } else {
         float f = mProgress / kVisibleProgress;
         if (f > 1.0f)
@@ -165,11 +165,33 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
     g->SetModulateImages(false);
 }
 
+// The passes leave the blur's alpha a level short of opaque. The opaque picture is a copy: the
+// blur images are drawn over by the next blur, whose result must not depend on this one. An
+// opaque picture would become a 16-bit texture: the copy keeps its full colour depth.
+void ScreenTransition::MakeOpaqueCopy()
+{
+    if (!mOpaque || mOpaque->GetWidth() != mBlurB->GetWidth() || mOpaque->GetHeight() != mBlurB->GetHeight()) {
+        delete mOpaque;
+        mOpaque = NewImage(mBlurB->GetWidth(), mBlurB->GetHeight());
+        if (!mOpaque)
+            return;
+    }
+    const size_t count = size_t(mBlurB->GetWidth()) * size_t(mBlurB->GetHeight());
+    std::copy(mBlurB->GetBits(), mBlurB->GetBits() + count, mOpaque->GetBits());
+    mOpaque->SetAlphaOpaque();
+    mOpaque->mTextureHints |= kA8R8G8B8Hint;
+}
+
+Orvo::MemoryImage* ScreenTransition::ShownBlur() const
+{
+    return mOpaqueBlur && mOpaque && mFrameCount > 5 ? mOpaque : mBlurB;
+}
+
 bool ScreenTransition::CoversScreen() const
 {
     return mBlurMode && mOpaqueBlur && mOverlayAlpha >= 1.0f && mFrameCount >= kBlurBuildDraws && mSnapshot &&
            mSnapshot->GetWidth() == mApp->mWidth && mSnapshot->GetHeight() == mApp->mHeight && mBlurA && mBlurB &&
-           mBlurA->GetWidth() == mApp->mWidth / 3;
+           mBlurA->GetWidth() == mApp->mWidth / 3 && ShownBlur() == mOpaque;
 }
 
 bool ScreenTransition::IsActive() const

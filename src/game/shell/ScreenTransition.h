@@ -44,6 +44,8 @@ public:
     Orvo::MemoryImage* mSnapshot = nullptr;
     Orvo::MemoryImage* mBlurA = nullptr;
     Orvo::MemoryImage* mBlurB = nullptr;
+    // The finished blur made opaque, shown instead of mBlurB by an opaque blur.
+    Orvo::MemoryImage* mOpaque = nullptr;
     float mProgress = kVisibleProgress;
     Orvo::OrvoAppBase* mApp;
     // Blur overlay opacity 0..1 and its fade direction, driven by the blur's owner.
@@ -55,4 +57,6 @@ public:
 
 private:
     void ResetToIdle();
+    void MakeOpaqueCopy();
+    Orvo::MemoryImage* ShownBlur() const;
 };

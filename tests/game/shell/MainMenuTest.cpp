@@ -384,10 +384,14 @@ TEST(MainMenuDialog, WhatTheOpaqueBlurCoversIsNotDrawnAndTheFrameStaysTheSame)
     ASSERT_TRUE(blur->CoversScreen());
     const std::vector<uint32_t> covered = frame(snowDrawn);
     EXPECT_FALSE(snowDrawn) << "nothing under the opaque blur shows";
-    // The same blur without the promise to cover: everything is drawn, and the frame is the same.
+    // The same opaque picture without the promise to cover: everything is drawn, and the frame
+    // is the same.
+    Orvo::MemoryImage* const plain = blur->mBlurB;
+    blur->mBlurB = blur->mOpaque;
     blur->mOpaqueBlur = false;
     ASSERT_FALSE(blur->CoversScreen());
     const std::vector<uint32_t> full = frame(snowDrawn);
+    blur->mBlurB = plain;
     EXPECT_TRUE(snowDrawn);
     ASSERT_EQ(covered.size(), full.size());
     ASSERT_FALSE(covered.empty());

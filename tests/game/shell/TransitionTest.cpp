@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/AppDisplay.h"
 #include "app/OrvoAppBase.h"
@@ -213,8 +214,9 @@ TEST_F(TransitionTest, OpaqueBlurHidesTheScreenUnderItAtFullOpacity)
         ASSERT_EQ(t.mOverlayAlpha, 1.0f);
         EXPECT_EQ(DrawnGreen(t), c.green);
         if (c.opaque) {
-            const uint32_t* bits = t.mBlurB->GetBits();
-            for (int i = 0; i < t.mBlurB->GetWidth() * t.mBlurB->GetHeight(); ++i)
+            ASSERT_NE(t.mOpaque, nullptr);
+            const uint32_t* bits = t.mOpaque->GetBits();
+            for (int i = 0; i < t.mOpaque->GetWidth() * t.mOpaque->GetHeight(); ++i)
                 ASSERT_EQ(bits[i] >> 24, 0xFFu) << i;
         }
     }
@@ -282,4 +284,36 @@ TEST_F(TransitionTest, OpaqueBlurOnThe3DScreenKeepsTheColoursOfThePlainOne)
     mApp.mDDInterface = nullptr;
     Direct3DResetConfig();
     DirectDrawResetConfig();
+}
+
+// The blur images are drawn over by the next blur, so a blur depends on the one before it; the
+// menu's opaque blur must leave the next blur (the game's own) as a plain one would.
+TEST_F(TransitionTest, ABlurAfterAnOpaqueOneIsTheBlurAfterAPlainOne)
+{
+    mApp.mWidth = 48;
+    mApp.mHeight = 36;
+    GradientScreen gradient;
+    SolidScreen* const firsts[] = {&mRed, &mBlue};
+    std::vector<uint32_t> blurs[2];
+    for (int opaque = 0; opaque < 2; ++opaque) {
+        ScreenTransition t(&mApp);
+        auto run = [&](CEventListener* screen, bool opaqueBlur) {
+            t.Start(screen, true, opaqueBlur);
+            for (int draw = 0; draw < 40; ++draw) {
+                DrawnGreen(t);
+                t.Update(4.0f);
+            }
+            t.mFadingOut = true;
+            for (int tick = 0; tick < 60; ++tick)
+                t.Update(4.0f);
+            ASSERT_EQ(t.mOverlayAlpha, 0.0f);
+        };
+        for (SolidScreen* first : firsts)
+            run(first, opaque == 1);
+        run(&gradient, false);
+        ASSERT_NE(t.mBlurB, nullptr);
+        const size_t count = size_t(t.mBlurB->GetWidth()) * size_t(t.mBlurB->GetHeight());
+        blurs[opaque].assign(t.mBlurB->GetBits(), t.mBlurB->GetBits() + count);
+    }
+    EXPECT_EQ(blurs[1], blurs[0]);
 }
