@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures what the game costs while it idles in the main menu: starts the release build under
 # Xvfb with a fresh user folder, waits for the menu, then reads the process's CPU time from
-# /proc over a window and counts presents (a small preloaded counter around SDL_RenderPresent).
+# /proc over a window and counts presents (small preloaded counters: the frames the game presents
+# and the frames that reach the window).
 # Usage: scripts/idle-cpu.sh [build dir, default build/release] [seconds, default 10] [wait, default 12]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,31 +29,48 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The counter keeps the number of presents in a file the script reads at both ends of the window.
+# The counters keep the number of frames in a file the script reads at both ends of the window:
+# the frames the game presented (each asks for the window's present state once) and the frames
+# that reached the window (SDL_RenderPresent; an unchanged frame is not sent again).
 cat > "$WORK/count.c" <<'C'
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
-static long presents;
+static long counts[2];
 static int fd = -1;
+static void Count(int which)
+{
+    ++counts[which];
+    if (fd < 0) {
+        const char* path = getenv("IDLE_PRESENT_COUNT");
+        fd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -2;
+    }
+    if (fd >= 0) {
+        char text[64];
+        int n = snprintf(text, sizeof text, "%020ld %020ld\n", counts[0], counts[1]);
+        pwrite(fd, text, (size_t)n, 0);
+    }
+}
 void SDL_RenderPresent(void* renderer)
 {
     static void (*real)(void*);
     if (!real)
         real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
     real(renderer);
-    if (fd < 0) {
-        const char* path = getenv("IDLE_PRESENT_COUNT");
-        fd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -2;
-    }
-    if (fd >= 0) {
-        char text[32];
-        int n = snprintf(text, sizeof text, "%020ld\n", ++presents);
-        pwrite(fd, text, (size_t)n, 0);
-    }
+    Count(1);
+}
+void* SDL_GetWindowData(void* window, const char* name)
+{
+    static void* (*real)(void*, const char*);
+    if (!real)
+        real = (void* (*)(void*, const char*))dlsym(RTLD_NEXT, "SDL_GetWindowData");
+    if (name && strcmp(name, "orvo.ddraw.present") == 0)
+        Count(0);
+    return real(window, name);
 }
 C
 cc -O2 -shared -fPIC -o "$WORK/count.so" "$WORK/count.c" -ldl
@@ -92,19 +110,21 @@ if [ -n "${IDLE_SHOT:-}" ]; then
 fi
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
-presents() { [ -f "$WORK/presents" ] && tr -d ' \n' <"$WORK/presents" | sed 's/^0*//;s/^$/0/' || echo 0; }
+# counter 1: frames the game presented, 2: frames sent to the window
+presents() { [ -f "$WORK/presents" ] && awk -v f="$1" '{ print $f + 0 }' "$WORK/presents" || echo 0; }
 HZ=$(getconf CLK_TCK)
-T0=$(ticks); P0=$(presents); S0=$(date +%s.%N)
+T0=$(ticks); P0=$(presents 1); W0=$(presents 2); S0=$(date +%s.%N)
 if [ -n "${IDLE_PERF:-}" ]; then
     perf record ${IDLE_PERF_OPTS:--g} -o "$IDLE_PERF" -p "$GAME_PID" -- sleep "$SECONDS_MEASURED" >/dev/null 2>&1
 else
     sleep "$SECONDS_MEASURED"
 fi
-T1=$(ticks); P1=$(presents); S1=$(date +%s.%N)
-awk -v t="$((T1 - T0))" -v hz="$HZ" -v p="$((P1 - P0))" -v s0="$S0" -v s1="$S1" 'BEGIN {
+T1=$(ticks); P1=$(presents 1); W1=$(presents 2); S1=$(date +%s.%N)
+awk -v t="$((T1 - T0))" -v hz="$HZ" -v p="$((P1 - P0))" -v w="$((W1 - W0))" -v s0="$S0" -v s1="$S1" 'BEGIN {
     wall = s1 - s0
     printf "idle cpu: %.0f%% of one core\n", 100 * t / hz / wall
     printf "presents per second: %.1f\n", p / wall
+    printf "frames sent to the window per second: %.1f\n", w / wall
     if (p > 0)
         printf "cpu per present: %.1f ms\n", 1000 * t / hz / p
 }'

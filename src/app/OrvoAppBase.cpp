@@ -26,6 +26,7 @@ OrvoAppBase::OrvoAppBase()
     mTimeLoaded = GetTickCount();
     uint32_t now = timeGetTime();
     mLastPresentTick = now;
+    mLastFrameStartTick = now;
     mNextPresentTick = now;
     mFPSStartTick = GetTickCount();
     for (int i = 0; i < 512; ++i)

@@ -460,6 +460,8 @@ public:
     bool mDemoRunToMarker = false;
     bool mDemoStepOnce = false;
     uint32_t mLastPresentTick = 0;
+    // When the drawing of the last presented frame began: presents are a refresh apart from it.
+    uint32_t mLastFrameStartTick = 0;
     std::atomic<uint32_t> mNextPresentTick{0};
     int mStepMode = 0;
     int mCursorNum = 0;

@@ -211,10 +211,12 @@ bool OrvoAppBase::TimedStep(bool allowSleep)
     }
 
     // At most one present per display refresh: a draw due sooner waits for the next refresh (or
-    // the next update, whichever comes first), asleep rather than spinning.
+    // the next update, whichever comes first), asleep rather than spinning. The refresh counts
+    // from the start of the last presented frame's drawing, so the drawing's own time does not
+    // stretch the interval.
     const uint32_t refresh = mDDInterface ? static_cast<uint32_t>(std::max(0, mDDInterface->GetMillisPerFrame())) : 0;
-    const uint32_t sincePresent = now - mLastPresentTick;
-    const bool tooSoon = mHasPendingDraw && !mForcePresent && mLastPresentTick != 0 && sincePresent < refresh;
+    const uint32_t sincePresent = now - mLastFrameStartTick;
+    const bool tooSoon = mHasPendingDraw && !mForcePresent && mLastFrameStartTick != 0 && sincePresent < refresh;
 
     if (toDraw && tooSoon) {
         mPumpState = 3;
@@ -359,6 +361,7 @@ bool OrvoAppBase::DrawFrame()
 
     uint32_t t0 = timeGetTime();
     mLastPresentTick = t0;
+    mLastFrameStartTick = now;
     PresentScreen(nullptr);
     if (mPlayingDemo && !mDemoFrameFolder.empty())
         SaveDemoMarkerFrames();

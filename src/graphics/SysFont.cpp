@@ -126,6 +126,21 @@ Font* SysFont::Duplicate()
     return new SysFont(*this);
 }
 
+const std::vector<uint8_t>& SysFont::TextCoverage(const std::string& text, int pad, int width, int height)
+{
+    constexpr size_t kKept = 16;
+    const size_t size = size_t(width) * size_t(height);
+    for (const RenderedText& kept : mRendered)
+        if (kept.text == text && kept.coverage.size() == size)
+            return kept.coverage;
+    if (mRendered.size() >= kKept)
+        mRendered.erase(mRendered.begin());
+    mRendered.push_back(RenderedText{text, std::vector<uint8_t>(size)});
+    std::vector<uint8_t>& coverage = mRendered.back().coverage;
+    mFontHandle->RenderText(text, pad, pad + mAscent, coverage.data(), width, height, width);
+    return coverage;
+}
+
 void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip)
 {
     if (!mFontHandle || text.empty())
@@ -159,17 +174,15 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
             int pad = mHeight + 2;
             int bufferWidth = width + 2 * pad;
             int bufferHeight = mHeight + 2 * pad;
-            std::vector<uint8_t> coverage(size_t(bufferWidth) * size_t(bufferHeight));
+            std::lock_guard<std::mutex> rendered(mRenderedLock);
+            const std::vector<uint8_t>& coverage = TextCoverage(text, pad, bufferWidth, bufferHeight);
             int penX = int(float(x) + g->mTransX);
             int top = int(float(y - mAscent + 1) + g->mTransY);
 
             if (bytes >= 2 && bytes <= 4 && clipLeft < clipRight && clipTop < clipBottom) {
                 for (const TextPass& pass : Passes(mDrawShadow, mSimulateBold)) {
-                    std::fill(coverage.begin(), coverage.end(), 0);
                     int originX = penX + pass.dx - pad;
                     int originY = top + pass.dy - pad;
-                    mFontHandle->RenderText(text, pad, pad + mAscent, coverage.data(), bufferWidth, bufferHeight,
-                                            bufferWidth);
                     Color c = pass.shadow ? Color(0, 0, 0) : color;
                     int x0 = std::max(originX, clipLeft);
                     int x1 = std::min(originX + bufferWidth, clipRight);

@@ -4,8 +4,11 @@
 
 #include "graphics/Font.h"
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace Orvo {
 
@@ -44,6 +47,16 @@ public:
     bool IsValid() const { return mFontHandle != nullptr; }
 
 private:
+    // The coverage of a text as the surface path renders it, from the last few texts drawn: a
+    // label drawn every frame is rasterised once.
+    struct RenderedText {
+        std::string text;
+        std::vector<uint8_t> coverage;
+    };
+    const std::vector<uint8_t>& TextCoverage(const std::string& text, int pad, int width, int height);
+    std::vector<RenderedText> mRendered;
+    std::mutex mRenderedLock;
+
     void Init(const std::string& face, int pointSize, int resolution, bool bold, bool italic, bool underline);
 };
 

@@ -491,6 +491,10 @@ public:
     GammaState mGamma;
     void* mPresentedWindow = nullptr; // window handle the presents reached, cleaned up with us
     std::vector<uint32_t> mConverted;  // a converted frame on its way to the window, reused
+    // The rows mConverted was made from and the ramp it was made with: an equal row is not
+    // converted again.
+    std::vector<uint32_t> mConvertedSource;
+    DDGAMMARAMP mConvertedRamp{};
     // The primary rectangle the last direct present filled, and the primary's change count right
     // after: while both hold, the window shows exactly those primary rows.
     SurfaceImpl* mShownPrimary = nullptr;
@@ -1153,9 +1157,12 @@ HRESULT DirectDrawImpl::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, uint32_t)
 // A region of a surface as a window shows it: 0xFFRRGGBB, with the gamma ramp when one is given.
 // One pass: the ramp becomes three tables of ready-shifted channels, so a pixel is three loads.
 // With changedTop/changedBottom, also finds the rows [top, bottom) that differ from what the
-// frame held before (all of them when its size changed).
+// frame held before (all of them when its size changed). With source (32-bit rows and a ramp),
+// keeps the rows converted: a row equal to the one the frame was made from is not converted
+// again. The caller empties source when the ramp changes.
 void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ramp, std::vector<uint32_t>& frame,
-                  int* changedTop = nullptr, int* changedBottom = nullptr)
+                  int* changedTop = nullptr, int* changedBottom = nullptr,
+                  std::vector<uint32_t>* source = nullptr)
 {
     const int w = region.right - region.left;
     const int h = region.bottom - region.top;
@@ -1164,6 +1171,14 @@ void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ra
     int top = resized ? 0 : h, bottom = resized ? h : 0;
     const Layout& l = from->mLayout;
     const bool xrgb = IsXrgb(l);
+    bool sourceKept = false;
+    if (source && !(xrgb && ramp)) {
+        source->clear();
+        source = nullptr;
+    } else if (source) {
+        sourceKept = !resized && source->size() == frame.size();
+        source->resize(frame.size());
+    }
     const PALETTEENTRY* palette = from->PaletteEntries();
     uint32_t red[256], green[256], blue[256];
     if (ramp) {
@@ -1179,6 +1194,12 @@ void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ra
         if (xrgb) {
             const uint32_t* in = reinterpret_cast<const uint32_t*>(row);
             if (ramp) {
+                if (source) {
+                    uint32_t* kept = source->data() + size_t(y) * w;
+                    if (sourceKept && std::memcmp(kept, in, size_t(w) * 4) == 0)
+                        continue;
+                    std::memcpy(kept, in, size_t(w) * 4);
+                }
                 uint32_t differ = 0;
                 for (int x = 0; x < w; ++x) {
                     const uint32_t p = in[x];
@@ -1326,8 +1347,11 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
             PresentRows(window, mExclusive, primary, region);
         } else {
             PresentRequest request;
+            if (mGamma.identity || std::memcmp(&mConvertedRamp, &mGamma.ramp, sizeof mConvertedRamp) != 0)
+                mConvertedSource.clear();
+            mConvertedRamp = mGamma.ramp;
             ConvertFrame(primary, region, mGamma.identity ? nullptr : &mGamma.ramp, mConverted, &request.changedTop,
-                         &request.changedBottom);
+                         &request.changedBottom, mGamma.identity ? nullptr : &mConvertedSource);
             request.base = &mConverted;
             request.window = window;
             request.fullscreen = mExclusive;

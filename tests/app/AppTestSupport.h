@@ -96,7 +96,13 @@ public:
         ++mFractionUpdates;
         return false;
     }
-    bool RedrawDirty() override { return mDirtyAfterUpdate; }
+    std::function<void()> mOnRedraw;
+    bool RedrawDirty() override
+    {
+        if (mOnRedraw)
+            mOnRedraw();
+        return mDirtyAfterUpdate;
+    }
     void MouseMove(int x, int y) override { Log("MouseMove", x, y); }
     void MouseDown(int x, int y, int c) override { Log("MouseDown", x, y, c); }
     void MouseUp(int x, int y, int c) override { Log("MouseUp", x, y, c); }

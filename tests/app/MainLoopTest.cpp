@@ -233,15 +233,20 @@ TEST_F(MainLoop, PresentsWaitForTheDisplayRefresh)
     struct Case {
         const char* what;
         int millisPerFrame;
+        int drawMs; // what drawing a frame takes
         int minPresents, maxPresents;
     } cases[] = {
-        {"60 Hz", 16, 55, 63},
-        {"30 Hz", 33, 28, 31},
-        {"refresh unknown: one per update", 0, 95, 101},
+        {"60 Hz", 16, 0, 55, 63},
+        {"60 Hz, 5 ms a frame to draw", 16, 5, 55, 63},
+        {"30 Hz", 33, 0, 28, 31},
+        {"30 Hz, 12 ms a frame to draw", 33, 12, 28, 31},
+        {"refresh unknown: one per update", 0, 0, 95, 101},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestApp app;
+        if (c.drawMs > 0)
+            app.mTree->mOnRedraw = [&c] { Orvo::Platform::AdvanceVirtualClock(uint32_t(c.drawMs)); };
         RefreshDisplay display;
         display.mMillisPerFrame = c.millisPerFrame;
         app.mDDInterface = &display;
@@ -249,7 +254,8 @@ TEST_F(MainLoop, PresentsWaitForTheDisplayRefresh)
         PumpFor(app, 100);
         const int updates = app.mUpdateCount, draws = app.mDrawCount, sleeps = app.mSleepCount;
         PumpFor(app, 1000);
-        EXPECT_NEAR(app.mUpdateCount - updates, 100, 1);
+        // A draw in progress at the end of the second may carry the window past it.
+        EXPECT_NEAR(app.mUpdateCount - updates, 100, c.drawMs > 0 ? 2 : 1);
         EXPECT_GE(app.mDrawCount - draws, c.minPresents);
         EXPECT_LE(app.mDrawCount - draws, c.maxPresents);
         EXPECT_EQ(display.mRedraws, app.mDrawCount);

@@ -229,7 +229,23 @@ bool RampedFramesAreNotShownAgain(DDInterface* display)
     const int before = DirectDrawWindowPresentCount();
     if (!display->Redraw(static_cast<const Rect*>(nullptr)) || DirectDrawWindowPresentCount() != before + 1)
         return Fail("a new ramp did not reach the window");
-    const bool ok = UnchangedFramesAreNotShownAgain(display, false);
+    bool ok = UnchangedFramesAreNotShownAgain(display, false);
+    // What the window shows after the changed rows went alone is the frame converted afresh:
+    // another ramp and back again convert every row.
+    std::vector<uint32_t> changed, fresh;
+    int cw = 0, ch = 0, fw = 0, fh = 0;
+    if (ok && !DirectDrawGetWindowCapture(changed, cw, ch))
+        ok = Fail("ramped frame not read back");
+    uint16_t other[3][256];
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            other[c][i] = uint16_t((255 - i) * 257);
+    if (ok && (!display->SetGammaRamp(other) || !display->Redraw(static_cast<const Rect*>(nullptr)) ||
+               !display->SetGammaRamp(ramp) || !display->Redraw(static_cast<const Rect*>(nullptr)) ||
+               !DirectDrawGetWindowCapture(fresh, fw, fh)))
+        ok = Fail("ramped frame not presented afresh");
+    if (ok && (cw != fw || ch != fh || changed != fresh))
+        ok = Fail("the window shows other pixels than the ramped frame converted afresh");
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 256; ++i)
             ramp[c][i] = uint16_t(i * 257);

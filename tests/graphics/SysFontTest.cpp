@@ -160,6 +160,46 @@ TEST(SysFont, DrawsOntoADisplaySurface)
     DirectDrawResetConfig();
 }
 
+// A font that drew other texts before (more than it keeps rendered) draws each one as a
+// fresh font does.
+TEST(SysFont, TextsDrawnBeforeLeaveTheNextTextAsAFreshFontDrawsIt)
+{
+    DirectDrawResetConfig();
+    {
+        OrvoAppBase app;
+        app.mWidth = 64;
+        app.mHeight = 32;
+        DDInterface* display = new DDInterface(&app);
+        app.mDDInterface = display;
+        ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0);
+        DDImage image(display);
+        image.Create(64, 32);
+        image.GetBits();
+        image.ForceAlphaFlags(false, false);
+        auto draw = [&](SysFont& font, const std::string& text) {
+            image.ClearPixels();
+            image.NotifyBitsChanged();
+            Graphics g(&image);
+            font.DrawString(&g, 2, 20, text, Color(255, 200, 100), g.mClipRect);
+            const uint32_t* bits = image.GetBits();
+            return std::vector<uint32_t>(bits, bits + 64 * 32);
+        };
+        std::vector<std::string> texts = {"WWWWWW", "Hello", "WWWWWW", "iii", "Hello", "Hellp"};
+        for (int i = 0; i < 20; ++i)
+            texts.push_back("t" + std::to_string(i));
+        texts.push_back("Hello");
+        texts.push_back("iii");
+        SysFont used("DejaVu Sans", 12);
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            SysFont fresh("DejaVu Sans", 12);
+            const std::vector<uint32_t> expected = draw(fresh, text);
+            EXPECT_EQ(draw(used, text), expected);
+        }
+    }
+    DirectDrawResetConfig();
+}
+
 TEST(SysFont, CreateImageFontMeasuresLikeTheFont)
 {
     SysFont font("DejaVu Sans", 10);

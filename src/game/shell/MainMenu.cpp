@@ -432,48 +432,71 @@ void MainMenu::Draw(Graphics* g)
     if (idle && greeting && greeting->video && greeting->video->HasShownFrame())
         idle->Hide(false);
 
-    QelFile::Draw(g, 0);
+    // Under the opaque blur of an open dialog nothing drawn before it shows: the scene still
+    // runs its draw (its tracks, videos and their events move on there) onto no image at all,
+    // the snow is left out.
+    auto* screen = dynamic_cast<DDImage*>(g->mDestImage);
+    ScreenTransition* transition =
+        screen && screen->Is3DScreen() && mApp->mBoard ? mApp->mBoard->mTransition : nullptr;
+    const bool covered = transition && transition->CoversScreen();
+    Graphics nowhere(*g);
+    if (covered) {
+        const Graphics none(nullptr);
+        nowhere.mDestImage = none.mDestImage;
+        nowhere.mClipRect = none.mClipRect;
+    }
+    Graphics* const under = covered ? &nowhere : g;
+
+    QelFile::Draw(under, 0);
 
     SceneObject* lock = FindObject("LOCK");
     if (lock && !(CurrentRecord().bDifficultySelected && CurrentRecord().HasAchievement())) {
         lock->Show(false);
-        lock->Draw(g, atlasImage, this);
+        lock->Draw(under, atlasImage, this);
         lock->Hide(false);
     }
 
-    if (mWeather)
-        mWeather->DrawSnow(g, 0.0f, 1.0f, mMenuTime, true);
+    if (mWeather && !covered)
+        mWeather->DrawSnow(under, 0.0f, 1.0f, mMenuTime, true);
 
     if (FONT_OSPRAVENMEDIUM) {
-        g->SetFont(FONT_OSPRAVENMEDIUM);
-        g->SetColor(mProfileHovered ? Color(200, 200, 200, 255) : Color(150, 150, 100, 255));
+        under->SetFont(FONT_OSPRAVENMEDIUM);
+        under->SetColor(mProfileHovered ? Color(200, 200, 200, 255) : Color(150, 150, 100, 255));
         std::string welcome = mApp->GetString("WELCOME") + CurrentName();
         SceneObject* label = FindObject("PROFILE");
         int y = static_cast<int>((label ? label->y : 0.0f) + 5 + offsetY);
-        g->DrawString(welcome, width / 2 - g->StringWidth(welcome) / 2, y);
+        under->DrawString(welcome, width / 2 - under->StringWidth(welcome) / 2, y);
     }
 
     if (mMoreImage && FONT_OSPRAVENSMALL) {
-        g->SetFont(FONT_OSPRAVENSMALL);
-        g->SetModulateImages(true);
-        g->SetColor(mMoreHovered ? Color(255, 255, 255, 200) : Color(200, 200, 200, 200));
-        g->DrawImage(mMoreImage, kMoreX, kMoreY);
+        under->SetFont(FONT_OSPRAVENSMALL);
+        under->SetModulateImages(true);
+        under->SetColor(mMoreHovered ? Color(255, 255, 255, 200) : Color(200, 200, 200, 200));
+        under->DrawImage(mMoreImage, kMoreX, kMoreY);
         std::string more = mApp->GetString("MORE");
         int spacing = static_cast<int>(0.6 * FONT_OSPRAVENSMALL->GetHeight());
-        int h = g->GetWrappedTextHeight(77, more, spacing);
-        g->DrawWrappedText(Rect(63, 581 - h / 2, 77, h), more, spacing, -1);
-        g->SetDrawMode(DrawMode::Normal);
-        g->SetModulateImages(false);
+        int h = under->GetWrappedTextHeight(77, more, spacing);
+        under->DrawWrappedText(Rect(63, 581 - h / 2, 77, h), more, spacing, -1);
+        under->SetDrawMode(DrawMode::Normal);
+        under->SetModulateImages(false);
     }
 
-    auto* screen = dynamic_cast<DDImage*>(g->mDestImage);
-    if (!screen || !screen->Is3DScreen() || !mApp->mBoard || !mApp->mBoard->mTransition)
+    if (covered) {
+        // What follows draws with the state the scene and texts left, as it would have.
+        const Rect clip = g->mClipRect;
+        Image* const dest = g->mDestImage;
+        static_cast<GraphicsState&>(*g) = nowhere;
+        g->mDestImage = dest;
+        g->mClipRect = clip;
+    }
+
+    if (!transition)
         return;
-    ScreenTransition* transition = mApp->mBoard->mTransition;
     bool open = AnyChildOpen() || IsMessageBoxOpen();
     if (open) {
         if (transition->mFadingOut && transition->mOverlayAlpha == 0.0f)
-            transition->Start(this, true);
+            // Opaque: the snow under it must not change the picture a level each frame.
+            transition->Start(this, true, true);
     } else {
         transition->mFadingOut = true;
     }

@@ -7,11 +7,14 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr float kFadeSpeed = 0.05f;
+// The texture hint that keeps a picture's 32-bit colour on the 3D screen.
+constexpr uint32_t kA8R8G8B8Hint = 8;
 
 // A new image of the size, or null when the size cannot hold one.
 Orvo::MemoryImage* NewImage(int width, int height)
@@ -36,6 +39,7 @@ ScreenTransition::~ScreenTransition()
     delete mSnapshot;
     delete mBlurA;
     delete mBlurB;
+    delete mOpaque;
 }
 
 void ScreenTransition::ResetToIdle()
@@ -47,7 +51,7 @@ void ScreenTransition::ResetToIdle()
     mFrameCount = 0;
 }
 
-void ScreenTransition::Start(CEventListener* outgoing, bool blur)
+void ScreenTransition::Start(CEventListener* outgoing, bool blur, bool opaque)
 {
     if (!mSnapshot) {
         mSnapshot = NewImage(mApp->mWidth, mApp->mHeight);
@@ -60,6 +64,7 @@ void ScreenTransition::Start(CEventListener* outgoing, bool blur)
     mFadingOut = false;
     mOverlayAlpha = 0.0f;
     mBlurMode = blur;
+    mOpaqueBlur = blur && opaque;
 
     std::unique_ptr<Orvo::Graphics> g(mSnapshot->CreateGraphics());
     g->SetColor(Orvo::Color(0, 0, 0, 255));
@@ -101,8 +106,10 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
     if (mBlurA && mBlurA->GetWidth() != width / 3) {
         delete mBlurA;
         delete mBlurB;
+        delete mOpaque;
         mBlurA = nullptr;
         mBlurB = nullptr;
+        mOpaque = nullptr;
         ResetToIdle();
     }
     if (!mSnapshot)
@@ -137,13 +144,17 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
             case 2: a->DrawImage(mBlurB, 1, 1); break;
             case 3: a->DrawImage(mBlurB, -1, 1); break;
             case 4: a->DrawImage(mBlurB, 1, -1); break;
-            case 5: b->DrawImage(mBlurA, 0, 0); break;
+            case 5:
+                b->DrawImage(mBlurA, 0, 0);
+                if (mOpaqueBlur)
+                    MakeOpaqueCopy();
+                break;
             default: break;
             }
         }
         ++mFrameCount;
         g->SetColor(Orvo::Color(255, 255, 255, static_cast<int>(mOverlayAlpha * 255.0f)));
-        g->DrawImage(mBlurB, 0, 0, width, height);
+        g->DrawImage(ShownBlur(), 0, 0, width, height);
     } else {
         float f = mProgress / kVisibleProgress;
         if (f > 1.0f)
@@ -152,6 +163,35 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
         g->DrawImage(mSnapshot, 0, 0);
     }
     g->SetModulateImages(false);
+}
+
+// The passes leave the blur's alpha a level short of opaque. The opaque picture is a copy: the
+// blur images are drawn over by the next blur, whose result must not depend on this one. An
+// opaque picture would become a 16-bit texture: the copy keeps its full colour depth.
+void ScreenTransition::MakeOpaqueCopy()
+{
+    if (!mOpaque || mOpaque->GetWidth() != mBlurB->GetWidth() || mOpaque->GetHeight() != mBlurB->GetHeight()) {
+        delete mOpaque;
+        mOpaque = NewImage(mBlurB->GetWidth(), mBlurB->GetHeight());
+        if (!mOpaque)
+            return;
+    }
+    const size_t count = size_t(mBlurB->GetWidth()) * size_t(mBlurB->GetHeight());
+    std::copy(mBlurB->GetBits(), mBlurB->GetBits() + count, mOpaque->GetBits());
+    mOpaque->SetAlphaOpaque();
+    mOpaque->mTextureHints |= kA8R8G8B8Hint;
+}
+
+Orvo::MemoryImage* ScreenTransition::ShownBlur() const
+{
+    return mOpaqueBlur && mOpaque && mFrameCount > 5 ? mOpaque : mBlurB;
+}
+
+bool ScreenTransition::CoversScreen() const
+{
+    return mBlurMode && mOpaqueBlur && mOverlayAlpha >= 1.0f && mFrameCount >= kBlurBuildDraws && mSnapshot &&
+           mSnapshot->GetWidth() == mApp->mWidth && mSnapshot->GetHeight() == mApp->mHeight && mBlurA && mBlurB &&
+           mBlurA->GetWidth() == mApp->mWidth / 3 && ShownBlur() == mOpaque;
 }
 
 bool ScreenTransition::IsActive() const

@@ -21,14 +21,17 @@ public:
     ScreenTransition(const ScreenTransition&) = delete;
     ScreenTransition& operator=(const ScreenTransition&) = delete;
 
-    // Ignored for a null screen and during the first 256 units of the previous start.
-    void Start(CEventListener* outgoing, bool blur);
+    // Ignored for a null screen and during the first 256 units of the previous start. An opaque
+    // blur hides what is under it completely at full opacity (otherwise a level shows through).
+    void Start(CEventListener* outgoing, bool blur, bool opaque = false);
     // dt in ticks of 10 ms.
     void Update(float dt);
     void Draw(Orvo::Graphics* g);
     // A plain fade runs (drawn up to 800, still counted active up to 1024).
     bool IsActive() const;
     bool IsFinished() const;
+    // The next draw paints an opaque picture over the whole screen: nothing drawn under it shows.
+    bool CoversScreen() const;
 
     // A plain fade is drawn while the progress is up to this, and accepts a new start from
     // kRestartProgress on.
@@ -41,14 +44,19 @@ public:
     Orvo::MemoryImage* mSnapshot = nullptr;
     Orvo::MemoryImage* mBlurA = nullptr;
     Orvo::MemoryImage* mBlurB = nullptr;
+    // The finished blur made opaque, shown instead of mBlurB by an opaque blur.
+    Orvo::MemoryImage* mOpaque = nullptr;
     float mProgress = kVisibleProgress;
     Orvo::OrvoAppBase* mApp;
     // Blur overlay opacity 0..1 and its fade direction, driven by the blur's owner.
     float mOverlayAlpha = 0.0f;
     bool mFadingOut = true;
     bool mBlurMode = false;
+    bool mOpaqueBlur = false;
     int mFrameCount = 0;
 
 private:
     void ResetToIdle();
+    void MakeOpaqueCopy();
+    Orvo::MemoryImage* ShownBlur() const;
 };

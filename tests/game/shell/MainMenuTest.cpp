@@ -16,9 +16,14 @@
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/MessageBox.h"
+#include "game/shell/ScreenTransition.h"
 #include "game/shell/ServedPictures.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "platform/Direct3D.h"
+#include "platform/DirectDraw.h"
 #include "resources/ResourceIds.h"
 #include "support/TestSupport.h"
 
@@ -324,4 +329,80 @@ TEST(MainMenuWeather, SnowFallsOverTheMenuScene)
     }
     EXPECT_EQ(RecordingWeather::sAlive, 0) << "the menu deletes its layer";
     MainMenu::SetGameHooks(MainMenu::GameHooks{});
+}
+
+TEST(MainMenuDialog, WhatTheOpaqueBlurCoversIsNotDrawnAndTheFrameStaysTheSame)
+{
+    for (int id = Orvo::FONT_OSPRAVENSMALL_ID; id <= Orvo::FONT_OSPRAVEN_ID; ++id)
+        Orvo::GetFontRefById(static_cast<Orvo::ResourceId>(id)) = nullptr;
+    DirectDrawResetConfig();
+    Direct3DResetConfig();
+    InSampleData data;
+    PictureApp app;
+    data.Enter();
+    app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
+    // The blur exists only on the 3D screen.
+    auto* display = new Orvo::DDInterface(&app);
+    app.mDDInterface = display;
+    app.mTest3D = true;
+    display->mIs3D = true;
+    ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
+    auto* screen = static_cast<Orvo::DDImage*>(display->GetScreenImage());
+    ASSERT_TRUE(screen && screen->Is3DScreen());
+    MainMenu::GameHooks hooks{};
+    hooks.createWeather = [](GameApp*) -> Orvo::WeatherLayer* { return new RecordingWeather; };
+    MainMenu::SetGameHooks(hooks);
+
+    Board* board = new Board(&app);
+    MainMenu* menu = board->GetMainMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->mNewGame, nullptr) << "without profiles the new-profile dialog opens at once";
+    menu->Update(1.0f); // the missing opening video ends at once
+    ScreenTransition* blur = board->mTransition;
+    Orvo::Graphics g(screen);
+    // Each frame starts from a colour of its own, which shows wherever the menu leaves a pixel.
+    auto frame = [&](bool& snowDrawn) {
+        RecordingWeather::sLog.clear();
+        g.SetColor(Orvo::Color(255, 0, 255, 255));
+        g.FillRect(0, 0, app.mWidth, app.mHeight);
+        menu->Draw(&g);
+        snowDrawn = false;
+        for (const std::string& line : RecordingWeather::sLog)
+            snowDrawn = snowDrawn || line.rfind("snow", 0) == 0;
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(display->Redraw(static_cast<const Orvo::Rect*>(nullptr)));
+        EXPECT_TRUE(DirectDrawGetPresentedFrame(pixels, w, h));
+        return pixels;
+    };
+    bool snowDrawn = false;
+    for (int draw = 0; draw < 60 && !blur->CoversScreen(); ++draw) {
+        frame(snowDrawn);
+        EXPECT_TRUE(snowDrawn) << "drawn while the blur fades in, draw " << draw;
+        blur->Update(4.0f);
+    }
+    ASSERT_TRUE(blur->CoversScreen());
+    const std::vector<uint32_t> covered = frame(snowDrawn);
+    EXPECT_FALSE(snowDrawn) << "nothing under the opaque blur shows";
+    // The same opaque picture without the promise to cover: everything is drawn, and the frame
+    // is the same.
+    Orvo::MemoryImage* const plain = blur->mBlurB;
+    blur->mBlurB = blur->mOpaque;
+    blur->mOpaqueBlur = false;
+    ASSERT_FALSE(blur->CoversScreen());
+    const std::vector<uint32_t> full = frame(snowDrawn);
+    blur->mBlurB = plain;
+    EXPECT_TRUE(snowDrawn);
+    ASSERT_EQ(covered.size(), full.size());
+    ASSERT_FALSE(covered.empty());
+    size_t differ = 0;
+    for (size_t i = 0; i < full.size(); ++i)
+        differ += covered[i] != full[i];
+    EXPECT_EQ(differ, 0u);
+
+    app.mBoard = nullptr;
+    delete board;
+    MainMenu::SetGameHooks(MainMenu::GameHooks{});
+    Direct3DResetConfig();
+    DirectDrawResetConfig();
 }

@@ -2,14 +2,19 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/AppDisplay.h"
 #include "app/OrvoAppBase.h"
 #include "game/shell/CEventListener.h"
 #include "game/shell/ScreenTransition.h"
 #include "graphics/Color.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "platform/Direct3D.h"
+#include "platform/DirectDraw.h"
 
 namespace {
 
@@ -189,4 +194,126 @@ TEST_F(TransitionTest, BlurOverlayFadesInAfterItsBuildAndOutOnRequest)
         t.Update(1.0f);
         EXPECT_NEAR(t.mOverlayAlpha, std::max(0.0f, 1.0f - tick * perTick), 1e-4f);
     }
+}
+
+TEST_F(TransitionTest, OpaqueBlurHidesTheScreenUnderItAtFullOpacity)
+{
+    // The white screen shows through a plain blur by a level; an opaque one covers it.
+    const struct {
+        bool opaque;
+        int green;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opaque ? "opaque" : "plain");
+        ScreenTransition t(&mApp);
+        t.Start(&mRed, true, c.opaque);
+        for (int tick = 0; tick < 40; ++tick) {
+            DrawnGreen(t);
+            t.Update(1.0f);
+        }
+        ASSERT_EQ(t.mOverlayAlpha, 1.0f);
+        EXPECT_EQ(DrawnGreen(t), c.green);
+        if (c.opaque) {
+            ASSERT_NE(t.mOpaque, nullptr);
+            const uint32_t* bits = t.mOpaque->GetBits();
+            for (int i = 0; i < t.mOpaque->GetWidth() * t.mOpaque->GetHeight(); ++i)
+                ASSERT_EQ(bits[i] >> 24, 0xFFu) << i;
+        }
+    }
+}
+
+namespace {
+
+// A screen of every level in steps of one: what a 16-bit texture would round shows.
+class GradientScreen : public CEventListener {
+public:
+    GradientScreen() : CEventListener(7, nullptr) {}
+    void Draw(Orvo::Graphics* g) override
+    {
+        const int w = g->mDestImage->mWidth, h = g->mDestImage->mHeight;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int i = y * w + x;
+                g->SetColor(Orvo::Color(i % 256, (i * 7) % 256, (255 - i % 256), 255));
+                g->FillRect(x, y, 1, 1);
+            }
+    }
+};
+
+} // namespace
+
+TEST_F(TransitionTest, OpaqueBlurOnThe3DScreenKeepsTheColoursOfThePlainOne)
+{
+    DirectDrawResetConfig();
+    Direct3DResetConfig();
+    mApp.mWidth = 48;
+    mApp.mHeight = 36;
+    delete mApp.mDDInterface;
+    auto* display = new Orvo::DDInterface(&mApp);
+    mApp.mDDInterface = display;
+    mApp.mTest3D = true;
+    display->mIs3D = true;
+    ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
+    auto* screen = static_cast<Orvo::DDImage*>(display->GetScreenImage());
+    ASSERT_TRUE(screen && screen->Is3DScreen());
+    GradientScreen gradient;
+    std::vector<uint32_t> frames[2];
+    for (int opaque = 0; opaque < 2; ++opaque) {
+        ScreenTransition t(&mApp);
+        t.Start(&gradient, true, opaque == 1);
+        Orvo::Graphics g(screen);
+        for (int draw = 0; draw < 60 && !(t.mOverlayAlpha >= 1.0f); ++draw) {
+            t.Draw(&g);
+            t.Update(4.0f);
+        }
+        g.SetColor(Orvo::Color(0, 0, 0, 255));
+        g.FillRect(0, 0, mApp.mWidth, mApp.mHeight);
+        t.Draw(&g);
+        ASSERT_TRUE(display->Redraw(static_cast<const Orvo::Rect*>(nullptr)));
+        int w = 0, h = 0;
+        ASSERT_TRUE(DirectDrawGetPresentedFrame(frames[opaque], w, h));
+        ASSERT_EQ(w * h, mApp.mWidth * mApp.mHeight);
+    }
+    // The plain blur lets a level of the black under it through; no channel differs by more.
+    int worst = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst, std::abs(int((frames[0][i] >> shift) & 0xFF) - int((frames[1][i] >> shift) & 0xFF)));
+    EXPECT_LE(worst, 1);
+    delete mApp.mDDInterface;
+    mApp.mDDInterface = nullptr;
+    Direct3DResetConfig();
+    DirectDrawResetConfig();
+}
+
+// The blur images are drawn over by the next blur, so a blur depends on the one before it; the
+// menu's opaque blur must leave the next blur (the game's own) as a plain one would.
+TEST_F(TransitionTest, ABlurAfterAnOpaqueOneIsTheBlurAfterAPlainOne)
+{
+    mApp.mWidth = 48;
+    mApp.mHeight = 36;
+    GradientScreen gradient;
+    SolidScreen* const firsts[] = {&mRed, &mBlue};
+    std::vector<uint32_t> blurs[2];
+    for (int opaque = 0; opaque < 2; ++opaque) {
+        ScreenTransition t(&mApp);
+        auto run = [&](CEventListener* screen, bool opaqueBlur) {
+            t.Start(screen, true, opaqueBlur);
+            for (int draw = 0; draw < 40; ++draw) {
+                DrawnGreen(t);
+                t.Update(4.0f);
+            }
+            t.mFadingOut = true;
+            for (int tick = 0; tick < 60; ++tick)
+                t.Update(4.0f);
+            ASSERT_EQ(t.mOverlayAlpha, 0.0f);
+        };
+        for (SolidScreen* first : firsts)
+            run(first, opaque == 1);
+        run(&gradient, false);
+        ASSERT_NE(t.mBlurB, nullptr);
+        const size_t count = size_t(t.mBlurB->GetWidth()) * size_t(t.mBlurB->GetHeight());
+        blurs[opaque].assign(t.mBlurB->GetBits(), t.mBlurB->GetBits() + count);
+    }
+    EXPECT_EQ(blurs[1], blurs[0]);
 }
