@@ -38,6 +38,14 @@ bool OpenWindow()
     return gWindow != nullptr;
 }
 
+// The peer draws through the renderer the present would take on this machine (SDL's software one
+// over a software GL such as Xvfb's), so both sides go the same way to the window.
+SDL_Renderer* PeerRenderer()
+{
+    SDL_Renderer* renderer = SDL_GetRenderer(gWindow);
+    return renderer ? renderer : DirectDrawCreateWindowRenderer(gWindow);
+}
+
 void BM_PresentOurs(benchmark::State& state)
 {
     if (!OpenWindow()) {
@@ -95,9 +103,7 @@ void BM_PresentSdl(benchmark::State& state)
         state.SkipWithError("no SDL window");
         return;
     }
-    SDL_Renderer* renderer = SDL_GetRenderer(gWindow);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(gWindow, -1, 0);
+    SDL_Renderer* renderer = PeerRenderer();
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
     std::vector<uint32_t> pixels(size_t(kW) * kH, 0x00336699);
@@ -156,9 +162,7 @@ void BM_PresentSdlDrawn(benchmark::State& state)
         state.SkipWithError("no SDL window");
         return;
     }
-    SDL_Renderer* renderer = SDL_GetRenderer(gWindow);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(gWindow, -1, 0);
+    SDL_Renderer* renderer = PeerRenderer();
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
     std::vector<uint32_t> pixels(size_t(kW) * kH, 0x00336699);

@@ -1739,6 +1739,11 @@ int DirectDrawWindowPresentCount()
     return s.windowPresentCount;
 }
 
+SDL_Renderer* DirectDrawCreateWindowRenderer(SDL_Window* window)
+{
+    return DirectDrawDetail::CreateWindowRenderer(window);
+}
+
 std::string DirectDrawWindowRendererName()
 {
     GlobalState& s = State();

@@ -11,6 +11,7 @@
 #include "platform/DXResult.h"
 
 struct SDL_Window;
+struct SDL_Renderer;
 
 struct GUID {
     uint32_t Data1;
@@ -385,5 +386,8 @@ int DirectDrawPresentCount();
 int DirectDrawWindowPresentCount();
 // The renderer the last present that reached a window went through ("software", "opengl", ...).
 std::string DirectDrawWindowRendererName();
+// Makes a renderer for the window as presents do (SDL's software one over a software GL), so a
+// benchmark's bare SDL peer runs on the same renderer as the present it is compared with.
+SDL_Renderer* DirectDrawCreateWindowRenderer(SDL_Window* window);
 // What the last present into a window showed there (its whole output), while captureWindow is set.
 bool DirectDrawGetWindowCapture(std::vector<uint32_t>& argb, int& width, int& height);

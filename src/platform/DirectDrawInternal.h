@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Renderer;
+
 namespace DirectDrawDetail {
 
 enum class UploadFormat { ARGB8888, XRGB8888 };
@@ -32,6 +34,8 @@ struct PresentRequest {
 // Shows the pixels in the window; runs only on the thread that made the first DirectDraw object.
 // False when the window was left as it was (nothing changed since its last frame).
 bool PresentToWindow(const PresentRequest& request);
+// A renderer for the window, chosen as presents choose it.
+SDL_Renderer* CreateWindowRenderer(void* sdlWindow);
 // The name of the renderer presents use in the window ("" before the first present).
 std::string RendererName(void* sdlWindow);
 // Enters or leaves SDL's desktop full screen; no real mode change happens.

@@ -199,6 +199,11 @@ bool PresentToWindow(const PresentRequest& request)
     return true;
 }
 
+SDL_Renderer* CreateWindowRenderer(void* sdlWindow)
+{
+    return CreateRenderer(static_cast<SDL_Window*>(sdlWindow));
+}
+
 std::string RendererName(void* sdlWindow)
 {
     SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(sdlWindow));

@@ -238,6 +238,36 @@ __attribute__((target("avx2"))) int Widen565Avx2(const uint8_t* from, int n, uin
 }
 #endif
 
+#if defined(ORVO_DEVICE_AVX2)
+// Point-sampled texels of an ARGB texture along a turned span (a rotated sprite such as a
+// weather flake), both addresses clamped, eight at a time by gathering. Each lane's u and v are
+// the start plus i steps with the same wrapping sums as the per-pixel loop. Returns how many it did.
+__attribute__((target("avx2"))) int ClampedTexels32Avx2(const uint8_t* bits, int pitch, int width, int height,
+                                                       int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                                                       uint32_t* out)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
+    const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
+    const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lastX = _mm256_set1_epi32(width - 1), lastY = _mm256_set1_epi32(height - 1);
+    const __m256i rowWords = _mm256_set1_epi32(pitch / 4);
+    const int* base = reinterpret_cast<const int*>(bits);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), zero), lastX);
+        const __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 16), zero), lastY);
+        const __m256i texel = _mm256_i32gather_epi32(base, _mm256_add_epi32(_mm256_mullo_epi32(y, rowWords), x), 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texel);
+        U = _mm256_add_epi32(U, stepU);
+        V = _mm256_add_epi32(V, stepV);
+    }
+    return i;
+}
+#endif
+
 // Point-sampled texels of a texture in one layout, the layout's switch resolved once per span.
 // A span along a texture row (every unturned blit) finds its row once, and one that stays
 // inside the texture reads along the row without the addressing mode.
@@ -247,7 +277,18 @@ void PointTexelsOf(const D3DRasterSurface& t, const D3DRasterState& st, int32_t 
 {
     const int bytes = Direct3DBytesPerPixel(kLayout);
     if (dv != 0) {
-        for (int i = 0; i < n; ++i) {
+        int i = 0;
+#if defined(ORVO_DEVICE_AVX2)
+        // Word offsets within 2^31 bytes, so the gather's 32-bit indices cannot overflow.
+        if (kLayout == D3DPixelLayout::A8R8G8B8 && gUseAvx2 &&
+            st.addressU == D3DTADDRESS_CLAMP && st.addressV == D3DTADDRESS_CLAMP && t.pitch % 4 == 0 &&
+            t.width > 0 && t.height > 0 && int64_t(t.height) * t.pitch < (int64_t(1) << 31)) {
+            i = ClampedTexels32Avx2(t.bits, t.pitch, t.width, t.height, u, v, du, dv, n, out);
+            u = int32_t(uint32_t(u) + uint32_t(du) * uint32_t(i));
+            v = int32_t(uint32_t(v) + uint32_t(dv) * uint32_t(i));
+        }
+#endif
+        for (; i < n; ++i) {
             const uint8_t* row = t.bits + size_t(Address(v >> 16, t.height, st.addressV)) * t.pitch;
             out[i] = Direct3DReadPixel(kLayout, row + size_t(Address(u >> 16, t.width, st.addressU)) * bytes,
                                        t.palette);

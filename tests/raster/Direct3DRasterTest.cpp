@@ -622,6 +622,7 @@ TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
         {"enlarged", {2, 2, 45, 45}, {3, 40, 3, 40}, 1, 1, D3DTADDRESS_CLAMP},
         {"shrunk", {1, 1, 9, 9}, {1, 8, 1, 8}, 1, 1, D3DTADDRESS_CLAMP},
         {"turned", {24, 4, 44, 24}, {2, 22, 22, 42}, 1, 1, D3DTADDRESS_CLAMP},
+        {"turned, past the edges, clamped", {24, -6, 52, 22}, {-8, 20, 22, 50}, 1.4f, 1.7f, D3DTADDRESS_CLAMP},
         {"past the edges, clamped", {-20, -20, 60, 60}, {-9, 57, -9, 57}, 1.5f, 1.3f, D3DTADDRESS_CLAMP},
         {"past the edges, wrapped", {-20, -20, 60, 60}, {-9, 57, -9, 57}, 2.5f, 1.3f, D3DTADDRESS_WRAP},
         {"unscaled, wrapped", {0, 0, 39, 39}, {0, 33, 0, 33}, 3, 3, D3DTADDRESS_WRAP},
