@@ -3,12 +3,13 @@
 # Xvfb with a fresh user folder, waits for the menu, then reads the process's CPU time from
 # /proc over a window and counts presents (small preloaded counters: the frames the game presents
 # and the frames that reach the window).
-# Usage: scripts/idle-cpu.sh [build dir, default build/release] [seconds, default 10] [wait, default 12]
+# Usage: scripts/idle-cpu.sh [build dir, default build/release] [seconds, default 10]
+#                            [wait, default 35: the title splashes take about 30 s]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/release}
 SECONDS_MEASURED=${2:-10}
-WAIT=${3:-12}
+WAIT=${3:-35}
 SIZE=${IDLE_SCREEN:-1280x1024x24}
 
 if [ ! -x "$BUILD/velmora" ]; then

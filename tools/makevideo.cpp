@@ -248,6 +248,28 @@ void Arrival(cairo_t* cr, int w, int h, double t)
     cairo_fill(cr);
 }
 
+// The opening the main menu plays at every start: the dark coast at night, the title rising out
+// of it, then down to black before the menu.
+void Opening(cairo_t* cr, int w, int h, double t)
+{
+    const double horizon = h * 0.58;
+    DuskSeaAndSky(cr, w, h, horizon, true);
+    MovingGlints(cr, w, h, horizon, t, 0.5);
+    const double lx = w * 0.78, top = h * 0.6, tall = h * 0.3;
+    Headland(cr, w, h, lx, top - 4, horizon);
+    Lighthouse(cr, lx, top, tall, false);
+    cairo_push_group(cr);
+    SelectFont(cr, Face::Serif, h * 0.12, true);
+    Label(cr, "Velmora", w * 0.4, h * 0.3, Rgb{0.95, 0.88, 0.7}, 2.0);
+    SelectFont(cr, Face::Serif, h * 0.06, false, true);
+    Label(cr, "Stillreach", w * 0.4, h * 0.42, Rgb{0.8, 0.85, 0.95}, 1.5);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, Smooth((t - 0.6) / 1.2));
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source_rgba(cr, 0, 0, 0, Smooth(1 - t / 0.6) + Smooth((t - 3.4) / 0.6));
+    cairo_fill(cr);
+}
+
 // The light returns: the lamp catches, then its beam sweeps the night sea.
 void LightReturns(cairo_t* cr, int w, int h, double t)
 {
@@ -536,6 +558,8 @@ int main(int argc, char** argv)
         {"FINALE_3", "The Stillreach light burns again.", 7.1, 9.6},
     };
 
+    // The main menu opens with this one (its name is the menu's).
+    WriteClip("Part_1_final", kWidth, kHeight, 4.0, 32, Opening);
     // The story's scripts name them by these paths (INTRO=Data/video/arrival).
     WriteClip("Data/video/arrival", kWidth, kHeight, 8.0, 32, Arrival);
     const std::string bars = "<int name=\"BORDER\" val=\"" + std::to_string(kBorder) + "\"/>";

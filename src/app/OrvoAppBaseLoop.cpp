@@ -2,6 +2,7 @@
 #include "app/OrvoAppBase.h"
 
 #include "app/AppProfiler.h"
+#include "app/Random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,7 +336,11 @@ bool OrvoAppBase::DrawFrame()
     }
 
     mDrawing = true;
-    bool drawn = mWidgetManager->RedrawDirty();
+    bool drawn;
+    {
+        DrawingRandomScope ownSequence;
+        drawn = mWidgetManager->RedrawDirty();
+    }
     mDrawing = false;
 
     if ((!drawn && now - mLastPresentTick < 1000 && !mForcePresent) ||

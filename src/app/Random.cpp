@@ -13,6 +13,7 @@ MersenneTwister& GlobalTwister()
 }
 
 uint32_t sCrtRandState = 1;
+uint32_t sDrawingCrtRandState = 1;
 
 } // namespace
 
@@ -117,6 +118,17 @@ int CrtRand()
 void CrtSRand(uint32_t seed)
 {
     sCrtRandState = seed;
+}
+
+DrawingRandomScope::DrawingRandomScope() : mGameState(sCrtRandState)
+{
+    sCrtRandState = sDrawingCrtRandState;
+}
+
+DrawingRandomScope::~DrawingRandomScope()
+{
+    sDrawingCrtRandState = sCrtRandState;
+    sCrtRandState = mGameState;
 }
 
 } // namespace Orvo

@@ -41,4 +41,18 @@ constexpr int kCrtRandMax = 0x7FFF;
 int CrtRand();
 void CrtSRand(uint32_t seed);
 
+// Frames are drawn as often as the machine manages, so what drawing takes from the C-runtime
+// generator must not move the game's own sequence, or a recorded demo would replay other deals.
+// While one of these lives, CrtRand continues a sequence of drawing's own.
+class DrawingRandomScope {
+public:
+    DrawingRandomScope();
+    ~DrawingRandomScope();
+    DrawingRandomScope(const DrawingRandomScope&) = delete;
+    DrawingRandomScope& operator=(const DrawingRandomScope&) = delete;
+
+private:
+    uint32_t mGameState;
+};
+
 } // namespace Orvo

@@ -44,6 +44,7 @@ struct GlobalState {
     DDGAMMARAMP keptRamp{};
     int presentCount = 0;
     int windowPresentCount = 0;
+    std::string windowRenderer;
     std::vector<uint32_t> capture;
     int captureWidth = 0;
     int captureHeight = 0;
@@ -130,10 +131,13 @@ bool PresentWithCapture(PresentRequest& request)
         request.captureHeight = &h;
     }
     const bool shown = PresentToWindow(request);
+    const std::string renderer = shown ? RendererName(request.window) : std::string();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     // A window left as it was still shows the capture taken before.
-    if (shown)
+    if (shown) {
         s.windowPresentCount++;
+        s.windowRenderer = renderer;
+    }
     if (capture && shown) {
         s.capture.swap(pixels);
         s.captureWidth = w;
@@ -1733,4 +1737,11 @@ int DirectDrawWindowPresentCount()
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     return s.windowPresentCount;
+}
+
+std::string DirectDrawWindowRendererName()
+{
+    GlobalState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    return s.windowRenderer;
 }

@@ -383,5 +383,7 @@ int DirectDrawPresentCount();
 // Presents that reached a window and changed what it shows; a frame equal to the one the window
 // already shows leaves the window alone and is not counted.
 int DirectDrawWindowPresentCount();
+// The renderer the last present that reached a window went through ("software", "opengl", ...).
+std::string DirectDrawWindowRendererName();
 // What the last present into a window showed there (its whole output), while captureWindow is set.
 bool DirectDrawGetWindowCapture(std::vector<uint32_t>& argb, int& width, int& height);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace DirectDrawDetail {
@@ -31,6 +32,8 @@ struct PresentRequest {
 // Shows the pixels in the window; runs only on the thread that made the first DirectDraw object.
 // False when the window was left as it was (nothing changed since its last frame).
 bool PresentToWindow(const PresentRequest& request);
+// The name of the renderer presents use in the window ("" before the first present).
+std::string RendererName(void* sdlWindow);
 // Enters or leaves SDL's desktop full screen; no real mode change happens.
 void SetWindowFullscreen(void* sdlWindow, bool fullscreen);
 // Drops the renderer and texture the presents made for the window (its DirectDraw object went).

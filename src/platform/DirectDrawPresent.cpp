@@ -47,6 +47,40 @@ void ApplyFullscreen(SDL_Window* window, bool fullscreen)
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+// Whether a GL renderer runs on a software rasteriser (llvmpipe and its kin): its context is the
+// current one right after the renderer is made.
+bool RunsOnSoftwareGl(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kGlRenderer = 0x1F01;
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name)
+        return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (SDL_strstr(name, software))
+            return true;
+    return false;
+}
+
+// A software GL draws the frame's quad with several threads to do what a copy does; SDL's
+// software renderer on the window's own surface is far cheaper then. A renderer the user chose
+// (SDL_RENDER_DRIVER) and a hardware GL are kept.
+SDL_Renderer* CreateRenderer(SDL_Window* window)
+{
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RunsOnSoftwareGl(renderer))
+        return renderer;
+    SDL_DestroyRenderer(renderer);
+    // The window's surface in plain memory, not a GL texture behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
+}
+
 } // namespace
 
 bool PresentToWindow(const PresentRequest& request)
@@ -60,7 +94,7 @@ bool PresentToWindow(const PresentRequest& request)
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     bool created = false;
     if (!renderer) {
-        renderer = SDL_CreateRenderer(window, -1, 0);
+        renderer = CreateRenderer(window);
         created = true;
     }
     if (!renderer)
@@ -163,6 +197,13 @@ bool PresentToWindow(const PresentRequest& request)
     }
     SDL_RenderPresent(renderer);
     return true;
+}
+
+std::string RendererName(void* sdlWindow)
+{
+    SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(sdlWindow));
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "";
 }
 
 void SetWindowFullscreen(void* sdlWindow, bool fullscreen)

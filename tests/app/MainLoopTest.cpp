@@ -2,6 +2,7 @@
 
 #include "AppTestSupport.h"
 #include "app/AppProfiler.h"
+#include "app/Random.h"
 
 using AppTest::TestApp;
 
@@ -371,4 +372,53 @@ TEST_F(MainLoop, DrawingAndDeferredDeletionsAreNotProfiled)
     EXPECT_EQ(gSuspendDepth, 0) << "every suspension is resumed";
     app.mDDInterface = nullptr;
     Orvo::SetAppProfilerHooks(nullptr);
+}
+
+namespace {
+
+// Draws with the C-runtime generator, as sparkles and particles do.
+class RandomDrawingTree : public AppTest::RecordingTree {
+public:
+    std::vector<int> mDrawn;
+    bool RedrawDirty() override
+    {
+        mDrawn.push_back(Orvo::CrtRand());
+        mDrawn.push_back(Orvo::CrtRand());
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(MainLoop, DrawingLeavesTheGamesRandomSequenceWhereItWas)
+{
+    Orvo::OrvoAppBase app;
+    auto* tree = new RandomDrawingTree();
+    app.SetWidgetManager(tree);
+    AppTest::ScriptedDisplay display;
+    app.mDDInterface = &display;
+
+    // However many frames are drawn between them, the game's next numbers are the same.
+    std::vector<int> expected;
+    Orvo::CrtSRand(1234);
+    for (int i = 0; i < 4; ++i)
+        expected.push_back(Orvo::CrtRand());
+    for (int framesBetween : {0, 1, 5}) {
+        SCOPED_TRACE(framesBetween);
+        Orvo::CrtSRand(1234);
+        std::vector<int> game;
+        for (int i = 0; i < 4; ++i) {
+            for (int f = 0; f < framesBetween; ++f) {
+                Orvo::Platform::AdvanceVirtualClock(1001);
+                app.DrawFrame();
+            }
+            game.push_back(Orvo::CrtRand());
+        }
+        EXPECT_EQ(game, expected);
+    }
+    // Drawing goes on along a sequence of its own rather than repeating one frame's numbers.
+    ASSERT_GE(tree->mDrawn.size(), 4u);
+    EXPECT_NE(std::vector<int>(tree->mDrawn.begin(), tree->mDrawn.begin() + 2),
+              std::vector<int>(tree->mDrawn.begin() + 2, tree->mDrawn.begin() + 4));
+    app.mDDInterface = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/OrvoAppBase.h"
@@ -253,7 +254,7 @@ bool RampedFramesAreNotShownAgain(DDInterface* display)
     return ok;
 }
 
-bool Run()
+bool Run(const char* expectRenderer)
 {
     const char* env = std::getenv("ORVO_HEADLESS");
     const bool headless = env && std::strcmp(env, "1") == 0;
@@ -343,14 +344,23 @@ bool Run()
     }
     DestroyWindow(hwnd);
     Shutdown();
+    // The renderer the presents chose for the window, when the caller knows which it must be.
+    if (ok && expectRenderer && DirectDrawWindowRendererName() != expectRenderer)
+        ok = Fail(("the presents went through the renderer \"" + DirectDrawWindowRendererName() + "\"").c_str());
     return ok;
 }
 
 } // namespace
 
-int main()
+// --expect-renderer=NAME: the renderer the presents must have gone through.
+int main(int argc, char** argv)
 {
-    if (!Run())
+    const char* expect = nullptr;
+    const std::string option = "--expect-renderer=";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind(option, 0) == 0)
+            expect = argv[i] + option.size();
+    if (!Run(expect))
         return 1;
     std::printf("ddraw_window_check: ok\n");
     return 0;

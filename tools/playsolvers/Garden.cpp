@@ -240,31 +240,31 @@ bool SolveStoneSwap(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     return gear->IsSolved();
 }
 
-// Each round: let the flowers grow in, find the two alike, click both, wait for the next round.
+// The bed deals its flowers from the game's shared random numbers when each round begins, and a
+// replay of the recorded clicks may be dealt other flowers. So the solver does not click the pair
+// it sees: it clicks every pair of places in turn, which finds two alike in any round. A round
+// begins at most 100 updates after the last pair was found, while a sweep goes on; the sweep
+// after the one it began in lies wholly in it, so five sweeps finish the three rounds whatever
+// was dealt.
 bool SolveFlowers(CEventListener& puzzle, Orvo::QelFile&, Hand& hand)
 {
     auto* bed = dynamic_cast<CFlowersPuzzle*>(&puzzle);
     if (!bed)
         return false;
-    for (int round = 0; round < 3; ++round) {
-        hand.Frames(90);
-        const int stage = bed->stage;
-        int a = -1, b = -1;
-        const int count = int(bed->flowers.size());
-        for (int i = 0; i < count && a < 0; ++i)
-            for (int j = i + 1; j < count && a < 0; ++j)
-                if (FlowersMatch(bed->flowers[i].code, bed->flowers[j].code))
-                    a = i, b = j;
-        if (a < 0)
-            return false;
-        // The bed compares the pointer with its layout as it is, without the scene's offset.
-        for (int f : {a, b})
-            hand.Click(CFlowersPuzzle::CentreX(f), CFlowersPuzzle::CentreY(f));
-        if (!bed->matched)
-            return false;
-        for (int wait = 0; wait < 200 && bed->matched && bed->stage == stage && round < 2; ++wait)
-            hand.Frames(1);
-    }
+    const int count = 20;
+    auto press = [&](int f) {
+        const int x = CFlowersPuzzle::CentreX(f), y = CFlowersPuzzle::CentreY(f);
+        hand.Down(x, y, 1);
+        hand.Up(x, y, 1);
+        hand.Frames(1);
+    };
+    hand.Frames(90);
+    for (int sweep = 0; sweep < 5; ++sweep)
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 1; j < count; ++j) {
+                press(i);
+                press(j);
+            }
     // The last pair shrinks away before the bed reports it solved (a second of updates).
     for (int wait = 0; wait < 600 && bed->timer > 0; ++wait)
         hand.Frames(1);

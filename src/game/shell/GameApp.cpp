@@ -59,7 +59,11 @@ GameApp::GameApp()
     if (gPakInterface)
         gPakInterface->AddArchive("main.pak");
     std::error_code error;
+    const std::filesystem::path started = std::filesystem::current_path(error);
     std::filesystem::current_path(AppProgramFolder(), error);
+    // Started from another folder, the texts are in the archive beside the program.
+    if (gPakInterface && !error && std::filesystem::current_path(error) != started)
+        gPakInterface->AddArchive("main.pak");
     ::LoadLanguageVariables(this, kLanguageTablePath);
 
     SetSfxVolume(1.0);

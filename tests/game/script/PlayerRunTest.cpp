@@ -4,6 +4,7 @@
 
 #include "game/shell/Board.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/Intro.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/ProfileRecord.h"
@@ -202,6 +203,9 @@ TEST(PlayerRun, PlayOnTheMainMenuStartsANewGameOfTheSampleData)
         auto* menu = new QuietMenu(&app);
         delete menu->mNewGame;
         menu->mNewGame = nullptr;
+        // The opening video would take the menu's frames until it ends.
+        delete menu->mIntro;
+        menu->mIntro = nullptr;
         menu->Update(1.0f);
 
         menu->RunButtonAction(MainMenu::kPlay);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
+#include "game/shell/PrivateUserFolder.h"
 #include "app/PakInterface.h"
 #include "app/SettingsStore.h"
 #include "game/shell/Board.h"
@@ -23,42 +24,6 @@ namespace fs = std::filesystem;
 using Orvo::SettingsStore;
 
 namespace {
-
-// Each test keeps its settings and its single-instance lock in folders of its own, so tests
-// running side by side (and the game program's own runs) never meet.
-class PrivateUserFolder {
-public:
-    PrivateUserFolder()
-    {
-        for (Saved& saved : mSaved) {
-            const char* old = std::getenv(saved.name);
-            saved.had = old != nullptr;
-            saved.value = old ? old : "";
-        }
-        fs::create_directories(mDir.File("data"));
-        fs::create_directories(mDir.File("run"));
-        setenv("XDG_DATA_HOME", mDir.File("data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", mDir.File("run").c_str(), 1);
-    }
-    ~PrivateUserFolder()
-    {
-        for (const Saved& saved : mSaved) {
-            if (saved.had)
-                setenv(saved.name, saved.value.c_str(), 1);
-            else
-                unsetenv(saved.name);
-        }
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        bool had = false;
-        std::string value;
-    };
-    OrvoTest::TempDir mDir;
-    Saved mSaved[2] = {{"XDG_DATA_HOME", false, ""}, {"XDG_RUNTIME_DIR", false, ""}};
-};
 
 std::string SettingsPath()
 {

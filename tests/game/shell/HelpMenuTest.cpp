@@ -33,6 +33,8 @@ protected:
     {
         mOld = fs::current_path();
         fs::copy(OrvoTest::SourcePath("data"), mDir.Path(), fs::copy_options::recursive);
+        // Without its opening video the menu takes clicks at once.
+        fs::remove(mDir.File("Video/Part_1_final.ogv"));
         fs::create_directories(mDir.File("profiles"));
     }
     void TearDown() override
