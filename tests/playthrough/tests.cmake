@@ -1,7 +1,8 @@
 # The whole sample game: the game program replays the recorded walkthrough (recorded/demo<n>.dmo,
 # made by scripts/record-walkthrough.sh) from fresh per-user folders, the first two starts twice,
 # and checks the saved profile and the frames at the recording's checkpoints. The whole game is
-# about 90 000 updates: under the sanitizers it takes a quarter of an hour.
+# about 90 000 updates: under the sanitizers its replay takes a quarter of an hour (the story's
+# first two starts alone about four minutes).
 add_executable(playthrough_check ${CMAKE_CURRENT_LIST_DIR}/PlaythroughCheck.cpp)
 target_link_libraries(playthrough_check PRIVATE orvo_game_shell orvo_testsupport)
 
