@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs the game for a few seconds on the sample data beside it, ends it the way a desktop
 # session ends (SIGTERM), and checks that it ran without an error message, stopped cleanly and
-# kept its settings.
+# kept its settings and its texts.
 #   run_velmora.sh <velmora> <seconds>
 set -u
 game="$1"
@@ -30,6 +30,10 @@ if [ "$rc" -ne 0 ]; then
 fi
 if grep -q "message box" "$log"; then
   echo "the game showed a message box"
+  exit 1
+fi
+if grep -q "not loaded" "$log"; then
+  echo "the game ran without its texts"
   exit 1
 fi
 for key in WideScreen Stretch Gamma Environment Sound Music; do

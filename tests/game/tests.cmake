@@ -22,6 +22,14 @@ if(TARGET velmora)
     ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
     FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 60)
 
+  # Started from another folder, it still reads the archive beside it.
+  add_test(NAME velmora_run_elsewhere
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_velmora.sh $<TARGET_FILE:velmora> 4
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(velmora_run_elsewhere PROPERTIES
+    ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
+    FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 60)
+
   # Without a display and without ORVO_HEADLESS the game refuses to run unseen.
   add_test(NAME velmora_no_display
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/no_display.sh $<TARGET_FILE:velmora>
