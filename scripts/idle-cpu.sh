@@ -94,6 +94,11 @@ fi
 # be taken for the first instance, and this one would quit at once.
 mkdir -p "$WORK/data" "$WORK/run"
 chmod 700 "$WORK/run"
+# IDLE_DATA_FROM: a user folder to start from (a returning player's profile: the menu without
+# the first start's name dialog).
+if [ -n "${IDLE_DATA_FROM:-}" ]; then
+    cp -r "$IDLE_DATA_FROM"/. "$WORK/data/"
+fi
 (
     cd "$BUILD"
     DISPLAY=":$DISPLAY_NUMBER" XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/run" IDLE_PRESENT_COUNT="$WORK/presents" \
