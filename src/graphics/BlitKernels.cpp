@@ -20,6 +20,8 @@ namespace {
 SimdLevel DetectSimd()
 {
 #if defined(ORVO_BLIT_AVX2)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return SimdLevel::Avx512;
     if (__builtin_cpu_supports("avx2"))
         return SimdLevel::Avx2;
 #endif
@@ -41,6 +43,13 @@ void SetSimdLevel(SimdLevel level) { gLevel = std::min(level, gSupported); }
 
 #if defined(ORVO_BLIT_AVX2)
 namespace {
+
+// Pixels before the destination row's first 64-byte boundary. A row's vector stores then fill
+// whole cache lines: a store that straddles two lines costs about two. Short rows start at once.
+inline int LineStart(const uint32_t* d, int n)
+{
+    return n < 64 ? 0 : int((0u - unsigned(reinterpret_cast<uintptr_t>(d))) >> 2 & 15u);
+}
 
 // The SSE2 kernels below with eight pixels a step; the same lane arithmetic.
 __attribute__((target("avx2"))) int BlendRowOntoOpaqueAvx2(uint32_t* d, const uint32_t* s, int n)
@@ -69,21 +78,88 @@ __attribute__((target("avx2"))) int BlendRowOntoOpaqueAvx2(uint32_t* d, const ui
     return i;
 }
 
-__attribute__((target("avx2"))) int AddRowWithAlphaAvx2(uint32_t* d, const uint32_t* s, int n)
+// What the additive blend adds to eight pixels, alpha byte 0. With a * 256 in every 16-bit lane
+// (the alpha byte shuffled into each lane's high byte), the high half of the product with a lane
+// holding c is (c * a) >> 8, and with a lane holding c * 256 it is c * a itself, whose high byte
+// is (c * a) >> 8 already in the green position.
+__attribute__((target("avx2"))) inline __m256i AddedWithAlpha(__m256i sp)
 {
     const __m256i maskRB = _mm256_set1_epi32(0x00FF00FF);
     const __m256i maskG = _mm256_set1_epi32(0x0000FF00);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        __m256i a = _mm256_srli_epi32(sp, 24);
-        a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-        __m256i rb = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(sp, maskRB), a), 8);
-        __m256i g = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(sp, 8), a), maskG);
-        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(dp, _mm256_or_si256(rb, g)));
+    const __m256i alphaHigh = _mm256_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3,
+                                               -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
+    __m256i a = _mm256_shuffle_epi8(sp, alphaHigh);
+    __m256i rb = _mm256_mulhi_epu16(_mm256_and_si256(sp, maskRB), a);
+    __m256i g = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(sp, maskG), a), maskG);
+    return _mm256_or_si256(rb, g);
+}
+
+__attribute__((target("avx2"))) inline __m256i AddedPlain(__m256i sp)
+{
+    return _mm256_and_si256(sp, _mm256_set1_epi32(0x00FFFFFF));
+}
+
+// The saturating add of Added(source) to the destination, sixteen pixels (one cache line of an
+// aligned row) a step; the pixels before the row's first line boundary by the per-pixel formula.
+template <__m256i (*Added)(__m256i), uint32_t (*Pixel)(uint32_t, uint32_t)>
+__attribute__((target("avx2"))) int AddRowAvx2(uint32_t* d, const uint32_t* s, int n)
+{
+    int i = LineStart(d, n);
+    for (int j = 0; j < i; ++j)
+        d[j] = Pixel(d[j], s[j]);
+    auto step = [d, s](int at) __attribute__((target("avx2"))) {
+        __m256i add = Added(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at)));
+        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), _mm256_adds_epu8(dp, add));
+    };
+    for (; i + 16 <= n; i += 16) {
+        step(i);
+        step(i + 8);
     }
+    for (; i + 8 <= n; i += 8)
+        step(i);
     return i;
+}
+
+// AddedWithAlpha and AddedPlain with sixteen pixels a vector.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i AddedWithAlpha512(__m512i sp)
+{
+    const __m512i maskRB = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i maskG = _mm512_set1_epi32(0x0000FF00);
+    // Bytes -1, 3, -1, 3 of each pixel (per 128-bit lane, as the shuffle works).
+    const __m512i alphaHigh = _mm512_set_epi32(0x0F800F80, 0x0B800B80, 0x07800780, 0x03800380, 0x0F800F80, 0x0B800B80,
+                                               0x07800780, 0x03800380, 0x0F800F80, 0x0B800B80, 0x07800780, 0x03800380,
+                                               0x0F800F80, 0x0B800B80, 0x07800780, 0x03800380);
+    __m512i a = _mm512_shuffle_epi8(sp, alphaHigh);
+    __m512i rb = _mm512_mulhi_epu16(_mm512_and_si512(sp, maskRB), a);
+    __m512i g = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(sp, maskG), a), maskG);
+    return _mm512_or_si512(rb, g);
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i AddedPlain512(__m512i sp)
+{
+    return _mm512_and_si512(sp, _mm512_set1_epi32(0x00FFFFFF));
+}
+
+// One cache line a step: the part of the row before its first line boundary and the part after
+// its last go through masked loads and stores, which touch only the row's own pixels.
+template <__m512i (*Added)(__m512i)>
+__attribute__((target("avx512f,avx512bw"))) int AddRowAvx512(uint32_t* d, const uint32_t* s, int n)
+{
+    auto masked = [d, s](int at, __mmask16 k) __attribute__((target("avx512f,avx512bw"))) {
+        __m512i add = Added(_mm512_maskz_loadu_epi32(k, s + at));
+        _mm512_mask_storeu_epi32(d + at, k, _mm512_adds_epu8(_mm512_maskz_loadu_epi32(k, d + at), add));
+    };
+    int i = std::min(n, int((0u - unsigned(reinterpret_cast<uintptr_t>(d))) >> 2 & 15u));
+    if (i > 0)
+        masked(0, __mmask16((1u << i) - 1));
+    for (; i + 16 <= n; i += 16) {
+        __m512i add = Added(_mm512_loadu_si512(s + i));
+        _mm512_store_si512(d + i, _mm512_adds_epu8(_mm512_load_si512(d + i), add));
+    }
+    if (i < n)
+        masked(i, __mmask16((1u << (n - i)) - 1));
+    return n;
 }
 
 // Four pixels of 16-bit lanes (blue, green, red, alpha each) of the coloured blend; the SSE2
@@ -121,6 +197,10 @@ __attribute__((target("avx2"))) int BlendRowColouredAvx2(uint32_t* d, const uint
     const __m256i ones = _mm256_set1_epi32(-1);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
+        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        // Transparent source pixels have m = 0 and leave the destination as it is.
+        if (_mm256_testz_si256(sp, alpha))
+            continue;
         __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(dp, opaqueTest), ones)) != -1) {
             for (int j = i; j < i + 8; ++j) {
@@ -130,7 +210,6 @@ __attribute__((target("avx2"))) int BlendRowColouredAvx2(uint32_t* d, const uint
             }
             continue;
         }
-        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         __m256i lo = BlendColouredLanes(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), caV, colour,
                                         carryLanes);
         __m256i hi = BlendColouredLanes(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), caV, colour,
@@ -271,8 +350,10 @@ void AddRowWithAlpha(uint32_t* d, const uint32_t* s, int n)
 {
     int i = 0;
 #if defined(ORVO_BLIT_AVX2)
+    if (gLevel >= SimdLevel::Avx512)
+        return void(AddRowAvx512<AddedWithAlpha512>(d, s, n));
     if (gLevel >= SimdLevel::Avx2)
-        i = AddRowWithAlphaAvx2(d, s, n);
+        i = AddRowAvx2<AddedWithAlpha, AddWithAlpha>(d, s, n);
 #endif
 #if defined(__SSE2__)
     const int wideEnd = gLevel >= SimdLevel::Sse2 ? n : 0;
@@ -294,6 +375,12 @@ void AddRowWithAlpha(uint32_t* d, const uint32_t* s, int n)
 void AddRowPlain(uint32_t* d, const uint32_t* s, int n)
 {
     int i = 0;
+#if defined(ORVO_BLIT_AVX2)
+    if (gLevel >= SimdLevel::Avx512)
+        return void(AddRowAvx512<AddedPlain512>(d, s, n));
+    if (gLevel >= SimdLevel::Avx2)
+        i = AddRowAvx2<AddedPlain, AddPlain>(d, s, n);
+#endif
 #if defined(__SSE2__)
     const int wideEnd = gLevel >= SimdLevel::Sse2 ? n : 0;
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);

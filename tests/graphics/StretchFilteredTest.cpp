@@ -148,7 +148,7 @@ std::vector<uint32_t> RandomPixels(uint32_t& state, size_t n, bool opaque)
 
 class StretchFiltered : public ::testing::Test {
 protected:
-    void TearDown() override { BlitKernels::SetSimdLevel(BlitKernels::SimdLevel::Avx2); }
+    void TearDown() override { BlitKernels::SetSimdLevel(BlitKernels::GetSupportedSimdLevel()); }
 };
 
 } // namespace
@@ -175,7 +175,8 @@ TEST_F(StretchFiltered, EveryKernelWidthGivesTheReferencePixels)
     };
     uint32_t state = 2024;
     std::vector<BlitKernels::SimdLevel> levels;
-    for (auto l : {BlitKernels::SimdLevel::Scalar, BlitKernels::SimdLevel::Sse2, BlitKernels::SimdLevel::Avx2})
+    for (auto l : {BlitKernels::SimdLevel::Scalar, BlitKernels::SimdLevel::Sse2, BlitKernels::SimdLevel::Avx2,
+                   BlitKernels::SimdLevel::Avx512})
         if (l <= BlitKernels::GetSupportedSimdLevel())
             levels.push_back(l);
     const int dw = 90, dh = 70;
