@@ -20,8 +20,6 @@ namespace {
 SimdLevel DetectSimd()
 {
 #if defined(ORVO_BLIT_AVX2)
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-        return SimdLevel::Avx512;
     if (__builtin_cpu_supports("avx2"))
         return SimdLevel::Avx2;
 #endif
@@ -43,13 +41,6 @@ void SetSimdLevel(SimdLevel level) { gLevel = std::min(level, gSupported); }
 
 #if defined(ORVO_BLIT_AVX2)
 namespace {
-
-// Pixels before the destination row's first 64-byte boundary. A row's vector stores then fill
-// whole cache lines: a store that straddles two lines costs about two. Short rows start at once.
-inline int LineStart(const uint32_t* d, int n)
-{
-    return n < 64 ? 0 : int((0u - unsigned(reinterpret_cast<uintptr_t>(d))) >> 2 & 15u);
-}
 
 // The SSE2 kernels below with eight pixels a step; the same lane arithmetic.
 __attribute__((target("avx2"))) int BlendRowOntoOpaqueAvx2(uint32_t* d, const uint32_t* s, int n)
@@ -99,67 +90,43 @@ __attribute__((target("avx2"))) inline __m256i AddedPlain(__m256i sp)
     return _mm256_and_si256(sp, _mm256_set1_epi32(0x00FFFFFF));
 }
 
-// The saturating add of Added(source) to the destination, sixteen pixels (one cache line of an
-// aligned row) a step; the pixels before the row's first line boundary by the per-pixel formula.
-template <__m256i (*Added)(__m256i), uint32_t (*Pixel)(uint32_t, uint32_t)>
+// The saturating add of Added(source) to the destination, 32 pixels a step. A row of 64 pixels
+// or more is done from its first 64-byte boundary on, so the stores fill whole cache lines (a
+// store straddling two lines costs about two); its first 16 pixels are taken from the pixels as
+// they were before any store and written after the aligned steps, which wrote the same values to
+// the part of them past the boundary (each pixel's result depends on its own two pixels alone).
+template <__m256i (*Added)(__m256i)>
 __attribute__((target("avx2"))) int AddRowAvx2(uint32_t* d, const uint32_t* s, int n)
 {
-    int i = LineStart(d, n);
-    for (int j = 0; j < i; ++j)
-        d[j] = Pixel(d[j], s[j]);
-    auto step = [d, s](int at) __attribute__((target("avx2"))) {
+    auto added = [d, s](int at) __attribute__((target("avx2"))) {
         __m256i add = Added(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at)));
-        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), _mm256_adds_epu8(dp, add));
+        return _mm256_adds_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at)), add);
     };
-    for (; i + 16 <= n; i += 16) {
-        step(i);
-        step(i + 8);
+    auto store = [d](int at, __m256i v) __attribute__((target("avx2"))) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), v);
+    };
+    int i = 0;
+    __m256i head0 = _mm256_setzero_si256(), head1 = _mm256_setzero_si256();
+    const bool aligned = n >= 64;
+    if (aligned) {
+        head0 = added(0);
+        head1 = added(8);
+        i = int((0u - unsigned(reinterpret_cast<uintptr_t>(d))) >> 2 & 15u);
+    }
+    for (; i + 32 <= n; i += 32) {
+        __m256i v0 = added(i), v1 = added(i + 8), v2 = added(i + 16), v3 = added(i + 24);
+        store(i, v0);
+        store(i + 8, v1);
+        store(i + 16, v2);
+        store(i + 24, v3);
     }
     for (; i + 8 <= n; i += 8)
-        step(i);
-    return i;
-}
-
-// AddedWithAlpha and AddedPlain with sixteen pixels a vector.
-__attribute__((target("avx512f,avx512bw"))) inline __m512i AddedWithAlpha512(__m512i sp)
-{
-    const __m512i maskRB = _mm512_set1_epi32(0x00FF00FF);
-    const __m512i maskG = _mm512_set1_epi32(0x0000FF00);
-    // Bytes -1, 3, -1, 3 of each pixel (per 128-bit lane, as the shuffle works).
-    const __m512i alphaHigh = _mm512_set_epi32(0x0F800F80, 0x0B800B80, 0x07800780, 0x03800380, 0x0F800F80, 0x0B800B80,
-                                               0x07800780, 0x03800380, 0x0F800F80, 0x0B800B80, 0x07800780, 0x03800380,
-                                               0x0F800F80, 0x0B800B80, 0x07800780, 0x03800380);
-    __m512i a = _mm512_shuffle_epi8(sp, alphaHigh);
-    __m512i rb = _mm512_mulhi_epu16(_mm512_and_si512(sp, maskRB), a);
-    __m512i g = _mm512_and_si512(_mm512_mulhi_epu16(_mm512_and_si512(sp, maskG), a), maskG);
-    return _mm512_or_si512(rb, g);
-}
-
-__attribute__((target("avx512f,avx512bw"))) inline __m512i AddedPlain512(__m512i sp)
-{
-    return _mm512_and_si512(sp, _mm512_set1_epi32(0x00FFFFFF));
-}
-
-// One cache line a step: the part of the row before its first line boundary and the part after
-// its last go through masked loads and stores, which touch only the row's own pixels.
-template <__m512i (*Added)(__m512i)>
-__attribute__((target("avx512f,avx512bw"))) int AddRowAvx512(uint32_t* d, const uint32_t* s, int n)
-{
-    auto masked = [d, s](int at, __mmask16 k) __attribute__((target("avx512f,avx512bw"))) {
-        __m512i add = Added(_mm512_maskz_loadu_epi32(k, s + at));
-        _mm512_mask_storeu_epi32(d + at, k, _mm512_adds_epu8(_mm512_maskz_loadu_epi32(k, d + at), add));
-    };
-    int i = std::min(n, int((0u - unsigned(reinterpret_cast<uintptr_t>(d))) >> 2 & 15u));
-    if (i > 0)
-        masked(0, __mmask16((1u << i) - 1));
-    for (; i + 16 <= n; i += 16) {
-        __m512i add = Added(_mm512_loadu_si512(s + i));
-        _mm512_store_si512(d + i, _mm512_adds_epu8(_mm512_load_si512(d + i), add));
+        store(i, added(i));
+    if (aligned) {
+        store(0, head0);
+        store(8, head1);
     }
-    if (i < n)
-        masked(i, __mmask16((1u << (n - i)) - 1));
-    return n;
+    return i;
 }
 
 // Four pixels of 16-bit lanes (blue, green, red, alpha each) of the coloured blend; the SSE2
@@ -350,10 +317,8 @@ void AddRowWithAlpha(uint32_t* d, const uint32_t* s, int n)
 {
     int i = 0;
 #if defined(ORVO_BLIT_AVX2)
-    if (gLevel >= SimdLevel::Avx512)
-        return void(AddRowAvx512<AddedWithAlpha512>(d, s, n));
     if (gLevel >= SimdLevel::Avx2)
-        i = AddRowAvx2<AddedWithAlpha, AddWithAlpha>(d, s, n);
+        i = AddRowAvx2<AddedWithAlpha>(d, s, n);
 #endif
 #if defined(__SSE2__)
     const int wideEnd = gLevel >= SimdLevel::Sse2 ? n : 0;
@@ -376,10 +341,8 @@ void AddRowPlain(uint32_t* d, const uint32_t* s, int n)
 {
     int i = 0;
 #if defined(ORVO_BLIT_AVX2)
-    if (gLevel >= SimdLevel::Avx512)
-        return void(AddRowAvx512<AddedPlain512>(d, s, n));
     if (gLevel >= SimdLevel::Avx2)
-        i = AddRowAvx2<AddedPlain, AddPlain>(d, s, n);
+        i = AddRowAvx2<AddedPlain>(d, s, n);
 #endif
 #if defined(__SSE2__)
     const int wideEnd = gLevel >= SimdLevel::Sse2 ? n : 0;

@@ -74,8 +74,7 @@ inline uint32_t ComposeFiltered(uint32_t d, const int32_t* cell)
 }
 
 // The widest vectors the row kernels use; tests lower it to check each form against the others.
-// Avx512 is AVX-512 F and BW; kernels without a form of that width use their AVX2 one there.
-enum class SimdLevel { Scalar, Sse2, Avx2, Avx512 };
+enum class SimdLevel { Scalar, Sse2, Avx2 };
 SimdLevel GetSimdLevel();
 SimdLevel GetSupportedSimdLevel();
 // Capped at what the CPU supports.

@@ -66,7 +66,7 @@ using PixelRef = std::function<uint32_t(uint32_t, uint32_t)>;
 std::vector<SimdLevel> Levels()
 {
     std::vector<SimdLevel> levels;
-    for (SimdLevel l : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512})
+    for (SimdLevel l : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2})
         if (l <= GetSupportedSimdLevel())
             levels.push_back(l);
     return levels;
@@ -215,13 +215,12 @@ TEST_F(BlitRowKernels, RowsOfEveryLengthAndOffsetStayInside)
         for (int n : lengths)
             for (int offset = 0; offset < 16; ++offset)
                 for (bool srcGuard : {false, true}) {
-                    // Arrays starting on a line boundary. The destination has a line of guard pixels
-                    // after the row; the source is sized exactly, so a kernel reading past its row
-                    // trips the sanitizer, or has a line of bright opaque guard pixels after it, so a
-                    // masked store (which the sanitizer does not see) reaching past the row changes
-                    // the destination's guard. The source sits elsewhere in its line than the
-                    // destination. Its alpha comes in runs (transparent, opaque, between) as sprites
-                    // have it.
+                    // Arrays starting on a line boundary. The destination's pixels before the row
+                    // and a line of guard pixels after it must stay as they were; the source is sized exactly, so a kernel reading past
+                    // its row trips the sanitizer, or has a line of bright opaque guard pixels after
+                    // it, so a step reaching past the row changes the destination's guard. The
+                    // source sits elsewhere in its line than the destination. Its alpha comes in
+                    // runs (transparent, opaque, between) as sprites have it.
                     const int srcOffset = (offset * 5 + 3) % 16;
                     const size_t kGuard = 16;
                     AlignedPixels src(size_t(n + srcOffset) + (srcGuard ? kGuard : 0)),

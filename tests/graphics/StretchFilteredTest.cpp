@@ -175,8 +175,7 @@ TEST_F(StretchFiltered, EveryKernelWidthGivesTheReferencePixels)
     };
     uint32_t state = 2024;
     std::vector<BlitKernels::SimdLevel> levels;
-    for (auto l : {BlitKernels::SimdLevel::Scalar, BlitKernels::SimdLevel::Sse2, BlitKernels::SimdLevel::Avx2,
-                   BlitKernels::SimdLevel::Avx512})
+    for (auto l : {BlitKernels::SimdLevel::Scalar, BlitKernels::SimdLevel::Sse2, BlitKernels::SimdLevel::Avx2})
         if (l <= BlitKernels::GetSupportedSimdLevel())
             levels.push_back(l);
     const int dw = 90, dh = 70;
