@@ -314,6 +314,21 @@ void MemoryImage::SetBits(const uint32_t* argb, int width, int height, bool comm
         RecomputeAlphaFlags();
 }
 
+void MemoryImage::AdoptBits(uint32_t* bits, int width, int height, bool commit)
+{
+    if (bits == mBits)
+        return;
+    FreePalette();
+    FreeBits();
+    mBits = bits;
+    mWidth = width;
+    mHeight = height;
+    mBits[PixelCount(width, height)] = kPixelSentinel;
+    NotifyBitsChanged();
+    if (commit)
+        RecomputeAlphaFlags();
+}
+
 void MemoryImage::Create(int width, int height)
 {
     FreeBits();
