@@ -69,19 +69,62 @@ __attribute__((target("avx2"))) int BlendRowOntoOpaqueAvx2(uint32_t* d, const ui
     return i;
 }
 
-__attribute__((target("avx2"))) int AddRowWithAlphaAvx2(uint32_t* d, const uint32_t* s, int n)
+// What the additive blend adds to eight pixels, alpha byte 0. With a * 256 in every 16-bit lane
+// (the alpha byte shuffled into each lane's high byte), the high half of the product with a lane
+// holding c is (c * a) >> 8, and with a lane holding c * 256 it is c * a itself, whose high byte
+// is (c * a) >> 8 already in the green position.
+__attribute__((target("avx2"))) inline __m256i AddedWithAlpha(__m256i sp)
 {
     const __m256i maskRB = _mm256_set1_epi32(0x00FF00FF);
     const __m256i maskG = _mm256_set1_epi32(0x0000FF00);
+    const __m256i alphaHigh = _mm256_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3,
+                                               -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
+    __m256i a = _mm256_shuffle_epi8(sp, alphaHigh);
+    __m256i rb = _mm256_mulhi_epu16(_mm256_and_si256(sp, maskRB), a);
+    __m256i g = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(sp, maskG), a), maskG);
+    return _mm256_or_si256(rb, g);
+}
+
+__attribute__((target("avx2"))) inline __m256i AddedPlain(__m256i sp)
+{
+    return _mm256_and_si256(sp, _mm256_set1_epi32(0x00FFFFFF));
+}
+
+// The saturating add of Added(source) to the destination, 32 pixels a step. A row of 64 pixels
+// or more is done from its first 64-byte boundary on, so the stores fill whole cache lines (a
+// store straddling two lines costs about two); its first 16 pixels are taken from the pixels as
+// they were before any store and written after the aligned steps, which wrote the same values to
+// the part of them past the boundary (each pixel's result depends on its own two pixels alone).
+template <__m256i (*Added)(__m256i)>
+__attribute__((target("avx2"))) int AddRowAvx2(uint32_t* d, const uint32_t* s, int n)
+{
+    auto added = [d, s](int at) __attribute__((target("avx2"))) {
+        __m256i add = Added(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at)));
+        return _mm256_adds_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at)), add);
+    };
+    auto store = [d](int at, __m256i v) __attribute__((target("avx2"))) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), v);
+    };
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        __m256i a = _mm256_srli_epi32(sp, 24);
-        a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-        __m256i rb = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(sp, maskRB), a), 8);
-        __m256i g = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(sp, 8), a), maskG);
-        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(dp, _mm256_or_si256(rb, g)));
+    __m256i head0 = _mm256_setzero_si256(), head1 = _mm256_setzero_si256();
+    const bool aligned = n >= 64;
+    if (aligned) {
+        head0 = added(0);
+        head1 = added(8);
+        i = int((0u - unsigned(reinterpret_cast<uintptr_t>(d))) >> 2 & 15u);
+    }
+    for (; i + 32 <= n; i += 32) {
+        __m256i v0 = added(i), v1 = added(i + 8), v2 = added(i + 16), v3 = added(i + 24);
+        store(i, v0);
+        store(i + 8, v1);
+        store(i + 16, v2);
+        store(i + 24, v3);
+    }
+    for (; i + 8 <= n; i += 8)
+        store(i, added(i));
+    if (aligned) {
+        store(0, head0);
+        store(8, head1);
     }
     return i;
 }
@@ -121,6 +164,10 @@ __attribute__((target("avx2"))) int BlendRowColouredAvx2(uint32_t* d, const uint
     const __m256i ones = _mm256_set1_epi32(-1);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
+        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        // Transparent source pixels have m = 0 and leave the destination as it is.
+        if (_mm256_testz_si256(sp, alpha))
+            continue;
         __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(dp, opaqueTest), ones)) != -1) {
             for (int j = i; j < i + 8; ++j) {
@@ -130,7 +177,6 @@ __attribute__((target("avx2"))) int BlendRowColouredAvx2(uint32_t* d, const uint
             }
             continue;
         }
-        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         __m256i lo = BlendColouredLanes(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), caV, colour,
                                         carryLanes);
         __m256i hi = BlendColouredLanes(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), caV, colour,
@@ -272,7 +318,7 @@ void AddRowWithAlpha(uint32_t* d, const uint32_t* s, int n)
     int i = 0;
 #if defined(ORVO_BLIT_AVX2)
     if (gLevel >= SimdLevel::Avx2)
-        i = AddRowWithAlphaAvx2(d, s, n);
+        i = AddRowAvx2<AddedWithAlpha>(d, s, n);
 #endif
 #if defined(__SSE2__)
     const int wideEnd = gLevel >= SimdLevel::Sse2 ? n : 0;
@@ -294,6 +340,10 @@ void AddRowWithAlpha(uint32_t* d, const uint32_t* s, int n)
 void AddRowPlain(uint32_t* d, const uint32_t* s, int n)
 {
     int i = 0;
+#if defined(ORVO_BLIT_AVX2)
+    if (gLevel >= SimdLevel::Avx2)
+        i = AddRowAvx2<AddedPlain>(d, s, n);
+#endif
 #if defined(__SSE2__)
     const int wideEnd = gLevel >= SimdLevel::Sse2 ? n : 0;
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);

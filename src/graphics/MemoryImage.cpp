@@ -244,15 +244,23 @@ void MemoryImage::RecomputeAlphaFlags()
         return;
     mHasAlpha = false;
     if (mBits) {
-        mHasTrans = false;
-        size_t n = PixelCount(mWidth, mHeight);
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t a = mBits[i] >> 24;
-            if (a == 0)
-                mHasTrans = true;
-            else if (a != 255)
-                mHasAlpha = true;
+        // A block at a time without branches (the compiler takes several pixels a step), and no
+        // further once both kinds are found.
+        const size_t n = PixelCount(mWidth, mHeight), kBlock = 4096;
+        bool trans = false, translucent = false;
+        for (size_t start = 0; start < n && !(trans && translucent); start += kBlock) {
+            const size_t end = std::min(n, start + kBlock);
+            uint32_t zero = 0, between = 0;
+            for (size_t i = start; i < end; ++i) {
+                const uint32_t a = mBits[i] >> 24;
+                zero |= uint32_t(a == 0);
+                between |= uint32_t(a - 1u < 254u);
+            }
+            trans = trans || zero != 0;
+            translucent = translucent || between != 0;
         }
+        mHasTrans = trans;
+        mHasAlpha = translucent;
     } else if (mPalette) {
         mHasTrans = false;
         for (int i = 0; i < 256; ++i) {
@@ -301,6 +309,21 @@ void MemoryImage::SetBits(const uint32_t* argb, int width, int height, bool comm
     else
         std::fill(mBits, mBits + n, 0u);
     mBits[n] = kPixelSentinel;
+    NotifyBitsChanged();
+    if (commit)
+        RecomputeAlphaFlags();
+}
+
+void MemoryImage::AdoptBits(uint32_t* bits, int width, int height, bool commit)
+{
+    if (bits == mBits)
+        return;
+    FreePalette();
+    FreeBits();
+    mBits = bits;
+    mWidth = width;
+    mHeight = height;
+    mBits[PixelCount(width, height)] = kPixelSentinel;
     NotifyBitsChanged();
     if (commit)
         RecomputeAlphaFlags();

@@ -74,6 +74,9 @@ public:
     virtual void DeleteDisplayData();
     virtual void ClearPixels();
     virtual void SetBits(const uint32_t* argb, int width, int height, bool commit = true);
+    // SetBits without the copy: takes over bits (from new[], width * height + 1 words, the last
+    // one spare for the end marker) as the image's pixels.
+    void AdoptBits(uint32_t* bits, int width, int height, bool commit = true);
     virtual void Create(int width, int height);
     virtual uint32_t* GetBits();
     virtual void ForceAlphaFlags(bool hasTrans, bool hasAlpha);

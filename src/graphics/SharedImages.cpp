@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 #include "app/OrvoAppBase.h"
@@ -133,6 +134,16 @@ ImageLibrary::~ImageLibrary()
 
 DDImage* ImageLibrary::LoadImageFile(const std::string& path, bool commitBits)
 {
+    if (mArrayDecoder) {
+        int width = 0, height = 0;
+        std::unique_ptr<uint32_t[]> bits(mArrayDecoder(path, width, height));
+        if (!bits || width <= 0 || height <= 0)
+            return nullptr;
+        auto* image = new DDImage(mDisplay);
+        image->mFilePath = path;
+        image->AdoptBits(bits.release(), width, height, commitBits);
+        return image;
+    }
     // The decoded pixels only pass through here on their way into the image: a buffer kept per
     // thread saves a fresh allocation (and its page faults) the size of every picture loaded.
     thread_local std::vector<uint32_t> argb;

@@ -59,7 +59,22 @@ public:
     ImageLibrary(const ImageLibrary&) = delete;
     ImageLibrary& operator=(const ImageLibrary&) = delete;
 
-    void SetDecoder(Decoder decoder) { mDecoder = std::move(decoder); }
+    // Decodes an image file into a pixel array for MemoryImage::AdoptBits (from new[], width *
+    // height + 1 words), handed over; null when it cannot. Spares the copies of the pixels on
+    // their way into the image.
+    using ArrayDecoder = std::function<uint32_t*(const std::string& path, int& width, int& height)>;
+
+    // The decoder set last is the one used.
+    void SetDecoder(Decoder decoder)
+    {
+        mDecoder = std::move(decoder);
+        mArrayDecoder = nullptr;
+    }
+    void SetArrayDecoder(ArrayDecoder decoder)
+    {
+        mArrayDecoder = std::move(decoder);
+        mDecoder = nullptr;
+    }
 
     DDImage* LoadImageFile(const std::string& path, bool commitBits);
     SharedImageHandle GetSharedImage(const std::string& file, const std::string& variant, bool* isNew);
@@ -91,6 +106,7 @@ public:
 private:
     DDInterface* mDisplay;
     Decoder mDecoder;
+    ArrayDecoder mArrayDecoder;
 };
 
 } // namespace Orvo

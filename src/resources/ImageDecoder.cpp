@@ -19,9 +19,19 @@ bool DecodeImageFile(const std::string& path, std::vector<uint32_t>& argb, int& 
     return true;
 }
 
+uint32_t* DecodeImageFileToArray(const std::string& path, int& width, int& height)
+{
+    std::unique_ptr<ImageLib::Image> decoded(ImageLib::GetImage(path, true));
+    if (!decoded || !decoded->GetBits() || decoded->GetWidth() <= 0 || decoded->GetHeight() <= 0)
+        return nullptr;
+    width = decoded->GetWidth();
+    height = decoded->GetHeight();
+    return decoded->ReleaseBits();
+}
+
 void InstallImageDecoder(ImageLibrary& library)
 {
-    library.SetDecoder(DecodeImageFile);
+    library.SetArrayDecoder(DecodeImageFileToArray);
 }
 
 } // namespace Orvo

@@ -94,7 +94,7 @@ Image* AllocImage(int width, int height, bool zeroed)
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
         static_cast<int64_t>(width) * height > kMaxImagePixels)
         return nullptr;
-    size_t count = static_cast<size_t>(width) * height;
+    size_t count = static_cast<size_t>(width) * height + 1;
     uint32_t* bits = zeroed ? new (std::nothrow) uint32_t[count]() : new (std::nothrow) uint32_t[count];
     if (!bits)
         return nullptr;

@@ -19,6 +19,13 @@ public:
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
     uint32_t* GetBits() const { return mBits; }
+    // Hands the pixels over (see AllocImage); the picture is left without any.
+    uint32_t* ReleaseBits()
+    {
+        uint32_t* bits = mBits;
+        mBits = nullptr;
+        return bits;
+    }
 
     int mWidth;
     int mHeight;
@@ -34,7 +41,8 @@ constexpr int kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixels = 64ll * 1024 * 1024;
 
 // A picture of the given size, or null when the size is refused or memory runs out. Readers that
-// write every pixel skip the zeroing.
+// write every pixel skip the zeroing. The array has one spare word after the pixels, so a display
+// image can take it over as its own (it keeps an end marker there).
 Image* AllocImage(int width, int height, bool zeroed = true);
 
 Image* GetImage(const std::string& name, bool lookForAlphaImage);

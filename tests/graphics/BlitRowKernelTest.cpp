@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <vector>
 
 using namespace Orvo;
@@ -74,7 +75,7 @@ std::vector<SimdLevel> Levels()
 // Restores the CPU's widest level after each test.
 class BlitRowKernels : public ::testing::Test {
 protected:
-    void TearDown() override { SetSimdLevel(SimdLevel::Avx2); }
+    void TearDown() override { SetSimdLevel(GetSupportedSimdLevel()); }
 
     // Runs the kernel over the row at every level; the first mismatch fails with its pixel.
     static void ExpectRow(const RowKernel& kernel, const PixelRef& ref, const std::vector<uint32_t>& src,
@@ -111,6 +112,22 @@ protected:
                     return;
             }
     }
+};
+
+// A pixel array whose first pixel starts a cache line, sized exactly.
+struct AlignedPixels {
+    explicit AlignedPixels(size_t n) : mSize(n), mPixels(new (std::align_val_t(64)) uint32_t[n ? n : 1]) {}
+    ~AlignedPixels() { ::operator delete[](mPixels, std::align_val_t(64)); }
+    AlignedPixels(const AlignedPixels&) = delete;
+    AlignedPixels& operator=(const AlignedPixels&) = delete;
+    size_t size() const { return mSize; }
+    uint32_t* data() { return mPixels; }
+    uint32_t& operator[](size_t i) { return mPixels[i]; }
+    uint32_t* begin() { return mPixels; }
+    uint32_t* end() { return mPixels + mSize; }
+
+    size_t mSize;
+    uint32_t* mPixels;
 };
 
 uint32_t Next(uint32_t& state)
@@ -185,24 +202,54 @@ TEST_F(BlitRowKernels, RowsOfEveryLengthAndOffsetStayInside)
          [&c](uint32_t d, uint32_t s) { return RefColoured(d, s, c); }},
     };
     uint32_t state = 7;
+    // Every length up to past the first whole cache line after a boundary, and some longer, at
+    // every position of the row's start in a 64-byte line: the kernels start and end rows
+    // differently by where their lines fall.
+    std::vector<int> lengths;
+    for (int n = 0; n <= 70; ++n)
+        lengths.push_back(n);
+    for (int n : {79, 80, 81, 95, 96, 97, 131, 1280})
+        lengths.push_back(n);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        for (int n = 0; n <= 19; ++n)
-            for (int offset = 0; offset < 4; ++offset) {
-                // Exactly sized arrays, so a kernel reaching past its row trips the sanitizer.
-                std::vector<uint32_t> src(size_t(n + offset)), dst(size_t(n + offset));
-                for (size_t i = 0; i < src.size(); ++i) {
-                    src[i] = Next(state);
-                    dst[i] = 0xFF000000u | Next(state);
+        for (int n : lengths)
+            for (int offset = 0; offset < 16; ++offset)
+                for (bool srcGuard : {false, true}) {
+                    // Arrays starting on a line boundary. The destination's pixels before the row
+                    // and a line of guard pixels after it must stay as they were; the source is sized exactly, so a kernel reading past
+                    // its row trips the sanitizer, or has a line of bright opaque guard pixels after
+                    // it, so a step reaching past the row changes the destination's guard. The
+                    // source sits elsewhere in its line than the destination. Its alpha comes in
+                    // runs (transparent, opaque, between) as sprites have it.
+                    const int srcOffset = (offset * 5 + 3) % 16;
+                    const size_t kGuard = 16;
+                    AlignedPixels src(size_t(n + srcOffset) + (srcGuard ? kGuard : 0)),
+                        dst(size_t(n + offset) + kGuard);
+                    std::fill(src.begin(), src.end(), 0xFF808080u);
+                    uint32_t runLeft = 0, alphaKind = 0;
+                    for (size_t i = 0; i < size_t(n + srcOffset); ++i) {
+                        if (runLeft-- == 0) {
+                            runLeft = Next(state) % 20;
+                            alphaKind = Next(state) % 3;
+                        }
+                        uint32_t a = alphaKind == 0 ? 0u : alphaKind == 1 ? 255u : Next(state) >> 24;
+                        src[i] = a << 24 | (Next(state) & 0xFFFFFF);
+                    }
+                    for (size_t i = 0; i < dst.size(); ++i)
+                        dst[i] = 0xFF000000u | Next(state);
+                    std::vector<uint32_t> s(src.begin() + srcOffset, src.begin() + srcOffset + n),
+                        d(dst.begin() + offset, dst.end() - kGuard);
+                    RowKernel shifted = [&](uint32_t* out, const uint32_t*, int len) {
+                        AlignedPixels full(dst.size());
+                        std::copy(dst.begin(), dst.end(), full.begin());
+                        std::copy(out, out + len, full.begin() + offset);
+                        k.kernel(full.data() + offset, src.data() + srcOffset, len);
+                        std::copy(full.begin() + offset, full.begin() + offset + len, out);
+                        EXPECT_TRUE(std::equal(full.begin(), full.begin() + offset, dst.begin()) &&
+                                    std::equal(full.end() - kGuard, full.end(), dst.end() - kGuard))
+                            << "wrote outside the row, length " << len << " offset " << offset;
+                    };
+                    ExpectRow(shifted, k.ref, s, d, k.name);
                 }
-                std::vector<uint32_t> s(src.begin() + offset, src.end()), d(dst.begin() + offset, dst.end());
-                RowKernel shifted = [&](uint32_t* out, const uint32_t*, int len) {
-                    std::vector<uint32_t> full = dst;
-                    std::copy(out, out + len, full.begin() + offset);
-                    k.kernel(full.data() + offset, src.data() + offset, len);
-                    std::copy(full.begin() + offset, full.end(), out);
-                };
-                ExpectRow(shifted, k.ref, s, d, k.name);
-            }
     }
 }

@@ -181,6 +181,37 @@ TEST(MemoryImageStorage, AlphaFlags)
     EXPECT_FALSE(img->mHasTrans);
 }
 
+TEST(MemoryImageStorage, AlphaFlagsSeeAPixelAnywhereInTheImage)
+{
+    // An opaque 101x99 image (more than two blocks of the scan) with a few pixels set.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<size_t, uint32_t>> pixels; // index, alpha
+        bool trans, translucent;
+    };
+    const size_t last = 101 * 99 - 1;
+    const Case cases[] = {
+        {"all opaque", {}, false, false},
+        {"transparent first", {{0, 0}}, true, false},
+        {"transparent last", {{last, 0}}, true, false},
+        {"alpha 1 at a block's end", {{4095, 1}}, false, true},
+        {"alpha 254 at a block's start", {{4096, 254}}, false, true},
+        {"both in the first block", {{3, 0}, {7, 128}}, true, true},
+        {"transparent early, translucent last", {{1, 0}, {last, 200}}, true, true},
+        {"translucent early, transparent last", {{2, 77}, {last, 0}}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> px(last + 1, 0xFF336699u);
+        for (const auto& p : c.pixels)
+            px[p.first] = p.second << 24 | 0x336699u;
+        MemoryImage img;
+        img.SetBits(px.data(), 101, 99, true);
+        EXPECT_EQ(img.mHasTrans, c.trans);
+        EXPECT_EQ(img.mHasAlpha, c.translucent);
+    }
+}
+
 TEST(MemoryImageStorage, CopiesOwnTheirArraysAndRegister)
 {
     size_t before = ImageRegistry::Count();

@@ -148,7 +148,7 @@ std::vector<uint32_t> RandomPixels(uint32_t& state, size_t n, bool opaque)
 
 class StretchFiltered : public ::testing::Test {
 protected:
-    void TearDown() override { BlitKernels::SetSimdLevel(BlitKernels::SimdLevel::Avx2); }
+    void TearDown() override { BlitKernels::SetSimdLevel(BlitKernels::GetSupportedSimdLevel()); }
 };
 
 } // namespace

@@ -77,10 +77,11 @@ protected:
             ASSERT_EQ(mDisplay->Init(kWindow, true), 0);
         }
         mLibrary = std::make_unique<ImageLibrary>(mDisplay);
-        // The codecs decode; every decode is counted per path as the library asked for it.
-        mLibrary->SetDecoder([this](const std::string& path, std::vector<uint32_t>& argb, int& w, int& h) {
+        // The codecs decode, into arrays the images take over as the application's library
+        // does; every decode is counted per path as the library asked for it.
+        mLibrary->SetArrayDecoder([this](const std::string& path, int& w, int& h) {
             mDecodes[path]++;
-            return DecodeImageFile(path, argb, w, h);
+            return DecodeImageFileToArray(path, w, h);
         });
         mManager = std::make_unique<ResourceManager>(mApp.get());
         mManager->SetImageLibrary(mLibrary.get());
@@ -192,6 +193,37 @@ TEST_P(ResourceSharedImages, OpaqueSurfaceImagesKeepTheirPixelsInTheDisplay)
     // the surface (or the native copy without a display) still gives the pixels back
     ASSERT_NE(wall->GetBits(), nullptr);
     EXPECT_EQ(wall->GetBits()[7] & 0xFFFFFF, SmallPicture().argb[7] & 0xFFFFFF);
+}
+
+TEST_P(ResourceSharedImages, ImagesTakeOverTheDecodedArrayWithThePixelsOfACopy)
+{
+    mDir.Write("images/bad.png", "not a picture");
+    struct Case {
+        const char* path;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"images/door", true},  {"images/wall", true},     {"images/glass", true}, // alpha image merged
+        {"images/mask", true},  {"images/missing", false}, {"images/bad", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<uint32_t> copied;
+        int w = 0, h = 0;
+        ASSERT_EQ(DecodeImageFile(c.path, copied, w, h), c.decodes);
+        std::unique_ptr<DDImage> image(mLibrary->LoadImageFile(c.path, true));
+        if (!c.decodes) {
+            EXPECT_EQ(image, nullptr);
+            continue;
+        }
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->mWidth, w);
+        ASSERT_EQ(image->mHeight, h);
+        const uint32_t* bits = image->GetBits();
+        EXPECT_EQ(std::vector<uint32_t>(bits, bits + size_t(w) * size_t(h)), copied);
+        EXPECT_EQ(bits[size_t(w) * size_t(h)], kPixelSentinel);
+        EXPECT_EQ(image->mHasAlpha, std::string(c.path) == "images/glass" || std::string(c.path) == "images/mask");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, ResourceSharedImages, ::testing::Bool(),
