@@ -32,7 +32,10 @@ inline int32_t ToFixed(float value)
         return -1073741824;
     if (f > 1073741824.0f)
         return 1073741824;
-    return int32_t(std::lround(f));
+    // Rounds half away from zero as lround does: f +- 0.5 is exact in a double and the
+    // conversion truncates toward zero (a library call no more, four per vertex).
+    const double d = double(f);
+    return int32_t(d + (d < 0.0 ? -0.5 : 0.5));
 }
 
 inline int Clamp255(int32_t fixedChannel)
