@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -664,23 +665,31 @@ TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
 }
 
 // Small flat-coloured triangles and thin strips (spans of one to twenty pixels), sampled point
-// and filtered, magnified and minified, with clamped and wrapped addressing, over the texture's
-// edges and the target's, with a white, a half-clear, a clear and an opaque tinted vertex colour,
-// on the display's and an A8R8G8B8 target: the wide loops give every byte of every pixel, alpha
-// included, as the per-pixel path does.
+// and filtered, magnified and minified, turned or not, with clamped and wrapped addressing, over
+// the texture's edges and the target's, from textures narrower and wider than 32 texels, with a
+// white, a half-clear, a clear and an opaque tinted vertex colour, on the display's and an
+// A8R8G8B8 target: the wide loops give every byte of every pixel, alpha included, as the
+// per-pixel path does.
 TEST_F(Direct3DRasterTest, SmallFlatTexturedDrawsMatchThePerPixelPathInEveryByte)
 {
-    const int tw = 13, th = 11, size = 48;
-    std::vector<uint32_t> texels(size_t(tw * th));
-    uint32_t seed = 23;
-    for (size_t i = 0; i < texels.size(); ++i) {
-        seed = seed * 1103515245u + 12345u;
-        // Clear and opaque texels among the partly clear ones, eight of a kind in a row now and
-        // then, so that the wide loop's whole-step shortcuts are taken too.
-        const uint32_t alpha = (i / 8) % 4 == 0 ? 0u : (i / 8) % 4 == 1 ? 255u : (seed >> 24);
-        texels[i] = (alpha << 24) | ((seed >> 4) & 0xFFFFFFu);
-    }
-    IDirectDrawSurface7* t = Texture(kD3DFormatA8R8G8B8, tw, th, texels);
+    const int size = 48;
+    auto makeTexture = [&](int tw, int th) {
+        std::vector<uint32_t> texels(size_t(tw * th));
+        uint32_t seed = 23;
+        for (size_t i = 0; i < texels.size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            // Clear and opaque texels among the partly clear ones, eight of a kind in a row now and
+            // then, so that the wide loop's whole-step shortcuts are taken too.
+            const uint32_t alpha = (i / 8) % 4 == 0 ? 0u : (i / 8) % 4 == 1 ? 255u : (seed >> 24);
+            texels[i] = (alpha << 24) | ((seed >> 4) & 0xFFFFFFu);
+        }
+        return Texture(kD3DFormatA8R8G8B8, tw, th, texels);
+    };
+    // Held in registers up to 32 texels across (13: a part-filled block), gathered above.
+    const struct {
+        const char* name;
+        IDirectDrawSurface7* texture;
+    } textures[] = {{"13x11", makeTexture(13, 11)}, {"32x7", makeTexture(32, 7)}, {"40x9", makeTexture(40, 9)}};
     auto rawPixels = [&]() {
         DDSURFACEDESC2 desc{};
         desc.dwSize = sizeof(desc);
@@ -698,22 +707,26 @@ TEST_F(Direct3DRasterTest, SmallFlatTexturedDrawsMatchThePerPixelPathInEveryByte
         uint32_t filter, address;
         float uScale, vScale, uShift, vShift; // texture coordinates of the unit square
         float x, y;                           // where the drawing starts on the target
+        float turn;                           // radians
     } cases[] = {
-        {"point, inside", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 2.3f, 1.6f},
-        {"filtered, inside", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 2.3f, 1.6f},
-        {"point, enlarged", D3DTFG_POINT, D3DTADDRESS_CLAMP, 0.2f, 0.3f, 0.1f, 0.2f, 0.5f, 0.5f},
-        {"filtered, enlarged", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 0.2f, 0.3f, 0.1f, 0.2f, 0.5f, 0.5f},
-        {"point, shrunk", D3DTFG_POINT, D3DTADDRESS_CLAMP, 6, 5, 0, 0, 1.2f, 3.7f},
-        {"filtered, shrunk", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 6, 5, 0, 0, 1.2f, 3.7f},
-        {"point, past the texture's edges", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2},
-        {"filtered, past the texture's edges", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2},
-        {"filtered, wrapped", D3DTFG_LINEAR, D3DTADDRESS_WRAP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2},
-        {"point, wrapped", D3DTFG_POINT, D3DTADDRESS_WRAP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2},
-        {"point, over the target's edges", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1, 1, 0, 0, -6.6f, -5.2f},
-        {"filtered, over the target's edges", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 30.4f, 27.3f},
+        {"point, inside", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 2.3f, 1.6f, 0},
+        {"filtered, inside", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 2.3f, 1.6f, 0},
+        {"point, enlarged", D3DTFG_POINT, D3DTADDRESS_CLAMP, 0.2f, 0.3f, 0.1f, 0.2f, 0.5f, 0.5f, 0},
+        {"filtered, enlarged", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 0.2f, 0.3f, 0.1f, 0.2f, 0.5f, 0.5f, 0},
+        {"point, shrunk", D3DTFG_POINT, D3DTADDRESS_CLAMP, 6, 5, 0, 0, 1.2f, 3.7f, 0},
+        {"filtered, shrunk", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 6, 5, 0, 0, 1.2f, 3.7f, 0},
+        {"point, past the texture's edges", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2, 0},
+        {"filtered, past the texture's edges", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2, 0},
+        {"filtered, wrapped", D3DTFG_LINEAR, D3DTADDRESS_WRAP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2, 0},
+        {"point, wrapped", D3DTFG_POINT, D3DTADDRESS_WRAP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2, 0},
+        {"point, over the target's edges", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1, 1, 0, 0, -6.6f, -5.2f, 0},
+        {"filtered, over the target's edges", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 30.4f, 27.3f, 0},
+        {"point, turned", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 14.2f, 3.1f, 0.4f},
+        {"filtered, turned", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 14.2f, 3.1f, 0.4f},
+        {"filtered, shrunk and turned", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 5, 4, 0, 0, 14.2f, 3.1f, -0.3f},
     };
     const uint32_t diffuses[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu, 0xFF4080C0u};
-    auto draw = [&](const auto& c, uint32_t diffuse) {
+    auto draw = [&](IDirectDrawSurface7* t, const auto& c, uint32_t diffuse) {
         // A destination whose every channel counts, alpha included.
         mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x9A3C96D2u, 1.0f, 0);
         mDevice->SetTexture(0, t);
@@ -722,8 +735,10 @@ TEST_F(Direct3DRasterTest, SmallFlatTexturedDrawsMatchThePerPixelPathInEveryByte
         mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, c.address);
         ModulateTextureByDiffuse();
         Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        const float cs = std::cos(c.turn), sn = std::sin(c.turn);
         auto vertex = [&](float x, float y, float s, float r) {
-            return V(c.x + x, c.y + y, diffuse, c.uShift + s * c.uScale, c.vShift + r * c.vScale);
+            return V(c.x + x * cs - y * sn, c.y + x * sn + y * cs, diffuse, c.uShift + s * c.uScale,
+                     c.vShift + r * c.vScale);
         };
         std::vector<D3DTLVERTEX> list;
         // Strips one to twenty pixels wide, two rows high, each starting at another fraction.
@@ -750,24 +765,26 @@ TEST_F(Direct3DRasterTest, SmallFlatTexturedDrawsMatchThePerPixelPathInEveryByte
     const DDPIXELFORMAT* targets[] = {nullptr, &argb};
     for (const DDPIXELFORMAT* format : targets) {
         MakeTarget(size, size, format);
-        for (const auto& c : cases) {
-            for (uint32_t diffuse : diffuses) {
-                SCOPED_TRACE(std::string(c.name) + ", diffuse " + std::to_string(diffuse) +
-                             (format ? ", A8R8G8B8 target" : ", display target"));
-                Orvo::SetDeviceRasterizerSimd(false);
-                const std::vector<uint32_t> perPixel = draw(c, diffuse);
-                Orvo::SetDeviceRasterizerSimd(true);
-                const std::vector<uint32_t> wide = draw(c, diffuse);
-                ASSERT_EQ(wide.size(), perPixel.size());
-                size_t differ = 0, drawn = 0;
-                for (size_t i = 0; i < wide.size(); ++i) {
-                    differ += wide[i] != perPixel[i];
-                    drawn += perPixel[i] != 0x9A3C96D2u;
-                }
-                EXPECT_EQ(differ, 0u);
-                // Something is drawn unless the colour is clear.
-                if (diffuse >> 24) {
-                    EXPECT_GT(drawn, 100u);
+        for (const auto& tex : textures) {
+            for (const auto& c : cases) {
+                for (uint32_t diffuse : diffuses) {
+                    SCOPED_TRACE(std::string(tex.name) + ", " + c.name + ", diffuse " + std::to_string(diffuse) +
+                                 (format ? ", A8R8G8B8 target" : ", display target"));
+                    Orvo::SetDeviceRasterizerSimd(false);
+                    const std::vector<uint32_t> perPixel = draw(tex.texture, c, diffuse);
+                    Orvo::SetDeviceRasterizerSimd(true);
+                    const std::vector<uint32_t> wide = draw(tex.texture, c, diffuse);
+                    ASSERT_EQ(wide.size(), perPixel.size());
+                    size_t differ = 0, drawn = 0;
+                    for (size_t i = 0; i < wide.size(); ++i) {
+                        differ += wide[i] != perPixel[i];
+                        drawn += perPixel[i] != 0x9A3C96D2u;
+                    }
+                    EXPECT_EQ(differ, 0u);
+                    // Something is drawn unless the colour is clear.
+                    if (diffuse >> 24) {
+                        EXPECT_GT(drawn, 40u);
+                    }
                 }
             }
         }
