@@ -113,6 +113,13 @@ inline uint32_t Op(uint32_t op, uint32_t arg1, uint32_t arg2, uint32_t diffuse, 
 const bool gHasAvx2 = __builtin_cpu_supports("avx2");
 bool gUseAvx2 = gHasAvx2;
 
+// Whether every lane holds the same value.
+__attribute__((target("avx2"))) inline bool AllLanesEqualAvx2(__m256i v)
+{
+    const __m256i first = _mm256_permutevar8x32_epi32(v, _mm256_setzero_si256());
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, first)) == -1;
+}
+
 // Filtered texels of an ARGB texture with clamped addressing, eight pixels a step: the same
 // integers as the per-pixel path (coordinates stepped with wrapping adds, Lerp4 per channel).
 // The eight pixels from i on of a span that starts at (u, v); U and V hold their coordinates.
@@ -120,7 +127,7 @@ bool gUseAvx2 = gHasAvx2;
 // span's end read safely.
 __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* bits, int pitch, int width,
                                                                int height, __m256i U, __m256i V, int32_t u,
-                                                               int32_t v, int32_t du, int32_t dv, int i)
+                                                               int32_t du, int32_t dv, int i)
 {
     const __m256i half = _mm256_set1_epi32(0x8000);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
@@ -140,11 +147,13 @@ __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* b
     // Along one texture row, eight pixels whose taps all lie in a run of nine texels inside
     // the texture (an unscaled, enlarged or only vertically scaled draw) pick them out of
     // plain loads of the two rows: the texels at the lanes' addresses, without gathering.
+    // A span turned by a hair (a flake's v steps by a unit or so) often stays on one row too.
     const int32_t first = int32_t(uint32_t(u) + uint32_t(i) * uint32_t(du)) - 0x8000;
     const int xFirst = first >> 16;
     const int xLast = int32_t(uint32_t(first) + 7u * uint32_t(du)) >> 16;
-    if (dv == 0 && du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 < width) {
-        const int yv = (v - 0x8000) >> 16;
+    if (du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 < width &&
+        (dv == 0 || AllLanesEqualAvx2(y0))) {
+        const int yv = _mm256_cvtsi256_si32(y0);
         const int rowA = std::min(std::max(yv, 0), height - 1), rowB = std::min(std::max(yv + 1, 0), height - 1);
         const uint32_t* a = bits + size_t(rowA) * size_t(pitch) + xFirst;
         const uint32_t* b = bits + size_t(rowB) * size_t(pitch) + xFirst;
@@ -193,7 +202,7 @@ __attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, 
     const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
     // The last step may have fewer than eight pixels left; the spare lanes are not stored.
     for (int i = 0; i < n; i += 8) {
-        const __m256i result = FilterEightAvx2(bits, pitch, width, height, U, V, u, v, du, dv, i);
+        const __m256i result = FilterEightAvx2(bits, pitch, width, height, U, V, u, du, dv, i);
         if (i + 8 <= n) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
         } else {
@@ -251,19 +260,23 @@ __attribute__((target("avx2"))) int Widen565Avx2(const uint8_t* from, int n, uin
 #endif
 
 #if defined(ORVO_DEVICE_AVX2)
-// The same along one texture row (v the same in every lane) when the eight texels lie in a run
-// of eight inside the texture (an unscaled or enlarged draw): picked out of one plain load.
+// The same along one texture row (every lane on the same row: v the same, or turned by a hair)
+// when the eight texels lie in a run of eight inside the texture (an unscaled or enlarged draw):
+// picked out of one plain load.
 // Returns false, leaving texel alone, otherwise.
 __attribute__((target("avx2"))) inline bool PointEightAlongRowAvx2(const uint32_t* bits, int pitch, int width,
-                                                                   int height, __m256i U, int32_t u, int32_t v,
-                                                                   int32_t du, int i, __m256i& texel)
+                                                                   int height, __m256i U, __m256i V, int32_t u,
+                                                                   int32_t du, int32_t dv, int i, __m256i& texel)
 {
     const int32_t first = int32_t(uint32_t(u) + uint32_t(i) * uint32_t(du));
     const int xFirst = first >> 16;
     const int xLast = int32_t(uint32_t(first) + 7u * uint32_t(du)) >> 16;
     if (!(du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 <= width))
         return false;
-    const int row = std::min(std::max(v >> 16, 0), height - 1);
+    const __m256i y = _mm256_srai_epi32(V, 16);
+    if (dv != 0 && !AllLanesEqualAvx2(y))
+        return false;
+    const int row = std::min(std::max(_mm256_cvtsi256_si32(y), 0), height - 1);
     const __m256i run =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + size_t(row) * size_t(pitch) + xFirst));
     texel = _mm256_permutevar8x32_epi32(run, _mm256_sub_epi32(_mm256_srai_epi32(U, 16), _mm256_set1_epi32(xFirst)));
@@ -653,8 +666,8 @@ __attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, 
     for (int i = 0; i < n; i += 8) {
         __m256i texel;
         if (kLinear)
-            texel = FilterEightAvx2(s.bits, s.pitch, s.width, s.height, U, V, u, v, du, dv, i);
-        else if (dv != 0 || !PointEightAlongRowAvx2(s.bits, s.pitch, s.width, s.height, U, u, v, du, i, texel))
+            texel = FilterEightAvx2(s.bits, s.pitch, s.width, s.height, U, V, u, du, dv, i);
+        else if (!PointEightAlongRowAvx2(s.bits, s.pitch, s.width, s.height, U, V, u, du, dv, i, texel))
             texel = PointEightAvx2(s.bits, s.pitch, s.width, s.height, U, V);
         if (kModulate)
             texel = ModulateEightAvx2(texel, d);
