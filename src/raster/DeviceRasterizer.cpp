@@ -122,6 +122,18 @@ __attribute__((target("avx2"))) inline bool AllLanesEqualAvx2(__m256i v)
 
 // Filtered texels of an ARGB texture with clamped addressing, eight pixels a step: the same
 // integers as the per-pixel path (coordinates stepped with wrapping adds, Lerp4 per channel).
+// The texels at index and index + 1 of eight lanes, gathered as four 64-bit pairs twice and
+// split into the left and the right texels in lane order.
+__attribute__((target("avx2"))) inline void GatherPairsAvx2(const uint32_t* bits, __m256i index, __m256i& left,
+                                                            __m256i& right)
+{
+    const long long* pairs = reinterpret_cast<const long long*>(bits);
+    const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(index), 4));
+    const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(index, 1), 4));
+    left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0x88)), 0xD8);
+    right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0xDD)), 0xD8);
+}
+
 // The eight pixels from i on of a span that starts at (u, v); U and V hold their coordinates.
 // Every lane's taps are clamped into the texture whatever its coordinates, so lanes past the
 // span's end read safely.
@@ -169,10 +181,20 @@ __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* b
         const __m256i yb =
             _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y0, one), zero), maxY), pitchV);
         const int* base = reinterpret_cast<const int*>(bits);
-        t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
-        t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
-        t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
-        t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
+        // Both taps of every lane inside the row (no clamping between them): each pair is one
+        // 64-bit element, half as many gathered as texel by texel.
+        const __m256i inside = _mm256_and_si256(_mm256_cmpgt_epi32(x0, _mm256_set1_epi32(-1)),
+                                                _mm256_cmpgt_epi32(_mm256_set1_epi32(width - 1), x0));
+        if (_mm256_movemask_epi8(inside) == -1) {
+            const __m256i ia = _mm256_add_epi32(ya, x0), ib = _mm256_add_epi32(yb, x0);
+            GatherPairsAvx2(bits, ia, t00, t01);
+            GatherPairsAvx2(bits, ib, t10, t11);
+        } else {
+            t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
+            t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
+            t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
+            t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
+        }
     }
     const __m256i ifx = _mm256_sub_epi32(k256, fx), ify = _mm256_sub_epi32(k256, fy);
     __m256i result = _mm256_setzero_si256();
