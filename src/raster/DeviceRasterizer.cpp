@@ -32,7 +32,10 @@ inline int32_t ToFixed(float value)
         return -1073741824;
     if (f > 1073741824.0f)
         return 1073741824;
-    return int32_t(std::lround(f));
+    // Rounds half away from zero as lround does: f +- 0.5 is exact in a double and the
+    // conversion truncates toward zero (a library call no more, four per vertex).
+    const double d = double(f);
+    return int32_t(d + (d < 0.0 ? -0.5 : 0.5));
 }
 
 inline int Clamp255(int32_t fixedChannel)
@@ -110,13 +113,34 @@ inline uint32_t Op(uint32_t op, uint32_t arg1, uint32_t arg2, uint32_t diffuse, 
 const bool gHasAvx2 = __builtin_cpu_supports("avx2");
 bool gUseAvx2 = gHasAvx2;
 
+// Whether every lane holds the same value.
+__attribute__((target("avx2"))) inline bool AllLanesEqualAvx2(__m256i v)
+{
+    const __m256i first = _mm256_permutevar8x32_epi32(v, _mm256_setzero_si256());
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, first)) == -1;
+}
+
 // Filtered texels of an ARGB texture with clamped addressing, eight pixels a step: the same
 // integers as the per-pixel path (coordinates stepped with wrapping adds, Lerp4 per channel).
-__attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, int pitch, int width, int height,
-                                                          int32_t u, int32_t v, int32_t du, int32_t dv, int n,
-                                                          uint32_t* out)
+// The texels at index and index + 1 of eight lanes, gathered as four 64-bit pairs twice and
+// split into the left and the right texels in lane order.
+__attribute__((target("avx2"))) inline void GatherPairsAvx2(const uint32_t* bits, __m256i index, __m256i& left,
+                                                            __m256i& right)
 {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const long long* pairs = reinterpret_cast<const long long*>(bits);
+    const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(index), 4));
+    const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(index, 1), 4));
+    left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0x88)), 0xD8);
+    right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0xDD)), 0xD8);
+}
+
+// The eight pixels from i on of a span that starts at (u, v); U and V hold their coordinates.
+// Every lane's taps are clamped into the texture whatever its coordinates, so lanes past the
+// span's end read safely.
+__attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* bits, int pitch, int width,
+                                                               int height, __m256i U, __m256i V, int32_t u,
+                                                               int32_t du, int32_t dv, int i)
+{
     const __m256i half = _mm256_set1_epi32(0x8000);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
     const __m256i r128 = _mm256_set1_epi32(128);
@@ -127,61 +151,80 @@ __attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, 
     const __m256i maxX = _mm256_set1_epi32(width - 1), maxY = _mm256_set1_epi32(height - 1);
     const __m256i pitchV = _mm256_set1_epi32(pitch);
     const __m256i byte = _mm256_set1_epi32(0xFF);
-    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
-    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
-    const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
-    const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
-    int i = 0;
-    // The last step may have fewer than eight pixels left: every lane's taps are clamped into the
-    // texture whatever its coordinates, so the spare lanes read safely and are not stored.
-    for (; i < n; i += 8) {
-        const __m256i uc = _mm256_sub_epi32(U, half), vc = _mm256_sub_epi32(V, half);
-        const __m256i x0 = _mm256_srai_epi32(uc, 16), y0 = _mm256_srai_epi32(vc, 16);
-        const __m256i fx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(uc, low16), r128), 8);
-        const __m256i fy = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vc, low16), r128), 8);
+    const __m256i uc = _mm256_sub_epi32(U, half), vc = _mm256_sub_epi32(V, half);
+    const __m256i x0 = _mm256_srai_epi32(uc, 16), y0 = _mm256_srai_epi32(vc, 16);
+    const __m256i fx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(uc, low16), r128), 8);
+    const __m256i fy = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vc, low16), r128), 8);
+    __m256i t00, t01, t10, t11;
+    // Along one texture row, eight pixels whose taps all lie in a run of nine texels inside
+    // the texture (an unscaled, enlarged or only vertically scaled draw) pick them out of
+    // plain loads of the two rows: the texels at the lanes' addresses, without gathering.
+    // A span turned by a hair (a flake's v steps by a unit or so) often stays on one row too.
+    const int32_t first = int32_t(uint32_t(u) + uint32_t(i) * uint32_t(du)) - 0x8000;
+    const int xFirst = first >> 16;
+    const int xLast = int32_t(uint32_t(first) + 7u * uint32_t(du)) >> 16;
+    if (du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 < width &&
+        (dv == 0 || AllLanesEqualAvx2(y0))) {
+        const int yv = _mm256_cvtsi256_si32(y0);
+        const int rowA = std::min(std::max(yv, 0), height - 1), rowB = std::min(std::max(yv + 1, 0), height - 1);
+        const uint32_t* a = bits + size_t(rowA) * size_t(pitch) + xFirst;
+        const uint32_t* b = bits + size_t(rowB) * size_t(pitch) + xFirst;
+        const __m256i index = _mm256_sub_epi32(x0, _mm256_set1_epi32(xFirst));
+        t00 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), index);
+        t01 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 1)), index);
+        t10 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), index);
+        t11 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 1)), index);
+    } else {
         const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(x0, zero), maxX);
         const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(x0, one), zero), maxX);
         const __m256i ya = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y0, zero), maxY), pitchV);
         const __m256i yb =
             _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y0, one), zero), maxY), pitchV);
         const int* base = reinterpret_cast<const int*>(bits);
-        __m256i t00, t01, t10, t11;
-        // Along one texture row, eight pixels whose taps all lie in a run of nine texels inside
-        // the texture (an unscaled, enlarged or only vertically scaled draw) pick them out of
-        // plain loads of the two rows: the texels at the lanes' addresses, without gathering.
-        const int32_t first = int32_t(uint32_t(u) + uint32_t(i) * uint32_t(du)) - 0x8000;
-        const int xFirst = first >> 16;
-        const int xLast = int32_t(uint32_t(first) + 7u * uint32_t(du)) >> 16;
-        if (dv == 0 && du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 < width) {
-            const int yv = (v - 0x8000) >> 16;
-            const int rowA = std::min(std::max(yv, 0), height - 1), rowB = std::min(std::max(yv + 1, 0), height - 1);
-            const uint32_t* a = bits + size_t(rowA) * size_t(pitch) + xFirst;
-            const uint32_t* b = bits + size_t(rowB) * size_t(pitch) + xFirst;
-            const __m256i index = _mm256_sub_epi32(x0, _mm256_set1_epi32(xFirst));
-            t00 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), index);
-            t01 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 1)), index);
-            t10 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), index);
-            t11 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 1)), index);
+        // Both taps of every lane inside the row (no clamping between them): each pair is one
+        // 64-bit element, half as many gathered as texel by texel.
+        const __m256i inside = _mm256_and_si256(_mm256_cmpgt_epi32(x0, _mm256_set1_epi32(-1)),
+                                                _mm256_cmpgt_epi32(_mm256_set1_epi32(width - 1), x0));
+        if (_mm256_movemask_epi8(inside) == -1) {
+            const __m256i ia = _mm256_add_epi32(ya, x0), ib = _mm256_add_epi32(yb, x0);
+            GatherPairsAvx2(bits, ia, t00, t01);
+            GatherPairsAvx2(bits, ib, t10, t11);
         } else {
             t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
             t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
             t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xa), 4);
             t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
         }
-        const __m256i ifx = _mm256_sub_epi32(k256, fx), ify = _mm256_sub_epi32(k256, fy);
-        __m256i result = _mm256_setzero_si256();
-        for (int shift = 0; shift < 32; shift += 8) {
-            const __m128i count = _mm_cvtsi32_si128(shift);
-            const __m256i a = _mm256_and_si256(_mm256_srl_epi32(t00, count), byte);
-            const __m256i b = _mm256_and_si256(_mm256_srl_epi32(t01, count), byte);
-            const __m256i c = _mm256_and_si256(_mm256_srl_epi32(t10, count), byte);
-            const __m256i d = _mm256_and_si256(_mm256_srl_epi32(t11, count), byte);
-            const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(a, ifx), _mm256_mullo_epi32(b, fx));
-            const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(c, ifx), _mm256_mullo_epi32(d, fx));
-            const __m256i mix = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(top, ify), _mm256_mullo_epi32(bottom, fy)),
-                                                 round);
-            result = _mm256_or_si256(result, _mm256_sll_epi32(_mm256_srli_epi32(mix, 16), count));
-        }
+    }
+    const __m256i ifx = _mm256_sub_epi32(k256, fx), ify = _mm256_sub_epi32(k256, fy);
+    __m256i result = _mm256_setzero_si256();
+    for (int shift = 0; shift < 32; shift += 8) {
+        const __m128i count = _mm_cvtsi32_si128(shift);
+        const __m256i a = _mm256_and_si256(_mm256_srl_epi32(t00, count), byte);
+        const __m256i b = _mm256_and_si256(_mm256_srl_epi32(t01, count), byte);
+        const __m256i c = _mm256_and_si256(_mm256_srl_epi32(t10, count), byte);
+        const __m256i d = _mm256_and_si256(_mm256_srl_epi32(t11, count), byte);
+        const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(a, ifx), _mm256_mullo_epi32(b, fx));
+        const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(c, ifx), _mm256_mullo_epi32(d, fx));
+        const __m256i mix =
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(top, ify), _mm256_mullo_epi32(bottom, fy)), round);
+        result = _mm256_or_si256(result, _mm256_sll_epi32(_mm256_srli_epi32(mix, 16), count));
+    }
+    return result;
+}
+
+__attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, int pitch, int width, int height,
+                                                          int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                                                          uint32_t* out)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
+    const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
+    const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
+    // The last step may have fewer than eight pixels left; the spare lanes are not stored.
+    for (int i = 0; i < n; i += 8) {
+        const __m256i result = FilterEightAvx2(bits, pitch, width, height, U, V, u, du, dv, i);
         if (i + 8 <= n) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
         } else {
@@ -239,6 +282,41 @@ __attribute__((target("avx2"))) int Widen565Avx2(const uint8_t* from, int n, uin
 #endif
 
 #if defined(ORVO_DEVICE_AVX2)
+// The same along one texture row (every lane on the same row: v the same, or turned by a hair)
+// when the eight texels lie in a run of eight inside the texture (an unscaled or enlarged draw):
+// picked out of one plain load.
+// Returns false, leaving texel alone, otherwise.
+__attribute__((target("avx2"))) inline bool PointEightAlongRowAvx2(const uint32_t* bits, int pitch, int width,
+                                                                   int height, __m256i U, __m256i V, int32_t u,
+                                                                   int32_t du, int32_t dv, int i, __m256i& texel)
+{
+    const int32_t first = int32_t(uint32_t(u) + uint32_t(i) * uint32_t(du));
+    const int xFirst = first >> 16;
+    const int xLast = int32_t(uint32_t(first) + 7u * uint32_t(du)) >> 16;
+    if (!(du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 <= width))
+        return false;
+    const __m256i y = _mm256_srai_epi32(V, 16);
+    if (dv != 0 && !AllLanesEqualAvx2(y))
+        return false;
+    const int row = std::min(std::max(_mm256_cvtsi256_si32(y), 0), height - 1);
+    const __m256i run =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + size_t(row) * size_t(pitch) + xFirst));
+    texel = _mm256_permutevar8x32_epi32(run, _mm256_sub_epi32(_mm256_srai_epi32(U, 16), _mm256_set1_epi32(xFirst)));
+    return true;
+}
+
+// Eight point-sampled texels of an ARGB texture at the lanes' coordinates, both clamped.
+__attribute__((target("avx2"))) inline __m256i PointEightAvx2(const uint32_t* bits, int pitch, int width, int height,
+                                                              __m256i U, __m256i V)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), zero), _mm256_set1_epi32(width - 1));
+    const __m256i y =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 16), zero), _mm256_set1_epi32(height - 1));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(bits),
+                                  _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(pitch)), x), 4);
+}
+
 // Point-sampled texels of an ARGB texture along a turned span (a rotated sprite such as a
 // weather flake), both addresses clamped, eight at a time by gathering. Each lane's u and v are
 // the start plus i steps with the same wrapping sums as the per-pixel loop. Returns how many it did.
@@ -251,15 +329,10 @@ __attribute__((target("avx2"))) int ClampedTexels32Avx2(const uint8_t* bits, int
     __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
     const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
     const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lastX = _mm256_set1_epi32(width - 1), lastY = _mm256_set1_epi32(height - 1);
-    const __m256i rowWords = _mm256_set1_epi32(pitch / 4);
-    const int* base = reinterpret_cast<const int*>(bits);
+    const uint32_t* base = reinterpret_cast<const uint32_t*>(bits);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), zero), lastX);
-        const __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 16), zero), lastY);
-        const __m256i texel = _mm256_i32gather_epi32(base, _mm256_add_epi32(_mm256_mullo_epi32(y, rowWords), x), 4);
+        const __m256i texel = PointEightAvx2(base, pitch / 4, width, height, U, V);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texel);
         U = _mm256_add_epi32(U, stepU);
         V = _mm256_add_epi32(V, stepV);
@@ -344,19 +417,25 @@ bool PointTexels(const D3DRasterSurface& t, const D3DRasterState& st, int32_t u,
 #if defined(ORVO_DEVICE_AVX2)
 // Eight pixels a step in 16-bit lanes; (x + 127) / 255 is (t + (t >> 8)) >> 8 with t = x + 128
 // for every product of two bytes.
-__attribute__((target("avx2"))) int ModulateRowAvx2(uint32_t* p, int n, uint32_t diffuse)
+// d is the diffuse colour's bytes widened to 16-bit lanes, twice (unpacklo of it with zero).
+__attribute__((target("avx2"))) inline __m256i ModulateEightAvx2(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i d = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(diffuse)), zero);
     const __m256i half = _mm256_set1_epi16(128);
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), d), half);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), d), half);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) int ModulateRowAvx2(uint32_t* p, int n, uint32_t diffuse)
+{
+    const __m256i d = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(diffuse)), _mm256_setzero_si256());
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), d), half);
-        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), d), half);
-        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_packus_epi16(lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), ModulateEightAvx2(s, d));
     }
     return i;
 }
@@ -545,9 +624,18 @@ __attribute__((target("avx2"))) inline __m256i BlendNormalLanes(__m256i s16, __m
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
-__attribute__((target("avx2"))) int BlendNormalRowAvx2(uint32_t* p, const uint32_t* src, int n)
+// Eight ARGB pixels s over eight d. The formula gives d back for a = 0 and s for a = 255, so no
+// lane needs its own case.
+__attribute__((target("avx2"))) inline __m256i BlendNormalEightAvx2(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = BlendNormalLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i hi = BlendNormalLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) int BlendNormalRowAvx2(uint32_t* p, const uint32_t* src, int n)
+{
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -560,24 +648,71 @@ __attribute__((target("avx2"))) int BlendNormalRowAvx2(uint32_t* p, const uint32
         if (_mm256_testz_si256(s, alpha))
             continue;
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i lo = BlendNormalLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
-        const __m256i hi = BlendNormalLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_packus_epi16(lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), BlendNormalEightAvx2(s, d));
     }
     if (i < n) {
-        // The last few pixels (most of a small triangle's spans) under a lane mask: the formula
-        // gives d back for a = 0 and s for a = 255, so no lane needs its own case.
+        // The last few pixels (most of a small triangle's spans) under a lane mask.
         const __m256i mask =
             _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
         const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + i), mask);
-        const __m256i lo = BlendNormalLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
-        const __m256i hi = BlendNormalLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(p + i), mask, _mm256_packus_epi16(lo, hi));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p + i), mask, BlendNormalEightAvx2(s, d));
         i = n;
     }
     return i;
 }
+
+// A flat-coloured draw of a clamped ARGB texture, resolved once per triangle.
+struct FlatSpanSource {
+    const uint32_t* bits;
+    int pitch; // in texels
+    int width;
+    int height;
+    uint32_t diffuse;
+};
+
+// One span of such a draw over an ARGB target with the normal blend: sampled, modulated and
+// blended eight pixels a step in registers, the same integers as the three stages one after
+// another (the texels, ModulateRow, BlendNormalRowAvx2) but without their row buffer, whose
+// words written one by one stalled the next stage's wide loads, and without their set-up per
+// stage. Most spans of a small triangle (a weather flake) are shorter than eight pixels.
+template <bool kLinear, bool kModulate>
+__attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, uint32_t* p, int32_t u, int32_t v,
+                                                       int32_t du, int32_t dv, int n)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
+    const __m256i d = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(s.diffuse)), _mm256_setzero_si256());
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    for (int i = 0; i < n; i += 8) {
+        __m256i texel;
+        if (kLinear)
+            texel = FilterEightAvx2(s.bits, s.pitch, s.width, s.height, U, V, u, du, dv, i);
+        else if (!PointEightAlongRowAvx2(s.bits, s.pitch, s.width, s.height, U, V, u, du, dv, i, texel))
+            texel = PointEightAvx2(s.bits, s.pitch, s.width, s.height, U, V);
+        if (kModulate)
+            texel = ModulateEightAvx2(texel, d);
+        // Eight opaque pixels replace the target, eight clear ones leave it (spare lanes of the
+        // last step included: they are neither loaded nor stored).
+        if (i + 8 <= n) {
+            if (_mm256_testc_si256(texel, alpha)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), texel);
+            } else if (!_mm256_testz_si256(texel, alpha)) {
+                const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), BlendNormalEightAvx2(texel, dest));
+            }
+        } else {
+            const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+            const __m256i dest = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + i), mask);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(p + i), mask, BlendNormalEightAvx2(texel, dest));
+        }
+        U = _mm256_add_epi32(U, _mm256_set1_epi32(int32_t(uint32_t(du) * 8u)));
+        V = _mm256_add_epi32(V, _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u)));
+    }
+}
+
+using FlatSpanFn = void (*)(const FlatSpanSource&, uint32_t*, int32_t, int32_t, int32_t, int32_t, int);
 #endif
 
 // Stage two: n source colours onto the target row from column x.
@@ -907,6 +1042,10 @@ public:
             }
         }
         ShadeMemo::Use* use = memo.entry ? &memo : nullptr;
+#if defined(ORVO_DEVICE_AVX2)
+        if (!use && DrawFlatSpans(sh, write, clipped, n))
+            return;
+#endif
         if (sh.texture) {
             // Minifying or magnifying picks the filter; the first triangle's u step tells which.
             const float tw = float(sh.texture->width), th = float(sh.texture->height);
@@ -989,6 +1128,82 @@ public:
 
 private:
     static int32_t Channel(uint32_t colour, int shift) { return int32_t(((colour >> shift) & 0xFF) << 16); }
+
+#if defined(ORVO_DEVICE_AVX2)
+    // A clamped ARGB texture modulated by one vertex colour and blended normally onto an ARGB
+    // target (the weather's flakes, most sprites): every span in one pass (BlendFlatSpanAvx2).
+    // The colour channels are not walked: three equal colours give steps of exactly zero and
+    // the colour itself at every pixel. False, drawing nothing, when the draw is not such a one.
+    static bool DrawFlatSpans(const Shader& sh, WriteFn write, TexturedVertex* const* clipped, int n)
+    {
+        if (!gUseAvx2 || !sh.texture || write != &WriteSpan<BlendKind::Normal, true>)
+            return false;
+        const D3DRasterSurface& t = *sh.texture;
+        const D3DRasterSurface& target = *sh.target;
+        const D3DRasterState& st = sh.state;
+        if (t.layout != D3DPixelLayout::A8R8G8B8 || st.addressU != D3DTADDRESS_CLAMP ||
+            st.addressV != D3DTADDRESS_CLAMP || t.pitch <= 0 || t.pitch % 4 != 0 ||
+            int64_t(t.height) * t.pitch >= (int64_t(1) << 31) || target.pitch <= 0)
+            return false;
+        const bool modulateBoth = st.colorOp == D3DTOP_MODULATE && st.alphaOp == D3DTOP_MODULATE &&
+                                  (st.colorArg1 & 0xF) == D3DTA_TEXTURE && (st.alphaArg1 & 0xF) == D3DTA_TEXTURE &&
+                                  (st.colorArg2 & 0xF) != D3DTA_TEXTURE && (st.alphaArg2 & 0xF) != D3DTA_TEXTURE;
+        if (!modulateBoth)
+            return false;
+        // Sampled and written in one pass: the texture must not lie in the target's memory.
+        const uintptr_t t0 = uintptr_t(t.bits), t1 = t0 + size_t(t.pitch) * size_t(t.height);
+        const uintptr_t d0 = uintptr_t(target.bits), d1 = d0 + size_t(target.pitch) * size_t(target.height);
+        if (t0 < d1 && d0 < t1)
+            return false;
+        const uint32_t colour = clipped[0]->color;
+        for (int k = 1; k < n; ++k)
+            if (clipped[k]->color != colour)
+                return false;
+
+        const FlatSpanSource source{reinterpret_cast<const uint32_t*>(t.bits), t.pitch / 4, t.width, t.height, colour};
+        const bool modulate = colour != 0xFFFFFFFFu;
+        const float tw = float(t.width), th = float(t.height);
+        std::array<WalkVertex<2>, kClipListSize> w;
+        for (int k = 0; k < n; ++k)
+            w[size_t(k)] = WalkVertex<2>{ToFixed(clipped[k]->x), ToFixed(clipped[k]->y),
+                                         {ToFixed(clipped[k]->u * tw), ToFixed(clipped[k]->v * th)}};
+        const D3DRasterRect& vp = sh.viewport;
+        for (int k = 1; k + 1 < n; ++k) {
+            FlatSpanFn fn = nullptr;
+            WalkTriangle<2>(w[0], w[size_t(k)], w[size_t(k) + 1],
+                            [&](int y, int x, int count, std::array<int32_t, 2>& start,
+                                const std::array<int32_t, 2>& step) {
+                                if (!fn) {
+                                    // Minifying or magnifying picks the filter, from the first span.
+                                    const bool minify = std::abs(int64_t(step[0])) > 0x10000 ||
+                                                        std::abs(int64_t(step[1])) > 0x10000;
+                                    const bool linear = minify ? st.linearMin : st.linearMag;
+                                    fn = linear ? (modulate ? &BlendFlatSpanAvx2<true, true>
+                                                            : &BlendFlatSpanAvx2<true, false>)
+                                                : (modulate ? &BlendFlatSpanAvx2<false, true>
+                                                            : &BlendFlatSpanAvx2<false, false>);
+                                }
+                                // Cut to the viewport as EmitSpan does.
+                                if (y < vp.y || y >= vp.y + vp.height)
+                                    return;
+                                int32_t u = start[0], v = start[1];
+                                if (x < vp.x) {
+                                    const uint32_t skip = uint32_t(vp.x - x);
+                                    u = Fixed::Add(u, int32_t(uint32_t(step[0]) * skip));
+                                    v = Fixed::Add(v, int32_t(uint32_t(step[1]) * skip));
+                                    count -= int(skip);
+                                    x = vp.x;
+                                }
+                                count = std::min(count, vp.x + vp.width - x);
+                                if (count <= 0)
+                                    return;
+                                uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(y) * target.pitch) + x;
+                                fn(source, row, u, v, step[0], step[1], count);
+                            });
+        }
+        return true;
+    }
+#endif
 
     static void Plot(const D3DRasterSurface& target, const D3DRasterRect& viewport, const D3DRasterState& state,
                      const D3DRasterSurface* texture, const D3DTLVERTEX& a, const D3DTLVERTEX& b, float t, int x,

@@ -91,6 +91,17 @@ template int ClipPolygonEdge<ClipEdge::Bottom>(TexturedVertex**, TexturedVertex*
 int ClipTriangleToRect(TexturedVertex* a, TexturedVertex* b, TexturedVertex* c, TexturedVertex** out, float left,
                        float right, float top, float bottom)
 {
+    // A triangle wholly inside (most are) comes out as it went in, without the four stages.
+    auto inside = [&](const TexturedVertex* v) {
+        return !(v->x < left) && !(v->x > right) && !(v->y < top) && !(v->y > bottom);
+    };
+    if (inside(a) && inside(b) && inside(c)) {
+        out[0] = a;
+        out[1] = b;
+        out[2] = c;
+        out[3] = nullptr;
+        return 3;
+    }
     TexturedVertex* input[4] = {a, b, c, nullptr};
     TexturedVertex* stage1[kClipListSize];
     TexturedVertex* stage2[kClipListSize];

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -658,6 +659,133 @@ TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
                 EXPECT_EQ(rows, perPixel);
                 EXPECT_GT(std::count_if(perPixel.begin(), perPixel.end(), [](uint32_t p) { return p != 0x3C96D2u; }),
                           40);
+            }
+        }
+    }
+}
+
+// Small flat-coloured triangles and thin strips (spans of one to twenty pixels), sampled point
+// and filtered, magnified and minified, turned or not, with clamped and wrapped addressing, over
+// the texture's edges and the target's, from textures narrower and wider than 32 texels, with a
+// white, a half-clear, a clear and an opaque tinted vertex colour, on the display's and an
+// A8R8G8B8 target: the wide loops give every byte of every pixel, alpha included, as the
+// per-pixel path does.
+TEST_F(Direct3DRasterTest, SmallFlatTexturedDrawsMatchThePerPixelPathInEveryByte)
+{
+    const int size = 48;
+    auto makeTexture = [&](int tw, int th) {
+        std::vector<uint32_t> texels(size_t(tw * th));
+        uint32_t seed = 23;
+        for (size_t i = 0; i < texels.size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            // Clear and opaque texels among the partly clear ones, eight of a kind in a row now and
+            // then, so that the wide loop's whole-step shortcuts are taken too.
+            const uint32_t alpha = (i / 8) % 4 == 0 ? 0u : (i / 8) % 4 == 1 ? 255u : (seed >> 24);
+            texels[i] = (alpha << 24) | ((seed >> 4) & 0xFFFFFFu);
+        }
+        return Texture(kD3DFormatA8R8G8B8, tw, th, texels);
+    };
+    // Held in registers up to 32 texels across (13: a part-filled block), gathered above.
+    const struct {
+        const char* name;
+        IDirectDrawSurface7* texture;
+    } textures[] = {{"13x11", makeTexture(13, 11)}, {"32x7", makeTexture(32, 7)}, {"40x9", makeTexture(40, 9)}};
+    auto rawPixels = [&]() {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        EXPECT_EQ(mTarget->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        std::vector<uint32_t> px;
+        for (int y = 0; y < size; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch);
+            px.insert(px.end(), row, row + size);
+        }
+        mTarget->Unlock(nullptr);
+        return px;
+    };
+    const struct {
+        const char* name;
+        uint32_t filter, address;
+        float uScale, vScale, uShift, vShift; // texture coordinates of the unit square
+        float x, y;                           // where the drawing starts on the target
+        float turn;                           // radians
+    } cases[] = {
+        {"point, inside", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 2.3f, 1.6f, 0},
+        {"filtered, inside", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 2.3f, 1.6f, 0},
+        {"point, enlarged", D3DTFG_POINT, D3DTADDRESS_CLAMP, 0.2f, 0.3f, 0.1f, 0.2f, 0.5f, 0.5f, 0},
+        {"filtered, enlarged", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 0.2f, 0.3f, 0.1f, 0.2f, 0.5f, 0.5f, 0},
+        {"point, shrunk", D3DTFG_POINT, D3DTADDRESS_CLAMP, 6, 5, 0, 0, 1.2f, 3.7f, 0},
+        {"filtered, shrunk", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 6, 5, 0, 0, 1.2f, 3.7f, 0},
+        {"point, past the texture's edges", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2, 0},
+        {"filtered, past the texture's edges", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2, 0},
+        {"filtered, wrapped", D3DTFG_LINEAR, D3DTADDRESS_WRAP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2, 0},
+        {"point, wrapped", D3DTFG_POINT, D3DTADDRESS_WRAP, 1.6f, 1.5f, -0.3f, -0.2f, 2, 2, 0},
+        {"point, over the target's edges", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1, 1, 0, 0, -6.6f, -5.2f, 0},
+        {"filtered, over the target's edges", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 30.4f, 27.3f, 0},
+        {"point, turned", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 14.2f, 3.1f, 0.4f},
+        {"filtered, turned", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 14.2f, 3.1f, 0.4f},
+        {"filtered, shrunk and turned", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 5, 4, 0, 0, 14.2f, 3.1f, -0.3f},
+    };
+    const uint32_t diffuses[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu, 0xFF4080C0u};
+    auto draw = [&](IDirectDrawSurface7* t, const auto& c, uint32_t diffuse) {
+        // A destination whose every channel counts, alpha included.
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x9A3C96D2u, 1.0f, 0);
+        mDevice->SetTexture(0, t);
+        mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, c.filter);
+        mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, c.filter);
+        mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, c.address);
+        ModulateTextureByDiffuse();
+        Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        const float cs = std::cos(c.turn), sn = std::sin(c.turn);
+        auto vertex = [&](float x, float y, float s, float r) {
+            return V(c.x + x * cs - y * sn, c.y + x * sn + y * cs, diffuse, c.uShift + s * c.uScale,
+                     c.vShift + r * c.vScale);
+        };
+        std::vector<D3DTLVERTEX> list;
+        // Strips one to twenty pixels wide, two rows high, each starting at another fraction.
+        for (int w = 1; w <= 20; ++w) {
+            const float x0 = 0.37f * float(w % 5), y0 = float(w - 1) * 2.0f - 0.5f;
+            const float x1 = x0 + float(w), y1 = y0 + 2.0f;
+            const D3DTLVERTEX a = vertex(x0, y0, 0, 0), b = vertex(x1, y0, 1, 0);
+            const D3DTLVERTEX d = vertex(x0, y1, 0, 1), e = vertex(x1, y1, 1, 1);
+            list.insert(list.end(), {a, b, d, b, e, d});
+        }
+        // Flakes as the weather draws them: apex at the top, texture's top centre to its bottom corners.
+        const float flakes[][3] = {{26, 3, 1.4f}, {32, 10, 2.75f}, {40, 20, 5.5f}, {27, 30, 9.3f}, {38, 36, 11.7f}};
+        for (const auto& f : flakes) {
+            list.push_back(vertex(f[0], f[1] - f[2], 0.5f, 0));
+            list.push_back(vertex(f[0] + f[2], f[1] + f[2], 1, 1));
+            list.push_back(vertex(f[0] - f[2], f[1] + f[2], 0, 1));
+        }
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, list.data(), uint32_t(list.size()),
+                                         D3DDP_WAIT),
+                  D3D_OK);
+        return rawPixels();
+    };
+    DDPIXELFORMAT argb = Direct3DFormatFor(kD3DFormatA8R8G8B8);
+    const DDPIXELFORMAT* targets[] = {nullptr, &argb};
+    for (const DDPIXELFORMAT* format : targets) {
+        MakeTarget(size, size, format);
+        for (const auto& tex : textures) {
+            for (const auto& c : cases) {
+                for (uint32_t diffuse : diffuses) {
+                    SCOPED_TRACE(std::string(tex.name) + ", " + c.name + ", diffuse " + std::to_string(diffuse) +
+                                 (format ? ", A8R8G8B8 target" : ", display target"));
+                    Orvo::SetDeviceRasterizerSimd(false);
+                    const std::vector<uint32_t> perPixel = draw(tex.texture, c, diffuse);
+                    Orvo::SetDeviceRasterizerSimd(true);
+                    const std::vector<uint32_t> wide = draw(tex.texture, c, diffuse);
+                    ASSERT_EQ(wide.size(), perPixel.size());
+                    size_t differ = 0, drawn = 0;
+                    for (size_t i = 0; i < wide.size(); ++i) {
+                        differ += wide[i] != perPixel[i];
+                        drawn += perPixel[i] != 0x9A3C96D2u;
+                    }
+                    EXPECT_EQ(differ, 0u);
+                    // Something is drawn unless the colour is clear.
+                    if (diffuse >> 24) {
+                        EXPECT_GT(drawn, 40u);
+                    }
+                }
             }
         }
     }
