@@ -10,6 +10,7 @@
 
 #include "platform/CallFailures.h"
 #include "platform/DirectDrawInternal.h"
+#include "platform/DirectDrawRows.h"
 #include "platform/Platform.h"
 
 const GUID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -476,10 +477,10 @@ public:
     // differ from what the primary held are copied and sent. False when the present needs the
     // primary's own pixels.
     bool PresentDirect(SurfaceImpl* from, const DDRECT& fromRect, SurfaceImpl* to, const DDRECT& toRect);
-    // Shows 32-bit XRGB rows of a surface as they are; base and the changed rows as in
-    // PresentRequest. False when the window was left as it was.
-    bool PresentRows(SDL_Window* window, bool fullscreen, SurfaceImpl* from, const DDRECT& rect,
-                     const void* base = nullptr, int changedTop = 0, int changedBottom = 0);
+    // A present of 32-bit XRGB rows of a surface as they are; base and the changed rows as in
+    // PresentRequest.
+    PresentRequest RowsRequest(SDL_Window* window, bool fullscreen, SurfaceImpl* from, const DDRECT& rect,
+                               const void* base = nullptr, int changedTop = 0, int changedBottom = 0);
 
     std::mutex mMutex;
     std::vector<SurfaceImpl*> mSurfaces;
@@ -495,10 +496,6 @@ public:
     GammaState mGamma;
     void* mPresentedWindow = nullptr; // window handle the presents reached, cleaned up with us
     std::vector<uint32_t> mConverted;  // a converted frame on its way to the window, reused
-    // The rows mConverted was made from and the ramp it was made with: an equal row is not
-    // converted again.
-    std::vector<uint32_t> mConvertedSource;
-    DDGAMMARAMP mConvertedRamp{};
     // The primary rectangle the last direct present filled, and the primary's change count right
     // after: while both hold, the window shows exactly those primary rows.
     SurfaceImpl* mShownPrimary = nullptr;
@@ -1158,15 +1155,23 @@ HRESULT DirectDrawImpl::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, uint32_t)
     return DD_OK;
 }
 
+// The ramp's high bytes as tables, one per channel.
+RampTables ToTables(const DDGAMMARAMP& ramp)
+{
+    RampTables t;
+    for (int i = 0; i < 256; ++i) {
+        t.red[i] = uint8_t(ramp.red[i] >> 8);
+        t.green[i] = uint8_t(ramp.green[i] >> 8);
+        t.blue[i] = uint8_t(ramp.blue[i] >> 8);
+    }
+    return t;
+}
+
 // A region of a surface as a window shows it: 0xFFRRGGBB, with the gamma ramp when one is given.
-// One pass: the ramp becomes three tables of ready-shifted channels, so a pixel is three loads.
 // With changedTop/changedBottom, also finds the rows [top, bottom) that differ from what the
-// frame held before (all of them when its size changed). With source (32-bit rows and a ramp),
-// keeps the rows converted: a row equal to the one the frame was made from is not converted
-// again. The caller empties source when the ramp changes.
+// frame held before (all of them when its size changed).
 void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ramp, std::vector<uint32_t>& frame,
-                  int* changedTop = nullptr, int* changedBottom = nullptr,
-                  std::vector<uint32_t>* source = nullptr)
+                  int* changedTop = nullptr, int* changedBottom = nullptr)
 {
     const int w = region.right - region.left;
     const int h = region.bottom - region.top;
@@ -1175,43 +1180,17 @@ void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ra
     int top = resized ? 0 : h, bottom = resized ? h : 0;
     const Layout& l = from->mLayout;
     const bool xrgb = IsXrgb(l);
-    bool sourceKept = false;
-    if (source && !(xrgb && ramp)) {
-        source->clear();
-        source = nullptr;
-    } else if (source) {
-        sourceKept = !resized && source->size() == frame.size();
-        source->resize(frame.size());
-    }
     const PALETTEENTRY* palette = from->PaletteEntries();
-    uint32_t red[256], green[256], blue[256];
-    if (ramp) {
-        for (int i = 0; i < 256; ++i) {
-            red[i] = 0xFF000000u | (uint32_t(ramp->red[i] >> 8) << 16);
-            green[i] = uint32_t(ramp->green[i] >> 8) << 8;
-            blue[i] = uint32_t(ramp->blue[i] >> 8);
-        }
-    }
+    RampTables tables;
+    if (ramp)
+        tables = ToTables(*ramp);
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = from->Row(region.top + y) + size_t(region.left) * l.bytes;
         uint32_t* out = &frame[size_t(y) * w];
         if (xrgb) {
             const uint32_t* in = reinterpret_cast<const uint32_t*>(row);
             if (ramp) {
-                if (source) {
-                    uint32_t* kept = source->data() + size_t(y) * w;
-                    if (sourceKept && std::memcmp(kept, in, size_t(w) * 4) == 0)
-                        continue;
-                    std::memcpy(kept, in, size_t(w) * 4);
-                }
-                uint32_t differ = 0;
-                for (int x = 0; x < w; ++x) {
-                    const uint32_t p = in[x];
-                    const uint32_t v = red[(p >> 16) & 0xFF] | green[(p >> 8) & 0xFF] | blue[p & 0xFF];
-                    differ |= out[x] ^ v;
-                    out[x] = v;
-                }
-                if (differ) {
+                if (RampRow(in, out, w, tables)) {
                     top = std::min(top, y);
                     bottom = y + 1;
                 }
@@ -1222,7 +1201,7 @@ void ConvertFrame(SurfaceImpl* from, const DDRECT& region, const DDGAMMARAMP* ra
         } else {
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = RawToArgb(ReadRaw(row + x * l.bytes, l.bytes), l, palette);
-                out[x] = ramp ? red[(p >> 16) & 0xFF] | green[(p >> 8) & 0xFF] | blue[p & 0xFF] : p | 0xFF000000u;
+                out[x] = ramp ? RampPixel(p, tables) : p | 0xFF000000u;
             }
         }
     }
@@ -1294,31 +1273,63 @@ bool DirectDrawImpl::PresentDirect(SurfaceImpl* from, const DDRECT& fromRect, Su
     BeforeSurfaceChange(to, settings.keep);
     // The primary's rectangle still holds what the window shows: only rows that differ from it
     // are copied there and sent.
-    const bool same = mShownPrimary == to && std::memcmp(&mShownRect, &toRect, sizeof toRect) == 0 &&
-                      mShownChanges + 1 == to->mChanges;
-    const size_t rowBytes = size_t(fromRect.right - fromRect.left) * 4;
-    const int rows = fromRect.bottom - fromRect.top;
-    int top = same ? rows : 0, bottom = same ? 0 : rows;
-    uint8_t* toRow = to->Row(toRect.top) + size_t(toRect.left) * 4;
-    for (int y = 0; y < rows; ++y, toRow += to->mPitch) {
-        const uint8_t* fromRow = from->Row(fromRect.top + y) + size_t(fromRect.left) * 4;
-        if (same && std::memcmp(toRow, fromRow, rowBytes) == 0)
-            continue;
-        std::memcpy(toRow, fromRow, rowBytes);
-        top = std::min(top, y);
-        bottom = y + 1;
+    struct Rows final : RowWriter {
+        SurfaceImpl* from;
+        const DDRECT* fromRect;
+        SurfaceImpl* to;
+        const DDRECT* toRect;
+        bool same;
+        bool done = false;
+        void WriteRows(uint8_t* rows, int pitch, bool whole, int& top, int& bottom) override
+        {
+            done = true;
+            const int w = fromRect->right - fromRect->left;
+            const size_t rowBytes = size_t(w) * 4;
+            const int count = fromRect->bottom - fromRect->top;
+            top = same ? count : 0, bottom = same ? 0 : count;
+            uint8_t* toRow = to->Row(toRect->top) + size_t(toRect->left) * 4;
+            for (int y = 0; y < count; ++y, toRow += to->mPitch) {
+                const uint8_t* fromRow = from->Row(fromRect->top + y) + size_t(fromRect->left) * 4;
+                uint8_t* texture = rows ? rows + size_t(y) * size_t(pitch) : nullptr;
+                if (same && std::memcmp(toRow, fromRow, rowBytes) == 0) {
+                    if (texture && whole)
+                        std::memcpy(texture, fromRow, rowBytes);
+                    continue;
+                }
+                if (texture)
+                    CopyRowTwice(reinterpret_cast<const uint32_t*>(fromRow), reinterpret_cast<uint32_t*>(toRow),
+                                 reinterpret_cast<uint32_t*>(texture), w);
+                else
+                    std::memcpy(toRow, fromRow, rowBytes);
+                top = std::min(top, y);
+                bottom = y + 1;
+            }
+        }
+    } writer;
+    writer.from = from;
+    writer.fromRect = &fromRect;
+    writer.to = to;
+    writer.toRect = &toRect;
+    writer.same = mShownPrimary == to && std::memcmp(&mShownRect, &toRect, sizeof toRect) == 0 &&
+                  mShownChanges + 1 == to->mChanges;
+    PresentRequest request = RowsRequest(window, false, from, fromRect, to);
+    request.writer = &writer;
+    PresentWithCapture(request);
+    // The primary holds the frame whether or not the window took it.
+    if (!writer.done) {
+        int top = 0, bottom = 0;
+        writer.WriteRows(nullptr, 0, false, top, bottom);
     }
     mShownPrimary = to;
     mShownRect = toRect;
     mShownChanges = to->mChanges;
-    PresentRows(window, false, from, fromRect, to, top, bottom);
     if (settings.keep)
         KeepFrame(to, toRect, mGamma);
     return true;
 }
 
-bool DirectDrawImpl::PresentRows(SDL_Window* window, bool fullscreen, SurfaceImpl* from, const DDRECT& rect,
-                                 const void* base, int changedTop, int changedBottom)
+PresentRequest DirectDrawImpl::RowsRequest(SDL_Window* window, bool fullscreen, SurfaceImpl* from,
+                                           const DDRECT& rect, const void* base, int changedTop, int changedBottom)
 {
     PresentRequest request;
     request.window = window;
@@ -1331,7 +1342,7 @@ bool DirectDrawImpl::PresentRows(SDL_Window* window, bool fullscreen, SurfaceImp
     request.base = base;
     request.changedTop = changedTop;
     request.changedBottom = changedBottom;
-    return PresentWithCapture(request);
+    return request;
 }
 
 void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
@@ -1348,14 +1359,50 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
         mPresentedWindow = mWindow;
         if (IsXrgb(primary->mLayout) && mGamma.identity) {
             // The common case goes to the screen straight from the primary's memory.
-            PresentRows(window, mExclusive, primary, region);
+            PresentRequest request = RowsRequest(window, mExclusive, primary, region);
+            PresentWithCapture(request);
         } else {
             PresentRequest request;
-            if (mGamma.identity || std::memcmp(&mConvertedRamp, &mGamma.ramp, sizeof mConvertedRamp) != 0)
-                mConvertedSource.clear();
-            mConvertedRamp = mGamma.ramp;
-            ConvertFrame(primary, region, mGamma.identity ? nullptr : &mGamma.ramp, mConverted, &request.changedTop,
-                         &request.changedBottom, mGamma.identity ? nullptr : &mConvertedSource);
+            // 32-bit rows through a ramp go straight into the window's texture where it can take
+            // them; an equal row leaves it as it was.
+            struct Ramped final : RowWriter {
+                SurfaceImpl* primary;
+                const DDRECT* region;
+                const DDGAMMARAMP* ramp;
+                std::vector<uint32_t>* converted;
+                void WriteRows(uint8_t* rows, int pitch, bool whole, int& top, int& bottom) override
+                {
+                    if (!rows) {
+                        ConvertFrame(primary, *region, ramp, *converted, &top, &bottom);
+                        return;
+                    }
+                    const RampTables tables = ToTables(*ramp);
+                    const int w = region->right - region->left, h = region->bottom - region->top;
+                    top = h, bottom = 0;
+                    for (int y = 0; y < h; ++y) {
+                        const auto* in =
+                            reinterpret_cast<const uint32_t*>(primary->Row(region->top + y)) + region->left;
+                        auto* out = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(pitch));
+                        if (RampRow(in, out, w, tables) || whole) {
+                            top = std::min(top, y);
+                            bottom = y + 1;
+                        }
+                    }
+                }
+            } ramped;
+            // The converted frame keeps its place while the writer fills it.
+            if (mConverted.size() != size_t(w) * size_t(h))
+                mConverted.assign(size_t(w) * size_t(h), 0);
+            if (IsXrgb(primary->mLayout)) {
+                ramped.primary = primary;
+                ramped.region = &region;
+                ramped.ramp = &mGamma.ramp;
+                ramped.converted = &mConverted;
+                request.writer = &ramped;
+            } else {
+                ConvertFrame(primary, region, mGamma.identity ? nullptr : &mGamma.ramp, mConverted,
+                             &request.changedTop, &request.changedBottom);
+            }
             request.base = &mConverted;
             request.window = window;
             request.fullscreen = mExclusive;
@@ -1363,7 +1410,7 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
             request.height = h;
             request.pitch = w * 4;
             request.pixels = mConverted.data();
-            request.format = UploadFormat::ARGB8888;
+            request.format = UploadFormat::XRGB8888;
             PresentWithCapture(request);
         }
     }

@@ -11,6 +11,19 @@ namespace DirectDrawDetail {
 
 enum class UploadFormat { ARGB8888, XRGB8888 };
 
+// Fills a frame's rows for a present. With rows, it writes straight into the window's texture:
+// rows (pitch bytes apart) hold what the window showed from the request's base unless whole; it
+// writes every row that differs from that (every row when whole). Without rows, it leaves the
+// frame at the request's pixels. Either way it gives back the rows [top, bottom) that changed
+// from the base.
+class RowWriter {
+public:
+    virtual void WriteRows(uint8_t* rows, int pitch, bool whole, int& top, int& bottom) = 0;
+
+protected:
+    ~RowWriter() = default;
+};
+
 struct PresentRequest {
     void* window = nullptr;
     bool fullscreen = false;
@@ -25,6 +38,9 @@ struct PresentRequest {
     const void* base = nullptr;
     int changedTop = 0;
     int changedBottom = 0;
+    // When set, gives the rows and the changed rows instead of pixels and changedTop/Bottom, and
+    // is called once the window is ready (not at all when the present fails before).
+    RowWriter* writer = nullptr;
     // When set, receives the window's output as drawn.
     std::vector<uint32_t>* capture = nullptr;
     int* captureWidth = nullptr;

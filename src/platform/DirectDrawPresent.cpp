@@ -155,12 +155,33 @@ bool PresentToWindow(const PresentRequest& request)
         // Every pixel presented is opaque: a plain copy, never a blend.
         SDL_SetTextureBlendMode(state->texture, SDL_BLENDMODE_NONE);
     }
-    if (whole) {
+    int changedTop = request.changedTop, changedBottom = request.changedBottom;
+    bool uploaded = false;
+    if (request.writer) {
+        // SDL's software renderer keeps a streaming texture as a surface in plain memory: a lock
+        // gives its pixels as they were last written, so the rows go there in place of a copy
+        // through an upload.
+        void* rows = nullptr;
+        int pitch = 0;
+        if (state->softwareRenderer && SDL_LockTexture(state->texture, nullptr, &rows, &pitch) == 0) {
+            request.writer->WriteRows(static_cast<uint8_t*>(rows), pitch, whole, changedTop, changedBottom);
+            SDL_UnlockTexture(state->texture);
+            uploaded = true;
+        } else {
+            // What the texture holds is not known after a failed lock.
+            whole = whole || state->softwareRenderer;
+            request.writer->WriteRows(nullptr, 0, whole, changedTop, changedBottom);
+        }
+    }
+    if (uploaded && (whole || changedTop < changedBottom)) {
+        if (whole)
+            state->wholeTicks = SDL_GetTicks();
+    } else if (whole) {
         SDL_UpdateTexture(state->texture, nullptr, request.pixels, request.pitch);
         state->wholeTicks = SDL_GetTicks();
-    } else if (request.changedTop < request.changedBottom) {
-        const int top = std::max(0, request.changedTop);
-        const int bottom = std::min(request.height, request.changedBottom);
+    } else if (changedTop < changedBottom) {
+        const int top = std::max(0, changedTop);
+        const int bottom = std::min(request.height, changedBottom);
         const SDL_Rect rows{0, top, request.width, bottom - top};
         SDL_UpdateTexture(state->texture, &rows,
                           static_cast<const uint8_t*>(request.pixels) + size_t(top) * size_t(request.pitch),

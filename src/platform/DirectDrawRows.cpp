@@ -1,0 +1,197 @@
+#include "platform/DirectDrawRows.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ORVO_ROWS_X86 1
+#endif
+
+namespace DirectDrawDetail {
+
+namespace {
+
+RowSimd DetectRowSimd()
+{
+#if defined(ORVO_ROWS_X86)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vbmi"))
+        return RowSimd::Avx512;
+    if (__builtin_cpu_supports("avx2"))
+        return RowSimd::Avx2;
+#endif
+    return RowSimd::Scalar;
+}
+
+const RowSimd gSupported = DetectRowSimd();
+RowSimd gLevel = gSupported;
+
+bool RampRowScalar(const uint32_t* in, uint32_t* out, int n, const RampTables& t)
+{
+    uint32_t differ = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = RampPixel(in[i], t);
+        differ |= out[i] ^ v;
+        out[i] = v;
+    }
+    return differ != 0;
+}
+
+void CopyRowTwiceScalar(const uint32_t* in, uint32_t* a, uint32_t* b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        a[i] = b[i] = in[i];
+}
+
+#if defined(ORVO_ROWS_X86)
+
+#define ORVO_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// A 256-byte table in four registers: vpermi2b picks by the low seven bits of each index byte
+// from a pair of them, the index's top bit chooses the pair.
+struct Table512 {
+    __m512i q[4];
+};
+
+ORVO_AVX512 inline Table512 LoadTable512(const uint8_t* table)
+{
+    Table512 t;
+    for (int i = 0; i < 4; ++i)
+        t.q[i] = _mm512_loadu_si512(table + 64 * i);
+    return t;
+}
+
+ORVO_AVX512 inline __m512i Look512(const Table512& t, __m512i index, __mmask64 top)
+{
+    const __m512i low = _mm512_permutex2var_epi8(t.q[0], index, t.q[1]);
+    const __m512i high = _mm512_permutex2var_epi8(t.q[2], index, t.q[3]);
+    return _mm512_mask_blend_epi8(top, low, high);
+}
+
+// Every byte is looked up in all three tables; the blends keep blue in byte 0, green in byte 1,
+// red in byte 2, and byte 3 becomes 0xFF.
+ORVO_AVX512 inline __m512i Ramp512(__m512i v, const Table512& r, const Table512& g, const Table512& b)
+{
+    const __mmask64 greenBytes = 0x2222222222222222ull, redBytes = 0x4444444444444444ull;
+    const __mmask64 top = _mm512_movepi8_mask(v);
+    __m512i out = _mm512_mask_blend_epi8(greenBytes, Look512(b, v, top), Look512(g, v, top));
+    out = _mm512_mask_blend_epi8(redBytes, out, Look512(r, v, top));
+    return _mm512_or_si512(out, _mm512_set1_epi32(int(0xFF000000u)));
+}
+
+ORVO_AVX512 bool RampRowAvx512(const uint32_t* in, uint32_t* out, int n, const RampTables& t)
+{
+    const Table512 r = LoadTable512(t.red), g = LoadTable512(t.green), b = LoadTable512(t.blue);
+    __mmask16 changed = 0;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i v = Ramp512(_mm512_loadu_si512(in + i), r, g, b);
+        const __mmask16 differ = _mm512_cmpneq_epi32_mask(v, _mm512_loadu_si512(out + i));
+        if (differ) {
+            _mm512_storeu_si512(out + i, v);
+            changed |= differ;
+        }
+    }
+    if (i < n) {
+        const __mmask16 tail = __mmask16((1u << (n - i)) - 1);
+        const __m512i v = Ramp512(_mm512_maskz_loadu_epi32(tail, in + i), r, g, b);
+        const __mmask16 differ = _mm512_mask_cmpneq_epi32_mask(tail, v, _mm512_maskz_loadu_epi32(tail, out + i));
+        _mm512_mask_storeu_epi32(out + i, differ, v);
+        changed |= differ;
+    }
+    return changed != 0;
+}
+
+ORVO_AVX512 void CopyRowTwiceAvx512(const uint32_t* in, uint32_t* a, uint32_t* b, int n)
+{
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m512i v0 = _mm512_loadu_si512(in + i), v1 = _mm512_loadu_si512(in + i + 16);
+        _mm512_storeu_si512(a + i, v0);
+        _mm512_storeu_si512(a + i + 16, v1);
+        _mm512_storeu_si512(b + i, v0);
+        _mm512_storeu_si512(b + i + 16, v1);
+    }
+    for (; i < n; i += 16) {
+        const __mmask16 part = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
+        const __m512i v = _mm512_maskz_loadu_epi32(part, in + i);
+        _mm512_mask_storeu_epi32(a + i, part, v);
+        _mm512_mask_storeu_epi32(b + i, part, v);
+    }
+}
+
+#define ORVO_AVX2 __attribute__((target("avx2")))
+
+// Eight pixels a step: each channel's entries gathered as 32-bit words from its byte table (the
+// tables' spare bytes keep the last entry's word inside them), the low byte kept.
+ORVO_AVX2 bool RampRowAvx2(const uint32_t* in, uint32_t* out, int n, const RampTables& t)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const int* red = reinterpret_cast<const int*>(t.red);
+    const int* green = reinterpret_cast<const int*>(t.green);
+    const int* blue = reinterpret_cast<const int*>(t.blue);
+    __m256i differ = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i rv = _mm256_and_si256(
+            _mm256_i32gather_epi32(red, _mm256_and_si256(_mm256_srli_epi32(p, 16), low), 1), low);
+        const __m256i gv = _mm256_and_si256(
+            _mm256_i32gather_epi32(green, _mm256_and_si256(_mm256_srli_epi32(p, 8), low), 1), low);
+        const __m256i bv = _mm256_and_si256(_mm256_i32gather_epi32(blue, _mm256_and_si256(p, low), 1), low);
+        const __m256i v = _mm256_or_si256(_mm256_or_si256(alpha, _mm256_slli_epi32(rv, 16)),
+                                          _mm256_or_si256(_mm256_slli_epi32(gv, 8), bv));
+        auto* o = reinterpret_cast<__m256i*>(out + i);
+        differ = _mm256_or_si256(differ, _mm256_xor_si256(v, _mm256_loadu_si256(o)));
+        _mm256_storeu_si256(o, v);
+    }
+    const bool rest = RampRowScalar(in + i, out + i, n - i, t);
+    return rest || !_mm256_testz_si256(differ, differ);
+}
+
+ORVO_AVX2 void CopyRowTwiceAvx2(const uint32_t* in, uint32_t* a, uint32_t* b, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a + i), v0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a + i + 8), v1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i), v0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i + 8), v1);
+    }
+    CopyRowTwiceScalar(in + i, a + i, b + i, n - i);
+}
+
+#endif
+
+} // namespace
+
+RowSimd GetRowSimd() { return gLevel; }
+RowSimd GetSupportedRowSimd() { return gSupported; }
+void SetRowSimd(RowSimd level) { gLevel = std::min(level, gSupported); }
+
+bool RampRow(const uint32_t* in, uint32_t* out, int n, const RampTables& tables)
+{
+#if defined(ORVO_ROWS_X86)
+    if (gLevel == RowSimd::Avx512)
+        return RampRowAvx512(in, out, n, tables);
+    if (gLevel == RowSimd::Avx2)
+        return RampRowAvx2(in, out, n, tables);
+#endif
+    return RampRowScalar(in, out, n, tables);
+}
+
+void CopyRowTwice(const uint32_t* in, uint32_t* a, uint32_t* b, int n)
+{
+#if defined(ORVO_ROWS_X86)
+    if (gLevel == RowSimd::Avx512)
+        return CopyRowTwiceAvx512(in, a, b, n);
+    if (gLevel == RowSimd::Avx2)
+        return CopyRowTwiceAvx2(in, a, b, n);
+#endif
+    CopyRowTwiceScalar(in, a, b, n);
+}
+
+} // namespace DirectDrawDetail

@@ -1,0 +1,114 @@
+// The present's row kernels against their per-pixel forms, on every vector width this CPU has.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/DirectDrawRows.h"
+
+namespace {
+
+using namespace DirectDrawDetail;
+
+class RowSimdLevels : public ::testing::Test {
+protected:
+    void TearDown() override { SetRowSimd(GetSupportedRowSimd()); }
+
+    static std::vector<RowSimd> Levels()
+    {
+        std::vector<RowSimd> levels;
+        for (RowSimd level : {RowSimd::Scalar, RowSimd::Avx2, RowSimd::Avx512})
+            if (level <= GetSupportedRowSimd())
+                levels.push_back(level);
+        return levels;
+    }
+};
+
+RampTables MakeTables(int (*red)(int), int (*green)(int), int (*blue)(int))
+{
+    RampTables t;
+    for (int i = 0; i < 256; ++i) {
+        t.red[i] = uint8_t(red(i));
+        t.green[i] = uint8_t(green(i));
+        t.blue[i] = uint8_t(blue(i));
+    }
+    return t;
+}
+
+// Rows of every width up to a few vectors and odd tails; over the starts, each channel of each
+// pixel place takes every byte value, and alpha varies (it must come out 0xFF).
+TEST_F(RowSimdLevels, RampRowGivesThePerPixelRampAndTellsWhetherTheRowChanged)
+{
+    struct Case {
+        const char* name;
+        RampTables tables;
+    };
+    const Case cases[] = {
+        {"identity", MakeTables([](int i) { return i; }, [](int i) { return i; }, [](int i) { return i; })},
+        {"each channel its own",
+         MakeTables([](int i) { return 255 - i; }, [](int i) { return (i * 7 + 3) & 255; },
+                    [](int i) { return i < 128 ? i * 2 : 255; })},
+        {"flat", MakeTables([](int) { return 0; }, [](int) { return 128; }, [](int) { return 255; })},
+    };
+    for (RowSimd level : Levels()) {
+        SetRowSimd(level);
+        for (const Case& c : cases) {
+            for (int w = 1; w <= 70; ++w) {
+                SCOPED_TRACE(::testing::Message() << c.name << ", level " << int(level) << ", width " << w);
+                // One guard pixel past the row.
+                std::vector<uint32_t> in(w), buffer(w + 1, 0), expected(w);
+                uint32_t* out = buffer.data();
+                auto same = [&] { return std::equal(expected.begin(), expected.end(), out); };
+                for (int start = 0; start < 256; start += w) {
+                    for (int i = 0; i < w; ++i) {
+                        const uint32_t v = uint32_t(start + i) & 255;
+                        in[i] = (((v * 3) & 255) << 24) | (v << 16) | (((v + 85) & 255) << 8) | ((v + 170) & 255);
+                        expected[i] = RampPixel(in[i], c.tables);
+                    }
+                    const bool differed = !same();
+                    ASSERT_EQ(RampRow(in.data(), out, w, c.tables), differed);
+                    ASSERT_TRUE(same());
+                    ASSERT_FALSE(RampRow(in.data(), out, w, c.tables));
+                    // One stale pixel, first or last, is found and mended.
+                    for (int at : {0, w - 1}) {
+                        out[at] ^= 0x00010000u;
+                        ASSERT_TRUE(RampRow(in.data(), out, w, c.tables));
+                        ASSERT_TRUE(same());
+                    }
+                    ASSERT_EQ(buffer[w], 0u);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(RowSimdLevels, RampPixelLooksUpEachChannelInItsOwnTable)
+{
+    const RampTables t =
+        MakeTables([](int i) { return i ^ 0x0F; }, [](int i) { return 255 - i; }, [](int i) { return i / 2; });
+    EXPECT_EQ(RampPixel(0x00000000u, t), 0xFF0FFF00u);
+    EXPECT_EQ(RampPixel(0x12345678u, t), 0xFF3BA93Cu);
+    EXPECT_EQ(RampPixel(0xFFFFFFFFu, t), 0xFFF0007Fu);
+}
+
+TEST_F(RowSimdLevels, CopyRowTwiceFillsBothRowsAndNothingPastThem)
+{
+    for (RowSimd level : Levels()) {
+        SetRowSimd(level);
+        for (int w = 1; w <= 70; ++w) {
+            SCOPED_TRACE(::testing::Message() << "level " << int(level) << ", width " << w);
+            std::vector<uint32_t> in(w);
+            for (int i = 0; i < w; ++i)
+                in[i] = 0x01020304u * uint32_t(i + 1);
+            // One guard pixel past each row.
+            std::vector<uint32_t> a(w + 1, 0xDEADBEEFu), b(w + 1, 0xDEADBEEFu);
+            CopyRowTwice(in.data(), a.data(), b.data(), w);
+            EXPECT_EQ(std::vector<uint32_t>(a.begin(), a.begin() + w), in);
+            EXPECT_EQ(std::vector<uint32_t>(b.begin(), b.begin() + w), in);
+            EXPECT_EQ(a[w], 0xDEADBEEFu);
+            EXPECT_EQ(b[w], 0xDEADBEEFu);
+        }
+    }
+}
+
+} // namespace
