@@ -112,6 +112,10 @@ inline uint32_t Op(uint32_t op, uint32_t arg1, uint32_t arg2, uint32_t diffuse, 
 #if defined(ORVO_DEVICE_AVX2)
 const bool gHasAvx2 = __builtin_cpu_supports("avx2");
 bool gUseAvx2 = gHasAvx2;
+const bool gHasAvx512 = gHasAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512vl");
+bool gAllowAvx512 = true;
+bool gUseAvx512 = gHasAvx512;
 
 // Whether every lane holds the same value.
 __attribute__((target("avx2"))) inline bool AllLanesEqualAvx2(__m256i v)
@@ -279,6 +283,53 @@ __attribute__((target("avx2"))) int Widen565Avx2(const uint8_t* from, int n, uin
     }
     return i;
 }
+
+// GCC 12's 512-bit shift and widen intrinsics pass an "undefined" vector it then warns about.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The same sixteen at a time, the whole run: the head up to the output's next 64-byte line and the
+// tail go through masks, every full line in between is one aligned store.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline __m512i Widen565Sixteen(__m256i words)
+{
+    const __m512i v = _mm512_cvtepu16_epi32(words);
+    // Each channel's top bits replicated into its low ones: red 15..11 -> 23..19 and 15..13 -> 18..16,
+    // green 10..5 -> 15..10 and 10..9 -> 9..8, blue 4..0 -> 7..3 and 4..2 -> 2..0.
+    __m512i argb = _mm512_ternarylogic_epi32(_mm512_set1_epi32(int32_t(0xFF000000u)), _mm512_slli_epi32(v, 3),
+                                             _mm512_set1_epi32(0x0700F8), 0xF8);
+    argb = _mm512_ternarylogic_epi32(argb, _mm512_slli_epi32(v, 8), _mm512_set1_epi32(0xF80000), 0xF8);
+    argb = _mm512_ternarylogic_epi32(argb, _mm512_slli_epi32(v, 5), _mm512_set1_epi32(0x00FC00), 0xF8);
+    argb = _mm512_ternarylogic_epi32(argb, _mm512_srli_epi32(v, 1), _mm512_set1_epi32(0x000300), 0xF8);
+    return _mm512_ternarylogic_epi32(argb, _mm512_srli_epi32(v, 2), _mm512_set1_epi32(0x000007), 0xF8);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) int Widen565Avx512(const uint8_t* from, int n, uint32_t* out)
+{
+    int i = 0;
+    if (reinterpret_cast<uintptr_t>(out) % 4 == 0) {
+        const int head = std::min(n, int((64 - reinterpret_cast<uintptr_t>(out) % 64) % 64 / 4));
+        if (head > 0) {
+            const __mmask16 k = __mmask16((1u << head) - 1u);
+            _mm512_mask_storeu_epi32(out, k, Widen565Sixteen(_mm256_maskz_loadu_epi16(k, from)));
+            i = head;
+        }
+        for (; i + 32 <= n; i += 32) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + size_t(i) * 2));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + size_t(i) * 2 + 32));
+            _mm512_store_si512(out + i, Widen565Sixteen(a));
+            _mm512_store_si512(out + i + 16, Widen565Sixteen(b));
+        }
+    }
+    for (; i + 16 <= n; i += 16)
+        _mm512_storeu_si512(out + i,
+                            Widen565Sixteen(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + size_t(i) * 2))));
+    if (i < n) {
+        const __mmask16 k = __mmask16((1u << (n - i)) - 1u);
+        _mm512_mask_storeu_epi32(out + i, k, Widen565Sixteen(_mm256_maskz_loadu_epi16(k, from + size_t(i) * 2)));
+        i = n;
+    }
+    return i;
+}
+#pragma GCC diagnostic pop
 #endif
 
 #if defined(ORVO_DEVICE_AVX2)
@@ -380,7 +431,9 @@ void PointTexelsOf(const D3DRasterSurface& t, const D3DRasterState& st, int32_t 
             const uint8_t* p = row + size_t(u >> 16) * bytes;
             int i = 0;
 #if defined(ORVO_DEVICE_AVX2)
-            if (kLayout == D3DPixelLayout::R5G6B5 && gUseAvx2)
+            if (kLayout == D3DPixelLayout::R5G6B5 && gUseAvx512)
+                i = Widen565Avx512(p, n, out);
+            else if (kLayout == D3DPixelLayout::R5G6B5 && gUseAvx2)
                 i = Widen565Avx2(p, n, out);
 #endif
             for (; i < n; ++i)
@@ -1245,8 +1298,19 @@ void SetDeviceRasterizerSimd(bool enabled)
     gUseRowKernels = enabled;
 #if defined(ORVO_DEVICE_AVX2)
     gUseAvx2 = enabled && gHasAvx2;
+    gUseAvx512 = enabled && gAllowAvx512 && gHasAvx512;
 #else
     (void)enabled;
+#endif
+}
+
+void SetDeviceRasterizerAvx512(bool allowed)
+{
+#if defined(ORVO_DEVICE_AVX2)
+    gAllowAvx512 = allowed;
+    gUseAvx512 = gUseAvx2 && allowed && gHasAvx512;
+#else
+    (void)allowed;
 #endif
 }
 

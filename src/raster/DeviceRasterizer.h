@@ -19,4 +19,8 @@ void InstallDirect3DDevice();
 // them off to check them against the per-pixel path.
 void SetDeviceRasterizerSimd(bool enabled);
 
+// Whether the 512-bit loops may run where the CPU has them (the 256-bit ones otherwise); tests
+// turn them off to check the 256-bit ones on such a CPU.
+void SetDeviceRasterizerAvx512(bool allowed);
+
 } // namespace Orvo

@@ -790,3 +790,87 @@ TEST_F(Direct3DRasterTest, SmallFlatTexturedDrawsMatchThePerPixelPathInEveryByte
         }
     }
 }
+
+// An opaque 5-6-5 texture drawn unscaled (the backdrop) is widened straight into the target: runs
+// of one to seventy texels, starting at every offset within a 64-byte line of the target and at
+// odd texels, and a whole-row quad split by its diagonal, give every byte the per-pixel path
+// gives, with the 512-bit, the 256-bit and no wide loop.
+TEST_F(Direct3DRasterTest, UnscaledOpaque565RunsMatchThePerPixelPathInEveryByte)
+{
+    const int tw = 96, th = 3, w = 100, h = 80;
+    std::vector<uint32_t> texels(size_t(tw * th));
+    uint32_t seed = 7;
+    for (size_t i = 0; i < texels.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Every bit pattern of the top bits shows: pure channel maxima now and then.
+        texels[i] = i % 17 == 0 ? 0xFFFFu : i % 13 == 0 ? 0xF800u : (seed >> 9) & 0xFFFFu;
+    }
+    IDirectDrawSurface7* texture = Texture(kD3DFormatR5G6B5, tw, th, texels);
+    auto rawPixels = [&]() {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        EXPECT_EQ(mTarget->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        std::vector<uint32_t> px;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch);
+            px.insert(px.end(), row, row + w);
+        }
+        mTarget->Unlock(nullptr);
+        return px;
+    };
+    // Corners in pixels (pixel centres at integers) and the texel the top-left one maps to.
+    struct Strip {
+        float x, y, width, height;
+        int tx, ty;
+    };
+    auto draw = [&](const std::vector<Strip>& strips) {
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x9A3C96D2u, 1.0f, 0);
+        mDevice->SetTexture(0, texture);
+        mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
+        mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFG_POINT);
+        mDevice->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+        ModulateTextureByDiffuse();
+        Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        for (const Strip& s : strips) {
+            const float u0 = float(s.tx) / tw, v0 = float(s.ty) / th;
+            const float u1 = float(s.tx + s.width) / tw, v1 = float(s.ty + s.height) / th;
+            Quad(s.x - 0.5f, s.y - 0.5f, s.x + s.width - 0.5f, s.y + s.height - 0.5f, 0xFFFFFFFFu, u0, v0, u1, v1);
+        }
+        return rawPixels();
+    };
+    std::vector<Strip> runs;
+    for (int n = 1; n <= 70; ++n)
+        runs.push_back({float(n % 19), float(n - 1), float(n), 1, n % 23, n % th});
+    const struct {
+        const char* name;
+        std::vector<Strip> strips;
+    } cases[] = {
+        {"runs of 1..70 at every offset", runs},
+        {"whole rows split by the diagonal", {{0, 72, float(tw), float(th), 0, 0}}},
+        {"rows past the target's right edge", {{13, 76, float(tw), float(th), 0, 0}}},
+    };
+    DDPIXELFORMAT argb = Direct3DFormatFor(kD3DFormatA8R8G8B8);
+    const DDPIXELFORMAT* targets[] = {nullptr, &argb};
+    for (const DDPIXELFORMAT* format : targets) {
+        MakeTarget(w, h, format);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (format ? ", A8R8G8B8 target" : ", display target"));
+            Orvo::SetDeviceRasterizerSimd(false);
+            const std::vector<uint32_t> perPixel = draw(c.strips);
+            size_t drawn = 0;
+            for (uint32_t p : perPixel)
+                drawn += p != 0x9A3C96D2u;
+            EXPECT_GT(drawn, 200u);
+            for (bool wide512 : {true, false}) {
+                SCOPED_TRACE(wide512 ? "512-bit loops allowed" : "256-bit loops");
+                Orvo::SetDeviceRasterizerSimd(true);
+                Orvo::SetDeviceRasterizerAvx512(wide512);
+                const std::vector<uint32_t> wide = draw(c.strips);
+                ASSERT_EQ(wide.size(), perPixel.size());
+                for (size_t i = 0; i < wide.size(); ++i)
+                    ASSERT_EQ(wide[i], perPixel[i]) << "pixel " << i % w << ", " << i / w;
+            }
+            Orvo::SetDeviceRasterizerAvx512(true);
+        }
+    }
+}
