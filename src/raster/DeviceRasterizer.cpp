@@ -442,6 +442,13 @@ __attribute__((target("avx2"))) inline __m256i ModulateEightAvx2(__m256i s, __m2
     return _mm256_packus_epi16(lo, hi);
 }
 
+// The same on pixels already widened to 16-bit lanes (four of them).
+__attribute__((target("avx2"))) inline __m256i ModulateLanes(__m256i s16, __m256i d)
+{
+    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(s16, d), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
 __attribute__((target("avx2"))) int ModulateRowAvx2(uint32_t* p, int n, uint32_t diffuse)
 {
     const __m256i d = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(diffuse)), _mm256_setzero_si256());
@@ -706,6 +713,18 @@ __attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, 
             texel = FilterEightAvx2(s.bits, s.pitch, s.width, s.height, U, V, u, du, dv, i, lowHalf);
         else if (!PointEightAlongRowAvx2(s.bits, s.pitch, s.width, s.height, U, V, u, du, dv, i, texel))
             texel = PointEightAvx2(s.bits, s.pitch, s.width, s.height, U, V, lowHalf);
+        if (lowHalf) {
+            // Four pixels or fewer: modulated and blended in one set of 16-bit lanes.
+            const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_setr_epi32(0, 1, 2, 3));
+            const __m128i dest = _mm_maskload_epi32(reinterpret_cast<const int*>(p + i), mask);
+            __m256i s16 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(texel));
+            if (kModulate)
+                s16 = ModulateLanes(s16, d);
+            const __m256i out = BlendNormalLanes(s16, _mm256_cvtepu8_epi16(dest));
+            _mm_maskstore_epi32(reinterpret_cast<int*>(p + i), mask,
+                                _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1)));
+            break;
+        }
         if (kModulate)
             texel = ModulateEightAvx2(texel, d);
         // Eight opaque pixels replace the target, eight clear ones leave it (spare lanes of the
