@@ -127,23 +127,26 @@ __attribute__((target("avx2"))) inline bool AllLanesEqualAvx2(__m256i v)
 // Filtered texels of an ARGB texture with clamped addressing, eight pixels a step: the same
 // integers as the per-pixel path (coordinates stepped with wrapping adds, Lerp4 per channel).
 // The texels at index and index + 1 of eight lanes, gathered as four 64-bit pairs twice and
-// split into the left and the right texels in lane order.
+// split into the left and the right texels in lane order. lowHalf gathers lanes 0-3 only (the
+// others come out 0): the last step of a span of four pixels or fewer.
 __attribute__((target("avx2"))) inline void GatherPairsAvx2(const uint32_t* bits, __m256i index, __m256i& left,
-                                                            __m256i& right)
+                                                            __m256i& right, bool lowHalf)
 {
     const long long* pairs = reinterpret_cast<const long long*>(bits);
     const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(index), 4));
-    const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(index, 1), 4));
+    const __m256 high =
+        lowHalf ? _mm256_setzero_ps()
+                : _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(index, 1), 4));
     left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0x88)), 0xD8);
     right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0xDD)), 0xD8);
 }
 
 // The eight pixels from i on of a span that starts at (u, v); U and V hold their coordinates.
 // Every lane's taps are clamped into the texture whatever its coordinates, so lanes past the
-// span's end read safely.
+// span's end read safely. lowHalf: only lanes 0-3 are wanted (the rest are not stored).
 __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* bits, int pitch, int width,
                                                                int height, __m256i U, __m256i V, int32_t u,
-                                                               int32_t du, int32_t dv, int i)
+                                                               int32_t du, int32_t dv, int i, bool lowHalf)
 {
     const __m256i half = _mm256_set1_epi32(0x8000);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
@@ -185,14 +188,20 @@ __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* b
         const __m256i yb =
             _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y0, one), zero), maxY), pitchV);
         const int* base = reinterpret_cast<const int*>(bits);
-        // Both taps of every lane inside the row (no clamping between them): each pair is one
-        // 64-bit element, half as many gathered as texel by texel.
-        const __m256i inside = _mm256_and_si256(_mm256_cmpgt_epi32(x0, _mm256_set1_epi32(-1)),
-                                                _mm256_cmpgt_epi32(_mm256_set1_epi32(width - 1), x0));
-        if (_mm256_movemask_epi8(inside) == -1) {
-            const __m256i ia = _mm256_add_epi32(ya, x0), ib = _mm256_add_epi32(yb, x0);
-            GatherPairsAvx2(bits, ia, t00, t01);
-            GatherPairsAvx2(bits, ib, t10, t11);
+        if (width >= 2) {
+            // Each lane's two taps as one 64-bit pair, half as many gathered elements as texel
+            // by texel. A lane at or past either end of the row (a flake's edge) clamps both
+            // taps to the end texel: the nearest pair inside the row holds it on that side.
+            const __m256i lastPair = _mm256_set1_epi32(width - 2);
+            const __m256i pair = _mm256_min_epi32(_mm256_max_epi32(x0, zero), lastPair);
+            __m256i a0, a1, b0, b1;
+            GatherPairsAvx2(bits, _mm256_add_epi32(ya, pair), a0, a1, lowHalf);
+            GatherPairsAvx2(bits, _mm256_add_epi32(yb, pair), b0, b1, lowHalf);
+            const __m256i before = _mm256_cmpgt_epi32(zero, x0), past = _mm256_cmpgt_epi32(x0, lastPair);
+            t00 = _mm256_blendv_epi8(a0, a1, past);
+            t01 = _mm256_blendv_epi8(a1, a0, before);
+            t10 = _mm256_blendv_epi8(b0, b1, past);
+            t11 = _mm256_blendv_epi8(b1, b0, before);
         } else {
             t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xa), 4);
             t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ya, xb), 4);
@@ -228,7 +237,7 @@ __attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, 
     const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
     // The last step may have fewer than eight pixels left; the spare lanes are not stored.
     for (int i = 0; i < n; i += 8) {
-        const __m256i result = FilterEightAvx2(bits, pitch, width, height, U, V, u, du, dv, i);
+        const __m256i result = FilterEightAvx2(bits, pitch, width, height, U, V, u, du, dv, i, n - i <= 4);
         if (i + 8 <= n) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
         } else {
@@ -357,15 +366,19 @@ __attribute__((target("avx2"))) inline bool PointEightAlongRowAvx2(const uint32_
 }
 
 // Eight point-sampled texels of an ARGB texture at the lanes' coordinates, both clamped.
+// lowHalf gathers lanes 0-3 only (the others come out 0).
 __attribute__((target("avx2"))) inline __m256i PointEightAvx2(const uint32_t* bits, int pitch, int width, int height,
-                                                              __m256i U, __m256i V)
+                                                              __m256i U, __m256i V, bool lowHalf = false)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), zero), _mm256_set1_epi32(width - 1));
     const __m256i y =
         _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 16), zero), _mm256_set1_epi32(height - 1));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(bits),
-                                  _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(pitch)), x), 4);
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(pitch)), x);
+    if (lowHalf)
+        return _mm256_zextsi128_si256(
+            _mm_i32gather_epi32(reinterpret_cast<const int*>(bits), _mm256_castsi256_si128(index), 4));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(bits), index, 4);
 }
 
 // Point-sampled texels of an ARGB texture along a turned span (a rotated sprite such as a
@@ -480,6 +493,13 @@ __attribute__((target("avx2"))) inline __m256i ModulateEightAvx2(__m256i s, __m2
     lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
     hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
     return _mm256_packus_epi16(lo, hi);
+}
+
+// The same on pixels already widened to 16-bit lanes (four of them).
+__attribute__((target("avx2"))) inline __m256i ModulateLanes(__m256i s16, __m256i d)
+{
+    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(s16, d), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
 __attribute__((target("avx2"))) int ModulateRowAvx2(uint32_t* p, int n, uint32_t diffuse)
@@ -739,11 +759,25 @@ __attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, 
     const __m256i d = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(s.diffuse)), _mm256_setzero_si256());
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     for (int i = 0; i < n; i += 8) {
+        // Most flake spans end in a step of four pixels or fewer: half the gathers.
+        const bool lowHalf = n - i <= 4;
         __m256i texel;
         if (kLinear)
-            texel = FilterEightAvx2(s.bits, s.pitch, s.width, s.height, U, V, u, du, dv, i);
+            texel = FilterEightAvx2(s.bits, s.pitch, s.width, s.height, U, V, u, du, dv, i, lowHalf);
         else if (!PointEightAlongRowAvx2(s.bits, s.pitch, s.width, s.height, U, V, u, du, dv, i, texel))
-            texel = PointEightAvx2(s.bits, s.pitch, s.width, s.height, U, V);
+            texel = PointEightAvx2(s.bits, s.pitch, s.width, s.height, U, V, lowHalf);
+        if (lowHalf) {
+            // Four pixels or fewer: modulated and blended in one set of 16-bit lanes.
+            const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_setr_epi32(0, 1, 2, 3));
+            const __m128i dest = _mm_maskload_epi32(reinterpret_cast<const int*>(p + i), mask);
+            __m256i s16 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(texel));
+            if (kModulate)
+                s16 = ModulateLanes(s16, d);
+            const __m256i out = BlendNormalLanes(s16, _mm256_cvtepu8_epi16(dest));
+            _mm_maskstore_epi32(reinterpret_cast<int*>(p + i), mask,
+                                _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1)));
+            break;
+        }
         if (kModulate)
             texel = ModulateEightAvx2(texel, d);
         // Eight opaque pixels replace the target, eight clear ones leave it (spare lanes of the

@@ -673,23 +673,26 @@ TEST_F(Direct3DRasterTest, PointSampledRowsMatchThePerPixelPath)
 TEST_F(Direct3DRasterTest, SmallFlatTexturedDrawsMatchThePerPixelPathInEveryByte)
 {
     const int size = 48;
-    auto makeTexture = [&](int tw, int th) {
+    auto makeTexture = [&](int tw, int th, size_t kindFrom = 0) {
         std::vector<uint32_t> texels(size_t(tw * th));
         uint32_t seed = 23;
         for (size_t i = 0; i < texels.size(); ++i) {
             seed = seed * 1103515245u + 12345u;
             // Clear and opaque texels among the partly clear ones, eight of a kind in a row now and
             // then, so that the wide loop's whole-step shortcuts are taken too.
-            const uint32_t alpha = (i / 8) % 4 == 0 ? 0u : (i / 8) % 4 == 1 ? 255u : (seed >> 24);
+            const size_t kind = ((i + kindFrom) / 8) % 4;
+            const uint32_t alpha = kind == 0 ? 0u : kind == 1 ? 255u : (seed >> 24);
             texels[i] = (alpha << 24) | ((seed >> 4) & 0xFFFFFFu);
         }
         return Texture(kD3DFormatA8R8G8B8, tw, th, texels);
     };
-    // Held in registers up to 32 texels across (13: a part-filled block), gathered above.
+    // Held in registers up to 32 texels across (13: a part-filled block), gathered above. Two
+    // texels across: every filtered pair is the row's only one; one across: no pair at all.
     const struct {
         const char* name;
         IDirectDrawSurface7* texture;
-    } textures[] = {{"13x11", makeTexture(13, 11)}, {"32x7", makeTexture(32, 7)}, {"40x9", makeTexture(40, 9)}};
+    } textures[] = {{"13x11", makeTexture(13, 11)}, {"32x7", makeTexture(32, 7)}, {"40x9", makeTexture(40, 9)},
+                    {"2x3", makeTexture(2, 3, 16)}, {"1x5", makeTexture(1, 5, 16)}};
     auto rawPixels = [&]() {
         DDSURFACEDESC2 desc{};
         desc.dwSize = sizeof(desc);
@@ -724,6 +727,10 @@ TEST_F(Direct3DRasterTest, SmallFlatTexturedDrawsMatchThePerPixelPathInEveryByte
         {"point, turned", D3DTFG_POINT, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 14.2f, 3.1f, 0.4f},
         {"filtered, turned", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 1, 1, 0, 0, 14.2f, 3.1f, 0.4f},
         {"filtered, shrunk and turned", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 5, 4, 0, 0, 14.2f, 3.1f, -0.3f},
+        {"filtered, shrunk, turned, past the edges", D3DTFG_LINEAR, D3DTADDRESS_CLAMP, 3, 2.5f, -0.4f, -0.3f, 14.2f,
+         3.1f, 0.7f},
+        {"point, shrunk, turned, past the edges", D3DTFG_POINT, D3DTADDRESS_CLAMP, 3, 2.5f, -0.4f, -0.3f, 14.2f,
+         3.1f, 0.7f},
     };
     const uint32_t diffuses[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu, 0xFF4080C0u};
     auto draw = [&](IDirectDrawSurface7* t, const auto& c, uint32_t diffuse) {
