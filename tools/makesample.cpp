@@ -21,6 +21,7 @@
 #include "resources/ImageLib.h"
 #include "sampleart/Paint.h"
 #include "sampleart/Objects.h"
+#include "sampleart/OnOffLock.h"
 #include "sampleart/Pictures.h"
 #include "sampleart/Writer.h"
 
@@ -1715,11 +1716,6 @@ void WriteStoryScenes()
     // Ewan's fish crate on the pier, an extra the story does not need: nine lamps on its lid,
     // wired together, the chain off once all burn (the nine-button lock of the cellar's cupboard,
     // whose class joins the buttons as the wires show).
-    static const int kWires[10][5] = {
-        {0}, {2, 0}, {1, 9, 3, 0}, {2, 4, 0}, {3, 5, 9, 0}, {4, 6, 9, 0}, {5, 7, 0}, {8, 6, 0}, {9, 7, 0}, {2, 4, 5, 8, 0},
-    };
-    static const int kLampX[10] = {0, 200, 320, 440, 440, 440, 320, 200, 200, 320};
-    static const int kLampY[10] = {0, 120, 120, 120, 240, 360, 360, 360, 240, 240};
     WriteDrawing("Data/Pier_Crate/Pier_Crate_bg.png", 640, 480, [](cairo_t* cr, int w, int h) {
         // The crate's lid: planks with a rim.
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
@@ -1734,51 +1730,11 @@ void WriteStoryScenes()
         cairo_set_source_rgba(cr, 0.25, 0.15, 0.05, 0.7);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        for (int n = 1; n <= 9; ++n)
-            for (const int* m = kWires[n]; *m; ++m) {
-                cairo_move_to(cr, kLampX[n], kLampY[n]);
-                cairo_line_to(cr, kLampX[*m] + 6, kLampY[*m] + 6);
-            }
-        SetColor(cr, Hex(0x2A3A4A));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        // A lamp burns where its button has gone dark (the button turns invisible).
-        for (int n = 1; n <= 9; ++n) {
-            cairo_arc(cr, kLampX[n], kLampY[n], 30, 0, 2 * M_PI);
-            FillVertical(cr, kLampY[n] - 30, kLampY[n] + 30, Hex(0xFFF0A0), Hex(0xE0A020), true);
-            SetColor(cr, Hex(0x3A2A10));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-        }
+        OnOffWiresAndLamps(cr, Hex(0x2A3A4A));
         SelectFont(cr, Face::Sans, 22, true);
         Label(cr, "Ewan's crate", 320, 36, Hex(0xF4E8C8));
     });
-    {
-        static const char* const kButtons[10] = {"",         "BUTTON_1", "BUTTON_2", "BUTTON_3", "BUTTON_4",
-                                                 "BUTTON_5", "BUTTON_6", "BUTTON_7", "BUTTON_8", "BUTTON_9"};
-        std::vector<Piece> crate;
-        for (int n = 1; n <= 9; ++n)
-            crate.push_back(Art(kButtons[n], 64, 64, kLampX[n], kLampY[n], [](cairo_t* cr, int w, int h) {
-                cairo_arc(cr, w / 2.0, h / 2.0, 30, 0, 2 * M_PI);
-                FillVertical(cr, 0, h, Hex(0x5A5A60), Hex(0x2A2A30), true);
-                SetColor(cr, Hex(0x101010));
-                cairo_set_line_width(cr, 3);
-                cairo_stroke(cr);
-            }));
-        crate.push_back(Art("CHAIN", 40, 60, 590, 240, [](cairo_t* cr, int w, int) {
-            for (int i = 0; i < 3; ++i) {
-                cairo_save(cr);
-                cairo_translate(cr, w / 2.0, 10 + 18 * i);
-                cairo_scale(cr, 0.6, 1);
-                cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
-                cairo_restore(cr);
-                SetColor(cr, Hex(0x8A8A90));
-                cairo_set_line_width(cr, 4);
-                cairo_stroke(cr);
-            }
-        }));
-        WriteScene("Pier_Crate", crate);
-    }
+    WriteScene("Pier_Crate", OnOffLockPieces());
 
     // The end: the lit lighthouse over a calm sea, and one tall picture of the credits that a
     // track moves from below the screen to above it in forty seconds.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sampleart/OnOffLock.h"
 #include "sampleart/Writer.h"
 
 using namespace SampleArt;
@@ -625,57 +626,11 @@ void WriteKeypad()
 
 // Nine buttons on a chained cupboard; a press toggles the button and the ones its wires join.
 // Every button lit (pressed, invisible) opens it.
-const int kLockWires[10][5] = {
-    {0}, {2, 0}, {1, 9, 3, 0}, {2, 4, 0}, {3, 5, 9, 0}, {4, 6, 9, 0},
-    {5, 7, 0}, {8, 6, 0}, {9, 7, 0}, {2, 4, 5, 8, 0},
-};
-const int kLockX[10] = {0, 200, 320, 440, 440, 440, 320, 200, 200, 320};
-const int kLockY[10] = {0, 120, 120, 120, 240, 360, 360, 360, 240, 240};
-
 void WriteOnOff()
 {
     const std::string scene = "Cellar_Cupboard";
-    Board(scene, 640, 480, Hex(0x30302A), [](cairo_t* cr, int, int) {
-        for (int n = 1; n <= 9; ++n)
-            for (const int* m = kLockWires[n]; *m; ++m) {
-                cairo_move_to(cr, kLockX[n], kLockY[n]);
-                cairo_line_to(cr, kLockX[*m] + 6, kLockY[*m] + 6);
-            }
-        SetColor(cr, Hex(0xC08030));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        for (int n = 1; n <= 9; ++n) {
-            cairo_arc(cr, kLockX[n], kLockY[n], 30, 0, 2 * M_PI);
-            FillVertical(cr, kLockY[n] - 30, kLockY[n] + 30, Hex(0xFFF0A0), Hex(0xE0A020), true);
-            SetColor(cr, Hex(0x3A2A10));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-        }
-    });
-    static const char* const kNames[10] = {"", "BUTTON_1", "BUTTON_2", "BUTTON_3", "BUTTON_4", "BUTTON_5",
-                                           "BUTTON_6", "BUTTON_7", "BUTTON_8", "BUTTON_9"};
-    std::vector<Piece> pieces;
-    for (int n = 1; n <= 9; ++n)
-        pieces.push_back(Art(kNames[n], 64, 64, kLockX[n], kLockY[n], [](cairo_t* cr, int w, int h) {
-            cairo_arc(cr, w / 2.0, h / 2.0, 30, 0, 2 * M_PI);
-            FillVertical(cr, 0, h, Hex(0x5A5A60), Hex(0x2A2A30), true);
-            SetColor(cr, Hex(0x101010));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-        }));
-    pieces.push_back(Art("CHAIN", 40, 60, 590, 240, [](cairo_t* cr, int w, int) {
-        for (int i = 0; i < 3; ++i) {
-            cairo_save(cr);
-            cairo_translate(cr, w / 2.0, 10 + 18 * i);
-            cairo_scale(cr, 0.6, 1);
-            cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
-            cairo_restore(cr);
-            SetColor(cr, Hex(0x8A8A90));
-            cairo_set_line_width(cr, 4);
-            cairo_stroke(cr);
-        }
-    }));
-    WriteScene(scene, pieces);
+    Board(scene, 640, 480, Hex(0x30302A), [](cairo_t* cr, int, int) { OnOffWiresAndLamps(cr, Hex(0xC08030)); });
+    WriteScene(scene, OnOffLockPieces());
     gCloseUps.push_back({scene, "CELLAR", "onofflock", "CHAIN", "", "", "CELLAR_CUPBOARD_OPEN", "TO_CUPBOARD", ""});
     Text("CHESTBUTTONS", "Light every button. A press also flips the buttons its wires lead to.");
     Text("CELLAR_CUPBOARD_SOLVED", "All nine lamps burn; the chain falls from the cupboard.");
