@@ -117,6 +117,19 @@ const bool gHasAvx512 = gHasAvx2 && __builtin_cpu_supports("avx512f") && __built
 bool gAllowAvx512 = true;
 bool gUseAvx512 = gHasAvx512;
 
+// start + i * step in lane i, with the same wrapping sums as the per-pixel loop.
+__attribute__((target("avx2"))) inline __m256i LaneStepsAvx2(int32_t start, int32_t step)
+{
+    return _mm256_add_epi32(_mm256_set1_epi32(start),
+                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(step)));
+}
+
+// Eight steps at once, wrapping as eight single steps do.
+__attribute__((target("avx2"))) inline __m256i EightStepsAvx2(int32_t step)
+{
+    return _mm256_set1_epi32(int32_t(uint32_t(step) * 8u));
+}
+
 // Whether every lane holds the same value.
 __attribute__((target("avx2"))) inline bool AllLanesEqualAvx2(__m256i v)
 {
@@ -231,10 +244,8 @@ __attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, 
                                                           uint32_t* out)
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
-    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
-    const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
-    const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
+    __m256i U = LaneStepsAvx2(u, du), V = LaneStepsAvx2(v, dv);
+    const __m256i stepU = EightStepsAvx2(du), stepV = EightStepsAvx2(dv);
     // The last step may have fewer than eight pixels left; the spare lanes are not stored.
     for (int i = 0; i < n; i += 8) {
         const __m256i result = FilterEightAvx2(bits, pitch, width, height, U, V, u, du, dv, i, n - i <= 4);
@@ -388,11 +399,8 @@ __attribute__((target("avx2"))) int ClampedTexels32Avx2(const uint8_t* bits, int
                                                        int32_t u, int32_t v, int32_t du, int32_t dv, int n,
                                                        uint32_t* out)
 {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
-    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
-    const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
-    const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
+    __m256i U = LaneStepsAvx2(u, du), V = LaneStepsAvx2(v, dv);
+    const __m256i stepU = EightStepsAvx2(du), stepV = EightStepsAvx2(dv);
     const uint32_t* base = reinterpret_cast<const uint32_t*>(bits);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -754,8 +762,7 @@ __attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, 
                                                        int32_t du, int32_t dv, int n)
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
-    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
+    __m256i U = LaneStepsAvx2(u, du), V = LaneStepsAvx2(v, dv);
     const __m256i d = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(s.diffuse)), _mm256_setzero_si256());
     const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     for (int i = 0; i < n; i += 8) {
@@ -794,8 +801,8 @@ __attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, 
             const __m256i dest = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + i), mask);
             _mm256_maskstore_epi32(reinterpret_cast<int*>(p + i), mask, BlendNormalEightAvx2(texel, dest));
         }
-        U = _mm256_add_epi32(U, _mm256_set1_epi32(int32_t(uint32_t(du) * 8u)));
-        V = _mm256_add_epi32(V, _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u)));
+        U = _mm256_add_epi32(U, EightStepsAvx2(du));
+        V = _mm256_add_epi32(V, EightStepsAvx2(dv));
     }
 }
 
