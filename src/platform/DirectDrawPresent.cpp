@@ -26,6 +26,11 @@ struct WindowState {
     // was last sent (a window is refreshed in full at least once a second whatever happens).
     const void* shownBase = nullptr;
     Uint32 wholeTicks = 0;
+    // Whether the texture holds the last frame: not after a frame that went straight to the
+    // window's surface. And where that frame went, to know the surface still holds it there.
+    bool textureCurrent = false;
+    const void* directPixels = nullptr;
+    SDL_Rect directPlace{};
 };
 
 constexpr Uint32 kWholeFrameMs = 1000;
@@ -79,6 +84,26 @@ SDL_Renderer* CreateRenderer(SDL_Window* window)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
+}
+
+// Where SDL's software renderer puts a picture of this size on the window's own surface when it
+// copies it unscaled: the rows can then go there directly. False when the picture would be
+// scaled or the surface is not 32-bit RGB.
+bool UnscaledPlace(SDL_Renderer* renderer, SDL_Window* window, int width, int height, SDL_Surface*& surface,
+                   SDL_Rect& place)
+{
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    if (scaleX != 1.0f || scaleY != 1.0f || viewport.w != width || viewport.h != height)
+        return false;
+    surface = SDL_GetWindowSurface(window);
+    if (!surface || !surface->pixels || surface->format->format != SDL_PIXELFORMAT_RGB888 || viewport.x < 0 ||
+        viewport.y < 0 || viewport.x + width > surface->w || viewport.y + height > surface->h)
+        return false;
+    place = viewport;
+    return true;
 }
 
 } // namespace
@@ -157,48 +182,84 @@ bool PresentToWindow(const PresentRequest& request)
     }
     int changedTop = request.changedTop, changedBottom = request.changedBottom;
     bool uploaded = false;
-    if (request.writer) {
-        // SDL's software renderer keeps a streaming texture as a surface in plain memory: a lock
-        // gives its pixels as they were last written, so the rows go there in place of a copy
-        // through an upload.
-        void* rows = nullptr;
-        int pitch = 0;
-        if (state->softwareRenderer && SDL_LockTexture(state->texture, nullptr, &rows, &pitch) == 0) {
-            request.writer->WriteRows(static_cast<uint8_t*>(rows), pitch, whole, changedTop, changedBottom);
-            SDL_UnlockTexture(state->texture);
-            uploaded = true;
-        } else {
-            // What the texture holds is not known after a failed lock.
-            whole = whole || state->softwareRenderer;
-            request.writer->WriteRows(nullptr, 0, whole, changedTop, changedBottom);
+    // SDL's software renderer would only copy the texture onto the window's surface, a plain
+    // buffer that keeps what it was given: rows written there directly spare that copy.
+    SDL_Surface* surface = nullptr;
+    SDL_Rect place{};
+    bool direct = request.writer && state->softwareRenderer && request.format == UploadFormat::XRGB8888 &&
+                  UnscaledPlace(renderer, window, request.width, request.height, surface, place);
+    if (direct) {
+        whole = whole || surface->pixels != state->directPixels || !SDL_RectEquals(&place, &state->directPlace);
+        if (whole && (place.w != surface->w || place.h != surface->h)) {
+            // The bars around the picture: cleared at once, before the rows are written.
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderFlush(renderer);
         }
+        // What the surface holds is not known after a failed lock: the texture takes the frame.
+        direct = !SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0;
+        whole = whole || !direct;
     }
-    if (uploaded && (whole || changedTop < changedBottom)) {
+    if (direct) {
+        auto* rows =
+            static_cast<uint8_t*>(surface->pixels) + size_t(place.y) * size_t(surface->pitch) + size_t(place.x) * 4;
+        request.writer->WriteRows(rows, surface->pitch, whole, changedTop, changedBottom);
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+        state->directPixels = surface->pixels;
+        state->directPlace = place;
+        state->textureCurrent = false;
+        if (!whole && changedTop >= changedBottom)
+            return false; // the window already shows this frame
         if (whole)
             state->wholeTicks = SDL_GetTicks();
-    } else if (whole) {
-        SDL_UpdateTexture(state->texture, nullptr, request.pixels, request.pitch);
-        state->wholeTicks = SDL_GetTicks();
-    } else if (changedTop < changedBottom) {
-        const int top = std::max(0, changedTop);
-        const int bottom = std::min(request.height, changedBottom);
-        const SDL_Rect rows{0, top, request.width, bottom - top};
-        SDL_UpdateTexture(state->texture, &rows,
-                          static_cast<const uint8_t*>(request.pixels) + size_t(top) * size_t(request.pitch),
-                          request.pitch);
     } else {
-        // The window already shows this frame.
-        return false;
+        state->directPixels = nullptr;
+        whole = whole || !state->textureCurrent;
+        if (request.writer) {
+            // SDL's software renderer keeps a streaming texture as a surface in plain memory: a lock
+            // gives its pixels as they were last written, so the rows go there in place of a copy
+            // through an upload.
+            void* rows = nullptr;
+            int pitch = 0;
+            if (state->softwareRenderer && SDL_LockTexture(state->texture, nullptr, &rows, &pitch) == 0) {
+                request.writer->WriteRows(static_cast<uint8_t*>(rows), pitch, whole, changedTop, changedBottom);
+                SDL_UnlockTexture(state->texture);
+                uploaded = true;
+            } else {
+                // What the texture holds is not known after a failed lock.
+                whole = whole || state->softwareRenderer;
+                request.writer->WriteRows(nullptr, 0, whole, changedTop, changedBottom);
+            }
+        }
+        if (uploaded && (whole || changedTop < changedBottom)) {
+            if (whole)
+                state->wholeTicks = SDL_GetTicks();
+        } else if (whole) {
+            SDL_UpdateTexture(state->texture, nullptr, request.pixels, request.pitch);
+            state->wholeTicks = SDL_GetTicks();
+        } else if (changedTop < changedBottom) {
+            const int top = std::max(0, changedTop);
+            const int bottom = std::min(request.height, changedBottom);
+            const SDL_Rect rows{0, top, request.width, bottom - top};
+            SDL_UpdateTexture(state->texture, &rows,
+                              static_cast<const uint8_t*>(request.pixels) + size_t(top) * size_t(request.pitch),
+                              request.pitch);
+        } else {
+            // The window already shows this frame.
+            return false;
+        }
+        state->textureCurrent = true;
+        // An unscaled opaque copy covers the whole output. A software renderer's output is plain
+        // memory that keeps its contents, so clearing it first would only be a wasted pass; other
+        // renderers are cleared every frame as SDL asks.
+        if (scaled || !state->softwareRenderer) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+        }
+        SDL_RenderCopy(renderer, state->texture, nullptr, nullptr);
     }
     state->shownBase = request.base;
-    // An unscaled opaque copy covers the whole output. A software renderer's output is plain
-    // memory that keeps its contents, so clearing it first would only be a wasted pass; other
-    // renderers are cleared every frame as SDL asks.
-    if (scaled || !state->softwareRenderer) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-    }
-    SDL_RenderCopy(renderer, state->texture, nullptr, nullptr);
     if (request.capture) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
