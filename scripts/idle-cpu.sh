@@ -7,6 +7,7 @@
 #                            [wait, default 35: the title splashes take about 30 s]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/idle-common.sh
 BUILD=${1:-build/release}
 SECONDS_MEASURED=${2:-10}
 WAIT=${3:-35}
@@ -76,29 +77,8 @@ void* SDL_GetWindowData(void* window, const char* name)
 C
 cc -O2 -shared -fPIC -o "$WORK/count.so" "$WORK/count.c" -ldl
 
-# The server picks a free display number itself and writes it: a guessed number could be another
-# server's, and the game would run (and die) there.
-Xvfb -displayfd 3 -screen 0 "$SIZE" -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 50); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-DISPLAY_NUMBER=$(tr -d ' \n' <"$WORK/display")
-if [ -z "$DISPLAY_NUMBER" ]; then
-    echo "Xvfb did not start" >&2
-    exit 1
-fi
-
-# Its own runtime folder too: another copy of the game running on the machine would otherwise
-# be taken for the first instance, and this one would quit at once.
-mkdir -p "$WORK/data" "$WORK/run"
-chmod 700 "$WORK/run"
-# IDLE_DATA_FROM: a user folder to start from (a returning player's profile: the menu without
-# the first start's name dialog).
-if [ -n "${IDLE_DATA_FROM:-}" ]; then
-    cp -r "$IDLE_DATA_FROM"/. "$WORK/data/"
-fi
+start_xvfb "$WORK" "$SIZE" || exit 1
+make_user_folders "$WORK"
 (
     cd "$BUILD"
     DISPLAY=":$DISPLAY_NUMBER" XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/run" IDLE_PRESENT_COUNT="$WORK/presents" \

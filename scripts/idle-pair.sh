@@ -10,6 +10,7 @@
 # Each round swaps the sides, so the first one started is not always the same build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/idle-common.sh
 if [ $# -lt 2 ]; then
     echo "usage: $0 GAME_A GAME_B [seconds] [rounds]" >&2
     exit 2
@@ -39,21 +40,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a game on a server of its own; prints the folder it runs from.
+# Starts a game from the given folder, on a server of its own.
 start() {
     local game=$1 work=$2
-    mkdir -p "$work/data" "$work/run"
-    chmod 700 "$work/run"
-    [ -n "${IDLE_DATA_FROM:-}" ] && cp -r "$IDLE_DATA_FROM"/. "$work/data/"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    echo $! >"$work/xvfb"
-    for _ in $(seq 50); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
+    make_user_folders "$work"
+    start_xvfb "$work" 1280x1024x24 || exit 1
+    echo "$XVFB_PID" >"$work/xvfb"
     (
         cd "$BUILD"
-        DISPLAY=":$(tr -d ' \n' <"$work/display")" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
+        DISPLAY=":$DISPLAY_NUMBER" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
             exec "$game" >"$work/game.log" 2>&1
     ) &
     echo $! >"$work/pid"

@@ -209,10 +209,6 @@ bool PresentToWindow(const PresentRequest& request)
         state->directPixels = surface->pixels;
         state->directPlace = place;
         state->textureCurrent = false;
-        if (!whole && changedTop >= changedBottom)
-            return false; // the window already shows this frame
-        if (whole)
-            state->wholeTicks = SDL_GetTicks();
     } else {
         state->directPixels = nullptr;
         whole = whole || !state->textureCurrent;
@@ -232,22 +228,21 @@ bool PresentToWindow(const PresentRequest& request)
                 request.writer->WriteRows(nullptr, 0, whole, changedTop, changedBottom);
             }
         }
-        if (uploaded && (whole || changedTop < changedBottom)) {
-            if (whole)
-                state->wholeTicks = SDL_GetTicks();
-        } else if (whole) {
+    }
+    if (!whole && changedTop >= changedBottom)
+        return false; // the window already shows this frame
+    if (whole)
+        state->wholeTicks = SDL_GetTicks();
+    if (!direct) {
+        if (!uploaded && whole) {
             SDL_UpdateTexture(state->texture, nullptr, request.pixels, request.pitch);
-            state->wholeTicks = SDL_GetTicks();
-        } else if (changedTop < changedBottom) {
+        } else if (!uploaded) {
             const int top = std::max(0, changedTop);
             const int bottom = std::min(request.height, changedBottom);
             const SDL_Rect rows{0, top, request.width, bottom - top};
             SDL_UpdateTexture(state->texture, &rows,
                               static_cast<const uint8_t*>(request.pixels) + size_t(top) * size_t(request.pitch),
                               request.pitch);
-        } else {
-            // The window already shows this frame.
-            return false;
         }
         state->textureCurrent = true;
         // An unscaled opaque copy covers the whole output. A software renderer's output is plain
