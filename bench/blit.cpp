@@ -107,6 +107,24 @@ void BM_OpaqueCopy_pixman(benchmark::State& st)
         pixman_image_composite32(PIXMAN_OP_SRC, f.pSrc, nullptr, f.pDst, 0, 0, 0, 0, 0, 0, kW, kH);
 }
 
+// The same copy one pixel to the right: every row's source and destination sit at different
+// places within 16 bytes, as in most blits of a picture onto another.
+void BM_OpaqueCopyShifted(benchmark::State& st)
+{
+    Fixture f(false);
+    for (auto _ : st) {
+        f.KeepOpaque();
+        f.dst->Blt(f.src.get(), 1, 0, Rect(0, 0, kW - 1, kH), Color::White, DrawMode::Normal);
+        benchmark::DoNotOptimize(f.dst->mBits);
+    }
+}
+void BM_OpaqueCopyShifted_pixman(benchmark::State& st)
+{
+    Fixture f(false);
+    for (auto _ : st)
+        pixman_image_composite32(PIXMAN_OP_SRC, f.pSrc, nullptr, f.pDst, 0, 0, 0, 0, 1, 0, kW - 1, kH);
+}
+
 void BM_AlphaBlend(benchmark::State& st)
 {
     Fixture f(true);
@@ -200,6 +218,8 @@ void BM_Rotate30_pixman(benchmark::State& st)
 BENCHMARK(BM_OpaqueCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpaqueCopy_memcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpaqueCopy_pixman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpaqueCopyShifted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpaqueCopyShifted_pixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AlphaBlend)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AlphaBlend_pixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Additive)->Unit(benchmark::kMicrosecond);
@@ -219,6 +239,8 @@ int main(int argc, char** argv)
                                     {
                                         {"opaque copy vs memcpy", "BM_OpaqueCopy", "BM_OpaqueCopy_memcpy"},
                                         {"opaque copy vs pixman SRC", "BM_OpaqueCopy", "BM_OpaqueCopy_pixman"},
+                                        {"opaque copy one pixel sideways vs pixman SRC", "BM_OpaqueCopyShifted",
+                                         "BM_OpaqueCopyShifted_pixman"},
                                         {"alpha blend vs pixman OVER", "BM_AlphaBlend", "BM_AlphaBlend_pixman"},
                                         {"additive vs pixman ADD", "BM_Additive", "BM_Additive_pixman"},
                                         {"coloured vs pixman OVER with mask", "BM_Coloured", "BM_Coloured_pixman"},

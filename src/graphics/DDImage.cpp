@@ -9,6 +9,7 @@
 #include "graphics/D3DScreenDraw.h"
 #include "graphics/DDInterface.h"
 #include "graphics/ImageRegistry.h"
+#include "platform/RowCopy.h"
 
 namespace Orvo {
 
@@ -159,8 +160,8 @@ bool DDImage::GenerateSurface()
         if (!mHasTrans || !mBits) {
             if (!scratch.empty())
                 for (int y = 0; y < mHeight; ++y)
-                    std::memcpy(reinterpret_cast<uint16_t*>(base) + size_t(y) * rowAdvance,
-                                &scratch[size_t(y) * mWidth], size_t(mWidth) * 2);
+                    Platform::CopyRow(reinterpret_cast<uint16_t*>(base) + size_t(y) * rowAdvance,
+                                      &scratch[size_t(y) * mWidth], size_t(mWidth) * 2);
         } else {
             for (size_t i = 0; i < n; ++i) {
                 if ((mBits[i] >> 24) == 255 && scratch[i] == key) {

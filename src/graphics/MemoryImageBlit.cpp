@@ -5,11 +5,11 @@
 #include "graphics/BlitKernels.h"
 #include "graphics/ImageRegistry.h"
 #include "graphics/Matrix.h"
+#include "platform/RowCopy.h"
 #include "raster/Rasterizer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -128,12 +128,12 @@ void MemoryImage::BltNormal(MemoryImage* src, int x, int y, const Rect& sr, cons
         if (src->mBits && !src->mAlphaForced && !src->mHasAlpha && !src->mHasTrans) {
             const uint32_t* sb = src->mBits;
             if (x == 0 && sr.mX == 0 && sr.mWidth == sw && sw == dw) {
-                std::memcpy(dst + size_t(y) * size_t(dw), sb + size_t(sr.mY) * size_t(sw),
-                            size_t(sr.mHeight) * size_t(sw) * 4);
+                Platform::CopyRow(dst + size_t(y) * size_t(dw), sb + size_t(sr.mY) * size_t(sw),
+                                  size_t(sr.mHeight) * size_t(sw) * 4);
             } else {
                 for (int row = 0; row < sr.mHeight; ++row)
-                    std::memcpy(dst + size_t(y + row) * size_t(dw) + size_t(x),
-                                sb + size_t(sr.mY + row) * size_t(sw) + size_t(sr.mX), size_t(sr.mWidth) * 4);
+                    Platform::CopyRow(dst + size_t(y + row) * size_t(dw) + size_t(x),
+                                      sb + size_t(sr.mY + row) * size_t(sw) + size_t(sr.mX), size_t(sr.mWidth) * 4);
             }
             NotifyBitsChanged();
             return;
@@ -151,7 +151,7 @@ void MemoryImage::BltNormal(MemoryImage* src, int x, int y, const Rect& sr, cons
                         while (col + len < sr.mWidth && (s[si + size_t(col + len)] >> 24) == 255)
                             len += std::min<int>(runs[si + size_t(col + len)], sr.mWidth - col - len);
                         if constexpr (IsArgb<decltype(s)>)
-                            std::memcpy(d + col, s.bits + si + size_t(col), size_t(len) * 4);
+                            Platform::CopyRow(d + col, s.bits + si + size_t(col), size_t(len) * 4);
                         else
                             for (int i = 0; i < len; ++i)
                                 d[col + i] = s[si + size_t(col + i)];

@@ -12,6 +12,7 @@
 #include "platform/DirectDrawInternal.h"
 #include "platform/DirectDrawRows.h"
 #include "platform/Platform.h"
+#include "platform/RowCopy.h"
 
 const GUID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const GUID IID_IDirectDraw7 = {0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
@@ -1293,14 +1294,14 @@ bool DirectDrawImpl::PresentDirect(SurfaceImpl* from, const DDRECT& fromRect, Su
                 uint8_t* texture = rows ? rows + size_t(y) * size_t(pitch) : nullptr;
                 if (same && std::memcmp(toRow, fromRow, rowBytes) == 0) {
                     if (texture && whole)
-                        std::memcpy(texture, fromRow, rowBytes);
+                        Orvo::Platform::CopyRow(texture, fromRow, rowBytes);
                     continue;
                 }
                 if (texture)
                     CopyRowTwice(reinterpret_cast<const uint32_t*>(fromRow), reinterpret_cast<uint32_t*>(toRow),
                                  reinterpret_cast<uint32_t*>(texture), w);
                 else
-                    std::memcpy(toRow, fromRow, rowBytes);
+                    Orvo::Platform::CopyRow(toRow, fromRow, rowBytes);
                 top = std::min(top, y);
                 bottom = y + 1;
             }
@@ -1566,15 +1567,15 @@ HRESULT SurfaceImpl::DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, 
             const uint8_t* srow = srcBase + size_t(sy) * src->mPitch;
             uint8_t* drow = Row(y);
             if (same && !keyed && sw == dw) {
-                std::memcpy(drow + visible.left * bytes,
-                            srow + (from.left + (visible.left - dst.left)) * srcBytes,
-                            size_t(visible.right - visible.left) * bytes);
+                Orvo::Platform::CopyRow(drow + visible.left * bytes,
+                                        srow + (from.left + (visible.left - dst.left)) * srcBytes,
+                                        size_t(visible.right - visible.left) * bytes);
                 continue;
             }
             if (plainStretch) {
                 if (sy == lastSourceRow && src != this) {
-                    std::memcpy(drow + visible.left * bytes, Row(y - 1) + visible.left * bytes,
-                                size_t(visible.right - visible.left) * bytes);
+                    Orvo::Platform::CopyRow(drow + visible.left * bytes, Row(y - 1) + visible.left * bytes,
+                                            size_t(visible.right - visible.left) * bytes);
                     continue;
                 }
                 lastSourceRow = sy;

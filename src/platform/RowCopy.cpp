@@ -1,0 +1,67 @@
+#include "platform/RowCopy.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Orvo::Platform {
+
+namespace {
+
+// Up to a few bytes, word by word where the count allows; compiled to plain moves.
+inline void CopySmall(uint8_t*& d, const uint8_t*& s, size_t n)
+{
+    for (; n >= 4; n -= 4, d += 4, s += 4) {
+        uint32_t v;
+        std::memcpy(&v, s, 4);
+        std::memcpy(d, &v, 4);
+    }
+    for (; n > 0; --n)
+        *d++ = *s++;
+}
+
+} // namespace
+
+void CopyRow(void* to, const void* from, size_t bytes)
+{
+    auto* d = static_cast<uint8_t*>(to);
+    const auto* s = static_cast<const uint8_t*>(from);
+#if defined(__SSE2__)
+    // Below this size memcpy keeps to its own vector loops, which are as quick as this one.
+    if (bytes >= 2048) {
+        // The ends go by plain moves: a call to memcpy or an overlapping vector store there costs
+        // as much as a tenth of a row's copy.
+        const size_t head = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
+        CopySmall(d, s, head);
+        bytes -= head;
+        // Eight loads, then eight stores: the quickest order measured; aligned stores never split
+        // a cache line.
+        for (; bytes >= 128; d += 128, s += 128, bytes -= 128) {
+            const auto* in = reinterpret_cast<const __m128i*>(s);
+            auto* out = reinterpret_cast<__m128i*>(d);
+            const __m128i v0 = _mm_loadu_si128(in), v1 = _mm_loadu_si128(in + 1), v2 = _mm_loadu_si128(in + 2),
+                          v3 = _mm_loadu_si128(in + 3), v4 = _mm_loadu_si128(in + 4), v5 = _mm_loadu_si128(in + 5),
+                          v6 = _mm_loadu_si128(in + 6), v7 = _mm_loadu_si128(in + 7);
+            _mm_store_si128(out, v0);
+            _mm_store_si128(out + 1, v1);
+            _mm_store_si128(out + 2, v2);
+            _mm_store_si128(out + 3, v3);
+            _mm_store_si128(out + 4, v4);
+            _mm_store_si128(out + 5, v5);
+            _mm_store_si128(out + 6, v6);
+            _mm_store_si128(out + 7, v7);
+        }
+        for (; bytes >= 16; d += 16, s += 16, bytes -= 16)
+            _mm_store_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+        CopySmall(d, s, bytes);
+        return;
+    }
+#endif
+    if (bytes > 0) // an empty row may come with null pointers, which memcpy must not be given
+        std::memcpy(d, s, bytes);
+}
+
+} // namespace Orvo::Platform
