@@ -264,8 +264,10 @@ bool Recolour(int colour[19], std::map<int, int>& left, int pane)
         for (int q = 1; q < pane && ok; ++q)
             for (int m = 0; CColorSwap::kNeighbours[q][m] && ok; ++m)
                 ok = !(CColorSwap::kNeighbours[q][m] == pane && colour[q] == c);
-        for (int m = 0; CColorSwap::kNeighbours[pane][m] && ok; ++m)
-            ok = !(CColorSwap::kNeighbours[pane][m] < pane && colour[CColorSwap::kNeighbours[pane][m]] == c);
+        for (int m = 0; CColorSwap::kNeighbours[pane][m] && ok; ++m) {
+            const int q = CColorSwap::kNeighbours[pane][m];
+            ok = !(q > 0 && q < pane && colour[q] == c);
+        }
         if (!ok)
             continue;
         colour[pane] = c;

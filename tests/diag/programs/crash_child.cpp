@@ -21,7 +21,9 @@ namespace {
 
 __attribute__((noinline)) void WriteNearNull()
 {
-    *reinterpret_cast<volatile int*>(uintptr_t(16)) = 1;
+    // Read through a volatile so the compiler cannot see (and warn about) the address.
+    volatile uintptr_t nearNull = 16;
+    *reinterpret_cast<volatile int*>(nearNull) = 1;
 }
 
 __attribute__((noinline, no_sanitize("undefined"))) int DivideByZero(volatile int divisor)

@@ -414,8 +414,10 @@ bool RecolourFrom(int colour[19], std::map<int, int>& left, int piece)
         for (int q = 1; q < piece && ok; ++q)
             for (int m = 0; kGlassNeighbours[q][m] && ok; ++m)
                 ok = !(kGlassNeighbours[q][m] == piece && colour[q] == c);
-        for (int m = 0; kGlassNeighbours[piece][m] && ok; ++m)
-            ok = !(kGlassNeighbours[piece][m] < piece && colour[kGlassNeighbours[piece][m]] == c);
+        for (int m = 0; kGlassNeighbours[piece][m] && ok; ++m) {
+            const int q = kGlassNeighbours[piece][m];
+            ok = !(q > 0 && q < piece && colour[q] == c);
+        }
         if (!ok)
             continue;
         colour[piece] = c;
