@@ -1,6 +1,7 @@
 #include "platform/Direct3D.h"
 
 #include "platform/CallFailures.h"
+#include "platform/DirectDrawFormats.h"
 
 #include <algorithm>
 #include <atomic>
@@ -56,19 +57,6 @@ Direct3DRasterizer* Rasterizer()
     D3DState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.rasterizer;
-}
-
-DDPIXELFORMAT MakeFormat(uint32_t flags, uint32_t bits, uint32_t a, uint32_t r, uint32_t g, uint32_t b)
-{
-    DDPIXELFORMAT f{};
-    f.dwSize = sizeof(DDPIXELFORMAT);
-    f.dwFlags = flags;
-    f.dwRGBBitCount = bits;
-    f.dwRGBAlphaBitMask = a;
-    f.dwRBitMask = r;
-    f.dwGBitMask = g;
-    f.dwBBitMask = b;
-    return f;
 }
 
 class RefCounted {
@@ -675,11 +663,15 @@ D3DPixelLayout Direct3DClassifyFormat(const DDPIXELFORMAT& f)
 DDPIXELFORMAT Direct3DFormatFor(uint32_t formatBit)
 {
     switch (formatBit) {
-    case kD3DFormatA8R8G8B8: return MakeFormat(DDPF_RGB | DDPF_ALPHAPIXELS, 32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF);
-    case kD3DFormatA4R4G4B4: return MakeFormat(DDPF_RGB | DDPF_ALPHAPIXELS, 16, 0xF000, 0x0F00, 0x00F0, 0x000F);
-    case kD3DFormatR5G6B5: return MakeFormat(DDPF_RGB, 16, 0, 0xF800, 0x07E0, 0x001F);
-    case kD3DFormatPalette8: return MakeFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8, 0, 0, 0, 0);
-    case kD3DFormatX1R5G5B5: return MakeFormat(DDPF_RGB, 16, 0, 0x7C00, 0x03E0, 0x001F);
+    case kD3DFormatA8R8G8B8: return DirectDrawDetail::MakeFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u);
+    case kD3DFormatA4R4G4B4: return DirectDrawDetail::MakeFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
+    case kD3DFormatR5G6B5: return DirectDrawDetail::MakeFormat(16, 0xF800, 0x07E0, 0x001F);
+    case kD3DFormatPalette8: {
+        DDPIXELFORMAT f = DirectDrawDetail::MakeFormat(8, 0, 0, 0);
+        f.dwFlags |= DDPF_PALETTEINDEXED8;
+        return f;
+    }
+    case kD3DFormatX1R5G5B5: return DirectDrawDetail::MakeFormat(16, 0x7C00, 0x03E0, 0x001F);
     default: break;
     }
     DDPIXELFORMAT empty{};
