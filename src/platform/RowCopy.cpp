@@ -30,8 +30,11 @@ void CopyRow(void* to, const void* from, size_t bytes)
     auto* d = static_cast<uint8_t*>(to);
     const auto* s = static_cast<const uint8_t*>(from);
 #if defined(__SSE2__)
-    // Below this size memcpy keeps to its own vector loops, which are as quick as this one.
-    if (bytes >= 2048) {
+    // Below this size memcpy keeps to its own vector loops, which are as quick as this one. With
+    // both ends at the same place in their cache lines memcpy's way is the quick one, and into a
+    // destination out of the cache it is a tenth quicker than this loop.
+    const bool sameOffset = ((reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s)) & 63) == 0;
+    if (bytes >= 2048 && !sameOffset) {
         // The ends go by plain moves: a call to memcpy or an overlapping vector store there costs
         // as much as a tenth of a row's copy.
         const size_t head = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
