@@ -25,16 +25,14 @@ inline void CopySmall(uint8_t*& d, const uint8_t*& s, size_t n)
 
 } // namespace
 
-void CopyRow(void* to, const void* from, size_t bytes)
+void CopyLongRow(void* to, const void* from, size_t bytes)
 {
     auto* d = static_cast<uint8_t*>(to);
     const auto* s = static_cast<const uint8_t*>(from);
 #if defined(__SSE2__)
-    // Below this size memcpy keeps to its own vector loops, which are as quick as this one. With
-    // both ends at the same place in their cache lines memcpy's way is the quick one, and into a
-    // destination out of the cache it is a tenth quicker than this loop.
-    const bool sameOffset = ((reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s)) & 63) == 0;
-    if (bytes >= 2048 && !sameOffset) {
+    // With both ends at the same place in their cache lines memcpy's way is the quick one, and
+    // into a destination out of the cache it is a tenth quicker than this loop.
+    if (((reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s)) & 63) != 0) {
         // The ends go by plain moves: a call to memcpy or an overlapping vector store there costs
         // as much as a tenth of a row's copy.
         const size_t head = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
@@ -63,8 +61,7 @@ void CopyRow(void* to, const void* from, size_t bytes)
         return;
     }
 #endif
-    if (bytes > 0) // an empty row may come with null pointers, which memcpy must not be given
-        std::memcpy(d, s, bytes);
+    std::memcpy(d, s, bytes);
 }
 
 } // namespace Orvo::Platform

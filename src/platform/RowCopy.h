@@ -6,10 +6,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace Orvo::Platform {
 
-// bytes from `from` to `to`; the two do not overlap.
-void CopyRow(void* to, const void* from, size_t bytes);
+// Copies of 2 KB and more, where memcpy may take rep movsb.
+void CopyLongRow(void* to, const void* from, size_t bytes);
+
+// bytes from `from` to `to`; the two do not overlap. Shorter copies (a sprite's opaque runs, most
+// rows) stay inline: memcpy keeps to its own vector loops for them, as quick as any here.
+inline void CopyRow(void* to, const void* from, size_t bytes)
+{
+    if (bytes >= 2048)
+        CopyLongRow(to, from, bytes);
+    else if (bytes > 0) // an empty row may come with null pointers, which memcpy must not be given
+        std::memcpy(to, from, bytes);
+}
 
 } // namespace Orvo::Platform
