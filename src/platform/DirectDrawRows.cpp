@@ -79,13 +79,30 @@ ORVO_AVX512 inline __m512i Ramp512(__m512i v, const Table512& r, const Table512&
     return _mm512_or_si512(out, _mm512_set1_epi32(int(0xFF000000u)));
 }
 
-ORVO_AVX512 bool RampRowAvx512(const uint32_t* in, uint32_t* out, int n, const RampTables& t)
+// One table for all three channels (a plain gamma setting): every byte looked up once, a third
+// of the lookups of Ramp512; byte 3 becomes 0xFF.
+ORVO_AVX512 inline __m512i RampShared512(__m512i v, const Table512& t)
 {
-    const Table512 r = LoadTable512(t.red), g = LoadTable512(t.green), b = LoadTable512(t.blue);
+    return _mm512_or_si512(Look512(t, v, _mm512_movepi8_mask(v)), _mm512_set1_epi32(int(0xFF000000u)));
+}
+
+ORVO_AVX512 inline bool SameTable512(const Table512& a, const Table512& b)
+{
+    __mmask64 differ = 0;
+    for (int i = 0; i < 4; ++i)
+        differ |= _mm512_cmpneq_epi8_mask(a.q[i], b.q[i]);
+    return differ == 0;
+}
+
+template <bool kShared>
+ORVO_AVX512 bool RampRowAvx512Of(const uint32_t* in, uint32_t* out, int n, const Table512& r, const Table512& g,
+                                 const Table512& b)
+{
     __mmask16 changed = 0;
     int i = 0;
     for (; i + 16 <= n; i += 16) {
-        const __m512i v = Ramp512(_mm512_loadu_si512(in + i), r, g, b);
+        const __m512i p = _mm512_loadu_si512(in + i);
+        const __m512i v = kShared ? RampShared512(p, r) : Ramp512(p, r, g, b);
         const __mmask16 differ = _mm512_cmpneq_epi32_mask(v, _mm512_loadu_si512(out + i));
         if (differ) {
             _mm512_storeu_si512(out + i, v);
@@ -94,12 +111,21 @@ ORVO_AVX512 bool RampRowAvx512(const uint32_t* in, uint32_t* out, int n, const R
     }
     if (i < n) {
         const __mmask16 tail = __mmask16((1u << (n - i)) - 1);
-        const __m512i v = Ramp512(_mm512_maskz_loadu_epi32(tail, in + i), r, g, b);
+        const __m512i p = _mm512_maskz_loadu_epi32(tail, in + i);
+        const __m512i v = kShared ? RampShared512(p, r) : Ramp512(p, r, g, b);
         const __mmask16 differ = _mm512_mask_cmpneq_epi32_mask(tail, v, _mm512_maskz_loadu_epi32(tail, out + i));
         _mm512_mask_storeu_epi32(out + i, differ, v);
         changed |= differ;
     }
     return changed != 0;
+}
+
+ORVO_AVX512 bool RampRowAvx512(const uint32_t* in, uint32_t* out, int n, const RampTables& t)
+{
+    const Table512 r = LoadTable512(t.red), g = LoadTable512(t.green), b = LoadTable512(t.blue);
+    if (SameTable512(r, g) && SameTable512(r, b))
+        return RampRowAvx512Of<true>(in, out, n, r, g, b);
+    return RampRowAvx512Of<false>(in, out, n, r, g, b);
 }
 
 ORVO_AVX512 void CopyRowTwiceAvx512(const uint32_t* in, uint32_t* a, uint32_t* b, int n)

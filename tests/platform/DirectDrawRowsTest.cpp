@@ -49,6 +49,12 @@ TEST_F(RowSimdLevels, RampRowGivesThePerPixelRampAndTellsWhetherTheRowChanged)
          MakeTables([](int i) { return 255 - i; }, [](int i) { return (i * 7 + 3) & 255; },
                     [](int i) { return i < 128 ? i * 2 : 255; })},
         {"flat", MakeTables([](int) { return 0; }, [](int) { return 128; }, [](int) { return 255; })},
+        // One curve for all three channels, as a gamma setting gives; and the same with blue's
+        // last entry off by one, which must not pass for it.
+        {"one curve", MakeTables([](int i) { return i * i / 255; }, [](int i) { return i * i / 255; },
+                                 [](int i) { return i * i / 255; })},
+        {"one curve but blue's last", MakeTables([](int i) { return i * i / 255; }, [](int i) { return i * i / 255; },
+                                                 [](int i) { return i == 255 ? 254 : i * i / 255; })},
     };
     for (RowSimd level : Levels()) {
         SetRowSimd(level);
