@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test,
+# then runs the benchmarks once on a release build (scripts/run-benchmarks.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 BUILD=build/test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=ON
 cmake --build "$BUILD"
-cd "$BUILD"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+# The benchmarks once, on a release build of their own, each printing its ratios against its peer.
+scripts/run-benchmarks.sh build/release
