@@ -1038,9 +1038,11 @@ private:
     uint64_t mClock = 0;
 };
 
-// Runs both stages over one covered run, cut to the viewport.
+// Runs both stages over one covered run, cut to the viewport. start is the walker's own array,
+// used up here: a copy by value read its words, just stored one by one, as one wide load, which
+// the CPU cannot forward from the stores and waited for on every span.
 template <int N, class ShadeFn>
-void EmitSpan(const Shader& sh, ShadeFn shade, WriteFn write, int y, int x, int n, std::array<int32_t, N> start,
+void EmitSpan(const Shader& sh, ShadeFn shade, WriteFn write, int y, int x, int n, std::array<int32_t, N>& start,
               const std::array<int32_t, N>& step, ShadeMemo::Use* memo = nullptr)
 {
     const D3DRasterRect& vp = sh.viewport;
