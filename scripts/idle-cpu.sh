@@ -5,6 +5,8 @@
 # and the frames that reach the window).
 # Usage: scripts/idle-cpu.sh [build dir, default build/release] [seconds, default 10]
 #                            [wait, default 35: the title splashes take about 30 s]
+#   IDLE_PLAYER=name on a fresh user folder: measures the first start's name dialog, types the
+#   name in (xdotool), and measures the menu again with that player's profile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/idle-common.sh
@@ -99,18 +101,38 @@ ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 # counter 1: frames the game presented, 2: frames sent to the window
 presents() { [ -f "$WORK/presents" ] && awk -v f="$1" '{ print $f + 0 }' "$WORK/presents" || echo 0; }
 HZ=$(getconf CLK_TCK)
-T0=$(ticks); P0=$(presents 1); W0=$(presents 2); S0=$(date +%s.%N)
-if [ -n "${IDLE_PERF:-}" ]; then
-    perf record ${IDLE_PERF_OPTS:--g} -o "$IDLE_PERF" -p "$GAME_PID" -- sleep "$SECONDS_MEASURED" >/dev/null 2>&1
-else
-    sleep "$SECONDS_MEASURED"
+# Prints the figures of one window of SECONDS_MEASURED seconds, each line after the prefix given.
+measure() {
+    local prefix=$1 T0 P0 W0 S0 T1 P1 W1 S1
+    T0=$(ticks); P0=$(presents 1); W0=$(presents 2); S0=$(date +%s.%N)
+    if [ -n "${IDLE_PERF:-}" ]; then
+        perf record ${IDLE_PERF_OPTS:--g} -o "$IDLE_PERF" -p "$GAME_PID" -- sleep "$SECONDS_MEASURED" >/dev/null 2>&1
+    else
+        sleep "$SECONDS_MEASURED"
+    fi
+    T1=$(ticks); P1=$(presents 1); W1=$(presents 2); S1=$(date +%s.%N)
+    awk -v t="$((T1 - T0))" -v hz="$HZ" -v p="$((P1 - P0))" -v w="$((W1 - W0))" -v s0="$S0" -v s1="$S1" \
+        -v pre="$prefix" 'BEGIN {
+        wall = s1 - s0
+        printf "%sidle cpu: %.0f%% of one core\n", pre, 100 * t / hz / wall
+        printf "%spresents per second: %.1f\n", pre, p / wall
+        printf "%sframes sent to the window per second: %.1f\n", pre, w / wall
+        if (p > 0)
+            printf "%scpu per present: %.1f ms\n", pre, 1000 * t / hz / p
+    }'
+}
+
+if [ -z "${IDLE_PLAYER:-}" ]; then
+    measure ""
+    exit 0
 fi
-T1=$(ticks); P1=$(presents 1); W1=$(presents 2); S1=$(date +%s.%N)
-awk -v t="$((T1 - T0))" -v hz="$HZ" -v p="$((P1 - P0))" -v w="$((W1 - W0))" -v s0="$S0" -v s1="$S1" 'BEGIN {
-    wall = s1 - s0
-    printf "idle cpu: %.0f%% of one core\n", 100 * t / hz / wall
-    printf "presents per second: %.1f\n", p / wall
-    printf "frames sent to the window per second: %.1f\n", w / wall
-    if (p > 0)
-        printf "cpu per present: %.1f ms\n", 1000 * t / hz / p
-}'
+# A first start shows the name dialog over the menu; the name typed in makes the player's profile,
+# and the menu behind it is then the one a returning player meets.
+measure "first start, name dialog: "
+DISPLAY=":$DISPLAY_NUMBER" xdotool type --delay 50 "$IDLE_PLAYER"
+DISPLAY=":$DISPLAY_NUMBER" xdotool key Return
+sleep 3
+if [ -n "${IDLE_SHOT_AFTER:-}" ]; then
+    DISPLAY=":$DISPLAY_NUMBER" import -window root "$IDLE_SHOT_AFTER"
+fi
+measure "menu with a profile: "
