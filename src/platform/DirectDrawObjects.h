@@ -12,6 +12,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/DirectDrawFormats.h"
 #include "platform/DirectDrawInternal.h"
+#include "platform/PixelMemory.h"
 
 namespace DirectDrawDetail {
 
@@ -416,7 +417,8 @@ public:
     DDPIXELFORMAT mFormat;
     DDSCAPS2 mCaps;
     Layout mLayout;
-    std::vector<uint8_t> mPixels;
+    // A frame's or a picture's pixels may lie in big pages (PixelMemory.h).
+    std::vector<uint8_t, Orvo::Platform::PixelAllocator<uint8_t>> mPixels;
     // Counts the times the pixels may have been changed (or handed out to be).
     uint64_t mChanges = 0;
     bool mPrimary = false;

@@ -252,7 +252,7 @@ HRESULT SurfaceImpl::DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, 
         std::vector<uint8_t> copy;
         const uint8_t* srcBase = src->mPixels.data();
         if (src == this) {
-            copy = mPixels;
+            copy.assign(mPixels.begin(), mPixels.end());
             srcBase = copy.data();
         }
         const uint32_t bitMask = src->mFormat.dwRGBBitCount >= 32 ? 0xFFFFFFFFu

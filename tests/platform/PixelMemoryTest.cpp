@@ -1,0 +1,78 @@
+// Big pixel buffers in 2 MB pages: which sizes get them, and that every buffer is whole memory.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/PixelMemory.h"
+
+namespace {
+
+using namespace Orvo::Platform;
+
+constexpr size_t kMB = size_t(1) << 20;
+
+TEST(PixelMemory, BigPagesOnlyWhereWholePagesWasteAQuarterAtMost)
+{
+    struct Case {
+        size_t bytes;
+        bool big;
+    };
+    const Case cases[] = {
+        {0, false},
+        {64 * 1024, false},
+        {kMB, false},                  // a page would be half empty
+        {2 * kMB - 600 * 1024, false}, // more than a quarter short of a page
+        {1280 * 800 * 2, true},        // a 16-bit full-screen picture, just under one page
+        {2 * kMB, true},
+        {2 * kMB + 1, false},          // a second page nearly empty
+        {1280 * 800 * 4, true},        // a 32-bit frame
+        {1280 * 1024 * 4, true},       // 5 MB: the sixth megabyte is a fifth of it
+        {1920 * 1080 * 4, true},
+        {size_t(-1) - 10, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PixelsInBigPages(c.bytes), c.big) << c.bytes << " bytes";
+}
+
+// Each buffer can be written to its last byte and keeps what it was given (the sanitizer checks
+// the ends); a big one starts on a page boundary.
+TEST(PixelMemory, BuffersOfEverySizeHoldTheirBytes)
+{
+    for (size_t bytes : {size_t(1), size_t(4096), kMB, size_t(1280 * 800 * 2), size_t(1280 * 800 * 4)}) {
+        SCOPED_TRACE(bytes);
+        auto* p = static_cast<uint8_t*>(AllocatePixels(bytes));
+        ASSERT_NE(p, nullptr);
+        if (PixelsInBigPages(bytes)) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * kMB), 0u);
+        }
+        std::memset(p, 0xA5, bytes);
+        p[bytes - 1] = 0x5A;
+        if (bytes > 1) {
+            EXPECT_EQ(p[0], 0xA5);
+        }
+        EXPECT_EQ(p[bytes - 1], 0x5A);
+        FreePixels(p, bytes);
+    }
+    FreePixels(nullptr, 4 * kMB);
+}
+
+// As a vector's allocator: growing across the size where big pages start, and swapping two
+// buffers of different kinds (a flip), hands each back the way it came.
+TEST(PixelMemory, VectorsGrowAndSwapAcrossBothKinds)
+{
+    std::vector<uint8_t, PixelAllocator<uint8_t>> a(1000, 1), b(1280 * 800 * 4, 2);
+    a.resize(1280 * 800 * 4, 3);
+    EXPECT_EQ(a.front(), 1);
+    EXPECT_EQ(a.back(), 3);
+    b.resize(100);
+    b.shrink_to_fit();
+    a.swap(b);
+    EXPECT_EQ(a.size(), 100u);
+    EXPECT_EQ(b.size(), size_t(1280 * 800 * 4));
+    std::vector<uint32_t, PixelAllocator<uint32_t>> words(1280 * 800, 0xFFu);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(words.data()) % (2 * kMB), 0u);
+}
+
+} // namespace
