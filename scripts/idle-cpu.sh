@@ -15,6 +15,11 @@ SECONDS_MEASURED=${2:-10}
 WAIT=${3:-35}
 SIZE=${IDLE_SCREEN:-1280x1024x24}
 
+if [ -n "${IDLE_PLAYER:-}" ] && [ -n "${IDLE_DATA_FROM:-}" ]; then
+    # A returning player's menu has no name dialog: the keys would go to the menu itself.
+    echo "IDLE_PLAYER needs a fresh user folder: leave IDLE_DATA_FROM unset" >&2
+    exit 2
+fi
 if [ ! -x "$BUILD/velmora" ]; then
     echo "no game in $BUILD (build it: cmake --build $BUILD --target velmora pak)" >&2
     exit 1
