@@ -6,7 +6,8 @@
 # Usage: scripts/idle-cpu.sh [build dir, default build/release] [seconds, default 10]
 #                            [wait, default 35: the title splashes take about 30 s]
 #   IDLE_PLAYER=name on a fresh user folder: measures the first start's name dialog, types the
-#   name in (xdotool), and measures the menu again with that player's profile.
+#   name in (xdotool), and measures the menu again with that player's profile (IDLE_SHOT_AFTER=png
+#   takes a screenshot of that menu).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/idle-common.sh
