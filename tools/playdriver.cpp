@@ -353,11 +353,12 @@ public:
         Orvo::ImageLib::Image image;
         image.mWidth = width;
         image.mHeight = height;
-        image.mBits = new uint32_t[argb.size()];
-        std::copy(argb.begin(), argb.end(), image.mBits);
+        // Lent for the write: the picture must not free the frame's own vector.
+        image.mBits = argb.data();
         const fs::path png = mOutput / "checkpoints" / (mCheckpoint + ".png");
         if (!Orvo::ImageLib::WritePNGImage(png.string(), &image))
             std::fprintf(stderr, "playdriver: cannot write %s\n", png.string().c_str());
+        image.mBits = nullptr;
         mCheckpoint.clear();
     }
 

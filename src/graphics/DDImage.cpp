@@ -317,7 +317,7 @@ bool DDImage::UnlockSurface()
 
 void DDImage::DeleteNonSurfaceData()
 {
-    FreeArray(mBits);
+    FreeBits();
     FreeArray(mNativeAlphaData);
     FreeArray(mRLAdditiveData);
     FreeArray(mRLAlphaData);
@@ -338,7 +338,7 @@ void DDImage::DiscardBits()
         }
         MemoryImage::DiscardBits();
     } else if (mSurfaceWanted && GenerateSurface()) {
-        FreeArray(mBits);
+        FreeBits();
         FreeArray(mPalette);
         FreeArray(mPaletteIndices);
     } else {
@@ -387,7 +387,7 @@ void DDImage::DeleteDisplayData()
 
 void DDImage::Create(int width, int height)
 {
-    FreeArray(mBits);
+    FreeBits();
     mWidth = width;
     mHeight = height;
     NotifyBitsChanged();
@@ -409,9 +409,7 @@ uint32_t* DDImage::GetBits()
         return MemoryImage::GetBits();
     if (mLockBarred || !LockSurface())
         return nullptr;
-    const size_t n = size_t(mWidth) * size_t(mHeight);
-    uint32_t* bits = new uint32_t[n + 1];
-    bits[n] = kPixelSentinel;
+    uint32_t* bits = AllocBits(mWidth, mHeight);
     const DDPIXELFORMAT& f = mLockedDesc.ddpfPixelFormat;
     const NativeDisplay& nd = *mDisplay;
     // Pixels carrying the colour key were transparent when the surface was filled; they come

@@ -2,6 +2,7 @@
 
 #include "graphics/ImageRegistry.h"
 #include "graphics/NativeDisplay.h"
+#include "platform/PixelMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,14 +80,17 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         rebuilt = true;
     }
     size_t n = PixelCount(mWidth, mHeight);
-    mBits = CopyArray(src.mBits, n + 1);
+    if (src.mBits) {
+        mBits = AllocBits(mWidth, mHeight);
+        std::memcpy(mBits, src.mBits, (n + 1) * sizeof(uint32_t));
+    }
     mPalette = CopyArray(src.mPalette, 256);
     mPaletteIndices = CopyArray(src.mPaletteIndices, n);
     mNativeAlphaData = CopyArray(src.mNativeAlphaData, src.mPalette ? 256 : n);
     mRLAlphaData = CopyArray(src.mRLAlphaData, n);
     mRLAdditiveData = CopyArray(src.mRLAdditiveData, n);
     if (rebuilt)
-        FreeArray(src.mBits);
+        src.FreeBits();
     ImageRegistry::Add(this);
 }
 
@@ -101,7 +105,8 @@ MemoryImage::~MemoryImage()
 
 void MemoryImage::FreeBits()
 {
-    FreeArray(mBits);
+    Platform::FreePixels(mBits);
+    mBits = nullptr;
 }
 
 void MemoryImage::FreePalette()
@@ -120,7 +125,7 @@ void MemoryImage::FreeDerived()
 uint32_t* MemoryImage::AllocBits(int width, int height)
 {
     size_t n = PixelCount(width, height);
-    uint32_t* bits = new uint32_t[n + 1];
+    auto* bits = static_cast<uint32_t*>(Platform::AllocatePicturePixels((n + 1) * sizeof(uint32_t)));
     bits[n] = kPixelSentinel;
     return bits;
 }

@@ -95,11 +95,14 @@ public:
     void DrawLineAdditiveKernel(double x1, double y1, double x2, double y2, const Color& color);
     void DrawLineAAKernel(double x1, double y1, double x2, double y2, const Color& color);
 
-private:
+    // The pixel array (width * height words and a sentinel) on its own allocator, which every
+    // array handed to AdoptBits comes from too.
     void FreeBits();
+    static uint32_t* AllocBits(int width, int height);
+
+private:
     void FreePalette();
     void FreeDerived();
-    uint32_t* AllocBits(int width, int height);
 };
 
 // Picks a palette of at most 256 colours in order of first appearance; false when there are more.

@@ -11,6 +11,7 @@
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageRegistry.h"
+#include "platform/PixelMemory.h"
 
 namespace Orvo {
 
@@ -136,12 +137,14 @@ DDImage* ImageLibrary::LoadImageFile(const std::string& path, bool commitBits)
 {
     if (mArrayDecoder) {
         int width = 0, height = 0;
-        std::unique_ptr<uint32_t[]> bits(mArrayDecoder(path, width, height));
-        if (!bits || width <= 0 || height <= 0)
+        uint32_t* bits = mArrayDecoder(path, width, height);
+        if (!bits || width <= 0 || height <= 0) {
+            Platform::FreePixels(bits);
             return nullptr;
+        }
         auto* image = new DDImage(mDisplay);
         image->mFilePath = path;
-        image->AdoptBits(bits.release(), width, height, commitBits);
+        image->AdoptBits(bits, width, height, commitBits);
         return image;
     }
     // The decoded pixels only pass through here on their way into the image: a buffer kept per

@@ -59,9 +59,9 @@ public:
     ImageLibrary(const ImageLibrary&) = delete;
     ImageLibrary& operator=(const ImageLibrary&) = delete;
 
-    // Decodes an image file into a pixel array for MemoryImage::AdoptBits (from new[], width *
-    // height + 1 words), handed over; null when it cannot. Spares the copies of the pixels on
-    // their way into the image.
+    // Decodes an image file into a pixel array for MemoryImage::AdoptBits (from
+    // Platform::AllocatePicturePixels, width * height + 1 words), handed over; null when it cannot.
+    // Spares the copies of the pixels on their way into the image.
     using ArrayDecoder = std::function<uint32_t*(const std::string& path, int& width, int& height)>;
 
     // The decoder set last is the one used.

@@ -23,10 +23,19 @@ bool PixelsInBigPages(size_t bytes)
     return RoundedToBigPages(bytes) - bytes <= bytes / 4;
 }
 
+void* AllocatePicturePixels(size_t bytes)
+{
+    // Both kinds go back through free(), so freeing needs no size.
+    void* p = nullptr;
+    if (posix_memalign(&p, kPixelAlignment, bytes ? bytes : 1) != 0)
+        throw std::bad_alloc();
+    return p;
+}
+
 void* AllocatePixels(size_t bytes)
 {
     if (!PixelsInBigPages(bytes))
-        return ::operator new(bytes);
+        return AllocatePicturePixels(bytes);
     const size_t rounded = RoundedToBigPages(bytes);
     void* p = std::aligned_alloc(kBigPage, rounded);
     if (!p)
@@ -36,14 +45,9 @@ void* AllocatePixels(size_t bytes)
     return p;
 }
 
-void FreePixels(void* p, size_t bytes) noexcept
+void FreePixels(void* p) noexcept
 {
-    if (!p)
-        return;
-    if (PixelsInBigPages(bytes))
-        std::free(p);
-    else
-        ::operator delete(p);
+    std::free(p);
 }
 
 } // namespace Orvo::Platform

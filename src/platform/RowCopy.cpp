@@ -6,6 +6,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace Orvo::Platform {
 
@@ -23,12 +29,54 @@ inline void CopySmall(uint8_t*& d, const uint8_t*& s, size_t n)
         *d++ = *s++;
 }
 
+#if defined(__x86_64__)
+// Fast string moves (cpuid leaf 7, EBX bit 9).
+bool HasFastStrings()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 9)) != 0;
+}
+
+const bool gFastStrings = HasFastStrings();
+
+// From a megabyte on, glibc's memcpy leaves rep movsb for its vector loop on AMD, yet rep movsb
+// measured a fifth quicker there (whole frames, from the cache and from memory alike) whenever
+// the destination sits no later in its cache line than the source.
+const size_t kStringCopyFrom = size_t(1) << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The string move is out of the sanitizer's sight: check its ranges as memcpy's would be.
+void CheckRange(const void* p, size_t n, bool write)
+{
+    if (void* bad = __asan_region_is_poisoned(const_cast<void*>(p), n))
+        __asan_report_error(__builtin_return_address(0), __builtin_frame_address(0), __builtin_frame_address(0),
+                            bad, write, 1);
+}
+#endif
+
+void CopyByString(void* to, const void* from, size_t bytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    CheckRange(from, bytes, false);
+    CheckRange(to, bytes, true);
+#endif
+    asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(bytes) : : "memory");
+}
+#endif
+
 } // namespace
 
 void CopyLongRow(void* to, const void* from, size_t bytes)
 {
     auto* d = static_cast<uint8_t*>(to);
     const auto* s = static_cast<const uint8_t*>(from);
+#if defined(__x86_64__)
+    if (bytes >= kStringCopyFrom && gFastStrings &&
+        (reinterpret_cast<uintptr_t>(d) & 63) <= (reinterpret_cast<uintptr_t>(s) & 63)) {
+        CopyByString(d, s, bytes);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     // With both ends at the same place in their cache lines memcpy's way is the quick one, and
     // into a destination out of the cache it is a tenth quicker than this loop.

@@ -2,7 +2,9 @@
 // to rep movsb, which on some CPUs (AMD Zen among them) runs two to ten times slower when the
 // destination lies 4 to 28 bytes past the source's place in a 64-byte cache line, as two images'
 // rows often do when a blit moves pixels sideways. Long copies whose ends sit at different places
-// in their lines go through vector loads and aligned stores instead; the rest stay with memcpy.
+// in their lines go through vector loads and aligned stores instead; the rest stay with memcpy,
+// except blocks of a megabyte and more, which memcpy no longer hands to rep movsb where it would be
+// the quickest way.
 #pragma once
 
 #include <cstddef>

@@ -13,8 +13,8 @@ class ImageLibrary;
 // Decodes path (with its alpha image) into 0xAARRGGBB words; false when no reader can.
 bool DecodeImageFile(const std::string& path, std::vector<uint32_t>& argb, int& width, int& height);
 
-// The same as an array for ImageLibrary::ArrayDecoder (width * height + 1 words from new[], the
-// caller's to free); null when no reader can.
+// The same as an array for ImageLibrary::ArrayDecoder (width * height + 1 words from
+// Platform::AllocatePicturePixels, the caller's to free); null when no reader can.
 uint32_t* DecodeImageFileToArray(const std::string& path, int& width, int& height);
 
 // Makes the library decode its files with DecodeImageFileToArray.

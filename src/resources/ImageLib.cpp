@@ -2,6 +2,7 @@
 
 #include "app/PakInterface.h"
 #include "platform/J2KCodec.h"
+#include "platform/PixelMemory.h"
 
 #include <algorithm>
 #include <cctype>
@@ -86,7 +87,7 @@ Image::Image() : mWidth(0), mHeight(0), mBits(nullptr) {}
 
 Image::~Image()
 {
-    delete[] mBits;
+    Platform::FreePixels(mBits);
 }
 
 Image* AllocImage(int width, int height, bool zeroed)
@@ -95,12 +96,17 @@ Image* AllocImage(int width, int height, bool zeroed)
         static_cast<int64_t>(width) * height > kMaxImagePixels)
         return nullptr;
     size_t count = static_cast<size_t>(width) * height + 1;
-    uint32_t* bits = zeroed ? new (std::nothrow) uint32_t[count]() : new (std::nothrow) uint32_t[count];
-    if (!bits)
+    uint32_t* bits = nullptr;
+    try {
+        bits = static_cast<uint32_t*>(Platform::AllocatePicturePixels(count * sizeof(uint32_t)));
+    } catch (const std::bad_alloc&) {
         return nullptr;
+    }
+    if (zeroed)
+        std::memset(bits, 0, count * sizeof(uint32_t));
     Image* image = new (std::nothrow) Image;
     if (!image) {
-        delete[] bits;
+        Platform::FreePixels(bits);
         return nullptr;
     }
     image->mWidth = width;

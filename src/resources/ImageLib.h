@@ -29,7 +29,7 @@ public:
 
     int mWidth;
     int mHeight;
-    uint32_t* mBits; // owned, allocated with new[]
+    uint32_t* mBits; // owned, from Platform::AllocatePicturePixels
 };
 
 // Colour (0xRRGGBB) of a picture that exists only as its separate alpha image.

@@ -1,4 +1,4 @@
-// Big pixel buffers in 2 MB pages: which sizes get them, and that every buffer is whole memory.
+// Pixel buffers: which sizes get 2 MB pages, and that every buffer is whole, aligned memory.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,25 +37,34 @@ TEST(PixelMemory, BigPagesOnlyWhereWholePagesWasteAQuarterAtMost)
 }
 
 // Each buffer can be written to its last byte and keeps what it was given (the sanitizer checks
-// the ends); a big one starts on a page boundary.
+// the ends); every one starts on a cache line, a frame in big pages on a page boundary. Both
+// kinds go back through the one FreePixels.
 TEST(PixelMemory, BuffersOfEverySizeHoldTheirBytes)
 {
-    for (size_t bytes : {size_t(1), size_t(4096), kMB, size_t(1280 * 800 * 2), size_t(1280 * 800 * 4)}) {
-        SCOPED_TRACE(bytes);
-        auto* p = static_cast<uint8_t*>(AllocatePixels(bytes));
-        ASSERT_NE(p, nullptr);
-        if (PixelsInBigPages(bytes)) {
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * kMB), 0u);
+    for (bool picture : {false, true})
+        for (size_t bytes : {size_t(1), size_t(4), size_t(100), size_t(4096), kMB, size_t(1280 * 800 * 2),
+                             size_t(1280 * 800 * 4)}) {
+            SCOPED_TRACE(testing::Message() << bytes << (picture ? " bytes of picture" : " bytes"));
+            auto* p = static_cast<uint8_t*>(picture ? AllocatePicturePixels(bytes) : AllocatePixels(bytes));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % kPixelAlignment, 0u);
+            if (!picture && PixelsInBigPages(bytes)) {
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * kMB), 0u);
+            }
+            std::memset(p, 0xA5, bytes);
+            p[bytes - 1] = 0x5A;
+            if (bytes > 1) {
+                EXPECT_EQ(p[0], 0xA5);
+            }
+            EXPECT_EQ(p[bytes - 1], 0x5A);
+            FreePixels(p);
         }
-        std::memset(p, 0xA5, bytes);
-        p[bytes - 1] = 0x5A;
-        if (bytes > 1) {
-            EXPECT_EQ(p[0], 0xA5);
-        }
-        EXPECT_EQ(p[bytes - 1], 0x5A);
-        FreePixels(p, bytes);
+    FreePixels(nullptr);
+    // An empty buffer is still a buffer of its own.
+    for (void* empty : {AllocatePixels(0), AllocatePicturePixels(0)}) {
+        EXPECT_NE(empty, nullptr);
+        FreePixels(empty);
     }
-    FreePixels(nullptr, 4 * kMB);
 }
 
 // As a vector's allocator: growing across the size where big pages start, and swapping two

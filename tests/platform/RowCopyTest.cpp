@@ -12,7 +12,8 @@ namespace {
 TEST(RowCopy, CopiesExactlyTheBytesAskedForAtEveryAlignment)
 {
     const size_t sizes[] = {0,    1,    15,         16,         17,         127,  2047,
-                            2048, 2049, 2048 + 127, 2048 + 128, 2048 + 143, 5120, 65536 + 13};
+                            2048, 2049, 2048 + 127, 2048 + 128, 2048 + 143, 5120, 65536 + 13,
+                            (1 << 20) - 1, 1 << 20, (1 << 20) + 13};
     const size_t kGuard = 64;
     for (size_t n : sizes)
         for (size_t toOffset = 0; toOffset < 16; ++toOffset)
