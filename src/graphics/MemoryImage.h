@@ -74,8 +74,8 @@ public:
     virtual void DeleteDisplayData();
     virtual void ClearPixels();
     virtual void SetBits(const uint32_t* argb, int width, int height, bool commit = true);
-    // SetBits without the copy: takes over bits (from new[], width * height + 1 words, the last
-    // one spare for the end marker) as the image's pixels.
+    // SetBits without the copy: takes over bits (from Platform::AllocatePicturePixels, width *
+    // height + 1 words, the last one spare for the end marker) as the image's pixels.
     void AdoptBits(uint32_t* bits, int width, int height, bool commit = true);
     virtual void Create(int width, int height);
     virtual uint32_t* GetBits();
@@ -95,6 +95,7 @@ public:
     void DrawLineAdditiveKernel(double x1, double y1, double x2, double y2, const Color& color);
     void DrawLineAAKernel(double x1, double y1, double x2, double y2, const Color& color);
 
+protected:
     // The pixel array (width * height words and a sentinel) on its own allocator, which every
     // array handed to AdoptBits comes from too.
     void FreeBits();

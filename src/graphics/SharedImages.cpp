@@ -17,6 +17,10 @@ namespace Orvo {
 
 namespace {
 
+struct PixelsFreed {
+    void operator()(uint32_t* p) const { Platform::FreePixels(p); }
+};
+
 std::recursive_mutex& LockOf(DDInterface* display)
 {
     static std::recursive_mutex fallback;
@@ -137,14 +141,12 @@ DDImage* ImageLibrary::LoadImageFile(const std::string& path, bool commitBits)
 {
     if (mArrayDecoder) {
         int width = 0, height = 0;
-        uint32_t* bits = mArrayDecoder(path, width, height);
-        if (!bits || width <= 0 || height <= 0) {
-            Platform::FreePixels(bits);
+        std::unique_ptr<uint32_t, PixelsFreed> bits(mArrayDecoder(path, width, height));
+        if (!bits || width <= 0 || height <= 0)
             return nullptr;
-        }
         auto* image = new DDImage(mDisplay);
         image->mFilePath = path;
-        image->AdoptBits(bits, width, height, commitBits);
+        image->AdoptBits(bits.release(), width, height, commitBits);
         return image;
     }
     // The decoded pixels only pass through here on their way into the image: a buffer kept per
