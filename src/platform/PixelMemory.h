@@ -18,7 +18,7 @@ void* AllocatePixels(size_t bytes);
 void* AllocatePicturePixels(size_t bytes);
 void FreePixels(void* p) noexcept;
 
-// The alignment of every buffer from AllocatePixels.
+// The alignment of every buffer from either.
 constexpr size_t kPixelAlignment = 64;
 
 // Whether a buffer of this many bytes is put in 2 MB pages.
