@@ -350,15 +350,9 @@ public:
         int width = 0, height = 0;
         if (!DirectDrawGetPresentedFrame(argb, width, height))
             return;
-        Orvo::ImageLib::Image image;
-        image.mWidth = width;
-        image.mHeight = height;
-        // Lent for the write: the picture must not free the frame's own vector.
-        image.mBits = argb.data();
         const fs::path png = mOutput / "checkpoints" / (mCheckpoint + ".png");
-        if (!Orvo::ImageLib::WritePNGImage(png.string(), &image))
+        if (!Orvo::ImageLib::WritePixels(png.string(), argb.data(), width, height, &Orvo::ImageLib::WritePNGImage))
             std::fprintf(stderr, "playdriver: cannot write %s\n", png.string().c_str());
-        image.mBits = nullptr;
         mCheckpoint.clear();
     }
 

@@ -90,6 +90,20 @@ Image::~Image()
     Platform::FreePixels(mBits);
 }
 
+bool WritePixels(const std::string& path, uint32_t* bits, int width, int height,
+                 bool (*write)(const std::string&, Image*))
+{
+    if (!bits || width <= 0 || height <= 0)
+        return false;
+    Image picture;
+    picture.mWidth = width;
+    picture.mHeight = height;
+    picture.mBits = bits;
+    bool ok = write(path, &picture);
+    picture.mBits = nullptr;
+    return ok;
+}
+
 Image* AllocImage(int width, int height, bool zeroed)
 {
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||

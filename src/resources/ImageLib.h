@@ -58,6 +58,11 @@ bool WritePNGImage(const std::string& path, Image* image);
 bool WriteTGAImage(const std::string& path, Image* image);
 bool WriteBMPImage(const std::string& path, Image* image);
 
+// Writes pixels the caller keeps with one of the writers above: they are lent to a picture for
+// the write, which never frees them. False for no pixels or an empty size.
+bool WritePixels(const std::string& path, uint32_t* bits, int width, int height,
+                 bool (*write)(const std::string&, Image*));
+
 // Why a reader on this thread last refused a file it found, as "<path>: <reason>", and
 // forgets it; "" when none was refused since the last call. The readers still report failure
 // only by giving no picture; this is for the error messages of their callers.

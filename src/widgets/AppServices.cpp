@@ -22,21 +22,6 @@ namespace Orvo {
 
 namespace {
 
-// Lends pixels to an ImageLib picture for one write; the picture never frees them.
-bool WritePixels(const std::string& path, uint32_t* bits, int width, int height,
-                 bool (*write)(const std::string&, ImageLib::Image*))
-{
-    if (!bits || width <= 0 || height <= 0)
-        return false;
-    ImageLib::Image picture;
-    picture.mWidth = width;
-    picture.mHeight = height;
-    picture.mBits = bits;
-    bool ok = write(path, &picture);
-    picture.mBits = nullptr;
-    return ok;
-}
-
 // The application's image registry: the library of the one display, decoding with the codecs.
 class AppImageLibrary : public AppImages {
 public:
@@ -175,7 +160,7 @@ public:
         }
         if (pixels.empty())
             return false;
-        return WritePixels(path, pixels.data(), width, height, &ImageLib::WriteTGAImage);
+        return ImageLib::WritePixels(path, pixels.data(), width, height, &ImageLib::WriteTGAImage);
     }
 
     std::vector<AppImageInfo> GetImageInfos() override
@@ -212,7 +197,7 @@ public:
     {
         if (!ImageRegistry::Contains(image))
             return false;
-        return WritePixels(path, image->GetBits(), image->mWidth, image->mHeight, &ImageLib::WritePNGImage);
+        return ImageLib::WritePixels(path, image->GetBits(), image->mWidth, image->mHeight, &ImageLib::WritePNGImage);
     }
     bool WriteImageThumbnail(MemoryImage* image, const std::string& path) override
     {
@@ -231,7 +216,7 @@ public:
                 thumb[size_t(row) * kSide + column] = bits[size_t(sy) * width + sx];
             }
         }
-        return WritePixels(path, thumb.data(), kSide, kSide, &ImageLib::WriteJPEGImage);
+        return ImageLib::WritePixels(path, thumb.data(), kSide, kSide, &ImageLib::WriteJPEGImage);
     }
     bool GetVideoMemory(uint32_t& total, uint32_t& free) override
     {
