@@ -11,8 +11,7 @@ find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_test(NAME app_window_run_xvfb COMMAND ${XVFB_RUN} -a ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
   set_tests_properties(app_window_run_xvfb PROPERTIES
-    ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60
-    RESOURCE_LOCK xvfb_display)
+    ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
 endif()
 add_test(NAME app_window_run_dummy COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
 set_tests_properties(app_window_run_dummy PROPERTIES ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=dummy" TIMEOUT 60)

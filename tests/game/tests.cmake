@@ -45,7 +45,7 @@ if(TARGET velmora)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(velmora_run_xvfb PROPERTIES
       ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-      FIXTURES_REQUIRED velmora_data RESOURCE_LOCK "velmora_instance;xvfb_display" TIMEOUT 90)
+      FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 90)
   endif()
 endif()
 

@@ -30,12 +30,11 @@ find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_test(NAME platform_sdl_window_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:platform_sdl_window>)
   set_tests_properties(platform_sdl_window_xvfb PROPERTIES
-    ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11" TIMEOUT 60 RESOURCE_LOCK xvfb_display)
+    ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11" TIMEOUT 60)
   # The desktop's screen saver and idle time, from the X server's screen-saver extension.
   add_test(NAME platform_desktop_saver_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:platform_desktop_saver>)
   set_tests_properties(platform_desktop_saver_xvfb PROPERTIES
-    ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60
-    RESOURCE_LOCK xvfb_display)
+    ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
 endif()
 add_test(NAME platform_sdl_window_dummy COMMAND platform_sdl_window)
 set_tests_properties(platform_sdl_window_dummy PROPERTIES

@@ -18,12 +18,11 @@ if(XVFB_RUN)
       COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_fullscreen_run>)
     set_tests_properties(app_fullscreen_run_${screen} PROPERTIES
       ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;ASAN_OPTIONS=detect_leaks=0"
-      TIMEOUT 60 RESOURCE_LOCK xvfb_display)
+      TIMEOUT 60)
   endforeach()
   add_test(NAME app_services_run_xvfb COMMAND ${XVFB_RUN} -a ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_services_run>)
   set_tests_properties(app_services_run_xvfb PROPERTIES
-    ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60
-    RESOURCE_LOCK xvfb_display)
+    ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
 endif()
 add_test(NAME app_services_run_headless COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_services_run>)
 set_tests_properties(app_services_run_headless PROPERTIES
