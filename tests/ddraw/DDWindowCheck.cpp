@@ -178,10 +178,15 @@ bool UnchangedFramesAreNotShownAgain(DDInterface* display, bool exact)
         }
         return DirectDrawWindowPresentCount() - before;
     };
+    // The display sends a whole frame again once a second, unchanged or not; an unchanged
+    // present proves something only within that second of the first one (a loaded machine can
+    // take longer over the changes below).
+    const DWORD start = timeGetTime();
+    auto withinTheSecond = [start] { return timeGetTime() - start < 1000; };
     DrawTestFrame(display);
     if (present("present failed") < 0)
         return false;
-    if (present("present failed") != 0)
+    if (present("present failed") != 0 && withinTheSecond())
         return Fail("an unchanged frame reached the window again");
     struct Change {
         Rect rect;
@@ -208,7 +213,7 @@ bool UnchangedFramesAreNotShownAgain(DDInterface* display, bool exact)
             if ((shot[i] | 0xFF000000u) != bits[i])
                 return Fail("the window shows other pixels than the changed frame");
     }
-    if (present("present failed") != 0)
+    if (present("present failed") != 0 && withinTheSecond())
         return Fail("the changed frame reached the window twice");
     return true;
 }
