@@ -28,6 +28,9 @@ else
     done
 fi
 
+# The logs lie beside the build folder, whose parent a fresh clone does not have yet.
+mkdir -p "$build"
+
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
