@@ -44,19 +44,6 @@ std::string WithoutArguments(const std::string& name)
     return name;
 }
 
-std::string Demangle(const char* name)
-{
-    if (!name || !name[0])
-        return std::string();
-    int status = 0;
-    char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    if (status != 0 || !plain)
-        return name;
-    std::string text = WithoutArguments(plain);
-    std::free(plain);
-    return text;
-}
-
 std::string ProgramPath()
 {
     char path[PATH_MAX];
@@ -94,7 +81,27 @@ int CollectLibrary(struct dl_phdr_info* info, size_t, void* data)
 
 } // namespace
 
-int WalkStack(const void* signalContext, std::vector<StackFrame>& frames, size_t maxFrames)
+std::string FunctionNameOfSymbol(const char* symbol)
+{
+    if (!symbol || !symbol[0])
+        return std::string();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
+    if (status != 0 || !plain) {
+        std::free(plain);
+        return symbol;
+    }
+    std::string text = WithoutArguments(plain);
+    std::free(plain);
+    // A mangled name holds no '.', so one starts the optimiser's clone suffix, which the
+    // demangler moves behind the argument list: it goes back onto the name.
+    if (const char* clone = std::strchr(symbol, '.'))
+        text += clone;
+    return text;
+}
+
+// Never inlined: a walk from the caller leaves out exactly this function's own frame.
+__attribute__((noinline)) int WalkStack(const void* signalContext, std::vector<StackFrame>& frames, size_t maxFrames)
 {
     unw_context_t context;
     unw_cursor_t cursor;
@@ -106,6 +113,10 @@ int WalkStack(const void* signalContext, std::vector<StackFrame>& frames, size_t
     } else {
         unw_getcontext(&context);
         rc = unw_init_local(&cursor, &context);
+        if (rc >= 0)
+            rc = unw_step(&cursor);
+        if (rc == 0)
+            return 0;
     }
     if (rc < 0)
         return rc;
@@ -158,7 +169,7 @@ bool DescribeCodeAddress(uintptr_t address, CodeAddressInfo& info)
         info.mModuleBase = reinterpret_cast<uintptr_t>(dl.dli_fbase);
         info.mModule = dl.dli_fname ? dl.dli_fname : "";
         if (dl.dli_sname && dl.dli_saddr) {
-            info.mFunction = Demangle(dl.dli_sname);
+            info.mFunction = FunctionNameOfSymbol(dl.dli_sname);
             info.mDisplacement = address - reinterpret_cast<uintptr_t>(dl.dli_saddr);
         }
     }
@@ -177,7 +188,7 @@ bool DescribeCodeAddress(uintptr_t address, CodeAddressInfo& info)
                 GElf_Off offset = 0;
                 GElf_Sym symbol;
                 if (const char* name = dwfl_module_addrinfo(module, address, &offset, &symbol, nullptr, nullptr, nullptr)) {
-                    info.mFunction = Demangle(name);
+                    info.mFunction = FunctionNameOfSymbol(name);
                     info.mDisplacement = static_cast<uintptr_t>(offset);
                 }
             }
@@ -238,7 +249,7 @@ bool ReadImageSymbols(const std::string& path, ImageSymbols& symbols, std::strin
                 continue;
             const char* name = elf_strptr(elf, sectionHeader.sh_link, symbol.st_name);
             if (name && name[0])
-                symbols.mFunctions.push_back(ImageFunction{symbol.st_value, Demangle(name)});
+                symbols.mFunctions.push_back(ImageFunction{symbol.st_value, FunctionNameOfSymbol(name)});
         }
     }
     if (Dwarf* dwarf = dwarf_begin_elf(elf, DWARF_C_READ, nullptr)) {

@@ -30,13 +30,18 @@ struct CodeAddressInfo {
     // Full path of the loaded file that holds the address; empty when it lies in none.
     std::string mModule;
     uintptr_t mModuleBase = 0;
-    // Demangled function name; empty when no symbol covers the address.
+    // FunctionNameOfSymbol of the symbol; empty when no symbol covers the address.
     std::string mFunction;
     uintptr_t mDisplacement = 0;
     // Source position, when debug information exists.
     std::string mSourceFile;
     int mSourceLine = 0;
 };
+
+// A symbol's function name as crash reports and map files show it: demangled, without its
+// argument list, and with the clone suffix the optimiser gave it (".cold", ".part.0") kept, since
+// a displacement counts from the clone's own start. A name that does not demangle stays as is.
+std::string FunctionNameOfSymbol(const char* symbol);
 
 // Opens the symbol session the look-ups use for the program's own symbols and source lines;
 // false when it cannot (the look-ups then use the dynamic symbols only).
@@ -58,7 +63,7 @@ std::vector<LoadedLibrary> ListLoadedLibraries();
 
 // What a program file says about its code, for writing its map file: its loadable segments in
 // file order (numbered from 1, as a crash report's logical addresses count them), its functions
-// (demangled, without argument lists) and its source lines, all at addresses relative to the
+// (named by FunctionNameOfSymbol) and its source lines, all at addresses relative to the
 // file's load address.
 struct ImageSegment {
     uint64_t mVirtualAddress = 0;

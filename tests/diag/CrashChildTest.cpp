@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/TestSupport.h"
+#include "CrashStackText.h"
 #include "LoopbackServer.h"
 
 namespace {
@@ -13,10 +16,11 @@ struct ChildRun {
     int exitCode = -1;
 };
 
-// Runs the faulting program through the shell, which reports a death by signal n as 128 + n.
-ChildRun RunChild(const std::string& mode, const std::string& environment, const std::string& folder)
+// Runs a faulting program through the shell, which reports a death by signal n as 128 + n.
+ChildRun RunProgram(const std::string& program, const std::string& arguments, const std::string& environment,
+                    const std::string& folder)
 {
-    const std::string command = "cd '" + folder + "' && " + environment + " '" ORVO_CRASH_CHILD "' " + mode +
+    const std::string command = "cd '" + folder + "' && " + environment + " '" + program + "' " + arguments +
                                 " 2>&1; echo \"exit=$?\"";
     ChildRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -31,6 +35,11 @@ ChildRun RunChild(const std::string& mode, const std::string& environment, const
     if (at != std::string::npos)
         run.exitCode = std::atoi(run.output.c_str() + at + 5);
     return run;
+}
+
+ChildRun RunChild(const std::string& mode, const std::string& environment, const std::string& folder)
+{
+    return RunProgram(ORVO_CRASH_CHILD, mode, environment, folder);
 }
 
 // The text after a label, up to the end of its line.
@@ -50,29 +59,55 @@ bool IsHex(const std::string& text, size_t digits)
 
 TEST(CrashChild, FaultShowsTheReportHeadlessAndEndsTheProcess)
 {
+    struct OwnFrame {
+        const char* function;
+        // Where its source line lies.
+        const char* sourceFile;
+    };
     struct Case {
         const char* mode;
         const char* firstLine;
         int exitCode;
-        // A function the stack walk must name.
-        const char* function;
+        // Frames of the program's own code the stack walk must name, each with its source line:
+        // every build carries line tables (-g1 at the least) for this.
+        std::vector<OwnFrame> frames;
+        std::string program = ORVO_CRASH_CHILD;
     };
-    const Case cases[] = {
-        {"segv", "Exception: Access Violation (code 0xc0000005) at address ", 128 + 11, "WriteNearNull+"},
-        {"ill", "Exception: Illegal Instruction (code 0xc000001d) at address ", 128 + 4, " main+"},
-        {"abort", "Unknown exception: (code 0x40000015) at address ", 128 + 6, "AbortOnPurpose+"},
-        {"fpe", "Exception: Float Invalid Operation (code 0xc0000090) at address ", 128 + 8, " main+"},
-        {"divide", "Exception: Integer Divide by Zero (code 0xc0000094) at address ", 128 + 8, "DivideByZero+"},
+    const OwnFrame kMain = {"main", "crash_child.cpp"};
+    std::vector<Case> cases = {
+        {"segv", "Exception: Access Violation (code 0xc0000005) at address ", 128 + 11,
+         {{"WriteNearNull", "crash_child.cpp"}, kMain}},
+        {"ill", "Exception: Illegal Instruction (code 0xc000001d) at address ", 128 + 4, {kMain}},
+        {"abort", "Unknown exception: (code 0x40000015) at address ", 128 + 6,
+         {{"AbortOnPurpose", "crash_child.cpp"}, kMain}},
+        {"fpe", "Exception: Float Invalid Operation (code 0xc0000090) at address ", 128 + 8, {kMain}},
+        {"divide", "Exception: Integer Divide by Zero (code 0xc0000094) at address ", 128 + 8,
+         {{"DivideByZero", "crash_child.cpp"}, kMain}},
         // On a second thread, which has an alternate stack of its own for the report.
-        {"stack", "Exception: Stack Overflow (code 0xc00000fd) at address ", 128 + 11, "RecurseForever+"},
+        {"stack", "Exception: Stack Overflow (code 0xc00000fd) at address ", 128 + 11,
+         {{"RecurseForever", "crash_child.cpp"}}},
         // The game's switch, with an application object and its lines.
-        {"-crash", "Exception: Access Violation (code 0xc0000005) at address ", 128 + 11, "Orvo::AppRaiseCrash+"},
+        {"-crash", "Exception: Access Violation (code 0xc0000005) at address ", 128 + 11,
+         {{"Orvo::AppRaiseCrash", "AppSystem.cpp"}, {"Orvo::OrvoAppBase::ParseCommandLine", "OrvoAppBase.cpp"}, kMain}},
     };
+#ifdef ORVO_GAME_PROGRAM
+    // The game program itself, on its crash switch: its catcher is installed and its own frames
+    // are named with their source lines.
+    cases.push_back({"-crash", "Exception: Access Violation (code 0xc0000005) at address ", 128 + 11,
+                     {{"Orvo::AppRaiseCrash", "AppSystem.cpp"},
+                      {"Orvo::OrvoAppBase::ReadCommandLine", "OrvoAppBase.cpp"},
+                      {"GameApp::Init", "GameApp.cpp"},
+                      {"main", "main.cpp"}},
+                     ORVO_GAME_PROGRAM});
+#endif
     OrvoTest::TempDir folder;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        const ChildRun run = RunChild(c.mode, "ORVO_HEADLESS=1 ORVO_CRASH_HANDLER=1 XDG_DATA_HOME='" + folder.Path() + "'",
-                                      folder.Path());
+        const std::string programName = std::filesystem::path(c.program).filename().string();
+        SCOPED_TRACE(programName + " " + c.mode);
+        const ChildRun run = RunProgram(c.program, c.mode,
+                                        "ORVO_HEADLESS=1 SDL_AUDIODRIVER=dummy ORVO_CRASH_HANDLER=1 XDG_DATA_HOME='" +
+                                            folder.Path() + "' XDG_RUNTIME_DIR='" + folder.Path() + "'",
+                                        folder.Path());
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         const std::string box = std::string("[message box] Fatal Error!: An unexpected error has occured!\r\n\r\n") +
                                 c.firstLine;
@@ -91,9 +126,18 @@ TEST(CrashChild, FaultShowsTheReportHeadlessAndEndsTheProcess)
         ASSERT_NE(stack, std::string::npos) << text;
         ASSERT_NE(modules, std::string::npos) << text;
         const std::string walk = text.substr(stack, modules - stack);
-        EXPECT_NE(walk.find(c.function), std::string::npos) << walk;
-        EXPECT_NE(walk.find(".cpp line "), std::string::npos) << walk;
-        EXPECT_NE(text.find(" crash_child\r\n", modules), std::string::npos) << text;
+        const std::vector<OrvoTest::ReportFrame> frames = OrvoTest::ReadReportFrames(walk);
+        for (const OwnFrame& own : c.frames) {
+            SCOPED_TRACE(own.function);
+            const OrvoTest::ReportFrame* frame = OrvoTest::FindFrame(frames, own.function);
+            if (!frame) {
+                ADD_FAILURE() << walk;
+                continue;
+            }
+            EXPECT_EQ(frame->mSourceFile, own.sourceFile) << walk;
+            EXPECT_GT(frame->mSourceLine, 0) << walk;
+        }
+        EXPECT_NE(text.find(" " + programName + "\r\n", modules), std::string::npos) << text;
         EXPECT_NE(text.find(" libc.so.6 2.", modules), std::string::npos) << text;
         EXPECT_NE(text.find("\r\nWindows Ver: NT "), std::string::npos) << text;
         EXPECT_EQ(run.output.find("still running"), std::string::npos) << run.output;

@@ -2,15 +2,20 @@
 
 #include <csignal>
 
+#include "CrashStackText.h"
 #include "app/Strings.h"
 #include "diag/CrashReport.h"
 #include "diag/CrashStackWalk.h"
+#include "platform/StackWalk.h"
 
 #include <vector>
 
 namespace {
 
 using namespace Orvo;
+using OrvoTest::FindFrame;
+using OrvoTest::ReadReportFrames;
+using OrvoTest::ReportFrame;
 
 EXCEPTION_POINTERS MakePointers(EXCEPTION_RECORD& record, CONTEXT& context)
 {
@@ -75,11 +80,16 @@ TEST(CrashReport, ReportTextFromAnExceptionRecord)
         ASSERT_GE(report.size(), tail.size());
         EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
         // Not a fault: the walk starts at the caller, whose name and source line it gives.
-        EXPECT_NE(report.find("ReportTextFromAnExceptionRecord_Test::TestBody+"), std::string::npos) << report;
-        EXPECT_NE(report.find("    CrashReportTest.cpp line "), std::string::npos) << report;
-        EXPECT_EQ(report.find("StackWalk failed"), std::string::npos) << report;
         const size_t modules = report.find("\r\n\r\nLoaded Modules:\r\n");
         ASSERT_NE(modules, std::string::npos) << report;
+        const std::vector<ReportFrame> frames = ReadReportFrames(report.substr(head.size(), modules - head.size()));
+        ASSERT_FALSE(frames.empty()) << report;
+        EXPECT_TRUE(OrvoTest::NamesFunction(frames[0].mFunction, "Orvo::FormatCrashReport")) << report;
+        const ReportFrame* test = FindFrame(frames, "CrashReport_ReportTextFromAnExceptionRecord_Test::TestBody");
+        ASSERT_NE(test, nullptr) << report;
+        EXPECT_EQ(test->mSourceFile, "CrashReportTest.cpp") << report;
+        EXPECT_GT(test->mSourceLine, 0) << report;
+        EXPECT_EQ(report.find("StackWalk failed"), std::string::npos) << report;
         EXPECT_NE(report.find(" test_diag\r\n", modules), std::string::npos) << report;
         EXPECT_NE(report.find(" libc.so.6 2.", modules), std::string::npos) << report;
         EXPECT_EQ(title, "Exception at 0000:00000000");
@@ -187,6 +197,88 @@ TEST(CrashReport, SignalsBecomeSystemExceptionCodes)
     for (const auto& a : accesses) {
         SCOPED_TRACE(a.data);
         EXPECT_EQ(Platform::LooksLikeStackOverflow(a.data, a.stack), a.overflow);
+    }
+}
+
+__attribute__((noinline)) void WalkStackFromHere(int framesToSkip, std::string& text)
+{
+    // Assigned after the call, so the walk is no tail call and this frame stays on the stack.
+    text = GetStackWalkText(nullptr, framesToSkip);
+}
+
+TEST(CrashReport, StackWalkWithoutAContextStartsAtTheCaller)
+{
+    struct Case {
+        int framesToSkip;
+        const char* firstFunction;
+    };
+    const Case cases[] = {
+        {0, "WalkStackFromHere"},
+        {1, "CrashReport_StackWalkWithoutAContextStartsAtTheCaller_Test::TestBody"},
+    };
+    // The program's own functions are named by the symbol look-up, not by the dynamic symbols.
+    ASSERT_TRUE(LoadImageHelpLibrary());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.framesToSkip);
+        std::string text;
+        WalkStackFromHere(c.framesToSkip, text);
+        const std::vector<ReportFrame> frames = ReadReportFrames(text);
+        ASSERT_GE(frames.size(), 2u) << text;
+        EXPECT_TRUE(OrvoTest::NamesFunction(frames[0].mFunction, c.firstFunction)) << text;
+        EXPECT_EQ(frames[0].mSourceFile, "CrashReportTest.cpp") << text;
+        EXPECT_GT(frames[0].mSourceLine, 0) << text;
+        EXPECT_EQ(text.find("StackWalk failed"), std::string::npos) << text;
+    }
+    FreeImageHelpLibrary();
+}
+
+TEST(CrashReport, OptimiserClonesKeepTheirSuffixAndNameTheirFunction)
+{
+    // The report shows a clone under its own name, since its displacement counts from the
+    // clone's start; a reader of the report takes it for the function.
+    struct Case {
+        const char* symbol;
+        const char* shown;
+        const char* function;
+    };
+    const Case cases[] = {
+        {"_ZN4Orvo3RunEic", "Orvo::Run", "Orvo::Run"},
+        {"_ZN4Orvo3RunEic.cold", "Orvo::Run.cold", "Orvo::Run"},
+        {"_ZNK4Orvo3App3RunEv.part.0", "Orvo::App::Run.part.0", "Orvo::App::Run"},
+        {"_ZL3fooi.constprop.0.isra.0", "foo.constprop.0.isra.0", "foo"},
+        {"_ZN12_GLOBAL__N_113WriteNearNullEv.isra.0", "(anonymous namespace)::WriteNearNull.isra.0",
+         "(anonymous namespace)::WriteNearNull"},
+        {"main.cold", "main.cold", "main"},
+        {"main", "main", "main"},
+        {"_Zbroken.cold", "_Zbroken.cold", "_Zbroken"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const std::string shown = Platform::FunctionNameOfSymbol(c.symbol);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(OrvoTest::WithoutCloneSuffix(shown), c.function);
+    }
+    // Neither another function nor a longer name counts as the function.
+    const struct {
+        const char* shown;
+        const char* function;
+        bool names;
+    } matches[] = {
+        {"main.cold", "main", true},
+        {"(anonymous namespace)::WriteNearNull.part.0", "WriteNearNull", true},
+        {"Orvo::AppRaiseCrash", "Orvo::AppRaiseCrash", true},
+        {"__libc_start_main", "main", false},
+        {"__libc_start_main.cold", "main", false},
+        {"Orvo::AppRaiseCrashLater", "Orvo::AppRaiseCrash", false},
+        {"foo.coldest", "foo", false},
+        {"foo.part", "foo", true},
+        {"foo.0", "foo", false},
+        {"", "main", false},
+    };
+    for (const auto& m : matches) {
+        SCOPED_TRACE(m.shown);
+        EXPECT_EQ(OrvoTest::NamesFunction(m.shown, m.function), m.names);
     }
 }
 
