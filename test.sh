@@ -1,17 +1,54 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test,
-# then runs the benchmarks once on a release build (scripts/run-benchmarks.sh) and measures the
-# release game's CPU share idling in its menu (scripts/idle-cpu.sh).
+# Installs what is missing and runs every test, in two builds:
+# - build/test, with AddressSanitizer and UndefinedBehaviorSanitizer: every test but the long ones;
+# - build/opt, optimised, with line tables and the standard library's assertions: the long tests
+#   (label "long": the playthrough, the sample data's regeneration, the wing walks, the game under
+#   Xvfb), then the benchmarks once (scripts/run-benchmarks.sh) and the game's CPU share idling in
+#   its menu (scripts/idle-cpu.sh).
+# Prints how long each phase took at the end, also when one fails.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
-BUILD=build/test
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=ON
-cmake --build "$BUILD"
-(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
-# The benchmarks once, on a release build of their own, each printing its ratios against its peer.
-scripts/run-benchmarks.sh build/release
+
+JOBS=$(nproc)
+PHASES=()
+START=$SECONDS
+report() {
+    local status=$?
+    echo
+    echo "phase times (${JOBS} cores):"
+    local line
+    for line in "${PHASES[@]}"; do
+        echo "  $line"
+    done
+    printf '  %-24s %3d:%02d%s\n' "total" $(((SECONDS - START) / 60)) $(((SECONDS - START) % 60)) \
+        "$([ "$status" -eq 0 ] || echo "  (failed)")"
+}
+trap report EXIT
+phase() {
+    local name=$1 began=$SECONDS
+    shift
+    "$@"
+    PHASES+=("$(printf '%-24s %3d:%02d' "$name" $(((SECONDS - began) / 60)) $(((SECONDS - began) % 60)))")
+}
+
+sanitizer_build() {
+    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=ON -DORVO_BENCH=OFF
+    cmake --build build/test
+}
+optimised_build() {
+    cmake -S . -B build/opt -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_ASSERTIONS=ON
+    cmake --build build/opt --target orvo_long_tests benchmarks
+}
+run_tests() {
+    (cd "$1" && ctest --output-on-failure -j "$JOBS" --timeout 900 "${@:2}")
+}
+
+phase "install" scripts/install-deps.sh
+phase "sanitizer build" sanitizer_build
+phase "unit tests" run_tests build/test -LE long
+phase "optimised build" optimised_build
+phase "long tests" run_tests build/opt -L long
+phase "benchmarks" scripts/run-benchmarks.sh build/opt
 # What the release game costs idling in its main menu under Xvfb: on a first start (the name
 # dialog), then with the profile of the name typed in.
-cmake --build build/release --target velmora pak
-IDLE_PLAYER=Ann scripts/idle-cpu.sh build/release 20 45
+phase "idle figure" env IDLE_PLAYER=Ann scripts/idle-cpu.sh build/opt 20 45

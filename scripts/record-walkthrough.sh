@@ -3,11 +3,11 @@
 # the test's golden checkpoint frames. A deliberate step, run after the sample game's art or
 # story changed (the old demos then click beside the new objects):
 #   scripts/record-walkthrough.sh [build folder] [walk file]
-# Defaults: build/test and tests/playthrough/walkthrough.txt (smoke.txt while that is missing).
+# Defaults: build/opt (the build ./test.sh plays it on) and tests/playthrough/walkthrough.txt (smoke.txt while that is missing).
 # Look at every tests/golden/playthrough_*.png it writes before committing them with the demos.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${1:-build/test}"
+build="${1:-build/opt}"
 build="${build%/}"
 walk="${2:-tests/playthrough/walkthrough.txt}"
 if [ ! -f "$walk" ] && [ $# -lt 2 ]; then

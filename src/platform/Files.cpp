@@ -141,7 +141,7 @@ std::string ResolveLoosePath(const std::string& path)
     std::string out;
     size_t pos = 0;
     if (!in.empty() && in[0] == '/') {
-        out = "/";
+        out.push_back('/'); // a plain assignment of "/" trips a false -Wrestrict in GCC 12
         pos = 1;
     }
     bool lost = false; // once a component is missing the rest cannot be resolved

@@ -1,6 +1,7 @@
 # The game program itself on the sample data, packed into "main.pak" beside it: run headless and
 # under Xvfb for a few seconds, then ended by SIGTERM as a desktop session ends.
 if(TARGET velmora)
+  add_dependencies(orvo_long_tests velmora pak)
   add_test(NAME velmora_sample_pak
     COMMAND $<TARGET_FILE:pak> pack ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/main.pak)
   set_tests_properties(velmora_sample_pak PROPERTIES FIXTURES_SETUP velmora_data)
@@ -45,7 +46,7 @@ if(TARGET velmora)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(velmora_run_xvfb PROPERTIES
       ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-      FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 90)
+      FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 90)
   endif()
 endif()
 
