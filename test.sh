@@ -39,8 +39,9 @@ optimised_build() {
     cmake -S . -B build/opt -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_ASSERTIONS=ON
     cmake --build build/opt --target orvo_long_tests benchmarks
 }
+# Twice as many tests as cores: many of them wait on a child process, a display or a clock.
 run_tests() {
-    (cd "$1" && ctest --output-on-failure -j "$JOBS" --timeout 900 "${@:2}")
+    (cd "$1" && ctest --output-on-failure -j "$((JOBS * 2))" --timeout 900 "${@:2}")
 }
 
 phase "install" scripts/install-deps.sh
