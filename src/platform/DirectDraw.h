@@ -343,6 +343,9 @@ struct DirectDrawConfig {
     bool headless = true;
     bool keepPresentedFrame = true;
     bool captureWindow = false; // read each window present back, as a screenshot would
+    // Presents send a window the rows that changed, and the whole frame again once this long
+    // has passed since it was last sent whole, changed or not.
+    uint32_t wholeFrameMs = 1000;
 };
 
 // The configuration in force; starts from the environment: ORVO_HEADLESS, and

@@ -47,6 +47,9 @@ struct PresentRequest {
     int* captureHeight = nullptr;
 };
 
+// The configuration's wholeFrameMs, read under its lock.
+uint32_t WholeFrameInterval();
+
 // Shows the pixels in the window; runs only on the thread that made the first DirectDraw object.
 // False when the window was left as it was (nothing changed since its last frame).
 bool PresentToWindow(const PresentRequest& request);

@@ -23,7 +23,7 @@ struct WindowState {
     int windowedWidth = 0;
     int windowedHeight = 0;
     // What the texture holds: the last frame uploaded from this base, and when the whole frame
-    // was last sent (a window is refreshed in full at least once a second whatever happens).
+    // was last sent (a window is refreshed in full every wholeFrameMs whatever happens).
     const void* shownBase = nullptr;
     Uint32 wholeTicks = 0;
     // Whether the texture holds the last frame: not after a frame that went straight to the
@@ -32,8 +32,6 @@ struct WindowState {
     const void* directPixels = nullptr;
     SDL_Rect directPlace{};
 };
-
-constexpr Uint32 kWholeFrameMs = 1000;
 
 // Full screen covers the whole display the window is on. The window is given the display's
 // place and size first: a window manager would do it for a full-screen window, but without one
@@ -137,7 +135,7 @@ bool PresentToWindow(const PresentRequest& request)
     const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     // Only the rows that changed go, while the window and its texture stay as they were.
     bool whole = !request.base || request.base != state->shownBase || !state->texture ||
-                 SDL_GetTicks() - state->wholeTicks >= kWholeFrameMs;
+                 SDL_GetTicks() - state->wholeTicks >= WholeFrameInterval();
     if (request.fullscreen != fullscreen) {
         whole = true;
         ApplyFullscreen(window, request.fullscreen);

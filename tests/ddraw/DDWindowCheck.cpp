@@ -36,17 +36,62 @@ bool Fail(const char* what)
     return false;
 }
 
-void Pump(int ms)
+// Only bounds a failure: a busy machine makes the desktop slow, never wrong.
+constexpr DWORD kDeadlineMs = 20000;
+
+// Far beyond any run of the check, so that no timed refresh sends an unchanged frame while the
+// check counts what reaches the window; the refresh itself is checked when made due.
+constexpr uint32_t kNoTimedRefreshMs = 10 * 60 * 1000;
+
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Pumps the window's messages until done() holds; false when it still does not at the deadline.
+template <class Done>
+bool PumpUntil(Done done)
 {
     const DWORD start = timeGetTime();
-    MSG msg;
-    do {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+    for (;;) {
+        PumpMessages();
+        if (done())
+            return true;
+        if (timeGetTime() - start >= kDeadlineMs)
+            return false;
         Sleep(5);
-    } while (timeGetTime() - start < DWORD(ms));
+    }
+}
+
+// Presents the frame until the window has shown it at the size wanted twice running, messages
+// pumped between: the desktop takes its time to give a window a new size.
+bool ShowSettled(DDInterface* display, int width, int height, bool headless)
+{
+    if (headless)
+        return display->Redraw(static_cast<const Rect*>(nullptr)) || Fail(display->mErrorText.c_str());
+    bool failed = false;
+    int sized = 0, lastW = 0, lastH = 0;
+    const bool settled = PumpUntil([&] {
+        if (!display->Redraw(static_cast<const Rect*>(nullptr))) {
+            failed = true;
+            return true;
+        }
+        std::vector<uint32_t> shot;
+        const bool rightSize = DirectDrawGetWindowCapture(shot, lastW, lastH) && lastW == width && lastH == height;
+        sized = rightSize ? sized + 1 : 0;
+        return sized == 2;
+    });
+    if (failed)
+        return Fail(display->mErrorText.c_str());
+    if (!settled) {
+        std::fprintf(stderr, "ddraw_window_check: window output %dx%d, want %dx%d\n", lastW, lastH, width, height);
+        return Fail("the window did not settle at its size");
+    }
+    return true;
 }
 
 void DrawTestFrame(DDInterface* display)
@@ -166,8 +211,23 @@ bool PrimaryHoldsTheFrame(DDInterface* display, HWND hwnd)
     return same || Fail("the primary does not hold the presented frame");
 }
 
+// Windowed and unramped, the last present left in the window exactly the draw surface's pixels.
+bool WindowShowsScreen(DDInterface* display, const char* what)
+{
+    std::vector<uint32_t> shot;
+    int sw = 0, sh = 0;
+    const uint32_t* bits = static_cast<DDImage*>(display->GetScreenImage())->GetBits();
+    if (!DirectDrawGetWindowCapture(shot, sw, sh) || sw != kWidth || sh != kHeight || !bits)
+        return Fail((std::string(what) + " not read back").c_str());
+    for (size_t i = 0; i < shot.size(); ++i)
+        if ((shot[i] | 0xFF000000u) != bits[i])
+            return Fail(("the window shows other pixels than the " + std::string(what)).c_str());
+    return true;
+}
+
 // Presenting the frame the window already shows leaves the window alone; a frame with one
 // block changed is shown, and (windowed, unramped) the window then shows exactly the new frame.
+// Once the timed refresh is due, the unchanged frame goes whole.
 bool UnchangedFramesAreNotShownAgain(DDInterface* display, bool exact)
 {
     auto present = [&](const char* what) {
@@ -178,15 +238,10 @@ bool UnchangedFramesAreNotShownAgain(DDInterface* display, bool exact)
         }
         return DirectDrawWindowPresentCount() - before;
     };
-    // The display sends a whole frame again once a second, unchanged or not; an unchanged
-    // present proves something only within that second of the first one (a loaded machine can
-    // take longer over the changes below).
-    const DWORD start = timeGetTime();
-    auto withinTheSecond = [start] { return timeGetTime() - start < 1000; };
     DrawTestFrame(display);
     if (present("present failed") < 0)
         return false;
-    if (present("present failed") != 0 && withinTheSecond())
+    if (present("present failed") != 0)
         return Fail("an unchanged frame reached the window again");
     struct Change {
         Rect rect;
@@ -202,20 +257,19 @@ bool UnchangedFramesAreNotShownAgain(DDInterface* display, bool exact)
         g.FillRect(change.rect);
         if (present("present failed") != 1)
             return Fail("a changed frame did not reach the window");
-        if (!exact)
-            continue;
-        std::vector<uint32_t> shot;
-        int sw = 0, sh = 0;
-        const uint32_t* bits = static_cast<DDImage*>(display->GetScreenImage())->GetBits();
-        if (!DirectDrawGetWindowCapture(shot, sw, sh) || sw != kWidth || sh != kHeight || !bits)
-            return Fail("changed frame not read back");
-        for (size_t i = 0; i < shot.size(); ++i)
-            if ((shot[i] | 0xFF000000u) != bits[i])
-                return Fail("the window shows other pixels than the changed frame");
+        if (exact && !WindowShowsScreen(display, "changed frame"))
+            return false;
     }
-    if (present("present failed") != 0 && withinTheSecond())
+    if (present("present failed") != 0)
         return Fail("the changed frame reached the window twice");
-    return true;
+    DirectDrawConfig& config = DirectDrawGetConfig();
+    const uint32_t interval = config.wholeFrameMs;
+    config.wholeFrameMs = 0;
+    const int refreshed = present("present failed");
+    config.wholeFrameMs = interval;
+    if (refreshed != 1)
+        return Fail("a due refresh did not send the unchanged frame");
+    return !exact || WindowShowsScreen(display, "refreshed frame");
 }
 
 // Full screen through a gamma ramp: every present converts the frame, and the converted frame
@@ -272,6 +326,7 @@ bool Run(const char* expectRenderer)
     config.captureWindow = !headless;
     config.desktopWidth = GetSystemMetrics(SM_CXSCREEN);
     config.desktopHeight = GetSystemMetrics(SM_CYSCREEN);
+    config.wholeFrameMs = kNoTimedRefreshMs;
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = &WindowProc;
@@ -296,20 +351,14 @@ bool Run(const char* expectRenderer)
                 ok = Fail(display->mErrorText.c_str());
                 break;
             }
-            Pump(150);
+            PumpMessages();
             // The application gives a window its client size again when it leaves full screen.
             if (windowed)
                 MoveWindow(hwnd, 0, 0, kWidth, kHeight, false);
-            Pump(50);
             DrawTestFrame(display);
-            // The desktop takes a moment to give a window its new size: the frame is shown twice.
-            bool shown = true;
-            for (int i = 0; i < 4 && shown; ++i) {
-                shown = display->Redraw(static_cast<const Rect*>(nullptr));
-                Pump(150);
-            }
-            if (!shown) {
-                ok = Fail(display->mErrorText.c_str());
+            if (!ShowSettled(display, windowed ? kWidth : GetSystemMetrics(SM_CXSCREEN),
+                             windowed ? kHeight : GetSystemMetrics(SM_CYSCREEN), headless)) {
+                ok = false;
                 break;
             }
             if (!CheckPresent(display, windowed, headless) || (windowed && !PrimaryHoldsTheFrame(display, hwnd))) {
@@ -325,23 +374,11 @@ bool Run(const char* expectRenderer)
         if (ok && !headless) {
             config.keepPresentedFrame = false;
             MoveWindow(hwnd, 0, 0, kWidth, kHeight, false);
-            Pump(50);
             if (display->Init(hwnd, true) != 0)
                 ok = Fail(display->mErrorText.c_str());
-            Pump(100);
             DrawTestFrame(display);
-            for (int i = 0; i < 2 && ok; ++i) {
-                ok = display->Redraw(static_cast<const Rect*>(nullptr)) || Fail("direct present failed");
-                Pump(100);
-            }
-            std::vector<uint32_t> shot;
-            int sw = 0, sh = 0;
-            const uint32_t* bits = static_cast<DDImage*>(display->GetScreenImage())->GetBits();
-            if (ok && (!DirectDrawGetWindowCapture(shot, sw, sh) || sw != kWidth || sh != kHeight || !bits))
-                ok = Fail("direct present not read back");
-            for (size_t i = 0; ok && i < shot.size(); ++i)
-                if ((shot[i] | 0xFF000000u) != bits[i])
-                    ok = Fail("direct present shows other pixels than the draw surface");
+            ok = ok && ShowSettled(display, kWidth, kHeight, false);
+            ok = ok && WindowShowsScreen(display, "direct present");
             ok = ok && PrimaryHoldsTheFrame(display, hwnd);
             ok = ok && UnchangedFramesAreNotShownAgain(display, true) && PrimaryHoldsTheFrame(display, hwnd);
         }
