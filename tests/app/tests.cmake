@@ -7,16 +7,18 @@ set(app_window_env
   "${ORVO_ISOLATED_HOME_BASE}"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/platform/lsan-desktop.supp")
 
+# The programs wait for the desktop rather than for fixed times, so a busy machine only makes
+# them slower: their timeouts only bound a hang.
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_test(NAME app_window_run_xvfb COMMAND ${XVFB_RUN} -a ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
   set_tests_properties(app_window_run_xvfb PROPERTIES
-    ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
+    ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 300)
 endif()
 add_test(NAME app_window_run_dummy COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
-set_tests_properties(app_window_run_dummy PROPERTIES ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=dummy" TIMEOUT 60)
+set_tests_properties(app_window_run_dummy PROPERTIES ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=dummy" TIMEOUT 300)
 add_test(NAME app_window_run_headless COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
-set_tests_properties(app_window_run_headless PROPERTIES ENVIRONMENT "${app_window_env};ORVO_HEADLESS=1" TIMEOUT 60)
+set_tests_properties(app_window_run_headless PROPERTIES ENVIRONMENT "${app_window_env};ORVO_HEADLESS=1" TIMEOUT 300)
 
 # The built game program carries the project's version where GetFileProductVersion finds it.
 if(TARGET velmora)

@@ -26,19 +26,21 @@ set(platform_window_env
   "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run"
   "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-desktop.supp")
 
+# The programs wait for the desktop rather than for fixed times, so a busy machine only makes
+# them slower: their timeouts only bound a hang.
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_test(NAME platform_sdl_window_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:platform_sdl_window>)
   set_tests_properties(platform_sdl_window_xvfb PROPERTIES
-    ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11" TIMEOUT 60)
+    ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11" TIMEOUT 300)
   # The desktop's screen saver and idle time, from the X server's screen-saver extension.
   add_test(NAME platform_desktop_saver_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:platform_desktop_saver>)
   set_tests_properties(platform_desktop_saver_xvfb PROPERTIES
-    ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
+    ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 300)
 endif()
 add_test(NAME platform_sdl_window_dummy COMMAND platform_sdl_window)
 set_tests_properties(platform_sdl_window_dummy PROPERTIES
-  ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=dummy" TIMEOUT 60)
+  ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=dummy" TIMEOUT 300)
 
 # The video tests write their own clips with libtheora's encoder (the data tools' writer).
 pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)

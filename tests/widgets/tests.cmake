@@ -11,6 +11,8 @@ set(app_services_env
 add_executable(app_fullscreen_run ${CMAKE_CURRENT_LIST_DIR}/programs/app_fullscreen_run.cpp)
 target_link_libraries(app_fullscreen_run PRIVATE orvo_widgets)
 
+# The programs wait for the desktop rather than for fixed times, so a busy machine only makes
+# them slower: their timeouts only bound a hang.
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   foreach(screen 1280x800 1366x768 1920x1080)
@@ -18,15 +20,15 @@ if(XVFB_RUN)
       COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_fullscreen_run>)
     set_tests_properties(app_fullscreen_run_${screen} PROPERTIES
       ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;ASAN_OPTIONS=detect_leaks=0"
-      TIMEOUT 60)
+      TIMEOUT 300)
   endforeach()
   add_test(NAME app_services_run_xvfb COMMAND ${XVFB_RUN} -a ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_services_run>)
   set_tests_properties(app_services_run_xvfb PROPERTIES
-    ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
+    ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 300)
 endif()
 add_test(NAME app_services_run_headless COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_services_run>)
 set_tests_properties(app_services_run_headless PROPERTIES
-  ENVIRONMENT "${app_services_env};ORVO_HEADLESS=1" TIMEOUT 60)
+  ENVIRONMENT "${app_services_env};ORVO_HEADLESS=1" TIMEOUT 300)
 add_test(NAME app_services_run_headless_2d COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_services_run> 2d)
 set_tests_properties(app_services_run_headless_2d PROPERTIES
-  ENVIRONMENT "${app_services_env};ORVO_HEADLESS=1" TIMEOUT 60)
+  ENVIRONMENT "${app_services_env};ORVO_HEADLESS=1" TIMEOUT 300)

@@ -38,15 +38,49 @@ int Fail(const char* what)
     return 1;
 }
 
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+}
+
 void Pump(int ms)
 {
     const DWORD start = GetTickCount();
-    MSG msg;
     do {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
+        PumpMessages();
         Sleep(10);
     } while (GetTickCount() - start < DWORD(ms));
+}
+
+// Pumps until done() holds; false when it still does not after 20 s, which only bounds a
+// failure: a busy machine makes the desktop slow, never wrong.
+template <class Done>
+bool PumpUntil(Done done)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        PumpMessages();
+        if (done())
+            return true;
+        if (GetTickCount() - start >= 20000)
+            return false;
+        Sleep(10);
+    }
+}
+
+// The last input time, and how long the reading took: the desktop's idle time and the tick it
+// is subtracted from are taken apart, so the reading is off by up to that long.
+bool ReadLastInput(DWORD& time, DWORD& spread)
+{
+    LASTINPUTINFO info{};
+    const DWORD before = GetTickCount();
+    if (!GetLastInputInfo(&info))
+        return false;
+    spread = GetTickCount() - before;
+    time = info.dwTime;
+    return true;
 }
 
 BOOL Query(UINT what)
@@ -57,7 +91,7 @@ BOOL Query(UINT what)
 }
 
 // Monitor power, where the X server controls it (Xvfb does not; the headless tests cover the
-// commands there). Levels are read once a second, so each step waits a little longer than that.
+// commands there). Levels are read once a second, so each step waits for the window's answer.
 int CheckMonitorPower()
 {
     using namespace Orvo::Platform;
@@ -70,14 +104,14 @@ int CheckMonitorPower()
         return Fail("the monitor is off at the start");
     if (!PowerDownMonitor(true))
         return Fail("the monitor could not be powered down");
-    Pump(1300);
+    PumpUntil([] { return gPowerAsked != 0; });
     if (gPowerAsked != 1 || gPowerLevel != 2)
         return Fail("the window was not asked about the monitor powering off");
     if (!ReadMonitorPower(on) || !on)
         return Fail("a refused power-off left the monitor off");
     gAllowPower = true;
     PowerDownMonitor(false);
-    Pump(1300);
+    PumpUntil([] { return gPowerAsked != 1; });
     if (gPowerAsked != 2 || gPowerLevel != 1)
         return Fail("the window was not asked about the monitor's low power");
     if (!ReadMonitorPower(on) || on)
@@ -101,7 +135,9 @@ int main()
         return Fail("no window");
     ShowWindow(hwnd, SW_SHOW);
     SetForegroundWindow(hwnd);
-    Pump(200);
+    // The desktop's saver asks the active window.
+    if (!PumpUntil([hwnd] { return GetActiveWindow() == hwnd; }))
+        return Fail("the window did not become active");
 
     UINT timeout = 0;
     SystemParametersInfoA(SPI_GETSCREENSAVETIMEOUT, 0, &timeout, 0);
@@ -110,16 +146,18 @@ int main()
     if (Query(SPI_GETSCREENSAVEACTIVE))
         return Fail("the saver counts as active while the program holds it off");
 
-    LASTINPUTINFO first, later;
-    if (!GetLastInputInfo(&first))
+    DWORD first = 0, later = 0, firstSpread = 0, laterSpread = 0;
+    if (!ReadLastInput(first, firstSpread))
         return Fail("no idle time from the desktop");
     Pump(400);
-    if (!GetLastInputInfo(&later) || later.dwTime != first.dwTime) {
-        // Without input the last input stays where it was (within the clock's rounding).
-        if (int(later.dwTime - first.dwTime) > 20 || int(first.dwTime - later.dwTime) > 20)
-            return Fail("the last input moved without input");
-    }
-    if (GetTickCount() - later.dwTime < 350)
+    if (!ReadLastInput(later, laterSpread))
+        return Fail("no idle time from the desktop");
+    // Without input the last input stays where it was, within the clock's rounding and the time
+    // the readings took.
+    const int slack = 20 + int(firstSpread + laterSpread);
+    if (int(later - first) > slack || int(first - later) > slack)
+        return Fail("the last input moved without input");
+    if (int(GetTickCount() - later) + int(laterSpread) < 350)
         return Fail("the desktop's idle time does not grow");
 
     AllowScreenSaver(true);
@@ -129,7 +167,7 @@ int main()
     // Refused: the window is asked, and the saver is ended again.
     if (!StartDesktopSaver())
         return Fail("the saver could not be started");
-    Pump(300);
+    PumpUntil([] { return gAsked != 0; });
     if (gAsked != 1)
         return Fail("the window was not asked about the saver");
     if (Query(SPI_GETSCREENSAVERRUNNING))
@@ -138,7 +176,7 @@ int main()
     // Let through: the saver runs.
     gAllow = true;
     StartDesktopSaver();
-    Pump(300);
+    PumpUntil([] { return gAsked != 1; });
     if (gAsked != 2)
         return Fail("the window was not asked the second time");
     if (!Query(SPI_GETSCREENSAVERRUNNING))

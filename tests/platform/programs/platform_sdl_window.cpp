@@ -105,11 +105,12 @@ bool Run()
     if (!SetClipboardText("caf\xE9") || GetClipboardText() != "caf\xE9")
         return Fail("clipboard did not keep the text");
 
-    // Real time: give the desktop up to five seconds.
+    // Real time: the deadline only bounds a failure, so it is generous; a busy machine makes the
+    // desktop slow, never wrong.
     const DWORD start = timeGetTime();
     MSG msg;
     bool quit = false;
-    while (!quit && timeGetTime() - start < 5000) {
+    while (!quit && timeGetTime() - start < 20000) {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 quit = true;

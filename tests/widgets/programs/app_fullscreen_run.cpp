@@ -9,6 +9,7 @@
 
 #include "app/OrvoAppBase.h"
 #include "graphics/Graphics.h"
+#include "platform/Clock.h"
 #include "platform/DesktopSaver.h"
 #include "platform/InputEvent.h"
 #include "platform/Platform.h"
@@ -64,6 +65,9 @@ public:
     Block* mBackdrop = new Block(kBackdrop);
     Block* mTarget = new Block(kTarget);
     int mUpdates = 0;
+    // The update the clicks went at (0: not yet), and since when the screen has been looked at.
+    int mClickUpdate = 0;
+    DWORD mLookStart = 0;
     // Where the buffer should show on the screen, worked out here on its own.
     int mShownX = 0, mShownY = 0, mShownW = 0, mShownH = 0;
     // Points of the target, in its own coordinates, that are clicked on the screen.
@@ -100,18 +104,21 @@ public:
     int ScreenX(int x) const { return mShownX + (x * 2 + 1) * mShownW / (2 * kWidth); }
     int ScreenY(int y) const { return mShownY + (y * 2 + 1) * mShownH / (2 * kHeight); }
 
-    void CheckScreen()
+    // What is wrong with the screen as the display server shows it; nothing when it is right.
+    std::vector<std::string> ScreenFaults()
     {
+        std::vector<std::string> faults;
         std::vector<uint32_t> screen;
         int w = 0, h = 0;
         if (!Platform::ReadScreenPixels(screen, w, h)) {
-            Fail("the screen could not be read");
-            return;
+            faults.push_back("the screen could not be read");
+            return faults;
         }
         if (w != GetSystemMetrics(SM_CXSCREEN) || h != GetSystemMetrics(SM_CYSCREEN) || w != mDisplayModeWidth ||
             h != mDisplayModeHeight)
-            Fail("the screen is " + std::to_string(w) + "x" + std::to_string(h) + ", the application was told " +
-                 std::to_string(mDisplayModeWidth) + "x" + std::to_string(mDisplayModeHeight));
+            faults.push_back("the screen is " + std::to_string(w) + "x" + std::to_string(h) +
+                             ", the application was told " + std::to_string(mDisplayModeWidth) + "x" +
+                             std::to_string(mDisplayModeHeight));
         if (int64_t(w) * kHeight <= int64_t(h) * kWidth) {
             mShownW = w;
             mShownH = int((int64_t(kHeight) * w * 2 + kWidth) / (int64_t(kWidth) * 2));
@@ -144,17 +151,32 @@ public:
                 char text[200];
                 std::snprintf(text, sizeof text, "%s: screen (%d, %d) shows %08x, want %08x", p.what, p.x, p.y,
                               at(p.x, p.y), p.want);
-                Fail(text);
+                faults.push_back(text);
             }
         }
+        return faults;
+    }
+
+    // The display server takes its time to show a new full-screen window: the screen is looked
+    // at until it is right, and the deadline only bounds a failure.
+    bool ScreenLooked()
+    {
+        if (mLookStart == 0)
+            mLookStart = timeGetTime();
+        const std::vector<std::string> faults = ScreenFaults();
+        if (!faults.empty() && timeGetTime() - mLookStart < 20000)
+            return false;
+        for (const std::string& fault : faults)
+            Fail(fault);
+        return true;
     }
 
     void UpdateFrame() override
     {
         OrvoAppBase::UpdateFrame();
         ++mUpdates;
-        if (mUpdates == 25) {
-            CheckScreen();
+        if (mClickUpdate == 0 && mUpdates >= 25 && ScreenLooked()) {
+            mClickUpdate = mUpdates;
             // The pointer goes where the desktop shows each point, and is pressed there.
             for (const auto& [px, py] : mPoints) {
                 const int x = ScreenX(kTargetX + px), y = ScreenY(kTargetY + py);
@@ -163,7 +185,7 @@ public:
                      {Platform::InputKind::MouseMove, Platform::InputKind::MouseDown, Platform::InputKind::MouseUp})
                     Platform::InjectInput(mHWnd, Platform::InputEvent::At(kind, x, y, 1));
             }
-        } else if (mUpdates == 45) {
+        } else if (mClickUpdate != 0 && mUpdates == mClickUpdate + 20) {
             for (int key : {VK_MENU, VK_F4})
                 Platform::InjectInput(mHWnd, Platform::InputEvent::Key(Platform::InputKind::KeyDown, key));
             for (int key : {VK_F4, VK_MENU})
@@ -190,7 +212,7 @@ int main()
         if (!app.mHWnd || app.mWindowed)
             Fail("no full-screen window");
         app.Start();
-        if (app.mUpdates < 45)
+        if (app.mClickUpdate == 0 || app.mUpdates < app.mClickUpdate + 20)
             Fail("the loop stopped after " + std::to_string(app.mUpdates) + " updates");
         if (app.mTarget->mPresses.size() != app.mPoints.size())
             Fail("the target saw " + std::to_string(app.mTarget->mPresses.size()) + " presses");

@@ -15,6 +15,7 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
+#include "platform/Clock.h"
 #include "platform/DirectDraw.h"
 #include "platform/InputEvent.h"
 #include "platform/Platform.h"
@@ -114,6 +115,11 @@ public:
     std::vector<uint32_t> mProbeBits = ProbePixels();
     int mUpdates = 0;
     int mFramesChecked = 0;
+    // The steps taken, the update the last one was taken at, and since when the first one has
+    // waited for the window to be active.
+    int mSteps = 0;
+    int mStepUpdate = 0;
+    DWORD mWaitStart = 0;
 
     ServicesRunApp()
     {
@@ -219,36 +225,55 @@ public:
         }
     }
 
+    // The click waits for the window to be active (a button in an inactive window never clicks),
+    // which the desktop takes its time over; the deadline only bounds a failure.
+    bool ReadyToClick()
+    {
+        if (GetActiveWindow() == mHWnd)
+            return true;
+        if (mWaitStart == 0)
+            mWaitStart = timeGetTime();
+        if (timeGetTime() - mWaitStart < 20000)
+            return false;
+        Fail("the window never became active");
+        return true;
+    }
+
     void UpdateFrame() override
     {
         OrvoAppBase::UpdateFrame();
         ++mUpdates;
-        // Each step waits some updates so the frame after the previous one has been presented.
-        if (mUpdates == 5) {
-            // Once the shown window is active: windowed, the application reads the pointer
-            // itself, so it goes there too.
+        // Each later step waits some updates after the one before, so that a frame drawn after
+        // it has been presented.
+        const int since = mUpdates - mStepUpdate;
+        if (mSteps == 0 && mUpdates >= 5 && ReadyToClick()) {
+            // Windowed, the application reads the pointer itself, so it goes there too.
             POINT at{70, 40};
             ClientToScreen(mHWnd, &at);
             SetCursorPos(at.x, at.y);
             for (Platform::InputKind kind :
                  {Platform::InputKind::MouseMove, Platform::InputKind::MouseDown, Platform::InputKind::MouseUp})
                 Platform::InjectInput(mHWnd, Platform::InputEvent::At(kind, 70, 40, 1));
-        } else if (mUpdates == 30) {
+        } else if (mSteps == 1 && since >= 25) {
             CheckFrame("windowed");
             SendKeys(mHWnd, {VK_MENU, VK_RETURN});
-        } else if (mUpdates == 60) {
+        } else if (mSteps == 2 && since >= 30) {
             if (mWindowed || mIsPhysWindowed)
                 Fail("Alt+Enter did not switch to full screen");
             CheckProbe("full screen");
             CheckFrame("full screen");
             SendKeys(mHWnd, {VK_MENU, VK_RETURN});
-        } else if (mUpdates == 90) {
+        } else if (mSteps == 3 && since >= 30) {
             if (!mWindowed || !mIsPhysWindowed)
                 Fail("Alt+Enter did not switch back to windowed");
             CheckProbe("windowed again");
             CheckFrame("windowed again");
             SendKeys(mHWnd, {VK_MENU, VK_F4});
+        } else {
+            return;
         }
+        ++mSteps;
+        mStepUpdate = mUpdates;
     }
 };
 
@@ -285,8 +310,9 @@ int main(int argc, char** argv)
                  std::to_string(app.mListener.mDowns) + " presses");
         if (!app.mShutdown)
             Fail("the loop ended without a shutdown");
-        if (app.mUpdates < 90)
-            Fail("the loop stopped after " + std::to_string(app.mUpdates) + " updates");
+        if (app.mSteps < 4)
+            Fail("the loop stopped after " + std::to_string(app.mSteps) + " steps, at update " +
+                 std::to_string(app.mUpdates));
         if (app.mFramesChecked != 3)
             Fail("only " + std::to_string(app.mFramesChecked) + " frames checked");
         if (app.Is3DAccelerated() != want3D)
