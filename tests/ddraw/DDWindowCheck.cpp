@@ -17,8 +17,11 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "support/PumpUntil.h"
 
 using namespace Orvo;
+using OrvoTest::PumpMessages;
+using OrvoTest::PumpUntil;
 
 namespace {
 
@@ -36,36 +39,9 @@ bool Fail(const char* what)
     return false;
 }
 
-// Only bounds a failure: a busy machine makes the desktop slow, never wrong.
-constexpr DWORD kDeadlineMs = 20000;
-
 // Far beyond any run of the check, so that no timed refresh sends an unchanged frame while the
 // check counts what reaches the window; the refresh itself is checked when made due.
 constexpr uint32_t kNoTimedRefreshMs = 10 * 60 * 1000;
-
-void PumpMessages()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-// Pumps the window's messages until done() holds; false when it still does not at the deadline.
-template <class Done>
-bool PumpUntil(Done done)
-{
-    const DWORD start = timeGetTime();
-    for (;;) {
-        PumpMessages();
-        if (done())
-            return true;
-        if (timeGetTime() - start >= kDeadlineMs)
-            return false;
-        Sleep(5);
-    }
-}
 
 // Presents the frame until the window has shown it at the size wanted twice running, messages
 // pumped between: the desktop takes its time to give a window a new size.

@@ -2,6 +2,7 @@
 # full screen, and compares what the window shows with the frame kept in memory.
 add_executable(ddraw_window_check ${CMAKE_CURRENT_LIST_DIR}/DDWindowCheck.cpp)
 target_link_libraries(ddraw_window_check PRIVATE orvo_graphics)
+target_include_directories(ddraw_window_check PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 
 set(ddraw_window_env
   "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"

@@ -10,6 +10,7 @@ target_link_libraries(platform_sdl_window PRIVATE orvo_platform)
 
 add_executable(platform_desktop_saver ${platform_programs}/platform_desktop_saver.cpp)
 target_link_libraries(platform_desktop_saver PRIVATE orvo_platform)
+target_include_directories(platform_desktop_saver PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 
 # A stand-in desktop portal for the wallpaper test, on a private bus the test starts.
 add_executable(fake_portal ${platform_programs}/fake_portal.cpp)

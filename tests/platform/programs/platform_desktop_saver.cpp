@@ -5,10 +5,14 @@
 #include "platform/DesktopSaver.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "support/PumpUntil.h"
 
 #include <cstdio>
 
 namespace {
+
+using OrvoTest::PumpMessages;
+using OrvoTest::PumpUntil;
 
 int gAsked = 0;
 bool gAllow = false;
@@ -38,13 +42,6 @@ int Fail(const char* what)
     return 1;
 }
 
-void PumpMessages()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
-}
-
 void Pump(int ms)
 {
     const DWORD start = GetTickCount();
@@ -54,21 +51,6 @@ void Pump(int ms)
     } while (GetTickCount() - start < DWORD(ms));
 }
 
-// Pumps until done() holds; false when it still does not after 20 s, which only bounds a
-// failure: a busy machine makes the desktop slow, never wrong.
-template <class Done>
-bool PumpUntil(Done done)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        PumpMessages();
-        if (done())
-            return true;
-        if (GetTickCount() - start >= 20000)
-            return false;
-        Sleep(10);
-    }
-}
 
 // The last input time, and how long the reading took: the desktop's idle time and the tick it
 // is subtracted from are taken apart, so the reading is off by up to that long.
