@@ -192,7 +192,11 @@ TEST_F(AppDiagnostics, TransferResultsRecordedWithADemoReplayWithoutTheServer)
 
         std::string url;
         {
-            OrvoTest::TestServer server(OrvoTest::TestServer::Script{{c.response}});
+            // The answer waits, so the poll right after the request sees the transfer still going
+            // however busy the machine is: on a loopback a loaded main thread could be overtaken.
+            OrvoTest::TestServer::Script script{{c.response}};
+            script.answerAfterMs = 500;
+            OrvoTest::TestServer server(script);
             url = server.Url("/news.txt");
             run("record", url, dir.File("record.log"));
             EXPECT_EQ(server.Request().rfind("GET /news.txt HTTP/1.0\r\n", 0), 0u) << server.Request();

@@ -24,6 +24,7 @@ public:
         std::vector<std::string> pieces;
         bool closeAfter = true;
         bool answer = true; // false: never answer, wait for the client to go away
+        int answerAfterMs = 0; // how long the request waits for its answer
     };
 
     explicit TestServer(Script script) : mScript(std::move(script))
@@ -103,6 +104,7 @@ private:
             mRequest = got;
         }
         if (mScript.answer) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(mScript.answerAfterMs));
             for (const std::string& piece : mScript.pieces) {
                 ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
                 std::this_thread::sleep_for(std::chrono::milliseconds(15));
