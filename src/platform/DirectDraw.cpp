@@ -85,13 +85,6 @@ bool KeepOn()
     return s.config.keepPresentedFrame;
 }
 
-uint32_t WholeFrameInterval()
-{
-    GlobalState& s = State();
-    std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    return s.config.wholeFrameMs;
-}
-
 bool OnMainThread()
 {
     GlobalState& s = State();

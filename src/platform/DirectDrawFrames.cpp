@@ -23,6 +23,7 @@ bool PresentWithCapture(PresentRequest& request)
     {
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
         capture = s.config.captureWindow;
+        request.wholeFrameMs = s.config.wholeFrameMs;
     }
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;

@@ -45,10 +45,9 @@ struct PresentRequest {
     std::vector<uint32_t>* capture = nullptr;
     int* captureWidth = nullptr;
     int* captureHeight = nullptr;
+    // The whole frame goes again once this long has passed since it last went whole.
+    uint32_t wholeFrameMs = 1000;
 };
-
-// The configuration's wholeFrameMs, read under its lock.
-uint32_t WholeFrameInterval();
 
 // Shows the pixels in the window; runs only on the thread that made the first DirectDraw object.
 // False when the window was left as it was (nothing changed since its last frame).

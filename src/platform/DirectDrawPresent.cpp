@@ -135,7 +135,7 @@ bool PresentToWindow(const PresentRequest& request)
     const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     // Only the rows that changed go, while the window and its texture stay as they were.
     bool whole = !request.base || request.base != state->shownBase || !state->texture ||
-                 SDL_GetTicks() - state->wholeTicks >= WholeFrameInterval();
+                 SDL_GetTicks() - state->wholeTicks >= request.wholeFrameMs;
     if (request.fullscreen != fullscreen) {
         whole = true;
         ApplyFullscreen(window, request.fullscreen);
