@@ -32,11 +32,11 @@ phase() {
 }
 
 sanitizer_build() {
-    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=ON -DORVO_BENCH=OFF
+    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=ON -DORVO_BENCH=OFF -DORVO_TEST_BATCH=0
     cmake --build build/test
 }
 optimised_build() {
-    cmake -S . -B build/opt -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_ASSERTIONS=ON
+    cmake -S . -B build/opt -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVO_ASSERTIONS=ON -DORVO_TEST_BATCH=0
     cmake --build build/opt --target orvo_long_tests benchmarks
 }
 # Twice as many tests as cores: many of them wait on a child process, a display or a clock.

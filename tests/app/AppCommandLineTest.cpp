@@ -9,6 +9,8 @@
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 
+namespace AppCommandLineTest {
+
 using AppTest::TestApp;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(AppCommandLineDeathTest, UnknownParameterEndsTheProgramWithItsName)
             ::testing::ExitedWithCode(0), c.message);
     }
 }
+
+}  // namespace AppCommandLineTest

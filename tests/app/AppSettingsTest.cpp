@@ -10,6 +10,8 @@
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 
+namespace AppSettingsTest {
+
 using AppTest::TestApp;
 
 namespace {
@@ -197,3 +199,5 @@ TEST(AppDialogs, FactoryThatMakesNoDialogLeavesNothingBehind)
     EXPECT_EQ(app.GetDialog(5), nullptr);
     EXPECT_FALSE(app.KillDialog(5));
 }
+
+}  // namespace AppSettingsTest

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace BufferTest {
+
 using Orvo::Buffer;
 
 namespace {
@@ -283,3 +285,5 @@ TEST(BufferTest, Crc32OverAllBytes)
 }
 
 } // namespace
+
+}  // namespace BufferTest

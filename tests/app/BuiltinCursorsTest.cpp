@@ -13,6 +13,8 @@
 #include "platform/Cursor.h"
 #include "platform/PlatformState.h"
 
+namespace BuiltinCursorsTest {
+
 namespace {
 
 enum class Pixel { Transparent, Black, White, Inverted };
@@ -195,3 +197,5 @@ TEST_F(BuiltinCursorsApp, InitCreatesBothAndTheDestructorDestroysThem)
     EXPECT_FALSE(DestroyCursor(hand)) << "already destroyed";
     EXPECT_FALSE(DestroyCursor(dragging));
 }
+
+}  // namespace BuiltinCursorsTest

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace CommandLineTest {
+
 using Params = std::vector<std::pair<std::string, std::string>>;
 
 namespace {
@@ -78,3 +80,5 @@ TEST(CommandLine, AbsoluteDemoPaths)
         EXPECT_EQ(Orvo::IsAbsoluteDemoPath(c.path), c.absolute);
     }
 }
+
+}  // namespace CommandLineTest

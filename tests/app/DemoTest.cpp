@@ -16,6 +16,8 @@
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
 
+namespace DemoTest {
+
 using AppTest::TestApp;
 
 namespace {
@@ -644,3 +646,5 @@ TEST_F(Demo, RecordedMouseIsTheGamesPointSoAReplayInAnotherWindowMeetsIt)
     EXPECT_EQ(replayed, (std::vector<std::string>{"MouseMove 200 150", "MouseDown 200 150 1", "MouseMove 210 155",
                                                   "MouseUp 210 155 1"}));
 }
+
+}  // namespace DemoTest

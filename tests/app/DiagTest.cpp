@@ -10,6 +10,8 @@
 #include "platform/MessageBox.h"
 #include "platform/VirtualKeys.h"
 
+namespace DiagTest {
+
 using AppTest::TestApp;
 
 namespace {
@@ -134,3 +136,5 @@ TEST_F(Diag, ProductVersionOfTheGameProgramAndOfAProgramWithout)
     // This test program is linked without a version.
     EXPECT_EQ(app.GetFileProductVersion(std::filesystem::read_symlink("/proc/self/exe").string()), "");
 }
+
+}  // namespace DiagTest

@@ -20,6 +20,8 @@
 #include "platform/SystemSound.h"
 #include "platform/VirtualKeys.h"
 
+namespace DiagToolsTest {
+
 namespace fs = std::filesystem;
 using AppTest::TestApp;
 
@@ -457,3 +459,5 @@ TEST(SystemSound, OnlyTheSoundsOfThisSystemPlay)
     std::vector<int16_t> rest(2 * 8192);
     AudioMixerMix(rest.data(), 8192);
 }
+
+}  // namespace DiagToolsTest

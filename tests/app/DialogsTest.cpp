@@ -9,6 +9,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 
+namespace DialogsTest {
+
 using namespace Orvo;
 
 namespace {
@@ -569,3 +571,5 @@ TEST_F(AppMessageBoxes, WideBoxesShowEveryCharacter)
         EXPECT_EQ(log[0].caption, "\xE2\x9C\x94 OK");
     }
 }
+
+}  // namespace DialogsTest

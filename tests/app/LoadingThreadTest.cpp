@@ -6,6 +6,8 @@
 
 #include "AppTestSupport.h"
 
+namespace LoadingThreadTest {
+
 using AppTest::TestApp;
 
 namespace {
@@ -111,3 +113,5 @@ TEST_F(LoadingThread, CursorThreadStartsOnceAndStopsAtShutdown)
     app.Shutdown();
     EXPECT_FALSE(app.mCursorThreadRunning);
 }
+
+}  // namespace LoadingThreadTest

@@ -4,6 +4,8 @@
 #include "app/AppProfiler.h"
 #include "app/Random.h"
 
+namespace MainLoopTest {
+
 using AppTest::TestApp;
 
 namespace {
@@ -422,3 +424,5 @@ TEST_F(MainLoop, DrawingLeavesTheGamesRandomSequenceWhereItWas)
               std::vector<int>(tree->mDrawn.begin() + 2, tree->mDrawn.begin() + 4));
     app.mDDInterface = nullptr;
 }
+
+}  // namespace MainLoopTest

@@ -13,6 +13,15 @@
 #include "platform/MessageBox.h"
 #include "support/TestSupport.h"
 
+namespace ModValLive {
+int Speed();
+float Scale();
+double Pair();
+const char* Name();
+} // namespace ModValLive
+
+namespace ModValTest {
+
 namespace fs = std::filesystem;
 using AppTest::TestApp;
 
@@ -211,14 +220,7 @@ TEST_F(ModVal, ScanSkipsRecordsWhoseTextRunsOffTheRun)
     EXPECT_FALSE(Orvo::ModValFileMap()["a.cpp"].mUsed);
 }
 
-namespace ModValLive {
-int Speed();
-float Scale();
-double Pair();
-const char* Name();
-} // namespace ModValLive
-
-// The sites above are compiled into this program: the re-read finds their records by walking
+// The sites in ModValLiveSites.cpp are compiled into this program: the re-read finds their records by walking
 // the loaded program, and an edit of their file changes what the running code reads.
 TEST_F(ModVal, EditingASiteChangesTheConstantInTheRunningProgram)
 {
@@ -265,3 +267,5 @@ TEST_F(ModVal, BindingWritesARecordInReadOnlyMemoryAndLeavesItReadOnly)
     // Writing once the scope is left would fault: the segment is read-only again.
     EXPECT_DEATH(static_cast<volatile uint8_t*>(bytes)[1] = 8, "");
 }
+
+}  // namespace ModValTest

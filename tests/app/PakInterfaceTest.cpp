@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace PakInterfaceTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -536,3 +538,5 @@ TEST(PakToolTest, PackedFolderReadsBackByteIdentical)
 }
 
 } // namespace
+
+}  // namespace PakInterfaceTest

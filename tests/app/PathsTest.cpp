@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+namespace PathsTest {
+
 using namespace Orvo;
 namespace fs = std::filesystem;
 
@@ -93,3 +95,5 @@ TEST(PathsTest, AppDataFolderGetsASeparator)
 }
 
 } // namespace
+
+}  // namespace PathsTest

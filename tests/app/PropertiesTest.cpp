@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PropertiesTest {
+
 using Orvo::PropertyMaps;
 
 TEST(PropertyMaps, MapsAreSeparateAndSettersReplace)
@@ -54,3 +56,5 @@ TEST(PropertyMaps, WideTextNarrowsByteForByteOrNotAtAll)
     EXPECT_EQ(p.GetString("WIDE"), "");
     EXPECT_EQ(p.GetString("WIDE", "default"), "");
 }
+
+}  // namespace PropertiesTest

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+namespace RandomTest {
+
 using namespace Orvo;
 
 namespace {
@@ -151,3 +153,5 @@ TEST(PerfTimerTest, StopsAndKeepsItsDuration)
 }
 
 } // namespace
+
+}  // namespace RandomTest

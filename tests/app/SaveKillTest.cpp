@@ -15,6 +15,8 @@
 
 #include "support/TestSupport.h"
 
+namespace SaveKillTest {
+
 using Orvo::SettingsStore;
 
 namespace {
@@ -81,3 +83,5 @@ TEST(SaveKill, EveryKilledSaveLeavesTheOldOrTheNewFile)
     RecordProperty("old", sawOld);
     RecordProperty("new", sawNew);
 }
+
+}  // namespace SaveKillTest

@@ -9,6 +9,8 @@
 #include "graphics/Color.h"
 #include "graphics/Rect.h"
 
+namespace ScreenModeTest {
+
 using AppTest::ScriptedDisplay;
 using AppTest::TestApp;
 
@@ -340,3 +342,5 @@ TEST_F(ScreenModes, ImageUtilitiesGoToTheImageRegistry)
     EXPECT_EQ(app.CreateCrossfadeImage(image, rect, image, rect, 1.0), nullptr);
     EXPECT_EQ(app.RGBToHSL(1, 2, 3), 0u);
 }
+
+}  // namespace ScreenModeTest

@@ -9,6 +9,8 @@
 #include "platform/WinMessages.h"
 #include "platform/Window.h"
 
+namespace ScreenSaverTest {
+
 using AppTest::TestApp;
 
 namespace {
@@ -164,3 +166,5 @@ TEST_F(ScreenSaver, CreationReachesTheFilterThroughTheCreationParameter)
     EXPECT_EQ(state.mRefY, 34);
     DestroyWindow(window);
 }
+
+}  // namespace ScreenSaverTest

@@ -6,6 +6,8 @@
 
 #include "support/TestSupport.h"
 
+namespace SettingsTest {
+
 using Orvo::SettingsStore;
 
 namespace {
@@ -176,3 +178,5 @@ TEST(SettingsStore, FailedSaveReportsFalseAndKeepsTheOldFile)
     EXPECT_FALSE(store.Save(dir.File("settings.dat")));
     EXPECT_EQ(dir.Read("settings.dat"), before);
 }
+
+}  // namespace SettingsTest

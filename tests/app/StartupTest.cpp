@@ -10,6 +10,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 
+namespace StartupTest {
+
 using AppTest::ScriptedDisplay;
 using AppTest::RegisterMainWindowClass;
 using AppTest::TestApp;
@@ -396,3 +398,5 @@ TEST_F(Startup, ImageOperationsGoToTheImageRegistry)
         "GetSharedImage c.png/v", "ReleaseAllDerivedImageData", "deleted before the display"};
     EXPECT_EQ(log, expected);
 }
+
+}  // namespace StartupTest

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+namespace StringsTest {
+
 using namespace Orvo;
 
 namespace {
@@ -184,3 +186,5 @@ TEST(KeyNamesTest, NamesAndCodes)
 }
 
 } // namespace
+
+}  // namespace StringsTest

@@ -5,6 +5,8 @@
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
 
+namespace WindowProcTest {
+
 using AppTest::TestApp;
 
 namespace {
@@ -236,3 +238,5 @@ TEST_F(WindowProc, NotifyFromAnotherInstanceRaisesTheWindow)
     EXPECT_FALSE(IsIconic(window));
     EXPECT_TRUE(app.mDeferredMessages.empty());
 }
+
+}  // namespace WindowProcTest

@@ -30,6 +30,8 @@
 #include <string>
 #include <thread>
 
+namespace AppDiagnosticsTest {
+
 using namespace Orvo;
 
 namespace {
@@ -293,3 +295,5 @@ TEST_F(AppDiagnostics, CrashCatcherUsesTheApplicationsDemoOperations)
     EXPECT_TRUE(CrashHooks::ReadFileToBuffer(&app, dir.File("report.bin"), buffer, 0));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.GetDataPtr()), buffer.GetDataLen()), "bytes");
 }
+
+}  // namespace AppDiagnosticsTest

@@ -9,6 +9,8 @@
 #include "CrashStackText.h"
 #include "LoopbackServer.h"
 
+namespace CrashChildTest {
+
 namespace {
 
 struct ChildRun {
@@ -181,3 +183,5 @@ TEST(CrashChild, TestProgramsGoWithoutTheCatcherUnlessAsked)
 }
 
 } // namespace
+
+}  // namespace CrashChildTest

@@ -11,6 +11,8 @@
 
 #include <map>
 
+namespace CrashMapFileTest {
+
 namespace {
 
 using namespace Orvo;
@@ -213,7 +215,7 @@ TEST(CrashMapFile, TheWrittenMapOfThisProgramNamesItsOwnCode)
     const std::string logical = FormatString("%04X:%08X", section, offset);
     std::string report = "Module: test_diag\r\nLogical Address: " + logical + "\r\n";
     ApplyMapFile(report, tables);
-    const std::string expected = "Module: test_diag\r\nLogical Address: (anonymousnamespace)::AFunctionTheMapNames\r\n    ";
+    const std::string expected = "Module: test_diag\r\nLogical Address: CrashMapFileTest::(anonymousnamespace)::AFunctionTheMapNames\r\n    ";
     ASSERT_EQ(report.compare(0, expected.size(), expected), 0) << report;
     EXPECT_NE(report.find("CrashMapFileTest.cpp line "), std::string::npos) << report;
 
@@ -255,3 +257,5 @@ TEST(CrashMapFile, TheWrittenMapOfThisProgramNamesItsOwnCode)
     EXPECT_FALSE(Platform::ReadImageSymbols("/nonexistent/program", image, error));
     EXPECT_FALSE(error.empty());
 }
+
+}  // namespace CrashMapFileTest

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+namespace CrashMapHostileTest {
+
 using namespace Orvo;
 
 TEST(CrashMapHostile, NamesShapedLikeAddressesAreWrittenOnce)
@@ -34,3 +36,5 @@ TEST(CrashMapHostile, NamesShapedLikeAddressesAreWrittenOnce)
         EXPECT_EQ(report, c.expected);
     }
 }
+
+}  // namespace CrashMapHostileTest

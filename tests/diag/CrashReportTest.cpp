@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace CrashReportTest {
+
 namespace {
 
 using namespace Orvo;
@@ -320,3 +322,5 @@ TEST(CrashReport, FramePointerWalkFollowsTheChainToItsEnd)
 }
 
 } // namespace
+
+}  // namespace CrashReportTest

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace CrashTextBoxTest {
+
 namespace {
 
 using namespace Orvo;
@@ -101,3 +103,5 @@ TEST(CrashTextBox, ScrollsWithinItsLines)
 }
 
 } // namespace
+
+}  // namespace CrashTextBoxTest

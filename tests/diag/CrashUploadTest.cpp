@@ -2,6 +2,8 @@
 
 #include "diag/CrashUpload.h"
 
+namespace CrashUploadTest {
+
 namespace {
 
 using namespace Orvo;
@@ -97,3 +99,5 @@ TEST(CrashUpload, ContentLengthCoversTheBodyFromTheFirstDelimiter)
 }
 
 } // namespace
+
+}  // namespace CrashUploadTest

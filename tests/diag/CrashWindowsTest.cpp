@@ -8,6 +8,8 @@
 
 #include <thread>
 
+namespace CrashWindowsTest {
+
 namespace {
 
 using namespace Orvo;
@@ -176,3 +178,5 @@ TEST_F(CrashWindows, ASilentServerOrAbortEndsTheUpload)
 }
 
 } // namespace
+
+}  // namespace CrashWindowsTest

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
+namespace DebugOutputTest {
+
 using namespace Orvo;
 namespace fs = std::filesystem;
 
@@ -168,3 +170,5 @@ TEST(DebugOutput, OutputDebugPrintfAddsNothing)
     OutputDebugPrintf("no line end");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Window is            1280 x  800 [16:10]\nno line end");
 }
+
+}  // namespace DebugOutputTest

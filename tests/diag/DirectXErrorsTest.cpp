@@ -2,6 +2,8 @@
 
 #include "diag/DirectXErrors.h"
 
+namespace DirectXErrorsTest {
+
 using Orvo::GetDirectXErrorString;
 
 TEST(DirectXErrors, NamesKnownCodesAndFormatsTheRestAsHex)
@@ -56,3 +58,5 @@ TEST(DirectXErrors, NamedCodesMatchTheSharedConstants)
     // The DirectSound and DirectDraw names of one generic code resolve to the listed one.
     EXPECT_EQ(GetDirectXErrorString(DDERR_GENERIC), "DSERR_GENERIC");
 }
+
+}  // namespace DirectXErrorsTest

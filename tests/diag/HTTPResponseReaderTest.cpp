@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace HTTPResponseReaderTest {
+
 using namespace Orvo;
 
 namespace {
@@ -195,3 +197,5 @@ TEST(HTTPResponseReader, NumberReading)
         }
     }
 }
+
+}  // namespace HTTPResponseReaderTest

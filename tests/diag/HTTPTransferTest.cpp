@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace HTTPTransferTest {
+
 using namespace Orvo;
 using OrvoTest::TestServer;
 
@@ -400,3 +402,5 @@ TEST(HTTPTransfer, SplitsURLsAndBuildsRequestsWithoutTheNetworkDuringPlayback)
     EXPECT_EQ(t.GetTransferId(), before + 2);
     EXPECT_EQ(t.GetURLText(), "http://example.org/dir/other");
 }
+
+}  // namespace HTTPTransferTest

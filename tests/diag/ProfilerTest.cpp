@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ProfilerTest {
+
 using namespace Orvo;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(ProfilerCalibration, MeasuresARealRate)
     // The real counter runs during the hundredth of a second of the calibration.
     EXPECT_GT(MeasureCPUCyclesPerSecond(), 0);
 }
+
+}  // namespace ProfilerTest

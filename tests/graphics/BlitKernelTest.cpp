@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace BlitKernelTest {
+
 using namespace Orvo;
 using namespace OrvoTestImages;
 
@@ -194,3 +196,5 @@ TEST(BlitKernels, RunBlendMatchesThePackedFormulaOnEveryPixel)
         ASSERT_EQ(d->GetBits()[i], 0xFF000000u | rb | g) << i;
     }
 }
+
+}  // namespace BlitKernelTest

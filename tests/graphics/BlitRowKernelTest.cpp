@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+namespace BlitRowKernelTest {
+
 using namespace Orvo;
 using namespace Orvo::BlitKernels;
 
@@ -253,3 +255,5 @@ TEST_F(BlitRowKernels, RowsOfEveryLengthAndOffsetStayInside)
                 }
     }
 }
+
+}  // namespace BlitRowKernelTest

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace CelAnimationTest {
+
 using namespace Orvo;
 
 TEST(CelAnimation, ComputeBuildsDelaysAndMaps)
@@ -120,3 +122,5 @@ TEST(Image, CelGeometry)
     EXPECT_EQ(g->mDestImage, &img);
     delete g;
 }
+
+}  // namespace CelAnimationTest

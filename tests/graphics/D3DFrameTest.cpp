@@ -17,6 +17,8 @@
 #include "graphics/Graphics.h"
 #include "support/TestSupport.h"
 
+namespace D3DFrameTest {
+
 using namespace Orvo;
 
 namespace {
@@ -223,3 +225,5 @@ TEST_F(D3DFrameTest, ScreenDispatchEdgeCases)
 }
 
 } // namespace
+
+}  // namespace D3DFrameTest

@@ -17,6 +17,8 @@
 #include "graphics/ImageTextureData.h"
 #include "graphics/MemoryImage.h"
 
+namespace D3DRendererTest {
+
 using namespace Orvo;
 
 namespace {
@@ -568,3 +570,5 @@ TEST_F(D3DRendererTest, TheDisplayRunsTheCapabilityTestOnceWhenAsked)
 }
 
 } // namespace
+
+}  // namespace D3DRendererTest

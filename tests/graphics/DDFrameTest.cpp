@@ -9,6 +9,8 @@
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
 
+namespace DDFrameTest {
+
 using namespace Orvo;
 
 namespace {
@@ -173,3 +175,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, DDFrameTest,
                          [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace DDFrameTest

@@ -7,6 +7,8 @@
 #include "graphics/DDInterface.h"
 #include "graphics/GammaRamp.h"
 
+namespace DDGammaTest {
+
 using namespace Orvo;
 
 TEST(DDGamma, RampFollowsGammaContrastAndBrightness)
@@ -61,3 +63,5 @@ TEST(DDGamma, SettingReachesTheFullScreenPresent)
     app.reset();
     DirectDrawResetConfig();
 }
+
+}  // namespace DDGammaTest

@@ -8,6 +8,8 @@
 #include "graphics/DDInterface.h"
 #include "graphics/ImageRegistry.h"
 
+namespace DDImageTest {
+
 using namespace Orvo;
 
 namespace {
@@ -306,3 +308,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, DDImageTest,
                          [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace DDImageTest

@@ -11,6 +11,8 @@
 #include "platform/Platform.h"
 #include "ImageFixtures.h"
 
+namespace DDInterfaceTest {
+
 using namespace Orvo;
 
 namespace {
@@ -451,3 +453,5 @@ TEST_F(DDInterfaceTest, ReleasingLeavesNoDirectDrawObjects)
 }
 
 } // namespace
+
+}  // namespace DDInterfaceTest

@@ -9,6 +9,8 @@
 #include "graphics/ImageRegistry.h"
 #include "graphics/SharedImages.h"
 
+namespace DDSharedImagesTest {
+
 using namespace Orvo;
 
 namespace {
@@ -227,3 +229,5 @@ TEST(SharedImageHandleTest, AssignmentKeepsAPlainImage)
     assigned = alias;
     EXPECT_EQ(assigned.GetImage(), &image);
 }
+
+}  // namespace DDSharedImagesTest

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace DescParserTest {
+
 using namespace Orvo;
 
 namespace {
@@ -177,3 +179,5 @@ TEST(DescParserValues, ConversionsResolveDefinitions)
 }
 
 } // namespace
+
+}  // namespace DescParserTest

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace DrawKernelTest {
+
 using namespace Orvo;
 using namespace OrvoTestImages;
 
@@ -229,3 +231,5 @@ TEST(DrawKernels, RotatedQuarterTurnMapsColumnsToRows)
     dst2->BltRotated(thin.get(), 2, 2, Rect(0, 0, 1, 5), Rect(0, 0, 8, 8), Color::White, 0, 0.0, 0, 0);
     EXPECT_TRUE(Changed(*dst2, 0).empty());
 }
+
+}  // namespace DrawKernelTest

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace FontDescriptorTest {
+
 using namespace Orvo;
 using OrvoTestFonts::FontTestApp;
 
@@ -199,3 +201,5 @@ TEST(FontWidthsFile, ReadsStripAndMapsCase)
 }
 
 } // namespace
+
+}  // namespace FontDescriptorTest

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace GoldenSceneTest {
+
 using namespace Orvo;
 using namespace OrvoTestImages;
 
@@ -171,3 +173,5 @@ TEST(GoldenScene, TrianglesReachTheRasterizer)
     EXPECT_EQ(Pixel(*dst, 2, 2), 0xFF000000u);
     EXPECT_TRUE(white->mDrawn);
 }
+
+}  // namespace GoldenSceneTest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace GraphicsTest {
+
 using namespace Orvo;
 using namespace OrvoTestImages;
 
@@ -351,3 +353,5 @@ TEST(Graphics, AntiAliasedPolygonOnMemoryImage)
     b.FillPolygonAA(wide.data(), 4, false);
     EXPECT_EQ(Pixel(*big, 280, 280), 0xFFFEFEFEu);
 }
+
+}  // namespace GraphicsTest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace GraphicsTextTest {
+
 using namespace Orvo;
 using OrvoTestFonts::BoxFont;
 
@@ -290,3 +292,5 @@ TEST(GraphicsNineGrid, EmptySourceOrNoImageDrawsNothing)
 }
 
 } // namespace
+
+}  // namespace GraphicsTextTest

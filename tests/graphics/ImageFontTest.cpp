@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+namespace ImageFontTest {
+
 using namespace Orvo;
 using OrvoTestFonts::FontTestApp;
 
@@ -214,3 +216,5 @@ TEST_F(ImageFontTest, WidthsFileFontDrawsUpperCaseWithLowerCaseGlyphs)
 }
 
 } // namespace
+
+}  // namespace ImageFontTest

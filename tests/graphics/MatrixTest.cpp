@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace MatrixTest {
+
 using namespace Orvo;
 
 namespace {
@@ -121,3 +123,5 @@ TEST(Transform2D, WhenScalesBecomeComplex)
     EXPECT_EQ(s.mTransX2, 3);
     EXPECT_EQ(s.mTransX1, 0);
 }
+
+}  // namespace MatrixTest

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace MemoryImageStorageTest {
+
 using namespace Orvo;
 using namespace OrvoTestImages;
 
@@ -239,3 +241,5 @@ TEST(MemoryImageStorage, CopiesOwnTheirArraysAndRegister)
     EXPECT_EQ(gAddClampTable[300], 255);
     EXPECT_EQ(gAddClampTable[17], 17);
 }
+
+}  // namespace MemoryImageStorageTest

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace StretchFilteredTest {
+
 using namespace Orvo;
 using namespace OrvoTestImages;
 
@@ -214,3 +216,5 @@ TEST_F(StretchFiltered, EveryKernelWidthGivesTheReferencePixels)
                 }
             }
 }
+
+}  // namespace StretchFilteredTest

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace SysFontTest {
+
 using namespace Orvo;
 
 namespace {
@@ -216,3 +218,5 @@ TEST(SysFont, CreateImageFontMeasuresLikeTheFont)
 }
 
 } // namespace
+
+}  // namespace SysFontTest

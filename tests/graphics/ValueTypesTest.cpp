@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace ValueTypesTest {
+
 using namespace Orvo;
 
 TEST(Color, ConstructorsTakeTheDocumentedChannels)
@@ -113,3 +115,5 @@ TEST(DrawTypes, RecordLayouts)
     EXPECT_EQ(int(DrawMode::Additive), 1);
     EXPECT_EQ(int(DrawMode::Multiply), 2);
 }
+
+}  // namespace ValueTypesTest

@@ -7,6 +7,8 @@
 #include "platform/Cursor.h"
 #include "platform/Platform.h"
 
+namespace CursorTest {
+
 namespace {
 
 // Off the picture counts as empty.
@@ -116,3 +118,5 @@ TEST_F(CursorTest, PointerShowsOnlyWithACursorAndANonNegativeCount)
         EXPECT_EQ(Orvo::Platform::IsPointerShown(), s.shown);
     }
 }
+
+}  // namespace CursorTest

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace Direct3DDeviceTest {
+
 namespace {
 
 struct Recorded {
@@ -439,3 +441,5 @@ TEST_F(Direct3DDeviceTest, SetRenderTargetResetsTheViewport)
 }
 
 } // namespace
+
+}  // namespace Direct3DDeviceTest

@@ -6,6 +6,8 @@
 
 #include "platform/DirectDrawRows.h"
 
+namespace DirectDrawRowsTest {
+
 namespace {
 
 using namespace DirectDrawDetail;
@@ -118,3 +120,5 @@ TEST_F(RowSimdLevels, CopyRowTwiceFillsBothRowsAndNothingPastThem)
 }
 
 } // namespace
+
+}  // namespace DirectDrawRowsTest

@@ -5,6 +5,8 @@
 #include "platform/DirectDraw.h"
 #include "support/DDSurfaces.h"
 
+namespace DirectDrawTest {
+
 namespace {
 
 class DirectDrawTest : public ::testing::Test {
@@ -656,3 +658,5 @@ TEST_F(DirectDrawTest, PalettedSurfacesBlitThroughTheirPalette)
 }
 
 } // namespace
+
+}  // namespace DirectDrawTest

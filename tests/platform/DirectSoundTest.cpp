@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace DirectSoundTest {
+
 namespace {
 
 class DirectSoundTest : public ::testing::Test {
@@ -319,3 +321,5 @@ TEST(DirectSoundOutput, OpensAndClosesTheAudioDevice)
 }
 
 } // namespace
+
+}  // namespace DirectSoundTest

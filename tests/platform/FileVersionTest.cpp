@@ -6,6 +6,8 @@
 #include "platform/FileVersion.h"
 #include "support/TestSupport.h"
 
+namespace FileVersionTest {
+
 using Orvo::Platform::ReadFileProductVersion;
 
 // This test program carries a version of its own, put in the way the game's build does it.
@@ -157,3 +159,5 @@ TEST(FileVersion, FilesWithoutAnIntactVersionNoteGiveNothing)
 }
 
 } // namespace
+
+}  // namespace FileVersionTest

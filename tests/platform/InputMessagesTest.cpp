@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace InputMessagesTest {
+
 using namespace Orvo::Platform;
 
 namespace {
@@ -132,3 +134,5 @@ TEST_F(InputSequenceTest, MouseMessagesCarryClientCoordinatesAndCursorRequests)
 }
 
 } // namespace
+
+}  // namespace InputMessagesTest

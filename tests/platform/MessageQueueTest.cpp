@@ -5,6 +5,8 @@
 
 #include <thread>
 
+namespace MessageQueueTest {
+
 using namespace Orvo::Platform;
 
 namespace {
@@ -162,3 +164,5 @@ TEST_F(MessageQueueTest, CursorPositionAndWindowUnderIt)
 }
 
 } // namespace
+
+}  // namespace MessageQueueTest

@@ -6,6 +6,8 @@
 #include "platform/Platform.h"
 #include "platform/Window.h"
 
+namespace MonitorPowerTest {
+
 namespace {
 
 using Orvo::Platform::Detail::MonitorPowerControl;
@@ -100,3 +102,5 @@ TEST(MonitorPower, TheActiveWindowIsAskedWhenTheMonitorPowersDownAndARefusalPowe
 }
 
 } // namespace
+
+}  // namespace MonitorPowerTest

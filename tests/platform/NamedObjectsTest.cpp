@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace NamedObjectsTest {
+
 using namespace Orvo::Platform;
 
 namespace {
@@ -167,3 +169,5 @@ TEST_F(NamedObjectsTest, SecondProcessSeesTheLockAndItsNotifyReachesTheFirst)
 #endif
 
 } // namespace
+
+}  // namespace NamedObjectsTest

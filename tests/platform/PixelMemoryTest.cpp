@@ -7,6 +7,8 @@
 
 #include "platform/PixelMemory.h"
 
+namespace PixelMemoryTest {
+
 namespace {
 
 using namespace Orvo::Platform;
@@ -85,3 +87,5 @@ TEST(PixelMemory, VectorsGrowAndSwapAcrossBothKinds)
 }
 
 } // namespace
+
+}  // namespace PixelMemoryTest

@@ -9,6 +9,8 @@
 #include "platform/PixelMemory.h"
 #include "platform/RowCopy.h"
 
+namespace RowCopyTest {
+
 namespace {
 
 using Orvo::Platform::AllocatePicturePixels;
@@ -54,3 +56,5 @@ TEST(RowCopy, CopiesExactlyTheBytesAskedForAtEveryAlignment)
 }
 
 } // namespace
+
+}  // namespace RowCopyTest

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace ServicesTest {
+
 using namespace Orvo::Platform;
 
 namespace {
@@ -241,3 +243,5 @@ TEST(FoldersTest, DataFoldersFollowTheEnvironmentAndTheProgramFolderTheExecutabl
 }
 
 } // namespace
+
+}  // namespace ServicesTest

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <thread>
 
+namespace VideoPlayerTest {
+
 using namespace Orvo;
 using OrvoTest::FrameGrey;
 using OrvoTest::GreyFrames;
@@ -420,3 +422,5 @@ TEST(VideoPlayerTest, WritesFuzzCorpusOnRequest)
     write("cut.ogv", std::vector<uint8_t>(small.begin(), small.begin() + small.size() * 2 / 3));
     write("too-wide.ogv", PatchIdentHeader(small, 10, {0x01, 0x2C}));
 }
+
+}  // namespace VideoPlayerTest

@@ -12,6 +12,8 @@
 #include "platform/Wallpaper.h"
 #include "support/TestSupport.h"
 
+namespace WallpaperPortalTest {
+
 namespace {
 
 std::string ReadAll(const std::string& path)
@@ -131,3 +133,5 @@ TEST_F(WallpaperPortalTest, NoBusOrNoPathIsAFailureWithAReason)
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
+
+}  // namespace WallpaperPortalTest

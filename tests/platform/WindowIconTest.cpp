@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace WindowIconTest {
+
 namespace {
 
 class WindowIconTest : public OrvoTest::HeadlessWindowTest {};
@@ -88,3 +90,5 @@ TEST_F(WindowIconTest, TheGameIconIsALitLighthouseAtNight)
 }
 
 } // namespace
+
+}  // namespace WindowIconTest

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <random>
 
+namespace CoverageTest {
+
 namespace {
 
 using namespace Orvo;
@@ -246,3 +248,5 @@ TEST(Coverage, OddPitches)
 }
 
 } // namespace
+
+}  // namespace CoverageTest

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace Direct3DRasterTest {
+
 namespace {
 
 D3DTLVERTEX V(float x, float y, uint32_t colour = 0xFFFFFFFFu, float u = 0.0f, float v = 0.0f)
@@ -881,3 +883,5 @@ TEST_F(Direct3DRasterTest, UnscaledOpaque565RunsMatchThePerPixelPathInEveryByte)
         }
     }
 }
+
+}  // namespace Direct3DRasterTest

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace FrontEndTest {
+
 namespace {
 
 using namespace Orvo;
@@ -207,3 +209,5 @@ TEST(Clipper, IntersectionStartsFromTheOutsideVertex)
 }
 
 } // namespace
+
+}  // namespace FrontEndTest

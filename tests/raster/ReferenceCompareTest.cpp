@@ -10,6 +10,8 @@
 
 #include <random>
 
+namespace ReferenceCompareTest {
+
 namespace {
 
 using namespace Orvo;
@@ -144,3 +146,5 @@ TEST(RasterizerReference, EveryMemberMatchesTheReferenceOnRandomTriangles)
 }
 
 } // namespace
+
+}  // namespace ReferenceCompareTest

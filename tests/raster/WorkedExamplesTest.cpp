@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace WorkedExamplesTest {
+
 namespace {
 
 using namespace Orvo;
@@ -263,3 +265,5 @@ TEST(FixedTexelFloor, DropsTheFractionTowardMinusInfinity)
 }
 
 } // namespace
+
+}  // namespace WorkedExamplesTest

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace FuzzCorpusTest {
+
 namespace {
 
 void Put(const std::string& root, const std::string& reader, const std::string& name, const std::string& bytes)
@@ -65,3 +67,5 @@ TEST(FuzzCorpus, WriteSeeds)
     Put(root, "manifest", "errors.xml",
         "<ResourceManifest><Resources id=\"g\"><Image path=\"a\" rows=\"0\"/><Image path=\"a\"/>");
 }
+
+}  // namespace FuzzCorpusTest

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace ImageLibTest {
+
 using namespace Orvo;
 using ResTest::Picture;
 
@@ -416,3 +418,5 @@ TEST(ImageLib, SizesTheDataCannotFillAreRefusedAndTheBestCompressionStillReads)
         EXPECT_EQ(image->GetBits()[0], expected);
     }
 }
+
+}  // namespace ImageLibTest

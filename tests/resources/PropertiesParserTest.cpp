@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace PropertiesParserTest {
+
 using namespace Orvo;
 
 namespace {
@@ -200,3 +202,5 @@ TEST(PropertiesParser, BrokenXmlOrMissingFileEndsReadingWithoutError)
     EXPECT_TRUE(parser.ParseFile(dir.File("missing.xml")));
     EXPECT_EQ(parser.GetErrorText(), "");
 }
+
+}  // namespace PropertiesParserTest

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+namespace ResourceManagerTest {
+
 using namespace Orvo;
 
 namespace {
@@ -489,3 +491,5 @@ TEST(ResourceIds, TableLookups)
     EXPECT_NE(LoadImageById(&m2, IMAGE_FLAME_ID), nullptr); // a '!' name is an empty image
     IMAGE_FLAME = nullptr;
 }
+
+}  // namespace ResourceManagerTest

@@ -19,6 +19,8 @@
 #include <map>
 #include <memory>
 
+namespace ResourceSharedImagesTest {
+
 using namespace Orvo;
 
 namespace {
@@ -284,3 +286,5 @@ TEST(ResourceSharedImagesOwnLibrary, DiscardFlagsFollowTheRendererMode)
 }
 
 } // namespace
+
+}  // namespace ResourceSharedImagesTest

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace XMLParserTest {
+
 using namespace Orvo;
 
 namespace {
@@ -258,3 +260,5 @@ TEST(XMLParser, IllegalUtf8Sequences)
         EXPECT_EQ(parser.GetErrorText(), c.error);
     }
 }
+
+}  // namespace XMLParserTest

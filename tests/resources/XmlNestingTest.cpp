@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace XmlNestingTest {
+
 namespace {
 
 std::string Nest(int depth, const std::string& open = "<a>", const std::string& close = "</a>")
@@ -52,3 +54,5 @@ TEST(XmlNesting, OneLimitDecidesBeforeTheReaderRecurses)
             EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
+
+}  // namespace XmlNestingTest

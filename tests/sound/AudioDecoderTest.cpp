@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace AudioDecoderTest {
+
 namespace {
 
 AudioBytes Bytes(const std::string& s)
@@ -99,3 +101,5 @@ TEST(AudioDecoder, DamagedFilesFailSafely)
 }
 
 } // namespace
+
+}  // namespace AudioDecoderTest

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace FModMusicTest {
+
 using namespace MusicFixtures;
 
 namespace {
@@ -292,3 +294,5 @@ TEST(FModBinding, MissingPiecesEndTheProgram)
 }
 
 } // namespace
+
+}  // namespace FModMusicTest

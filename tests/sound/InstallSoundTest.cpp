@@ -8,6 +8,8 @@
 #include "sound/FModMusicInterface.h"
 #include "sound/InstallSound.h"
 
+namespace InstallSoundTest {
+
 using namespace SoundFixtures;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(InstallSound, FlagsPickTheMusicBackEnd)
 }
 
 } // namespace
+
+}  // namespace InstallSoundTest

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace MusicLibraryTest {
+
 using namespace MusicFixtures;
 
 namespace {
@@ -391,3 +393,5 @@ TEST(BassBinding, MissingPiecesEndTheProgram)
 }
 
 } // namespace
+
+}  // namespace MusicLibraryTest

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace MusicTest {
+
 using namespace SoundFixtures;
 
 namespace {
@@ -368,3 +370,5 @@ TEST(MusicDevice, ApplicationDrivesTheMusic)
 }
 
 } // namespace
+
+}  // namespace MusicTest

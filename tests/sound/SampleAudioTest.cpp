@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace SampleAudioTest {
+
 namespace {
 
 struct Measure {
@@ -101,3 +103,5 @@ TEST(SampleAudio, EveryFilePlaysAtASensibleLevel)
 }
 
 } // namespace
+
+}  // namespace SampleAudioTest

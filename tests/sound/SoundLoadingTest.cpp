@@ -4,6 +4,8 @@
 #include "platform/Files.h"
 #include "sound/SoundCache.h"
 
+namespace SoundLoadingTest {
+
 using namespace SoundFixtures;
 
 namespace {
@@ -216,3 +218,5 @@ TEST_F(SoundLoadingTest, CacheFolderRoundTrip)
 }
 
 } // namespace
+
+}  // namespace SoundLoadingTest

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace SoundManagerTest {
+
 using namespace SoundFixtures;
 
 namespace {
@@ -257,3 +259,5 @@ TEST_F(SoundManagerTest, FailedDuplicateEndsTheProgram)
 }
 
 } // namespace
+
+}  // namespace SoundManagerTest

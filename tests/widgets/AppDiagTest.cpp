@@ -21,6 +21,8 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
+namespace AppDiagTest {
+
 using namespace Orvo;
 namespace fs = std::filesystem;
 
@@ -163,3 +165,5 @@ TEST_F(AppDiag, OverlayTextReachesTheScreenAndAScreenshotReadsBackAsTheFrame)
         app.Shutdown();
     }
 }
+
+}  // namespace AppDiagTest

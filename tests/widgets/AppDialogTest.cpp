@@ -16,6 +16,8 @@
 #include "widgets/DialogButton.h"
 #include "widgets/WidgetTreeBridge.h"
 
+namespace AppDialogTest {
+
 using namespace Orvo;
 
 namespace {
@@ -239,3 +241,5 @@ TEST_F(AppDialogThroughBridge, MarkerListOffersTheMarkersAheadAndJumpsOnADoubleC
     EXPECT_EQ(app.mDemoJumpTarget, 19000);
     EXPECT_FALSE(app.DemoDialogOpen());
 }
+
+}  // namespace AppDialogTest

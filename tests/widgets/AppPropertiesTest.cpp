@@ -9,6 +9,8 @@
 #include "support/TestSupport.h"
 #include "widgets/AppServices.h"
 
+namespace AppPropertiesTest {
+
 using namespace Orvo;
 namespace fs = std::filesystem;
 
@@ -98,3 +100,5 @@ TEST(AppProperties, MessagesComeFromThePropertiesAndTheDefaultFileIsRequired)
     EXPECT_EQ(app.GetString("GAME_TITLE"), "Velmora");
     EXPECT_TRUE(app.mSigned.empty());
 }
+
+}  // namespace AppPropertiesTest

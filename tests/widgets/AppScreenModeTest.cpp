@@ -18,6 +18,8 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
+namespace AppScreenModeTest {
+
 using namespace Orvo;
 
 namespace {
@@ -338,3 +340,5 @@ TEST_F(AppScreenModes, FullScreenFillsEveryDesktopAndTheMouseFollowsTheScaling)
         app.Shutdown();
     }
 }
+
+}  // namespace AppScreenModeTest

@@ -5,6 +5,8 @@
 #include "widgets/ButtonWidget.h"
 #include "widgets/Checkbox.h"
 
+namespace ButtonTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 
@@ -127,3 +129,5 @@ TEST(Checkbox, SetCheckedTellsOnlyWhenAsked)
 }
 
 } // namespace
+
+}  // namespace ButtonTest

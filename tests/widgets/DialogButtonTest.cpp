@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace DialogButtonTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 using OrvoTestFonts::BoxFont;
@@ -260,3 +262,5 @@ TEST(WidgetText, WritersIgnoreColourTagsAndRestoreTheSwitch)
 }
 
 } // namespace
+
+}  // namespace DialogButtonTest

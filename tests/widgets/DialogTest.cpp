@@ -13,6 +13,8 @@
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
 
+namespace DialogTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 using OrvoTestFonts::BoxFont;
@@ -307,3 +309,5 @@ TEST(Dialog, BuiltInLook)
 }
 
 } // namespace
+
+}  // namespace DialogTest

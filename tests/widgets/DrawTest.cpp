@@ -8,6 +8,8 @@
 #include "widgets/ButtonWidget.h"
 #include "widgets/Checkbox.h"
 
+namespace DrawTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 
@@ -357,3 +359,5 @@ TEST(WidgetBaseDraw, NumberFromDigitStrip)
 }
 
 } // namespace
+
+}  // namespace DrawTest

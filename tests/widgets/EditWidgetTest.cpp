@@ -14,6 +14,8 @@
 #include "widgets/EditWidget.h"
 #include "widgets/WidgetTreeBridge.h"
 
+namespace EditWidgetTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 
@@ -514,3 +516,5 @@ TEST(EditWidget, ClipboardThroughTheApplicationBridge)
 }
 
 } // namespace
+
+}  // namespace EditWidgetTest

@@ -24,6 +24,8 @@
 #include "widgets/WidgetHost.h"
 #include "widgets/WidgetManager.h"
 
+namespace FlashWidgetTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 
@@ -754,3 +756,5 @@ TEST(FlashWidgetNoPlayer, DrawsItsBackgroundAndPlaysNothing)
 }
 
 } // namespace
+
+}  // namespace FlashWidgetTest

@@ -8,6 +8,8 @@
 #include "graphics/MemoryImage.h"
 #include "widgets/HyperlinkWidget.h"
 
+namespace HyperlinkWidgetTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 
@@ -123,3 +125,5 @@ TEST(HyperlinkWidget, ClicksAsAButton)
 }
 
 } // namespace
+
+}  // namespace HyperlinkWidgetTest

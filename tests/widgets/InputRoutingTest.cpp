@@ -7,6 +7,8 @@
 #include "WidgetProbe.h"
 #include "platform/VirtualKeys.h"
 
+namespace InputRoutingTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 
@@ -216,3 +218,5 @@ TEST(WidgetManagerInput, HitTestHonoursInsetsShapeAndMouseVisibility)
 }
 
 } // namespace
+
+}  // namespace InputRoutingTest

@@ -12,6 +12,8 @@
 #include "widgets/ListWidget.h"
 #include "widgets/ScrollbarWidget.h"
 
+namespace ListWidgetTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 using OrvoTestFonts::BoxFont;
@@ -376,3 +378,5 @@ TEST(ListWidget, DrawsRows)
 }
 
 } // namespace
+
+}  // namespace ListWidgetTest

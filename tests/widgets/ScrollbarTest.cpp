@@ -10,6 +10,8 @@
 #include "widgets/ScrollbarWidget.h"
 #include "widgets/ScrollbuttonWidget.h"
 
+namespace ScrollbarTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 
@@ -289,3 +291,5 @@ TEST(ScrollbuttonWidget, ArrowDirection)
 }
 
 } // namespace
+
+}  // namespace ScrollbarTest

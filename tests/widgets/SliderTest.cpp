@@ -9,6 +9,8 @@
 #include "widgets/Slider.h"
 #include "widgets/WidgetManager.h"
 
+namespace SliderTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 
@@ -160,3 +162,5 @@ TEST(Slider, DrawsThreeCellTrackAndThumb)
 }
 
 } // namespace
+
+}  // namespace SliderTest

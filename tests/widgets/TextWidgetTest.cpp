@@ -10,6 +10,8 @@
 #include "widgets/ScrollbarWidget.h"
 #include "widgets/TextWidget.h"
 
+namespace TextWidgetTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 
@@ -313,3 +315,5 @@ TEST(TextWidget, FontWithoutHeightCountsLinesOfOne)
 }
 
 } // namespace
+
+}  // namespace TextWidgetTest

@@ -5,6 +5,8 @@
 #include "app/AppDisplay.h"
 #include "widgets/WidgetTreeBridge.h"
 
+namespace WidgetTreeBridgeTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 
@@ -44,3 +46,5 @@ TEST(WidgetTreeBridge, ForwardsInputAndState)
     EXPECT_TRUE(bridge.HasAppFocus());
     manager.RemoveWidget(&w);
 }
+
+}  // namespace WidgetTreeBridgeTest

@@ -3,6 +3,8 @@
 
 #include "WidgetProbe.h"
 
+namespace WidgetTreeTest {
+
 using namespace Orvo;
 using namespace OrvoTest;
 
@@ -309,3 +311,5 @@ TEST(WidgetBase, Layout)
 }
 
 } // namespace
+
+}  // namespace WidgetTreeTest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CBarnDoorTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -178,3 +180,5 @@ TEST(CBarnDoor, TheResetButtonSitsUnderThePanelAndPutsTheBlocksBack)
     p->DrawOverlay(c.g());
     EXPECT_EQ(c.At(bx, by), 0u);
 }
+
+}  // namespace CBarnDoorTest

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace CBeetlePuzzleTest {
+
 namespace {
 
 using Orvo::SceneObject;
@@ -377,3 +379,5 @@ TEST_F(BeetleTest, BadSavedValuesLeaveThePieceAsItIs)
 }
 
 } // namespace
+
+}  // namespace CBeetlePuzzleTest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CBombTest {
+
 using namespace AtlasTest;
 
 namespace {
@@ -244,3 +246,5 @@ TEST(CBomb, AScenesWithoutItsPartsDoesNotBreakIt)
     Canvas c;
     bare.Draw(c.g());
 }
+
+}  // namespace CBombTest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CBricks1Test {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -151,3 +153,5 @@ TEST(CBricks1, BarWithoutHoleNeverSinksAndSkipSolves)
     EXPECT_EQ(p->Dragged(), nullptr);
     EXPECT_EQ(ps.host.Count("action SOLVED"), 0);
 }
+
+}  // namespace CBricks1Test

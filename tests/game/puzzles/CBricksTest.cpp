@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CBricksTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -132,3 +134,5 @@ TEST(CBricks, TargetRightOfTheExitStopsAtTheFrameAndSkipSolves)
     EXPECT_EQ(g.Obj("BLOCK_1")->y, 300);
     EXPECT_TRUE(again->IsInPlay());
 }
+
+}  // namespace CBricksTest

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace CBugPuzzleTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -162,3 +164,5 @@ TEST(CBugPuzzle, SkipRisesWithoutSettingLegsAndRestartStartsTheSame)
         EXPECT_EQ(q->LegAt(i).setting, start[i]);
     EXPECT_TRUE(q->IsInPlay());
 }
+
+}  // namespace CBugPuzzleTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CChainMoveTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -62,3 +64,5 @@ TEST(CChainMove, ASceneWithoutTheChainIsLeftAlone)
     p->Notify(nullptr);
     EXPECT_EQ(ps.scene->FindObject("ROPE")->y, 10);
 }
+
+}  // namespace CChainMoveTest

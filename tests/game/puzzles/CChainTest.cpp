@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CChainTest {
+
 using namespace AtlasTest;
 
 namespace {
@@ -216,3 +218,5 @@ TEST(CChain, AScenesWithoutTheKeyDoesNotBreakIt)
     bare.Update(1.0f);
     bare.MouseUp(0, 0, 1);
 }
+
+}  // namespace CChainTest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CCoinBoxTest {
+
 using namespace AtlasTest;
 
 namespace {
@@ -99,3 +101,5 @@ TEST(CCoinBox, AScenesWithoutItsMaskDoesNotBreakIt)
     bare.MouseDown(1, 1, 1);
     bare.MouseUp(1, 1, 1);
 }
+
+}  // namespace CCoinBoxTest

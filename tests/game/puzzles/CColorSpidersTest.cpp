@@ -11,6 +11,8 @@
 #include <map>
 #include <queue>
 
+namespace CColorSpidersTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(CColorSpiders, MissingObjectsDoNotCrash)
         p->Update(30);
     EXPECT_TRUE(p->IsInPlay());
 }
+
+}  // namespace CColorSpidersTest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CComputerTest {
+
 using namespace AtlasTest;
 
 namespace {
@@ -240,3 +242,5 @@ TEST(CComputer, AScenesWithoutItsPartsDoesNotBreakIt)
         PieceTest::ExpectNoSavedKeys(*computer, scene.dir.Path());
     }
 }
+
+}  // namespace CComputerTest

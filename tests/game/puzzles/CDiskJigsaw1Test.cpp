@@ -13,6 +13,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace CDiskJigsaw1Test {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -254,3 +256,5 @@ TEST(CDiskJigsaw1, DraggingTheHiddenRingsIntoLineReportsThroughThePointer)
     const float alpha = Puzzles::Wrap360(-Orvo::AngleOfVector(dx, dy, 0) - 90) * kRad;
     EXPECT_NEAR(Obj(ps, 3)->x, Obj(ps, 0)->homeX + std::sqrt(dx * dx + dy * dy) * std::cos(alpha), 1e-3);
 }
+
+}  // namespace CDiskJigsaw1Test

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace CDiskJigsawTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -275,3 +277,5 @@ TEST(CDiskJigsaw, DraggingTheRingsIntoLineSolvesThroughThePointer)
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(Ring(ps, i)->angle, 0) << i;
 }
+
+}  // namespace CDiskJigsawTest

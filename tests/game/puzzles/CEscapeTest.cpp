@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace CEscapeTest {
+
 namespace {
 
 struct RecordingHost : PuzzleHost {
@@ -240,3 +242,5 @@ TEST_F(EscapeTest, RestartAndSkipAndNothingSaved)
 }
 
 } // namespace
+
+}  // namespace CEscapeTest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CFireBoxTest {
+
 using namespace AtlasTest;
 
 namespace {
@@ -194,3 +196,5 @@ TEST(CFireBox, AScenesWithoutPiecesDoesNotBreakIt)
     EXPECT_EQ(bare.GetInstructions(), "");
     EXPECT_FALSE(bare.Skip());
 }
+
+}  // namespace CFireBoxTest

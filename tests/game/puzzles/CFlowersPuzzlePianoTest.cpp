@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace CFlowersPuzzlePianoTest {
+
 namespace {
 
 struct RecordingHost : PuzzleHost {
@@ -393,3 +395,5 @@ TEST_F(PianoTest, SkipPlaysTheWholeTuneThenSolves)
 }
 
 } // namespace
+
+}  // namespace CFlowersPuzzlePianoTest

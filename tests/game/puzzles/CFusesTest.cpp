@@ -13,6 +13,8 @@
 #include <cmath>
 #include <set>
 
+namespace CFusesTest {
+
 using namespace PieceTest;
 
 namespace {
@@ -312,3 +314,5 @@ TEST(FusesScenes, MissingObjectsAndNoSceneDoNotCrash)
 }
 
 } // namespace
+
+}  // namespace CFusesTest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CGearsTest {
+
 namespace {
 
 struct GearHost : PuzzleHost {
@@ -382,3 +384,5 @@ TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAre)
 }
 
 } // namespace
+
+}  // namespace CGearsTest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CGooPuzzleTest {
+
 using namespace AtlasTest;
 
 namespace {
@@ -163,3 +165,5 @@ TEST(CGooPuzzle, AScenesWithoutItsPiecesOrSpotsDoesNotBreakIt)
     Canvas c;
     bare.Draw(c.g());
 }
+
+}  // namespace CGooPuzzleTest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CHooksPairTest {
+
 using namespace PieceTest;
 
 namespace {
@@ -173,3 +175,5 @@ TEST(PairPuzzles, SavedHiddenPiecesStayMatchedAfterLoadAndRestart)
 }
 
 } // namespace
+
+}  // namespace CHooksPairTest

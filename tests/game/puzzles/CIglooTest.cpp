@@ -13,6 +13,8 @@
 #include <deque>
 #include <map>
 
+namespace CIglooTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -308,3 +310,5 @@ TEST(CIgloo, OddPricesAndABareScene)
     p->Draw(nullptr);
     p->MouseDown(345, 700, 1);
 }
+
+}  // namespace CIglooTest

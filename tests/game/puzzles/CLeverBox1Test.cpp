@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CLeverBox1Test {
+
 using namespace PieceTest;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(LeverBox1Scenes, MissingImagesAndNoSceneDoNotCrash)
 }
 
 } // namespace
+
+}  // namespace CLeverBox1Test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CLeverBoxTest {
+
 using namespace PieceTest;
 
 namespace {
@@ -248,3 +250,5 @@ TEST(LeverBoxScenes, MissingObjectsAndNoSceneDoNotCrash)
 }
 
 } // namespace
+
+}  // namespace CLeverBoxTest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CLockPuzzleTest {
+
 using namespace AtlasTest;
 
 namespace {
@@ -386,3 +388,5 @@ TEST(CLockPuzzle, ScenesWithoutItsPiecesDoNotBreakIt)
     bare.DrawOverlay(c.g());
     EXPECT_FALSE(bare.IsInPlay());
 }
+
+}  // namespace CLockPuzzleTest

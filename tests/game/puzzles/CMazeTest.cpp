@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CMazeTest {
+
 namespace {
 
 struct MazeHost : PuzzleHost, PuzzleScreenHooks {
@@ -259,3 +261,5 @@ TEST_F(MazeTest, AMapTooSmallForTheStartCellHasNoWalker)
 }
 
 } // namespace
+
+}  // namespace CMazeTest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CMechanismFXTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -75,3 +77,5 @@ TEST(CMechanismFX, WorksOnASceneWithoutTheFire)
     p->Draw(nullptr);
     EXPECT_FALSE(ps.scene->FindObject("SKELETON_HAND")->additive);
 }
+
+}  // namespace CMechanismFXTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CMonkeysTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -87,3 +89,5 @@ TEST(CMonkeys, ASceneWithoutTheGateIsInPlayAndAMissingPictureIsNoFault)
     EXPECT_FALSE(canvas.Touched());
     EXPECT_EQ(p->GetHint().GetImage(), nullptr);
 }
+
+}  // namespace CMonkeysTest

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace CNetTest {
+
 using namespace PieceTest;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(NetScenes, NoSceneDoesNotCrash)
 }
 
 } // namespace
+
+}  // namespace CNetTest

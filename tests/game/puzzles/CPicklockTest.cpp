@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace CPicklockTest {
+
 using namespace PieceTest;
 
 namespace {
@@ -204,3 +206,5 @@ TEST(PicklockScenes, MissingObjectsAndNoSceneDoNotCrash)
 }
 
 } // namespace
+
+}  // namespace CPicklockTest

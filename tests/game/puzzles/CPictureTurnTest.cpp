@@ -9,6 +9,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace CPictureTurnTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -116,3 +118,5 @@ TEST(CPictureTurn, DraggingEveryPieceUprightSolvesThroughThePointer)
         p->Update(1);
     EXPECT_EQ(Piece(ps, 2)->y, Piece(ps, 2)->homeY - 50) << "the middle piece rises";
 }
+
+}  // namespace CPictureTurnTest

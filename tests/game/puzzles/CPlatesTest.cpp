@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace CPlatesTest {
+
 using namespace PieceTest;
 
 namespace {
@@ -267,3 +269,5 @@ TEST(PlatesScenes, MissingObjectsAndNoSceneDoNotCrash)
 }
 
 } // namespace
+
+}  // namespace CPlatesTest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CPressureTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -287,3 +289,5 @@ TEST(CPressure, TurningTheWheelsInTurnSetsTheNeedlesAndSolvesThroughThePointer)
     EXPECT_TRUE(g.puzzle->IsSolved());
     EXPECT_EQ(g.host.Count("action SOLVED"), 1);
 }
+
+}  // namespace CPressureTest

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace CRadioTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -269,3 +271,5 @@ TEST(CRadio, TheHandleAndTheDisksTurnedByHandTuneTheStation)
     EXPECT_TRUE(p->IsSolved());
     EXPECT_EQ(ps.host.Count("action SOLVED"), 1);
 }
+
+}  // namespace CRadioTest

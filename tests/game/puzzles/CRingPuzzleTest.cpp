@@ -9,6 +9,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace CRingPuzzleTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -185,3 +187,5 @@ TEST(CRingPuzzle, DraggingTheRingsIntoLineSolvesThroughThePointer)
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(Ring(ps, i)->angle, 0) << i;
 }
+
+}  // namespace CRingPuzzleTest

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CSafePuzzleTest {
+
 using namespace PieceTest;
 
 namespace {
@@ -338,3 +340,5 @@ TEST(OnOffLock, SeededLightsPressesThatUndoAndTheSolvingPresses)
 }
 
 } // namespace
+
+}  // namespace CSafePuzzleTest

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace CScalesTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -281,3 +283,5 @@ TEST(CScales, ThinScenesDoNoHarm)
     bare.Skip();
     bare.Update(200);
 }
+
+}  // namespace CScalesTest

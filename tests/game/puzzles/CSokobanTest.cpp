@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace CSokobanTest {
+
 namespace {
 
 struct IsoHost : PuzzleHost, PuzzleScreenHooks {
@@ -360,3 +362,5 @@ TEST_F(SokobanTest, ALevelTooSmallForTheStartCellHasNoWalker)
 }
 
 } // namespace
+
+}  // namespace CSokobanTest

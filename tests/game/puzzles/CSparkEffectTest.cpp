@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace CSparkEffectTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(CSparkEffect, WithoutTheBoxTheSparksShow)
     p->Update(100);
     p->Draw(nullptr);
 }
+
+}  // namespace CSparkEffectTest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CSpiderTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(CSpider, ClicksReachThePoseFromTheStart)
     EXPECT_TRUE(p->SaveState(&store));
     EXPECT_TRUE(p->LoadState(&store));
 }
+
+}  // namespace CSpiderTest

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace CStoneSwapTest {
+
 using namespace PieceTest;
 
 namespace {
@@ -218,3 +220,5 @@ TEST(StoneSwapScenes, MissingObjectsAndNoSceneDoNotCrash)
 }
 
 } // namespace
+
+}  // namespace CStoneSwapTest

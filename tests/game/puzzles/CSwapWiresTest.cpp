@@ -14,6 +14,8 @@
 #include <cmath>
 #include <utility>
 
+namespace CSwapWiresTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -301,3 +303,5 @@ TEST(CSwapWires, ASceneWithoutWiresOrKnobs)
     p->Update(1);
     EXPECT_FALSE(p->Skip());
 }
+
+}  // namespace CSwapWiresTest

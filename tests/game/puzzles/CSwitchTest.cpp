@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CSwitchTest {
+
 using namespace PieceTest;
 
 namespace {
@@ -227,3 +229,5 @@ TEST(SwitchScenes, MissingTilesAndNoSceneDoNotCrash)
 }
 
 } // namespace
+
+}  // namespace CSwitchTest

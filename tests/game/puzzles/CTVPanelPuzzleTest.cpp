@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CTVPanelPuzzleTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(CTVPanelPuzzle, RestartAndSavedSceneStartTheSame)
         EXPECT_EQ(Angle(ps, i), start[i]);
     EXPECT_FALSE(q->Skip());
 }
+
+}  // namespace CTVPanelPuzzleTest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CTelescopeTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -144,3 +146,5 @@ TEST(CTelescope, ASceneWithoutThePictureOrButtons)
     p->MouseUp(100, 100, 1);
     EXPECT_FALSE(ps.scene->FindObject("UU")->hidden);
 }
+
+}  // namespace CTelescopeTest

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
+namespace CTilesTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -275,3 +277,5 @@ TEST(CTiles, MissingObjectsDoNotCrash)
     }
     EXPECT_TRUE(p->IsInPlay());
 }
+
+}  // namespace CTilesTest

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace CTokenBoxTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -389,3 +391,5 @@ TEST(CTokenBox, APlayerBringsTheSpecialsHomeByDraggingTokens)
             EXPECT_EQ(t.offset, float(5 - t.kind));
         }
 }
+
+}  // namespace CTokenBoxTest

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <map>
 
+namespace CTokenSwapTest {
+
 using namespace PieceTest;
 
 namespace {
@@ -584,3 +586,5 @@ TEST(SwapGlow, SelectedPieceGlowsAndIsRestoredAfterTheDraw)
 }
 
 } // namespace
+
+}  // namespace CTokenSwapTest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CTrash1PuzzleTest {
+
 using namespace AtlasTest;
 
 namespace {
@@ -99,3 +101,5 @@ TEST(CTrash1Puzzle, TheCarriedObjectIsClippedToTheFrame)
     bare.MouseUp(1, 1, 1);
     bare.Draw(c.g());
 }
+
+}  // namespace CTrash1PuzzleTest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CTrashPuzzleTest {
+
 using namespace AtlasTest;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(CTrashPuzzle, AFadingObjectIsLetGoAndTheCarriedOneIsDrawnOnTop)
     bare.MouseMove(1, 1);
     bare.Draw(c.g());
 }
+
+}  // namespace CTrashPuzzleTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CUVLampTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -60,3 +62,5 @@ TEST(CUVLamp, WithoutTheDarknessNothingHappens)
     p->Update(1);
     EXPECT_EQ(ps.host.Count("action SOLVED"), 0);
 }
+
+}  // namespace CUVLampTest

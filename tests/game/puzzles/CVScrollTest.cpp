@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace CVScrollTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -101,3 +103,5 @@ TEST(CVScroll, LongFramesStaySteadyAndInRange)
     bare.Update(1);
     bare.Draw(nullptr);
 }
+
+}  // namespace CVScrollTest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CValvesTest {
+
 using namespace PieceTest;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(ValvesScenes, MissingObjectsAndNoSceneDoNotCrash)
 }
 
 } // namespace
+
+}  // namespace CValvesTest

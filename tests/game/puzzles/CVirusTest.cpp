@@ -13,6 +13,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace CVirusTest {
+
 using namespace PuzzleTest;
 using Body = CVirus::VirusBody;
 
@@ -404,3 +406,5 @@ TEST(CVirus, ScenesWithoutTheBodyObjectsDoNoHarm)
     bare.Skip();
     bare.Update(1);
 }
+
+}  // namespace CVirusTest

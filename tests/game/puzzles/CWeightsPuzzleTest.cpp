@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CWeightsPuzzleTest {
+
 using namespace AtlasTest;
 
 namespace {
@@ -178,3 +180,5 @@ TEST(CWeightsPuzzle, AScenesWithoutItsWeightsDoesNotBreakIt)
     bare.Update(1.0f);
     EXPECT_FALSE(bare.IsInPlay());
 }
+
+}  // namespace CWeightsPuzzleTest

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <utility>
 
+namespace CWheelTest {
+
 using namespace PuzzleTest;
 
 namespace {
@@ -289,3 +291,5 @@ TEST(CWheel, ASceneWithoutItsObjects)
     p->Update(100);
     p->DrawOverlay(canvas.g.get());
 }
+
+}  // namespace CWheelTest

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace GardenWingTest {
+
 namespace {
 
 // Serves the scenes' pictures from the data folder, so that puzzles testing pixels see the art.
@@ -206,3 +208,5 @@ TEST_F(GardenWing, EveryPuzzleIsSolvedByHandAndTheRoomsAreDoneAfterTheirLast)
 }
 
 } // namespace
+
+}  // namespace GardenWingTest

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace HintPictureTest {
+
 namespace {
 
 struct HintFixture {
@@ -79,3 +81,5 @@ TEST(HintPicture, AMissingPictureIsTriedAgainAndANewPathDropsTheOld)
 }
 
 } // namespace
+
+}  // namespace HintPictureTest

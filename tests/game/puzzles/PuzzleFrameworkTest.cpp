@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace PuzzleFrameworkTest {
+
 namespace {
 
 // Eight dial positions; solved at position 0. The start comes from three draws of the game's
@@ -310,3 +312,5 @@ TEST_F(PuzzleFrameworkTest, HelpersWithoutAHostOrSceneDoNothingHarmful)
 }
 
 } // namespace
+
+}  // namespace PuzzleFrameworkTest

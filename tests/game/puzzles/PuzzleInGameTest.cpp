@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace PuzzleInGameTest {
+
 namespace {
 
 enum Location { kRoom, kChest, kTv, kPicture, kTiles };
@@ -236,3 +238,5 @@ TEST(PuzzleInGame, AFullSkipMeterSkipsThePuzzleAndRunsTheScriptsSolvedAndSkip)
     EXPECT_TRUE(game.player.HasFlag("TILES_SKIPPED"));
     EXPECT_EQ(game.player.mUsedSkips, 1);
 }
+
+}  // namespace PuzzleInGameTest

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace ScreenPuzzleHostTest {
+
 namespace {
 
 struct RunningGame {
@@ -130,3 +132,5 @@ TEST(ScreenPuzzleHost, WithoutAGameAnswersAsTheIdleHost)
     SetPuzzleHost(nullptr);
     EXPECT_EQ(GetPuzzleScreenHooks(), nullptr);
 }
+
+}  // namespace ScreenPuzzleHostTest

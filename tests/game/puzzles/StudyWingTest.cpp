@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace StudyWingTest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -368,3 +370,5 @@ TEST_F(StudyData, TheRoomsHintPointsAtTheFirstCloseUpStillToDo)
     Play(game, kCases[0]);
     EXPECT_EQ(hinted("STUDY"), std::vector<std::string>{"TO_STRONGBOX"});
 }
+
+}  // namespace StudyWingTest

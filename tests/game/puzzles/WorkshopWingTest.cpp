@@ -31,6 +31,8 @@
 #include <tuple>
 #include <vector>
 
+namespace WorkshopWingTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -266,3 +268,5 @@ TEST(WorkshopWingVirus, TheSolverPinsTheVirusesOfEveryDifficulty)
         }
     }
 }
+
+}  // namespace WorkshopWingTest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BehaviourDrawTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -197,3 +199,5 @@ TEST(BehaviourDraw, HooksMeasureTheObjectAtItsPlaceInTheListAfterReordering)
 }
 
 } // namespace
+
+}  // namespace BehaviourDrawTest

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace BehaviourGoldenTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -148,3 +150,5 @@ TEST(BehaviourGolden, EachFamilyDrawsAsItsPicture)
 }
 
 } // namespace
+
+}  // namespace BehaviourGoldenTest

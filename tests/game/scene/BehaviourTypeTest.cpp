@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BehaviourTypeTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -218,3 +220,5 @@ TEST(BehaviourTypes, LeavesAtTheScreenEdgeMoveOutward)
 }
 
 } // namespace
+
+}  // namespace BehaviourTypeTest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EffectFrameworkTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -191,3 +193,5 @@ TEST(EffectDraw, HooksRunAroundTheOwnersImage)
 }
 
 } // namespace
+
+}  // namespace EffectFrameworkTest

@@ -17,6 +17,8 @@
 #include <set>
 #include <typeinfo>
 
+namespace FxEffectsTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -628,3 +630,5 @@ TEST(FxVial, RecipeCountSitsOnTheScreensSmallTipPicture)
 }
 
 } // namespace
+
+}  // namespace FxEffectsTest

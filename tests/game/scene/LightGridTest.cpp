@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace LightGridTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -86,3 +88,5 @@ TEST(LightGrid, SmallScaleHasNoCellsAndHugeGridsStopAtTheTable)
     EXPECT_GT(n, 0);
     EXPECT_LE(n, kSceneBatchTriangles);
 }
+
+}  // namespace LightGridTest

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace ParticleEmitterTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -168,3 +170,5 @@ TEST(ParticleEmitter, ImageDrawingFadesFiltersLayersAndParallax)
     e.Update(0);
     EXPECT_TRUE(e.particles.empty());
 }
+
+}  // namespace ParticleEmitterTest

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace QuadDrawTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -98,3 +100,5 @@ TEST(QuadDraw, DepthShadingGreysTheQuadByLayer)
     EXPECT_EQ((o.quad[0].color >> 16) & 0xFF, uint32_t(255 - int((1 - (384 - 22.0f) / 384) * 120 * 0.5f)));
     EXPECT_NE(f.At(32, 32), 0u);
 }
+
+}  // namespace QuadDrawTest

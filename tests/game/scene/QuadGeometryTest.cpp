@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace QuadGeometryTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -198,3 +200,5 @@ TEST(QuadGeometry, NoRectangleTableBuildsNothing)
     EXPECT_EQ(o.BuildQuad(&image, &scene), 0);
     EXPECT_FALSE(o.quadValid);
 }
+
+}  // namespace QuadGeometryTest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace RulesUpdateTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -380,3 +382,5 @@ TEST(RulesUpdate, AttachedEffectGetsTheRawTicks)
     fx.Run(3, 2.5f);
     EXPECT_FLOAT_EQ(e->total, 7.5f);
 }
+
+}  // namespace RulesUpdateTest

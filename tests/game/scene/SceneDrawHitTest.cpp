@@ -6,6 +6,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace SceneDrawHitTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -230,3 +232,5 @@ TEST(SceneHit, AngleOfVector)
         EXPECT_NEAR(AngleOfVector(c.dx, c.dy, c.fallback), c.expected, 1e-3);
     }
 }
+
+}  // namespace SceneDrawHitTest

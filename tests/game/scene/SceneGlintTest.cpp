@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace SceneGlintTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -160,3 +162,5 @@ TEST(SceneGlints, ParticleLayersByPassAndDisplay)
         EXPECT_EQ(f.At(16, 16) != 0xFF000000u, c.lit);
     }
 }
+
+}  // namespace SceneGlintTest

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace SceneLoadTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -312,3 +314,5 @@ TEST(SceneLoad, ToolRefusesWhatTheGameWouldNotLoad)
         EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Data/TOOL/TOOL.scr"));
     }
 }
+
+}  // namespace SceneLoadTest

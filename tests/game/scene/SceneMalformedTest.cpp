@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SceneMalformedTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -150,3 +152,5 @@ TEST(SceneMalformed, MissingFilesAreNotDamageAndReportsStayFew)
     EXPECT_EQ(DamagedSceneReports().front(), "report 3");
     ClearDamagedSceneReports();
 }
+
+}  // namespace SceneMalformedTest

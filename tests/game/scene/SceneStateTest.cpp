@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+namespace SceneStateTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -174,3 +176,5 @@ TEST(SceneState, BadSavedValuesKeepDefaults)
         EXPECT_FALSE(o->track->playing);
     }
 }
+
+}  // namespace SceneStateTest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SceneTrackTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -161,3 +163,5 @@ TEST(AnimationTrack, LinearAndEasedRotation)
         EXPECT_LE(t.o->angle, c.hi);
     }
 }
+
+}  // namespace SceneTrackTest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace SceneUpdateTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -183,3 +185,5 @@ TEST(SceneUpdate, HintTrailStartsAtTheCornerAndEndsAfterTenSeconds)
     fx.scene->ClearHintMarks();
     EXPECT_TRUE(fx.scene->trailEmitter->particles.empty());
 }
+
+}  // namespace SceneUpdateTest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace SceneVideoTest {
+
 using namespace Orvo;
 using namespace SceneTest;
 
@@ -201,3 +203,5 @@ TEST(SceneVideo, FramesFadeWithTheObjectAndTheScene)
         EXPECT_NEAR(int(v.At(30, 30) >> 24), c.expected, 2);
     }
 }
+
+}  // namespace SceneVideoTest

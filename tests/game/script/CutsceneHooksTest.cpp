@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CutsceneHooksTest {
+
 TEST(CutsceneHooks, ReachTheLocationsActionsAndTheGlobalOnes)
 {
     ScriptGameTest::Game game;
@@ -38,3 +40,5 @@ TEST(CutsceneHooks, ReachTheLocationsActionsAndTheGlobalOnes)
     EXPECT_EQ(hooks.runningScreen(), nullptr) << "no board runs a game here";
     Intro::SetGameHooks(Intro::GameHooks{});
 }
+
+}  // namespace CutsceneHooksTest

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+namespace DiaryInputTest {
+
 using namespace DiaryTest;
 
 namespace {
@@ -377,3 +379,5 @@ TEST(DiaryInput, CloseButtonAndPreviewsDrawnOnlyOnTheDirect3DDisplay)
         EXPECT_FALSE(d.Obj("harbour_mini")->hidden) << "the preview keeps its state";
     }
 }
+
+}  // namespace DiaryInputTest

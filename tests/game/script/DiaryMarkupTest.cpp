@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DiaryMarkupTest {
+
 namespace {
 
 using K = DiaryToken::Kind;
@@ -83,3 +85,5 @@ TEST(DiaryMarkup, TagValuesKeepTheirBytes)
     EXPECT_EQ(tokens[1], (DiaryToken{K::LocalText, "a=b"}));
     EXPECT_EQ(tokens[2], (DiaryToken{K::Text, std::string(1, '\0') + "x"}));
 }
+
+}  // namespace DiaryMarkupTest

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+namespace DiaryPagesTest {
+
 using namespace DiaryTest;
 
 namespace {
@@ -276,3 +278,5 @@ TEST(DiaryPages, OneTurnArrowByPagePosition)
         EXPECT_EQ(Near(target.GetBits()[620 * 1280 + 450], left), c.left);
     }
 }
+
+}  // namespace DiaryPagesTest

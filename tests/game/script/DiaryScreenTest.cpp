@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DiaryScreenTest {
+
 using namespace DiaryTest;
 
 namespace {
@@ -107,3 +109,5 @@ TEST(DiaryScreen, ReplayStartsTheCutsceneSkippableAtOnce)
     EXPECT_EQ(game.player.mIntro->GetSkipCountdown(), 0);
     EXPECT_TRUE(game.screen->JournalOpen);
 }
+
+}  // namespace DiaryScreenTest

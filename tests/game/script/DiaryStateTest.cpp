@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DiaryStateTest {
+
 using namespace DiaryTest;
 
 TEST(DiaryState, RoundTripThroughTheProfileFile)
@@ -147,3 +149,5 @@ TEST(DiaryState, DamagedKeysLoadWithoutHarm)
         j.MouseDown(450, 620, 1);
     }
 }
+
+}  // namespace DiaryStateTest

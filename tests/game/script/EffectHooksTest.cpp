@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EffectHooksTest {
+
 using namespace ScriptGameTest;
 
 TEST(EffectHooks, AnswerForTheRunningGame)
@@ -52,3 +54,5 @@ TEST(EffectHooks, WithoutAGameEverythingIsEmpty)
     EXPECT_EQ(host.smallTip(), nullptr);
     EXPECT_FALSE(host.playSound(nullptr, 1.0f, 1.0f));
 }
+
+}  // namespace EffectHooksTest

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace PlayerRunTest {
+
 using ScriptGameTest::Game;
 
 namespace {
@@ -273,3 +275,5 @@ TEST(PlayerRun, TheRunningGameVoicesItsScenesAndNamesThePlayer)
     fs::current_path(old);
     DirectSoundResetConfig();
 }
+
+}  // namespace PlayerRunTest

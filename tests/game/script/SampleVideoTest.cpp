@@ -27,6 +27,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace SampleVideoTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -256,3 +258,5 @@ TEST(SampleVideo, TheLampRoomShowsItsVideoSparksItsLanternAndNamesThePlayer)
     Orvo::FileSetCurrentDir(oldDir);
     DirectSoundResetConfig();
 }
+
+}  // namespace SampleVideoTest

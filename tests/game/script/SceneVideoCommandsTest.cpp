@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace SceneVideoCommandsTest {
+
 namespace {
 
 constexpr int kHall = 0;
@@ -124,3 +126,5 @@ TEST(SceneVideoCommands, LeavingAPlainLocationForAnotherEndsItsVideos)
         Intro::SetGameHooks(Intro::GameHooks{});
     }
 }
+
+}  // namespace SceneVideoCommandsTest

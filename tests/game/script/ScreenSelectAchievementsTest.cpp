@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace ScreenSelectAchievementsTest {
+
 using namespace ScreenFeatureTest;
 
 namespace {
@@ -288,3 +290,5 @@ TEST(ScreenSelectAchievements, NoShopButtonInTheShop)
         EXPECT_EQ(s.AchievementsScene->FindObject("SHOP_UNPRESSED")->y, -1000);
     }
 }
+
+}  // namespace ScreenSelectAchievementsTest

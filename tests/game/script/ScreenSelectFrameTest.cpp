@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace ScreenSelectFrameTest {
+
 using SceneTest::SceneDir;
 using SceneTest::SceneSpec;
 
@@ -350,3 +352,5 @@ TEST(ScreenSelectFrame, DamagedScenesShowOnlyWithTheDeveloperStatistics)
         Orvo::ClearDamagedSceneReports();
     }
 }
+
+}  // namespace ScreenSelectFrameTest

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <functional>
 
+namespace ScreenSelectHiddenTest {
+
 using namespace HiddenTest;
 
 namespace {
@@ -456,3 +458,5 @@ TEST(HiddenObjectSearch, SampleShelfIsSearchedForTheCompass)
         EXPECT_EQ(loose, 48 - 9 * 4);
     }
 }
+
+}  // namespace ScreenSelectHiddenTest

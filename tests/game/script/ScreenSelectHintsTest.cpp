@@ -11,6 +11,8 @@
 
 #include <set>
 
+namespace ScreenSelectHintsTest {
+
 using namespace HintTest;
 
 TEST(ScreenSelectHints, SkipMeterFillsWithTimeByDifficulty)
@@ -383,3 +385,5 @@ TEST(ScreenSelectHints, PressesWaitForALoadedLocationAndTheVeil)
     s.RunHudButtonActions(0, 0);
     EXPECT_EQ(s.HintDelay, 0);
 }
+
+}  // namespace ScreenSelectHintsTest

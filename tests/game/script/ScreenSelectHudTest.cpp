@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace ScreenSelectHudTest {
+
 using HudTest::Hud;
 using HudTest::Placed;
 
@@ -442,3 +444,5 @@ TEST(ScreenSelectHud, HiddenObjectListInThreeColumns)
     EXPECT_EQ(h.Text(scene->objects[2]->displayText)->red, 150);   // fading: grey
     EXPECT_EQ(h.Text(scene->objects[0]->displayText)->red, 250);
 }
+
+}  // namespace ScreenSelectHudTest

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace ScreenSelectInventoryTest {
+
 using InventoryTest::Game;
 
 namespace {
@@ -359,3 +361,5 @@ TEST(InventoryClick, OpenMessageIsFinishedFirst)
     EXPECT_FALSE(g.S().MessageOpen);
     EXPECT_EQ(g.S().MessageAlpha, 0);
 }
+
+}  // namespace ScreenSelectInventoryTest

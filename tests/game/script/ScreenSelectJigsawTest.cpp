@@ -11,6 +11,8 @@
 #include <memory>
 #include <set>
 
+namespace ScreenSelectJigsawTest {
+
 using namespace HiddenTest;
 
 namespace {
@@ -346,3 +348,5 @@ TEST(JigsawMode, PiecesAreSavedUnderTheLocationIndexPlus10000)
     EXPECT_EQ(LooseOnDisplay(again), loose);
     EXPECT_EQ(Loose(again), 47);
 }
+
+}  // namespace ScreenSelectJigsawTest

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace ScreenSelectMessagesTest {
+
 using HudTest::Hud;
 
 namespace {
@@ -649,3 +651,5 @@ TEST(ScreenSelectMessages, ThermometerVideoNotifications)
     EXPECT_EQ(hall.JigsawElementsPlaced, 0);
     s.Notify(nullptr);
 }
+
+}  // namespace ScreenSelectMessagesTest

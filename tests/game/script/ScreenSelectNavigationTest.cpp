@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace ScreenSelectNavigationTest {
+
 using NavTest::Game;
 using NavTest::kCellar;
 using NavTest::kDrawer;
@@ -308,3 +310,5 @@ TEST(ScreenSelectNavigation, ASnowyCutsceneKeepsTheWeatherMoving)
         EXPECT_NE(game.player.mIntro, nullptr);
     }
 }
+
+}  // namespace ScreenSelectNavigationTest

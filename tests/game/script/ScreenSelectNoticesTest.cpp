@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace ScreenSelectNoticesTest {
+
 using namespace ScreenFeatureTest;
 
 namespace {
@@ -280,3 +282,5 @@ TEST(ScreenSelectNotices, PersonCardTurnsAndFliesToTheJournalButton)
     s.DrawNotices(canvas.g.get());
     EXPECT_TRUE(canvas.Calls().empty());
 }
+
+}  // namespace ScreenSelectNoticesTest

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace ScreenSelectPuzzleTest {
+
 using namespace HintTest;
 
 namespace {
@@ -362,3 +364,5 @@ TEST(ScreenSelectPuzzle, ReleaseCompletesHudPressesAndClearsThePressFlags)
     EXPECT_FALSE(s.MenuPressed);
     EXPECT_FALSE(s.RestartPressed);
 }
+
+}  // namespace ScreenSelectPuzzleTest

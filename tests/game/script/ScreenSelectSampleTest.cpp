@@ -19,6 +19,8 @@
 
 #include <filesystem>
 
+namespace ScreenSelectSampleTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -341,3 +343,5 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
         EXPECT_TRUE(player.HasFlag("PERSON1"));
     }
 }
+
+}  // namespace ScreenSelectSampleTest

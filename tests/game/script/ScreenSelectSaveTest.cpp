@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace ScreenSelectSaveTest {
+
 using NavTest::Game;
 using NavTest::kCellar;
 using NavTest::kHall;
@@ -409,3 +411,5 @@ TEST_F(ProfileSave, LoadingDoesNotOverwriteTheProfileHalfWay)
     EXPECT_STREQ(after.GetString("PagesText_0"), "Kept page");
     EXPECT_STREQ(after.GetString("I.U_1"), "");
 }
+
+}  // namespace ScreenSelectSaveTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ScreenSelectSceneFieldsTest {
+
 TEST(ScreenSelectSceneFields, PointerLayerStateAndGlintsReachTheActiveScene)
 {
     GameApp app; // made before the game's folder: the application moves to its own
@@ -64,3 +66,5 @@ TEST(ScreenSelectSceneFields, HiddenObjectSearchMarksItsScene)
     game.Run(0, "DOOR", "HOSCENE=LAMP");
     EXPECT_TRUE(hall->hiddenObjectMode);
 }
+
+}  // namespace ScreenSelectSceneFieldsTest

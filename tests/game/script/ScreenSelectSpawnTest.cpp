@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace ScreenSelectSpawnTest {
+
 using InventoryTest::Game;
 
 namespace {
@@ -162,3 +164,5 @@ TEST(SpawnItems, TalkWithoutTextEndsTheTalkAndSpawns)
     EXPECT_FALSE(g.S().MessageOpen);
     EXPECT_TRUE(g.Global("KEY")->IsHeld());
 }
+
+}  // namespace ScreenSelectSpawnTest

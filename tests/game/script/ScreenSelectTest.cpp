@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace ScreenSelectTest {
+
 using SceneTest::SceneDir;
 using SceneTest::SceneSpec;
 
@@ -477,3 +479,5 @@ TEST(ScreenSelectWeather, SetupWeatherFramesCloseUpsAndSkipsIndoors)
         delete weather;
     }
 }
+
+}  // namespace ScreenSelectTest

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 
+namespace ScreenSelectToolsTest {
+
 using namespace ScreenFeatureTest;
 
 namespace {
@@ -375,3 +377,5 @@ TEST(ScreenSelectTools, LampLightDrawing)
         EXPECT_EQ(canvas.g->GetDrawMode(), Orvo::DrawMode::Normal);
     }
 }
+
+}  // namespace ScreenSelectToolsTest

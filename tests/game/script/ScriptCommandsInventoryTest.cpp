@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace ScriptCommandsInventoryTest {
+
 using Orvo::SceneObject;
 using ScriptGameTest::Game;
 
@@ -291,3 +293,5 @@ TEST(ScriptInventoryCommands, HelpNeedsTheTutorialFlagAndTakesFractionsOfTheWind
         EXPECT_TRUE(game.Run(kHall, "VASE", text));
     }
 }
+
+}  // namespace ScriptCommandsInventoryTest

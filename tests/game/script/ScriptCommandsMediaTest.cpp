@@ -5,6 +5,8 @@
 #include "app/Random.h"
 #include "game/shell/Intro.h"
 
+namespace ScriptCommandsMediaTest {
+
 using ScriptGameTest::Game;
 
 namespace {
@@ -124,3 +126,5 @@ TEST(ScriptMediaCommands, VideoCommandsWithoutAVideoDoNothing)
     game.player.Update(1.0f);
     EXPECT_EQ(game.player.mIntro, nullptr);
 }
+
+}  // namespace ScriptCommandsMediaTest

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace ScriptCommandsNavigationTest {
+
 using Orvo::SceneObject;
 using ScriptGameTest::Game;
 
@@ -249,3 +251,5 @@ TEST(ScriptNavigationCommands, QuitAndShutdownAreFalse)
     EXPECT_FALSE(game.Execute(SC_CLEANVIDEOS, ""));
     (void)kShop;
 }
+
+}  // namespace ScriptCommandsNavigationTest

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace ScriptCommandsObjectsTest {
+
 using Orvo::SceneObject;
 using ScriptGameTest::Game;
 
@@ -318,3 +320,5 @@ TEST(ScriptObjectCommands, MissingObjectsAndBadNumbersDoNothing)
         EXPECT_EQ(o->effect, nullptr);
     }
 }
+
+}  // namespace ScriptCommandsObjectsTest

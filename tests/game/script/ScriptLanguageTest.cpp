@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ScriptLanguageTest {
+
 using ScriptTest::TestHost;
 
 namespace {
@@ -317,3 +319,5 @@ TEST(ScriptRun, ResultsOfHandedOnCommands)
     EXPECT_TRUE(player.ExecuteCommand(0, "FOO", nullptr, nullptr, nullptr, false));
     EXPECT_TRUE(player.ExecuteCommand(500, "X", nullptr, nullptr, nullptr, false));
 }
+
+}  // namespace ScriptLanguageTest

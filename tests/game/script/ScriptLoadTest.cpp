@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+namespace ScriptLoadTest {
+
 using ScriptTest::TestHost;
 using SceneTest::SceneDir;
 using SceneTest::SceneSpec;
@@ -183,3 +185,5 @@ TEST(ScriptLoad, MissingAndMalformedFiles)
     EXPECT_FALSE(player.LoadScript("main", 3));
     EXPECT_FALSE(player.LoadScript("../../etc/passwd", -1));
 }
+
+}  // namespace ScriptLoadTest

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <functional>
 
+namespace WeatherHookGoldenTest {
+
 namespace {
 
 constexpr int kW = 128, kH = 96;
@@ -156,3 +158,5 @@ TEST(WeatherHookGolden, EachFamilyDrawsAsItsPicture)
 }
 
 } // namespace
+
+}  // namespace WeatherHookGoldenTest

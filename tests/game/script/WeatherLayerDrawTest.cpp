@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace WeatherLayerDrawTest {
+
 using WeatherTest::DrawCall;
 using WeatherTest::WeatherFixture;
 
@@ -403,3 +405,5 @@ TEST(WeatherDraw, InvisibleMotesAndGlintsLeaveTheScreenUntouched)
     for (int i = 0; i < 16 * 16; ++i)
         ASSERT_EQ(screen.GetBits()[i], 0u) << "pixel " << i % 16 << "," << i / 16;
 }
+
+}  // namespace WeatherLayerDrawTest

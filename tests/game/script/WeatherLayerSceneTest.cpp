@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WeatherLayerSceneTest {
+
 TEST(WeatherScene, DripAndSnowBackdropObjectsDriveTheLayer)
 {
     SceneTest::SceneDir dir;
@@ -59,3 +61,5 @@ TEST(WeatherScene, DripAndSnowBackdropObjectsDriveTheLayer)
     scene.Draw(g.get(), 0);
     EXPECT_EQ(w.Drips.size(), 1u);
 }
+
+}  // namespace WeatherLayerSceneTest

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 
+namespace WeatherLayerTest {
+
 using WeatherTest::WeatherFixture;
 
 TEST(WeatherLayer, ConstructionLoadsImagesInOrderAndFillsThePoolsFromSeededDraws)
@@ -433,3 +435,5 @@ TEST(WeatherLayer, AuroraClipIsMadeOnFirstRequestAndAdvancesOnlyWhenAskedFor)
     w.Update(10.0f, true);
     EXPECT_FLOAT_EQ(clip->GetSkipCountdown(), countdown - 0.1f);
 }
+
+}  // namespace WeatherLayerTest

@@ -17,6 +17,8 @@
 #include "platform/Cursor.h"
 #include "../scene/SceneFixture.h"
 
+namespace BoardTest {
+
 namespace {
 
 class RecordingScreen : public CEventListener {
@@ -204,3 +206,5 @@ TEST(BoardPointer, SystemPointerHiddenExactlyWhileTheGameDrawsItsOwn)
     delete board;
     std::filesystem::current_path(old);
 }
+
+}  // namespace BoardTest

@@ -12,6 +12,8 @@
 #include "game/shell/GameApp.h"
 #include "game/shell/ProfileList.h"
 
+namespace DifficultyTest {
+
 using namespace DialogScreens;
 
 namespace {
@@ -126,3 +128,5 @@ TEST(DifficultyScreen, SecondModalRunIsRefused)
     EXPECT_EQ(RunDifficultyDialog(), -1);
     ActiveDifficultyDialog = nullptr;
 }
+
+}  // namespace DifficultyTest

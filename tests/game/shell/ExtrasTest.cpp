@@ -15,6 +15,8 @@
 #include "platform/Shell.h"
 #include "platform/Wallpaper.h"
 
+namespace ExtrasTest {
+
 TEST(ExtrasTest, WallpaperNamesForEverySize)
 {
     struct Case {
@@ -232,3 +234,5 @@ TEST_F(HelpFixture, AchievementTextsAlternateOnlyWhenEarned)
     EXPECT_EQ(w.AchievementText(2, true), "done");
     EXPECT_EQ(w.AchievementText(1, true), "one");
 }
+
+}  // namespace ExtrasTest

@@ -20,6 +20,8 @@
 #include "widgets/AppServices.h"
 #include "widgets/WidgetManager.h"
 
+namespace GameAppTest {
+
 namespace fs = std::filesystem;
 using Orvo::SettingsStore;
 
@@ -244,3 +246,5 @@ TEST(GameAppStartupDeathTest, MissingStartupGroupEndsTheProcessAsAFailure)
             ::testing::ExitedWithCode(1), c.message);
     }
 }
+
+}  // namespace GameAppTest

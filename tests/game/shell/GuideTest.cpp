@@ -5,6 +5,8 @@
 
 #include "game/shell/StrategyGuide.h"
 
+namespace GuideTest {
+
 namespace {
 
 const char* const kTwoEntriesOneChapter = R"(<xml>
@@ -148,3 +150,5 @@ TEST(GuideTest, MissingFileIsAClearFailure)
     EXPECT_FALSE(ReadGuideFile("Data/SG/no-such-guide.xml", text, error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
+
+}  // namespace GuideTest

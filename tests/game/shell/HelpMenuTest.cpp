@@ -15,6 +15,8 @@
 #include "platform/VirtualKeys.h"
 #include "support/TestSupport.h"
 
+namespace HelpMenuTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -194,3 +196,5 @@ TEST_F(HelpMenuTest, F1InTheGameOpensTheGuideAndOtherKeysReachTheGame)
     menu->KeyDown(VK_F1);
     EXPECT_EQ(menu->mHelpWindow, window) << "a second F1 keeps the open window";
 }
+
+}  // namespace HelpMenuTest

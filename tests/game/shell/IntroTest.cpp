@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace IntroTest {
+
 using namespace Orvo;
 using OrvoTest::TheoraClipSpec;
 
@@ -536,3 +538,5 @@ TEST(IntroSceneModeTest, SceneRunsToItsEndAndClicksJumpToTheNextShot)
     }
     Intro::SetVideoManager(nullptr);
 }
+
+}  // namespace IntroTest

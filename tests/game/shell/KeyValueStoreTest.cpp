@@ -10,6 +10,8 @@
 #include "support/TestSupport.h"
 #include "game/shell/KeyValueStore.h"
 
+namespace KeyValueStoreTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -348,3 +350,5 @@ TEST(KeyValueStoreTest, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile)
     fs::permissions(dir.Path(), fs::perms::owner_all);
     EXPECT_EQ(dir.Read("keep.kv"), oldBytes);
 }
+
+}  // namespace KeyValueStoreTest

@@ -9,6 +9,8 @@
 #include "game/shell/LangTable.h"
 #include "support/TestSupport.h"
 
+namespace LangTableTest {
+
 namespace {
 
 std::string Table(const std::string& entries)
@@ -185,3 +187,5 @@ TEST(LangTableTest, TheTableIsFoundBelowTheWorkingFolderInAnyCase)
     EXPECT_TRUE(loaded);
     EXPECT_EQ(app.GetString("PAUSED"), "Paused");
 }
+
+}  // namespace LangTableTest

@@ -4,6 +4,8 @@
 #include "game/shell/CEventListener.h"
 #include "game/shell/KeyValueStore.h"
 
+namespace ListenerTest {
+
 namespace {
 
 class PlainListener : public CEventListener {
@@ -109,3 +111,5 @@ TEST(ListenerTest, PanelIsTheLowest130PixelsOfTheLogicalHeight)
         EXPECT_EQ(l.IsInPanel(c.y), c.inPanel);
     }
 }
+
+}  // namespace ListenerTest

@@ -28,6 +28,8 @@
 #include "resources/ResourceIds.h"
 #include "support/TestSupport.h"
 
+namespace MainMenuTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -415,3 +417,5 @@ TEST(MainMenuDialog, WhatTheOpaqueBlurCoversIsNotDrawnAndTheFrameStaysTheSame)
     Direct3DResetConfig();
     DirectDrawResetConfig();
 }
+
+}  // namespace MainMenuTest

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace MainMenuVideoTest {
+
 namespace {
 
 // Serves the menu scene's atlas: one opaque 40x40 square.
@@ -162,3 +164,5 @@ TEST(MainMenuVideos, EventsNoLocationTakesReachTheGameThroughTheMenu)
     delete board;
     Intro::SetVideoManager(nullptr);
 }
+
+}  // namespace MainMenuVideoTest

@@ -20,6 +20,8 @@
 #include "game/shell/ProfileRecord.h"
 #include "game/shell/ProfilesScreen.h"
 
+namespace MenuFrameTest {
+
 using namespace DialogScreens;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(MenuFrame, ScreenWithItsSceneStaysOpen)
         screen.Update(1.0f);
     EXPECT_EQ(screen.GetFinalResult(), -1);
 }
+
+}  // namespace MenuFrameTest

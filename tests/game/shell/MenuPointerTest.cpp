@@ -11,6 +11,8 @@
 #include "game/shell/MenuFrame.h"
 #include "game/shell/ServedPictures.h"
 
+namespace MenuPointerTest {
+
 namespace {
 
 class PictureApp : public GameApp {
@@ -59,3 +61,5 @@ TEST(MenuPointer, AlphaAboveZeroUnderThePointIsOnTheObject)
         EXPECT_EQ(frame.FindHovered(c.x, c.y), c.on ? 0 : -1);
     }
 }
+
+}  // namespace MenuPointerTest

@@ -12,6 +12,8 @@
 #include "sound/SoundFixtures.h"
 #include "support/TestSupport.h"
 
+namespace MusicManagerDeviceTest {
+
 namespace {
 
 class GameHost : public MusicHost {
@@ -91,3 +93,5 @@ TEST(MusicManagerDevice, PlaysThroughTheApplicationsMusic)
     EXPECT_EQ(DirectSoundLiveObjectCount(), 0);
     DirectSoundResetConfig();
 }
+
+}  // namespace MusicManagerDeviceTest

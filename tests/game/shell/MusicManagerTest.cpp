@@ -10,6 +10,8 @@
 #include "game/shell/MusicManager.h"
 #include "sound/MusicInterface.h"
 
+namespace MusicManagerTest {
+
 namespace {
 
 // Records every call as text; songs play from FadeIn or PlayMusic until stopped.
@@ -306,3 +308,5 @@ TEST_F(MusicManagerTest, MenuThemeKeepsPlayingIntoTheGame)
     }
     EXPECT_TRUE(mMusic.IsPlaying(0));
 }
+
+}  // namespace MusicManagerTest

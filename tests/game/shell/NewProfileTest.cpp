@@ -9,6 +9,8 @@
 #include "game/shell/NewProfileScreen.h"
 #include "game/shell/ProfileList.h"
 
+namespace NewProfileTest {
+
 using namespace DialogScreens;
 
 namespace {
@@ -182,3 +184,5 @@ TEST(NewProfile, CaretBlinksAndHidesWhileClosing)
     Type(screen, "a\r");
     EXPECT_EQ(screen.mPendingResult, 1);
 }
+
+}  // namespace NewProfileTest

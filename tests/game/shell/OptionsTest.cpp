@@ -11,6 +11,8 @@
 #include "game/shell/GameApp.h"
 #include "game/shell/OptionsScreen.h"
 
+namespace OptionsTest {
+
 using namespace DialogScreens;
 
 namespace {
@@ -233,3 +235,5 @@ TEST(OptionsScreen, SecondModalRunIsRefused)
     EXPECT_EQ(RunOptionsDialog(0), -1);
     ActiveOptionsDialog = nullptr;
 }
+
+}  // namespace OptionsTest

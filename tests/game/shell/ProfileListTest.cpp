@@ -12,6 +12,8 @@
 #include "game/shell/ProfileList.h"
 #include "game/shell/ProfileRecord.h"
 
+namespace ProfileListTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -341,3 +343,5 @@ TEST(ProfileListTest, FolderComesFromTheApplication)
     EXPECT_EQ(GetProfileFolder(), Orvo::AppUserDataFolder() + "/Quorvane/Velmora - Stillreach 1.0");
     EXPECT_FALSE(Orvo::AppUserDataFolder().empty());
 }
+
+}  // namespace ProfileListTest

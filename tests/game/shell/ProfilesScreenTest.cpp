@@ -12,6 +12,8 @@
 #include "game/shell/ProfileList.h"
 #include "game/shell/ProfilesScreen.h"
 
+namespace ProfilesScreenTest {
+
 using namespace DialogScreens;
 
 namespace {
@@ -182,3 +184,5 @@ TEST(ProfilesScreen, DeleteRemovesTheSelectedProfilesNumberedFile)
     EXPECT_EQ(screen.mSelectedRow, 1);
     EXPECT_EQ(screen.mPendingResult, -1);
 }
+
+}  // namespace ProfilesScreenTest

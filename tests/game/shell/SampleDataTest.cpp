@@ -23,6 +23,8 @@
 
 #include "support/TestSupport.h"
 
+namespace SampleDataTest {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -229,3 +231,5 @@ TEST(SampleData, IsWhatTheDataToolsWrite)
     for (const auto& [name, path] : committed)
         EXPECT_TRUE(written.count(name)) << name << " is in data/ but no tool writes it";
 }
+
+}  // namespace SampleDataTest

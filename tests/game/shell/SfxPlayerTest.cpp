@@ -10,6 +10,8 @@
 #include "game/shell/SfxPlayer.h"
 #include "sound/SoundManager.h"
 
+namespace SfxPlayerTest {
+
 namespace {
 
 struct PlayRecord {
@@ -194,3 +196,5 @@ TEST(SfxPlayerTest, WithoutASoundManagerNothingLoads)
     EXPECT_FALSE(player.PlaySound(nullptr, 1, 1, false, false, 1));
     player.UnloadSounds();
 }
+
+}  // namespace SfxPlayerTest

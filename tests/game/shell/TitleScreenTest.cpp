@@ -9,6 +9,8 @@
 #include "game/shell/TitleScreen.h"
 #include "resources/ResourceIds.h"
 
+namespace TitleScreenTest {
+
 namespace {
 
 class TitleScreenTest : public ::testing::Test {
@@ -109,3 +111,5 @@ TEST_F(TitleScreenTest, StartsOnTheManifestSplashOfTheLogicalWidthAndLeavesItToT
     }
     Orvo::IMAGE_SPLASH = Orvo::IMAGE_SPLASH1280 = nullptr;
 }
+
+}  // namespace TitleScreenTest

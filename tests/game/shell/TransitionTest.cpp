@@ -16,6 +16,8 @@
 #include "platform/Direct3D.h"
 #include "platform/DirectDraw.h"
 
+namespace TransitionTest {
+
 namespace {
 
 // Only the renderer kind matters to the transition.
@@ -317,3 +319,5 @@ TEST_F(TransitionTest, ABlurAfterAnOpaqueOneIsTheBlurAfterAPlainOne)
     }
     EXPECT_EQ(blurs[1], blurs[0]);
 }
+
+}  // namespace TransitionTest

@@ -12,6 +12,8 @@
 #include "platform/Shell.h"
 #include "support/TestSupport.h"
 
+namespace UrlShortcutTest {
+
 TEST(UrlShortcut, AddressFromTheShortcutSection)
 {
     struct Case {
@@ -95,3 +97,5 @@ TEST(UrlShortcut, OpenerGetsTheAddressOnlyWhenTheFileHoldsOne)
     std::filesystem::current_path(old);
     Orvo::Platform::SetLauncher(nullptr);
 }
+
+}  // namespace UrlShortcutTest
