@@ -13,8 +13,11 @@ namespace {
 
 constexpr size_t kMaxLineLength = 4095;
 
+// Exactly count hex digits from start: an address cut short by the end of the text is none.
 bool ReadHex(const std::string& line, size_t start, size_t count, uint32_t& value)
 {
+    if (start > line.size() || line.size() - start < count)
+        return false;
     int parsed = 0;
     if (!HexStringToInt(parsed, line.substr(start, count)))
         return false;

@@ -140,9 +140,14 @@ TEST(CrashMapFile, LogicalAddressesBecomeFunctionNames)
     std::string tail = "x 0001:00001018";
     ApplyMapFile(tail, tables);
     EXPECT_EQ(tail, "x _FuncA\r\n    C:\\src\\a.cpp line 12 +0x8");
-    std::string shortTail = "0003:";
-    ApplyMapFile(shortTail, tables);
-    EXPECT_EQ(shortTail, "0003:");
+    // Cut short after the colon, or inside the offset (the module check once read past the end
+    // and threw inside the crash handler): unchanged.
+    for (const std::string cut : {"0003:", "Module: run.exe\r\nLogical Address: 0001:0000101",
+                                  "x 0001:00001", "Module: run.exe\r\n0001:000010"}) {
+        std::string report = cut;
+        ApplyMapFile(report, tables);
+        EXPECT_EQ(report, cut);
+    }
 }
 
 class CrashMapFolder : public ::testing::Test {
