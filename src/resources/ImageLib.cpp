@@ -364,8 +364,10 @@ public:
 
     // The most pixels LZW data of the given size can yield: after a clear the i-th code gives
     // at most i + 1 pixels (it names at most the entry made by the code before it, one longer),
-    // codes are at least as wide as the code size in force, and a clear is needed once the table
-    // holds 4096 entries. Sub-block length bytes are counted as data, which only loosens it.
+    // and codes are at least as wide as the code size in force. Once the table holds 4096
+    // entries the encoder may go on without a clear, each 12-bit code then naming one entry of
+    // under 4096 pixels: more per bit than any table run, so the best is one run to a full table
+    // and such codes after it. Sub-block length bytes are counted as data, which only loosens it.
     static int64_t MostPixelsFrom(size_t bytes, int minCodeSize)
     {
         const int clear = 1 << minCodeSize;
@@ -397,10 +399,12 @@ public:
         const int64_t fullBits = run(INT64_MAX, fullPixels);
         // The first run needs no clear before it.
         const int64_t budget = bits + 12;
-        const int64_t fullRuns = budget / fullBits;
-        int64_t restPixels = 0;
-        run(budget - fullRuns * fullBits, restPixels);
-        return fullRuns * fullPixels + restPixels;
+        if (budget <= fullBits) {
+            int64_t pixels = 0;
+            run(budget, pixels);
+            return pixels;
+        }
+        return fullPixels + (budget - fullBits) / 12 * 4096;
     }
 
 private:
@@ -514,15 +518,17 @@ private:
                         code = prefix[code];
                     }
                     firstChar = suffix[code];
-                    if (next >= kTableSize)
-                        return;
                     stack[sp++] = static_cast<uint8_t>(firstChar);
-                    prefix[next] = static_cast<uint16_t>(previous);
-                    suffix[next] = static_cast<uint8_t>(firstChar);
-                    ++next;
-                    if ((next & mask) == 0 && next < kTableSize) {
-                        ++codeSize;
-                        mask += next;
+                    // A full table takes no more entries: an encoder may go on with 12-bit codes
+                    // and send its clear later, or never.
+                    if (next < kTableSize) {
+                        prefix[next] = static_cast<uint16_t>(previous);
+                        suffix[next] = static_cast<uint8_t>(firstChar);
+                        ++next;
+                        if ((next & mask) == 0 && next < kTableSize) {
+                            ++codeSize;
+                            mask += next;
+                        }
                     }
                     previous = incoming;
                 }

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ImageLibTest {
 
@@ -269,42 +274,48 @@ TEST(ImageLib, J2KNeedsTheCodec)
 
 namespace {
 
-// A GIF of one colour at the best compression LZW allows: after a first literal every code is
-// the entry about to be made, each one pixel longer than the code before. n codes give
-// n (n + 1) / 2 pixels; the code widths grow exactly as the reader grows them.
-std::string MostCompressedGif(int codes, int width, int height)
-{
-    const int minCodeSize = 2;
-    const int clear = 1 << minCodeSize;
-    std::string data;
-    uint32_t acc = 0;
-    int bits = 0;
-    auto put = [&](int code, int size) {
-        acc |= static_cast<uint32_t>(code) << bits;
-        bits += size;
-        while (bits >= 8) {
-            data.push_back(static_cast<char>(acc & 0xFF));
-            acc >>= 8;
-            bits -= 8;
-        }
-    };
-    int size = minCodeSize + 1;
-    int mask = (1 << size) - 1;
-    int next = clear + 2;
-    for (int i = 0; i < codes; ++i) {
-        put(i == 0 ? 0 : next, size);
-        if (i > 0) {
-            ++next;
-            if ((next & mask) == 0 && next < 4096) {
-                ++size;
-                mask += next;
-            }
+// LZW codes packed least significant bit first, as GIF stores them.
+class LzwBits {
+public:
+    void Put(int code, int size)
+    {
+        mAcc |= static_cast<uint32_t>(code) << mCount;
+        mCount += size;
+        while (mCount >= 8) {
+            mBytes.push_back(static_cast<char>(mAcc & 0xFF));
+            mAcc >>= 8;
+            mCount -= 8;
         }
     }
-    put(clear + 1, size);
-    if (bits)
-        data.push_back(static_cast<char>(acc & 0xFF));
-    std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00" "\x10\x20\x30" "\x00\x00\x00", 19);
+    std::string Finish()
+    {
+        if (mCount > 0)
+            mBytes.push_back(static_cast<char>(mAcc & 0xFF));
+        return mBytes;
+    }
+
+private:
+    uint32_t mAcc = 0;
+    int mCount = 0;
+    std::string mBytes;
+};
+
+// A GIF file of one picture around its LZW data, with a global table of the given colours
+// (a power of two of them, 2 to 256).
+std::string GifAround(const std::string& lzw, int width, int height, int minCodeSize,
+                      const std::vector<uint32_t>& colours)
+{
+    int tableBits = 1;
+    while ((size_t(1) << tableBits) < colours.size())
+        ++tableBits;
+    std::string gif("GIF89a\x01\x00\x01\x00", 10);
+    gif.push_back(static_cast<char>(0x80 | (tableBits - 1)));
+    gif += std::string(2, '\0');
+    for (uint32_t c : colours) {
+        gif.push_back(static_cast<char>((c >> 16) & 0xFF));
+        gif.push_back(static_cast<char>((c >> 8) & 0xFF));
+        gif.push_back(static_cast<char>(c & 0xFF));
+    }
     gif += std::string(",\0\0\0\0", 5);
     gif.push_back(static_cast<char>(width & 0xFF));
     gif.push_back(static_cast<char>(width >> 8));
@@ -312,14 +323,79 @@ std::string MostCompressedGif(int codes, int width, int height)
     gif.push_back(static_cast<char>(height >> 8));
     gif.push_back('\0');
     gif.push_back(static_cast<char>(minCodeSize));
-    for (size_t at = 0; at < data.size(); at += 255) {
-        const size_t n = std::min<size_t>(255, data.size() - at);
+    for (size_t at = 0; at < lzw.size(); at += 255) {
+        const size_t n = std::min<size_t>(255, lzw.size() - at);
         gif.push_back(static_cast<char>(n));
-        gif += data.substr(at, n);
+        gif += lzw.substr(at, n);
     }
     gif.push_back('\0');
     gif.push_back(';');
     return gif;
+}
+
+// A GIF of one colour at the best compression LZW allows: after a first literal every code is
+// the entry about to be made, each one pixel longer than the code before; once the table is
+// full, every code is its last entry. Before that n codes give n (n + 1) / 2 pixels; the code
+// widths grow exactly as the reader grows them.
+std::string MostCompressedGif(int codes, int width, int height)
+{
+    const int minCodeSize = 2;
+    const int clear = 1 << minCodeSize;
+    LzwBits data;
+    int size = minCodeSize + 1;
+    int mask = (1 << size) - 1;
+    int next = clear + 2;
+    for (int i = 0; i < codes; ++i) {
+        data.Put(i == 0 ? 0 : std::min(next, 4095), size);
+        if (i > 0 && next < 4096) {
+            ++next;
+            if ((next & mask) == 0 && next < 4096) {
+                ++size;
+                mask += next;
+            }
+        }
+    }
+    data.Put(clear + 1, size);
+    return GifAround(data.Finish(), width, height, minCodeSize, {0x102030, 0x000000});
+}
+
+// LZW as GIF writers make it, but never with a clear code: once the table is full the encoder
+// goes on with 12-bit codes of the entries it has. Counts the codes sent with the table full.
+std::string LzwWithoutClear(const std::vector<uint8_t>& indices, int minCodeSize, int& codesAfterFull)
+{
+    const int clear = 1 << minCodeSize;
+    std::map<std::pair<int, int>, int> table;
+    LzwBits bits;
+    int next = clear + 2;
+    int sent = 0;
+    codesAfterFull = 0;
+    auto send = [&](int code) {
+        // The reader makes each entry one code later than the writer and widens its codes by
+        // its own count.
+        const int readerNext = std::min(4096, clear + 2 + std::max(0, sent - 1));
+        int size = minCodeSize + 1;
+        while (size < 12 && readerNext >= (1 << size))
+            ++size;
+        bits.Put(code, size);
+        if (readerNext == 4096 && code != clear + 1)
+            ++codesAfterFull;
+        ++sent;
+    };
+    int prefix = indices[0];
+    for (size_t i = 1; i < indices.size(); ++i) {
+        auto found = table.find({prefix, indices[i]});
+        if (found != table.end()) {
+            prefix = found->second;
+            continue;
+        }
+        send(prefix);
+        if (next < 4096)
+            table[{prefix, indices[i]}] = next++;
+        prefix = indices[i];
+    }
+    send(prefix);
+    send(clear + 1);
+    return bits.Finish();
 }
 
 std::string TgaOf(int width, int height, size_t pixelBytes)
@@ -390,6 +466,9 @@ TEST(ImageLib, SizesTheDataCannotFillAreRefusedAndTheBestCompressionStillReads)
         {"few gif bytes asking 16384 x 4096", MostCompressedGif(3, 16384, 4096), 0, 0},
         {"gif at the best compression", tightest, 255, 128},
         {"the same data asking four times as much", MostCompressedGif(255, 510, 256), 0, 0},
+        // A full run to 4096 entries (8,370,186 pixels), then two codes of its last, longest entry.
+        {"gif at the best compression past a full table", MostCompressedGif(4093, 4091, 2048), 4091, 2048},
+        {"the same data asking twice as much", MostCompressedGif(4093, 4091, 4096), 0, 0},
         {"jpeg header asking 4096 x 4096 of a small file", JpegClaiming(dir, 4096, 4096), 0, 0},
         {"jpeg 2000 as written", J2KWith(dir, 16, 16, 16, 16), 16, 16},
         {"jpeg 2000 asking 16384 x 16384 of a small file", J2KWith(dir, 16384, 16384, 16384, 16384), 0, 0},
@@ -416,6 +495,45 @@ TEST(ImageLib, SizesTheDataCannotFillAreRefusedAndTheBestCompressionStillReads)
         const uint32_t expected = ext == ".gif" ? 0xFF102030u : 0x7F7F7F7Fu;
         EXPECT_EQ(image->GetBits()[c.width * c.height - 1], expected);
         EXPECT_EQ(image->GetBits()[0], expected);
+    }
+}
+
+TEST(ImageLib, GifWhoseTableFillsWithoutAClearDecodesEveryPixel)
+{
+    struct Case {
+        const char* name;
+        int minCodeSize;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"256 colours", 8, 100, 100},
+        {"4 colours", 2, 200, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int colourCount = 1 << c.minCodeSize;
+        std::vector<uint32_t> colours;
+        for (int i = 0; i < colourCount; ++i)
+            colours.push_back(static_cast<uint32_t>(i << 16 | (255 - i) << 8 | ((i * 7) & 0xFF)));
+        // Noise compresses poorly, so the table fills early and most codes come after it.
+        Picture expected;
+        expected.width = c.width;
+        expected.height = c.height;
+        std::vector<uint8_t> indices;
+        uint32_t state = 12345;
+        for (int i = 0; i < c.width * c.height; ++i) {
+            state = state * 1103515245u + 12345u;
+            indices.push_back(static_cast<uint8_t>((state >> 16) % colourCount));
+            expected.argb.push_back(0xFF000000u | colours[indices.back()]);
+        }
+        int codesAfterFull = 0;
+        const std::string lzw = LzwWithoutClear(indices, c.minCodeSize, codesAfterFull);
+        ASSERT_GT(codesAfterFull, 1000);
+        OrvoTest::TempDir dir;
+        dir.Write("full.gif", GifAround(lzw, c.width, c.height, c.minCodeSize, colours));
+        std::unique_ptr<ImageLib::Image> image(ImageLib::ReadGIFImage(dir.File("full.gif")));
+        ExpectPicture(image.get(), expected, 0);
     }
 }
 
