@@ -7,6 +7,8 @@
 #include "graphics/MemoryImage.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +23,39 @@ const char* const kSizeMismatch = "List Size Mismatch";
 const std::string& TextOf(const DataElement* element)
 {
     return static_cast<const SingleDataElement*>(element)->mString;
+}
+
+enum class NumberRead { Read, Missing, OutOfRange };
+
+// One decimal integer as "%d" reads it (blanks, a sign, digits), except that a number that does
+// not fit an int is told apart instead of being undefined.
+NumberRead ReadDecimal(std::FILE* f, int& out)
+{
+    int c = std::getc(f);
+    while (c == ' ' || (c >= '\t' && c <= '\r'))
+        c = std::getc(f);
+    const bool negative = c == '-';
+    if (c == '-' || c == '+')
+        c = std::getc(f);
+    if (c < '0' || c > '9') {
+        if (c != EOF)
+            std::ungetc(c, f);
+        return NumberRead::Missing;
+    }
+    const int64_t limit = negative ? -int64_t(INT_MIN) : int64_t(INT_MAX);
+    int64_t value = 0;
+    bool tooLarge = false;
+    for (; c >= '0' && c <= '9'; c = std::getc(f)) {
+        if (!tooLarge)
+            value = value * 10 + (c - '0');
+        tooLarge = tooLarge || value > limit;
+    }
+    if (c != EOF)
+        std::ungetc(c, f);
+    if (tooLarge)
+        return NumberRead::OutOfRange;
+    out = int(negative ? -value : value);
+    return NumberRead::Read;
 }
 
 } // namespace
@@ -69,7 +104,19 @@ bool FontData::LoadFromWidthsFile(Image* image, const std::string& file)
     mSourceFile = file;
     int spaceWidth = 0;
     int ascent = layer->mAscent;
-    if (std::fscanf(f, "%d%d", &spaceWidth, &ascent) == 2) {
+    NumberRead spaceRead = ReadDecimal(f, spaceWidth);
+    NumberRead ascentRead = spaceRead == NumberRead::Read ? ReadDecimal(f, ascent) : NumberRead::Missing;
+    if (spaceRead == NumberRead::OutOfRange || ascentRead == NumberRead::OutOfRange) {
+        std::fclose(f);
+        return false;
+    }
+    if (ascentRead == NumberRead::Read) {
+        // The space measures the picture as every glyph does, and the ascent lies within its
+        // height: larger values would carry text positions past what an int holds.
+        if (spaceWidth < 0 || spaceWidth > imageWidth || ascent < 0 || ascent > imageHeight) {
+            std::fclose(f);
+            return false;
+        }
         layer->mCharData[uint8_t(' ')].mWidth = spaceWidth;
         layer->mAscent = ascent;
     }
@@ -78,12 +125,11 @@ bool FontData::LoadFromWidthsFile(Image* image, const std::string& file)
     for (;;) {
         char letter[2] = {};
         int width = 0;
-        int read = std::fscanf(f, "%1s%d", letter, &width);
-        if (read < 1)
+        if (std::fscanf(f, "%1s", letter) < 1)
             break;
         // A glyph without a width, with a negative one, or running past the picture would
         // make a rectangle outside it: the file is not one we can use.
-        if (read < 2 || width < 0 || int64_t(x) + width > imageWidth) {
+        if (ReadDecimal(f, width) != NumberRead::Read || width < 0 || int64_t(x) + width > imageWidth) {
             std::fclose(f);
             return false;
         }

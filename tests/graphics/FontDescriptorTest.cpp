@@ -165,6 +165,8 @@ struct WidthsCase {
     const char* name;
     const char* text;
     bool loaded;
+    int space;
+    int ascent;
 };
 
 TEST(FontWidthsFile, ReadsStripAndMapsCase)
@@ -173,10 +175,21 @@ TEST(FontWidthsFile, ReadsStripAndMapsCase)
     MemoryImage strip;
     strip.Create(12, 5);
     const WidthsCase cases[] = {
-        {"lower-case letters", "3 4\na 4 b 5\nc 3\n", true},
-        {"a glyph past the picture", "3 4\na 8 b 5\n", false},
-        {"a negative width", "3 4\na -1\n", false},
-        {"a glyph without a width", "3 4\na 4 b\n", false},
+        {"lower-case letters", "3 4\na 4 b 5\nc 3\n", true, 3, 4},
+        {"a space as wide and an ascent as high as the picture", "12 5\na 4 b 5\nc 3\n", true, 12, 5},
+        {"a glyph past the picture", "3 4\na 8 b 5\n", false, 0, 0},
+        {"a negative width", "3 4\na -1\n", false, 0, 0},
+        {"a glyph without a width", "3 4\na 4 b\n", false, 0, 0},
+        // Numbers that do not fit an int, also those whose low 32 bits would pass.
+        {"a space width beyond an int", "99999999999 4\na 4 b 5\nc 3\n", false, 0, 0},
+        {"a space width of 2^32 + 3", "4294967299 4\na 4 b 5\nc 3\n", false, 0, 0},
+        {"an ascent beyond an int", "3 -99999999999\na 4 b 5\nc 3\n", false, 0, 0},
+        {"a glyph width of 2^32 + 4", "3 4\na 4294967300 b 5\nc 3\n", false, 0, 0},
+        // Text positions grow by the space: it is held to the picture as the glyphs are.
+        {"a space wider than the picture", "13 4\na 4 b 5\nc 3\n", false, 0, 0},
+        {"a negative space width", "-3 4\na 4 b 5\nc 3\n", false, 0, 0},
+        {"an ascent past the picture", "3 6\na 4 b 5\nc 3\n", false, 0, 0},
+        {"a negative ascent", "3 -1\na 4 b 5\nc 3\n", false, 0, 0},
     };
     for (const WidthsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +200,8 @@ TEST(FontWidthsFile, ReadsStripAndMapsCase)
         EXPECT_EQ(data->mInitialized, c.loaded);
         if (c.loaded) {
             const FontLayer& layer = data->mFontLayerList.front();
-            EXPECT_EQ(layer.mCharData[' '].mWidth, 3);
-            EXPECT_EQ(layer.mAscent, 4);
+            EXPECT_EQ(layer.mCharData[' '].mWidth, c.space);
+            EXPECT_EQ(layer.mAscent, c.ascent);
             EXPECT_EQ(layer.mCharData['b'].mImageRect, Rect(4, 0, 5, 5));
             EXPECT_EQ(layer.mCharData['c'].mImageRect, Rect(9, 0, 3, 5));
             EXPECT_EQ(data->mCharMap['B'], 'b');
