@@ -201,18 +201,20 @@ bool DDImage::GenerateSurface()
                         row[x] = convert(mBits[size_t(y) * mWidth + x]);
                 }
         } else {
+            // The key is compared with the surface's values, so it is chosen among converted
+            // colours: on a BGR surface a pixel's ARGB value is another colour's surface value.
             uint32_t key = 0;
             for (size_t i = 0; i < n; ++i)
                 if ((mBits[i] >> 24) < 255) {
-                    key = mBits[i] & 0xFFFFFF;
+                    key = convert(mBits[i]) & 0xFFFFFF;
                     break;
                 }
             for (size_t i = 0; i < n; ++i) {
-                if ((mBits[i] >> 24) == 255 && (mBits[i] & 0xFFFFFF) == key) {
+                if ((mBits[i] >> 24) == 255 && convert(mBits[i]) == key) {
                     std::vector<uint8_t> used(1u << 24, 0);
                     for (size_t j = 0; j < n; ++j)
                         if (mBits[j] >> 24)
-                            used[mBits[j] & 0xFFFFFF] = 1;
+                            used[convert(mBits[j]) & 0xFFFFFF] = 1;
                     for (uint32_t v = 0; v < (1u << 24); ++v)
                         if (!used[v]) {
                             key = v;

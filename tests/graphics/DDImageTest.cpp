@@ -185,6 +185,41 @@ TEST_P(DDImageTest, TransparentPixelsSurviveASurfaceRoundTrip)
     EXPECT_EQ(back[2] >> 24, 255u);
 }
 
+TEST_P(DDImageTest, NoOpaquePixelTakesTheColourKey)
+{
+    // A transparent pixel and an opaque one whose surface value is the transparent pixel's ARGB
+    // value on a BGR surface, or its own surface value on any.
+    struct Case {
+        const char* name;
+        uint32_t opaque;
+    };
+    const Case cases[] = {
+        {"the transparent colour with red and blue swapped", 0xFF332211},
+        {"the transparent colour itself", 0xFF112233},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t pixels[2] = {0x00112233, c.opaque};
+        DDImage src(mDisplay);
+        src.SetBits(pixels, 2, 1);
+        ASSERT_NE(src.GetSurface(), nullptr);
+        auto dest = OpaqueImage(2, 1, 0xFF00FF00);
+        dest->Blt(&src, 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+        std::vector<uint32_t> row = RawRow(*dest, 0);
+        EXPECT_EQ(row[0], RawRow(*OpaqueImage(1, 1, 0xFF00FF00), 0)[0]);
+        EXPECT_EQ(row[1], RawRow(*OpaqueImage(1, 1, c.opaque), 0)[0]);
+
+        // Read back from the surface alone, the opaque pixel is still opaque.
+        src.mSurfaceWanted = true;
+        src.DiscardBits();
+        ASSERT_EQ(src.mBits, nullptr);
+        const uint32_t* back = src.GetBits();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back[0] >> 24, 0u);
+        EXPECT_EQ(back[1] >> 24, 255u);
+    }
+}
+
 TEST_P(DDImageTest, PartialAlphaNeverGetsASurface)
 {
     uint32_t pixels[2] = {0x80FFFFFF, 0xFFFFFFFF};
