@@ -292,6 +292,8 @@ void MemoryImage::DeleteDisplayData()
 void MemoryImage::ClearPixels()
 {
     uint32_t* bits = GetBits();
+    if (!bits)
+        return;
     std::fill(bits, bits + PixelCount(mWidth, mHeight), 0u);
     NotifyBitsChanged();
 }

@@ -52,6 +52,9 @@ void MemoryImage::FillRect(const Rect& rectIn, const Color& color, int)
 void MemoryImage::ClearRect(const Rect& rectIn)
 {
     uint32_t* bits = GetBits();
+    // The 3D screen has no memory pixels to clear.
+    if (!bits)
+        return;
     Rect r = rectIn.Intersection(Rect(0, 0, mWidth, mHeight));
     for (int y = r.mY; y < r.mY + r.mHeight; ++y)
         std::fill(bits + size_t(y) * size_t(mWidth) + size_t(r.mX),

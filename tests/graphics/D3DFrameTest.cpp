@@ -187,6 +187,36 @@ TEST_F(D3DFrameTest, OnlyTheScreenOfThe3DDisplayMakesGraphicsThreeDimensional)
     EXPECT_FALSE(Graphics(mDisplay->GetScreenImage()).mIs3D);
 }
 
+TEST_F(D3DFrameTest, ClearingTheScreenKeepsItsPictureIn2DAnd3D)
+{
+    // A clear empties memory pixels; the screen's picture is in its surface or, in 3D, in the
+    // renderer's, so what is shown stays in either mode.
+    for (bool is3D : {true, false}) {
+        SCOPED_TRACE(is3D ? "3D" : "2D");
+        mDisplay->mIs3D = is3D;
+        ASSERT_EQ(mDisplay->Init(kWindow, true), 0) << mDisplay->GetErrorText();
+        auto* screen = static_cast<DDImage*>(mDisplay->GetScreenImage());
+        ASSERT_EQ(screen->Is3DScreen(), is3D);
+        auto present = [&] {
+            std::vector<uint32_t> frame;
+            int w = 0, h = 0;
+            EXPECT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+            EXPECT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+            return frame;
+        };
+        Graphics g(screen);
+        g.SetColor(Color(200, 40, 40));
+        g.FillRect(0, 0, 160, 120);
+        const std::vector<uint32_t> before = present();
+        ASSERT_FALSE(before.empty());
+        EXPECT_NE(before[0] & 0xFFFFFF, 0u);
+        g.ClearRect(10, 10, 50, 50);
+        g.ClearRect(0, 0, 160, 120);
+        screen->ClearPixels();
+        EXPECT_EQ(present(), before);
+    }
+}
+
 TEST_F(D3DFrameTest, ScreenDispatchEdgeCases)
 {
     auto* screen = static_cast<DDImage*>(mDisplay->GetScreenImage());
