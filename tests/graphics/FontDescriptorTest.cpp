@@ -187,6 +187,7 @@ TEST(FontWidthsFile, ReadsStripAndMapsCase)
         {"a glyph width of 2^32 + 4", "3 4\na 4294967300 b 5\nc 3\n", false, 0, 0},
         // Text positions grow by the space: it is held to the picture as the glyphs are.
         {"a space wider than the picture", "13 4\na 4 b 5\nc 3\n", false, 0, 0},
+        {"a space of the largest int", "2147483647 4\na 4 b 5\nc 3\n", false, 0, 0},
         {"a negative space width", "-3 4\na 4 b 5\nc 3\n", false, 0, 0},
         {"an ascent past the picture", "3 6\na 4 b 5\nc 3\n", false, 0, 0},
         {"a negative ascent", "3 -1\na 4 b 5\nc 3\n", false, 0, 0},
