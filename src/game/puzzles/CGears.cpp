@@ -109,7 +109,7 @@ const char* CGears::NameOf(const Orvo::SceneObject* object) const
 {
     if (!object || !mScene)
         return nullptr;
-    return mScene->GetObjectName(object->index);
+    return mScene->NameOf(object);
 }
 
 float CGears::PanelAlpha() const

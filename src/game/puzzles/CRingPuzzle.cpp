@@ -71,9 +71,10 @@ void CRingPuzzle::MouseUp(int, int, int)
 
 void CRingPuzzle::Update(float dt)
 {
+    // The sound timer runs on while a ring is held, so an arrival after a long drag sounds.
+    soundTimer -= dt * 0.01f;
     if (solved || grip.held || !mScene)
         return;
-    soundTimer -= dt * 0.01f;
     bool allEqual = true;
     const Orvo::SceneObject* first = Puzzles::PiecesAgree(mScene, allEqual);
     const bool allZero = allEqual && (!first || first->angle == 0);

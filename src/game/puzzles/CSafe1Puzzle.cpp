@@ -25,7 +25,7 @@ bool IsButton(const char* name)
 
 } // namespace
 
-CSafe1Puzzle::CSafe1Puzzle(Orvo::QelFile* scene) : CEventListener(1001, scene)
+CSafe1Puzzle::CSafe1Puzzle(Orvo::QelFile* scene) : CEventListener(1002, scene)
 {
     for (int& l : letters)
         l = Orvo::CrtRand() % 25 + 65;

@@ -353,6 +353,11 @@ const char* QelFile::GetObjectName(int objectIndex) const
     return DisplayNameOf(GetName(objects[objectIndex]->nameIndex));
 }
 
+const char* QelFile::NameOf(const SceneObject* object) const
+{
+    return object ? DisplayNameOf(GetName(object->nameIndex)) : "";
+}
+
 SceneObject* QelFile::FindObject(const char* wanted) const
 {
     int i = FindObjectIndex(wanted);

@@ -44,6 +44,9 @@ public:
     // Names and lookups.
     const char* GetName(int nameIndex) const;
     const char* GetObjectName(int objectIndex) const;
+    // The display name of the object's own name-table entry. Objects keep their load-time index
+    // when brought to the front or sent to the back, so that index names a neighbour then.
+    const char* NameOf(const SceneObject* object) const;
     SceneObject* FindObject(const char* name) const;
     int FindObjectIndex(const char* name) const;
     uint8_t FindNameIndex(const char* name) const;

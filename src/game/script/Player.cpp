@@ -93,9 +93,15 @@ bool Player::RunCommands(const std::vector<ScriptCommand>& list, ScriptItem* ite
         return false;
     // Run from a copy: a command may delete the very action that runs, or rebind its location.
     const std::vector<ScriptCommand> commands = list;
-    // A global item may move inside mItems while its commands run (a pick-up reorders the list
-    // and may move it in memory), so it is followed by its place in the list.
-    const int globalIndex = item ? IndexOfItem(item, &mItems) : -1;
+    // A global item may move inside mItems while its commands run (a pick-up moves an item to
+    // the end and may move the list in memory), so it is followed by its place in the list,
+    // which the pick-up corrects.
+    int globalIndex = item ? IndexOfItem(item, &mItems) : -1;
+    struct Following {
+        std::vector<int*>& places;
+        Following(std::vector<int*>& list, int* place) : places(list) { places.push_back(place); }
+        ~Following() { places.pop_back(); }
+    } following(mRunningGlobals, &globalIndex);
     bool enabled = true;
     bool elsePending = false;
     bool lastFailed = false;

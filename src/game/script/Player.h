@@ -224,6 +224,10 @@ private:
     // Input goes to a full-screen video when one runs.
     CEventListener* InputReceiver() const;
 
+    // The places in mItems of the global items whose command lists are running (innermost
+    // last); -1 for a list run by no global item.
+    std::vector<int*> mRunningGlobals;
+
     ScriptHost* mHost;
     ScriptHost mNoHost;
     // The running game's host over its in-game screen, made when no host is given.

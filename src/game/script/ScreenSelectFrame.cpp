@@ -406,7 +406,7 @@ void ScreenSelect::UpdatePointer(float s)
                     Orvo::SceneObject* cursor = again.cursorImage;
                     if (cursor) {
                         const bool magnify = cursor->scene &&
-                                             Orvo::ToUpper(cursor->scene->GetObjectName(cursor->index)) == "MAGNIFY";
+                                             Orvo::ToUpper(cursor->scene->NameOf(cursor)) == "MAGNIFY";
                         if (hardest && again.clickShowsTip && magnify) {
                             // On the hardest level a tip spot does not give itself away.
                         } else if (!candidate || again.onTop) {

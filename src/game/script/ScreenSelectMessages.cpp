@@ -430,7 +430,7 @@ void ScreenSelect::ClearCursor()
     object->y = object->homeY;
     object->angle = 0;
     object->InvalidateQuad();
-    const char* name = object->scene->GetObjectName(object->index);
+    const char* name = object->scene->NameOf(object);
     const std::string upper = Orvo::ToUpper(name ? name : "");
     RunInitAction("CLEARCURSOR", true);
     RunInitAction("CLEARCURSOR_" + upper, true);

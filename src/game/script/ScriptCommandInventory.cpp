@@ -402,6 +402,12 @@ bool Player::AddToInventory(const std::string& name, float size)
         if (mScreenSelect)
             mScreenSelect->InventoryPos = std::max(0, k - visible);
         mItems.erase(mItems.begin() + index);
+        for (int* place : mRunningGlobals) {
+            if (*place == index)
+                *place = static_cast<int>(mItems.size()) - 1;
+            else if (*place > index)
+                --*place;
+        }
     } else {
         ScriptItem copy = mItems[i];
         copy.used = 0;

@@ -260,7 +260,7 @@ void Player::CmdLock(const CommandCall& c)
         for (SceneObject* o : scene->objects) {
             if (!o)
                 continue;
-            const char* name = scene->GetObjectName(o->index);
+            const char* name = scene->NameOf(o);
             if (name && EqualNoCase(name, c.argument))
                 continue;
             o->lockedFlags = static_cast<int>(o->flags);
@@ -363,7 +363,7 @@ void Player::CmdHint(const CommandCall& c)
     QelFile* items = mScreenSelect->ItemsScene;
     const std::string wanted = "_" + c.argument;
     for (SceneObject* o : items->objects) {
-        const char* name = o ? items->GetObjectName(o->index) : nullptr;
+        const char* name = o ? items->NameOf(o) : nullptr;
         if (name && EqualNoCase(name, wanted)) {
             clearMarks();
             Mark(o);

@@ -236,7 +236,7 @@ TEST_F(GearsTest, MeshingNeedsTheCentreDistanceInTheBandBelowTheRadii)
         for (int r = 0; r < 2; ++r)
             if (GearWheel* w = g->rods[r].gear) {
                 int spare = FreeSpare(*g);
-                Carry(*g, scene->GetObjectName(w->object->index), int(g->rods[spare].rod->x),
+                Carry(*g, scene->NameOf(w->object), int(g->rods[spare].rod->x),
                       int(g->rods[spare].rod->y));
             }
         Carry(*g, "GEAR_BIG_1", kChainX[0], kChainY);
@@ -254,7 +254,7 @@ TEST_F(GearsTest, AMissedDropGoesHomeAndCarryingStopsTheGearsBeyond)
     for (int r = 0; r < 2; ++r)
         if (GearWheel* w = g->rods[r].gear) {
             int spare = FreeSpare(*g);
-            Carry(*g, scene->GetObjectName(w->object->index), int(g->rods[spare].rod->x), int(g->rods[spare].rod->y));
+            Carry(*g, scene->NameOf(w->object), int(g->rods[spare].rod->x), int(g->rods[spare].rod->y));
         }
     Carry(*g, "GEAR_BIG_1", kChainX[0], kChainY);
     Carry(*g, "GEAR_BIG_2", kChainX[1], kChainY);
@@ -288,7 +288,7 @@ TEST_F(GearsTest, TheArrangementRoundTripsThroughASavedGame)
     for (int r = 0; r < 2; ++r)
         if (GearWheel* w = g->rods[r].gear) {
             int spare = FreeSpare(*g);
-            Carry(*g, scene->GetObjectName(w->object->index), int(g->rods[spare].rod->x), int(g->rods[spare].rod->y));
+            Carry(*g, scene->NameOf(w->object), int(g->rods[spare].rod->x), int(g->rods[spare].rod->y));
         }
     Carry(*g, "GEAR_BIG_1", kChainX[0], kChainY);
     Carry(*g, "GEAR_BIG_2", kChainX[1], kChainY);
@@ -322,6 +322,26 @@ TEST_F(GearsTest, TheArrangementRoundTripsThroughASavedGame)
     EXPECT_EQ(RodOf(*loaded, "GEAR_RED"), -1);
     // The shift takes the first chain gear 86 pixels from the red one: out of mesh after a load.
     EXPECT_EQ(loaded->FindGear("GEAR_BIG_1")->rate, 0.0f);
+}
+
+TEST_F(GearsTest, GearsAndRodsKeepTheirNamesWhenTheSceneIsReordered)
+{
+    Load(GearScene());
+    auto g = Make();
+    scene->SendToBack(scene->FindObjectIndex("MESSAGE_PART"));
+    for (const char* name : {"GEAR_RED", "GEAR_GREEN", "GEAR_BIG_1", "GEAR_SMALL_4"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(g->FindGear(name), nullptr);
+        EXPECT_EQ(g->FindGear(name)->object, scene->FindObject(name));
+    }
+    for (const char* name : {"ROD_1", "ROD_3", "ROD_17"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(g->FindRod(name), nullptr);
+        EXPECT_EQ(g->FindRod(name)->rod, scene->FindObject(name));
+    }
+    KeyValueStore store;
+    ASSERT_TRUE(g->SaveState(&store));
+    EXPECT_STREQ(store.GetString("gear_name__0"), "GEAR_RED");
 }
 
 TEST_F(GearsTest, BadSavedValuesNeverBreakTheRods)

@@ -107,6 +107,31 @@ TEST(CRingPuzzle, DragTurnsAboutTheCentreAndSnapsToSteps)
     }
 }
 
+TEST(CRingPuzzle, SoundTimerRunsOnWhileARingIsHeld)
+{
+    PuzzleScene ps(Rings());
+    auto p = ps.Make<CRingPuzzle>("ring");
+    ASSERT_TRUE(p);
+    SetAngles(ps, 90, 120, 16);
+    for (int k = 0; k < 20; ++k)
+        p->Update(1);
+    ASSERT_EQ(Ring(ps, 3)->angle, 30);
+    ASSERT_EQ(ps.host.Count("sound wood_slide"), 1);
+
+    // Straight after that arrival ring 1 is held for a second and a half, let go off its step.
+    p->MouseDown(140, 100, 1);
+    ASSERT_EQ(p->Dragged(), Ring(ps, 1));
+    p->MouseMove(140, 110);
+    for (int k = 0; k < 150; ++k)
+        p->Update(1);
+    p->MouseUp(140, 110, 1);
+    ASSERT_NE(std::fmod(Ring(ps, 1)->angle, 30.0f), 0);
+    for (int k = 0; k < 20; ++k)
+        p->Update(1);
+    EXPECT_EQ(Ring(ps, 1)->angle, 90);
+    EXPECT_EQ(ps.host.Count("sound wood_slide"), 2) << "the second arrival comes more than a second after the first";
+}
+
 TEST(CRingPuzzle, AlignedRingsTurnHomeTogetherThenReportOnce)
 {
     PuzzleScene ps(Rings());

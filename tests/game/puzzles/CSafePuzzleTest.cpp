@@ -47,6 +47,23 @@ void Click(CEventListener& p, PieceScene& ps, const std::string& name)
     p.MouseUp(int(o->x), int(o->y), 1);
 }
 
+TEST(CodeLocks, EachMadeByNameCarriesItsClassTypeId)
+{
+    const struct Case {
+        const char* name;
+        int typeId;
+    } cases[] = {{"safe", 1001}, {"safe1", 1002}, {"suitcase", 1001}, {"keypadlock", 1001}, {"onofflock", 1001}};
+    RecordingHost host;
+    HostGuard guard(&host);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PieceScene ps({{"DOOR", 600, 600}});
+        std::unique_ptr<CEventListener> p(MakePuzzle(c.name, ps.get()));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->mTypeID, c.typeId);
+    }
+}
+
 TEST(SafePuzzle, WheelsNeedThePassClueAndEveryPressReports)
 {
     std::vector<Piece> pieces = {{"DOOR", 600, 600}};

@@ -634,6 +634,41 @@ TEST(ScreenSelectMessages, DroppingAHeldSceneObject)
     EXPECT_TRUE(h.player.SF.empty());
 }
 
+TEST(ScreenSelectMessages, DroppingNamesTheHeldObjectWhereverItStandsInTheList)
+{
+    struct Case {
+        const char* label;
+        const char* moved;
+        bool toFront;
+    } cases[] = {
+        {"as loaded", nullptr, false}, {"statue to the front", "STATUE", true}, {"vase to the back", "VASE", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Hud h;
+        ScreenSelect& s = h.S();
+        ScreenRecord& hall = h.AddLocation(
+            "HALL", {{"STATUE", 20, 20, 100, 100}, {"PLINTH", 20, 20, 200, 100}, {"VASE", 20, 20, 300, 100}});
+        hall.Items.push_back(InitSetting({{"CLEARCURSOR_STATUE", "STATUE_DROPPED"},
+                                          {"CLEARCURSOR_PLINTH", "PLINTH_DROPPED"},
+                                          {"CLEARCURSOR_VASE", "VASE_DROPPED"}}));
+        Orvo::SceneObject* statue = hall.Scene->FindObject("STATUE");
+        if (c.moved) {
+            const int at = hall.Scene->FindObjectIndex(c.moved);
+            if (c.toFront)
+                hall.Scene->BringToFront(at);
+            else
+                hall.Scene->SendToBack(at);
+        }
+        ScriptItem held;
+        held.cursorObject = statue;
+        s.HeldItem = &held;
+        s.ClearCursor();
+        EXPECT_TRUE(h.player.HasFlag("STATUE_DROPPED"));
+        EXPECT_FALSE(h.player.HasFlag("PLINTH_DROPPED"));
+        EXPECT_FALSE(h.player.HasFlag("VASE_DROPPED"));
+    }
+}
+
 TEST(ScreenSelectMessages, ThermometerVideoNotifications)
 {
     Hud h;

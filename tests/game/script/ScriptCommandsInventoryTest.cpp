@@ -139,6 +139,39 @@ TEST(ScriptInventoryCommands, PickingUpMovesTheItemAndKeepsQueuedIndices)
     EXPECT_EQ(HeldCount(p, "KEY"), 0);
 }
 
+TEST(ScriptInventoryCommands, ARunFollowsItsGlobalItemThroughAPickUp)
+{
+    // ROPE's commands hand out an item through the found-items message (a talk without text
+    // closes it), so the pick-up happens in the middle of ROPE's list.
+    struct Case {
+        const char* picked;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"KEY", {"INIT", "ROPE", "GEM", "PEARL", "COIN_BAG", "KEY"}},
+        {"ROPE", {"INIT", "KEY", "GEM", "PEARL", "COIN_BAG", "ROPE"}},
+        {"GEM", {"INIT", "KEY", "ROPE", "PEARL", "COIN_BAG", "GEM"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked);
+        Game game;
+        Player& p = game.player;
+        game.host.untranslated.insert("SILENCE");
+        const std::string text = std::string("ADD=") + c.picked + " TALK=SILENCE CURSORX=7 DELAY=1 CURSORY=9";
+        game.Run(-1, "ROPE", text.c_str());
+        ASSERT_EQ(Names(p.mItems), c.order);
+        p.Profile()->fGlobalTime = 1.0f;
+        for (int tick = 0; tick < 110; ++tick)
+            p.UpdateDelayed(1.0f);
+        EXPECT_TRUE(p.mDelayed.empty());
+        for (const ScriptItem& it : p.mItems) {
+            SCOPED_TRACE(it.name);
+            const bool rope = it.name == "ROPE";
+            EXPECT_EQ(it.cursorX == 7, rope);
+            EXPECT_EQ(it.cursorY == 9, rope);
+        }
+    }
+}
+
 TEST(ScriptInventoryCommands, UsesGroupsCursorOffsetsAndTop)
 {
     Game game;

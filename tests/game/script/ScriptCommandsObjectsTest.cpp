@@ -5,6 +5,7 @@
 #include "game/scene/QelFx.h"
 #include "game/scene/SceneTypes.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace ScriptCommandsObjectsTest {
@@ -52,7 +53,7 @@ TEST(ScriptObjectCommands, EachCommandOnItsObject)
          [](Game& g) {
              int candles = 0;
              for (SceneObject* o : g.Scene(kHall)->objects) {
-                 if (std::string(g.Scene(kHall)->GetObjectName(o->index)) != "CANDLE")
+                 if (std::string(g.Scene(kHall)->NameOf(o)) != "CANDLE")
                      continue;
                  ++candles;
                  EXPECT_TRUE(o->hidden); // both like-named objects
@@ -234,6 +235,40 @@ TEST(ScriptObjectCommands, LockKeepsOneObjectClickableUntilUnlocked)
     EXPECT_TRUE(IsStatic(game.Object(kHall, "VASE"))); // its own flag word came back
     for (SceneObject* o : hall->objects)
         EXPECT_EQ(o->lockedFlags, -1);
+}
+
+TEST(ScriptObjectCommands, LockAndHintFindTheirObjectsAfterTheListIsReordered)
+{
+    // Load positions: HALL 0 DOOR, 1 LAMP, 3 and 4 the CANDLEs, 9 KEY; Items 3 "_ROPE".
+    struct Case {
+        const char* text;
+        bool inventory; // the command acts on the "Items" scene
+        int moved;      // load position of the object moved
+        bool toFront;
+        std::vector<int> chosen; // load positions of the objects the command is about
+    } cases[] = {
+        {"LOCK=lamp", false, 0, true, {1}},
+        {"LOCK1=CANDLE", false, 9, false, {3, 4}},
+        {"HINT=rope", true, 3, false, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Game game;
+        game.Hold("ROPE");
+        Orvo::QelFile* scene = c.inventory ? game.Screen().ItemsScene : game.Scene(kHall);
+        const std::vector<SceneObject*> loaded = scene->objects;
+        if (c.toFront)
+            scene->BringToFront(c.moved);
+        else
+            scene->SendToBack(c.moved);
+        game.Run(kHall, nullptr, c.text);
+        for (size_t i = 0; i < loaded.size(); ++i) {
+            SCOPED_TRACE(i);
+            const bool chosen = std::find(c.chosen.begin(), c.chosen.end(), int(i)) != c.chosen.end();
+            // A locked-out object keeps its saved flag word; the one left clickable has none.
+            EXPECT_EQ(c.inventory ? loaded[i]->hintMark : loaded[i]->lockedFlags == -1, chosen);
+        }
+    }
 }
 
 TEST(ScriptObjectCommands, HintMarksShownObjectsOrTheInventoryPicture)
