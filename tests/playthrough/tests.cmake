@@ -14,5 +14,7 @@ if(TARGET velmora AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/recorded/demo1.dmo)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(velmora_playthrough PROPERTIES
     ENVIRONMENT "${ORVO_ISOLATED_HOME_BASE};ORVO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/platform/lsan-desktop.supp"
-    FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 3000)
+    FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 3000
+    # The longest test of all: started first, the others run beside it instead of after it.
+    COST 10000)
 endif()
