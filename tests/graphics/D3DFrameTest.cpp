@@ -48,6 +48,16 @@ protected:
         DirectDrawResetConfig();
     }
 
+    // The frame the window gets from a whole redraw.
+    std::vector<uint32_t> Present()
+    {
+        std::vector<uint32_t> frame;
+        int w = 0, h = 0;
+        EXPECT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
+        EXPECT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
+        return frame;
+    }
+
     std::unique_ptr<OrvoAppBase> mApp;
     DDInterface* mDisplay = nullptr;
 };
@@ -197,44 +207,30 @@ TEST_F(D3DFrameTest, ClearingTheScreenKeepsItsPictureIn2DAnd3D)
         ASSERT_EQ(mDisplay->Init(kWindow, true), 0) << mDisplay->GetErrorText();
         auto* screen = static_cast<DDImage*>(mDisplay->GetScreenImage());
         ASSERT_EQ(screen->Is3DScreen(), is3D);
-        auto present = [&] {
-            std::vector<uint32_t> frame;
-            int w = 0, h = 0;
-            EXPECT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
-            EXPECT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
-            return frame;
-        };
         Graphics g(screen);
         g.SetColor(Color(200, 40, 40));
         g.FillRect(0, 0, 160, 120);
-        const std::vector<uint32_t> before = present();
+        const std::vector<uint32_t> before = Present();
         ASSERT_FALSE(before.empty());
         EXPECT_NE(before[0] & 0xFFFFFF, 0u);
         g.ClearRect(10, 10, 50, 50);
         g.ClearRect(0, 0, 160, 120);
         screen->ClearPixels();
-        EXPECT_EQ(present(), before);
+        EXPECT_EQ(Present(), before);
     }
 }
 
 TEST_F(D3DFrameTest, ScreenDispatchEdgeCases)
 {
     auto* screen = static_cast<DDImage*>(mDisplay->GetScreenImage());
-    auto present = [&] {
-        std::vector<uint32_t> frame;
-        int w = 0, h = 0;
-        EXPECT_TRUE(mDisplay->Redraw(static_cast<const Rect*>(nullptr)));
-        EXPECT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
-        return frame;
-    };
     // The renderer has no anti-aliased line: both kinds give the same pixels.
     screen->FillRect(Rect(0, 0, 160, 120), Color::Black, DrawMode::Normal);
     screen->DrawLine(3, 5, 150, 97, Color(255, 255, 0), DrawMode::Normal);
-    const std::vector<uint32_t> plain = present();
+    const std::vector<uint32_t> plain = Present();
     EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0xFFFF00; }), 100);
     screen->FillRect(Rect(0, 0, 160, 120), Color::Black, DrawMode::Normal);
     screen->DrawLineAA(3, 5, 150, 97, Color(255, 255, 0), DrawMode::Normal);
-    EXPECT_EQ(present(), plain);
+    EXPECT_EQ(Present(), plain);
 
     // The screen takes whole polygons, even ones too small to draw; other images never do.
     const Point two[2] = {Point(0, 0), Point(5, 5)};

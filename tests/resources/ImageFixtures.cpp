@@ -39,32 +39,25 @@ Picture MakeAlphaPicture(int width, int height)
     return p;
 }
 
+void LzwBits::Put(int code, int size)
+{
+    mAcc |= static_cast<uint32_t>(code) << mCount;
+    mCount += size;
+    while (mCount >= 8) {
+        mBytes.push_back(static_cast<char>(mAcc & 0xFF));
+        mAcc >>= 8;
+        mCount -= 8;
+    }
+}
+
+std::string LzwBits::Finish()
+{
+    if (mCount > 0)
+        mBytes.push_back(static_cast<char>(mAcc & 0xFF));
+    return mBytes;
+}
+
 namespace {
-
-class BitWriter {
-public:
-    void Put(int code, int size)
-    {
-        mAcc |= static_cast<uint32_t>(code) << mCount;
-        mCount += size;
-        while (mCount >= 8) {
-            mBytes.push_back(static_cast<char>(mAcc & 0xFF));
-            mAcc >>= 8;
-            mCount -= 8;
-        }
-    }
-    std::string Finish()
-    {
-        if (mCount > 0)
-            mBytes.push_back(static_cast<char>(mAcc & 0xFF));
-        return mBytes;
-    }
-
-private:
-    uint32_t mAcc = 0;
-    int mCount = 0;
-    std::string mBytes;
-};
 
 void Put16(std::string& s, int v)
 {
@@ -126,7 +119,7 @@ std::string EncodeGif(const Picture& picture, bool interlaced, int transparentIn
         for (int y = 0; y < picture.height; ++y)
             rows.push_back(y);
     }
-    BitWriter bits;
+    LzwBits bits;
     int sinceClear = 0;
     for (int y : rows)
         for (int x = 0; x < picture.width; ++x) {

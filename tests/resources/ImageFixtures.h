@@ -22,6 +22,18 @@ Picture MakeAlphaPicture(int width, int height);
 // Alpha expected from MakeAlphaPicture at a pixel.
 int ExpectedAlpha(int x, int y);
 
+// LZW codes packed least significant bit first, as GIF stores them.
+class LzwBits {
+public:
+    void Put(int code, int size);
+    std::string Finish();
+
+private:
+    uint32_t mAcc = 0;
+    int mCount = 0;
+    std::string mBytes;
+};
+
 // Palette GIF of an opaque picture with at most 256 colours. Each pixel index is sent as a
 // literal code with a clear code often enough that the code size never grows.
 std::string EncodeGif(const Picture& picture, bool interlaced = false, int transparentIndex = -1,

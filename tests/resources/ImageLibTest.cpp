@@ -16,6 +16,7 @@
 namespace ImageLibTest {
 
 using namespace Orvo;
+using ResTest::LzwBits;
 using ResTest::Picture;
 
 namespace {
@@ -273,32 +274,6 @@ TEST(ImageLib, J2KNeedsTheCodec)
 }
 
 namespace {
-
-// LZW codes packed least significant bit first, as GIF stores them.
-class LzwBits {
-public:
-    void Put(int code, int size)
-    {
-        mAcc |= static_cast<uint32_t>(code) << mCount;
-        mCount += size;
-        while (mCount >= 8) {
-            mBytes.push_back(static_cast<char>(mAcc & 0xFF));
-            mAcc >>= 8;
-            mCount -= 8;
-        }
-    }
-    std::string Finish()
-    {
-        if (mCount > 0)
-            mBytes.push_back(static_cast<char>(mAcc & 0xFF));
-        return mBytes;
-    }
-
-private:
-    uint32_t mAcc = 0;
-    int mCount = 0;
-    std::string mBytes;
-};
 
 // A GIF file of one picture around its LZW data, with a global table of the given colours
 // (a power of two of them, 2 to 256).
