@@ -240,8 +240,8 @@ void OrvoAppBase::DemoRegisterHandle(HANDLE handle)
 bool OrvoAppBase::DemoWaitForHandle(HANDLE handle)
 {
     if (mPlayingDemo) {
-        if (PlaybackStreamClosed())
-            return false;
+        // Unlike the other services this one keeps reading after the window closed: a recorded
+        // signal still has to be met, or the wait for it would never end.
         if (!ReadDemoRecordHeader() || mDemoIsInputRecord || mDemoCommand != kDemoHandleSignalled)
             return false;
         auto id = mDemoHandleIds.find(handle);

@@ -417,34 +417,41 @@ TEST_F(Demo, HandleWaitsReplayAtTheUpdateTheyWereSeenSignalled)
     recorder.mRecordingDemo = false;
 
     // Playback: the events are set from the start, yet each counts as signalled only at its
-    // recorded update; a wait for the other handle leaves the record alone.
-    TestApp player;
-    player.mPlayingDemo = true;
-    player.mDemoBuffer.SetData(std::vector<uint8_t>(recorder.mDemoBuffer.mData));
-    HANDLE a = CreateEventA(nullptr, true, true, nullptr);
-    HANDLE b = CreateEventA(nullptr, true, true, nullptr);
-    player.DemoRegisterHandle(a);
-    player.DemoRegisterHandle(b);
-    player.DemoRegisterHandle(a);
-    std::vector<std::string> replayed;
-    for (int update = 1; update <= 10; ++update) {
-        player.mUpdateCount = update;
-        for (HANDLE h : {a, b})
-            if (player.mDemoHandleIds.count(h) && player.DemoWaitForHandle(h))
-                replayed.push_back((h == a ? "first@" : "second@") + std::to_string(update));
-    }
-    EXPECT_EQ(replayed, seen);
-    EXPECT_TRUE(player.DemoStreamAtEnd());
+    // recorded update; a wait for the other handle leaves the record alone. Closing the window
+    // during playback changes nothing here: the handle waits go on reading the stream.
+    for (bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "window closed during playback" : "window open");
+        TestApp player;
+        player.mPlayingDemo = true;
+        player.mClosedByWindow = closed;
+        player.mDemoBuffer.SetData(std::vector<uint8_t>(recorder.mDemoBuffer.mData));
+        HANDLE a = CreateEventA(nullptr, true, true, nullptr);
+        HANDLE b = CreateEventA(nullptr, true, true, nullptr);
+        player.DemoRegisterHandle(a);
+        player.DemoRegisterHandle(b);
+        player.DemoRegisterHandle(a);
+        std::vector<std::string> replayed;
+        for (int update = 1; update <= 10; ++update) {
+            player.mUpdateCount = update;
+            for (HANDLE h : {a, b})
+                if (player.mDemoHandleIds.count(h) && player.DemoWaitForHandle(h))
+                    replayed.push_back((h == a ? "first@" : "second@") + std::to_string(update));
+        }
+        EXPECT_EQ(replayed, seen);
+        EXPECT_TRUE(player.DemoStreamAtEnd());
 
-    // A blocking wait forgets the handle's id in either run.
-    HANDLE c = CreateEventA(nullptr, false, true, nullptr);
-    player.DemoRegisterHandle(c);
-    EXPECT_EQ(player.DemoBlockingWait(c), WAIT_OBJECT_0);
-    EXPECT_EQ(player.mDemoHandleIds.count(c), 0u);
-    EXPECT_EQ(WaitForSingleObject(c, 0), WAIT_TIMEOUT) << "an auto-reset event is reset by the wait";
-    for (HANDLE h : {first, second, a, b, c})
+        // A blocking wait forgets the handle's id in either run.
+        HANDLE c = CreateEventA(nullptr, false, true, nullptr);
+        player.DemoRegisterHandle(c);
+        EXPECT_EQ(player.DemoBlockingWait(c), WAIT_OBJECT_0);
+        EXPECT_EQ(player.mDemoHandleIds.count(c), 0u);
+        EXPECT_EQ(WaitForSingleObject(c, 0), WAIT_TIMEOUT) << "an auto-reset event is reset by the wait";
+        for (HANDLE h : {a, b, c})
+            EXPECT_TRUE(CloseHandle(h));
+        EXPECT_EQ(WaitForSingleObject(a, 0), WAIT_FAILED);
+    }
+    for (HANDLE h : {first, second})
         EXPECT_TRUE(CloseHandle(h));
-    EXPECT_EQ(WaitForSingleObject(a, 0), WAIT_FAILED);
 }
 
 TEST_F(Demo, CorruptStreamLengthsReadAsNothing)
