@@ -8,6 +8,7 @@
 
 #include "app/ModVal.h"
 #include "app/OrvoAppBase.h"
+#include "app/Paths.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/WinMessages.h"
@@ -156,8 +157,11 @@ public:
     RecordingTree* mTree = new RecordingTree();
     std::vector<std::string> mFatalErrors;
     int mLoadingCompletedCalls = 0;
+    const std::string mDataFolderBefore = Orvo::GetAppDataFolder();
 
     TestApp() { SetWidgetManager(mTree); }
+    // Init sets the process-wide data folder; the tests after this one start from where it was.
+    ~TestApp() override { Orvo::SetAppDataFolder(mDataFolderBefore); }
 
     // Printed too, so a test of an exiting path can match it.
     void ShowFatalError(const std::string& text) override

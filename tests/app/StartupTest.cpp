@@ -274,7 +274,9 @@ TEST_F(Startup, HardwareAccelerationQuestionAtExit)
             app.mDDInterface = display;
             app.mUserChanged3D = c.changed3D;
             app.mCaptionPrefix = "Velmora";
-            Orvo::Platform::ScriptMessageBoxAnswer(c.answer);
+            // Only a box that is asked takes an answer: one left over would answer a later test's box.
+            if (c.asked)
+                Orvo::Platform::ScriptMessageBoxAnswer(c.answer);
         }
         auto log = Orvo::Platform::TakeMessageBoxLog();
         EXPECT_EQ(log.size(), c.asked ? 1u : 0u);
