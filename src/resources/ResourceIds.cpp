@@ -168,42 +168,42 @@ ResourceId GetResourceIdForVariable(int soundId)
     return GetResourceIdForVariable(reinterpret_cast<void*>(static_cast<intptr_t>(soundId)));
 }
 
-Image*& GetImageRefById(ResourceId id)
+namespace {
+
+template <typename T> T* VariableOf(ResourceId id)
 {
-    return *static_cast<Image**>(kVariables[id]);
+    static_assert(sizeof(T) <= sizeof(void*), "every variable is pointer-sized");
+    return reinterpret_cast<T*>(kVariables[id]);
 }
 
-Font*& GetFontRefById(ResourceId id)
+} // namespace
+
+template <> Image** GetResourceVariableById<Image*>(ResourceId id)
 {
-    return *static_cast<Font**>(kVariables[id]);
+    return VariableOf<Image*>(id);
 }
 
-Image* GetImageById(ResourceId id)
+template <> Font** GetResourceVariableById<Font*>(ResourceId id)
 {
-    return GetImageRefById(id);
+    return VariableOf<Font*>(id);
 }
 
-Font* GetFontById(ResourceId id)
+template <> int* GetResourceVariableById<int>(ResourceId id)
 {
-    return GetFontRefById(id);
-}
-
-int GetSoundById(ResourceId id)
-{
-    return static_cast<int>(reinterpret_cast<intptr_t>(ValueOf(id)));
+    return VariableOf<int>(id);
 }
 
 Image* LoadImageById(ResourceManager* manager, ResourceId id)
 {
     SharedImageHandle handle = manager->GetImage(kStringIds[id]);
-    GetImageRefById(id) = handle.GetImage();
-    return GetImageRefById(id);
+    *GetResourceVariableById<Image*>(id) = handle.GetImage();
+    return *GetResourceVariableById<Image*>(id);
 }
 
 void ReplaceImageById(ResourceManager* manager, ResourceId id, MemoryImage* image)
 {
     manager->ReplaceImage(kStringIds[id], image);
-    GetImageRefById(id) = image;
+    *GetResourceVariableById<Image*>(id) = image;
 }
 
 } // namespace Orvo

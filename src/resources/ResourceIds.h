@@ -59,11 +59,16 @@ ResourceId GetResourceIdForVariable(Image* resource);
 ResourceId GetResourceIdForVariable(Font* resource);
 ResourceId GetResourceIdForVariable(int soundId);
 
-Image* GetImageById(ResourceId id);
-Font* GetFontById(ResourceId id);
-int GetSoundById(ResourceId id);
-Image*& GetImageRefById(ResourceId id);
-Font*& GetFontRefById(ResourceId id);
+// The variable of an id (0 to RESOURCE_ID_MAX - 1) and its value, typed as the id's kind: Image*,
+// Font* or int (a sound id). Every variable is pointer-sized; a sound id is held in its low word.
+template <typename T> T* GetResourceVariableById(ResourceId id);
+template <typename T> T GetResourceById(ResourceId id)
+{
+    return *GetResourceVariableById<T>(id);
+}
+template <> Image** GetResourceVariableById<Image*>(ResourceId id);
+template <> Font** GetResourceVariableById<Font*>(ResourceId id);
+template <> int* GetResourceVariableById<int>(ResourceId id);
 
 Image* LoadImageById(ResourceManager* manager, ResourceId id);
 void ReplaceImageById(ResourceManager* manager, ResourceId id, MemoryImage* image);

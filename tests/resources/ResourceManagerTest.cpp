@@ -1,6 +1,7 @@
 #include "resources/ResourceManager.h"
 
 #include "ImageFixtures.h"
+#include "app/OrvoAppBase.h"
 #include "app/PakInterface.h"
 #include "graphics/Font.h"
 #include "graphics/MemoryImage.h"
@@ -163,9 +164,9 @@ const ResourceManager::FontRes* FontRecord(const ResourceManager& m, const std::
     return it == m.GetFontMap().end() ? nullptr : static_cast<const ResourceManager::FontRes*>(it->second);
 }
 
+// The application holds the JPEG 2000 codec from its construction to its shutdown.
 struct J2KCodecScope {
-    J2KCodecScope() { ImageLib::LoadJ2KCodec(); }
-    ~J2KCodecScope() { ImageLib::FreeJ2KCodec(); }
+    OrvoAppBase mApp;
 };
 
 // Loads the three game groups the way the game does, checking what the id table gets; returns a
@@ -451,7 +452,7 @@ TEST(ResourceLoading, GameGroupsLoadFromAnArchive)
     // An added archive stays for the rest of the process, so the load runs in a child.
     EXPECT_EXIT(
         {
-            ImageLib::LoadJ2KCodec();
+            J2KCodecScope codec;
             ScopedCurrentDir cwd(out.Path());
             bool added = gPakInterface->AddArchive(out.File("main.pak"));
             int nextSound = 0;
@@ -490,6 +491,54 @@ TEST(ResourceIds, TableLookups)
     m2.ClearImage("IMAGE_FLAME");
     EXPECT_NE(LoadImageById(&m2, IMAGE_FLAME_ID), nullptr); // a '!' name is an empty image
     IMAGE_FLAME = nullptr;
+}
+
+TEST(ResourceIds, GettersByIdReadAndWriteTheIdsVariable)
+{
+    // Each typed form reaches the variable of its own id, both its value and its address.
+    MemoryImage image;
+    struct Case {
+        ResourceId id;
+        Image** imageVariable;
+        Font** fontVariable;
+    };
+    const Case cases[] = {
+        {FONT_OSPRAVENSMALL_ID, nullptr, &FONT_OSPRAVENSMALL},
+        {FONT_OSPRAVEN_ID, nullptr, &FONT_OSPRAVEN},
+        {IMAGE_SPLASH_ID, &IMAGE_SPLASH, nullptr},
+        {IMAGE_LENS_FLARE_ID, &IMAGE_LENS_FLARE, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GetStringIdForResourceId(c.id));
+        if (c.imageVariable) {
+            EXPECT_EQ(GetResourceVariableById<Image*>(c.id), c.imageVariable);
+            *GetResourceVariableById<Image*>(c.id) = &image;
+            EXPECT_EQ(*c.imageVariable, &image);
+            EXPECT_EQ(GetResourceById<Image*>(c.id), &image);
+            *c.imageVariable = nullptr;
+            EXPECT_EQ(GetResourceById<Image*>(c.id), nullptr);
+        } else {
+            Font* font = reinterpret_cast<Font*>(&image);
+            EXPECT_EQ(GetResourceVariableById<Font*>(c.id), c.fontVariable);
+            *GetResourceVariableById<Font*>(c.id) = font;
+            EXPECT_EQ(*c.fontVariable, font);
+            EXPECT_EQ(GetResourceById<Font*>(c.id), font);
+            *c.fontVariable = nullptr;
+            EXPECT_EQ(GetResourceById<Font*>(c.id), nullptr);
+        }
+    }
+
+    // The sound form: an id written through the variable's address reads back by value,
+    // negative ids included.
+    Image* const neighbour = IMAGE_FLARE;
+    for (int soundId : {7, -3}) {
+        SCOPED_TRACE(soundId);
+        IMAGE_ARROW = nullptr;
+        *GetResourceVariableById<int>(IMAGE_ARROW_ID) = soundId;
+        EXPECT_EQ(GetResourceById<int>(IMAGE_ARROW_ID), soundId);
+        EXPECT_EQ(IMAGE_FLARE, neighbour) << "the neighbouring variable is untouched";
+    }
+    IMAGE_ARROW = nullptr;
 }
 
 }  // namespace ResourceManagerTest

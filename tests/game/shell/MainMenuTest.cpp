@@ -304,7 +304,7 @@ TEST(MainMenuWeather, SnowFallsOverTheMenuScene)
 {
     // Fonts an earlier application of this process loaded are gone with it; this one loads none.
     for (int id = Orvo::FONT_OSPRAVENSMALL_ID; id <= Orvo::FONT_OSPRAVEN_ID; ++id)
-        Orvo::GetFontRefById(static_cast<Orvo::ResourceId>(id)) = nullptr;
+        *Orvo::GetResourceVariableById<Orvo::Font*>(static_cast<Orvo::ResourceId>(id)) = nullptr;
     InSampleData data;
     PictureApp app;
     data.Enter();
@@ -339,7 +339,7 @@ TEST(MainMenuWeather, SnowFallsOverTheMenuScene)
 TEST(MainMenuDialog, WhatTheOpaqueBlurCoversIsNotDrawnAndTheFrameStaysTheSame)
 {
     for (int id = Orvo::FONT_OSPRAVENSMALL_ID; id <= Orvo::FONT_OSPRAVEN_ID; ++id)
-        Orvo::GetFontRefById(static_cast<Orvo::ResourceId>(id)) = nullptr;
+        *Orvo::GetResourceVariableById<Orvo::Font*>(static_cast<Orvo::ResourceId>(id)) = nullptr;
     DirectDrawResetConfig();
     Direct3DResetConfig();
     // No profile may exist, or the new-profile dialog would not open.
