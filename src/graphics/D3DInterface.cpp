@@ -646,6 +646,30 @@ void D3DInterface::DrawTexturedTriangles(const TexturedVertex (*triangles)[3], i
     texture->mTextureData->DrawTriangles(this, triangles, count, tx, ty);
 }
 
+void D3DInterface::DrawTexturedTriangles(const TexturedVertex* vertices, int triangleCount, const Color& c,
+                                         int drawMode, MemoryImage* texture, float tx, float ty, bool linear)
+{
+    for (int i = 0; i < triangleCount; ++i) {
+        TexturedVertex triangle[1][3] = {{vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]}};
+        DrawTexturedTriangles(triangle, 1, c, drawMode, texture, tx, ty, linear);
+    }
+}
+
+void D3DInterface::DrawTexturedTriangles(const std::vector<TexturedVertex>& vertices, const Color& c, int drawMode,
+                                         MemoryImage* texture, float tx, float ty, bool linear)
+{
+    constexpr int kBatch = 100;
+    TexturedVertex batch[kBatch][3];
+    const int total = int(vertices.size() / 3);
+    for (int first = 0; first < total; first += kBatch) {
+        const int count = std::min(kBatch, total - first);
+        for (int i = 0; i < count; ++i)
+            for (int k = 0; k < 3; ++k)
+                batch[i][k] = vertices[size_t(3 * (first + i) + k)];
+        DrawTexturedTriangles(batch, count, c, drawMode, texture, tx, ty, linear);
+    }
+}
+
 void D3DInterface::PushTransform(const Matrix3x3& m, bool concatenate)
 {
     if (concatenate && !mTransformStack.empty()) {

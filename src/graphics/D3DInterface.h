@@ -104,6 +104,12 @@ public:
                         const Matrix3x3& transform, bool linear, float tx, float ty, bool center);
     void DrawTexturedTriangles(const TexturedVertex (*triangles)[3], int count, const Color& c, int drawMode,
                                MemoryImage* texture, float tx, float ty, bool linear);
+    // The same for triangles given as a flat list, three vertices each: this form hands them on
+    // one triangle at a time, the vector form in batches of at most 100.
+    void DrawTexturedTriangles(const TexturedVertex* vertices, int triangleCount, const Color& c, int drawMode,
+                               MemoryImage* texture, float tx, float ty, bool linear);
+    void DrawTexturedTriangles(const std::vector<TexturedVertex>& vertices, const Color& c, int drawMode,
+                               MemoryImage* texture, float tx, float ty, bool linear);
     void DrawClippedFan(const Rect& clip, const TLVertexList& polygon);
 
     void PushTransform(const Matrix3x3& m, bool concatenate);

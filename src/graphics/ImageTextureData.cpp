@@ -307,19 +307,27 @@ void CopyImageToTexture(D3DInterface* renderer, IDirectDrawSurface7* texture, Me
     renderer->CheckResult(texture->Unlock(nullptr), "Texture Unlock");
 }
 
-IDirectDrawSurface7* ImageTextureData::GetPieceTexture(int x, int y, int& w, int& h, float& uLeft, float& vTop,
-                                                       float& uRight, float& vBottom)
+namespace {
+
+// One walk for both coordinate forms: the part of the w x h area at (x, y) that lies inside the
+// cell holding (x, y), and its texture coordinates in that cell's texture.
+template <typename T>
+IDirectDrawSurface7* PieceTexture(const ImageTextureData& data, T x, T y, T& w, T& h, float& uLeft, float& vTop,
+                                  float& uRight, float& vBottom)
 {
-    const int col = x / mPieceWidth, row = y / mPieceHeight;
-    const size_t index = size_t(row * mPiecesAcross + col);
-    if (col < 0 || row < 0 || col >= mPiecesAcross || row >= mPiecesDown || index >= mPieces.size()) {
-        w = h = 0;
+    const T pw = T(data.mPieceWidth), ph = T(data.mPieceHeight);
+    // Truncated as integer division truncates, so both forms pick the same cell.
+    const int64_t col = int64_t(double(x) / double(pw));
+    const int64_t row = int64_t(double(y) / double(ph));
+    if (col < 0 || row < 0 || col >= data.mPiecesAcross || row >= data.mPiecesDown ||
+        size_t(row * data.mPiecesAcross + col) >= data.mPieces.size()) {
+        w = h = T(0);
         return nullptr;
     }
-    const TexturePiece& piece = mPieces[index];
-    const int xo = x % mPieceWidth, yo = y % mPieceHeight;
-    const int tw = piece.mWidth, th = piece.mHeight;
-    const int right = std::min(xo + w, tw), bottom = std::min(yo + h, th);
+    const TexturePiece& piece = data.mPieces[size_t(row * data.mPiecesAcross + col)];
+    const T xo = x - T(col) * pw, yo = y - T(row) * ph;
+    const T tw = T(piece.mWidth), th = T(piece.mHeight);
+    const T right = std::min(xo + w, tw), bottom = std::min(yo + h, th);
     w = right - xo;
     h = bottom - yo;
     uLeft = float(xo) / float(tw);
@@ -327,6 +335,20 @@ IDirectDrawSurface7* ImageTextureData::GetPieceTexture(int x, int y, int& w, int
     uRight = float(right) / float(tw);
     vBottom = float(bottom) / float(th);
     return piece.mTexture;
+}
+
+} // namespace
+
+IDirectDrawSurface7* ImageTextureData::GetPieceTexture(int x, int y, int& w, int& h, float& uLeft, float& vTop,
+                                                       float& uRight, float& vBottom)
+{
+    return PieceTexture(*this, x, y, w, h, uLeft, vTop, uRight, vBottom);
+}
+
+IDirectDrawSurface7* ImageTextureData::GetPieceTexture(float x, float y, float& w, float& h, float& uLeft,
+                                                       float& vTop, float& uRight, float& vBottom)
+{
+    return PieceTexture(*this, x, y, w, h, uLeft, vTop, uRight, vBottom);
 }
 
 void ImageTextureData::Blt(D3DInterface* renderer, float x, float y, const Rect& src, const Color& c)

@@ -51,6 +51,8 @@ struct ImageTextureData {
     void ReleaseTextures();
     IDirectDrawSurface7* GetPieceTexture(int x, int y, int& w, int& h, float& uLeft, float& vTop, float& uRight,
                                          float& vBottom);
+    IDirectDrawSurface7* GetPieceTexture(float x, float y, float& w, float& h, float& uLeft, float& vTop,
+                                         float& uRight, float& vBottom);
     void Blt(D3DInterface* renderer, float x, float y, const Rect& src, const Color& c);
     void BltTransformed(D3DInterface* renderer, const Matrix3x3& m, const Rect& src, const Color& c,
                         const Rect* clip, float tx, float ty, bool center);

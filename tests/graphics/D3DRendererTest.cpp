@@ -293,6 +293,128 @@ TEST_F(D3DRendererTest, TrianglesAcrossCellsAreClippedPerCell)
         }
 }
 
+TEST_F(D3DRendererTest, PieceTexturesFindTheCellInIntegerAndFractionalCoordinates)
+{
+    Start3D();
+    gMaxTextureWidth = gMaxTextureHeight = 16;
+    gMinTextureWidth = gMinTextureHeight = 1;
+    auto image = Image(40, 20, Gradient); // cells 16 x 16; the last column 8 wide, the last row 4 high
+    image->mTextureHints = 8;
+    ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+    ImageTextureData& t = *image->mTextureData;
+    ASSERT_EQ(t.mPiecesAcross, 3);
+    ASSERT_EQ(t.mPiecesDown, 2);
+    const struct {
+        float x, y, w, h;
+        int cell;
+        float partW, partH, uLeft, vTop, uRight, vBottom;
+    } cases[] = {
+        {0, 0, 40, 20, 0, 16, 16, 0, 0, 1, 1},
+        {4.5f, 2.25f, 40, 20, 0, 11.5f, 13.75f, 4.5f / 16, 2.25f / 16, 1, 1},
+        {16, 0, 3.5f, 2, 1, 3.5f, 2, 0, 0, 3.5f / 16, 2.0f / 16},
+        {35.5f, 17.5f, 10, 10, 5, 4.5f, 2.5f, 3.5f / 8, 1.5f / 4, 1, 1},
+        {48, 0, 1, 1, -1, 0, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        float w = c.w, h = c.h, u0 = -1, v0 = -1, u1 = -1, v1 = -1;
+        IDirectDrawSurface7* texture = t.GetPieceTexture(c.x, c.y, w, h, u0, v0, u1, v1);
+        if (c.cell < 0) {
+            EXPECT_EQ(texture, nullptr);
+            EXPECT_EQ(w, 0.0f);
+            EXPECT_EQ(h, 0.0f);
+            continue;
+        }
+        EXPECT_EQ(texture, t.mPieces[size_t(c.cell)].mTexture);
+        EXPECT_FLOAT_EQ(w, c.partW);
+        EXPECT_FLOAT_EQ(h, c.partH);
+        EXPECT_FLOAT_EQ(u0, c.uLeft);
+        EXPECT_FLOAT_EQ(v0, c.vTop);
+        EXPECT_FLOAT_EQ(u1, c.uRight);
+        EXPECT_FLOAT_EQ(v1, c.vBottom);
+        // At whole coordinates the integer form gives the same part.
+        if (c.x == float(int(c.x)) && c.y == float(int(c.y)) && c.w == float(int(c.w)) && c.h == float(int(c.h))) {
+            int iw = int(c.w), ih = int(c.h);
+            float iu0, iv0, iu1, iv1;
+            EXPECT_EQ(t.GetPieceTexture(int(c.x), int(c.y), iw, ih, iu0, iv0, iu1, iv1), texture);
+            EXPECT_EQ(float(iw), w);
+            EXPECT_EQ(float(ih), h);
+            EXPECT_EQ(iu1, u1);
+            EXPECT_EQ(iv1, v1);
+        }
+    }
+}
+
+TEST_F(D3DRendererTest, FlatTriangleListsDrawAsTheTriangleArrayDoes)
+{
+    // A strip of 250 thin triangles over the 64 x 48 screen, each a separate list entry, drawn
+    // by the array form, the one-at-a-time form and the batching form: the same pixels, and the
+    // draw calls each form promises.
+    Start3D();
+    gMaxTextureWidth = gMaxTextureHeight = 64;
+    gMinTextureWidth = gMinTextureHeight = 1;
+    auto image = Image(64, 48, Gradient);
+    image->mTextureHints = 8;
+    const int kTriangles = 250;
+    std::vector<TexturedVertex> flat;
+    for (int i = 0; i < kTriangles; ++i) {
+        const float x0 = -0.5f + 64.0f * float(i / 2) / float(kTriangles / 2);
+        const float x1 = -0.5f + 64.0f * float(i / 2 + 1) / float(kTriangles / 2);
+        const float u0 = (x0 + 0.5f) / 64.0f, u1 = (x1 + 0.5f) / 64.0f;
+        const uint32_t white = 0xFFFFFFFFu;
+        if (i % 2 == 0) {
+            flat.push_back({x0, -0.5f, u0, 0, white});
+            flat.push_back({x1, -0.5f, u1, 0, white});
+            flat.push_back({x0, 47.5f, u0, 1, white});
+        } else {
+            flat.push_back({x1, -0.5f, u1, 0, white});
+            flat.push_back({x1, 47.5f, u1, 1, white});
+            flat.push_back({x0, 47.5f, u0, 1, white});
+        }
+    }
+    std::vector<TexturedVertex> array3(flat);
+    enum Form { Array, OneAtATime, Batches };
+    const struct {
+        Form form;
+        const char* name;
+        int draws;
+    } cases[] = {{Array, "array", 3}, {OneAtATime, "one at a time", kTriangles}, {Batches, "batches", 3}};
+    std::vector<uint32_t> reference;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mRenderer->FillRect(Rect(0, 0, 64, 48), Color(0, 0, 0), DrawMode::Normal);
+        const int before = Direct3DCallCount("DrawPrimitive");
+        switch (c.form) {
+        case Array:
+            mRenderer->DrawTexturedTriangles(reinterpret_cast<const TexturedVertex(*)[3]>(array3.data()), kTriangles,
+                                             Color::White, DrawMode::Normal, image.get(), 0, 0, false);
+            break;
+        case OneAtATime:
+            mRenderer->DrawTexturedTriangles(flat.data(), kTriangles, Color::White, DrawMode::Normal, image.get(), 0,
+                                             0, false);
+            break;
+        case Batches:
+            mRenderer->DrawTexturedTriangles(flat, Color::White, DrawMode::Normal, image.get(), 0, 0, false);
+            break;
+        }
+        EXPECT_EQ(Direct3DCallCount("DrawPrimitive") - before, c.draws);
+        mRenderer->EndScene();
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                pixels.push_back(ScreenPixel(x, y));
+        if (reference.empty()) {
+            reference = pixels;
+            // The whole screen is covered: no triangle of the last, short batch is lost.
+            for (int y = 0; y < 48; y += 7)
+                for (int x = 0; x < 64; x += 5)
+                    ASSERT_EQ(ScreenPixel(x, y), Gradient(x, y) & 0xFFFFFF) << x << "," << y;
+        } else {
+            EXPECT_EQ(pixels, reference);
+        }
+    }
+}
+
 TEST_F(D3DRendererTest, FailedDrawDropsTheNextFrameAndIsRecorded)
 {
     Start3D();
