@@ -62,7 +62,7 @@ Weights ColorWeights(const Color& c)
 
 } // namespace
 
-DDImage::DDImage(DDInterface* display) : mDisplay(display)
+DDImage::DDImage(DDInterface* display) : MemoryImage(display ? display->mApp : gOrvoAppBase), mDisplay(display)
 {
     Init();
 }

@@ -1,5 +1,6 @@
 #include "graphics/MemoryImage.h"
 
+#include "app/OrvoAppBase.h"
 #include "graphics/ImageRegistry.h"
 #include "graphics/NativeDisplay.h"
 #include "platform/PixelMemory.h"
@@ -61,8 +62,21 @@ int AlphaClass(uint32_t argb)
 
 } // namespace
 
-MemoryImage::MemoryImage()
+MemoryImage::MemoryImage() : MemoryImage(gOrvoAppBase)
 {
+}
+
+MemoryImage::MemoryImage(OrvoAppBase* app) : mApp(app)
+{
+    Init();
+}
+
+void MemoryImage::Init()
+{
+    // The application's image library keeps the same set; the registry alone serves images made
+    // before a display exists, or with no application at all.
+    if (mApp)
+        mApp->AddMemoryImage(this);
     ImageRegistry::Add(this);
 }
 
@@ -70,7 +84,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     : Image(other), mChangeCount(other.mChangeCount), mTextureHints(other.mTextureHints),
       mAlphaForced(other.mAlphaForced), mHasTrans(other.mHasTrans), mHasAlpha(other.mHasAlpha),
       mVolatile(other.mVolatile), mDiscardBits(other.mDiscardBits), mWantPalette(other.mWantPalette),
-      mAlphaFlagsStale(other.mAlphaFlagsStale)
+      mAlphaFlagsStale(other.mAlphaFlagsStale), mApp(other.mApp)
 {
     MemoryImage& src = const_cast<MemoryImage&>(other);
     // Pixels that live only in a display form are rebuilt for the copy and dropped again on the source.
@@ -91,11 +105,14 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     mRLAdditiveData = CopyArray(src.mRLAdditiveData, n);
     if (rebuilt)
         src.FreeBits();
-    ImageRegistry::Add(this);
+    Init();
 }
 
 MemoryImage::~MemoryImage()
 {
+    // An image may outlive its application (the process-wide ones do); only the live one is told.
+    if (mApp && mApp == gOrvoAppBase)
+        mApp->RemoveMemoryImage(this);
     ImageRegistry::Remove(this);
     DeleteTextureData();
     FreeBits();

@@ -8,6 +8,7 @@
 
 namespace Orvo {
 
+class OrvoAppBase;
 struct ImageTextureData;
 struct NativeDisplay;
 class Matrix3x3;
@@ -34,8 +35,12 @@ public:
     uint8_t* mRLAlphaData = nullptr;
     uint8_t* mRLAdditiveData = nullptr;
     bool mAlphaFlagsStale = false;
+    // The application the image belongs to; null for an image made while there is none.
+    OrvoAppBase* mApp = nullptr;
 
+    // On the running application.
     MemoryImage();
+    explicit MemoryImage(OrvoAppBase* app);
     MemoryImage(const MemoryImage& other);
     MemoryImage& operator=(const MemoryImage&) = delete;
     ~MemoryImage() override;
@@ -102,6 +107,7 @@ protected:
     static uint32_t* AllocBits(int width, int height);
 
 private:
+    void Init();
     void FreePalette();
     void FreeDerived();
 };

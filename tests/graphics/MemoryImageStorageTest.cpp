@@ -1,10 +1,17 @@
 #include "ImageFixtures.h"
 
+#include "app/AppImages.h"
+#include "app/OrvoAppBase.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
 #include "graphics/ImageRegistry.h"
 #include "graphics/NativeDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace MemoryImageStorageTest {
@@ -212,6 +219,62 @@ TEST(MemoryImageStorage, AlphaFlagsSeeAPixelAnywhereInTheImage)
         EXPECT_EQ(img.mHasTrans, c.trans);
         EXPECT_EQ(img.mHasAlpha, c.translucent);
     }
+}
+
+namespace {
+
+// The image set of an application's image library, as the images report to it.
+class ImageSetLibrary : public AppImages {
+public:
+    Image* LoadImageFile(const std::string&, bool) override { return nullptr; }
+    SharedImageEntry* GetSharedImage(const std::string&, const std::string&, bool*) override { return nullptr; }
+    void CleanSharedImages() override {}
+    void RestoreAllImages() override {}
+    void ReleaseAllImageDisplayData() override {}
+    void ReleaseAllDerivedImageData() override {}
+    void AddMemoryImage(MemoryImage* image) override { mImages.insert(image); }
+    void RemoveMemoryImage(MemoryImage* image) override { mImages.erase(image); }
+    std::set<MemoryImage*> mImages;
+};
+
+} // namespace
+
+TEST(MemoryImageStorage, ImagesBelongToTheirApplicationFromConstructionToDestruction)
+{
+    OrvoAppBase app;
+    auto* library = new ImageSetLibrary;
+    app.SetImageLibrary(library);
+    DDInterface* display = new DDInterface(&app);
+    app.mDDInterface = display;
+
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<MemoryImage>(MemoryImage& first)> make;
+    } cases[] = {
+        {"the running application's", [](MemoryImage&) { return std::make_unique<MemoryImage>(); }},
+        {"a given application's", [&](MemoryImage&) { return std::make_unique<MemoryImage>(&app); }},
+        {"a copy's", [](MemoryImage& first) { return std::make_unique<MemoryImage>(first); }},
+        {"a display image's", [&](MemoryImage&) { return std::make_unique<DDImage>(display); }},
+    };
+    MemoryImage first(&app);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MemoryImage> image = c.make(first);
+        EXPECT_EQ(image->mApp, &app);
+        EXPECT_EQ(library->mImages.count(image.get()), 1u);
+        EXPECT_TRUE(ImageRegistry::Contains(image.get()));
+        MemoryImage* gone = image.get();
+        image.reset();
+        EXPECT_EQ(library->mImages.count(gone), 0u);
+        EXPECT_FALSE(ImageRegistry::Contains(gone));
+    }
+
+    // Without an application an image still joins the process-wide set, and one made with no
+    // application is never handed to the one that comes later.
+    MemoryImage orphan(nullptr);
+    EXPECT_EQ(orphan.mApp, nullptr);
+    EXPECT_TRUE(ImageRegistry::Contains(&orphan));
+    EXPECT_EQ(library->mImages.count(&orphan), 0u);
 }
 
 TEST(MemoryImageStorage, CopiesOwnTheirArraysAndRegister)
