@@ -18,6 +18,7 @@
 #include "app/AppDisplay.h"
 #include "app/AppImages.h"
 #include "app/AppWidgetTree.h"
+#include "app/AspectRatio.h"
 #include "app/Buffer.h"
 #include "app/PropertyMaps.h"
 #include "platform/WinTypes.h"
@@ -522,6 +523,8 @@ public:
     bool mWideScreen = false;
     AppRect mScreenBounds;
     bool mForcedAspect = false;
+    // The logical aspect ratio the display is asked to keep when an aspect is forced.
+    AspectRatio mAspect{4, 3};
     PropertyMaps mProperties;
 
     // Process-wide states of the pump that the Parts keep outside the object.

@@ -269,11 +269,10 @@ int DDInterface::InitLocked(void* hwnd, bool windowed)
     if (!mDirectDraw7 && CheckResult(createResult, "DirectDrawCreate"))
         return RESULT_DD_CREATE_FAIL;
 
-    AspectRatio appAspect(mApp->mWidth, mApp->mHeight);
     DDSURFACEDESC2 desc;
     if (windowed) {
-        DebugOut(FormatString("Hack aspect is                   [%2d:%2d]\n", appAspect.mNumerator,
-                              appAspect.mDenominator));
+        DebugOut(FormatString("Hack aspect is                   [%2d:%2d]\n", mApp->mAspect.mNumerator,
+                              mApp->mAspect.mDenominator));
         // The application never forces an aspect, so the window is never widened here.
         DebugOut(FormatString("Window is            %4lu x %4lu [%2d:%2d]\n", (unsigned long)mWindowWidth,
                               (unsigned long)mWindowHeight, mWindowAspect.mNumerator, mWindowAspect.mDenominator));

@@ -211,6 +211,31 @@ TEST_F(DDInterfaceTest, RefreshRateIsKeptBetween60And100)
     }
 }
 
+TEST_F(DDInterfaceTest, WindowedStartLogsTheDrawBufferAndTheApplicationsAspect)
+{
+    // The draw buffer's own aspect follows the size; the application's is 4:3 whatever the size,
+    // and only a forced aspect would widen the window.
+    const struct {
+        int width, height;
+        const char* requests;
+    } cases[] = {
+        {1280, 800, "Application requests 1280 x  800 [ 8: 5]"},
+        {1024, 768, "Application requests 1024 x  768 [ 4: 3]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requests);
+        EXPECT_EQ(mApp->mAspect, AspectRatio(4, 3));
+        mApp->mWidth = c.width;
+        mApp->mHeight = c.height;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(mDisplay->Init(kWindow, true), 0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(c.requests), std::string::npos) << log;
+        EXPECT_NE(log.find("Hack aspect is                   [ 4: 3]"), std::string::npos) << log;
+        EXPECT_EQ(mDisplay->mWindowWidth, c.width);
+    }
+}
+
 TEST_F(DDInterfaceTest, FullScreenScalesTheWholeBufferIntoTheDesktopWithItsAspect)
 {
     struct Case {
