@@ -2320,13 +2320,16 @@ int main(int argc, char** argv)
     WriteText("Data/Lang/Eng/lang.xml", kLanguageTable);
 
     // The manifest's title pictures, a numbered splash in a lighter tone and the final picture.
+    // The title pictures are JPEG 2000, one of each kind of file, so the game's reader of that
+    // format serves what every player sees first.
     struct Size {
         int w, h;
         const char* suffix;
+        const char* titleExtension;
     };
-    for (Size size : {Size{320, 240, ""}, Size{320, 200, "1280"}}) {
+    for (Size size : {Size{320, 240, "", ".j2k"}, Size{320, 200, "1280", ".jp2"}}) {
         std::string s = size.suffix;
-        WritePicture("Data/images/splash" + s + ".png", size.w, size.h,
+        WritePicture("Data/images/splash" + s + size.titleExtension, size.w, size.h,
                      [&](int x, int y) { return Splash(x, y, size.w, size.h, 0); });
         WritePicture("Data/images/splash1" + s + ".png", size.w, size.h,
                      [&](int x, int y) { return Splash(size.w - 1 - x, y, size.w, size.h, 20); });

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/CommandLine.h"
+#include "app/J2KCodecLibrary.h"
 #include "app/Paths.h"
 #include "app/SettingsStore.h"
 #include "app/Strings.h"
@@ -21,6 +22,8 @@ OrvoAppBase* gOrvoAppBase = nullptr;
 OrvoAppBase::OrvoAppBase()
 {
     gOrvoAppBase = this;
+    // Kept for the whole run, so that pictures in that format load like any other.
+    ImageLib::LoadJ2KCodec();
 
     mProgramFolder = AppProgramFolder();
     mTimeLoaded = GetTickCount();

@@ -9,6 +9,7 @@
 #include "app/AppSystem.h"
 #include "app/BuiltinCursors.h"
 #include "app/CommandLine.h"
+#include "app/J2KCodecLibrary.h"
 #include "app/PakInterface.h"
 #include "app/Paths.h"
 #include "app/Random.h"
@@ -345,6 +346,7 @@ void OrvoAppBase::Shutdown()
     RestoreDisplayMode();
     if (mSettingsRead)
         WriteSettings();
+    ImageLib::FreeJ2KCodec();
 }
 
 void OrvoAppBase::DoExit(int code)

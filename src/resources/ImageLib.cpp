@@ -35,10 +35,6 @@ void NoteImageRefusal(const std::string& path, const std::string& reason)
 
 namespace {
 
-const J2KCodecFunctions* gJ2KLibrary = nullptr;
-const J2KCodecFunctions* gJ2KBound = nullptr;
-bool gJ2KFirstUse = true;
-
 // Closes a Pak file on every path out of a reader.
 class PakFile {
 public:
@@ -650,41 +646,25 @@ bool J2KHeaderFits(PakFileHandle* file, long fileSize)
 
 } // namespace
 
-void LoadJ2KCodec()
-{
-    if (!gJ2KLibrary)
-        gJ2KLibrary = LoadJ2KCodecLibrary();
-}
-
-bool FreeJ2KCodec()
-{
-    if (!gJ2KLibrary)
-        return false;
-    gJ2KLibrary = nullptr;
-    // A library loaded again is bound again; the old binding must not outlive it.
-    gJ2KBound = nullptr;
-    gJ2KFirstUse = true;
-    return true;
-}
-
 Image* ReadJ2KImage(const std::string& path)
 {
-    if (!gJ2KLibrary)
+    J2KCodecState& codec = J2KCodec();
+    if (!codec.mLibrary)
         return nullptr;
     PakFile file(path);
     if (!file.Get())
         return nullptr;
-    if (gJ2KFirstUse) {
-        gJ2KFirstUse = false;
-        const J2KCodecFunctions* f = gJ2KLibrary;
+    if (codec.mFirstUse) {
+        codec.mFirstUse = false;
+        const J2KCodecFunctions* f = codec.mLibrary;
         if (!f->getVersion || !f->openCustom || !f->close || !f->getInfo || !f->getResolutionDimensions ||
             !f->decode || !f->getLastError || !f->getErrorStr || f->getVersion() <= 0x11FFFF) {
             FreeJ2KCodec();
             return nullptr;
         }
-        gJ2KBound = f;
+        codec.mBound = f;
     }
-    const J2KCodecFunctions* f = gJ2KBound;
+    const J2KCodecFunctions* f = codec.mBound;
     if (!f)
         return nullptr;
     long fileSize = 0;

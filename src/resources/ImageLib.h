@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+// LoadJ2KCodec and FreeJ2KCodec: the application holds the codec for the whole run.
+#include "app/J2KCodecLibrary.h"
+
 namespace Orvo {
 namespace ImageLib {
 
@@ -69,9 +72,6 @@ bool WritePixels(const std::string& path, uint32_t* bits, int width, int height,
 std::string TakeImageRefusal();
 // Notes a reader's refusal for TakeImageRefusal; the readers call it.
 void NoteImageRefusal(const std::string& path, const std::string& reason);
-
-void LoadJ2KCodec();
-bool FreeJ2KCodec();
 
 } // namespace ImageLib
 } // namespace Orvo

@@ -1,5 +1,7 @@
 #include "resources/ImageLib.h"
 
+#include "app/OrvoAppBase.h"
+
 #include "ImageFixtures.h"
 #include "support/TestSupport.h"
 
@@ -21,9 +23,9 @@ using ResTest::Picture;
 
 namespace {
 
+// The application holds the JPEG 2000 codec from its construction to its shutdown.
 struct J2KCodecScope {
-    J2KCodecScope() { ImageLib::LoadJ2KCodec(); }
-    ~J2KCodecScope() { ImageLib::FreeJ2KCodec(); }
+    OrvoAppBase mApp;
 };
 
 // Largest channel difference between two colours, alpha included.
@@ -263,14 +265,24 @@ TEST(ImageLib, WritersReadBack)
     EXPECT_FALSE(ImageLib::WritePNGImage(dir.File("no/such/dir/x.png"), nullptr));
 }
 
-TEST(ImageLib, J2KNeedsTheCodec)
+TEST(ImageLib, J2KReadsFromTheApplicationsConstructionToItsShutdown)
 {
     OrvoTest::TempDir dir;
     ASSERT_TRUE(ResTest::WriteJ2K(dir.File("c.j2k"), ResTest::MakeTestPicture(), false));
-    EXPECT_EQ(ImageLib::ReadJ2KImage(dir.File("c.j2k")), nullptr);
-    J2KCodecScope codec;
-    std::unique_ptr<ImageLib::Image> image(ImageLib::ReadJ2KImage(dir.File("c.j2k")));
-    ExpectPicture(image.get(), ResTest::MakeTestPicture(), 0);
+    ASSERT_TRUE(ResTest::WriteJ2K(dir.File("c.jp2"), ResTest::MakeTestPicture(), true));
+    for (const char* name : {"c.j2k", "c.jp2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ImageLib::GetImage(dir.File(name), false), nullptr) << "no application, no codec";
+        {
+            OrvoAppBase app;
+            std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(dir.File(name), false));
+            ExpectPicture(image.get(), ResTest::MakeTestPicture(), 0);
+            app.Shutdown();
+            EXPECT_EQ(ImageLib::GetImage(dir.File(name), false), nullptr) << "freed at shutdown";
+            EXPECT_FALSE(ImageLib::FreeJ2KCodec());
+        }
+        EXPECT_EQ(ImageLib::GetImage(dir.File(name), false), nullptr);
+    }
 }
 
 namespace {

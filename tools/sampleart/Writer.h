@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "resources/ImageLib.h"
+#include "sampleart/J2KWriter.h"
 #include "sampleart/Objects.h"
 #include "sampleart/Paint.h"
 #include "sampleart/Pictures.h"
@@ -45,7 +46,8 @@ inline void WriteText(const std::string& relative, const std::string& text)
         gOk = false;
 }
 
-// A picture of w x h whose pixels come from paint(x, y).
+// A picture of w x h whose pixels come from paint(x, y), as PNG, or as JPEG 2000 for a ".jp2" or
+// ".j2k" name.
 inline void WritePicture(const std::string& relative, int w, int h, const std::function<uint32_t(int, int)>& paint)
 {
     std::unique_ptr<Image> image(Orvo::ImageLib::AllocImage(w, h));
@@ -58,7 +60,10 @@ inline void WritePicture(const std::string& relative, int w, int h, const std::f
             image->mBits[y * w + x] = paint(x, y);
     fs::path path = gRoot / relative;
     fs::create_directories(path.parent_path());
-    if (!Orvo::ImageLib::WritePNGImage(path.string(), image.get())) {
+    const std::string ext = path.extension().string();
+    const bool written = ext == ".jp2" || ext == ".j2k" ? WriteJ2KPicture(path.string(), *image, ext == ".jp2")
+                                                        : Orvo::ImageLib::WritePNGImage(path.string(), image.get());
+    if (!written) {
         std::fprintf(stderr, "%s: cannot write %s\n", gTool.c_str(), path.string().c_str());
         gOk = false;
     }

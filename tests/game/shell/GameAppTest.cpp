@@ -229,7 +229,7 @@ TEST(GameAppStartupDeathTest, MissingStartupGroupEndsTheProcessAsAFailure)
         const char* message;
     } cases[] = {
         {"no manifest", "properties/resources.xml", "FATAL ERROR"},
-        {"no title picture", "Data/images/splash1280.png", "splash1280"},
+        {"no title picture", "Data/images/splash1280.jp2", "splash1280"},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     PrivateUserFolder home;

@@ -148,7 +148,7 @@ TEST(SampleData, HasEveryNameTheScreensAskFor)
             // A name ending in '_' is the stem of numbered pictures, counted from 1.
             const std::string name = file.back() == '_' ? file + "1" : file;
             bool found = false;
-            for (const char* extension : {"", ".png", ".jpg", ".jpeg", ".xml", ".ogg", ".ogv"})
+            for (const char* extension : {"", ".png", ".jpg", ".jpeg", ".j2k", ".jp2", ".xml", ".ogg", ".ogv"})
                 found = found || files.count(Lower(name + extension));
             if (!found)
                 missing.Add("file", file, where);
