@@ -240,11 +240,13 @@ TEST_F(AppScreenModes, VideoMemoryDrawingSwapsTheScreenImage)
     DDInterface* display = GetAppDisplay(&app);
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
-        Image* before = display->GetScreenImage();
+        // The old screen image is deleted, so its address may come back for the new one: a mark
+        // on the old image tells them apart instead.
+        display->GetScreenImage()->mFilePath = "the screen image before the switch";
         app.SetDrawInVideoMemory(on);
         auto* screen = dynamic_cast<DDImage*>(display->GetScreenImage());
         ASSERT_NE(screen, nullptr);
-        EXPECT_NE(screen, before);
+        EXPECT_EQ(screen->mFilePath, "") << "a new screen image replaces the old one";
         // A screen image in video memory is barred from software drawing.
         EXPECT_EQ(screen->mLockBarred, on);
         EXPECT_EQ(screen->mSurface, on ? display->mBackBuffer : display->mDrawSurface);
