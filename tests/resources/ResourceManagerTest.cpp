@@ -429,7 +429,7 @@ TEST(ResourceLoading, LoadFailuresStopWithTheirText)
         {"fonts/ospraven.txt", "Init", "Failed to load font: fonts/ospraven.txt", nullptr},
         {"sounds/wind.ogg", "Game", "Failed to load sound: sounds/wind", nullptr},
         {"images/splash.jpg", "TitleScreen",
-         "Failed to load image: images/splash (images/splash.jpg: the file is too short for its 4096 x 4096 pixels)",
+         "Failed to load image: images/splash (images/splash.jpg: its 42 bytes of coded data are too few for its 4096 x 4096 pixels)",
          claimHuge},
     };
     for (const Case& c : cases) {
