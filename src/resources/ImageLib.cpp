@@ -691,9 +691,9 @@ constexpr int64_t kMaxJ2KPixelsPerByte = 1024;
 // for every tile and one for each of its components (measured: about 8.8 KB and 1.1 KB).
 constexpr int64_t kJ2KBytesPerTile = 10 * 1024;
 constexpr int64_t kJ2KBytesPerTileComponent = 1280;
-// Then while decoding, each sample is held as a 32-bit value twice: in the tile being decoded
-// and in the codec's picture.
-constexpr int64_t kJ2KBytesPerSample = 8;
+// Then while decoding, each sample is held as a 32-bit value in the codec's picture, with the
+// code blocks' buffers besides (measured: a little over 4 bytes a sample).
+constexpr int64_t kJ2KBytesPerSample = 5;
 
 inline uint32_t ReadBig32(const uint8_t* p)
 {
