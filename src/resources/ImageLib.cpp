@@ -1,5 +1,6 @@
 #include "resources/ImageLib.h"
 
+#include "app/AppSystem.h"
 #include "app/PakInterface.h"
 #include "platform/J2KCodec.h"
 #include "platform/PixelMemory.h"
@@ -31,6 +32,45 @@ std::string TakeImageRefusal()
 void NoteImageRefusal(const std::string& path, const std::string& reason)
 {
     tImageRefusal = path + ": " + reason;
+    AppOutputDebugString("Image " + path + " not loaded: " + reason + "\n");
+}
+
+void NoteImageDamage(const std::string& path, const std::string& damage)
+{
+    AppOutputDebugString("Image " + path + " is damaged: " + damage + "\n");
+}
+
+namespace {
+
+std::string SizeText(int64_t width, int64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+std::string DecodeRefusal(int64_t width, int64_t height, int64_t otherBytes)
+{
+    if (width <= 0 || height <= 0)
+        return "the picture is " + SizeText(width, height) + " pixels";
+    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels)
+        return "the picture is " + SizeText(width, height) + " pixels, more than the " +
+               std::to_string(kMaxImageSide) + " a side or " + std::to_string(kMaxImagePixels) +
+               " in all a picture may have";
+    const int64_t bytes = width * height * 4 + otherBytes;
+    if (bytes > kMaxDecodeBytes)
+        return "reading its " + SizeText(width, height) + " pixels would take " +
+               std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB, more than the " +
+               std::to_string(kMaxDecodeBytes >> 20) + " MB one picture may take";
+    return "";
+}
+
+} // namespace
+
+bool DecodeFits(const std::string& path, int64_t width, int64_t height, int64_t otherBytes)
+{
+    const std::string refusal = DecodeRefusal(width, height, otherBytes);
+    if (!refusal.empty())
+        NoteImageRefusal(path, refusal);
+    return refusal.empty();
 }
 
 namespace {
@@ -186,8 +226,10 @@ Image* ReadTGAImage(const std::string& path)
     if (!file.Get())
         return nullptr;
     uint8_t h[18];
-    if (PakRead(h, 1, 18, file.Get()) != 18)
+    if (PakRead(h, 1, 18, file.Get()) != 18) {
+        NoteImageRefusal(path, "the file is shorter than a TGA header");
         return nullptr;
+    }
     int idLength = h[0];
     int colorMapType = h[1];
     int imageType = h[2];
@@ -207,21 +249,21 @@ Image* ReadTGAImage(const std::string& path)
         skip += static_cast<long>(colorMapLength) * ((colorMapEntryBits + 7) / 8);
     // A file shorter than its pixel data is refused before the picture is allocated, so a
     // few header bytes cannot ask for a quarter of a gigabyte.
-    if (PakSeek(file.Get(), 0, SEEK_END) != 0)
-        return nullptr;
-    const long fileSize = PakTell(file.Get());
-    const int64_t pixelBytes = static_cast<int64_t>(width) * height * 4;
-    if (fileSize < 18 + skip || fileSize - (18 + skip) < pixelBytes) {
-        NoteImageRefusal(path, "the file is too short for its " + std::to_string(width) + " x " +
-                                   std::to_string(height) + " pixels");
+    if (PakSeek(file.Get(), 0, SEEK_END) != 0) {
+        NoteImageRefusal(path, "the file cannot be read");
         return nullptr;
     }
-    if (PakSeek(file.Get(), 18 + skip, SEEK_SET) != 0)
+    const long fileSize = PakTell(file.Get());
+    const int64_t pixelBytes = static_cast<int64_t>(width) * height * 4;
+    if (!DecodeFits(path, width, height, 0))
         return nullptr;
-    Image* image = AllocImage(width, height, false);
-    if (!image)
+    if (fileSize < 18 + skip || fileSize - (18 + skip) < pixelBytes) {
+        NoteImageRefusal(path, "the file is too short for its " + SizeText(width, height) + " pixels");
         return nullptr;
-    if (PakRead(image->mBits, 4, width * height, file.Get()) != width * height) {
+    }
+    Image* image = PakSeek(file.Get(), 18 + skip, SEEK_SET) == 0 ? AllocImage(width, height, false) : nullptr;
+    if (!image || PakRead(image->mBits, 4, width * height, file.Get()) != width * height) {
+        NoteImageRefusal(path, image ? "the file cannot be read" : "there is no memory for its pixels");
         delete image;
         return nullptr;
     }
@@ -280,31 +322,34 @@ class GifDecoder {
 public:
     GifDecoder(const uint8_t* data, size_t size) : mData(data), mSize(size), mPos(0) {}
 
-    Image* Decode()
+    // Gives the picture, or none with the reason in mRefusal.
+    Image* Decode(const std::string& path)
     {
         uint8_t sig[6];
         if (!ReadBytes(sig, 6) || (std::memcmp(sig, "GIF87", 5) != 0 && std::memcmp(sig, "GIF89", 5) != 0))
-            return nullptr;
+            return Refuse("the file does not start with GIF87 or GIF89");
         uint8_t screen[7];
         if (!ReadBytes(screen, 7))
-            return nullptr;
+            return Refuse(kCutShort);
         // Entries a file leaves out (or a missing table) read as opaque black.
         uint32_t globalTable[256];
         uint32_t localTable[256];
         for (int i = 0; i < 256; ++i)
             globalTable[i] = localTable[i] = 0xFF000000;
         if ((screen[4] & 0x80) && !ReadColorTable(globalTable, 1 << ((screen[4] & 7) + 1)))
-            return nullptr;
+            return Refuse(kCutShort);
 
         int transparent = -1;
         for (;;) {
             int b = ReadByte();
-            if (b < 0 || b == 0x3B)
-                return nullptr;
+            if (b < 0)
+                return Refuse("the file ends before its picture");
+            if (b == 0x3B)
+                return Refuse("the file holds no picture");
             if (b == 0x21) {
                 int label = ReadByte();
                 if (label < 0)
-                    return nullptr;
+                    return Refuse(kCutShort);
                 if (label == 0xF9) {
                     bool first = true;
                     for (;;) {
@@ -313,7 +358,7 @@ public:
                             break;
                         uint8_t block[256];
                         if (!ReadBytes(block, static_cast<size_t>(len)))
-                            return nullptr;
+                            return Refuse(kCutShort);
                         if (first && len >= 4 && (block[0] & 1))
                             transparent = block[3];
                         first = false;
@@ -328,33 +373,39 @@ public:
 
         uint8_t desc[9];
         if (!ReadBytes(desc, 9))
-            return nullptr;
+            return Refuse(kCutShort);
         int width = Read16(desc + 4);
         int height = Read16(desc + 6);
         if (width == 0 || height == 0)
-            return nullptr;
+            return Refuse("the picture is " + SizeText(width, height) + " pixels");
         const uint32_t* table = globalTable;
         if (desc[8] & 0x80) {
             if (!ReadColorTable(localTable, 1 << ((desc[8] & 7) + 1)))
-                return nullptr;
+                return Refuse(kCutShort);
             table = localTable;
         }
         bool interlaced = (desc[8] & 0x40) != 0;
 
         int minCodeSize = ReadByte();
-        if (minCodeSize < 0 || minCodeSize > 11)
+        if (minCodeSize < 0)
+            return Refuse(kCutShort);
+        if (minCodeSize > 11)
+            return Refuse("its LZW code size " + std::to_string(minCodeSize) + " is above 11");
+        // A size the picture's data could not fill even at the best possible compression is
+        // refused before the picture is allocated. Only the data counts: not its sub-block
+        // lengths, nor anything after it.
+        if (static_cast<int64_t>(width) * height > MostPixelsFrom(DataBytes(), minCodeSize))
+            return Refuse("its data is too short for its " + SizeText(width, height) + " pixels");
+        // Besides the picture the reading holds the file and the LZW tables.
+        if (!DecodeFits(path, width, height, static_cast<int64_t>(mSize) + 8 * 1024))
             return nullptr;
-        // A size the rest of the file could not fill even at the best possible compression is
-        // refused before the picture is allocated.
-        if (static_cast<int64_t>(width) * height > MostPixelsFrom(mSize - mPos, minCodeSize)) {
-            mRefusal = "the file is too short for its " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels";
-            return nullptr;
-        }
         Image* image = AllocImage(width, height);
         if (!image)
-            return nullptr;
-        DecodePixels(image, table, transparent, minCodeSize, interlaced);
+            return Refuse("there is no memory for its pixels");
+        const int64_t written = DecodePixels(image, table, transparent, minCodeSize, interlaced);
+        if (written < static_cast<int64_t>(width) * height)
+            mDamage = "its data ends after " + std::to_string(written) + " of its " +
+                      std::to_string(static_cast<int64_t>(width) * height) + " pixels; the rest is left clear";
         return image;
     }
 
@@ -363,7 +414,7 @@ public:
     // and codes are at least as wide as the code size in force. Once the table holds 4096
     // entries the encoder may go on without a clear, each 12-bit code then naming one entry of
     // under 4096 pixels: more per bit than any table run, so the best is one run to a full table
-    // and such codes after it. Sub-block length bytes are counted as data, which only loosens it.
+    // and such codes after it.
     static int64_t MostPixelsFrom(size_t bytes, int minCodeSize)
     {
         const int clear = 1 << minCodeSize;
@@ -404,6 +455,23 @@ public:
     }
 
 private:
+    static constexpr const char* kCutShort = "the file is cut short";
+
+    Image* Refuse(const std::string& reason)
+    {
+        mRefusal = reason;
+        return nullptr;
+    }
+
+    // Bytes of LZW data in the sub-blocks from the read position, without their length bytes.
+    size_t DataBytes() const
+    {
+        size_t bytes = 0;
+        for (size_t at = mPos; at < mSize && mData[at] != 0; at += 1 + mData[at])
+            bytes += std::min<size_t>(mData[at], mSize - at - 1);
+        return bytes;
+    }
+
     int ReadByte() { return mPos < mSize ? mData[mPos++] : -1; }
 
     bool ReadBytes(uint8_t* out, size_t n)
@@ -458,7 +526,8 @@ private:
         return code;
     }
 
-    void DecodePixels(Image* image, const uint32_t* table, int transparent, int minCodeSize, bool interlaced)
+    // Gives the number of pixels written.
+    int64_t DecodePixels(Image* image, const uint32_t* table, int transparent, int minCodeSize, bool interlaced)
     {
         const int kTableSize = 4096;
         std::vector<uint16_t> prefix(kTableSize, 0);
@@ -481,13 +550,14 @@ private:
         static const int kPassStep[4] = {8, 8, 4, 2};
         int pass = 0;
         int row = 0;
+        int64_t written = 0;
         for (int done = 0; done < height; ++done) {
             uint32_t* out = image->mBits + static_cast<size_t>(row) * width;
             for (int x = 0; x < width; ++x) {
                 while (sp == 0) {
                     int code = ReadCode(codeSize);
                     if (code < 0 || code > next || code == endCode)
-                        return;
+                        return written;
                     if (code == clear) {
                         codeSize = minCodeSize + 1;
                         mask = (1 << codeSize) - 1;
@@ -509,7 +579,7 @@ private:
                     while (code >= clear) {
                         // The chains only point back, but a bad stream must still not overrun.
                         if (sp >= static_cast<size_t>(kTableSize) || code >= kTableSize)
-                            return;
+                            return written;
                         stack[sp++] = suffix[code];
                         code = prefix[code];
                     }
@@ -530,6 +600,7 @@ private:
                 }
                 int index = stack[--sp];
                 out[x] = index == transparent ? 0 : table[index];
+                ++written;
             }
             if (!interlaced) {
                 ++row;
@@ -540,13 +611,15 @@ private:
                     row = kPassStart[pass];
                 }
                 if (row >= height)
-                    return;
+                    return written;
             }
         }
+        return written;
     }
 
 public:
     std::string mRefusal;
+    std::string mDamage;
 
 private:
     const uint8_t* mData;
@@ -557,19 +630,6 @@ private:
     int mBlockLeft = 0;
 };
 
-bool ReadWholeFile(PakFileHandle* file, std::vector<uint8_t>& out)
-{
-    uint8_t chunk[65536];
-    for (;;) {
-        int got = PakRead(chunk, 1, sizeof(chunk), file);
-        if (got <= 0)
-            return true;
-        out.insert(out.end(), chunk, chunk + got);
-        if (out.size() > (512u << 20))
-            return false;
-    }
-}
-
 } // namespace
 
 Image* ReadGIFImage(const std::string& path)
@@ -577,13 +637,29 @@ Image* ReadGIFImage(const std::string& path)
     PakFile file(path);
     if (!file.Get())
         return nullptr;
-    std::vector<uint8_t> data;
-    if (!ReadWholeFile(file.Get(), data))
+    // The decoder works on the whole file in memory; it counts against the picture's memory, so
+    // a file that alone would take it all is not read.
+    long size = PakSeek(file.Get(), 0, SEEK_END) == 0 ? PakTell(file.Get()) : -1;
+    if (size < 0 || PakSeek(file.Get(), 0, SEEK_SET) != 0) {
+        NoteImageRefusal(path, "the file cannot be read");
         return nullptr;
+    }
+    if (size > kMaxDecodeBytes) {
+        NoteImageRefusal(path, "the file is " + std::to_string(size) + " bytes, more than the " +
+                                   std::to_string(kMaxDecodeBytes) + " a picture may take");
+        return nullptr;
+    }
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    if (size > 0 && PakRead(data.data(), 1, static_cast<int>(size), file.Get()) != static_cast<int>(size)) {
+        NoteImageRefusal(path, "the file cannot be read");
+        return nullptr;
+    }
     GifDecoder decoder(data.data(), data.size());
-    Image* image = decoder.Decode();
+    Image* image = decoder.Decode(path);
     if (!decoder.mRefusal.empty())
         NoteImageRefusal(path, decoder.mRefusal);
+    if (!decoder.mDamage.empty())
+        NoteImageDamage(path, decoder.mDamage);
     return image;
 }
 
@@ -604,46 +680,114 @@ int J2KRead(void* buffer, int size, void* stream)
 void J2KClose(void*) {}
 
 // Even a flat picture costs JPEG 2000 some bits per code block; a header asking for more than
-// this many pixels per byte of file describes data that is not there, and the codec would
+// this many pixels per byte of codestream describes data that is not there, and the codec would
 // allocate and clear all of it before finding out.
 constexpr int64_t kMaxJ2KPixelsPerByte = 1024;
+// What the codec allocates while it reads the header, before any size can be checked: a record
+// for every tile and one for each of its components (measured: about 8.8 KB and 1.1 KB).
+constexpr int64_t kJ2KBytesPerTile = 10 * 1024;
+constexpr int64_t kJ2KBytesPerTileComponent = 1280;
+// Then while decoding, each sample is held as a 32-bit value in the codec's picture, with the
+// code blocks' buffers besides (measured: a little over 4 bytes a sample).
+constexpr int64_t kJ2KBytesPerSample = 5;
 
 inline uint32_t ReadBig32(const uint8_t* p)
 {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// The codec sets up every tile of the image size marker (SIZ) while it reads the header, before
-// any size can be checked, so the marker is looked at first: the picture must fit the pixels
-// per byte above, and every tile needs a tile-part header (at least 14 bytes) in the file.
-// Files whose marker is not near the start are left to the codec.
-bool J2KHeaderFits(PakFileHandle* file, long fileSize)
+inline int64_t CeilDiv(int64_t a, int64_t b)
 {
-    uint8_t head[4096];
-    const int got = PakRead(head, 1, sizeof(head), file);
-    if (PakSeek(file, 0, SEEK_SET) != 0)
-        return false;
-    for (int i = 0; i + 2 + 40 <= got; ++i) {
-        if (head[i] != 0xFF || head[i + 1] != 0x4F || head[i + 2] != 0xFF || head[i + 3] != 0x51)
-            continue;
-        const uint8_t* siz = head + i + 4;
-        const int64_t width = int64_t(ReadBig32(siz + 4)) - ReadBig32(siz + 12);
-        const int64_t height = int64_t(ReadBig32(siz + 8)) - ReadBig32(siz + 16);
-        const int64_t tileWidth = ReadBig32(siz + 20);
-        const int64_t tileHeight = ReadBig32(siz + 24);
-        const int64_t tileLeft = ReadBig32(siz + 28);
-        const int64_t tileTop = ReadBig32(siz + 32);
-        if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide || tileWidth <= 0 ||
-            tileHeight <= 0)
-            return false;
-        const int64_t across = (int64_t(ReadBig32(siz + 4)) - tileLeft + tileWidth - 1) / tileWidth;
-        const int64_t down = (int64_t(ReadBig32(siz + 8)) - tileTop + tileHeight - 1) / tileHeight;
-        return width * height <= kMaxJ2KPixelsPerByte * fileSize && across > 0 && down > 0 &&
-               across <= fileSize / 14 && down <= fileSize / 14 && across * down <= fileSize / 14;
-    }
-    return true;
+    return (a + b - 1) / b;
 }
 
+// Where the codestream lies: the whole file for a raw one, else the contents of the JP2 file's
+// top-level "jp2c" box. False when there is none.
+bool FindCodestream(PakFileHandle* file, int64_t fileSize, int64_t& start, int64_t& length)
+{
+    uint8_t head[16];
+    if (PakSeek(file, 0, SEEK_SET) != 0 || PakRead(head, 1, 2, file) != 2)
+        return false;
+    if (head[0] == 0xFF && head[1] == 0x4F) {
+        start = 0;
+        length = fileSize;
+        return true;
+    }
+    for (int64_t at = 0; at + 8 <= fileSize && at <= 0x7FFFFFFF;) {
+        if (PakSeek(file, static_cast<int>(at), SEEK_SET) != 0 || PakRead(head, 1, 8, file) != 8)
+            return false;
+        int64_t boxLength = ReadBig32(head);
+        int64_t headerLength = 8;
+        if (boxLength == 1) {
+            if (PakRead(head + 8, 1, 8, file) != 8)
+                return false;
+            boxLength = int64_t(ReadBig32(head + 8)) << 32 | ReadBig32(head + 12);
+            headerLength = 16;
+        } else if (boxLength == 0) {
+            boxLength = fileSize - at;
+        }
+        if (boxLength < headerLength || boxLength > fileSize - at)
+            return false;
+        if (std::memcmp(head + 4, "jp2c", 4) == 0) {
+            start = at + headerLength;
+            length = boxLength - headerLength;
+            return true;
+        }
+        at += boxLength;
+    }
+    return false;
+}
+
+// The codec sets up every tile of the image size marker (SIZ) while it reads the header, so the
+// marker is read first and everything the codec will allocate for it counted: the tiles'
+// records, the samples of every component at its subsampling, and the picture. The picture must
+// also fit the pixels per byte above, and every tile needs a tile-part header (at least 14
+// bytes) in the codestream. Gives the refusal's reason, or "" when the file may be decoded.
+std::string J2KHeaderRefusal(PakFileHandle* file, int64_t fileSize)
+{
+    int64_t start = 0;
+    int64_t length = 0;
+    if (!FindCodestream(file, fileSize, start, length))
+        return "no JPEG 2000 codestream was found in it";
+    uint8_t marker[6];
+    if (PakSeek(file, static_cast<int>(start), SEEK_SET) != 0 || PakRead(marker, 1, 6, file) != 6 ||
+        marker[0] != 0xFF || marker[1] != 0x4F || marker[2] != 0xFF || marker[3] != 0x51)
+        return "its codestream does not start with a size marker";
+    const int segmentLength = marker[4] << 8 | marker[5];
+    std::vector<uint8_t> siz(segmentLength > 2 ? static_cast<size_t>(segmentLength - 2) : 0);
+    if (siz.size() < 36 || PakRead(siz.data(), 1, static_cast<int>(siz.size()), file) != static_cast<int>(siz.size()))
+        return "its size marker is cut short";
+    const int64_t right = ReadBig32(&siz[2]);
+    const int64_t bottom = ReadBig32(&siz[6]);
+    const int64_t left = ReadBig32(&siz[10]);
+    const int64_t top = ReadBig32(&siz[14]);
+    const int64_t tileWidth = ReadBig32(&siz[18]);
+    const int64_t tileHeight = ReadBig32(&siz[22]);
+    const int64_t tileLeft = ReadBig32(&siz[26]);
+    const int64_t tileTop = ReadBig32(&siz[30]);
+    const int components = siz[34] << 8 | siz[35];
+    const int64_t width = right - left;
+    const int64_t height = bottom - top;
+    if (width <= 0 || height <= 0 || tileWidth <= 0 || tileHeight <= 0 || tileLeft > left || tileTop > top ||
+        components <= 0 || siz.size() < 36 + 3 * static_cast<size_t>(components))
+        return "its size marker is not valid";
+    const int64_t across = CeilDiv(right - tileLeft, tileWidth);
+    const int64_t down = CeilDiv(bottom - tileTop, tileHeight);
+    if (width * height > kMaxJ2KPixelsPerByte * length)
+        return "its codestream is too short for its " + SizeText(width, height) + " pixels";
+    if (across > length / 14 || down > length / 14 || across * down > length / 14)
+        return "its codestream is too short for its " + std::to_string(across * down) + " tiles";
+    int64_t bytes = across * down * (kJ2KBytesPerTile + components * kJ2KBytesPerTileComponent);
+    for (int c = 0; c < components; ++c) {
+        const int dx = siz[36 + 3 * c + 1];
+        const int dy = siz[36 + 3 * c + 2];
+        if (dx == 0 || dy == 0)
+            return "its size marker is not valid";
+        bytes += (CeilDiv(right, dx) - CeilDiv(left, dx)) * (CeilDiv(bottom, dy) - CeilDiv(top, dy)) *
+                 kJ2KBytesPerSample;
+    }
+    return DecodeRefusal(width, height, bytes);
+}
 } // namespace
 
 Image* ReadJ2KImage(const std::string& path)
@@ -670,29 +814,36 @@ Image* ReadJ2KImage(const std::string& path)
     long fileSize = 0;
     if (PakSeek(file.Get(), 0, SEEK_END) == 0)
         fileSize = PakTell(file.Get());
-    if (PakSeek(file.Get(), 0, SEEK_SET) != 0 || fileSize < 0)
+    if (fileSize < 0)
         fileSize = 0;
-    if (!J2KHeaderFits(file.Get(), fileSize)) {
-        NoteImageRefusal(path, "the file is too short for the picture and tiles its header describes");
+    const std::string refusal = J2KHeaderRefusal(file.Get(), fileSize);
+    if (!refusal.empty() || PakSeek(file.Get(), 0, SEEK_SET) != 0) {
+        NoteImageRefusal(path, refusal.empty() ? "the file cannot be read" : refusal);
         return nullptr;
     }
     J2KStreamCallbacks callbacks = {J2KSeek, J2KRead, J2KClose};
     void* stream = f->openCustom(&callbacks, file.Get());
-    if (!stream)
+    if (!stream) {
+        NoteImageRefusal(path, f->getErrorStr(f->getLastError()));
         return nullptr;
+    }
     int width = 0;
     int height = 0;
     int components = 0;
     Image* image = nullptr;
-    if (f->getInfo(stream, &width, &height, &components) == 0 &&
-        f->getResolutionDimensions(stream, 0, &width, &height) == 0 &&
-        static_cast<int64_t>(width) * height <= kMaxJ2KPixelsPerByte * fileSize) {
+    if (f->getInfo(stream, &width, &height, &components) != 0 ||
+        f->getResolutionDimensions(stream, 0, &width, &height) != 0) {
+        NoteImageRefusal(path, f->getErrorStr(f->getLastError()));
+    } else if (DecodeFits(path, width, height, 0)) {
         image = AllocImage(width, height, false);
-        if (image) {
+        if (!image) {
+            NoteImageRefusal(path, "there is no memory for its pixels");
+        } else {
             uint8_t* buffer = reinterpret_cast<uint8_t*>(image->mBits);
             int size = width * height * 4;
             int pitch = width * 4;
             if (f->decode(stream, &buffer, &size, "bpp=4,rl=0", &pitch) != 0) {
+                NoteImageRefusal(path, f->getErrorStr(f->getLastError()));
                 delete image;
                 image = nullptr;
             }

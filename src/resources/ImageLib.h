@@ -41,7 +41,11 @@ extern bool AlphaImageSwitch;
 
 // Largest picture any reader accepts; headers asking for more are refused before allocation.
 constexpr int kMaxImageSide = 16384;
-constexpr int64_t kMaxImagePixels = 64ll * 1024 * 1024;
+constexpr int64_t kMaxImagePixels = 16ll * 1024 * 1024;
+// The most memory the reading of one file may take: the picture, the file's bytes where a reader
+// holds them, and what the decoding library allocates for the size the header gives. Each reader
+// counts its own before it allocates anything, and refuses a file that would need more.
+constexpr int64_t kMaxDecodeBytes = 128ll * 1024 * 1024;
 
 // A picture of the given size, or null when the size is refused or memory runs out. Readers that
 // write every pixel skip the zeroing. The array has one spare word after the pixels, so a display
@@ -70,8 +74,15 @@ bool WritePixels(const std::string& path, uint32_t* bits, int width, int height,
 // forgets it; "" when none was refused since the last call. The readers still report failure
 // only by giving no picture; this is for the error messages of their callers.
 std::string TakeImageRefusal();
-// Notes a reader's refusal for TakeImageRefusal; the readers call it.
+// Notes a reader's refusal for TakeImageRefusal and writes it to the log, so a picture that is
+// dropped (wherever it was asked for) always leaves its name and the reason; the readers call it.
 void NoteImageRefusal(const std::string& path, const std::string& reason);
+// Logs damage in a file that was still read (what was missing is left blank or grey).
+void NoteImageDamage(const std::string& path, const std::string& damage);
+// The one memory rule of the readers, applied before they allocate: a picture of this size
+// (within kMaxImageSide and kMaxImagePixels) with otherBytes besides it (library buffers, the
+// file held in memory) within kMaxDecodeBytes. When not, notes the refusal and gives false.
+bool DecodeFits(const std::string& path, int64_t width, int64_t height, int64_t otherBytes);
 
 } // namespace ImageLib
 } // namespace Orvo

@@ -3,8 +3,10 @@
 
 #include "app/PakInterface.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -17,6 +19,12 @@ namespace {
 struct JpegError {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    // The library's last message: the error that ended the reading, or the first warning.
+    char message[JMSG_LENGTH_MAX];
+    // Set by the reader's own checks before they end the reading through the library; noted
+    // when the refusal has been noted already.
+    const char* refusal;
+    bool noted;
 };
 
 void JpegErrorExit(j_common_ptr cinfo)
@@ -25,8 +33,21 @@ void JpegErrorExit(j_common_ptr cinfo)
     std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
-// Library messages are not shown; the readers report failure by giving no picture.
-void JpegQuietMessage(j_common_ptr) {}
+// Library messages are not shown but kept: a refusal or a damaged file gives its reason.
+void JpegQuietMessage(j_common_ptr cinfo)
+{
+    (*cinfo->err->format_message)(cinfo, reinterpret_cast<JpegError*>(cinfo->err)->message);
+}
+
+void InitJpegError(j_common_ptr cinfo, JpegError& err)
+{
+    cinfo->err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = JpegErrorExit;
+    err.pub.output_message = JpegQuietMessage;
+    err.message[0] = '\0';
+    err.refusal = nullptr;
+    err.noted = false;
+}
 
 const size_t kJpegBufferSize = 4096;
 
@@ -84,9 +105,9 @@ void SkipInputData(j_decompress_ptr cinfo, long count)
 void TermSource(j_decompress_ptr) {}
 
 // Every 8 x 8 block a Huffman-coded file stores takes at least one bit (a DC difference code)
-// per scan that covers it, so no real file holds more than 512 pixels per byte; a header asking
-// for more describes data that is not there, and decoding it would cost time and memory for
-// nothing.
+// in the scan that holds its DC values, so no real file holds more than 512 pixels per byte of
+// coded data; a header asking for more describes data that is not there, and decoding it would
+// cost time and memory for nothing.
 constexpr int64_t kMaxPixelsPerByte = 512;
 // Progressive files use about ten scans; each scan walks the whole picture.
 constexpr int kMaxScans = 100;
@@ -94,8 +115,80 @@ constexpr int kMaxScans = 100;
 void CountScans(j_common_ptr cinfo)
 {
     if (cinfo->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        reinterpret_cast<JpegError*>(cinfo->err)->refusal = "it has more than 100 scans";
         ERREXIT(cinfo, JERR_BAD_PROGRESSION);
+    }
+}
+
+// Bytes of coded data in the file's scans: what follows each start-of-scan header up to the
+// next marker, stuffed zero bytes and restart markers left out. Markers, their segments and
+// anything after the end-of-image marker hold no pixels and are not counted.
+int64_t CodedBytes(PakFileHandle* file)
+{
+    uint8_t buffer[65536];
+    int at = 0;
+    int size = 0;
+    auto next = [&]() -> int {
+        if (at == size) {
+            size = PakRead(buffer, 1, sizeof(buffer), file);
+            at = 0;
+            if (size <= 0) {
+                size = 0;
+                return -1;
+            }
+        }
+        return buffer[at++];
+    };
+    int64_t coded = 0;
+    bool inScan = false;
+    for (;;) {
+        int c = next();
+        if (c < 0)
+            return coded;
+        if (c != 0xFF) {
+            // Outside a scan this is junk between markers, which the library skips.
+            coded += inScan ? 1 : 0;
+            continue;
+        }
+        int m = next();
+        while (m == 0xFF)
+            m = next();
+        if (m < 0 || m == JPEG_EOI)
+            return coded;
+        if (inScan && m == 0x00) {
+            ++coded;
+            continue;
+        }
+        if ((m >= JPEG_RST0 && m <= JPEG_RST0 + 7) || m == 0xD8 || m == 0x01 || m == 0x00)
+            continue;
+        inScan = false;
+        const int high = next();
+        const int low = next();
+        if (high < 0 || low < 0)
+            return coded;
+        for (int skip = (high << 8 | low) - 2; skip > 0; --skip)
+            if (next() < 0)
+                return coded;
+        inScan = m == 0xDA;
+    }
+}
+
+// What the library allocates that grows with the picture: a file coded in more than one scan
+// keeps every component's coefficients (64 two-byte values per 8 x 8 block, over whole MCUs)
+// until its last scan; and a few rows of MCUs of output.
+int64_t JpegLibraryBytes(j_decompress_ptr cinfo)
+{
+    int64_t bytes = static_cast<int64_t>(cinfo->image_width) * cinfo->num_components * cinfo->max_v_samp_factor * 32;
+    if (!jpeg_has_multiple_scans(cinfo))
+        return bytes;
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        const jpeg_component_info& comp = cinfo->comp_info[c];
+        const int64_t across = (comp.width_in_blocks + comp.h_samp_factor - 1) / comp.h_samp_factor * comp.h_samp_factor;
+        const int64_t down = (comp.height_in_blocks + comp.v_samp_factor - 1) / comp.v_samp_factor * comp.v_samp_factor;
+        bytes += across * down * DCTSIZE2 * static_cast<int64_t>(sizeof(JCOEF));
+    }
+    return bytes;
 }
 
 } // namespace
@@ -107,11 +200,11 @@ Image* ReadJPEGImage(const std::string& path)
         return nullptr;
     jpeg_decompress_struct cinfo;
     JpegError err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = JpegErrorExit;
-    err.pub.output_message = JpegQuietMessage;
+    InitJpegError(reinterpret_cast<j_common_ptr>(&cinfo), err);
     Image* volatile image = nullptr;
     if (setjmp(err.jump)) {
+        if (!err.noted)
+            NoteImageRefusal(path, err.refusal ? err.refusal : err.message);
         delete image;
         jpeg_destroy_decompress(&cinfo);
         PakClose(file);
@@ -130,24 +223,32 @@ Image* ReadJPEGImage(const std::string& path)
     src->pub.next_input_byte = nullptr;
     cinfo.src = &src->pub;
 
-    long fileSize = 0;
-    if (PakSeek(file, 0, SEEK_END) == 0)
-        fileSize = PakTell(file);
-    if (PakSeek(file, 0, SEEK_SET) != 0 || fileSize < 0)
-        fileSize = 0;
+    const int64_t coded = CodedBytes(file);
+    if (PakSeek(file, 0, SEEK_SET) != 0) {
+        err.refusal = "the file cannot be read";
+        ERREXIT(&cinfo, JERR_FILE_READ);
+    }
     jpeg_progress_mgr scans = {};
     scans.progress_monitor = CountScans;
     cinfo.progress = &scans;
 
     jpeg_read_header(&cinfo, TRUE);
     const int64_t pixels = static_cast<int64_t>(cinfo.image_width) * cinfo.image_height;
-    if (cinfo.image_width > static_cast<JDIMENSION>(kMaxImageSide) ||
-        cinfo.image_height > static_cast<JDIMENSION>(kMaxImageSide) || pixels > kMaxImagePixels ||
-        pixels > kMaxPixelsPerByte * fileSize) {
-        NoteImageRefusal(path, "the file is too short for its " + std::to_string(cinfo.image_width) + " x " +
-                                   std::to_string(cinfo.image_height) + " pixels");
+    // Arithmetic coding can spend less than a bit on a block; only the memory rule holds it.
+    if (!cinfo.arith_code && pixels > kMaxPixelsPerByte * coded) {
+        // The text is gone before the jump out, which would skip its destructor.
+        NoteImageRefusal(path, "its " + std::to_string(coded) + " bytes of coded data are too few for its " +
+                                   std::to_string(cinfo.image_width) + " x " + std::to_string(cinfo.image_height) +
+                                   " pixels");
+        err.noted = true;
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
     }
+    if (!DecodeFits(path, cinfo.image_width, cinfo.image_height, JpegLibraryBytes(&cinfo))) {
+        err.noted = true;
+        ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
+    }
+    // The library's own limit for what it keeps whole, in case it needs more than counted here.
+    cinfo.mem->max_memory_to_use = static_cast<long>(kMaxDecodeBytes - pixels * 4);
     // Grey stays grey; every other colour space is converted to RGB by the library, or refused
     // by it when it has no conversion (CMYK).
     bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
@@ -159,8 +260,10 @@ Image* ReadJPEGImage(const std::string& path)
     jpeg_start_decompress(&cinfo);
     int components = cinfo.output_components;
     image = AllocImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), false);
-    if (!image || (components != 1 && components != 3 && components != 4))
+    if (!image || (components != 1 && components != 3 && components != 4)) {
+        err.refusal = image ? "its colours cannot be converted to RGB" : "there is no memory for its pixels";
         ERREXIT(&cinfo, JERR_OUT_OF_MEMORY);
+    }
     const int width = image->mWidth;
     JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                   static_cast<JDIMENSION>(width * components), 1);
@@ -183,6 +286,9 @@ Image* ReadJPEGImage(const std::string& path)
         }
     }
     jpeg_finish_decompress(&cinfo);
+    // A file cut short is read with the rest grey; the library warned of it.
+    if (err.pub.num_warnings > 0 && err.message[0])
+        NoteImageDamage(path, err.message);
     jpeg_destroy_decompress(&cinfo);
     PakClose(file);
     return image;
@@ -195,9 +301,7 @@ bool WriteJPEGImage(const std::string& path, Image* image)
         return false;
     jpeg_compress_struct cinfo;
     JpegError err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = JpegErrorExit;
-    err.pub.output_message = JpegQuietMessage;
+    InitJpegError(reinterpret_cast<j_common_ptr>(&cinfo), err);
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&cinfo);
         std::fclose(f);

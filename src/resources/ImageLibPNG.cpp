@@ -7,6 +7,8 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace Orvo {
@@ -21,11 +23,43 @@ void PngReadFromPak(png_structp png, png_bytep data, png_size_t length)
         png_error(png, "Read Error");
 }
 
-// Errors jump back to the reader or writer; the messages themselves are not shown.
-void PngError(png_structp png, png_const_charp)
+// Errors jump back to the reader or writer; the reader keeps the message as its reason.
+void PngError(png_structp png, png_const_charp message)
 {
+    if (std::string* kept = static_cast<std::string*>(png_get_error_ptr(png)))
+        *kept = message ? message : "";
     png_longjmp(png, 1);
 }
+
+inline uint32_t ReadBig32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Bytes of compressed picture data (the IDAT chunks' contents) in the file; chunks are walked
+// by their lengths up to IEND or the end of the file. 0 for a file that is not a PNG. Kept out
+// of the reader, whose setjmp would otherwise make the compiler fear for its locals.
+__attribute__((noinline)) int64_t CompressedBytes(PakFileHandle* file)
+{
+    uint8_t head[8];
+    if (PakRead(head, 1, 8, file) != 8 || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0)
+        return 0;
+    int64_t at = 8;
+    int64_t compressed = 0;
+    while (at <= 0x7FFFFFFF - 12 && PakSeek(file, static_cast<int>(at), SEEK_SET) == 0 &&
+           PakRead(head, 1, 8, file) == 8) {
+        const int64_t length = ReadBig32(head);
+        if (std::memcmp(head + 4, "IDAT", 4) == 0)
+            compressed += length;
+        else if (std::memcmp(head + 4, "IEND", 4) == 0)
+            break;
+        at += 12 + length;
+    }
+    return compressed;
+}
+
+// Deflate codes at most 258 bytes in two bits (a longest match at distance one).
+constexpr int64_t kMostInflatedPerByte = 1032;
 
 void PngWarning(png_structp, png_const_charp) {}
 
@@ -36,9 +70,18 @@ Image* ReadPNGImage(const std::string& path)
     PakFileHandle* file = PakOpen(path.c_str(), "rb");
     if (!file)
         return nullptr;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    const int64_t compressed = CompressedBytes(file);
+    if (PakSeek(file, 0, SEEK_SET) != 0) {
+        NoteImageRefusal(path, "the file cannot be read");
+        PakClose(file);
+        return nullptr;
+    }
+    // The library's error text; "noted" once the reader has given its own reason.
+    std::string message;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
+        NoteImageRefusal(path, "there is no memory to read it");
         png_destroy_read_struct(png ? &png : nullptr, nullptr, nullptr);
         PakClose(file);
         return nullptr;
@@ -46,6 +89,8 @@ Image* ReadPNGImage(const std::string& path)
     Image* volatile image = nullptr;
     std::vector<png_bytep>* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
+        if (message != "noted")
+            NoteImageRefusal(path, message == "Read Error" ? "the file is cut short" : message);
         delete rows;
         delete image;
         png_destroy_read_struct(&png, &info, nullptr);
@@ -61,6 +106,19 @@ Image* ReadPNGImage(const std::string& path)
     int bitDepth = 0;
     int colorType = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+    // The rows as stored, each with its filter byte, must fit what the compressed data can
+    // inflate to; besides the picture the library keeps two such rows.
+    const int64_t storedRow = (static_cast<int64_t>(width) * png_get_channels(png, info) * bitDepth + 7) / 8 + 1;
+    if (storedRow * height > kMostInflatedPerByte * compressed) {
+        NoteImageRefusal(path, "its " + std::to_string(compressed) + " bytes of compressed data are too few for its " +
+                                   std::to_string(width) + " x " + std::to_string(height) + " pixels");
+        message = "noted";
+        png_error(png, "noted");
+    }
+    if (!DecodeFits(path, width, height, 2 * storedRow)) {
+        message = "noted";
+        png_error(png, "noted");
+    }
 
     if (colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(png);
@@ -81,7 +139,7 @@ Image* ReadPNGImage(const std::string& path)
         png_error(png, "Unexpected row size");
     image = AllocImage(static_cast<int>(width), static_cast<int>(height), false);
     if (!image)
-        png_error(png, "Picture too large");
+        png_error(png, "there is no memory for its pixels");
     rows = new std::vector<png_bytep>(height);
     for (png_uint_32 y = 0; y < height; ++y)
         (*rows)[y] = reinterpret_cast<png_bytep>(image->mBits + static_cast<size_t>(y) * width);

@@ -1,5 +1,6 @@
 #include "resources/ResourceManager.h"
 
+#include "app/DataFile.h"
 #include "app/PakInterface.h"
 #include "app/Paths.h"
 #include "app/Strings.h"
@@ -202,8 +203,19 @@ ResourceManager::ResList* ResourceManager::GetGroup(ResGroupMap& groups, const s
     return &groups[name];
 }
 
+namespace {
+
+// A real manifest is some tens of kilobytes; the parser needs about thirteen times a file's size
+// (and a second of work per 4 MB), so one far beyond that is refused unread.
+constexpr long kMaxManifestBytes = 4L * 1024 * 1024;
+
+} // namespace
+
 bool ResourceManager::ParseResourcesFile(const std::string& file)
 {
+    const long size = DataFileSize(file);
+    if (size > kMaxManifestBytes)
+        return Fail("Resource file not read: " + file + " (" + TooLargeText(size, kMaxManifestBytes) + ")");
     mXMLParser.reset(new XMLParser);
     if (!mXMLParser->OpenFile(file))
         Fail("Resource file not found: " + file + ArchiveDamageNote());
@@ -262,6 +274,11 @@ bool ResourceManager::ParseManifestBody()
     }
     if (mXMLParser->HasFailed())
         Fail(mXMLParser->GetErrorText());
+    // The parser ends quietly at the end of the file, but one that ends inside the manifest was
+    // cut short: whatever followed (whole groups, perhaps) is missing.
+    const std::string& open = mXMLParser->GetSection();
+    if (!open.empty())
+        Fail("Unexpected End of File: '" + open.substr(open.rfind('/') + 1) + "' is not closed");
     mXMLParser.reset();
     return !mHadError;
 }

@@ -58,6 +58,8 @@ public:
     std::string GetErrorText() const { return mErrorText; }
     int GetCurrentLineNum() const { return mLineNum; }
     std::string GetFileName() const { return mFileName; }
+    // The elements open at the read position, outermost first, joined by '/'; "" at top level.
+    const std::string& GetSection() const { return mSection; }
 
 private:
     // A reader answers a character (0..0xFFFF) or one of these.

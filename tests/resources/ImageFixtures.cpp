@@ -5,8 +5,12 @@
 #include <openjpeg.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace ResTest {
 
@@ -37,6 +41,57 @@ Picture MakeAlphaPicture(int width, int height)
             p.argb.push_back(0xFF000000u | (a << 16) | (a << 8) | a);
         }
     return p;
+}
+
+std::string EncodeFlatJpeg(int width, int height, bool grey, bool progressive, bool scanPerCoefficient)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    // Every component at full size, so colour costs the most coefficients.
+    for (int c = 0; c < cinfo.num_components; ++c)
+        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    std::vector<jpeg_scan_info> scans;
+    if (scanPerCoefficient) {
+        jpeg_scan_info dc = {};
+        dc.comps_in_scan = cinfo.num_components;
+        for (int c = 0; c < cinfo.num_components; ++c)
+            dc.component_index[c] = c;
+        scans.push_back(dc);
+        for (int c = 0; c < cinfo.num_components; ++c)
+            for (int k = 1; k < 64; ++k) {
+                jpeg_scan_info ac = {};
+                ac.comps_in_scan = 1;
+                ac.component_index[0] = c;
+                ac.Ss = ac.Se = k;
+                scans.push_back(ac);
+            }
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = static_cast<int>(scans.size());
+    } else if (progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(width) * cinfo.input_components);
+    for (size_t i = 0; i < row.size(); ++i)
+        row[i] = static_cast<JSAMPLE>(grey ? 0x20 : 0x10 + 0x10 * (i % 3));
+    JSAMPROW rows[1] = {row.data()};
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    return bytes;
 }
 
 void LzwBits::Put(int code, int size)

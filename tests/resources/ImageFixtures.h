@@ -38,6 +38,12 @@ private:
 // literal code with a clear code often enough that the code size never grows.
 std::string EncodeGif(const Picture& picture, bool interlaced = false, int transparentIndex = -1,
                       bool withExtensions = false);
+// A JPEG of one colour (0x102030, or its grey) made row by row by libjpeg, so large ones cost
+// no picture in memory; colour is not subsampled. Progressive files use the library's usual scans, or with
+// scanPerCoefficient a DC scan and then a scan for every AC coefficient of every component
+// (64 scans for grey, 190 for colour).
+std::string EncodeFlatJpeg(int width, int height, bool grey, bool progressive, bool scanPerCoefficient = false);
+
 // Lossless JPEG 2000 file: a JP2 box file when jp2 is true, else a raw codestream.
 bool WriteJ2K(const std::string& path, const Picture& picture, bool jp2);
 

@@ -149,7 +149,7 @@ TEST(ImageLib, GifTransparencyInterlaceAndExtensions)
     EXPECT_EQ(ImageLib::ReadGIFImage(dir.File("ext.gif")), nullptr);
 }
 
-TEST(ImageLib, MalformedFilesGiveNoPicture)
+TEST(ImageLib, MalformedFilesGiveNoPictureAndTheLogSaysWhy)
 {
     J2KCodecScope codec;
     std::string tgaHeader(18, '\0');
@@ -172,31 +172,84 @@ TEST(ImageLib, MalformedFilesGiveNoPicture)
     tgaHuge[17] = 0x28;
 
     std::string gifBase = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00", 23);
+    OrvoTest::TempDir dir;
+    ASSERT_TRUE(ResTest::WritePictureAs(dir.File("whole.png"), ResTest::MakeTestPicture()));
+    const std::string png = dir.Read("whole.png");
+    std::string pngBadCrc = png;
+    pngBadCrc[29] ^= 1; // the last byte of the header chunk's CRC
     struct Case {
         const char* name;
         std::string bytes;
+        const char* reason;
     };
     const Case cases[] = {
-        {"t.tga", "short"},
-        {"t24.tga", tga24},
-        {"tb.tga", tgaBottomUp},
-        {"trle.tga", tgaRle},
-        {"thuge.tga", tgaHuge},
-        {"g.gif", "GIF88a"},
-        {"gcode.gif", gifBase + "\x0C\x01\x00\x00;"}, // minimum code size 12
-        {"gzero.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x00\x00\x01\x00\x00\x02", 24)},
-        {"p.png", "\x89PNG\r\n\x1a\n garbage"},
-        {"j.jpg", ""},
-        {"j2.jpg", "\xFF\xD8\xFF\xE0 not really"},
-        {"k.j2k", "\xFF\x4F\xFF\x51 broken"},
-        {"k.jp2", "not a jp2"},
+        {"t.tga", "short", "the file is shorter than a TGA header"},
+        {"t24.tga", tga24, "only uncompressed 32-bit TGA pictures"},
+        {"tb.tga", tgaBottomUp, "only uncompressed 32-bit TGA pictures"},
+        {"trle.tga", tgaRle, "only uncompressed 32-bit TGA pictures"},
+        {"thuge.tga", tgaHuge, "the picture is 65535 x 65535 pixels, more than the 16384 a side"},
+        {"g.gif", "GIF88a", "the file does not start with GIF87 or GIF89"},
+        {"gcut.gif", gifBase.substr(0, 16), "the file is cut short"},
+        {"gnone.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14), "the file holds no picture"},
+        {"gcode.gif", gifBase + "\x0C\x01\x00\x00;", "its LZW code size 12 is above 11"},
+        {"gzero.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x00\x00\x01\x00\x00\x02", 24),
+         "the picture is 0 x 1 pixels"},
+        {"p.png", "\x89PNG\r\n\x1a\n garbage", "the file is cut short"},
+        {"pcut.png", png.substr(0, png.size() / 2), "the file is cut short"},
+        {"pcrc.png", pngBadCrc, "IHDR: CRC error"},
+        {"pnot.png", "GIF89a, not a PNG at all", "Not a PNG file"},
+        {"j.jpg", "", "Empty input file"},
+        {"j2.jpg", "\xFF\xD8\xFF\xE0 not really", "JPEG"},
+        {"jnot.jpg", "GIF89a", "Not a JPEG file"},
+        {"k.j2k", "\xFF\x4F\xFF\x51 broken", "its size marker is cut short"},
+        {"k.jp2", "not a jp2", "no JPEG 2000 codestream was found in it"},
     };
-    OrvoTest::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir.Write(c.name, c.bytes);
+        testing::internal::CaptureStderr();
         std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(dir.File(c.name), false));
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(image, nullptr);
+        EXPECT_NE(log.find("Image " + dir.File(c.name) + " not loaded: "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_NE(ImageLib::TakeImageRefusal().find(c.reason), std::string::npos);
+    }
+}
+
+TEST(ImageLib, FilesReadDespiteDamageSayWhatIsMissing)
+{
+    OrvoTest::TempDir dir;
+    Picture p;
+    p.width = p.height = 64;
+    for (int i = 0; i < 64 * 64; ++i)
+        p.argb.push_back(0xFF000000u | static_cast<uint32_t>((i * 2654435761u) >> 8 & 0xFFFFFF));
+    ASSERT_TRUE(ResTest::WritePictureAs(dir.File("whole.jpg"), p));
+    const std::string jpg = dir.Read("whole.jpg");
+    Picture few = p;
+    for (size_t i = 0; i < few.argb.size(); ++i)
+        few.argb[i] = 0xFF000000u | static_cast<uint32_t>(i * 7 % 4) * 0x404040u;
+    const std::string gif = ResTest::EncodeGif(few);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int width;
+        const char* damage;
+    };
+    const Case cases[] = {
+        // cut inside the picture data: what is missing reads grey, or clear
+        {"cut.jpg", jpg.substr(0, jpg.size() / 2), 64, "Premature end of JPEG file"},
+        {"cut.gif", gif.substr(0, gif.size() / 2), 64, "its data ends after "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write(c.name, c.bytes);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(dir.File(c.name), false));
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(image, nullptr) << log;
+        EXPECT_EQ(image->GetWidth(), c.width);
+        EXPECT_NE(log.find("Image " + dir.File(c.name) + " is damaged: " + c.damage), std::string::npos) << log;
     }
 }
 
@@ -521,6 +574,117 @@ TEST(ImageLib, GifWhoseTableFillsWithoutAClearDecodesEveryPixel)
         dir.Write("full.gif", GifAround(lzw, c.width, c.height, c.minCodeSize, colours));
         std::unique_ptr<ImageLib::Image> image(ImageLib::ReadGIFImage(dir.File("full.gif")));
         ExpectPicture(image.get(), expected, 0);
+    }
+}
+
+namespace {
+
+// PNG's chunk checksum (the reflected CRC-32 of zlib).
+uint32_t PngCrc(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+// The 16 x 16 test picture as a PNG whose header chunk claims another size (its checksum made
+// to match, so only the size is wrong).
+std::string PngClaiming(const OrvoTest::TempDir& dir, uint32_t width, uint32_t height)
+{
+    EXPECT_TRUE(ResTest::WritePictureAs(dir.File("real.png"), ResTest::MakeTestPicture()));
+    std::string png = dir.Read("real.png");
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = static_cast<char>(v >> (24 - 8 * i));
+    };
+    put(16, width);
+    put(20, height);
+    put(29, PngCrc(png.substr(12, 17)));
+    return png;
+}
+
+// A JPEG with comment segments of the given total size after its start marker: bytes that
+// hold no picture.
+std::string WithJpegPadding(const std::string& jpg, size_t padding)
+{
+    std::string padded = jpg.substr(0, 2);
+    while (padding > 0) {
+        const size_t n = std::min<size_t>(padding, 60000);
+        padded += "\xFF\xFE";
+        padded.push_back(static_cast<char>((n + 2) >> 8));
+        padded.push_back(static_cast<char>((n + 2) & 0xFF));
+        padded += std::string(n, 'p');
+        padding -= n;
+    }
+    return padded + jpg.substr(2);
+}
+
+} // namespace
+
+TEST(ImageLib, MemoryIsBoundedByWhatTheFileHoldsAndTheEdgeStillReads)
+{
+    J2KCodecScope codec;
+    OrvoTest::TempDir dir;
+    // Codes past a full table name 4,094 pixels each in 12 bits.
+    const int kFull = 4093;
+    const std::string smallGif = MostCompressedGif(255, 510, 256);
+    struct Case {
+        const char* name;
+        const char* ext;
+        std::string bytes;
+        const char* reason; // null: read whole
+        uint32_t last; // the last pixel when read
+    };
+    const Case cases[] = {
+        // 26 KB of the best compression could fill 64,000,000 pixels: within what the data
+        // holds, but a 256 MB picture.
+        {"gif of 8000 x 8000", ".gif", MostCompressedGif(kFull + 14000, 8000, 8000),
+         "the picture is 8000 x 8000 pixels, more than the 16384 a side or 16777216 in all", 0},
+        {"gif of 4096 x 4096, the most pixels a picture may have", ".gif", MostCompressedGif(kFull + 2100, 4096, 4096),
+         nullptr, 0xFF102030u},
+        // Padding after the picture's data holds no pixels.
+        {"gif whose data is short, padded after", ".gif", smallGif + std::string(100000, 'p'),
+         "its data is too short for its 510 x 256 pixels", 0},
+        // A file coded in several scans keeps all its coefficients: 96 MB for these 4096 x 4096
+        // colour pixels, 32 MB for the grey ones, 59 MB for 3200 x 3200 in colour.
+        {"progressive colour jpeg of 4096 x 4096", ".jpg", ResTest::EncodeFlatJpeg(4096, 4096, false, true),
+         "reading its 4096 x 4096 pixels would take 161 MB, more than the 128 MB one picture may take", 0},
+        {"progressive grey jpeg of 4096 x 4096", ".jpg", ResTest::EncodeFlatJpeg(4096, 4096, true, true), nullptr,
+         0xFF202020u},
+        {"progressive colour jpeg of 3200 x 3200", ".jpg", ResTest::EncodeFlatJpeg(3200, 3200, false, true), nullptr,
+         0xFF102030u},
+        {"jpeg of 190 scans", ".jpg", ResTest::EncodeFlatJpeg(16, 16, false, true, true), "it has more than 100 scans",
+         0},
+        {"jpeg asking 1024 x 1024, padded with comments", ".jpg", WithJpegPadding(JpegClaiming(dir, 1024, 1024), 120000),
+         "bytes of coded data are too few for its 1024 x 1024 pixels", 0},
+        {"png asking 4096 x 4096 of a little data", ".png", PngClaiming(dir, 4096, 4096),
+         "bytes of compressed data are too few for its 4096 x 4096 pixels", 0},
+        // 16,384 tiles, whose records alone the codec would allocate at 200 MB.
+        {"jpeg 2000 of 16384 tiles", ".j2k", J2KWith(dir, 4096, 4096, 32, 32) + std::string(240000, '\0'),
+         "more than the 128 MB one picture may take", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(std::string("x") + c.ext);
+        ASSERT_LT(c.bytes.size(), 1u << 20);
+        dir.Write(std::string("x") + c.ext, c.bytes);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(file, false));
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.reason) {
+            EXPECT_EQ(image, nullptr);
+            EXPECT_NE(log.find("Image " + file + " not loaded: "), std::string::npos) << log;
+            EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+            continue;
+        }
+        ASSERT_NE(image, nullptr) << log;
+        EXPECT_EQ(log, "");
+        const size_t pixels = static_cast<size_t>(image->GetWidth()) * image->GetHeight();
+        EXPECT_LE(ChannelDiff(image->GetBits()[pixels - 1], c.last), 2);
     }
 }
 

@@ -313,6 +313,10 @@ TEST(ResourceManifest, MalformedManifestsFailWithTheirText)
         {"<ResourceManifest><Resources id=\"g\"><Font path=\"!sys:Arial\" size=\"0\"/>", "SysFont needs point size on Line 1"},
         {"<ResourceManifest><Resources id=\"g\"><Sound path=\"a\"/>\n\n</Bad>", "End 'Bad' Doesn't Match Start 'Resources' on Line 3"},
         {"<ResourceManifest><Wave", "Unexpected End of File on Line 1"},
+        // Cut between elements: the groups that followed are gone.
+        {"<ResourceManifest><Resources id=\"g\"><Image path=\"a\"/></Resources>\n",
+         "Unexpected End of File: 'ResourceManifest' is not closed on Line 2"},
+        {"<ResourceManifest><Resources id=\"g\"><Image path=\"a\"/>", "Unexpected End of File: 'Resources' is not closed on Line 1"},
     };
     OrvoTest::TempDir dir;
     for (const Case& c : cases) {
@@ -329,14 +333,46 @@ TEST(ResourceManifest, MalformedManifestsFailWithTheirText)
     EXPECT_EQ(missing.GetErrorText(), "Resource file not found: no\\such\\resources.xml");
 }
 
+TEST(ResourceManifest, AManifestFarBeyondAnyRealOneIsRefusedUnread)
+{
+    const std::string manifest = "<ResourceManifest><Resources id=\"g\"><Image path=\"a\"/></Resources></ResourceManifest>";
+    const std::string comment = "<!--  -->";
+    const size_t limit = 4u << 20;
+    struct Case {
+        const char* name;
+        size_t bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"at the limit", limit, true},
+        {"one byte over", limit + 1, false},
+    };
+    OrvoTest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A comment pads the manifest to the size.
+        std::string text = manifest + "<!-- " + std::string(c.bytes - manifest.size() - comment.size(), 'x') + " -->";
+        ASSERT_EQ(text.size(), c.bytes);
+        dir.Write("m.xml", text);
+        ResourceManager m(nullptr);
+        EXPECT_EQ(m.ParseResourcesFile(dir.File("m.xml")), c.read) << m.GetErrorText().substr(0, 200);
+        EXPECT_EQ(ImageRecord(m, "a") != nullptr, c.read);
+        if (!c.read) {
+            EXPECT_EQ(m.GetErrorText(), "Resource file not read: " + dir.File("m.xml") + " (the file is " +
+                                            std::to_string(c.bytes) + " bytes, more than the 4194304 allowed)");
+        }
+    }
+}
+
 TEST(ResourceManifest, AcceptedShapes)
 {
     OrvoTest::TempDir dir;
-    // unclosed elements at the end of the file are accepted; an image and a sound may share an id;
-    // group names match without regard to case; a wrong root still reads the groups after it
+    // an image and a sound may share an id; group names match without regard to case; a wrong
+    // root still reads the groups after it
     dir.Write("m.xml",
               "<ResourceManifest><Resources id=\"Grp\"><Image path=\"a\"/><Sound path=\"a\"/></Resources>"
-              "<Resources id=\"GRP\"><SetDefaults path=\"gfx\\\" idprefix=\"IMG_\"/><Image path=\"images/a.png\"/>");
+              "<Resources id=\"GRP\"><SetDefaults path=\"gfx\\\" idprefix=\"IMG_\"/><Image path=\"images/a.png\"/>"
+              "</Resources></ResourceManifest>");
     ResourceManager m(nullptr);
     EXPECT_TRUE(m.ParseResourcesFile(dir.File("m.xml"))) << m.GetErrorText();
     ASSERT_NE(ImageRecord(m, "IMG_a"), nullptr);
@@ -394,7 +430,7 @@ TEST(ResourceLoading, LoadFailuresStopWithTheirText)
         {"fonts/ospraven.txt", "Init", "Failed to load font: fonts/ospraven.txt", nullptr},
         {"sounds/wind.ogg", "Game", "Failed to load sound: sounds/wind", nullptr},
         {"images/splash.jpg", "TitleScreen",
-         "Failed to load image: images/splash (images/splash.jpg: the file is too short for its 4096 x 4096 pixels)",
+         "Failed to load image: images/splash (images/splash.jpg: its 42 bytes of coded data are too few for its 4096 x 4096 pixels)",
          claimHuge},
     };
     for (const Case& c : cases) {
@@ -482,7 +518,8 @@ TEST(ResourceIds, TableLookups)
     ResourceManager& m2 = fresh;
     MemoryImage replacement;
     OrvoTest::TempDir dir;
-    dir.Write("m.xml", "<ResourceManifest><Resources id=\"OSPRAVEN\"><Image id=\"IMAGE_FLAME\" path=\"!flame\"/>");
+    dir.Write("m.xml", "<ResourceManifest><Resources id=\"OSPRAVEN\"><Image id=\"IMAGE_FLAME\" path=\"!flame\"/>"
+                       "</Resources></ResourceManifest>");
     ASSERT_TRUE(m2.ParseResourcesFile(dir.File("m.xml")));
     ReplaceImageById(&m2, IMAGE_FLAME_ID, &replacement);
     EXPECT_EQ(IMAGE_FLAME, &replacement);

@@ -197,6 +197,18 @@ TEST_P(ResourceSharedImages, OpaqueSurfaceImagesKeepTheirPixelsInTheDisplay)
     EXPECT_EQ(wall->GetBits()[7] & 0xFFFFFF, SmallPicture().argb[7] & 0xFFFFFF);
 }
 
+// Scenes ask for their pictures by name through the library, and drop one that does not load.
+TEST_P(ResourceSharedImages, APictureThatIsFoundButRefusedLeavesItsNameAndReasonInTheLog)
+{
+    const std::string png = mDir.Read("images/door.png");
+    mDir.Write("images/cut.png", png.substr(0, png.size() - 20));
+    testing::internal::CaptureStderr();
+    std::unique_ptr<DDImage> image(mLibrary->LoadImageFile("images/cut", true));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(image, nullptr);
+    EXPECT_NE(log.find("Image images/cut.png not loaded: the file is cut short"), std::string::npos) << log;
+}
+
 TEST_P(ResourceSharedImages, ImagesTakeOverTheDecodedArrayWithThePixelsOfACopy)
 {
     mDir.Write("images/bad.png", "not a picture");

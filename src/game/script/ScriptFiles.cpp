@@ -2,7 +2,7 @@
 #include "game/script/Player.h"
 
 #include "app/AppSystem.h"
-#include "app/PakInterface.h"
+#include "app/DataFile.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "resources/XmlNesting.h"
@@ -20,35 +20,20 @@ const char* const kScriptListPath = "Data/Scripts/all.xml";
 
 namespace {
 
-// Real scripts are a few hundred kilobytes; anything far beyond is refused unread.
-constexpr long kMaxScriptBytes = 16L * 1024 * 1024;
+// Real scripts are a few hundred kilobytes; the XML reader needs about twelve times a file's
+// size, so anything far beyond is refused unread.
+constexpr long kMaxScriptBytes = 4L * 1024 * 1024;
 
-bool ReadWholeFile(const std::string& path, std::string& out)
-{
-    PakFileHandle* file = PakOpen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    bool ok = PakSeek(file, 0, SEEK_END) == 0;
-    const long size = ok ? PakTell(file) : -1;
-    ok = ok && size >= 0 && size <= kMaxScriptBytes && PakSeek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        out.assign(static_cast<size_t>(size), '\0');
-        ok = size == 0 || PakRead(&out[0], 1, static_cast<int>(size), file) == static_cast<int>(size);
-    }
-    PakClose(file);
-    return ok;
-}
-
-
+// A missing script is a location without one; any other failure is logged.
 bool LoadDocument(const std::string& path, TiXmlDocument& doc)
 {
     std::string text;
-    if (!ReadWholeFile(path, text))
-        return false;
     std::string error;
-    if (Orvo::ParseXmlDocument(text, doc, error))
+    const Orvo::DataFileRead read = Orvo::ReadDataFile(path, kMaxScriptBytes, text, error);
+    if (read == Orvo::DataFileRead::Read && Orvo::ParseXmlDocument(text, doc, error))
         return true;
-    Orvo::AppOutputDebugString("Script file " + path + " not loaded: " + error + "\n");
+    if (read != Orvo::DataFileRead::Missing)
+        Orvo::AppOutputDebugString("Script file " + path + " not loaded: " + error + "\n");
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "game/shell/Intro.h"
 
 #include "app/AppSystem.h"
+#include "app/DataFile.h"
 #include "app/PakInterface.h"
 #include "app/Strings.h"
 #include "game/scene/AnimationTrack.h"
@@ -40,18 +41,8 @@ bool CanOpenForReading(const std::string& path)
     return true;
 }
 
-bool ReadThroughPak(const std::string& path, std::string& text)
-{
-    PakFileHandle* h = PakOpen(path.c_str(), "rb");
-    if (!h)
-        return false;
-    char chunk[4096];
-    int n;
-    while ((n = PakRead(chunk, 1, sizeof chunk, h)) > 0)
-        text.append(chunk, static_cast<size_t>(n));
-    PakClose(h);
-    return true;
-}
+// A cutscene's settings are a few lines of values; a file far beyond that is refused unread.
+constexpr long kMaxCutsceneSettingsBytes = 256L * 1024;
 
 bool PakFileExists(const std::string& path)
 {
@@ -95,11 +86,12 @@ Intro::Intro(GameApp* app, const std::string& name, int musicTrack, int unused, 
     }
 
     std::string text;
+    std::string error;
     const std::string settingsPath = "Video/" + name + ".xml";
-    if (ReadThroughPak(settingsPath, text)) {
+    const DataFileRead read = ReadDataFile(settingsPath, kMaxCutsceneSettingsBytes, text, error);
+    if (read != DataFileRead::Missing) {
         mSettings = std::make_unique<TiXmlDocument>();
-        std::string error;
-        if (Orvo::ParseXmlDocument(text, *mSettings, error)) {
+        if (read == DataFileRead::Read && Orvo::ParseXmlDocument(text, *mSettings, error)) {
             ApplySettings();
         } else {
             // The clip plays with its defaults; the log says why its settings were passed over.

@@ -1,8 +1,8 @@
 #include "game/shell/LangTable.h"
 
 #include "app/AppSystem.h"
+#include "app/DataFile.h"
 #include "app/OrvoAppBase.h"
-#include "app/PakInterface.h"
 #include "app/Strings.h"
 #include "resources/XmlNesting.h"
 
@@ -23,32 +23,9 @@ const char* const kLanguageTablePath = "Data/Lang/Eng/lang.xml";
 
 namespace {
 
-// A table far beyond any real one is refused rather than read into memory.
-constexpr long kMaxTableBytes = 64L * 1024 * 1024;
-
-bool ReadWholeFile(const char* path, std::string& out, std::string& error)
-{
-    PakFileHandle* file = PakOpen(path, "rb");
-    if (!file) {
-        error = "the file cannot be opened";
-        return false;
-    }
-    bool ok = PakSeek(file, 0, SEEK_END) == 0;
-    const long size = ok ? PakTell(file) : -1;
-    if (ok && size > kMaxTableBytes) {
-        error = "the file is larger than " + std::to_string(kMaxTableBytes) + " bytes";
-        ok = false;
-    }
-    ok = ok && size >= 0 && PakSeek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        out.assign(static_cast<size_t>(size), '\0');
-        ok = size == 0 || PakRead(&out[0], 1, static_cast<int>(size), file) == static_cast<int>(size);
-    }
-    if (!ok && error.empty())
-        error = "the file cannot be read";
-    PakClose(file);
-    return ok;
-}
+// A real table is some tens of kilobytes; the XML reader needs about twelve times a file's
+// size, so a table far beyond that is refused unread.
+constexpr long kMaxTableBytes = 4L * 1024 * 1024;
 
 // The game runs on with empty texts, so the reason goes to the log.
 bool Refuse(const char* path, const std::string& reason)
@@ -119,8 +96,11 @@ bool LoadLanguageVariables(Orvo::OrvoAppBase* app, const char* path)
         return false;
     std::string text;
     std::string error;
-    if (!ReadWholeFile(path, text, error))
-        return Refuse(path, error);
+    switch (Orvo::ReadDataFile(path, kMaxTableBytes, text, error)) {
+    case Orvo::DataFileRead::Read: break;
+    case Orvo::DataFileRead::Missing: return Refuse(path, "the file cannot be opened");
+    case Orvo::DataFileRead::Refused: return Refuse(path, error);
+    }
 
     TiXmlDocument doc;
     if (!Orvo::ParseXmlDocument(text, doc, error))

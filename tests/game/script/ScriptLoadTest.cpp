@@ -135,22 +135,32 @@ TEST(ScriptLoad, ListLocationsItemsActionsAndBinding)
 
 TEST(ScriptLoad, MissingAndMalformedFiles)
 {
+    std::string deep = "<items><item name=\"A\"/>";
+    for (int i = 0; i < 5000; ++i)
+        deep += "<a>";
+    deep += "</items>";
+    const std::string hallLog = "Script file Data/Scripts/HALL.xml not loaded: ";
     struct Case {
         const char* what;
         const char* list;
-        const char* hall; // null: no file
+        std::string hall; // empty: no file
         size_t screens;
         size_t items;
+        std::string log; // expected in the log; empty: no script file is named there
     } cases[] = {
-        {"no list", nullptr, "<items><item name=\"A\"/></items>", 0, 0},
-        {"list without scripts", "<list><script name=\"HALL\"/></list>", "<items/>", 0, 0},
-        {"broken list", "<scripts><script name=\"HALL\"", "<items/>", 0, 0},
-        {"missing location script", "<scripts><script name=\"HALL\"/></scripts>", nullptr, 1, 0},
-        {"broken location script", "<scripts><script name=\"HALL\"/></scripts>", "<items><item name=\"A\">", 1, 0},
-        {"location script without items", "<scripts><script name=\"HALL\"/></scripts>", "<things/>", 1, 0},
-        {"deep nesting", "<scripts><script name=\"HALL\"/></scripts>",
-         nullptr, 1, 0},
-        {"good", "<scripts><script name=\"HALL\"/></scripts>", "<items><item name=\"A\"/></items>", 1, 1},
+        {"no list", nullptr, "<items><item name=\"A\"/></items>", 0, 0, ""},
+        {"list without scripts", "<list><script name=\"HALL\"/></list>", "<items/>", 0, 0, ""},
+        {"broken list", "<scripts><script name=\"HALL\"", "<items/>", 0, 0,
+         "Script file Data/Scripts/all.xml not loaded: "},
+        {"missing location script", "<scripts><script name=\"HALL\"/></scripts>", "", 1, 0, ""},
+        {"broken location script", "<scripts><script name=\"HALL\"/></scripts>", "<items><item name=\"A\">", 1, 0,
+         hallLog},
+        {"location script without items", "<scripts><script name=\"HALL\"/></scripts>", "<things/>", 1, 0, ""},
+        {"deep nesting", "<scripts><script name=\"HALL\"/></scripts>", deep, 1, 0, hallLog},
+        {"over the size limit", "<scripts><script name=\"HALL\"/></scripts>",
+         "<items><item name=\"A\"/></items><!--" + std::string(4 << 20, 'x') + "-->", 1, 0,
+         hallLog + "the file is 4194342 bytes, more than the 4194304 allowed"},
+        {"good", "<scripts><script name=\"HALL\"/></scripts>", "<items><item name=\"A\"/></items>", 1, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,24 +169,22 @@ TEST(ScriptLoad, MissingAndMalformedFiles)
         std::filesystem::create_directories(dir.Path() + "/Data/Scripts");
         if (c.list)
             WriteScript(dir, "all.xml", c.list);
-        std::string hall = c.hall ? c.hall : "";
-        if (std::string(c.what) == "deep nesting")
-            hall = "<items><item name=\"A\"/>" + [] {
-                std::string deep;
-                for (int i = 0; i < 5000; ++i)
-                    deep += "<a>";
-                return deep;
-            }() + "</items>";
-        if (!hall.empty())
-            WriteScript(dir, "HALL.xml", hall);
+        if (!c.hall.empty())
+            WriteScript(dir, "HALL.xml", c.hall);
         TestHost host;
         Player player(&host);
+        testing::internal::CaptureStderr();
         player.LoadAll();
+        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_EQ(host.screens.size(), c.screens);
         if (c.screens) {
             EXPECT_EQ(host.screens[0]->items.size(), c.items);
         }
         EXPECT_TRUE(player.mItems.empty());
+        if (c.log.empty())
+            EXPECT_EQ(log.find("Script file"), std::string::npos) << log;
+        else
+            EXPECT_NE(log.find(c.log), std::string::npos) << log;
     }
     SceneDir dir;
     TestHost host;

@@ -151,6 +151,35 @@ TEST_F(IntroTest, DelayHoldsTheVideoBack)
     EXPECT_GT(intro.GetOpacity(), 0);
 }
 
+TEST_F(IntroTest, SettingsThatCannotBeUsedAreLoggedAndThePlayKeepsItsDefaults)
+{
+    const std::string delay = "<settings><int name=\"DELAY\" val=\"2\"/></settings>";
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not well-formed", "<settings><int name=\"DELAY\" val=\"2\"></settings>", "Video/late.xml not used: "},
+        // Far beyond any settings file: refused unread rather than parsed.
+        {"a megabyte of comment", delay + "<!--" + std::string(1 << 20, 'x') + "-->",
+         "Video/late.xml not used: the file is 1048631 bytes, more than the 262144 allowed"},
+    };
+    WriteVideo("late.ogv", Grey(4));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings("late", c.xml);
+        testing::internal::CaptureStderr();
+        Intro intro(nullptr, "late", 0, 0, 0, false, false, true, false);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(std::string("Cutscene settings ") + c.reason), std::string::npos) << log;
+        ASSERT_NE(intro.GetClip(), nullptr);
+        for (int tick = 0; tick < 150; ++tick)
+            intro.Update(1.0f);
+        EXPECT_GT(intro.GetClip()->Clock(), 0) << "no delay";
+    }
+}
+
 TEST_F(IntroTest, KeySkipsOnlyAfterTheFirstSecond)
 {
     WriteVideo("opening.ogv", Grey(30));

@@ -146,6 +146,9 @@ TEST(LangTableTest, BrokenOrMissingFilesStoreNothingAndSayWhy)
         {"no element at all", "just text", true, false, "malformed XML"},
         // The reader recurses per level: this depth would overflow the stack.
         {"nested 60000 deep", deep, true, false, "nested too deeply"},
+        // Far beyond any real table; the reader would need about twelve times its size.
+        {"one value of 5 MB", Table("<string name=\"T\" val=\"" + std::string(5 << 20, 'x') + "\"/>"), true, false,
+         "more than the 4194304 allowed"},
         {"no variables root", "<vars><string name=\"T\" val=\"x\"/></vars>", true, true, nullptr},
         {"empty root", "<variables/>", true, true, nullptr},
     };
