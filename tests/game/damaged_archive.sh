@@ -1,7 +1,7 @@
 #!/bin/sh
 # Starts the game in its own folder beside a damaged "main.pak" and checks that the damage is
-# reported, and reported once: start-up adds the archive more than once, but the same file is
-# opened and read once.
+# reported, and reported once as it is added: start-up adds the archive more than once, but the
+# same file is opened and read once.
 #   damaged_archive.sh <velmora> <pak tool> <sample data folder> <seconds>
 set -u
 work="$(mktemp -d)"
@@ -16,7 +16,8 @@ pid=$!
 sleep "$4"
 kill -TERM "$pid" 2>/dev/null
 wait "$pid"
-count=$(grep -c "Archive main.pak is damaged" log)
+# Counted up to the first message box: the error about the lost file repeats the damage.
+count=$(awk '/^\[message box\]/ { exit } /^Archive main.pak is damaged/ { n++ } END { print n + 0 }' log)
 if [ "$count" -ne 1 ]; then
   cat log
   echo "the damage was reported $count times, not once"
