@@ -31,6 +31,14 @@ if(TARGET velmora)
     ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
     FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 60)
 
+  # A damaged archive beside the program is reported once, though start-up adds it twice.
+  add_test(NAME velmora_damaged_archive
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/damaged_archive.sh $<TARGET_FILE:velmora> $<TARGET_FILE:pak>
+      ${CMAKE_SOURCE_DIR}/data 4)
+  set_tests_properties(velmora_damaged_archive PROPERTIES
+    ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
+    RESOURCE_LOCK velmora_instance TIMEOUT 60)
+
   # Without a display and without ORVO_HEADLESS the game refuses to run unseen.
   add_test(NAME velmora_no_display
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/no_display.sh $<TARGET_FILE:velmora>

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/AppSystem.h"
 #include "app/PakInterface.h"
 #include "app/Random.h"
 #include "app/Strings.h"
@@ -72,10 +73,12 @@ MainMenu::MainMenu(GameApp* app)
     if (SceneObject* lock = FindObject("LOCK"))
         lock->Hide(false);
 
-    // Profile start-up: the last profile, when it is still readable, becomes current.
+    // Profile start-up: the last profile, when it is still readable, becomes current. Damaged
+    // profiles are put aside now, as the message the player then reads says.
     ResetProfileRecord();
-    int unreadable = mProfileList.LoadProfiles(false);
-    ReadLastProfile(mProfileList.GetFolder(), CurrentName());
+    int unreadable = mProfileList.LoadProfiles(true);
+    std::string lastDamage;
+    ReadLastProfile(mProfileList.GetFolder(), CurrentName(), &lastDamage);
     bool found = false;
     for (const ProfileRecord& record : mProfileList.mProfiles) {
         if (ToLower(record.mName) == ToLower(CurrentName())) {
@@ -84,11 +87,24 @@ MainMenu::MainMenu(GameApp* app)
             break;
         }
     }
-    if (!found) {
+    if (!found && !lastDamage.empty()) {
+        // Only the note of which profile came last is lost, not a profile: the first one
+        // listed becomes current and no profile is reported damaged for it.
+        Orvo::AppOutputDebugString("LastProfile in " + mProfileList.GetFolder() + " is damaged (" + lastDamage +
+                                   "); ignored\n");
+        CurrentName().clear();
+        if (!mProfileList.mProfiles.empty()) {
+            CurrentName() = mProfileList.mProfiles.front().mName;
+            CurrentRecord() = mProfileList.mProfiles.front();
+        }
+        mSomeProfilesDamaged = unreadable != 0;
+    } else if (!found) {
         if (unreadable != 0 || !mProfileList.mProfiles.empty())
             mLastProfileMissing = true;
         else
             CurrentName().clear();
+    } else {
+        mSomeProfilesDamaged = unreadable != 0;
     }
 
     for (int i = 0; i < kButtonCount; ++i) {
@@ -188,6 +204,12 @@ void MainMenu::ReportMissingLastProfile()
     CurrentName().clear();
     ResetProfileRecord();
     OpenNewProfileScreen();
+}
+
+void MainMenu::ReportDamagedProfiles()
+{
+    mSomeProfilesDamaged = false;
+    Ask("PROFILE_SOME_CORRUPTED_TEXT", "PROFILE_SOME_CORRUPTED", false, false, false);
 }
 
 bool MainMenu::AnyChildOpen() const
@@ -332,6 +354,8 @@ void MainMenu::Update(float dt)
 
     if (mLastProfileMissing && !mApp->IsTransitionActive() && mStartTimer == 0.0f)
         ReportMissingLastProfile();
+    if (mSomeProfilesDamaged && !mApp->IsTransitionActive() && mStartTimer == 0.0f)
+        ReportDamagedProfiles();
 
     CloseChildren();
 

@@ -96,6 +96,9 @@ public:
     float mStartTimer = 1.0f;
     ProfileList mProfileList;
     bool mLastProfileMissing = false;
+    // Damaged profiles other than the last one used were put aside at start-up; the player is
+    // told once the menu shows.
+    bool mSomeProfilesDamaged = false;
 
 protected:
     // The screens and the game the menu opens; each gives null where that screen is not part
@@ -128,6 +131,7 @@ private:
     void ChooseName(const std::string& name);
     void StartGame(bool restarted);
     void ReportMissingLastProfile();
+    void ReportDamagedProfiles();
     int ButtonAt(int x, int y);
     bool ObjectHit(Orvo::SceneObject* object, int x, int y);
 };

@@ -1,7 +1,10 @@
 // The main menu and the message box on the sample scenes: the box's answers through the
 // application's pump, the menu's buttons reached through the board's input, and profiles made
 // and chosen when the new-profile screen closes. Headless, run in a copy of the sample data.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,10 +16,12 @@
 #include "game/shell/Board.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/HelpWindow.h"
+#include "game/shell/KeyValueStore.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/MessageBox.h"
 #include "game/shell/PrivateUserFolder.h"
+#include "game/shell/ProfileList.h"
 #include "game/shell/ScreenTransition.h"
 #include "game/shell/ServedPictures.h"
 #include "graphics/DDImage.h"
@@ -266,6 +271,118 @@ TEST(MainMenuProfiles, ClosedNewProfileScreenMakesAndSelectsTheProfile)
         names.push_back(record.mName);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Player"}));
+}
+
+namespace {
+
+// The real menu with the real message box; only the new-profile screen is left out, and its
+// opening recorded.
+class StartupMenu : public MainMenu {
+public:
+    explicit StartupMenu(GameApp* app) : MainMenu(app) {}
+    int mNewProfileScreens = 0;
+
+protected:
+    MenuFrame* CreateNewGame() override
+    {
+        ++mNewProfileScreens;
+        return nullptr;
+    }
+};
+
+std::string SavedProfile(const std::string& name)
+{
+    OrvoTest::TempDir dir;
+    KeyValueStore store;
+    store.SetString("PROFILE_NAME", name.c_str());
+    EXPECT_TRUE(store.Save(dir.File("p").c_str()));
+    return dir.Read("p");
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string LastProfileBytes(const std::string& name, uint32_t length)
+{
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+        out += char(uint8_t(length >> (8 * i)));
+    return out + name;
+}
+
+} // namespace
+
+// Damage found when the menu is made: the player reads it in the game's message box once the
+// menu shows, what the box says was put aside really is (renamed, bytes kept), and an intact
+// profile is never reported damaged because only the LastProfile file is.
+TEST(MainMenuProfiles, DamageFoundAtStartUpIsShownAndPutAsideAndIntactProfilesStay)
+{
+    InSampleData data;
+    PrivateUserFolder home;
+    const std::string damaged = [] {
+        std::string bytes = SavedProfile("Ann");
+        bytes.back() = char(bytes.back() ^ 0x10);
+        return bytes;
+    }();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files; // name and bytes
+        const char* shown;                                      // text id of the box; null: none
+        std::string current;
+        std::vector<std::string> putAside;
+    } cases[] = {
+        {"a damaged profile beside the last one",
+         {{"0.profile", SavedProfile("Bob")}, {"1.profile", damaged}, {"LastProfile", LastProfileBytes("Bob", 3)}},
+         "PROFILE_SOME_CORRUPTED_TEXT", "Bob", {"1.profile"}},
+        {"an empty profile beside the last one",
+         {{"0.profile", SavedProfile("Bob")}, {"1.profile", ""}, {"LastProfile", LastProfileBytes("Bob", 3)}},
+         "PROFILE_SOME_CORRUPTED_TEXT", "Bob", {"1.profile"}},
+        {"the last profile damaged",
+         {{"0.profile", damaged}, {"1.profile", SavedProfile("Bob")}, {"LastProfile", LastProfileBytes("Ann", 3)}},
+         "PROFILE_CORRUPTED_TEXT", "", {"0.profile"}},
+        {"only LastProfile damaged",
+         {{"0.profile", SavedProfile("Bob")}, {"LastProfile", LastProfileBytes("Bob", 300)}}, nullptr, "Bob", {}},
+        {"LastProfile with an empty name",
+         {{"0.profile", SavedProfile("Bob")}, {"LastProfile", LastProfileBytes("", 0)}}, nullptr, "Bob", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PumpApp app;
+        data.Enter();
+        app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
+        ASSERT_NE(app.GetString("PROFILE_SOME_CORRUPTED_TEXT"), app.GetString("PROFILE_CORRUPTED_TEXT"));
+        const std::string folder = GetProfileFolder();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& [file, bytes] : c.files) {
+            std::ofstream out(folder + "/" + file, std::ios::binary);
+            out << bytes;
+        }
+        std::vector<std::string> shown;
+        app.mScript = {[&](BigMessage* box) {
+            shown.push_back(box->mText);
+            box->mPendingResult = 1;
+        }};
+        testing::internal::CaptureStderr();
+        {
+            StartupMenu menu(&app);
+            for (int i = 0; i < 150; ++i)
+                menu.Update(1.0f);
+            EXPECT_EQ(menu.CurrentName(), c.current);
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown, c.shown ? std::vector<std::string>{app.GetString(c.shown)} : std::vector<std::string>{});
+        for (const auto& [file, bytes] : c.files) {
+            const bool aside = std::find(c.putAside.begin(), c.putAside.end(), file) != c.putAside.end();
+            EXPECT_EQ(fs::exists(folder + "/" + file), !aside) << file;
+            if (aside) {
+                EXPECT_EQ(ReadBytes(folder + "/" + file + ".damaged"), bytes) << file;
+            }
+        }
+    }
 }
 
 namespace {
