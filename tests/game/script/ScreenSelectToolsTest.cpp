@@ -328,7 +328,9 @@ TEST(ScreenSelectTools, LampLightDrawing)
         {"UV lamp: violet spot, no ray", false, true, true, true, false, Orvo::Color(255, 0, 255, 50)},
         {"both: the UV spot, no ray", true, true, true, true, false, Orvo::Color(255, 0, 255, 50)},
         {"lamps off", false, false, true, false, false, Orvo::Color()},
-        {"not on the 2D display", true, false, false, false, false, Orvo::Color()},
+        {"2D display: ray and white spot", true, false, false, true, true, Orvo::Color(255, 255, 255, 100)},
+        {"2D display: violet spot", false, true, false, true, false, Orvo::Color(255, 0, 255, 50)},
+        {"2D display, lamps off", false, false, false, false, false, Orvo::Color()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
