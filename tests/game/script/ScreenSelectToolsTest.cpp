@@ -385,8 +385,8 @@ TEST(ScreenSelectTools, LampLightDrawing)
     }
 }
 
-// The flashlight over a dark location on the 2D display, drawn by the software rasterizer: the
-// ray from the window's bottom-right corner and the spot around the pointer.
+// A frame of the hall with the flashlight on, on the 2D display, drawn by the software rasterizer:
+// the ray from the window's bottom-right corner and the spot around the pointer over the location.
 TEST(ScreenSelectTools, LampLightOnThe2DDisplayGolden)
 {
     // White with an alpha falling off from the spot's centre, and from the ray's middle line and
@@ -429,7 +429,7 @@ TEST(ScreenSelectTools, LampLightOnThe2DDisplayGolden)
     ASSERT_FALSE(graphics.mIs3D);
     graphics.SetColor(Orvo::Color(20, 24, 32));
     graphics.FillRect(0, 0, 1280, 800);
-    s.DrawLampLight(&graphics);
+    s.Draw(&graphics);
 
     std::vector<uint32_t> pixels(1280 * 800);
     ASSERT_TRUE(screen->LockSurface());
