@@ -110,7 +110,8 @@ public:
     uint16_t nameIndex = 0;
     uint32_t flags = 0;
     int lockedFlags = -1;
-    // Left out of the objects a hidden-object search may ask for; nothing in the scene data sets it.
+    // A hidden-object search leaves the object out of what it asks for; the scene files do not
+    // carry it.
     bool excluded = false;
     SceneObject* shadow = nullptr;
     SceneObject* attachedObject = nullptr;
