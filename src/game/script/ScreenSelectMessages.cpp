@@ -127,6 +127,10 @@ void ScreenSelect::DrawMessageBox(Orvo::Graphics* g)
     }
 
     Orvo::QelFile* found = FoundScene && FoundScene->loaded ? FoundScene : nullptr;
+    // A plain box gets a panel of its own: on a close-up nothing blurs the puzzle art behind it,
+    // and light art under white text left it unreadable.
+    if (!TalkMode && !(SpawnFrame && found))
+        DrawMessagePanel(g, MessageRect, a);
     if (SpawnFrame && found) {
         found->offsetX = W / 2 - 640;
         found->Draw(g, 0);
@@ -217,6 +221,15 @@ void ScreenSelect::DrawMessageBox(Orvo::Graphics* g)
     const int sx = okScene ? okScene->offsetX : 0;
     const int sy = okScene ? okScene->offsetY : 0;
     DrawCentred(g, GetString("OK"), sx + static_cast<int>(shown->x), sy + static_cast<int>(shown->y) + 5);
+}
+
+void ScreenSelect::DrawMessagePanel(Orvo::Graphics* g, const Orvo::Rect& r, float alpha)
+{
+    g->SetColor(Orvo::Color(24, 18, 12, static_cast<int>(alpha * 215)));
+    g->FillRect(r);
+    g->SetColor(Orvo::Color(201, 168, 96, static_cast<int>(alpha * 230)));
+    g->DrawRect(r);
+    g->DrawRect(r.mX + 3, r.mY + 3, r.mWidth - 6, r.mHeight - 6);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -196,6 +196,76 @@ TEST(ScreenSelectMessages, PlainBoxLayout)
     }
 }
 
+// A puzzle that paints its overlay white over the whole view and notes how much text was drawn
+// before it.
+class WhiteOverlay : public CEventListener {
+public:
+    explicit WhiteOverlay(std::vector<HudTest::DrawnText>* drawn) : CEventListener(3, nullptr), mDrawn(drawn) {}
+    void DrawOverlay(Orvo::Graphics* g) override
+    {
+        g->SetColor(Orvo::Color(255, 255, 255, 255));
+        g->FillRect(0, 0, 1280, 800);
+        textsBefore = mDrawn->size();
+    }
+    size_t textsBefore = 0;
+
+private:
+    std::vector<HudTest::DrawnText>* mDrawn;
+};
+
+bool Dark(uint32_t pixel)
+{
+    return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80;
+}
+
+TEST(ScreenSelectMessages, PlainBoxReadsOverPuzzleArt)
+{
+    // Light puzzle art, with or without an overlay of its own: the box lies on a dark panel over
+    // it and its text is drawn after the overlay.
+    struct Case {
+        const char* name;
+        bool closeUp, overlay;
+    } cases[] = {
+        {"close-up, overlay", true, true},
+        {"close-up, no overlay", true, false},
+        {"ordinary location, overlay", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud h;
+        ScreenSelect& s = h.S();
+        h.AddLocation("CABIN", {{"DOOR", 20, 20, 100, 100}});
+        ScreenRecord& piano = c.closeUp ? h.AddLocation("PIANO", {{"KEY_1", 20, 20, 100, 100}}, "CABIN")
+                                        : h.S().Screens.back();
+        WhiteOverlay* puzzle = c.overlay ? new WhiteOverlay(&h.drawn) : nullptr;
+        piano.Puzzle = puzzle ? puzzle : new CEventListener(3, nullptr);
+        s.ZoomProgress = 1;
+        s.ShowMessage("Solved", false, false, false);
+        s.MessageAlpha = 1;
+        uint32_t* bits = h.target.GetBits();
+        std::fill(bits, bits + 1280 * 800, 0xFFFFFFFFu);
+        h.target.NotifyBitsChanged();
+        h.drawn.clear();
+        s.Draw(h.g.get());
+
+        const Orvo::Rect box = s.MessageRect;
+        ASSERT_GT(box.mWidth, 0);
+        // Inside the box, clear of the text and the button: the panel.
+        EXPECT_TRUE(Dark(h.Pixel(box.mX + 20, box.mY + 20))) << std::hex << h.Pixel(box.mX + 20, box.mY + 20);
+        EXPECT_TRUE(Dark(h.Pixel(box.mX + box.mWidth - 20, box.mY + box.mHeight / 2)));
+        // Outside it the art stays as it was.
+        EXPECT_FALSE(Dark(h.Pixel(box.mX - 20, box.mY + box.mHeight / 2)));
+        size_t text = h.drawn.size();
+        for (size_t i = 0; i < h.drawn.size(); ++i)
+            if (h.drawn[i].text == "Solved")
+                text = i;
+        ASSERT_LT(text, h.drawn.size());
+        if (puzzle) {
+            EXPECT_LE(puzzle->textsBefore, text);
+        }
+    }
+}
+
 TEST(ScreenSelectMessages, OkButtonByState)
 {
     struct Case {
