@@ -705,9 +705,10 @@ void WriteMenuScenes()
         SelectFont(cr, Face::Serif, 40, true);
         Label(cr, "Quorvane", w / 2.0, h / 2.0, Hex(0xF4E2A8), 2);
     });
+    // The intro writes the button's caption itself (SKIP_INTRO) over a blank face.
     for (int lit = 0; lit < 2; ++lit)
         WriteDrawing(lit ? "Data/images/skip_h.png" : "Data/images/skip.png", 130, 44, [lit](cairo_t* cr, int w, int h) {
-            Button(cr, w, h, Hex(0x2C4470), "Skip", lit == 1, false, 20);
+            Button(cr, w, h, Hex(0x2C4470), "", lit == 1, false, 20);
         });
     WriteDrawing("Data/MainMenu/more.png", 60, 60, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xF4E2A8), 0.8);
