@@ -351,11 +351,35 @@ TEST(ScreenSelectMessages, TalkBoxOnACloseUp)
     EXPECT_EQ(s.MessageRect.mY, 400 - 120);
     EXPECT_EQ(s.MessageRect.mWidth, 600);
     EXPECT_EQ(s.MessageRect.mHeight, 120);
+    // The line is written inside the band, 20 in from its sides and centred in its height.
     const HudTest::DrawnText* text = h.Text("Hi there");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->x, 600);
-    EXPECT_EQ(text->y, 84);
+    EXPECT_EQ(text->x, 20 + (560 - 80) / 2);
+    EXPECT_EQ(text->y, 280 + (120 - 30) / 2 + 24);
     EXPECT_EQ(h.Text("<OK>"), nullptr);
+    // The band darkens the picture under the line.
+    const uint32_t under = h.Pixel(10, 290);
+    EXPECT_LT((under >> 8) & 0xFF, 0x1Cu) << std::hex << under;
+    // A line too long for the band's width wraps inside it, and the band grows to hold it.
+    std::string line;
+    for (int i = 0; i < 9; ++i)
+        line += "abcdefgh ";
+    line.pop_back();
+    s.ShowMessage(line, true, true, false);
+    s.MessageAlpha = 1;
+    h.Draw();
+    int rows = 0, top = 800, bottom = 0;
+    for (const HudTest::DrawnText& d : h.drawn)
+        if (d.font == &h.medium && d.text.rfind("abcd", 0) == 0) {
+            ++rows;
+            top = std::min(top, d.y - 24);
+            bottom = std::max(bottom, d.y - 24 + 30);
+        }
+    EXPECT_EQ(rows, 2);
+    EXPECT_GE(top, s.MessageRect.mY);
+    EXPECT_LE(bottom, s.MessageRect.mY + s.MessageRect.mHeight);
+    s.ShowMessage("Hi there", true, true, false);
+    s.MessageAlpha = 1;
 
     // While the close-up still zooms, neither band nor text.
     s.ZoomProgress = 0.5f;
