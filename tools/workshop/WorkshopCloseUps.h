@@ -300,10 +300,12 @@ inline CloseUp Scales()
         cairo_rectangle(cr, 90, 500, 480, 16);
         FillVertical(cr, 500, 516, Hex(0x8A6A40), Hex(0x4A3420));
         SelectFont(cr, Face::Serif, 16, true, true);
+        // The legend keeps left of x 450: the close-up frame's Restart button covers the rest of
+        // this row.
         Label(cr, "heaviest", 130, 600, Hex(0xF0E0B0));
-        Label(cr, "lightest", 530, 600, Hex(0xF0E0B0));
+        Label(cr, "lightest", 400, 600, Hex(0xF0E0B0));
         cairo_move_to(cr, 180, 600);
-        cairo_line_to(cr, 480, 600);
+        cairo_line_to(cr, 350, 600);
         SetColor(cr, Hex(0xF0E0B0));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
