@@ -705,9 +705,10 @@ void WriteMenuScenes()
         SelectFont(cr, Face::Serif, 40, true);
         Label(cr, "Quorvane", w / 2.0, h / 2.0, Hex(0xF4E2A8), 2);
     });
+    // The intro writes the button's caption itself (SKIP_INTRO) over a blank face.
     for (int lit = 0; lit < 2; ++lit)
         WriteDrawing(lit ? "Data/images/skip_h.png" : "Data/images/skip.png", 130, 44, [lit](cairo_t* cr, int w, int h) {
-            Button(cr, w, h, Hex(0x2C4470), "Skip", lit == 1, false, 20);
+            Button(cr, w, h, Hex(0x2C4470), "", lit == 1, false, 20);
         });
     WriteDrawing("Data/MainMenu/more.png", 60, 60, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xF4E2A8), 0.8);
@@ -920,7 +921,13 @@ void WriteScreenScenes()
             Label(cr, m.glyph, w / 2.0, h * 0.6, Hex(0x5A3A10), 0);
         }));
     auto popupPanel = [](cairo_t* cr, int w, int h) { Panel(cr, w, h, Hex(0x26344E)); };
-    achievements.push_back(Art("PANEL", 330, 190, 0, 0, popupPanel));
+    // A popup from the left stands 180 px in (the coin's 40 px less) with its medal 130 px left of
+    // that and its text up to 143 px right: the left panel's box starts 43 px into its picture,
+    // so the coin's stays on the screen and the medal hangs over the others' edge.
+    achievements.push_back(Art("PANEL", 366, 190, 0, 0, [popupPanel](cairo_t* cr, int w, int h) {
+        cairo_translate(cr, 43, 0);
+        popupPanel(cr, w - 43, h);
+    }));
     achievements.push_back(Art("PANEL1", 330, 190, 0, 0, popupPanel));
     achievements.push_back(Art("SHOP_Unpressed", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", false, false)));
     achievements.push_back(Art("SHOP_MouseOn", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", true, false)));
