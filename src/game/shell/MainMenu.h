@@ -96,6 +96,8 @@ public:
     float mStartTimer = 1.0f;
     ProfileList mProfileList;
     bool mLastProfileMissing = false;
+    // A child screen, the difficulty dialog or a message box was open at the last update.
+    bool mDialogWasOpen = false;
 
 protected:
     // The screens and the game the menu opens; each gives null where that screen is not part
@@ -129,5 +131,7 @@ private:
     void StartGame(bool restarted);
     void ReportMissingLastProfile();
     int ButtonAt(int x, int y);
+    // What the pointer at (x, y) lights: a button, the profile label, MORE.
+    void Hover(int x, int y);
     bool ObjectHit(Orvo::SceneObject* object, int x, int y);
 };
