@@ -174,6 +174,20 @@ void SdlBackend::WarpCursor(WindowRecord* w, int x, int y)
 void SdlBackend::SetCursorNative(CursorRecord* cursor, bool visible)
 {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    SetCursorShape(cursor);
+    // SDL gives each window the pointer only when something changes; a window made since (or
+    // one that went full screen) would keep the desktop's own. A null cursor makes SDL put its
+    // current state on every window.
+    SDL_SetCursor(nullptr);
+}
+
+bool SdlBackend::PointerShownOver(WindowRecord& w)
+{
+    return w.native && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
+
+void SdlBackend::SetCursorShape(CursorRecord* cursor)
+{
     if (!cursor)
         return;
     if (!cursor->native) {

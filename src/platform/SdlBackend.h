@@ -25,6 +25,7 @@ public:
     void SetCaptureNative(bool captured) override;
     void WarpCursor(WindowRecord* window, int clientX, int clientY) override;
     void SetCursorNative(CursorRecord* cursor, bool visible) override;
+    bool PointerShownOver(WindowRecord& window) override;
     void SetIconNative(WindowRecord& window, const IconPicture* icon) override;
     void DestroyCursorNative(CursorRecord& cursor) override;
 
@@ -41,6 +42,8 @@ public:
 
 private:
     void Handle(const SDL_Event& event);
+    // Makes the SDL cursor for the record on first use and makes it SDL's current one.
+    void SetCursorShape(CursorRecord* cursor);
     bool mStarted = false;
     std::string mStartError;
 };

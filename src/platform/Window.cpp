@@ -176,6 +176,8 @@ void ResetWindowState()
     s.cursorPos = {};
     s.currentCursor = nullptr;
     s.cursorShowCount = 0;
+    s.cursorApplied = false;
+    s.appliedCursor = nullptr;
 }
 
 void Backend::SetIconNative(WindowRecord& window, const IconPicture* icon) { window.icon = icon; }
@@ -279,6 +281,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
             }
             if (cls->second.icon)
                 backend.SetIconNative(w, cls->second.icon);
+            ReapplyCursorLocked();
         }
     }
     CREATESTRUCTA create;

@@ -55,6 +55,21 @@ if(TARGET velmora)
     set_tests_properties(velmora_run_xvfb PROPERTIES
       ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
       FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 90)
+    # One pointer and a window on the screen, read from the X server itself, on a screen of the
+    # game's size and on a wide one lower than the game.
+    find_program(PYTHON3 python3)
+    find_program(XDOTOOL xdotool)
+    if(PYTHON3 AND XDOTOOL)
+      foreach(screen 1280x800 1366x768)
+        add_test(NAME velmora_desktop_${screen}
+          COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" sh ${CMAKE_CURRENT_LIST_DIR}/desktop_check.sh
+                  $<TARGET_FILE:velmora> ${CMAKE_CURRENT_LIST_DIR}/desktop_pointer.py
+          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        set_tests_properties(velmora_desktop_${screen} PROPERTIES
+          ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+          FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
+      endforeach()
+    endif()
   endif()
 endif()
 

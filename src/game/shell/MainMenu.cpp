@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/AppDisplay.h"
 #include "app/AppSystem.h"
 #include "app/PakInterface.h"
 #include "app/Random.h"
@@ -21,7 +22,6 @@
 #include "game/shell/OptionsScreen.h"
 #include "game/shell/ProfilesScreen.h"
 #include "game/shell/ScreenTransition.h"
-#include "graphics/DDImage.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -356,8 +356,18 @@ void MainMenu::Update(float dt)
         ReportMissingLastProfile();
     if (mSomeProfilesDamaged && !mApp->IsTransitionActive() && mStartTimer == 0.0f)
         ReportDamagedProfiles();
+    if (mApp->mOpenLinkFailed && !IsMessageBoxOpen()) {
+        mApp->mOpenLinkFailed = false;
+        Ask("OPEN_LINK_FAILED", "OPEN_LINK_FAILED_HEADER", false, false, false);
+    }
 
     CloseChildren();
+    // The pointer went on to the dialog meanwhile: what is lit now follows where it is, not
+    // where it was when the dialog opened.
+    const bool dialogOpen = AnyChildOpen() || IsMessageBoxOpen() || ActiveDifficultyDialog;
+    if (mDialogWasOpen && !dialogOpen && mApp->mBoard)
+        Hover(mApp->mBoard->mLastMouseX, mApp->mBoard->mLastMouseY);
+    mDialogWasOpen = dialogOpen;
 
     sceneClock += s;
     for (CEventListener* child : {static_cast<CEventListener*>(mOptions), static_cast<CEventListener*>(mNewGame),
@@ -459,9 +469,11 @@ void MainMenu::Draw(Graphics* g)
     // Under the opaque blur of an open dialog nothing drawn before it shows: the scene still
     // runs its draw (its tracks, videos and their events move on there) onto no image at all,
     // the snow is left out.
-    auto* screen = dynamic_cast<DDImage*>(g->mDestImage);
-    ScreenTransition* transition =
-        screen && screen->Is3DScreen() && mApp->mBoard ? mApp->mBoard->mTransition : nullptr;
+    // The children are drawn on the screen itself, in 3D and in 2D alike, never into the
+    // transition's snapshot of the menu.
+    AppDisplay* display = mApp->mDDInterface;
+    const bool onScreen = g->mDestImage && display && g->mDestImage == display->GetScreenImage();
+    ScreenTransition* transition = onScreen && mApp->mBoard ? mApp->mBoard->mTransition : nullptr;
     const bool covered = transition && transition->CoversScreen();
     Graphics nowhere(*g);
     if (covered) {
@@ -559,6 +571,11 @@ void MainMenu::MouseMove(int x, int y)
             return;
         }
     }
+    Hover(x, y);
+}
+
+void MainMenu::Hover(int x, int y)
+{
     mMoreHovered = false;
     mProfileHovered = ObjectHit(FindObject("PROFILE"), x, y);
     // The MORE element counts as hovered over its picture and its label beside it.
