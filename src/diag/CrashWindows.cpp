@@ -5,6 +5,7 @@
 #include "diag/CrashReport.h"
 #include "diag/CrashTextBox.h"
 #include "diag/CrashUpload.h"
+#include "diag/DebugOutput.h"
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -221,6 +222,8 @@ void WatchUpload(Tick tick, HWND owner)
             CrashReportSettings::mWindowDone = true;
             break;
         }
+        // The box says only that sending failed; the log keeps why.
+        OutputDebugPrintf("The crash report was not sent: %s\r\n", transfer.GetFailureReason().c_str());
         transfer.Reset();
         const std::string text = WideToNarrow(CrashReportSettings::mConnectFailedText);
         if (MessageBoxA(owner, text.c_str(), "Connection Failed", MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY)
