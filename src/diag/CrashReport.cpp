@@ -163,13 +163,13 @@ std::string FormatCrashReport(const EXCEPTION_POINTERS* pointers, DWORD threadId
     report += "\r\n\r\n";
     errorTitle = FormatString("Exception at %04X:%08X", section, offset);
 
-    // The registers are 64 bits wide here: each line of three would not fit the window as one.
-    report += FormatString("RAX:%016llX RBX:%016llX RCX:%016llX\r\n", Wide(context.Rax), Wide(context.Rbx),
-                           Wide(context.Rcx));
-    report += FormatString("RDX:%016llX RSI:%016llX RDI:%016llX\r\n", Wide(context.Rdx), Wide(context.Rsi),
-                           Wide(context.Rdi));
-    report += FormatString("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", Wide(context.Rip), Wide(context.Rsp),
-                           Wide(context.Rbp));
+    // The registers are 64 bits wide here: two to a line, so that each line fits the crash
+    // window's report box whole instead of wrapping in the middle of a group.
+    report += FormatString("RAX:%016llX RBX:%016llX\r\n", Wide(context.Rax), Wide(context.Rbx));
+    report += FormatString("RCX:%016llX RDX:%016llX\r\n", Wide(context.Rcx), Wide(context.Rdx));
+    report += FormatString("RSI:%016llX RDI:%016llX\r\n", Wide(context.Rsi), Wide(context.Rdi));
+    report += FormatString("RIP:%016llX\r\n", Wide(context.Rip));
+    report += FormatString("RSP:%016llX  RBP:%016llX\r\n", Wide(context.Rsp), Wide(context.Rbp));
     report += FormatString("CS:%04X SS:%04X DS:%04X ES:%04X FS:%04X GS:%04X\r\n", context.SegCs, context.SegSs,
                            context.SegDs, context.SegEs, context.SegFs, context.SegGs);
     report += FormatString("Flags:%08X\r\n", context.EFlags);
