@@ -20,7 +20,7 @@ void ApplyLocked()
 {
     State& s = GetState();
     if (s.backend)
-        s.backend->SetCursorNative(CurrentLocked(s), PointerShownLocked(s));
+        LiveBackend(s)->SetCursorNative(CurrentLocked(s), PointerShownLocked(s));
 }
 
 } // namespace
@@ -99,7 +99,7 @@ bool DestroyCursor(HCURSOR cursor)
         ApplyLocked();
     }
     if (s.backend)
-        s.backend->DestroyCursorNative(*it->second);
+        LiveBackend(s)->DestroyCursorNative(*it->second);
     s.cursors.erase(it);
     return true;
 }
