@@ -3,8 +3,10 @@
 #include "app/OrvoAppBase.h"
 #include "app/Strings.h"
 #include "diag/CrashStackWalk.h"
+#include "platform/CrashSignals.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Orvo {
 
@@ -131,6 +133,31 @@ std::string GetSystemInfoText()
     return text;
 }
 
+namespace {
+
+// How long the stack walk and the list of loaded files may take before the report goes on
+// without them.
+constexpr int kLoaderWaitMs = 5000;
+
+// The call stack and the loaded files of a fault. Both ask the dynamic loader, whose lock a fault
+// in the middle of loading a library leaves held for good: they run on a thread of their own, and
+// the report goes on without them when they do not finish in time.
+std::string GetFaultStackAndModulesText(const CONTEXT& context)
+{
+    auto read = [context] {
+        return "Call Stack:\r\n" + GetStackWalkText(&context, 0) + "\r\nLoaded Modules:\r\n" +
+               GetLoadedModulesText() + "\r\n";
+    };
+    // Shared: a walk that does not finish in time may still write its text later.
+    auto text = std::make_shared<std::string>();
+    if (!Platform::RunOnLoaderThread([text, read] { *text = read(); }, kLoaderWaitMs))
+        return "Call Stack:\r\n(not read: the loader of libraries did not answer)\r\n\r\n"
+               "Loaded Modules:\r\n(not read)\r\n\r\n";
+    return *text;
+}
+
+} // namespace
+
 std::string FormatCrashReport(const EXCEPTION_POINTERS* pointers, DWORD threadId, std::string& errorTitle)
 {
     static const EXCEPTION_RECORD kNoRecord;
@@ -175,12 +202,16 @@ std::string FormatCrashReport(const EXCEPTION_POINTERS* pointers, DWORD threadId
     report += FormatString("Flags:%08X\r\n", context.EFlags);
     report += "\r\n";
     LoadImageHelpLibrary();
-    report += "Call Stack:\r\n";
-    report += GetStackWalkText(&context, 0);
-    report += "\r\n";
-    report += "Loaded Modules:\r\n";
-    report += GetLoadedModulesText();
-    report += "\r\n";
+    if (context.SignalContext) {
+        report += GetFaultStackAndModulesText(context);
+    } else {
+        // Not from a fault: the calling thread's own stack, walked from here.
+        report += "Call Stack:\r\n";
+        report += GetStackWalkText(&context, 0);
+        report += "\r\nLoaded Modules:\r\n";
+        report += GetLoadedModulesText();
+        report += "\r\n";
+    }
     report += GetSystemInfoText();
 
     if (gOrvoAppBase) {
