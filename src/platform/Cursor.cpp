@@ -40,7 +40,7 @@ void ReapplyCursorLocked()
     s.appliedCursor = CurrentLocked(s);
     s.appliedShown = PointerShownLocked(s);
     s.cursorApplied = true;
-    s.backend->SetCursorNative(s.appliedCursor, s.appliedShown);
+    LiveBackend(s)->SetCursorNative(s.appliedCursor, s.appliedShown);
 }
 
 void ReapplyCursor()
@@ -126,7 +126,7 @@ bool DestroyCursor(HCURSOR cursor)
         ApplyLocked();
     }
     if (s.backend)
-        s.backend->DestroyCursorNative(*it->second);
+        LiveBackend(s)->DestroyCursorNative(*it->second);
     if (s.appliedCursor == it->second.get())
         s.cursorApplied = false;
     s.cursors.erase(it);

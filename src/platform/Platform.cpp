@@ -21,8 +21,26 @@ State& GetState()
     return *state;
 }
 
+namespace {
+// Once a crash report has begun, every caller gets its back end, whatever thread it is on.
+std::atomic<Backend*> gCrashReportBackend{nullptr};
+} // namespace
+
+void UseCrashReportBackend(Backend* backend) { gCrashReportBackend.store(backend); }
+
+Backend* LiveBackend(State& s)
+{
+    if (!s.backend)
+        return nullptr;
+    if (Backend* crash = gCrashReportBackend.load())
+        return crash;
+    return s.backend.get();
+}
+
 Backend& GetBackend()
 {
+    if (Backend* crash = gCrashReportBackend.load())
+        return *crash;
     State& s = GetState();
     {
         std::lock_guard<std::recursive_mutex> lock(s.mutex);

@@ -106,6 +106,9 @@ struct State {
 State& GetState();
 // The running back end, started with the automatic choice when none runs yet.
 Backend& GetBackend();
+// The back end that window and cursor calls go to: the running one, or once a crash report has
+// begun, the one that leaves the display alone. Null when none runs. Called with the lock held.
+Backend* LiveBackend(State& s);
 // Null for unknown or destroyed windows. Caller holds the state mutex.
 WindowRecord* FindWindow(HWND hwnd);
 WindowRecord* FindNativeWindow(uint32_t nativeId);

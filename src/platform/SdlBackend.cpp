@@ -8,6 +8,7 @@
 #include "platform/SdlKeys.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstring>
 
@@ -77,6 +78,19 @@ void SdlBackend::Stop()
     SDL_StopTextInput();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     mStarted = false;
+}
+
+uint64_t SdlDesktopWindowId(const WindowRecord& w)
+{
+    // SDL keeps the id in its own record (it makes a new X window when a renderer needs one),
+    // and hands it out without a call on the display.
+    if (!w.native)
+        return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(w.native), &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return uint64_t(info.info.x11.window);
 }
 
 bool SdlBackend::CreateNative(WindowRecord& w)

@@ -9,6 +9,9 @@ union SDL_Event;
 
 namespace Orvo::Platform::Detail {
 
+// The desktop's own id of the window's real window (an X window), 0 when it has none.
+uint64_t SdlDesktopWindowId(const WindowRecord& window);
+
 class SdlBackend : public Backend {
 public:
     bool IsHeadless() const override { return false; }
