@@ -11,6 +11,7 @@
 #include "app/Strings.h"
 #include "app/AppSystem.h"
 #include "platform/Clock.h"
+#include "platform/CrashWindow.h"
 #include "platform/Cursor.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
@@ -375,6 +376,12 @@ bool OrvoAppBase::HandleCommandLineParam(const std::string& name, const std::str
 
 void OrvoAppBase::PrepareForCrashReport()
 {
+    // Once the report has begun, the faulting thread may hold the locks of the window, the
+    // pointer and the mixer: the helper hides the window and the mixer falls silent by itself.
+    if (Platform::CrashReportBegun()) {
+        mHidden = true;
+        return;
+    }
     SetMusicVolume(0);
     if (mHWnd)
         ShowWindow(mHWnd, SW_HIDE);

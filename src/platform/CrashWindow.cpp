@@ -347,6 +347,7 @@ public:
     void SetCaptureNative(bool) override {}
     void WarpCursor(Detail::WindowRecord*, int, int) override {}
     void SetCursorNative(Detail::CursorRecord*, bool) override {}
+    bool PointerShownOver(Detail::WindowRecord&) override { return false; }
     void DestroyCursorNative(Detail::CursorRecord&) override {}
     void PumpEvents() override {}
     bool WaitForEvents(int ms) override

@@ -46,5 +46,7 @@ std::unique_ptr<CrashWindow> OpenCrashWindow(const std::string& title, int x, in
 // started afresh with a connection of its own (started now), and the game's own window calls
 // do nothing. The helper hides the game's window. Headless nothing changes.
 void BeginCrashReport();
+// A crash report has begun and this process leaves its display alone.
+bool CrashReportBegun();
 
 } // namespace Orvo::Platform

@@ -77,6 +77,8 @@ void InstallTerminateHandler()
 
 } // namespace Detail
 
+bool CrashReportBegun() { return Detail::gCrashReportBackend.load() != nullptr; }
+
 bool Startup(BackendKind kind)
 {
     using namespace Detail;

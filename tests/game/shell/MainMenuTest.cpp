@@ -554,7 +554,7 @@ TEST(MainMenuDialog, ChildScreensShowOnTheTwoAndTheThreeDimensionalDisplay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int id = Orvo::FONT_OSPRAVENSMALL_ID; id <= Orvo::FONT_OSPRAVEN_ID; ++id)
-            Orvo::GetFontRefById(static_cast<Orvo::ResourceId>(id)) = nullptr;
+            *Orvo::GetResourceVariableById<Orvo::Font*>(static_cast<Orvo::ResourceId>(id)) = nullptr;
         DirectDrawResetConfig();
         Direct3DResetConfig();
         PrivateUserFolder home;
