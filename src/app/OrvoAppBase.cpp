@@ -376,13 +376,10 @@ bool OrvoAppBase::HandleCommandLineParam(const std::string& name, const std::str
 
 void OrvoAppBase::PrepareForCrashReport()
 {
-    // Once the report has begun, the faulting thread may hold the locks of the window, the
-    // pointer and the mixer: the helper hides the window and the mixer falls silent by itself.
-    if (Platform::CrashReportBegun()) {
-        mHidden = true;
-        return;
-    }
-    SetMusicVolume(0);
+    // Once the report has begun the mixer falls silent by itself: the faulting thread may hold
+    // its lock.
+    if (!Platform::CrashReportBegun())
+        SetMusicVolume(0);
     if (mHWnd)
         ShowWindow(mHWnd, SW_HIDE);
     mHidden = true;
