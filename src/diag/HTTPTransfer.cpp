@@ -63,7 +63,12 @@ public:
         return n;
     }
     bool IsFinished() override { return mTransfer.mFinished.load(); }
-    void OnFailure(HTTPResult result, const std::string& reason) override { mTransfer.SetResult(result, reason); }
+    void OnFailure(HTTPResult result, const std::string& reason) override
+    {
+        // An abort or a time-out ends the receive too: what stopped it is the result.
+        if (!mTransfer.mFinished.load())
+            mTransfer.SetResult(result, reason);
+    }
     void OnContentLength(int length) override { mTransfer.mContentLength.store(length); }
     void OnBody(const char* data, size_t length) override
     {

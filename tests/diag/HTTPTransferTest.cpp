@@ -221,9 +221,10 @@ TEST(HTTPTransfer, TimeOutsEndASilentServerOrAConnectThatNeverCompletes)
         const char* name;
         std::string url;
         HTTPResult result;
+        const char* reason;
     } cases[] = {
-        {"server accepts and never answers", silent.Url("/report"), HTTPResult::SocketError},
-        {"connect never completes", unanswered, HTTPResult::ConnectFailed},
+        {"server accepts and never answers", silent.Url("/report"), HTTPResult::SocketError, "within 400 ms"},
+        {"connect never completes", unanswered, HTTPResult::ConnectFailed, "no connection to 127.0.0.1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,6 +232,10 @@ TEST(HTTPTransfer, TimeOutsEndASilentServerOrAConnectThatNeverCompletes)
         t.SetTimeouts(300, 400);
         t.GetURL(c.url);
         EXPECT_EQ(WaitForResult(t), c.result);
+        // The receive the time-out ended must not put its own reason over the time-out's.
+        t.WaitFor();
+        EXPECT_EQ(t.GetResult(), c.result);
+        EXPECT_NE(t.GetFailureReason().find(c.reason), std::string::npos) << t.GetFailureReason();
     }
     for (int fd : fillers)
         ::close(fd);
