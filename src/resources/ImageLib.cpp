@@ -771,6 +771,9 @@ std::string J2KHeaderRefusal(PakFileHandle* file, int64_t fileSize)
     if (width <= 0 || height <= 0 || tileWidth <= 0 || tileHeight <= 0 || tileLeft > left || tileTop > top ||
         components <= 0 || siz.size() < 36 + 3 * static_cast<size_t>(components))
         return "its size marker is not valid";
+    // Sides up to 2^32 would overflow the counts below.
+    if (width > kMaxImageSide || height > kMaxImageSide)
+        return DecodeRefusal(width, height, 0);
     const int64_t across = CeilDiv(right - tileLeft, tileWidth);
     const int64_t down = CeilDiv(bottom - tileTop, tileHeight);
     if (width * height > kMaxJ2KPixelsPerByte * length)

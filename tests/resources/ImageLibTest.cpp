@@ -513,6 +513,8 @@ TEST(ImageLib, SizesTheDataCannotFillAreRefusedAndTheBestCompressionStillReads)
         {"jpeg 2000 as written", J2KWith(dir, 16, 16, 16, 16), 16, 16},
         {"jpeg 2000 asking 16384 x 16384 of a small file", J2KWith(dir, 16384, 16384, 16384, 16384), 0, 0},
         {"jpeg 2000 of one-pixel tiles", J2KWith(dir, 16, 16, 1, 1), 0, 0},
+        // Sides near 2^32, whose product overflows a 64-bit count.
+        {"jpeg 2000 asking the largest sides", J2KWith(dir, 0xFFFFFFF0u, 0xFFFFFFF0u, 0xFFFFFFF0u, 0xFFFFFFF0u), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
