@@ -1,7 +1,7 @@
 // Fuzz entry for restoring a saved game from a profile: the bytes as a profile file in the
 // per-user folder, listed, selected and handed to the script player's state loader over a
 // small fixed script, as the main menu does when a game is continued.
-#include "game/script/Player.h"
+#include "support/FuzzScript.h"
 #include "game/shell/KeyValueStore.h"
 #include "game/shell/ProfileList.h"
 
@@ -10,25 +10,6 @@
 #include <string>
 
 namespace {
-
-class FuzzHost : public ScriptHost {
-public:
-    std::vector<ScriptItem> items;
-    bool HasScreens() const override { return true; }
-    int ScreenCount() const override { return 1; }
-    std::vector<ScriptItem>* ScreenItems(int) override { return &items; }
-    float GlobalTime() const override { return 1.0f; }
-};
-
-void Write(const std::filesystem::path& path, const void* data, size_t size)
-{
-    std::FILE* f = std::fopen(path.string().c_str(), "wb");
-    if (!f)
-        return;
-    if (size)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
 
 const char kMain[] =
     "<items>\n"

@@ -1,34 +1,10 @@
 // Fuzz entry for the scene scripts: the bytes as a location script and as the script list, then
 // as a command text run against a host that does nothing, with the delayed queue drained.
-#include "game/script/Player.h"
+#include "support/FuzzScript.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-
-namespace {
-
-class FuzzHost : public ScriptHost {
-public:
-    std::vector<ScriptItem> items;
-    bool HasScreens() const override { return true; }
-    int ScreenCount() const override { return 1; }
-    std::vector<ScriptItem>* ScreenItems(int) override { return &items; }
-    float GlobalTime() const override { return 1.0f; }
-};
-
-void Write(const std::filesystem::path& path, const uint8_t* data, size_t size)
-{
-    std::FILE* f = std::fopen(path.string().c_str(), "wb");
-    if (!f)
-        return;
-    if (size)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
