@@ -222,6 +222,7 @@ int RunCrashWindowHelper(int fd)
         }
         if (!display)
             continue;
+        KeepOtherClientsWindowHidden();
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 10))
             continue;

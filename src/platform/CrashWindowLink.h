@@ -46,5 +46,7 @@ int RunCrashWindowHelper(int fd);
 // Unmaps a window of another client over a display connection of its own: the crashed game's
 // window, which the game can no longer hide itself.
 void HideOtherClientsWindow(uint64_t desktopId);
+// Hides that window again whenever its owner shows it while the helper runs.
+void KeepOtherClientsWindowHidden();
 
 } // namespace Orvo::Platform::Detail

@@ -140,6 +140,15 @@ public:
 
     void Crash() { kill(mPid, SIGSEGV); }
 
+    // Every thread's stack of a game that is stuck, where a debugger is at hand.
+    std::string Stacks()
+    {
+        if (mEnded || Run("command -v gdb").empty())
+            return "";
+        return Run("timeout 60 gdb -p " + std::to_string(mPid) +
+                   " -batch -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)'");
+    }
+
     // True when the game ended by its fault within the time; the status is checked too.
     bool WaitForEnd(int seconds)
     {
@@ -187,7 +196,7 @@ std::string CrashAndWaitForReport(Game& game)
     game.Crash();
     const std::string crash = WaitForWindow("Fatal Error!", 60);
     if (crash.empty()) {
-        Fail("no crash window after the fault\n" + game.Log());
+        Fail("no crash window after the fault\n" + game.Log() + "\n" + game.Stacks());
         return crash;
     }
     // The game's own window has been hidden for the report.
@@ -212,9 +221,16 @@ void CloseNowWithoutAHost()
     Game game("");
     if (!game.WaitUntilRunning(1500))
         return;
+    const std::string gameWindow = game.GameWindows();
     const std::string crash = CrashAndWaitForReport(game);
     if (crash.empty())
         return;
+    // The game's other threads run on after the fault and may show its window again (a mode
+    // change under way); it must not stay over the report.
+    Run("xdotool windowmap " + gameWindow.substr(0, gameWindow.find('\n')));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (!game.GameWindows().empty())
+        Fail("the game's window, shown again during the report, stayed shown");
     Click(crash, kAloneButtonX, kButtonY);
     game.WaitForEnd(30);
     CheckWindowsGone();
