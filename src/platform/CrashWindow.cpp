@@ -158,7 +158,7 @@ public:
 
     // Waits at most waitMs (negative: for ever) for a message of this kind and id, queueing the
     // window events that come first. False when none came or the helper has gone.
-    bool WaitFor(CrashLinkKind kind, uint32_t id, CrashLinkHead& reply, int waitMs)
+    bool WaitFor(CrashLinkKind kind, uint32_t id, CrashLinkHead& reply, int waitMs, std::string* payload = nullptr)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs < 0 ? 0 : waitMs);
         for (;;) {
@@ -169,10 +169,13 @@ public:
                 timeout = left.count() > 0 ? int(left.count()) : 0;
             }
             CrashLinkHead head;
-            if (!ReceiveOne(head, timeout))
+            std::string body;
+            if (!ReceiveOne(head, timeout, &body))
                 return false;
             if (head.mKind == kind && head.mId == id) {
                 reply = head;
+                if (payload)
+                    payload->swap(body);
                 return true;
             }
         }
@@ -201,7 +204,7 @@ public:
 
 private:
     // One message, queueing it when it is an event; false on time-out or when the helper went.
-    bool ReceiveOne(CrashLinkHead& head, int timeoutMs)
+    bool ReceiveOne(CrashLinkHead& head, int timeoutMs, std::string* body = nullptr)
     {
         if (mFd < 0)
             return false;
@@ -218,6 +221,8 @@ private:
             Lost();
             return false;
         }
+        if (body)
+            body->swap(payload);
         if (head.mKind == CrashLinkKind::Event) {
             CrashWindowEvent e;
             e.mKind = static_cast<CrashWindowEvent::Kind>(head.mValues[0]);
@@ -404,6 +409,34 @@ struct HelperEntry {
 HelperEntry gHelperEntry;
 
 } // namespace
+
+namespace Detail {
+
+bool MatchFaceInCrashHelper(const std::string& family, bool bold, bool italic, FontFaceMatch& out)
+{
+    CrashHelperLink& link = Link();
+    if (!link.Start())
+        return false;
+    CrashLinkHead head;
+    head.mKind = CrashLinkKind::MatchFont;
+    head.mId = link.NewId();
+    head.mValues[0] = bold ? 1 : 0;
+    head.mValues[1] = italic ? 1 : 0;
+    head.mLength = uint32_t(family.size());
+    CrashLinkHead reply;
+    std::string file;
+    if (!link.Send(head, family.data()) ||
+        !link.WaitFor(CrashLinkKind::FontMatched, head.mId, reply, kHelperOpenWaitMs, &file) ||
+        reply.mValues[0] != 1 || file.empty())
+        return false;
+    out.file = file;
+    out.index = reply.mValues[1];
+    out.needBold = reply.mValues[2] != 0;
+    out.needItalic = reply.mValues[3] != 0;
+    return true;
+}
+
+} // namespace Detail
 
 void BeginCrashReport()
 {

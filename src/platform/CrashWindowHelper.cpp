@@ -212,6 +212,19 @@ int RunCrashWindowHelper(int fd)
                 if (display)
                     GetBackend().SetClipboardText(payload);
                 break;
+            case CrashLinkKind::MatchFont: {
+                FontFaceMatch match;
+                reply.mKind = CrashLinkKind::FontMatched;
+                if (MatchSystemFace(payload, head.mValues[0] != 0, head.mValues[1] != 0, match)) {
+                    reply.mValues[0] = 1;
+                    reply.mValues[1] = match.index;
+                    reply.mValues[2] = match.needBold ? 1 : 0;
+                    reply.mValues[3] = match.needItalic ? 1 : 0;
+                    reply.mLength = uint32_t(match.file.size());
+                }
+                CrashLinkSend(fd, reply, match.file.data());
+                break;
+            }
             case CrashLinkKind::HideDesktopWindow:
                 if (display)
                     HideOtherClientsWindow(uint64_t(uint32_t(head.mValues[0])) | (uint64_t(uint32_t(head.mValues[1])) << 32));

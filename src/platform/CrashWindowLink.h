@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace Orvo::Platform::Detail {
@@ -17,10 +18,12 @@ enum class CrashLinkKind : uint32_t {
     MessageBox = 5, // flags; payload: caption, a zero byte, text (UTF-8)
     Clipboard = 6,  // payload: the text (UTF-8)
     HideDesktopWindow = 7, // the desktop id's low and high 32 bits: the crashed game's window
+    MatchFont = 8,  // bold, italic; payload: the family
     // From the helper.
     Opened = 101, // id, 1 when the window exists
     Event = 102,  // id, kind, x, y, button, clicks, key, char
     Answer = 103, // the button chosen, 0 when no box could be shown
+    FontMatched = 104, // 1 when found, face index, bold to make up, italic to make up; payload: the file
 };
 
 struct CrashLinkHead {
@@ -48,5 +51,21 @@ int RunCrashWindowHelper(int fd);
 void HideOtherClientsWindow(uint64_t desktopId);
 // Hides that window again whenever its owner shows it while the helper runs.
 void KeepOtherClientsWindowHidden();
+
+// A system font face: its file, the face in it, and the styles the face lacks.
+struct FontFaceMatch {
+    std::string file;
+    int index = 0;
+    bool needBold = false;
+    bool needItalic = false;
+};
+
+// Matches a face through fontconfig, serialised by one process-wide lock.
+bool MatchSystemFace(const std::string& family, bool bold, bool italic, FontFaceMatch& out);
+// Held while fontconfig runs; a crashed process may have left it held.
+std::mutex& FontconfigLock();
+// Matches through the helper's own fontconfig: for a crashed process, whose faulting thread may
+// have stopped inside fontconfig. False without a helper.
+bool MatchFaceInCrashHelper(const std::string& family, bool bold, bool italic, FontFaceMatch& out);
 
 } // namespace Orvo::Platform::Detail

@@ -1,6 +1,8 @@
 #include "platform/SystemFont.h"
 
 #include "platform/Cp1252.h"
+#include "platform/CrashWindow.h"
+#include "platform/CrashWindowLink.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -25,56 +27,19 @@ namespace Orvo {
 
 namespace {
 
-// Fontconfig's configuration is process-wide; matching is serialised.
-std::mutex& FontconfigLock()
-{
-    static std::mutex sLock;
-    return sLock;
-}
+using Platform::Detail::FontFaceMatch;
 
-struct FaceMatch {
-    std::string file;
-    int index = 0;
-    bool needBold = false;
-    bool needItalic = false;
-};
-
-bool MatchFace(const std::string& family, bool bold, bool italic, FaceMatch& out)
+bool MatchFace(const std::string& family, bool bold, bool italic, FontFaceMatch& out)
 {
-    std::lock_guard<std::mutex> lock(FontconfigLock());
-    if (!FcInit())
-        return false;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern)
-        return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return false;
-    FcChar8* file = nullptr;
-    bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
-    if (ok) {
-        out.file = reinterpret_cast<const char*>(file);
-        int index = 0;
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
-            out.index = index;
-        // The face found may lack the style asked for; it is then made up from the outlines.
-        int weight = FC_WEIGHT_REGULAR;
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        int slant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-        out.needBold = bold && weight < FC_WEIGHT_DEMIBOLD;
-        out.needItalic = italic && slant == FC_SLANT_ROMAN;
+    if (Platform::CrashReportBegun()) {
+        // The faulting thread may have stopped inside fontconfig, holding it: the helper, a
+        // process of its own, matches instead.
+        std::unique_lock<std::mutex> held(Platform::Detail::FontconfigLock(), std::try_to_lock);
+        if (!held.owns_lock())
+            return Platform::Detail::MatchFaceInCrashHelper(family, bold, italic, out);
+        held.unlock();
     }
-    FcPatternDestroy(match);
-    return ok;
+    return Platform::Detail::MatchSystemFace(family, bold, italic, out);
 }
 
 int CeilPixels(FT_Pos value)
@@ -121,7 +86,7 @@ SystemFont* SystemFont::Create(const std::string& family, int pixelSize, bool bo
 {
     if (pixelSize < 1)
         pixelSize = 1;
-    FaceMatch match;
+    FontFaceMatch match;
     if (!MatchFace(family, bold, italic, match))
         return nullptr;
     std::unique_ptr<Impl> impl(new Impl);
@@ -213,5 +178,54 @@ void SystemFont::RenderText(const std::string& text, int x, int baselineY, uint8
         }
     }
 }
+
+namespace Platform::Detail {
+
+// Fontconfig's configuration is process-wide; matching is serialised.
+std::mutex& FontconfigLock()
+{
+    static std::mutex sLock;
+    return sLock;
+}
+
+bool MatchSystemFace(const std::string& family, bool bold, bool italic, FontFaceMatch& out)
+{
+    std::lock_guard<std::mutex> lock(FontconfigLock());
+    if (!FcInit())
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return false;
+    FcChar8* file = nullptr;
+    bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
+    if (ok) {
+        out.file = reinterpret_cast<const char*>(file);
+        int index = 0;
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+            out.index = index;
+        // The face found may lack the style asked for; it is then made up from the outlines.
+        int weight = FC_WEIGHT_REGULAR;
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        int slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        out.needBold = bold && weight < FC_WEIGHT_DEMIBOLD;
+        out.needItalic = italic && slant == FC_SLANT_ROMAN;
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+} // namespace Platform::Detail
 
 } // namespace Orvo

@@ -19,12 +19,13 @@ if(TARGET velmora)
   add_executable(crash_windows_run ${CMAKE_CURRENT_LIST_DIR}/programs/crash_windows_run.cpp)
   target_link_libraries(crash_windows_run PRIVATE orvo_diag)
   orvo_long_test_program(crash_windows_run)
-  add_dependencies(crash_windows_run velmora)
+  add_dependencies(crash_windows_run velmora crash_child)
   find_program(XVFB_RUN xvfb-run)
   find_program(XDOTOOL xdotool)
   if(XVFB_RUN AND XDOTOOL AND NOT ORVO_SANITIZE)
     add_test(NAME crash_windows_xvfb
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:crash_windows_run> $<TARGET_FILE:velmora>)
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:crash_windows_run> $<TARGET_FILE:velmora>
+            $<TARGET_FILE:crash_child>)
     set_tests_properties(crash_windows_xvfb PROPERTIES
       ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
       FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 600)

@@ -1,8 +1,10 @@
 // Faults on purpose, for the crash catcher's tests: "segv" (a write near address 0), "ill",
 // "abort", "fpe" (the signal raised), "divide" (an integer division by zero), "stack" (a
-// runaway recursion on a second thread) or "-crash" (the game's own command-line switch, with
-// an application object). "-crash" takes two more arguments, the report host setting and the
-// description the (headless) details window holds, and then answers "Send Report" and "Continue".
+// runaway recursion on a second thread), "font-held" (a write near address 0 while holding the
+// font matcher, as a fault in the middle of loading a font leaves it) or "-crash" (the game's
+// own command-line switch, with an application object). "-crash" takes two more arguments, the
+// report host setting and the description the (headless) details window holds, and then answers
+// "Send Report" and "Continue".
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -10,11 +12,13 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <mutex>
 #include <thread>
 
 #include "app/OrvoAppBase.h"
 #include "diag/CrashReport.h"
 #include "diag/CrashWindows.h"
+#include "platform/CrashWindowLink.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -57,6 +61,10 @@ int main(int argc, char** argv)
     const char* mode = argc > 1 ? argv[1] : "segv";
     std::fprintf(stderr, "crash_child: %s\n", mode);
     if (std::strcmp(mode, "segv") == 0) {
+        WriteNearNull();
+    } else if (std::strcmp(mode, "font-held") == 0) {
+        // Held by the faulting thread for good.
+        Orvo::Platform::Detail::FontconfigLock().lock();
         WriteNearNull();
     } else if (std::strcmp(mode, "ill") == 0) {
         __builtin_trap();

@@ -3,7 +3,8 @@
 // as a player would: "Close Now", "Send Report" with a description and "Continue" to a server,
 // Retry and Cancel after a failure, "Abort" in the details and in the progress window. Each run
 // must end with the window gone and the game ended by its fault, never hanging.
-//   crash_windows_run <game>            every window case once
+//   crash_windows_run <game> [<crash_child>]  every window case once, and a fault of the crash
+//                                             child while it holds the font matcher
 //   crash_windows_run <game> kills <n>  n kills at random moments, each closed with "Close Now"
 // Exits 0 when every run went as it should.
 #include <csignal>
@@ -83,7 +84,7 @@ void Click(const std::string& window, int x, int y)
 class Game {
 public:
     // A fresh per-user folder, the game full screen and, when given, the report host.
-    explicit Game(const std::string& reportHost)
+    explicit Game(const std::string& reportHost, const std::string& program = gGame, const char* argument = nullptr)
     {
         char pattern[] = "/tmp/crash_windows_run.XXXXXX";
         mFolder = mkdtemp(pattern);
@@ -108,8 +109,8 @@ public:
             const std::string log = mLog;
             if (!freopen(log.c_str(), "w", stderr) || !freopen(log.c_str(), "a", stdout))
                 _exit(126);
-            chdir(fs::path(gGame).parent_path().c_str());
-            execl(gGame.c_str(), gGame.c_str(), static_cast<char*>(nullptr));
+            chdir(fs::path(program).parent_path().c_str());
+            execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -329,6 +330,24 @@ void RunWindowCases()
     }
 }
 
+// A program that faults while holding the font matcher still gets its report window, with the
+// fonts the helper matches.
+void FaultHoldingTheFontMatcher(const std::string& child)
+{
+    std::fprintf(stderr, "case: fault while the font matcher is held\n");
+    setenv("ORVO_CRASH_HANDLER", "1", 1);
+    Game program("", child, "font-held");
+    const std::string crash = WaitForWindow("Fatal Error!", 60);
+    if (crash.empty()) {
+        Fail("no crash window after a fault holding the font matcher\n" + program.Log() + "\n" + program.Stacks());
+        return;
+    }
+    Shot("fatal-error-font-held");
+    Click(crash, kAloneButtonX, kButtonY);
+    program.WaitForEnd(30);
+    CheckWindowsGone();
+}
+
 void RunKills(int count)
 {
     std::mt19937 random(12345);
@@ -355,14 +374,17 @@ void RunKills(int count)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: crash_windows_run <game> [kills <n>]\n");
+        std::fprintf(stderr, "usage: crash_windows_run <game> [kills <n> | <crash_child>]\n");
         return 2;
     }
     gGame = fs::absolute(argv[1]).string();
-    if (argc >= 4 && std::strcmp(argv[2], "kills") == 0)
+    if (argc >= 4 && std::strcmp(argv[2], "kills") == 0) {
         RunKills(std::atoi(argv[3]));
-    else
+    } else {
         RunWindowCases();
+        if (argc >= 3)
+            FaultHoldingTheFontMatcher(fs::absolute(argv[2]).string());
+    }
     std::fprintf(stderr, gFailures == 0 ? "crash_windows_run: ok\n" : "crash_windows_run: %d failures\n", gFailures);
     return gFailures == 0 ? 0 : 1;
 }
