@@ -38,7 +38,7 @@ void CBookSwap::TintPass()
 {
     for (int n = 1; n <= 5; ++n)
         if (Orvo::SceneObject* o = Book(mScene, n)) {
-            int level = o->index == selection ? 255 : 128;
+            const int level = mScene->PositionOf(o) == selection ? 255 : 128;
             o->tintR = o->tintG = o->tintB = level;
         }
 }

@@ -90,7 +90,7 @@ void CDiskJigsaw1::Draw(Orvo::Graphics* g)
         const Orvo::SceneObject* ring = Ring(n);
         if (!ring)
             continue;
-        const int r = mScene->GetObjectWidth(ring->index) / 2 - 20;
+        const int r = mScene->GetObjectWidth(mScene->PositionOf(ring)) / 2 - 20;
         for (int i = 0; i < 8; ++i) {
             const float theta = (float(i) * 45 - (ring->angle + 22.5f)) * kDegToRad;
             separator->x = ring->homeX + float(r) * std::cos(theta);

@@ -40,7 +40,7 @@ void CELock::TintPass()
 {
     for (int n = 1; n <= 6; ++n)
         if (Orvo::SceneObject* o = Bar(mScene, n)) {
-            int level = o->index == selection ? 255 : 128;
+            const int level = mScene->PositionOf(o) == selection ? 255 : 128;
             o->tintR = o->tintG = o->tintB = level;
         }
 }

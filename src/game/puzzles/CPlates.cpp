@@ -155,7 +155,7 @@ void CPlates::Update(float dt)
         cloth->scale -= 0.5f * dt;
         if (cloth->scale < 10)
             cloth->scale = 10;
-        cloth->x = 30 + float(mScene->GetObjectWidth(cloth->index)) * cloth->scale / 200;
+        cloth->x = 30 + float(mScene->GetObjectWidth(mScene->PositionOf(cloth))) * cloth->scale / 200;
     }
     if (dropping) {
         dropTimer -= dt * 0.03f;

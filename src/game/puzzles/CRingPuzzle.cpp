@@ -52,9 +52,11 @@ void CRingPuzzle::MouseMove(int x, int y)
     Puzzles::TurnWithPointer(mScene, grip, x, y);
     if (!linked)
         return;
-    int partnerNumber = ringCount - dragged->index;
-    if (dragged->index == 0)
+    // The ring's place in the list now, not its load-time index, which a reordered list leaves behind.
+    const int position = mScene->PositionOf(dragged);
+    if (position <= 0)
         return;
+    const int partnerNumber = ringCount - position;
     Orvo::SceneObject* partner = mScene->FindObject(("RING_" + std::to_string(partnerNumber)).c_str());
     if (!partner)
         return;

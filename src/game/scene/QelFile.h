@@ -130,6 +130,8 @@ public:
     bool layersMoving = false;
     bool depthShading = false;
     float floorFactor = 1.0f;
+    // The script's PARALLAX value; only its side effects on scrolling and layers are drawn.
+    int parallaxValue = 0;
     bool glintsOff = false;
     float rainLevel = 0;
     std::vector<SceneObject*> objects;

@@ -81,7 +81,7 @@ void ScreenSelect::DrawMeterGauge(Orvo::Graphics* g, int sceneAlpha)
         return;
     const int kWidth = 70, kHeight = 6;
     const int x = static_cast<int>(compass->x) - kWidth / 2;
-    const int y = static_cast<int>(compass->y) + GuiPanel->GetObjectHeight(compass->index) / 2 + 6;
+    const int y = static_cast<int>(compass->y) + GuiPanel->GetObjectHeight(GuiPanel->PositionOf(compass)) / 2 + 6;
     const int filled = static_cast<int>(std::clamp(HintMeterValue, 0.0f, 1.0f) * (kWidth - 2));
     g->SetColor(Orvo::Color(20, 14, 8, sceneAlpha * 220 / 255));
     g->FillRect(x, y, kWidth, kHeight);
@@ -116,7 +116,7 @@ void ScreenSelect::DrawHud(Orvo::Graphics* g)
     float panelX = static_cast<float>(W / 2);
     float panelY = static_cast<float>(H);
     if (panel) {
-        const int p = GuiPanel->GetObjectHeight(panel->index);
+        const int p = GuiPanel->GetObjectHeight(GuiPanel->PositionOf(panel));
         panel->x = static_cast<float>(W / 2);
         panel->y = (1 - PanelSlide) * (p - 33) + H - p / 2;
         panel->Show(false);

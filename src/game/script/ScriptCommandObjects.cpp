@@ -303,8 +303,8 @@ void Player::CmdSceneValue(const CommandCall& c)
         scene->floorFactor = ParseScriptDecimal(c.argument.c_str());
         break;
     case SC_PARALLAX:
-        // The scene keeps no use for the value itself: only its effect on scrolling and layers.
-        if (ParseScriptInt(c.argument.c_str()) != 0)
+        scene->parallaxValue = ParseScriptInt(c.argument.c_str());
+        if (scene->parallaxValue != 0)
             scene->depthShading = false;
         for (SceneObject* o : scene->objects) {
             if (!o)

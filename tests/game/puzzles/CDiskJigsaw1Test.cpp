@@ -144,6 +144,24 @@ TEST(CDiskJigsaw1, SeparatorsCircleEachRingInsideItsEdge)
     }
 }
 
+TEST(CDiskJigsaw1, SeparatorsKeepToTheirRingAfterTheListIsReordered)
+{
+    PuzzleScene ps(Disks());
+    auto p = ps.Make<CDiskJigsaw1>("diskjigsaw1");
+    ASSERT_TRUE(p);
+    Orvo::SceneObject* separator = Obj(ps, 7);
+    SetAngles(ps, 0, 0, 0);
+    // Ring 1 brought to the front: ring 3 then stands where the small piece "1a" was loaded.
+    ps.scene->BringToFront(0);
+    Orvo::MemoryImage target;
+    target.Create(64, 64);
+    Orvo::Graphics g(&target);
+    p->Draw(&g);
+    const float theta = (7 * 45 - 22.5f) * kRad;
+    EXPECT_NEAR(separator->x, 500 + 30 * std::cos(theta), 1e-3);
+    EXPECT_NEAR(separator->y, 100 + 30 * std::sin(theta), 1e-3);
+}
+
 TEST(CDiskJigsaw1, ReleasedRingsGlideToFortyFiveDegreeSteps)
 {
     PuzzleScene ps(Disks());

@@ -143,9 +143,21 @@ TEST_F(PlatesTest, ShutCurtainIgnoresEverything)
     p->Update(10);
     EXPECT_FALSE(cloth->uniformScale);
     EXPECT_EQ(cloth->scale, 95);
-    EXPECT_EQ(cloth->x, 30 + float(ps.scene->GetObjectWidth(cloth->index)) * 95 / 200);
+    EXPECT_EQ(cloth->x, 30 + float(ps.scene->GetObjectWidth(ps.Index("CLOTH"))) * 95 / 200);
     p->Update(500);
     EXPECT_EQ(cloth->scale, 10);
+}
+
+TEST_F(PlatesTest, TheClothShrinksByItsOwnWidthWhereverItStandsInTheList)
+{
+    // The cloth is 10 wide and shrinks to 95 %: it then counts 9 wide, while the plates and the
+    // static object at 100 % count 10.
+    Orvo::SceneObject* cloth = ps.Obj("CLOTH");
+    ps.scene->SendToBack(ps.Index("CLOTH"));
+    ASSERT_EQ(ps.scene->objects.front(), cloth);
+    p->Update(10);
+    ASSERT_EQ(cloth->scale, 95);
+    EXPECT_EQ(cloth->x, 30 + 9.0f * 95 / 200);
 }
 
 TEST_F(PlatesTest, CarriedPlateDropsOntoAnotherPegOrBackOntoItsOwn)

@@ -184,6 +184,43 @@ TEST(CRingPuzzle, LinkedModeTurnsThePartnerBackAndInvisibleRingStopsPlay)
     EXPECT_FALSE(p->IsInPlay());
 }
 
+TEST(CRingPuzzle, LinkedPartnerFollowsThePlaceInTheListAfterAReorder)
+{
+    // With the backdrop brought to the front the rings stand at places 0, 1, 2 of the list while
+    // keeping their load indices 1, 2, 3.
+    struct Case {
+        int dragged;       // ring number
+        int partner;       // ring number that turns back, 0 for none
+    } cases[] = {{1, 0}, {3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dragged);
+        PuzzleScene ps(Rings());
+        auto p = ps.Make<CRingPuzzle>("ring");
+        ASSERT_TRUE(p);
+        Orvo::SceneObject* rings[4] = {nullptr, Ring(ps, 1), Ring(ps, 2), Ring(ps, 3)};
+        ps.scene->BringToFront(0);
+        rings[1]->angle = 90;
+        rings[2]->angle = 120;
+        rings[3]->angle = 180;
+        p->Notify("link");
+        Orvo::SceneObject* held = rings[c.dragged];
+        const float before = held->angle;
+        p->MouseDown(int(held->x) + 40, int(held->y), 1);
+        ASSERT_EQ(p->Dragged(), held);
+        p->MouseMove(int(held->x), int(held->y) + 40);
+        const float d = std::remainder(held->angle - before, 360.0f);
+        ASSERT_NEAR(std::fabs(d), 90, 1e-3);
+        const float start[4] = {0, 90, 120, 180};
+        for (int n = 1; n <= 3; ++n) {
+            if (n == c.dragged)
+                continue;
+            SCOPED_TRACE(n);
+            const float expected = n == c.partner ? start[n] - d : start[n];
+            EXPECT_NEAR(std::remainder(rings[n]->angle - expected, 360.0f), 0, 1e-3);
+        }
+    }
+}
+
 TEST(CRingPuzzle, DraggingTheRingsIntoLineSolvesThroughThePointer)
 {
     PuzzleScene ps(Rings());

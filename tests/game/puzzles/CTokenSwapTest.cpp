@@ -227,6 +227,37 @@ TEST(BookSwap, SwapsPlacesAndSkipPutsTheBooksHome)
     ExpectNoSavedKeys(*p, ps.dir.Path());
 }
 
+TEST(SwapTint, TheClickedPieceIsLitWhereverItStandsInTheList)
+{
+    // The last piece sent to the back of the list: every piece's place is then one past its load
+    // index, so a tint by load index would light the clicked piece's neighbour.
+    struct Case {
+        const char* name;
+        int pieces;
+        bool heights; // the swap exchanges centre y, else centre x
+    } cases[] = {{"elock", 6, true}, {"bookswap", 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost host;
+        HostGuard guard(&host);
+        PieceScene ps(Row(c.pieces, {{"DOOR_CLOSED", 600, 600}}));
+        std::unique_ptr<CEventListener> p(MakePuzzle(c.name, ps.get()));
+        ASSERT_TRUE(p);
+        ps.Obj("DOOR_CLOSED")->hidden = true;
+        Orvo::QelFile* scene = ps.get();
+        scene->SendToBack(scene->PositionOf(ps.Obj(std::to_string(c.pieces))));
+        ClickToken(*p, ps, 2);
+        for (int i = 1; i <= c.pieces; ++i)
+            EXPECT_EQ(ps.Obj(std::to_string(i))->tintR, i == 2 ? 255 : 128) << i;
+        // The second click swaps the two pieces it names.
+        auto along = [&](const char* n) { return c.heights ? ps.Obj(n)->y : ps.Obj(n)->x; };
+        const float two = along("2"), four = along("4");
+        ClickToken(*p, ps, 4);
+        EXPECT_EQ(along("2"), four);
+        EXPECT_EQ(along("4"), two);
+    }
+}
+
 // Ring r piece p at (40 p, 100 r).
 std::vector<Piece> Rings()
 {

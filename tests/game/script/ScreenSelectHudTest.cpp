@@ -230,6 +230,28 @@ TEST(ScreenSelectHud, RefillingMeterShowsHowFarItHasCome)
     }
 }
 
+TEST(ScreenSelectHud, PanelAndGaugeTakeTheirOwnHeightsAfterTheListIsReordered)
+{
+    // Each reorder puts a piece of another height at the panel's or the compass's load place:
+    // PANEL_LEFT (100 high) where PANEL (110) was loaded, LENS_FLARE (64) where the compass (80) was.
+    const uint32_t fill = 0xFFF2C860u;
+    for (bool panelToFront : {true, false}) {
+        SCOPED_TRACE(panelToFront ? "panel to the front" : "last piece to the back");
+        Hud h;
+        Orvo::QelFile* gui = h.S().GuiPanel;
+        if (panelToFront)
+            gui->BringToFront(gui->FindObjectIndex("PANEL"));
+        else
+            gui->SendToBack(gui->ObjectCount() - 1);
+        h.S().PanelSlide = 1;
+        h.S().HintMeterValue = 0.5f;
+        h.Draw();
+        EXPECT_FLOAT_EQ(h.Gui("PANEL")->y, 745);
+        // The gauge lies 6 below the compass's 80 px picture (ending at y 737).
+        EXPECT_TRUE(h.Shows(1140, 737 + 6 + 3, fill));
+    }
+}
+
 TEST(ScreenSelectHud, JournalButtonRisesAndAnchorsTheJournal)
 {
     Hud h;

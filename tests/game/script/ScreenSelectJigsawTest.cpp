@@ -185,7 +185,7 @@ TEST(JigsawMode, APieceLetGoNearHomeSnapsIntoPlace)
             EXPECT_EQ(LooseOnDisplay(game).size(), 4u);
         } else {
             EXPECT_EQ(LooseOnDisplay(game).size(), 4u);
-            EXPECT_TRUE(LooseOnDisplay(game).count(piece->index));
+            EXPECT_TRUE(LooseOnDisplay(game).count(game.Jigsaw()->PositionOf(piece)));
         }
     }
 }

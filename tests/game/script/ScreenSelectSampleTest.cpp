@@ -214,7 +214,7 @@ TEST(ScreenSelectSample, ShelfSearchObjectsAreHitAtTheirCentres)
             continue;
         SCOPED_TRACE(scene->GetName(o->nameIndex));
         const int x = int(o->x) + scene->offsetX, y = int(o->y) + scene->offsetY;
-        EXPECT_EQ(scene->HitTest(x, y, 6, 32), o->index);
+        EXPECT_EQ(scene->HitTest(x, y, 6, 32), scene->PositionOf(o));
     }
 }
 

@@ -136,8 +136,9 @@ TEST(ScriptObjectCommands, EachCommandOnItsObject)
              EXPECT_EQ(g.Scene(kHall)->darknessAlpha, 100);
              EXPECT_EQ(g.Scene(kHall)->floorFactor, 0.25f);
          }},
-        {"VASE", "PARALLAX=1", false, nullptr,
+        {"VASE", "PARALLAX=3", false, nullptr,
          [](Game& g) {
+             EXPECT_EQ(g.Scene(kHall)->parallaxValue, 3);
              EXPECT_FALSE(g.Scene(kHall)->depthShading);
              for (SceneObject* o : g.Scene(kHall)->objects)
                  EXPECT_EQ(o->depthLayer + o->secondLayer, 0);
