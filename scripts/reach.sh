@@ -37,9 +37,13 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data" "$work/run" "$work/frames"
 chmod 700 "$work/run"
 count=0
-for demo in "$demos"/demo*.dmo; do
+while [ -f "$demos/demo$((count + 1)).dmo" ]; do
   count=$((count + 1))
 done
+if [ "$count" -eq 0 ]; then
+  echo "reach: no recorded walk (demo1.dmo) in $demos" >&2
+  exit 1
+fi
 # One start of the game after another, on one per-user folder, from the build folder: the
 # playthrough test's replay.
 for n in $(seq 1 "$count"); do
