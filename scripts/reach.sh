@@ -16,8 +16,9 @@ demos="$root/tests/playthrough/recorded"
 
 # -O1 keeps the replay within minutes (at -O0 the software renderer crawls). Without inlining and
 # without the interprocedural passes that drop calls to functions found empty or without effect,
-# every function of the source keeps its own counter and its calls, as at -O0.
-flags="-O1 -fno-inline -fno-ipa-pure-const -fno-ipa-modref --coverage"
+# every function of the source keeps its own counter and its calls, as at -O0. Without inlining,
+# the compiler's own AVX-512 headers warn of their deliberately undefined registers.
+flags="-O1 -fno-inline -fno-ipa-pure-const -fno-ipa-modref -Wno-uninitialized --coverage"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DORVO_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS=--coverage >/dev/null
 cmake --build "$build" -j "$jobs" --target velmora pak
