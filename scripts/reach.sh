@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# How much of the code the recorded walks of the real game execute: builds the game with gcov
+# counters in a build folder of its own, replays the recorded walkthrough
+# (tests/playthrough/recorded/demo<n>.dmo) with the game program as the playthrough test does,
+# and prints for each source folder the share of its functions that ran. The functions of
+# src/game that never ran are listed, by file, in <build>/reach-unreached.txt.
+#   scripts/reach.sh [build folder]        (default build/reach; REACH_JOBS sets the build's jobs)
+# A figure, not a test: it fails only when the build or a replay fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+build="${1:-build/reach}"
+build="${build%/}"
+jobs="${REACH_JOBS:-$(nproc)}"
+demos="$root/tests/playthrough/recorded"
+
+# -O1 keeps the replay within minutes (at -O0 the software renderer crawls). Without inlining and
+# without the interprocedural passes that drop calls to functions found empty or without effect,
+# every function of the source keeps its own counter and its calls, as at -O0. Without inlining,
+# the compiler's own AVX-512 headers warn of their deliberately undefined registers.
+flags="-O1 -fno-inline -fno-ipa-pure-const -fno-ipa-modref -Wno-uninitialized --coverage"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DORVO_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS=--coverage >/dev/null
+cmake --build "$build" -j "$jobs" --target velmora pak
+
+# Laid out as play.sh lays out the game: the packed data, the videos and wallpapers beside it.
+"$build/tools/pak" pack data "$build/main.pak"
+for loose in Video Wallpapers; do
+  rm -rf "${build:?}/$loose"
+  cp -r "data/$loose" "$build/$loose"
+done
+
+# Only the replays count: the counters the build's own runs and the packing left go.
+find "$build" -name '*.gcda' -delete
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/data" "$work/run" "$work/frames"
+chmod 700 "$work/run"
+count=0
+while [ -f "$demos/demo$((count + 1)).dmo" ]; do
+  count=$((count + 1))
+done
+if [ "$count" -eq 0 ]; then
+  echo "reach: no recorded walk (demo1.dmo) in $demos" >&2
+  exit 1
+fi
+# One start of the game after another, on one per-user folder, from the build folder: the
+# playthrough test's replay.
+for n in $(seq 1 "$count"); do
+  demo="$demos/demo$n.dmo"
+  echo "reach: replaying $demo"
+  if ! (cd "$build" && env XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" ORVO_HEADLESS=1 \
+      SDL_AUDIODRIVER=dummy ORVO_DEMO_FRAMES="$work/frames" ./velmora -play -demofile="$demo" \
+      >"$work/run$n.log" 2>&1); then
+    echo "reach: the replay of $demo failed:" >&2
+    tail -n 40 "$work/run$n.log" >&2
+    exit 1
+  fi
+done
+
+python3 - "$root" "$build" "$jobs" <<'PYTHON'
+import concurrent.futures, json, os, subprocess, sys
+
+root, build, jobs = sys.argv[1], os.path.abspath(sys.argv[2]), int(sys.argv[3])
+src = os.path.join(root, "src")
+
+# Every object of the game's own code that the build compiled: the libraries of src/ and the
+# program's own sources. An object the game does not link has notes and no counters: gcov
+# reads it as never run.
+notes = []
+for dirpath, _, files in os.walk(os.path.join(build, "CMakeFiles")):
+    if not (dirpath.split(os.sep + "CMakeFiles" + os.sep, 1)[-1].startswith(("orvo_", "velmora.dir"))):
+        continue
+    notes += [os.path.join(dirpath, f) for f in files if f.endswith(".gcno")]
+if not notes:
+    sys.exit("reach: no coverage notes under " + build)
+
+def gcov(note):
+    out = subprocess.run(["gcov", "--json-format", "--stdout", note], cwd=os.path.dirname(note),
+                         capture_output=True, text=True)
+    if out.returncode != 0 or not out.stdout.strip():
+        sys.exit("reach: gcov failed on %s: %s" % (note, out.stderr.strip()))
+    return [json.loads(line) for line in out.stdout.splitlines() if line.strip()]
+
+# One function is one entry of the source: an inline function counted in many objects, and a
+# constructor's or destructor's variants, are merged; it ran if any copy ran.
+functions = {}
+with concurrent.futures.ThreadPoolExecutor(max(1, jobs)) as pool:
+    for reports in pool.map(gcov, sorted(notes)):
+        for report in reports:
+            for entry in report["files"]:
+                path = os.path.realpath(os.path.join(report["current_working_directory"], entry["file"]))
+                if not path.startswith(src + os.sep):
+                    continue
+                rel = os.path.relpath(path, root)
+                for fn in entry["functions"]:
+                    if fn["name"].startswith("_GLOBAL__"):
+                        continue  # the compiler's static initialisers
+                    key = (rel, fn["start_line"], fn["demangled_name"])
+                    functions[key] = functions.get(key, False) or fn["execution_count"] > 0
+
+folders = {}
+for (rel, _, _), ran in functions.items():
+    tally = folders.setdefault(os.path.dirname(rel), [0, 0])
+    tally[0] += ran
+    tally[1] += 1
+
+def row(name, ran, total):
+    print("%-22s %6d %6d %6.1f%%" % (name, ran, total, 100.0 * ran / total if total else 0.0))
+
+def total(prefix):
+    picked = [t for f, t in folders.items() if f == prefix or f.startswith(prefix + "/")]
+    return sum(t[0] for t in picked), sum(t[1] for t in picked)
+
+print("Functions the recorded walks executed, by source folder:")
+print("%-22s %6s %6s %7s" % ("folder", "run", "all", "share"))
+for folder in sorted(folders):
+    row(folder, *folders[folder])
+row("src/game (all)", *total("src/game"))
+row("src (all)", *total("src"))
+
+def readable(name):
+    # The standard library's spelled-out string type hides the signature.
+    return (name.replace("std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
+                         "std::string").replace("[abi:cxx11]", ""))
+
+per_file = {}
+for (rel, _, _) in functions:
+    per_file[rel] = per_file.get(rel, 0) + 1
+unreached = {}
+for (rel, line, name), ran in functions.items():
+    if not ran and rel.startswith("src/game/"):
+        unreached.setdefault(rel, []).append((line, name))
+listing = os.path.join(build, "reach-unreached.txt")
+with open(listing, "w") as out:
+    out.write("Functions of src/game the recorded walks never ran (%d): first the files by how many,\n"
+              "then each file's with their line.\n\n"
+              % sum(len(v) for v in unreached.values()))
+    for rel in sorted(unreached, key=lambda r: (-len(unreached[r]), r)):
+        out.write("  %4d of %4d  %s\n" % (len(unreached[rel]), per_file[rel], rel))
+    for rel in sorted(unreached):
+        out.write("\n%s (%d)\n" % (rel, len(unreached[rel])))
+        for line, name in sorted(unreached[rel]):
+            out.write("  %5d  %s\n" % (line, readable(name)))
+print("The functions of src/game never run: " + os.path.relpath(listing, root))
+PYTHON
