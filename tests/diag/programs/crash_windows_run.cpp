@@ -146,8 +146,15 @@ public:
     {
         if (mEnded || Run("command -v gdb").empty())
             return "";
-        return Run("timeout 60 gdb -p " + std::to_string(mPid) +
-                   " -batch -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)'");
+        // The game's, then its crash window helper's.
+        std::string stacks;
+        for (const std::string& pid : {std::to_string(mPid), Run("pgrep -P " + std::to_string(mPid))}) {
+            if (!pid.empty())
+                stacks += "process " + pid + ":\n" +
+                          Run("timeout 60 gdb -p " + pid +
+                              " -batch -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)'") + "\n";
+        }
+        return stacks;
     }
 
     // True when the game ended by its fault within the time; the status is checked too.
