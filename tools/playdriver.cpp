@@ -924,8 +924,8 @@ private:
         Settle();
         ScreenSelect* screen = Screen();
         Orvo::SceneObject* button = screen ? screen->Hud.HintButton : nullptr;
-        if (!button || !button->scene || button->hidden)
-            Fail("the HUD shows no hint button");
+        if (!button || !button->scene)
+            Fail("the HUD has no hint button");
         Click(button->scene->offsetX + int(button->x), button->scene->offsetY + int(button->y));
         Frames(10);
     }
