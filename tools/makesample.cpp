@@ -84,7 +84,7 @@ const char* const kResources = R"(<?xml version="1.0"?>
 <ResourceManifest>
   <Resources id="Init">
     <SetDefaults path="fonts" idprefix="FONT_"/>
-    <Font id="OSPRAVEN" path="!sys:DejaVu Serif" size="28" bold="true"/>
+    <Font id="OSPRAVEN" path="title.txt"/>
     <Font id="OSPRAVENMEDIUM" path="!sys:DejaVu Serif" size="18"/>
     <Font id="OSPRAVENSMALL" path="!sys:DejaVu Sans" size="12"/>
     <Font id="OSPRAVENDIARY" path="!sys:DejaVu Serif" size="16" italic="true"/>
@@ -1044,7 +1044,11 @@ void WriteScreenScenes()
                          Art("MATCHES", 60, 40, 0, -200, [](cairo_t* cr, int w, int h) { Matches(cr, w, h); }),
                          Art("_MATCHES", 60, 40, 0, -200, [](cairo_t* cr, int w, int h) { Matches(cr, w, h); }),
                          Art("OIL", 46, 60, 0, -200, [](cairo_t* cr, int w, int h) { OilCan(cr, w, h); }),
-                         Art("_OIL", 46, 60, 0, -200, [](cairo_t* cr, int w, int h) { OilCan(cr, w, h); })});
+                         Art("_OIL", 46, 60, 0, -200, [](cairo_t* cr, int w, int h) { OilCan(cr, w, h); }),
+                         Art("FLASHLIGHT", 70, 30, 0, -200, [](cairo_t* cr, int w, int h) { Flashlight(cr, w, h); }),
+                         Art("_FLASHLIGHT", 70, 30, 0, -200, [](cairo_t* cr, int w, int h) { Flashlight(cr, w, h); }),
+                         Art("UV_LAMP", 44, 60, 0, -200, [](cairo_t* cr, int w, int h) { UvLamp(cr, w, h); }),
+                         Art("_UV_LAMP", 44, 60, 0, -200, [](cairo_t* cr, int w, int h) { UvLamp(cr, w, h); })});
 
     // The journal on 1280 x 800 art. The film strip rests under the book's left half (the
     // journal holds it between x 232 and STATIC_JOURNAL's x - 40) and slides out to the left, so
@@ -1922,7 +1926,24 @@ void WritePierAndGallery()
                             cairo_set_line_width(cr, 9);
                             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
                             cairo_stroke(cr);
-                        })});
+                        }),
+                        // The sea cave's mouth (the cave is makecave's) and the keeper's
+                        // flashlight left on the sand before it.
+                        Art("TO_CAVE", 150, 100, 256, 450, [](cairo_t* cr, int w, int h) {
+                            cairo_save(cr);
+                            cairo_translate(cr, w / 2.0, h - 4);
+                            cairo_scale(cr, 1.0, 1.3);
+                            cairo_arc(cr, 0, 0, 70, M_PI, 2 * M_PI);
+                            cairo_restore(cr);
+                            SetColor(cr, Hex(0x08080C));
+                            cairo_fill_preserve(cr);
+                            SetColor(cr, Hex(0x5A5460));
+                            cairo_set_line_width(cr, 3);
+                            cairo_stroke(cr);
+                            Glow(cr, w / 2.0, h * 0.75, 30, Hex(0x3A4A6A), 0.5);
+                        }),
+                        Art("CAVE_FLASHLIGHT", 70, 30, 400, 640,
+                            [](cairo_t* cr, int w, int h) { Flashlight(cr, w, h); })});
 
     WriteDrawing("Data/Gallery/Gallery_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         DuskSeaAndSky(cr, w, h, h * 0.55, true);

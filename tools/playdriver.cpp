@@ -39,6 +39,7 @@
 #include "game/shell/Board.h"
 #include "game/shell/DifficultyScreen.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/HelpWindow.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/MessageBox.h"
@@ -79,7 +80,7 @@ struct WalkError {
 const char* const kVerbs[] = {"include", "click", "use",  "solve",        "skip",         "ok",
                               "back",    "journal", "shop", "key",        "type",         "wait",
                               "expect-scene", "expect-flag", "expect-item", "checkpoint", "quit",
-                              "restart"};
+                              "restart",  "tool",    "point", "hint",       "puzzle-restart"};
 
 void ReadWalk(const fs::path& path, std::vector<Step>& steps, int depth)
 {
@@ -403,10 +404,20 @@ private:
                     return child;
         return nullptr;
     }
+    // The help window (the help page over the menu, the guide over the game), while open.
+    HelpWindow* Help() const
+    {
+        MainMenu* menu = Menu();
+        return menu ? menu->mHelpWindow : nullptr;
+    }
     // The scene clicks go to and its name: a dialog, the running game's location or close-up,
     // or the main menu.
     Orvo::QelFile* TopScene(std::string& name) const
     {
+        if (HelpWindow* help = Help(); help && !TopFrame()) {
+            name = "Help";
+            return help;
+        }
         if (MenuFrame* frame = TopFrame()) {
             name = frame == ActiveMessageBox && ActiveMessageBox->mCreditsMode ? "Credits" : frame->name;
             return frame;
@@ -441,6 +452,8 @@ private:
             return false;
         if (MenuFrame* frame = TopFrame())
             return frame->mFade == 0.0f && frame->GetFinalResult() == -1 && frame->mPendingResult == -1;
+        if (HelpWindow* help = Help())
+            return help->mFade == 0.0f && help->GetFinalResult() == -1 && help->mPendingResult == -1;
         if (ScreenSelect* screen = Screen()) {
             Player* player = ThePlayer();
             if (screen->ZoomImage || screen->Navigating || player->mNavigating || player->mFadeOn ||
@@ -625,6 +638,18 @@ private:
         } else if (verb == "use") {
             Args(step, 2, 2);
             Use(step.args[0], step.args[1]);
+        } else if (verb == "tool") {
+            Args(step, 1, 1);
+            Tool(step.args[0]);
+        } else if (verb == "hint") {
+            Args(step, 0, 0);
+            Hint();
+        } else if (verb == "puzzle-restart") {
+            Args(step, 0, 0);
+            RestartPuzzle();
+        } else if (verb == "point") {
+            Args(step, 1, 1);
+            Point(step.args[0]);
         } else if (verb == "solve") {
             Args(step, 0, 0);
             Solve();
@@ -729,9 +754,44 @@ private:
         }
     }
 
-    void Use(const std::string& itemName, const std::string& objectName)
+    // A lamp from the inventory strip: picked like an item, it switches its light instead of
+    // coming into the hand; its flag then follows the location's lamp.
+    void Tool(const std::string& itemName)
     {
         Settle();
+        const std::string flag = Orvo::ToUpper(itemName);
+        Player* player = ThePlayer();
+        const bool wasOn = player && player->HasFlag(flag);
+        const ScriptItem* item = ItemAtRest(itemName);
+        Click(int(item->currentX), int(item->currentY));
+        Frames(10);
+        ScreenSelect* screen = Screen();
+        if (screen && screen->HeldItem)
+            Fail("the item '" + itemName + "' came into the hand instead of switching a light");
+        if (!ThePlayer() || ThePlayer()->HasFlag(flag) == wasOn)
+            Fail("the flag " + flag + " did not change");
+    }
+
+    // The pointer moved onto an object and left there (the lamp's spot follows it).
+    void Point(const std::string& objectName)
+    {
+        Settle();
+        std::string sceneName;
+        Orvo::QelFile* scene = SceneHolding(TopScene(sceneName), objectName);
+        Orvo::SceneObject* object = Shown(scene, objectName, sceneName);
+        int x = 0, y = 0;
+        ObjectPoint(scene, object, 0, 0, x, y);
+        for (int k = 1; k <= 10; ++k) {
+            Move(mPointerX + (x - mPointerX) * k / 10, mPointerY + (y - mPointerY) * k / 10);
+            Frames(1);
+        }
+        Frames(5);
+    }
+
+    // The carried item at rest in the raised inventory strip, the pointer brought over it along
+    // the panel.
+    const ScriptItem* ItemAtRest(const std::string& itemName)
+    {
         ScriptItem* item = CarriedItem(itemName);
         if (!item)
             Fail("the item '" + itemName + "' is not carried");
@@ -744,12 +804,19 @@ private:
             if (!item)
                 Fail("the item '" + itemName + "' went from the inventory");
         }
-        // Along the raised panel to the item, so that it stays up.
         const int itemX = int(item->currentX), itemY = int(item->currentY);
         for (int k = 1; k <= 5; ++k) {
             Move(mPointerX + (itemX - mPointerX) * k / 5, mPointerY + (itemY - mPointerY) * k / 5);
             Frames(1);
         }
+        return item;
+    }
+
+    void Use(const std::string& itemName, const std::string& objectName)
+    {
+        Settle();
+        const ScriptItem* item = ItemAtRest(itemName);
+        const int itemX = int(item->currentX), itemY = int(item->currentY);
         Click(itemX, itemY);
         Frames(10);
         ScreenSelect* screen = Screen();
@@ -849,6 +916,36 @@ private:
         if (!(*solver)(*active->Puzzle, *active->Scene, *this))
             Fail("the solver of '" + active->Puzzle->mName + "' could not solve it");
         Frames(10);
+    }
+
+    // The HUD's hint button pressed in a location (in a puzzle it would be the skip).
+    void Hint()
+    {
+        Settle();
+        ScreenSelect* screen = Screen();
+        Orvo::SceneObject* button = screen ? screen->Hud.HintButton : nullptr;
+        if (!button || !button->scene)
+            Fail("the HUD has no hint button");
+        Click(button->scene->offsetX + int(button->x), button->scene->offsetY + int(button->y));
+        Frames(10);
+    }
+
+    // The close-up frame's restart button, and "yes" to its question.
+    void RestartPuzzle()
+    {
+        Settle();
+        ScreenSelect* screen = Screen();
+        ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+        if (!active || !active->Puzzle)
+            Fail("no puzzle is open");
+        Orvo::SceneObject* button = screen->RestartButton;
+        if (!button || !button->scene)
+            Fail("the puzzle's frame shows no restart button");
+        Click(button->scene->offsetX + int(button->x), button->scene->offsetY + int(button->y));
+        Frames(10);
+        if (!ActiveMessageBox)
+            Fail("the restart asked nothing");
+        Ok();
     }
 
     void Skip()

@@ -425,4 +425,61 @@ inline void Ship(cairo_t* cr, int w, int h)
     Glow(cr, w * 0.85, h * 0.62, 14, Hex(0xFFD060), 0.9);
 }
 
+// The keeper's flashlight lying on its side: a black barrel, a knurled grip and a chrome head.
+inline void Flashlight(cairo_t* cr, int w, int h)
+{
+    const double cy = h / 2.0, r = h * 0.22;
+    RoundedRect(cr, 3, cy - r, w * 0.62, 2 * r, r * 0.6);
+    FillVertical(cr, cy - r, cy + r, Hex(0x5A5A62), Hex(0x18181C), true);
+    Outline(cr, 1.2, {0.05, 0.05, 0.06});
+    for (double x = 10; x < w * 0.5; x += 5) {
+        cairo_move_to(cr, x, cy - r + 2);
+        cairo_line_to(cr, x, cy + r - 2);
+    }
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, w * 0.62, cy - r);
+    cairo_line_to(cr, w - 4, cy - h * 0.4);
+    cairo_line_to(cr, w - 4, cy + h * 0.4);
+    cairo_line_to(cr, w * 0.62, cy + r);
+    cairo_close_path(cr);
+    FillVertical(cr, cy - h * 0.4, cy + h * 0.4, Hex(0xE8ECF0), Hex(0x7A8088), true);
+    Outline(cr, 1.2, {0.2, 0.2, 0.24});
+    cairo_save(cr);
+    cairo_translate(cr, w - 4, cy);
+    cairo_scale(cr, 0.25, 1);
+    cairo_arc(cr, 0, 0, h * 0.36, 0, 2 * M_PI);
+    cairo_restore(cr);
+    SetColor(cr, Hex(0xFFF6C8));
+    cairo_fill(cr);
+    cairo_rectangle(cr, w * 0.3, cy - r - 3, 8, 4);
+    SetColor(cr, Hex(0xC83020));
+    cairo_fill(cr);
+}
+
+// A hand lamp of violet glass in a brass cage, for reading what ultraviolet light shows.
+inline void UvLamp(cairo_t* cr, int w, int h)
+{
+    const double cx = w / 2.0;
+    Glow(cr, cx, h * 0.55, w * 0.5, Hex(0xB060FF), 0.45);
+    RoundedRect(cr, cx - w * 0.28, h * 0.28, w * 0.56, h * 0.52, 6);
+    FillVertical(cr, h * 0.28, h * 0.8, Hex(0xD0A0FF), Hex(0x5A20A0), true);
+    Outline(cr, 1.2, {0.2, 0.08, 0.3});
+    for (double x : {-0.14, 0.0, 0.14}) {
+        cairo_move_to(cr, cx + w * x, h * 0.28);
+        cairo_line_to(cr, cx + w * x, h * 0.8);
+    }
+    SetColor(cr, Hex(0xC89A40));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    RoundedRect(cr, cx - w * 0.34, h * 0.8, w * 0.68, h * 0.14, 3);
+    RoundedRect(cr, cx - w * 0.3, h * 0.18, w * 0.6, h * 0.11, 3);
+    FillVertical(cr, h * 0.18, h * 0.94, Hex(0xF0D070), Hex(0x8A6420));
+    cairo_arc(cr, cx, h * 0.16, w * 0.16, M_PI, 2 * M_PI);
+    SetColor(cr, Hex(0x8A6420));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+}
+
 } // namespace SampleArt

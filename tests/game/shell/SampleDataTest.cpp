@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 // GCC 12 warns inside its own <regex> at low optimisation (a false "maybe uninitialized").
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -21,6 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/OrvoAppBase.h"
+#include "graphics/FontData.h"
+#include "graphics/Graphics.h"
+#include "graphics/ImageFont.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/SharedImages.h"
+#include "resources/ImageLib.h"
 #include "support/TestSupport.h"
 
 namespace SampleDataTest {
@@ -230,6 +238,78 @@ TEST(SampleData, IsWhatTheDataToolsWrite)
     }
     for (const auto& [name, path] : committed)
         EXPECT_TRUE(written.count(name)) << name << " is in data/ but no tool writes it";
+}
+
+
+// An application that reads pictures from their files, as the game does, and keeps the font
+// descriptor's error reports.
+class FontApp : public Orvo::OrvoAppBase {
+public:
+    FontApp() : mLibrary(nullptr)
+    {
+        mLibrary.SetDecoder([](const std::string& path, std::vector<uint32_t>& argb, int& w, int& h) {
+            std::unique_ptr<Orvo::ImageLib::Image> picture(Orvo::ImageLib::ReadPNGImage(path));
+            if (!picture)
+                return false;
+            w = picture->mWidth;
+            h = picture->mHeight;
+            argb.assign(picture->mBits, picture->mBits + size_t(w) * size_t(h));
+            return true;
+        });
+    }
+    ~FontApp() override { mLibrary.CleanSharedImages(); }
+    void ShowFatalError(const std::string& text) override { mErrors.push_back(text); }
+    Orvo::SharedImageEntry* GetSharedImage(const std::string& file, const std::string& variant, bool* isNew) override
+    {
+        Orvo::SharedImageHandle handle = mLibrary.GetSharedImage(file, variant, isNew);
+        Orvo::SharedImageEntry* entry = handle.mEntry;
+        handle.mEntry = nullptr; // the reference goes to the caller
+        return entry;
+    }
+
+    Orvo::ImageLibrary mLibrary;
+    std::vector<std::string> mErrors;
+};
+
+// The sample game's title font as makefonts writes it into data/: its descriptor loads through
+// the real font path, maps every printable character but the backslash, kerns its pairs, and
+// draws light letters over a dark shadow.
+TEST(SampleData, TitleFontLoadsAndDraws)
+{
+    FontApp app;
+    Orvo::ImageFont font(&app, ORVO_SOURCE_DIR "/data/fonts/title.txt");
+    ASSERT_TRUE(font.IsLoaded()) << (app.mErrors.empty() ? "" : app.mErrors[0]);
+    EXPECT_TRUE(app.mErrors.empty());
+    ASSERT_NE(font.mFontData, nullptr);
+    EXPECT_EQ(font.mFontData->mFontLayerList.size(), 2u);
+    EXPECT_GT(font.GetAscent(), 20);
+    EXPECT_GT(font.GetHeight(), font.GetAscent());
+    for (int c = 33; c < 127; ++c) {
+        if (c != '\\') {
+            EXPECT_GT(font.CharWidth(char(c)), 0) << "character " << char(c);
+        }
+    }
+    EXPECT_GT(font.CharWidth(' '), 0);
+    EXPECT_LT(font.StringWidth("To"), font.CharWidth('T') + font.CharWidth('o'));
+    EXPECT_EQ(font.StringWidth("oT"), font.CharWidth('T') + font.CharWidth('o'));
+
+    // On mid grey: the letters lighten it, their shadow darkens it below and to the right.
+    Orvo::MemoryImage canvas;
+    canvas.Create(320, 60);
+    std::fill(canvas.GetBits(), canvas.GetBits() + 320 * 60, 0xFF808080u);
+    canvas.NotifyBitsChanged();
+    Orvo::Graphics g(&canvas);
+    g.SetFont(&font);
+    g.SetColor(Orvo::Color::White);
+    g.DrawString("Stillreach", 10, 40);
+    int light = 0, dark = 0;
+    for (int i = 0; i < 320 * 60; ++i) {
+        const int green = int((canvas.GetBits()[i] >> 8) & 0xFF);
+        light += green > 0xC0;
+        dark += green < 0x50;
+    }
+    EXPECT_GT(light, 200);
+    EXPECT_GT(dark, 50);
 }
 
 }  // namespace SampleDataTest
