@@ -241,6 +241,8 @@ TEST(ScreenSelectSample, TheInventoryStripFitsItsPanelWithTheArrowsBesideTheSlot
     } const cases[] = {{true, 1280, 800, 7}, {false, 1024, 768, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
+        // Made first: the application moves to the program's folder.
+        GameApp app;
         InSampleData data;
         ScreenSelectHost host;
         Player player(nullptr, nullptr, &host);
@@ -248,7 +250,6 @@ TEST(ScreenSelectSample, TheInventoryStripFitsItsPanelWithTheArrowsBesideTheSlot
         player.LoadAll();
         ScreenSelect* screen = player.mScreenSelect;
         ASSERT_NE(screen, nullptr);
-        GameApp app;
         app.mWideScreen = c.wide;
         app.mWidth = c.width;
         app.mHeight = c.height;
