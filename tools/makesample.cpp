@@ -725,6 +725,21 @@ void WriteMenuScenes()
     });
 }
 
+// A frame of the journal's film strip: a still of its cutscene with a pale edge.
+void FilmFrame(cairo_t* cr, int w, int h, const Drawing& still)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, 3, 3, w - 6, h - 6);
+    cairo_clip(cr);
+    cairo_translate(cr, 3, 3);
+    still(cr, w - 6, h - 6);
+    cairo_restore(cr);
+    cairo_rectangle(cr, 2, 2, w - 4, h - 4);
+    SetColor(cr, Hex(0xD8D0C0));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
 // A gilt frame around a close-up or the found-items box; its inside stays clear.
 Drawing GildedFrame(bool round)
 {
@@ -798,8 +813,10 @@ void WriteScreenScenes()
         };
     };
     std::vector<Piece> gui = {
-        // Tall enough for the search list's four rows, which start at the panel's middle.
-        Art("PANEL", 640, 136, 640, 732, woodPanel),
+        // Tall enough for the search list's four rows, which start at the panel's middle. Wide
+        // enough for the wide screen's seven slots (700 px) with the scroll arrows, which the
+        // game puts 80 px in from the panel's ends, outside them.
+        Art("PANEL", 900, 136, 640, 732, woodPanel),
         Art("PANEL_1024", 512, 136, 512, 732, woodPanel),
         // Tall enough to hold the journal button above the menu button: a press counts as a
         // HUD press only on the panel's own pixels.
@@ -946,12 +963,16 @@ void WriteScreenScenes()
                              {"FROST_3", 64, 64, 640, 400, 240, 250, 255, Shape::Ring}});
 
     // The search's mode buttons sit below the close-up's close button; the game puts their
-    // x at the right edge and writes their labels above them.
+    // x at the right edge and writes their label 20 px right of the object's centre with its
+    // baseline 12 px above it. The button is drawn in the picture's lower right, under the
+    // label and around the centre (where the object is hit), and the rest stays clear.
     auto modeButton = [](bool jigsaw, bool pressed) {
         return [=](cairo_t* cr, int w, int h) {
-            Button(cr, w, h, jigsaw ? Hex(0x4A3C5A) : Hex(0x2C4470), "", false, pressed);
+            const double bw = 84, bh = 34, bx = w / 2.0 + 20 - bw / 2, by = h / 2.0 - 6;
+            cairo_translate(cr, bx, by);
+            Button(cr, bw, bh, jigsaw ? Hex(0x4A3C5A) : Hex(0x2C4470), "", false, pressed);
             SelectFont(cr, Face::Sans, 18, true);
-            Label(cr, jigsaw ? "\u25A6" : "\u25CE", w / 2.0, h / 2.0, Hex(0xF1E4C0), 1);
+            Label(cr, jigsaw ? "\u25A6" : "\u25CE", bw / 2.0, bh / 2.0, Hex(0xF1E4C0), 1);
         };
     };
     auto helpButton = [](bool pressed) {
@@ -965,10 +986,10 @@ void WriteScreenScenes()
             Label(cr, "?", w / 2.0, h / 2.0, Hex(0xFFF6D0), 1);
         };
     };
-    WriteScene("PuzzleFrame", {Art("PUZZLE_MODE", 70, 36, 1100, 130, modeButton(true, false)),
-                               Art("PUZZLE_MODE_PRESSED", 70, 36, 1100, 130, modeButton(true, true)),
-                               Art("HO_MODE", 70, 36, 1180, 130, modeButton(false, false)),
-                               Art("HO_MODE_PRESSED", 70, 36, 1180, 130, modeButton(false, true)),
+    WriteScene("PuzzleFrame", {Art("PUZZLE_MODE", 132, 68, 1100, 130, modeButton(true, false)),
+                               Art("PUZZLE_MODE_PRESSED", 132, 68, 1100, 130, modeButton(true, true)),
+                               Art("HO_MODE", 132, 68, 1180, 130, modeButton(false, false)),
+                               Art("HO_MODE_PRESSED", 132, 68, 1180, 130, modeButton(false, true)),
                                Art("HELP", 36, 36, 1240, 190, helpButton(false)),
                                Art("HELP_PRESSED", 36, 36, 1240, 190, helpButton(true)),
                                {"HOT", 20, 120, 40, 300, 200, 60, 40},
@@ -1088,6 +1109,35 @@ void WriteScreenScenes()
                     SetColor(cr, Hex(0xD8D0C0));
                     cairo_fill(cr);
                 }
+        }),
+        // A frame for each cutscene of the story, named "FILM_" + the name the story plays it by
+        // (a replay runs that name again); the story shows each one when its cutscene has played.
+        // The journal lays the shown ones out down the strip, 103 px apart.
+        Art("FILM_Data/video/arrival", 84, 90, 290, 240, [](cairo_t* cr, int w, int h) {
+            FilmFrame(cr, w, h, [](cairo_t* cr, int w, int h) {
+                DuskSeaAndSky(cr, w, h, h * 0.5, false);
+                Lighthouse(cr, w * 0.8, h * 0.5, h * 0.42, false);
+                cairo_save(cr);
+                cairo_translate(cr, w * 0.18, h * 0.62);
+                RowingBoat(cr, int(w * 0.4), int(h * 0.2));
+                cairo_restore(cr);
+            });
+        }),
+        Art("FILM_Data/video/lightreturns", 84, 90, 290, 343, [](cairo_t* cr, int w, int h) {
+            FilmFrame(cr, w, h, [](cairo_t* cr, int w, int h) {
+                DuskSeaAndSky(cr, w, h, h * 0.6, true);
+                Lighthouse(cr, w * 0.5, h * 0.92, h * 0.8, true);
+            });
+        }),
+        Art("FILM_Data/video/finale", 84, 90, 290, 446, [](cairo_t* cr, int w, int h) {
+            FilmFrame(cr, w, h, [](cairo_t* cr, int w, int h) {
+                DuskSeaAndSky(cr, w, h, h * 0.5, true);
+                Lighthouse(cr, w * 0.85, h * 0.5, h * 0.42, true);
+                cairo_save(cr);
+                cairo_translate(cr, w * 0.1, h * 0.45);
+                Ship(cr, int(w * 0.5), int(h * 0.3));
+                cairo_restore(cr);
+            });
         }),
         Art("PLAY", 40, 40, 290, 300, [](cairo_t* cr, int w, int h) {
             cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
@@ -2191,10 +2241,10 @@ void WriteSampleGame()
     WriteText("Data/Scripts/main.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="DELAY=0.2 ACTION=ARRIVAL">
-    <action name="ARRIVAL" script="IFSET=ARRIVED BREAK SET=ARRIVED SET=HAVEDIARY STORY=STORY_ARRIVAL TIP=TIP_SHORE INTRO=Data/video/arrival"/>
+    <action name="ARRIVAL" script="IFSET=ARRIVED BREAK SET=ARRIVED SET=HAVEDIARY STORY=STORY_ARRIVAL TIP=TIP_SHORE INTRO=Data/video/arrival MSHOW=FILM_Data/video/arrival"/>
     <action name="SHOW_TUTORIAL" script="SET=TUTORIAL"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
-    <action name="CHECK_END" script="IFCLEAR=LIGHT_ON BREAK IFCLEAR=WORKSHOP_DONE BREAK IFCLEAR=RADIO_DONE BREAK IFCLEAR=STUDY_DONE BREAK IFCLEAR=CELLAR_DONE BREAK IFCLEAR=GARDEN_DONE BREAK IFCLEAR=ATTIC_DONE BREAK IFSET=ENDED BREAK SET=ENDED INTRO=Data/video/finale"/>
+    <action name="CHECK_END" script="IFCLEAR=LIGHT_ON BREAK IFCLEAR=WORKSHOP_DONE BREAK IFCLEAR=RADIO_DONE BREAK IFCLEAR=STUDY_DONE BREAK IFCLEAR=CELLAR_DONE BREAK IFCLEAR=GARDEN_DONE BREAK IFCLEAR=ATTIC_DONE BREAK IFSET=ENDED BREAK SET=ENDED INTRO=Data/video/finale MSHOW=FILM_Data/video/finale"/>
     <action name="FINISH_DATA/VIDEO/LIGHTRETURNS" script="ACTION=CHECK_END"/>
     <action name="FINISH_DATA/VIDEO/FINALE" script="NAV=CREDITS"/>
   </item>
@@ -2242,7 +2292,7 @@ void WriteSampleGame()
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_WORKSHOP" script="CURSOR=hand"><action name="CLICK" script="NAV=WORKSHOP"/></item>
-  <item name="LAMP"><action name="CLICK" script="IFHAVE=OIL SET=LAMP_OILED IFHAVE=OIL REMOVE=OIL IFSET=LAMP_OILED IFHAVE=MATCHES SET=LIGHT_ON IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP IFSET=LAMP_OILED IFCLEAR=LIGHT_ON TIP=LIGHTHOUSE_LAMP_OILED IFCLEAR=LIGHT_ON BREAK REMOVE=MATCHES HIDE=LAMP ACH=0 STORY=STORY_LIGHT DIALOG=LIGHTHOUSE_LIT INTRO=Data/video/lightreturns"/></item>
+  <item name="LAMP"><action name="CLICK" script="IFHAVE=OIL SET=LAMP_OILED IFHAVE=OIL REMOVE=OIL IFSET=LAMP_OILED IFHAVE=MATCHES SET=LIGHT_ON IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP IFSET=LAMP_OILED IFCLEAR=LIGHT_ON TIP=LIGHTHOUSE_LAMP_OILED IFCLEAR=LIGHT_ON BREAK REMOVE=MATCHES HIDE=LAMP ACH=0 STORY=STORY_LIGHT DIALOG=LIGHTHOUSE_LIT INTRO=Data/video/lightreturns MSHOW=FILM_Data/video/lightreturns"/></item>
   <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>
   <item name="TO_GALLERY" script="CURSOR=up"><action name="CLICK" script="NAV=GALLERY"/></item>
 </items>

@@ -21,11 +21,13 @@ using namespace SampleArt;
 
 // Cutscene pictures: small, since the player stretches them over the screen, and the frames
 // change little, which keeps the files small. The letterbox bars cover kBorder screen rows (half
-// as many picture rows) at the top and the bottom, so nothing that matters is drawn there.
+// as many picture rows) at the top and the bottom, so nothing that matters is drawn there. The
+// bottom bar holds a subtitle line (placed a line and a half above the bar's middle) above the
+// 44 px skip button, so it is 80 rows high.
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 constexpr int kFps = 12;
-constexpr int kBorder = 60;
+constexpr int kBorder = 80;
 
 using Shot = std::function<void(cairo_t*, int w, int h, double t)>;
 

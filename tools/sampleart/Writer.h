@@ -238,19 +238,23 @@ inline void WriteScene(const std::string& scene, const std::vector<Piece>& piece
     cairo_surface_destroy(surface);
     gScenes.push_back(scene);
 }
-// A location's way back: a plaque between the HUD's menu panel and its inventory bar, so that
-// neither covers it.
+// A location's way back: a plaque in the gap between the HUD's menu panel (x 0..120) and its
+// inventory bar (from x 190 on the wide screen), so that neither covers it, even with the bar
+// raised.
 inline Piece BackPlaque()
 {
-    return Art("NAV_BACK", 130, 56, 250, 738, [](cairo_t* cr, int w, int h) {
-        RoundedRect(cr, 2, 2, w - 4, h - 4, 12);
+    return Art("NAV_BACK", 64, 62, 155, 736, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 10);
         FillVertical(cr, 0, h, Hex(0x3A2C20), Hex(0x1A120A), true);
         SetColor(cr, Hex(0xC9A860));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        DirectionArrow(cr, 44, h, M_PI / 2);
-        SelectFont(cr, Face::Serif, 18, true);
-        Label(cr, "Back", 82, h / 2.0, Hex(0xF1E4C0), 1);
+        cairo_save(cr);
+        cairo_translate(cr, (w - 36) / 2.0, 2);
+        DirectionArrow(cr, 36, 34, M_PI / 2);
+        cairo_restore(cr);
+        SelectFont(cr, Face::Serif, 14, true);
+        Label(cr, "Back", w / 2.0, h - 14, Hex(0xF1E4C0), 1);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -171,15 +172,57 @@ inline Drawing TallyLamp(bool lit)
     };
 }
 
-// The room-side object that leads into a close-up: the close-up's own backdrop in small, framed,
-// with its caption.
+// The board of a close-up's backdrop (the brass-rimmed plate of Bench), found by its rim's
+// colour; the whole backdrop when there is none.
+inline void FindBoard(const Drawing& background, double& x0, double& y0, double& x1, double& y1)
+{
+    const int w = 1024, h = 640;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    background(cr, w, h);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < w; ++x)
+            if (row[x] == 0xFFB08A48u) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    }
+    cairo_surface_destroy(surface);
+    if (right < left) {
+        x0 = 0, y0 = 0, x1 = w, y1 = h;
+        return;
+    }
+    x0 = left, y0 = top, x1 = right + 1, y1 = bottom + 1;
+}
+
+// The room-side object that leads into a close-up: the board of the close-up's own backdrop in
+// small, centred in its frame above the caption, with its caption.
 inline Drawing Preview(Drawing background, std::string label)
 {
     return [=](cairo_t* cr, int w, int h) {
+        double x0, y0, x1, y1;
+        FindBoard(background, x0, y0, x1, y1);
+        // A margin of the bench around the board, the whole scaled alike in both directions.
+        const double margin = 24;
+        x0 -= margin, y0 -= margin, x1 += margin, y1 += margin;
+        const double areaW = w - 6, areaH = h - 27;
+        const double scale = std::min(areaW / (x1 - x0), areaH / (y1 - y0));
         cairo_save(cr);
         RoundedRect(cr, 3, 3, w - 6, h - 6, 8);
         cairo_clip(cr);
-        cairo_scale(cr, w / 1024.0, h / 640.0);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_paint(cr);
+        cairo_translate(cr, 3 + areaW / 2, 3 + areaH / 2);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -(x0 + x1) / 2, -(y0 + y1) / 2);
+        cairo_rectangle(cr, 0, 0, 1024, 640);
+        cairo_clip(cr);
         background(cr, 1024, 640);
         cairo_restore(cr);
         RoundedRect(cr, 3, 3, w - 6, h - 6, 8);

@@ -8,6 +8,7 @@
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScreenSelectHost.h"
+#include "game/shell/GameApp.h"
 #include "game/shell/Intro.h"
 #include "game/shell/ProfileRecord.h"
 #include "graphics/Graphics.h"
@@ -155,6 +156,17 @@ TEST(ScreenSelectSample, ArrivalGivesTheJournalAndTheHudButtonsTakePresses)
     EXPECT_TRUE(player.HasFlag("HAVEDIARY"));
     ASSERT_NE(screen->Journal, nullptr);
     EXPECT_EQ(screen->Journal->Pages, (std::vector<std::string>{"[img=STORY_ARRIVAL][text=STORY_ARRIVAL]"}));
+    // The arrival's frame is on the journal's film strip, named after the cutscene it replays.
+    std::vector<std::string> films;
+    for (const Orvo::SceneObject* o : screen->Journal->objects) {
+        const char* named = screen->Journal->GetObjectName(o->index);
+        const std::string objectName = named ? named : "";
+        if (objectName.compare(0, 5, "FILM_") == 0 && !o->hidden)
+            films.push_back(objectName.substr(5));
+    }
+    EXPECT_EQ(films, std::vector<std::string>{"Data/video/arrival"});
+    for (const std::string& film : films)
+        EXPECT_TRUE(fs::exists("Video/" + film + ".ogv")) << film;
     EXPECT_EQ(player.fShowHelp, 0);
 
     Orvo::MemoryImage target;
@@ -215,6 +227,90 @@ TEST(ScreenSelectSample, ShelfSearchObjectsAreHitAtTheirCentres)
         SCOPED_TRACE(scene->GetName(o->nameIndex));
         const int x = int(o->x) + scene->offsetX, y = int(o->y) + scene->offsetY;
         EXPECT_EQ(scene->HitTest(x, y, 6, 32), scene->PositionOf(o));
+    }
+}
+
+// The inventory strip as the HUD lays it out on the sample panel, on the wide screen (seven
+// slots) and on the 4:3 one (five): every slot lies on the panel, and the scroll arrows lie on
+// the panel beside the slots, not over them.
+TEST(ScreenSelectSample, TheInventoryStripFitsItsPanelWithTheArrowsBesideTheSlots)
+{
+    struct Case {
+        bool wide;
+        int width, height, slots;
+    } const cases[] = {{true, 1280, 800, 7}, {false, 1024, 768, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        // Made first: the application moves to the program's folder.
+        GameApp app;
+        InSampleData data;
+        ScreenSelectHost host;
+        Player player(nullptr, nullptr, &host);
+        host.SetPlayer(&player);
+        player.LoadAll();
+        ScreenSelect* screen = player.mScreenSelect;
+        ASSERT_NE(screen, nullptr);
+        app.mWideScreen = c.wide;
+        app.mWidth = c.width;
+        app.mHeight = c.height;
+        screen->App = &app;
+        screen->PanelSlide = 1;
+        GiveAtlas(screen->GuiPanel);
+        Orvo::MemoryImage target;
+        target.Create(c.width, c.height);
+        Orvo::Graphics g(&target);
+        g.mIs3D = true;
+        screen->DrawHud(&g);
+        screen->App = nullptr;
+
+        const ScreenSelect::HudObjects& hud = screen->Hud;
+        ASSERT_NE(hud.Panel, nullptr);
+        ASSERT_NE(hud.Slot, nullptr);
+        ASSERT_NE(hud.LeftArrow, nullptr);
+        ASSERT_NE(hud.RightArrow, nullptr);
+        Orvo::QelFile* gui = screen->GuiPanel;
+        auto halfWidth = [gui](const Orvo::SceneObject* o) { return gui->GetRectWidth(o->frame) / 2.0f; };
+        const float panelLeft = hud.Panel->x - halfWidth(hud.Panel), panelRight = hud.Panel->x + halfWidth(hud.Panel);
+        // The slot picture is left where the last slot was drawn; the strip is centred on the panel.
+        const float lastSlot = hud.Slot->x;
+        const float firstSlot = 2 * hud.Panel->x - lastSlot;
+        EXPECT_FLOAT_EQ(lastSlot - firstSlot, float((c.slots - 1) * screen->SlotWidth));
+        const float slotsLeft = firstSlot - halfWidth(hud.Slot), slotsRight = lastSlot + halfWidth(hud.Slot);
+        EXPECT_GE(slotsLeft, panelLeft);
+        EXPECT_LE(slotsRight, panelRight);
+        EXPECT_LE(hud.LeftArrow->x + halfWidth(hud.LeftArrow), slotsLeft);
+        EXPECT_GE(hud.LeftArrow->x - halfWidth(hud.LeftArrow), panelLeft);
+        EXPECT_GE(hud.RightArrow->x - halfWidth(hud.RightArrow), slotsRight);
+        EXPECT_LE(hud.RightArrow->x + halfWidth(hud.RightArrow), panelRight);
+    }
+}
+
+// The shelf search's mode buttons: the game writes their label 20 px right of the button's
+// centre with its baseline 12 px above it, so the picture leaves that box clear, and a click at
+// the centre (where a player aims) hits the button.
+TEST(ScreenSelectSample, TheSearchModeLabelsStandClearOfTheirButtons)
+{
+    InSampleData data;
+    ScreenSelectHost host;
+    Player player(nullptr, nullptr, &host);
+    host.SetPlayer(&player);
+    player.LoadAll();
+    ScreenSelect* screen = player.mScreenSelect;
+    ASSERT_NE(screen, nullptr);
+    Orvo::QelFile* frame = screen->PuzzleFrame;
+    GiveAtlas(frame);
+    for (const char* name : {"PUZZLE_MODE", "PUZZLE_MODE_PRESSED", "HO_MODE", "HO_MODE_PRESSED"}) {
+        SCOPED_TRACE(name);
+        Orvo::SceneObject* o = frame->FindObject(name);
+        ASSERT_NE(o, nullptr);
+        const int cx = int(o->x), cy = int(o->y);
+        EXPECT_GE(o->GetPixelAt(cx, cy, frame->atlasImage, frame, false), 255u);
+        // "Continue", the longest label, is about 70 px wide; the small font rises 12 px.
+        int opaque = 0;
+        for (int y = cy - 12 - 12; y <= cy - 12 + 2; ++y)
+            for (int x = cx + 20 - 40; x <= cx + 20 + 40; ++x)
+                opaque += o->GetPixelAt(x, y, frame->atlasImage, frame, false) > 0;
+        EXPECT_EQ(opaque, 0);
     }
 }
 
