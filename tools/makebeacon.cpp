@@ -234,7 +234,11 @@ void LensSeen(cairo_t* cr, int w, int h)
     SetColor(cr, Hex(0xB08A40));
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    // Soot over the glass: the lens needs its polish.
+}
+
+// Soot over the lens's glass, gone once the lens is polished.
+void Soot(cairo_t* cr, int w, int h)
+{
     for (int i = 0; i < 40; ++i) {
         cairo_arc(cr, 20 + Hash(i * 3 + 7) * (w - 40), 20 + Hash(i * 3 + 8) * (h - 40), 6 + 14 * Hash(i * 3 + 9), 0,
                   2 * M_PI);
@@ -279,20 +283,26 @@ void WriteDeck()
     WriteScene(
         "Beacon",
         {// Clouds drifting across the sky, a few stars blinking between them.
-         Art("EFFECT_CLOUD_BANK", 1280, 150, 640, 95,
+         // (The squall's rain greys the sky over the clouds' whole height, down to the hills.)
+         Art("EFFECT_CLOUD_BANK", 1280, 370, 640, 185,
              [](cairo_t* cr, int w, int h) {
-                 for (int i = 0; i < 16; ++i)
-                     Glow(cr, 40 + i * 82 + 30 * Hash(i), h * (0.35 + 0.3 * Hash(i + 40)), 46 + 30 * Hash(i + 80),
-                          Hex(0x8890B0), 0.28);
+                 // Each cloud drawn a picture's width to either side as well, so that the
+                 // scrolling copies join without a seam.
+                 for (int i = 0; i < 22; ++i)
+                     for (int copy = -1; copy <= 1; ++copy)
+                         Glow(cr, (i + 0.5) * w / 22.0 + 30 * Hash(i) + copy * w, h * (0.12 + 0.45 * Hash(i + 40)),
+                              50 + 40 * Hash(i + 80), Hex(0x8890B0), 0.22);
              }),
          Art("EFFECT_STAR_1", 16, 16, 120, 200, [](cairo_t* cr, int w, int h) { Glow(cr, w / 2.0, h / 2.0, 8, Hex(0xFFFFF0)); }),
          Art("EFFECT_STAR_2", 16, 16, 1010, 60, [](cairo_t* cr, int w, int h) { Glow(cr, w / 2.0, h / 2.0, 8, Hex(0xFFFFF0)); }),
          Art("EFFECT_STAR_3", 16, 16, 330, 48, [](cairo_t* cr, int w, int h) { Glow(cr, w / 2.0, h / 2.0, 8, Hex(0xF0F4FF)); }),
          // The squall over the sea: its thunderhead strikes the water, rain falls under it.
-         Art("THUNDERHEAD", 300, 110, 1080, 170,
+         Art("THUNDERHEAD", 360, 170, 1080, 170,
              [](cairo_t* cr, int w, int h) {
+                 // Billows kept inside the picture, so that it has no cut edge.
                  for (int i = 0; i < 9; ++i)
-                     Glow(cr, 40 + i * 28, h * 0.5 + 18 * std::sin(i * 1.3), 46, Hex(0x1A1C28), 0.8);
+                     Glow(cr, w * (0.2 + i * 0.075), h * 0.5 + 14 * std::sin(i * 1.3), 52 - 8 * std::fabs(i - 4) / 4.0,
+                          Hex(0x1A1C28), 0.85);
              }),
          // Where the lightning strikes the sea: a point, nothing drawn.
          Art("STRIKE_POINT", 4, 4, 1120, 420, [](cairo_t*, int, int) {}),
@@ -364,7 +374,7 @@ void WriteDeck()
                  Outline(cr, 1.5);
              }),
          // The beam once the lens is bright: a shimmer, and the beam itself over the sea.
-         Art("EFFECT_GODRAYS_BEAM", 560, 260, 300, 300,
+         Art("EFFECT_GODRAYS_BEAM", 640, 280, 320, 300,
              [](cairo_t* cr, int w, int h) {
                  cairo_move_to(cr, w, h / 2.0 - 20);
                  cairo_line_to(cr, 0, 0);
@@ -378,25 +388,26 @@ void WriteDeck()
                  cairo_fill(cr);
                  cairo_pattern_destroy(p);
              }),
-         Art("BEAM", 520, 180, 300, 300,
+         Art("BEAM", 640, 200, 320, 300,
              [](cairo_t* cr, int w, int h) {
                  cairo_move_to(cr, w, h / 2.0 - 14);
-                 cairo_line_to(cr, 0, 6);
-                 cairo_line_to(cr, 0, h - 6);
+                 cairo_line_to(cr, 0, 10);
+                 cairo_line_to(cr, 0, h - 10);
                  cairo_line_to(cr, w, h / 2.0 + 14);
                  cairo_close_path(cr);
                  cairo_pattern_t* p = cairo_pattern_create_linear(w, 0, 0, 0);
                  cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.7, 0.75);
-                 cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.95, 0.7, 0.05);
+                 cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.95, 0.7, 0);
                  cairo_set_source(cr, p);
                  cairo_fill(cr);
                  cairo_pattern_destroy(p);
              }),
          Art("LENS", 230, 300, 640, 330, LensSeen),
+         Art("STATIC_SOOT", 230, 300, 640, 330, Soot),
          Art("EFFECT_FAST_LIGHT_CORE", 70, 70, 640, 330,
              [](cairo_t* cr, int w, int h) { Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFF0B0), 0.95); }),
          // The bench: the vial the polish is mixed in and what goes into it.
-         Art("BOTTLE_SPIRIT", 34, 70, 950, 594, BenchBottle(Hex(0x6080E0), false, "SPIRIT")),
+         Art("BOTTLE_RAIN", 40, 70, 950, 594, BenchBottle(Hex(0x6080E0), false, "RAIN")),
          Art("VIAL", 30, 74, 1020, 592,
              [](cairo_t* cr, int w, int h) {
                  cairo_rectangle(cr, w * 0.35, 2, w * 0.3, 10);
@@ -412,37 +423,52 @@ void WriteDeck()
                  cairo_set_source_rgba(cr, 0.95, 0.95, 1, 0.8);
                  cairo_fill(cr);
              }),
-         Art("JAR_CHALK", 46, 44, 1090, 606, BenchBottle(Hex(0xF4F2EA), true, "CHALK")),
-         Art("JAR_ROUGE", 46, 44, 1150, 606, BenchBottle(Hex(0xC03028), true, "ROUGE")),
+         Art("JAR_SALT", 46, 44, 1085, 606, BenchBottle(Hex(0xF4F2EA), true, "SALT")),
+         // The last light of the lamp: an ember of its wick in a brass cup.
+         Art("EMBER_CUP", 50, 50, 1150, 604,
+             [](cairo_t* cr, int w, int h) {
+                 Glow(cr, w / 2.0, h * 0.45, w / 2.0, Hex(0xFFC060), 0.8);
+                 cairo_move_to(cr, 6, h * 0.55);
+                 cairo_curve_to(cr, 8, h - 4, w - 8, h - 4, w - 6, h * 0.55);
+                 cairo_close_path(cr);
+                 FillVertical(cr, h * 0.55, h, Hex(0xE0B050), Hex(0x8A6020));
+                 Outline(cr, 1.5);
+                 cairo_arc(cr, w / 2.0, h * 0.5, 5, 0, 2 * M_PI);
+                 SetColor(cr, Hex(0xFFF0C0));
+                 cairo_fill(cr);
+             }),
          BackPlaque()});
 
-    // A squall blows while the lens is dull; the restored beam ends it and the ship answers.
+    // A squall blows while the lens is dull; the restored beam ends it and the ship answers. The
+// tutorial's callout comes a moment after the first arrival: the game saved on arriving, and a
+// save sends a callout away.
     WriteText("Data/Scripts/Beacon.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR FX=BUOY,float IFCLEAR=LENS_POLISHED FX=PENNANT,roots IFCLEAR=POLISH_MIXED FX=VIAL,vial IFSET=POLISH_MIXED HIDENOW=VIAL IFCLEAR=LENS_POLISHED FX=LENS,dust IFCLEAR=LENS_POLISHED FX=THUNDERHEAD,charge IFCLEAR=LENS_POLISHED CMD=THUNDERHEAD,FTHUNDERHEAD IFCLEAR=LENS_POLISHED CMD=THUNDERHEAD,TSTRIKE_POINT IFSET=LENS_POLISHED HIDENOW=THUNDERHEAD IFSET=LENS_POLISHED HIDENOW=EFFECT_RAINFALL_SQUALL IFCLEAR=LENS_BRIGHT HIDENOW=BEAM IFCLEAR=LENS_BRIGHT HIDENOW=EFFECT_GODRAYS_BEAM IFCLEAR=LENS_BRIGHT HIDENOW=EFFECT_FAST_LIGHT_CORE IFSET=LENS_BRIGHT FX=LENS,glow IFSET=LENS_BRIGHT CMD=LENS,C1">
-    <action name="ENTER" script="IFCLEAR=LENS_POLISHED RAIN=1 IFCLEAR=LENS_POLISHED SFX=!ICE_WIND IFCLEAR=BEACON_SEEN QUAKE IFCLEAR=BEACON_SEEN HELP=11,640,330,0,0 SET=BEACON_SEEN"/>
+  <item name="INIT" script="OUTDOOR FX=BUOY,float IFCLEAR=LENS_POLISHED FX=PENNANT,roots IFCLEAR=POLISH_MIXED FX=VIAL,vial IFSET=POLISH_MIXED HIDENOW=VIAL IFCLEAR=LENS_POLISHED FX=LENS,dust IFCLEAR=LENS_POLISHED FX=THUNDERHEAD,charge IFCLEAR=LENS_POLISHED CMD=THUNDERHEAD,FTHUNDERHEAD IFCLEAR=LENS_POLISHED CMD=THUNDERHEAD,TSTRIKE_POINT IFSET=LENS_POLISHED HIDENOW=STATIC_SOOT IFSET=LENS_POLISHED HIDENOW=THUNDERHEAD IFSET=LENS_POLISHED HIDENOW=EFFECT_RAINFALL_SQUALL IFCLEAR=LENS_BRIGHT HIDENOW=BEAM IFCLEAR=LENS_BRIGHT HIDENOW=EFFECT_GODRAYS_BEAM IFCLEAR=LENS_BRIGHT HIDENOW=EFFECT_FAST_LIGHT_CORE IFSET=LENS_BRIGHT FX=LENS,glow IFSET=LENS_BRIGHT CMD=LENS,C1">
+    <action name="ENTER" script="IFCLEAR=LENS_POLISHED RAIN=1 IFCLEAR=LENS_POLISHED SFX=!ICE_WIND IFCLEAR=BEACON_SEEN ACTION=BEACON_FIRST SET=BEACON_SEEN"/>
+    <action name="BEACON_FIRST" script="QUAKE DELAY=0.8 HELP=11,640,330,0,0"/>
     <action name="LEAVE" script="RAIN=0 SFXSTOP=ICE_WIND"/>
-    <action name="FINISH_DATA/VIDEO/LIGHTRETURNS" script="IFCLEAR=LENS_POLISHED BREAK IFSET=LENS_BRIGHT BREAK SET=LENS_BRIGHT SHOW=EFFECT_FAST_LIGHT_CORE FX=EFFECT_FAST_LIGHT_CORE,flare SHOW=BEAM SHOW=EFFECT_GODRAYS_BEAM FX=BEAM,magic CMD=BEAM,3 FX=LENS,glow CMD=LENS,C1 SFX=Magic2 ACTION=SHIP_ANSWER TIP=BEACON_BRIGHT"/>
-    <action name="HINT" script="IFCLEAR=LENS_SET HINT=LENS IFSET=LENS_SET IFCLEAR=POLISH_MIXED HINT=BOTTLE_SPIRIT;JAR_CHALK;JAR_ROUGE IFSET=POLISH_MIXED IFCLEAR=LENS_POLISHED HINT=LENS IFSET=LENS_BRIGHT IFCLEAR=SHIP_SIGNALLED HINT=SHIP"/>
+    <action name="FINISH_DATA/VIDEO/BEACON" script="IFCLEAR=LENS_POLISHED BREAK IFSET=LENS_BRIGHT BREAK SET=LENS_BRIGHT SHOW=EFFECT_FAST_LIGHT_CORE FX=EFFECT_FAST_LIGHT_CORE,flare SHOW=BEAM SHOW=EFFECT_GODRAYS_BEAM FX=BEAM,magic CMD=BEAM,3 FX=LENS,glow CMD=LENS,C1 SFX=Magic2 ACTION=SHIP_ANSWER TIP=BEACON_BRIGHT"/>
+    <action name="HINT" script="IFCLEAR=LENS_SET HINT=LENS IFSET=LENS_SET IFCLEAR=POLISH_MIXED HINT=BOTTLE_RAIN;JAR_SALT;EMBER_CUP IFSET=POLISH_MIXED IFCLEAR=LENS_POLISHED HINT=LENS IFSET=LENS_BRIGHT IFCLEAR=SHIP_SIGNALLED HINT=SHIP"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=GALLERY"/></item>
   <item name="LENS" script="CURSOR=magnify">
-    <action name="CLICK" script="IFCLEAR=LENS_SET NAV=BEACON_LENS IFCLEAR=LENS_SET BREAK IFSET=LENS_POLISHED TIP=BEACON_LENS_BRIGHT IFSET=LENS_POLISHED BREAK IFCLEAR=POLISH_MIXED TIP=BEACON_LENS_DULL IFCLEAR=POLISH_MIXED BREAK SET=LENS_POLISHED FX=LENS,NULL FX=THUNDERHEAD,NULL HIDE=THUNDERHEAD HIDE=EFFECT_RAINFALL_SQUALL CMD=PENNANT,calm RAIN=0 SFXSTOP=ICE_WIND OVERLAY=Data/video/lightreturns"/>
+    <action name="CLICK" script="IFCLEAR=LENS_SET NAV=BEACON_LENS IFCLEAR=LENS_SET BREAK IFSET=LENS_POLISHED TIP=BEACON_LENS_BRIGHT IFSET=LENS_POLISHED BREAK IFCLEAR=POLISH_MIXED TIP=BEACON_LENS_DULL IFCLEAR=POLISH_MIXED BREAK SET=LENS_POLISHED HIDE=STATIC_SOOT FX=LENS,NULL FX=THUNDERHEAD,NULL HIDE=THUNDERHEAD HIDE=EFFECT_RAINFALL_SQUALL CMD=PENNANT,calm RAIN=0 SFXSTOP=ICE_WIND OVERLAY=Data/video/beacon"/>
   </item>
-  <item name="BOTTLE_SPIRIT">
-    <action name="CLICK" script="IFCLEAR=VIAL_RECIPE TIP=BEACON_BENCH IFCLEAR=VIAL_RECIPE BREAK HIDE=BOTTLE_SPIRIT SET=VIAL_USED_1 SET=VIAL_SHAKE SFX=DRIP ACTION=VIAL_SPIRIT"/>
+  <item name="JAR_SALT">
+    <action name="CLICK" script="IFCLEAR=VIAL_RECIPE TIP=BEACON_BENCH IFCLEAR=VIAL_RECIPE BREAK HIDE=JAR_SALT SET=VIAL_USED_1 SET=VIAL_SHAKE SFX=DRIP ACTION=VIAL_SALT"/>
   </item>
-  <item name="JAR_CHALK">
-    <action name="CLICK" script="IFCLEAR=VIAL_RECIPE TIP=BEACON_BENCH IFCLEAR=VIAL_RECIPE BREAK HIDE=JAR_CHALK SET=VIAL_USED_2 SET=VIAL_SHAKE SFX=DRIP ACTION=VIAL_CHALK"/>
+  <item name="BOTTLE_RAIN">
+    <action name="CLICK" script="IFCLEAR=VIAL_RECIPE TIP=BEACON_BENCH IFCLEAR=VIAL_RECIPE BREAK HIDE=BOTTLE_RAIN SET=VIAL_USED_2 SET=VIAL_SHAKE SFX=DRIP ACTION=VIAL_RAIN"/>
   </item>
-  <item name="JAR_ROUGE">
-    <action name="CLICK" script="IFCLEAR=VIAL_RECIPE TIP=BEACON_BENCH IFCLEAR=VIAL_RECIPE BREAK HIDE=JAR_ROUGE SET=VIAL_USED_3 SET=VIAL_SHAKE SFX=DRIP ACTION=VIAL_ROUGE"/>
+  <item name="EMBER_CUP">
+    <action name="CLICK" script="IFCLEAR=VIAL_RECIPE TIP=BEACON_BENCH IFCLEAR=VIAL_RECIPE BREAK HIDE=EMBER_CUP SET=VIAL_USED_3 SET=VIAL_SHAKE SFX=fire ACTION=VIAL_EMBER"/>
   </item>
   <item name="VIAL">
     <action name="CLICK" script="IFCLEAR=VIAL_RECIPE TIP=BEACON_VIAL IFSET=VIAL_RECIPE TIP=BEACON_RECIPE"/>
-    <action name="VIAL_SPIRIT" script="COLOR=BLUE ACTION=VIAL_CHECK"/>
-    <action name="VIAL_CHALK" script="ACTION=VIAL_CHECK"/>
-    <action name="VIAL_ROUGE" script="COLOR=RED ACTION=VIAL_CHECK"/>
+    <action name="VIAL_SALT" script="ACTION=VIAL_CHECK"/>
+    <action name="VIAL_RAIN" script="COLOR=BLUE ACTION=VIAL_CHECK"/>
+    <action name="VIAL_EMBER" script="COLOR=YELLOW ACTION=VIAL_CHECK"/>
     <action name="VIAL_CHECK" script="IFSET=VIAL_USED_1 IFSET=VIAL_USED_2 IFSET=VIAL_USED_3 COLOR=PURPLE IFSET=VIAL_USED_1 IFSET=VIAL_USED_2 IFSET=VIAL_USED_3 LOCK=VIAL"/>
     <action name="POLISH_MIXED" script="IFSET=POLISH_MIXED BREAK SET=POLISH_MIXED CLEAR=VIAL_COMPONENTS_3 CLEAR=VIAL_RECIPE LOCK FX=VIAL,NULL HIDE=VIAL SFX=Magic TIP=BEACON_POLISH_READY"/>
   </item>
@@ -461,10 +487,10 @@ void WriteDeck()
                 "  <item name=\"VIAL\"><action name=\"FINISH_SPELL\" script=\"ACTION=POLISH_MIXED\"/></item>\n");
     AppendToXml("Data/Scripts/all.xml", "</scripts>", "  <script name=\"Beacon\"/>\n  <script name=\"Beacon_Lens\"/>\n");
 
-    Text("HELP_11", "The great lens turns the lamp's flame into the beam. Click it to look at it closely.");
-    Text("BEACON_BENCH", "The keeper's lens polish: spirit, chalk and rouge. No use until the lens itself is set right.");
+    Text("HELP_11", "The great lens. Click it to look at it closely.");
+    Text("BEACON_BENCH", "What the keeper's lens polish is made of. No use until the lens itself is set right.");
     Text("BEACON_VIAL", "An empty vial for mixing the lens polish.");
-    Text("BEACON_RECIPE", "The keeper's recipe: spirit, chalk and rouge, one of each, into the vial.");
+    Text("BEACON_RECIPE", "The keeper's recipe: salt, rain water and an ember of the lamp, into the vial.");
     Text("BEACON_POLISH_READY", "The polish is mixed. Now the lens can be cleaned.");
     Text("BEACON_LENS_DULL", "The lens is set true, but soot dulls the glass. It wants the keeper's polish.");
     Text("BEACON_LENS_BRIGHT", "The lens gleams. Its beam reaches far beyond the rocks.");

@@ -2195,10 +2195,14 @@ void WriteSampleGame()
   <item name="OIL"/>
 </items>
 )");
+    // The tutorial question comes on the shore, once the journal is given; its answer runs in
+    // the location where it was asked.
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="OUTDOOR">
     <action name="ENTER" script="ACTION=CHECK_END"/>
+    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL"/>
+    <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
   </item>
   <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
   <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
