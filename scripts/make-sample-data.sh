@@ -13,7 +13,7 @@ out="$2"
 mkdir -p "$out"
 ran=0
 # makesample first: the room tools add their texts and scripts to the files it writes.
-for tool in makesample makeextras makeaudio makevideo makeworkshop makestudy makegarden makecave makefonts; do
+for tool in makesample makeextras makeaudio makevideo makeworkshop makestudy makegarden makecave makebeacon makefonts; do
   [ -x "$tools/$tool" ] || continue
   log="$("$tools/$tool" "$out")"
   ran=1

@@ -2026,6 +2026,18 @@ void WritePierAndGallery()
                                cairo_arc(cr, w - 26, h * 0.6, 6, 0, 2 * M_PI);
                                SetColor(cr, Hex(0xC9A860));
                                cairo_fill(cr);
+                           }),
+                           // The iron ladder up to the beacon deck round the lantern.
+                           Art("TO_BEACON", 90, 330, 1150, 395, [](cairo_t* cr, int w, int h) {
+                               for (double x : {14.0, w - 14.0}) {
+                                   cairo_rectangle(cr, x - 5, 0, 10, h);
+                                   FillVertical(cr, 0, h, Hex(0x5A5A66), Hex(0x202028));
+                               }
+                               for (int y = 20; y < h; y += 34) {
+                                   cairo_rectangle(cr, 14, y, w - 28, 7);
+                                   FillVertical(cr, y, y + 7, Hex(0x6A6A76), Hex(0x2A2A32));
+                               }
+                               DirectionArrow(cr, w, 120, -M_PI / 2);
                            })});
 
     WriteDrawing("Data/Gallery_Spyglass/Gallery_Spyglass_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
@@ -2254,10 +2266,14 @@ void WriteSampleGame()
   <item name="OIL"/>
 </items>
 )");
+    // The tutorial question comes on the shore, once the journal is given; its answer runs in
+    // the location where it was asked.
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="OUTDOOR">
     <action name="ENTER" script="ACTION=CHECK_END"/>
+    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL"/>
+    <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
   </item>
   <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
   <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
@@ -2331,6 +2347,7 @@ void WriteSampleGame()
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
   <item name="TO_SPYGLASS" script="CURSOR=magnify"><action name="CLICK" script="NAV=GALLERY_SPYGLASS"/></item>
   <item name="TO_LAMPROOM" script="CURSOR=hand"><action name="CLICK" script="NAV=LAMPROOM"/></item>
+  <item name="TO_BEACON" script="CURSOR=up"><action name="CLICK" script="NAV=BEACON"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Gallery_Spyglass.xml", R"(<?xml version="1.0"?>

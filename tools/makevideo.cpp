@@ -9,6 +9,7 @@
 #include "AudioEncoders.h"
 #include "AudioSynth.h"
 #include "TheoraEncoder.h"
+#include "sampleart/Objects.h"
 #include "sampleart/Writer.h"
 
 #include <cstdio>
@@ -286,6 +287,34 @@ void LightReturns(cairo_t* cr, int w, int h, double t)
     Glow(cr, lx, lampY, h * 0.05 + h * 0.1 * catchUp, Hex(0xFFE9A0), 0.3 + 0.6 * catchUp);
     if (t > 0.8)
         Beam(cr, w, h, lx, lampY, horizon, 0.4 + (t - 0.8) * 1.25, Smooth((t - 0.8) / 1.2));
+}
+
+// The beacon deck's overlay: an overlay is shown unscaled over the game, so this one is as big as
+// the window. The restored beam swings out over the sea from the lantern above and finds the
+// ship waiting beyond the rocks.
+void BeaconSweep(cairo_t* cr, int w, int h, double t)
+{
+    const double horizon = h * 0.48;
+    DuskSeaAndSky(cr, w, h, horizon, true);
+    MovingGlints(cr, w, h, horizon, t, 0.8);
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.16, horizon - h * 0.09);
+    Ship(cr, 150, 100);
+    cairo_restore(cr);
+    const double lx = w * 0.62, ly = h * 0.12;
+    Beam(cr, w, h, lx, ly, horizon, M_PI * (0.55 + 0.4 * Smooth(t / 2.6)), Smooth(t / 0.6));
+    // Seen from the deck: the lantern's copper eave over the lamp, the railing in front.
+    cairo_move_to(cr, w * 0.4, 0);
+    cairo_curve_to(cr, w * 0.48, h * 0.07, w * 0.76, h * 0.07, w * 0.84, 0);
+    cairo_close_path(cr);
+    FillVertical(cr, 0, h * 0.07, Hex(0x2A4A40), Hex(0x10201C));
+    for (double x = 8; x < w; x += w / 28.0) {
+        cairo_rectangle(cr, x, h * 0.8, 9, h * 0.2);
+        SetColor(cr, Hex(0x101016));
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, 0, h * 0.8 - 7, w, 14);
+    FillVertical(cr, h * 0.8 - 7, h * 0.8 + 7, Hex(0x3A3A46), Hex(0x101016));
 }
 
 // The finale: the ship comes in under the light and the picture fades to night.
@@ -569,6 +598,7 @@ int main(int argc, char** argv)
     WriteClip("Data/video/lightreturns", kWidth, kHeight, 6.0, 32, LightReturns);
     WriteSettings("Data/video/lightreturns", bars, lightReturns);
     WriteClip("Data/video/finale", kWidth, kHeight, 10.0, 32, Finale);
+    WriteClip("Data/video/beacon", 1280, 800, 3.0, 32, BeaconSweep);
     WriteSettings("Data/video/finale", bars, finale);
 
     // The sound tracks, played with each cutscene under its own name.

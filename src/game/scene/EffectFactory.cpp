@@ -91,6 +91,28 @@ QelFx* CreateEffect(SceneObject* owner, const char* name, bool withSound)
     }
 }
 
+namespace {
+// The effect whose update is running, and whether a script removed it meanwhile.
+QelFx* sUpdating = nullptr;
+bool sRemovedWhileUpdating = false;
+} // namespace
+
+void UpdateAttachedEffect(SceneObject& owner, float dt)
+{
+    QelFx* effect = owner.effect;
+    if (!effect)
+        return;
+    QelFx* outer = sUpdating;
+    const bool outerRemoved = sRemovedWhileUpdating;
+    sUpdating = effect;
+    sRemovedWhileUpdating = false;
+    effect->Update(dt);
+    if (sRemovedWhileUpdating)
+        delete effect;
+    sUpdating = outer;
+    sRemovedWhileUpdating = outerRemoved;
+}
+
 int ApplyEffectCommand(QelFile* scene, const char* argument)
 {
     std::string objectName, effectName;
@@ -104,7 +126,10 @@ int ApplyEffectCommand(QelFile* scene, const char* argument)
         if (!o->effect) {
             o->effect = CreateEffect(o, effectName.c_str(), true);
         } else if (EqualNoCase(effectName.c_str(), "NULL")) {
-            delete o->effect;
+            if (o->effect == sUpdating)
+                sRemovedWhileUpdating = true;
+            else
+                delete o->effect;
             o->effect = nullptr;
         }
     }

@@ -40,6 +40,10 @@ int EffectFactoryIndex(const char* name);
 // Returns how many objects matched.
 int ApplyEffectCommand(QelFile* scene, const char* argument);
 
+// Runs the effect's update. A script that the update runs (the vial's end) may remove that very
+// effect: it is then taken off its object at once and deleted once its update has returned.
+void UpdateAttachedEffect(SceneObject& owner, float dt);
+
 // What a script's CMD command does: the command's own object's effect gets the whole text, then
 // with "object,text" every effect of the objects of that name gets the text after the comma.
 void SendEffectParam(QelFile* scene, SceneObject* commandObject, const char* argument);

@@ -245,8 +245,7 @@ void UpdateAmbience(QelFile& scene, float dt, float s)
 
 void UpdateEffectAndVideo(QelFile& scene, SceneObject& object, float dt)
 {
-    if (object.effect)
-        object.effect->Update(dt);
+    UpdateAttachedEffect(object, dt);
     // A video runs only while it is drawn; its events go to the running game's screen.
     if (object.video && object.videoDrawn) {
         object.video->UpdateAndFireEvents(dt, Intro::RunningScreen(), &scene);

@@ -123,6 +123,49 @@ TEST(EffectAttach, FxCommandAttachesKeepsAndRemovesPerObject)
     EXPECT_EQ(ApplyEffectCommand(nullptr, "DOOR,burn"), 0);
 }
 
+// A script that an effect's own update runs may remove that effect (the vial's end does): the
+// update finishes on a live effect, which is deleted once it returns; a new effect the same
+// script attaches stays.
+class SelfRemovingFx : public RecordingFx {
+public:
+    SelfRemovingFx(SceneObject* owner, Journal& j, QelFile* scene, std::vector<std::string> commands)
+        : RecordingFx(owner, j, "self"), scene(scene), commands(std::move(commands))
+    {
+    }
+    ~SelfRemovingFx() override { journal.events.push_back("self:deleted"); }
+    void Update(float) override
+    {
+        journal.events.push_back("self:update");
+        for (const std::string& c : commands)
+            ApplyEffectCommand(scene, c.c_str());
+        journal.events.push_back("self:updated " + tag);
+    }
+    QelFile* scene;
+    std::vector<std::string> commands;
+};
+
+TEST(EffectAttach, AnEffectRemovedByItsOwnUpdateDiesAfterIt)
+{
+    struct Case {
+        std::vector<std::string> commands;
+        bool replaced;
+    };
+    const Case cases[] = {{{"WALL,NULL"}, false}, {{"WALL,NULL", "WALL,float"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands.back());
+        DoorScene d;
+        Journal j;
+        SceneObject* wall = d.scene->objects[2];
+        wall->effect = new SelfRemovingFx(wall, j, d.scene.get(), c.commands);
+        d.scene->Update(1);
+        EXPECT_EQ(j.events, (std::vector<std::string>{"self:update", "self:updated self", "self:deleted"}));
+        EXPECT_EQ(j.destroyed, 1);
+        EXPECT_EQ(wall->effect != nullptr, c.replaced);
+        d.scene->Update(1);
+        EXPECT_EQ(j.destroyed, 1);
+    }
+}
+
 TEST(EffectAttach, EffectsDieWithTheirObjectsAndScene)
 {
     Journal j;
