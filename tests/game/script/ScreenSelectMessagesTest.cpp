@@ -4,6 +4,9 @@
 // thermometer video's notifications.
 #include "HudFixture.h"
 
+#include "game/shell/Board.h"
+#include "game/shell/ScreenTransition.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -420,6 +423,37 @@ TEST(ScreenSelectMessages, ReceivedItemsFrame)
     // The OK button hangs below the frame's BOX (y 380).
     EXPECT_EQ(s.FoundScene->FindObject("OK")->y, 380 + 185 - 40);
     EXPECT_NE(h.Text("<OK>"), nullptr);
+}
+
+// Opening a box blurs the location behind it; the blur is made from the location, also where
+// the open box keeps the location itself from being drawn (the received-items frame).
+TEST(ScreenSelectMessages, BlurBehindABoxIsMadeFromTheLocation)
+{
+    struct Case {
+        const char* name;
+        bool spawnFrame;
+    } cases[] = {{"plain box", false}, {"received-items frame", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud h;
+        auto* board = new Board(&h.app);
+        ScreenSelect& s = h.S();
+        h.AddLocation("Hall", {{"WALL", 400, 300, 640, 400}});
+        Orvo::SceneObject* wall = s.ActiveScreen()->Scene->FindObject("WALL");
+        ASSERT_NE(wall, nullptr);
+        s.ShowMessage("Found", true, false, c.spawnFrame);
+        s.Draw(h.g.get());
+        ASSERT_TRUE(board->mTransition->mBlurMode);
+        Orvo::MemoryImage* blur = board->mTransition->mSnapshot;
+        ASSERT_NE(blur, nullptr);
+        // The wall's colour, give or take the rounding of the scene's blending; black before.
+        const uint32_t seen = blur->GetBits()[size_t(400) * size_t(blur->GetWidth()) + 640];
+        const uint32_t wallColour = Hud::ColourOf(wall);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(int((seen >> shift) & 0xFF), int((wallColour >> shift) & 0xFF), 3) << "channel at bit " << shift;
+        h.app.mBoard = nullptr;
+        delete board;
+    }
 }
 
 TEST(ScreenSelectMessages, TopBanner)
