@@ -606,12 +606,12 @@ TEST(ScreenSelectMessages, ClosingTheHelpRunsItsActionOnce)
     s.CloseHelp(false);
     EXPECT_EQ(FlagCount(h.player, "CLOSED_3"), 0);
 
-    // With fading the callout fades out and stays modal meanwhile.
+    // With fading the callout fades out, holding nothing back meanwhile.
     s.ShowHelp(3, 600, 300, 0, -1);
     s.CloseHelp(true);
     EXPECT_EQ(FlagCount(h.player, "CLOSED_3"), 1);
     EXPECT_TRUE(h.Tip("TIP")->flags & 0x20);
-    EXPECT_TRUE(s.IsMessageShown());
+    EXPECT_FALSE(s.IsMessageShown());
 
     // Without an INIT item the help number is kept: a later close still runs the action.
     hall.Items.clear();
@@ -691,6 +691,32 @@ TEST(ScreenSelectMessages, ClicksOnTheHelp)
     h.S().ShowHelp(3, 600, 300, 0, -1);
     h.Tip("TIP")->behaviourA = -1;
     EXPECT_TRUE(h.S().TutorialHelpClick(600, 580));
+}
+
+// The click that closes the help goes on to the location: a message that click opens must show
+// while the callout is still fading out.
+TEST(ScreenSelectMessages, AMessageOpensWhileTheClosedHelpFadesOut)
+{
+    struct Case {
+        const char* name;
+        bool closeFirst;
+        bool opens;
+    } cases[] = {{"help on show holds the message back", false, false},
+                 {"help closed by a click, still fading", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud h;
+        ScreenSelect& s = h.S();
+        h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+        s.ShowHelp(3, 600, 300, 0, -1);
+        if (c.closeFirst) {
+            s.TutorialHelpClick(100, 100);
+            ASSERT_FALSE(h.Tip("TIP")->hidden) << "the callout fades out over the next frames";
+        }
+        EXPECT_EQ(s.IsMessageShown(), !c.closeFirst);
+        s.ShowMessage("After", false, false, false);
+        EXPECT_EQ(s.MessageOpen, c.opens);
+    }
 }
 
 TEST(ScreenSelectMessages, HelpTextFollowsItsLayer)
