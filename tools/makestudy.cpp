@@ -1685,7 +1685,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         const std::string solved = "IFCLEAR=" + c.flag + " DIALOG=" + Upper(c.scene) + "_SOLVED SET=" + c.flag +
                                    (c.solved.empty() ? "" : " " + c.solved) + " " + all;
         WriteText("Data/Scripts/" + c.scene + ".xml",
-                  "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\">\n    <action name=\"SOLVED\" script=\"" +
+                  "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
                       solved + "\"/>\n" + CloseUpHint(c.flag, c.carrier) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
                       " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");

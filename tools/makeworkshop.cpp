@@ -34,7 +34,7 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& c)
         bind += " IFCLEAR=" + c.flag + " HIDENOW=" + c.reward;
     }
     std::string text = "<?xml version=\"1.0\"?>\n<items>\n";
-    text += "  <item name=\"INIT\" script=\"PARENT=" + Upper(room.scene) + "\">\n";
+    text += "  <item name=\"INIT\" script=\"PARENT=" + Upper(room.scene) + " INDOOR\">\n";
     if (!c.flag.empty())
         text += "    <action name=\"" + c.solvedAction + "\" script=\"" + solved + "\"/>\n";
     text += c.extraActions;
