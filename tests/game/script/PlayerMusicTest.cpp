@@ -94,12 +94,21 @@ public:
     SampleGame(const SampleGame&) = delete;
     SampleGame& operator=(const SampleGame&) = delete;
 
-    // Updates of the application's 100 Hz step: the board, then the music's fades.
+    // Updates of the application's 100 Hz step: the board, the music's fades, and the 10 ms
+    // of sound they make, whose level is kept for every whole second.
     void Run(int updates)
     {
+        std::vector<int16_t> out(441 * 2);
         for (int i = 0; i < updates; ++i) {
             mBoard->UpdateF(1.0f);
             mApp.mMusicInterface->Update();
+            DirectSoundMix(out.data(), 441);
+            for (int16_t v : out)
+                mSquares += double(v) * v;
+            if (++mUpdates % 100 == 0) {
+                seconds.push_back(std::sqrt(mSquares / (44100.0 * 2)));
+                mSquares = 0;
+            }
         }
     }
     ScreenSelect& Screen() { return *player->mScreenSelect; }
@@ -121,8 +130,12 @@ public:
     MusicManager* manager = nullptr;
     Orvo::MusicInterface* music = nullptr;
     float mark = 0.0f;
+    // RMS of each second of sound so far, on the 16-bit scale.
+    std::vector<double> seconds;
 
 private:
+    int mUpdates = 0;
+    double mSquares = 0;
     OrvoTest::TempDir mDir;
     fs::path mOld = fs::current_path();
     GameApp mApp;
@@ -231,6 +244,22 @@ TEST(PlayerMusic, EverySampleLocationHasItsDrone)
     EXPECT_EQ(game.player->GetLocationDrone(), 1);
     EXPECT_TRUE(game.music->IsPlaying(game.manager->mDroneIds[1]));
     EXPECT_GT(MixedRms(4410), 0.0);
+}
+
+// Played from its start, a location is never silent: its drone hums through the pause before
+// the first random track and between tracks.
+TEST(PlayerMusic, ALocationIsNeverSilent)
+{
+    SampleGame game;
+    ASSERT_NE(game.player, nullptr);
+    game.manager->mCountdown = 10.0f; // as a new game has it
+    game.seconds.clear();
+    game.Run(3000);
+    ASSERT_EQ(game.seconds.size(), 30u);
+    for (size_t s = 1; s < game.seconds.size(); ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_GT(game.seconds[s], 30.0); // above -60 dB of full scale
+    }
 }
 
 // The script's FADE lets the music fade out and stop, and the next random track starts as soon
