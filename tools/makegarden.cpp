@@ -1791,7 +1791,7 @@ void WriteRoom(const std::string& room, const std::string& scene, const std::str
         onEnter += (onEnter.empty() ? "\n  " : "") + std::string("  <action name=\"HINT\" script=\"") + hint.substr(1) + "\"/>\n  ";
     WriteText("Data/Scripts/" + scene + ".xml",
               "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"" +
-                  std::string(room == "GARDEN" ? "OUTDOOR" : "INDOOR") + hide + "\">" + onEnter + "</item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=" +
+                  std::string(room == "GARDEN" ? "OUTDOOR DRONE=1" : "INDOOR DRONE=0") + hide + "\">" + onEnter + "</item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=" +
                   back + "\"/></item>\n" + items + extraItems + "</items>\n");
 }
 

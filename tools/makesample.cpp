@@ -2189,7 +2189,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR">
+  <item name="INIT" script="OUTDOOR DRONE=1">
     <action name="ENTER" script="ACTION=CHECK_END"/>
     <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
@@ -2204,7 +2204,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR">
+  <item name="INIT" script="INDOOR DRONE=0">
     <action name="ENTER" script="IFCLEAR=SEEN_HELP_2 HELP=2,900,740,180 ACTION=CHECK_END"/>
     <action name="CLOSE_HELP_2" script="SET=SEEN_HELP_2"/>
   </item>
@@ -2223,7 +2223,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR">
+  <item name="INIT" script="INDOOR DRONE=0">
     <action name="ENTER" script="ACTION=CHECK_END"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
@@ -2235,7 +2235,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Pier.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR"/>
+  <item name="INIT" script="OUTDOOR DRONE=1"/>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_STORE" script="CURSOR=hand"><action name="CLICK" script="NAV=PENGUIN_IGLOO"/></item>
   <item name="TO_FISHER" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_FISHER"/></item>
@@ -2252,7 +2252,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Cove.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR">
+  <item name="INIT" script="OUTDOOR DRONE=1">
     <action name="ENTER" script="ACTION=CHECK_END"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
@@ -2263,7 +2263,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Gallery.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR"/>
+  <item name="INIT" script="OUTDOOR DRONE=1"/>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
   <item name="TO_SPYGLASS" script="CURSOR=magnify"><action name="CLICK" script="NAV=GALLERY_SPYGLASS"/></item>
   <item name="TO_LAMPROOM" script="CURSOR=hand"><action name="CLICK" script="NAV=LAMPROOM"/></item>
@@ -2308,7 +2308,7 @@ void WriteSampleGame()
     // is handed over at the door (its found-items box belongs to the HUD, hidden in the shop).
     WriteText("Data/Scripts/Penguin_Igloo.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR PUZZLE=Igloo">
+  <item name="INIT" script="INDOOR DRONE=0 PUZZLE=Igloo">
     <action name="ENTER" script="GUI=0"/>
     <action name="LEAVE" script="GUI=1 IFSET=OIL_BOUGHT IFCLEAR=OIL_GIVEN ADD=OIL IFSET=OIL_BOUGHT SET=OIL_GIVEN"/>
     <action name="BUY_PENGUIN_ITEM_OIL" script="SET=OIL_BOUGHT TIP=SHOP_OIL"/>

@@ -764,7 +764,8 @@ void WriteValves()
             cairo_set_line_width(cr, 5);
             cairo_stroke(cr);
         }));
-        names.push_back("v" + std::to_string(n));
+        names.push_back("v");
+        names.back() += std::to_string(n);
         pieces.push_back(Art(names.back().c_str(), 70, 70, x, 360, [](cairo_t* cr, int w, int h) {
             cairo_rectangle(cr, 0, 0, w, h);
             SetColor(cr, Hex(0x000000), 0.5);
@@ -1638,7 +1639,10 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
             if (r == room && e.room == room && e.click.find("SET=" + flag) != std::string::npos)
                 hint = "IFCLEAR=" + flag + " HINT=" + e.piece.name + " " + hint;
     std::vector<Piece> pieces{BackPlaque()};
-    std::string items = "  <item name=\"INIT\" script=\"INDOOR\"><action name=\"HINT\" script=\"" + hint +
+    // The cellar hums deeper than the rooms above it.
+    std::string init = "INDOOR DRONE=";
+    init += room == "CELLAR" ? '2' : '0';
+    std::string items = "  <item name=\"INIT\" script=\"" + init + "\"><action name=\"HINT\" script=\"" + hint +
                         "\"/></item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action "
                         "name=\"CLICK\" script=\"NAV=" + back + "\"/></item>\n";
     int slot = 0;
