@@ -124,6 +124,7 @@ Drawing Plaque(const std::string& label, Rgb board)
         FillVertical(cr, 3, h * 0.55, Lighter(board, 0.2), Darker(board, 0.2), true);
         Outline(cr, 2);
         SelectFont(cr, Face::Serif, 15, true);
+        FitFont(cr, label, w - 18);
         Label(cr, label, w / 2.0, 3 + h * 0.275, Hex(0xF6ECD0), 1.5);
     };
 }
@@ -1790,7 +1791,7 @@ void WriteRoom(const std::string& room, const std::string& scene, const std::str
         onEnter += (onEnter.empty() ? "\n  " : "") + std::string("  <action name=\"HINT\" script=\"") + hint.substr(1) + "\"/>\n  ";
     WriteText("Data/Scripts/" + scene + ".xml",
               "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"" +
-                  std::string(room == "GARDEN" ? "OUTDOOR" : "INDOOR") + hide + "\">" + onEnter + "</item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=" +
+                  std::string(room == "GARDEN" ? "OUTDOOR DRONE=1" : "INDOOR DRONE=0") + hide + "\">" + onEnter + "</item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=" +
                   back + "\"/></item>\n" + items + extraItems + "</items>\n");
 }
 
@@ -1828,7 +1829,7 @@ void WriteCloseUps()
         const std::string initActions = fill(c.initActions);
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"PARENT=" + c.room +
-                      "\">\n    <action name=\"SOLVED\" script=\"SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) +
+                      (c.room == "GARDEN" ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) +
                       " " + chain + "\"/>\n" + initActions + CloseUpHint(c.flag, c.carrier) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PUZZLE=" + c.puzzle +
                       (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" + items + "</items>\n");
     }

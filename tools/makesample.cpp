@@ -229,10 +229,9 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="WILLRESTART" val="Your saved game will be lost. Start again?"/>
   <string name="WILLRESTART_HEADER" val="New game"/>
   <string name="MORE" val="More games"/>
-  <string name="NOACH" val="Finish the story once to open the extras."/>
+  <string name="NOACH" val="Earn an achievement in the game to open the extras."/>
   <string name="OPEN_LINK_FAILED_HEADER" val="Web page"/>
   <string name="OPEN_LINK_FAILED" val="The web page could not be opened: no web browser was found."/>
-  <string name="EXTRA_CONTENT_5" val="Extras"/>
   <string name="EXTRAMENU_1" val="Concept sketches"/>
   <string name="EXTRAMENU_2" val="Wallpapers"/>
   <string name="EXTRAMENU_3" val="Music"/>
@@ -280,6 +279,8 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="EXTRA_CONTENT_3" val="Wallpapers"/>
   <string name="EXTRA_CONTENT_4" val="Extra Video"/>
   <string name="EXTRA_CONTENT_5" val="Achievements"/>
+  <string name="HELP_1" val="Click on things to look at them and to pick them up. Try the shell in the sand."/>
+  <string name="HELP_2" val="What you pick up waits in the inventory here: take it from there and use it where it belongs. The journal on the left keeps the story; the hint button on the right shows what to do next."/>
   <string name="HELP_PAGE_1" val="Click on things to look at them and to pick them up. What you carry waits in the inventory on the panel below."/>
   <string name="HELP_PAGE_2" val="Where the pointer turns into a hand, a click takes you to another place."/>
   <string name="HELP_PAGE_3" val="A magnifier marks a spot to look at more closely. Leave a close-up by the way back at the bottom."/>
@@ -630,10 +631,11 @@ void WriteMenuScenes()
     WriteScene("MainMenu", menu);
 
     // The message box: panel, OK (" copy") and the second button. The credits scroll through the
-    // panel's middle (its height less 250), so the panel is tall enough for a window of lines.
-    std::vector<Piece> box = {PanelPiece("OPTIONS_BG", 500, 400, 512, 384)};
-    AddButtonSet(box, "OK", "~copy", 130, 40, 440, 520);
-    AddButtonSet(box, "CREDITS", "", 130, 40, 584, 520, Hex(0x5A3A36));
+    // panel's middle (its height less 250) and start at y 300, so the panel reaches up to y 104:
+    // the window of lines then opens 100 below its top, under the header, and holds six lines.
+    std::vector<Piece> box = {PanelPiece("OPTIONS_BG", 500, 560, 512, 384)};
+    AddButtonSet(box, "OK", "~copy", 130, 40, 440, 600);
+    AddButtonSet(box, "CREDITS", "", 130, 40, 584, 600, Hex(0x5A3A36));
     WriteScene("MessageBox", box);
 
     // New profile: the typed name sits on a sunk field under the title.
@@ -998,7 +1000,9 @@ void WriteScreenScenes()
                                {"FRAME_EXTRA_3", 40, 40, 40, 760, 120, 100, 80},
                                {"FRAME_EXTRA_4", 40, 40, 1240, 760, 120, 100, 80}});
 
-    WriteScene("Tip", {{"TIP", 300, 120, 640, 300, 50, 50, 70},
+    // The help's text sits 33 above the box's middle, as wide as the box less 70 and at most as
+    // tall as it less 10, with the check box 90 below the middle: the box is made to hold both.
+    WriteScene("Tip", {{"TIP", 380, 230, 640, 300, 50, 50, 70},
                        {"ARROW", 30, 30, 640, 380, 200, 200, 120, Shape::Round},
                        {"BOX_1", 20, 20, 520, 340, 150, 150, 150},
                        {"CHECK_1", 14, 14, 520, 340, 60, 160, 60}});
@@ -2270,9 +2274,9 @@ void WriteSampleGame()
     // the location where it was asked.
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR">
+  <item name="INIT" script="OUTDOOR DRONE=1">
     <action name="ENTER" script="ACTION=CHECK_END"/>
-    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL"/>
+    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
   </item>
   <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
@@ -2285,8 +2289,9 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR">
-    <action name="ENTER" script="ACTION=CHECK_END"/>
+  <item name="INIT" script="INDOOR DRONE=0">
+    <action name="ENTER" script="IFCLEAR=SEEN_HELP_2 HELP=2,900,740,180 ACTION=CHECK_END"/>
+    <action name="CLOSE_HELP_2" script="SET=SEEN_HELP_2"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_STUDY" script="CURSOR=hand"><action name="CLICK" script="NAV=STUDY"/></item>
@@ -2296,14 +2301,14 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Cabin_Desk.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="PARENT=CABIN"/>
+  <item name="INIT" script="PARENT=CABIN INDOOR"/>
   <item name="BOX"><action name="CLICK" script="IFCLEAR=DESK_OPEN DIALOG=CABIN_DESK_BOX"/></item>
   <item name="KEY"><action name="APPLY" target="BOX" script="SET=DESK_OPEN REMOVE=KEY HIDE=BOX ADD=MATCHES"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR">
+  <item name="INIT" script="INDOOR DRONE=0">
     <action name="ENTER" script="ACTION=CHECK_END"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
@@ -2315,7 +2320,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Pier.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR"/>
+  <item name="INIT" script="OUTDOOR DRONE=1"/>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_STORE" script="CURSOR=hand"><action name="CLICK" script="NAV=PENGUIN_IGLOO"/></item>
   <item name="TO_FISHER" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_FISHER"/></item>
@@ -2332,7 +2337,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Cove.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR">
+  <item name="INIT" script="OUTDOOR DRONE=1">
     <action name="ENTER" script="ACTION=CHECK_END"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
@@ -2343,7 +2348,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Gallery.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR"/>
+  <item name="INIT" script="OUTDOOR DRONE=1"/>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
   <item name="TO_SPYGLASS" script="CURSOR=magnify"><action name="CLICK" script="NAV=GALLERY_SPYGLASS"/></item>
   <item name="TO_LAMPROOM" script="CURSOR=hand"><action name="CLICK" script="NAV=LAMPROOM"/></item>
@@ -2358,7 +2363,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="PARENT=LIGHTHOUSE HOSCENE=COMPASS">
+  <item name="INIT" script="PARENT=LIGHTHOUSE INDOOR HOSCENE=COMPASS">
     <action name="ALLFOUND" script="ACH=1 DIALOG=ALLCLUESFOUND"/>
     <action name="SPAWN_COMPASS" script="TIP=LIGHTHOUSE_SHELF_DONE"/>
   </item>
@@ -2389,7 +2394,7 @@ void WriteSampleGame()
     // is handed over at the door (its found-items box belongs to the HUD, hidden in the shop).
     WriteText("Data/Scripts/Penguin_Igloo.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR PUZZLE=Igloo">
+  <item name="INIT" script="INDOOR DRONE=0 PUZZLE=Igloo">
     <action name="ENTER" script="GUI=0"/>
     <action name="LEAVE" script="GUI=1 IFSET=OIL_BOUGHT IFCLEAR=OIL_GIVEN ADD=OIL IFSET=OIL_BOUGHT SET=OIL_GIVEN"/>
     <action name="BUY_PENGUIN_ITEM_OIL" script="SET=OIL_BOUGHT TIP=SHOP_OIL"/>

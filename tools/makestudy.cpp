@@ -305,7 +305,9 @@ void WriteBooks()
 
 // A compass rose across a disc of radius r centred in a w x h piece, shown only between the
 // radii `inner` and `outer`: the rings of a turning puzzle cut from one picture.
-void RoseRing(cairo_t* cr, int w, int h, double inner, double outer, double r, Rgb base)
+// hueWheel: the ground runs once through the colour circle instead of a vertical shade, so that
+// no two pieces cut from the ring look alike in any place.
+void RoseRing(cairo_t* cr, int w, int h, double inner, double outer, double r, Rgb base, bool hueWheel = false)
 {
     const double cx = w / 2.0, cy = h / 2.0;
     cairo_save(cr);
@@ -313,8 +315,22 @@ void RoseRing(cairo_t* cr, int w, int h, double inner, double outer, double r, R
     if (inner > 0)
         cairo_arc_negative(cr, cx, cy, inner, 2 * M_PI, 0);
     cairo_clip(cr);
-    cairo_arc(cr, cx, cy, outer, 0, 2 * M_PI);
-    FillVertical(cr, cy - r, cy + r, Lighter(base, 0.25), Darker(base, 0.3));
+    if (hueWheel) {
+        const int steps = 120;
+        for (int k = 0; k < steps; ++k) {
+            const double a0 = -M_PI / 2 + k * 2 * M_PI / steps, a1 = a0 + 2 * M_PI / steps + 0.01;
+            const double hue = 6.0 * k / steps, f = hue - std::floor(hue);
+            const Rgb wheel[6] = {{1, f, 0}, {1 - f, 1, 0}, {0, 1, f}, {0, 1 - f, 1}, {f, 0, 1}, {1, 0, 1 - f}};
+            cairo_move_to(cr, cx, cy);
+            cairo_arc(cr, cx, cy, outer + 2, a0, a1);
+            cairo_close_path(cr);
+            SetColor(cr, Mix(base, wheel[int(hue) % 6], 0.55));
+            cairo_fill(cr);
+        }
+    } else {
+        cairo_arc(cr, cx, cy, outer, 0, 2 * M_PI);
+        FillVertical(cr, cy - r, cy + r, Lighter(base, 0.25), Darker(base, 0.3));
+    }
     for (int i = 0; i < 16; ++i) {
         const double a = -M_PI / 2 + i * M_PI / 8, len = i % 4 == 0 ? r : i % 2 == 0 ? r * 0.7 : r * 0.45;
         cairo_move_to(cr, cx, cy);
@@ -402,7 +418,7 @@ void WriteArcSwap()
                 cairo_arc(cr, w / 2.0, h / 2.0, outer, at - M_PI / 8 + 0.01, at + M_PI / 8 - 0.01);
                 cairo_close_path(cr);
                 cairo_clip(cr);
-                RoseRing(cr, w, h, inner, outer, 210, ring == 1 ? Hex(0x3A6A5A) : Hex(0x7A4A6A));
+                RoseRing(cr, w, h, inner, outer, 210, ring == 1 ? Hex(0x3A6A5A) : Hex(0x7A4A6A), true);
                 cairo_restore(cr);
                 cairo_arc(cr, w / 2.0, h / 2.0, outer - 1, at - M_PI / 8 + 0.01, at + M_PI / 8 - 0.01);
                 cairo_arc_negative(cr, w / 2.0, h / 2.0, inner + 1, at + M_PI / 8 - 0.01, at - M_PI / 8 + 0.01);
@@ -485,9 +501,14 @@ void WriteColorSwap()
                 cairo_move_to(cr, kPaneX[n] - 20 + dx * 28 / d, kPaneY[n] - 20 + dy * 28 / d);
                 cairo_line_to(cr, kPaneX[*m] - 20 - dx * 28 / d, kPaneY[*m] - 20 - dy * 28 / d);
             }
-        SetColor(cr, Hex(0x303038));
-        cairo_set_line_width(cr, 7);
+        // Pale pewter with a dark rim, so that every came shows against the dark frame and
+        // against any pane colour.
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        SetColor(cr, Hex(0x0C0C10));
+        cairo_set_line_width(cr, 10);
+        cairo_stroke_preserve(cr);
+        SetColor(cr, Hex(0xB4B4C0));
+        cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
     }));
     WriteScene(scene, pieces);
@@ -559,7 +580,8 @@ void WritePiano()
         }));
     WriteScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "piano", "1", "", "", "STUDY_PIANO_DONE", "TO_PIANO", ""});
-    Text("PIANO_PUZZLE", "Listen to the piano and play its tune back, key by key.");
+    Text("PIANO_PUZZLE", "Listen to the piano and play its tune back, key by key. Each time you get it right it "
+                         "adds a note; after four rounds it plays the whole tune for you.");
     Text("WRONG", "A wrong note. The piano starts again.");
 }
 
@@ -629,8 +651,9 @@ void WriteKeypad()
 void WriteOnOff()
 {
     const std::string scene = "Cellar_Cupboard";
-    Board(scene, 640, 480, Hex(0x30302A), [](cairo_t* cr, int, int) { OnOffWiresAndLamps(cr, Hex(0xC08030)); });
-    WriteScene(scene, OnOffLockPieces());
+    Board(scene, 640, 480, Hex(0x30302A),
+          [](cairo_t* cr, int, int) { OnOffWiresAndLamps(cr, Hex(0xC08030), kCupboardX, kCupboardY); });
+    WriteScene(scene, OnOffLockPieces(kCupboardX, kCupboardY));
     gCloseUps.push_back({scene, "CELLAR", "onofflock", "CHAIN", "", "", "CELLAR_CUPBOARD_OPEN", "TO_CUPBOARD", ""});
     Text("CHESTBUTTONS", "Light every button. A press also flips the buttons its wires lead to.");
     Text("CELLAR_CUPBOARD_SOLVED", "All nine lamps burn; the chain falls from the cupboard.");
@@ -741,7 +764,8 @@ void WriteValves()
             cairo_set_line_width(cr, 5);
             cairo_stroke(cr);
         }));
-        names.push_back("v" + std::to_string(n));
+        names.push_back("v");
+        names.back() += std::to_string(n);
         pieces.push_back(Art(names.back().c_str(), 70, 70, x, 360, [](cairo_t* cr, int w, int h) {
             cairo_rectangle(cr, 0, 0, w, h);
             SetColor(cr, Hex(0x000000), 0.5);
@@ -1026,6 +1050,8 @@ void WriteGoo()
                 ShelfBoard(cr, side ? 295 : 95, y, 130);
             Centered(cr, side ? "Pickles" : "Jam", side ? 360 : 160, 60, 22, side ? Hex(0x90D070) : Hex(0xE07060));
         }
+        // The goal, chalked on the wall above the shelves.
+        Centered(cr, "Shelve every jar with its kind: click a jar, then a free place.", 320, 24, 15, Hex(0xE8E0D0));
     });
     static std::vector<std::string> names;
     names.reserve(30);
@@ -1220,6 +1246,19 @@ const char* const kSokoban[6] = {
 };
 const int kSokobanPlace[2][2] = {{4, 1}, {4, 4}}; // column, row of crate 1's and crate 2's place
 
+// The puzzle stands every sprite with its bottom edge on the cell's point, and the marks 20 px
+// higher: the floor is laid kSokobanLift px above the points, and the sprites carry empty space
+// under their feet so that each stands in the middle of its floor cell.
+const double kSokobanLift = 50;
+
+// The walls along the two front edges, and any wall in front of a floor cell (the floor lies
+// behind it on the screen), are low kerbs, so that they hide no crate or keeper standing there.
+bool SokobanKerb(int c, int r)
+{
+    return kSokoban[r][c] == '#' && (c == 5 || r == 5 || (c > 0 && kSokoban[r][c - 1] != '#') ||
+                                     (r > 0 && kSokoban[r - 1][c] != '#'));
+}
+
 void IsoCell(cairo_t* cr, double x, double y)
 {
     cairo_move_to(cr, x, y - 37.5);
@@ -1255,7 +1294,7 @@ void WriteSokoban()
 {
     const std::string scene = "Cellar_Crates";
     auto cellX = [](int c, int r) { return 514 + 53 * (c - r); };
-    auto cellY = [](int c, int r) { return 120 + 37.5 * (r + c); };
+    auto cellY = [](int c, int r) { return 120 - kSokobanLift + 37.5 * (r + c); };
     WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [=](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, Hex(0x2A2622), Hex(0x121010));
@@ -1284,34 +1323,46 @@ void WriteSokoban()
                     }
         });
     };
-    pieces.push_back(layer("MAP_BLOCK", [](int c, int r) { return kSokoban[r][c] == '#'; }));
+    pieces.push_back(layer("MAP_BLOCK", [](int c, int r) { return kSokoban[r][c] == '#' && !SokobanKerb(c, r); }));
+    pieces.push_back(layer("MAP_STATUE_2", [](int c, int r) { return SokobanKerb(c, r); }));
     pieces.push_back(layer("MAP_BOX_1", [](int c, int r) { return kSokoban[r][c] == '1'; }));
     pieces.push_back(layer("MAP_BOX_2", [](int c, int r) { return kSokoban[r][c] == '2'; }));
     pieces.push_back(layer("MAP_PLACE_1", [](int c, int r) { return c == kSokobanPlace[0][0] && r == kSokobanPlace[0][1]; }));
     pieces.push_back(layer("MAP_PLACE_2", [](int c, int r) { return c == kSokobanPlace[1][0] && r == kSokobanPlace[1][1]; }));
     // The sprites the puzzle draws on the cells.
-    pieces.push_back(Art("STATUE_1", 106, 110, 1200, 200,
-                         [](cairo_t* cr, int w, int h) { IsoBlock(cr, w, h, Hex(0x8A8478), Hex(0x5A5650), Hex(0x46423C)); }));
+    // A block's foot is a whole cell: half its width (51) x 0.7 below the middle of its foot.
+    const int wallPad = int(kSokobanLift - 0.7 * 51 + 0.5), crateFoot = int(kSokobanLift - 0.7 * 38 + 0.5);
+    pieces.push_back(Art("STATUE_1", 106, 110 + wallPad, 1200, 200, [wallPad](cairo_t* cr, int w, int h) {
+        IsoBlock(cr, w, h - wallPad, Hex(0x8A8478), Hex(0x5A5650), Hex(0x46423C));
+    }));
+    // "MAP_STATUE_2" cells show "BLOCK".
+    pieces.push_back(Art("BLOCK", 106, 80 + wallPad, 1200, 300, [wallPad](cairo_t* cr, int w, int h) {
+        IsoBlock(cr, w, h - wallPad, Hex(0x7A7468), Hex(0x4A4640), Hex(0x36322C));
+    }));
     static const uint32_t kCrate[2] = {0xB07A40, 0x4A7A9A};
     static const char* const kBoxes[2] = {"BOX_1", "BOX_2"};
     static const char* const kFrames[2] = {"BOX_1_FRAME", "BOX_2_FRAME"};
     static const char* const kPlaces[2] = {"PLACE_1", "PLACE_2"};
     for (int j = 0; j < 2; ++j) {
         const Rgb colour = Hex(kCrate[j]);
-        pieces.push_back(Art(kBoxes[j], 80, 84, 1200, 330,
-                             [colour](cairo_t* cr, int w, int h) { IsoBlock(cr, w, h, Lighter(colour, 0.2), colour, Darker(colour, 0.3)); }));
-        pieces.push_back(Art(kFrames[j], 106, 76, 1200, 430, [colour](cairo_t* cr, int w, int h) {
+        pieces.push_back(Art(kBoxes[j], 80, 84 + crateFoot, 1200, 330, [colour, crateFoot](cairo_t* cr, int w, int h) {
+            IsoBlock(cr, w, h - crateFoot, Lighter(colour, 0.2), colour, Darker(colour, 0.3));
+        }));
+        // Marks and frames are drawn 20 px above the point, their middle on the floor cell's.
+        const double markMiddle = 76 + 20 - kSokobanLift;
+        pieces.push_back(Art(kFrames[j], 106, 76, 1200, 430, [colour, markMiddle](cairo_t* cr, int w, int) {
             cairo_save(cr);
-            cairo_translate(cr, w / 2.0, h / 2.0);
+            cairo_translate(cr, w / 2.0, markMiddle);
+            cairo_scale(cr, 0.8, 0.8);
             IsoCell(cr, 0, 0);
             cairo_restore(cr);
             SetColor(cr, colour, 0.5);
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
         }));
-        pieces.push_back(Art(kPlaces[j], 106, 76, 1200, 520, [colour](cairo_t* cr, int w, int h) {
+        pieces.push_back(Art(kPlaces[j], 106, 76, 1200, 520, [colour, markMiddle](cairo_t* cr, int w, int) {
             cairo_save(cr);
-            cairo_translate(cr, w / 2.0, h / 2.0);
+            cairo_translate(cr, w / 2.0, markMiddle);
             cairo_scale(cr, 0.8, 0.8);
             IsoCell(cr, 0, 0);
             cairo_restore(cr);
@@ -1340,7 +1391,10 @@ void WriteSokoban()
     for (int p = 0; p < 3; ++p)
         for (int f = 0; f < 4; ++f) {
             names.push_back("WALK" + std::to_string(p) + "_" + std::to_string(f));
-            pieces.push_back(Art(names.back().c_str(), 40, 76, 1000 + 20 * f, 600 + 20 * p, [p, f](cairo_t* cr, int w, int h) {
+            // The keeper is stood 10 px above the point: its feet go on the floor cell's middle.
+            const int foot = int(kSokobanLift) - 10;
+            pieces.push_back(Art(names.back().c_str(), 40, 76 + foot, 1000 + 20 * f, 600 + 20 * p, [p, f, foot](cairo_t* cr, int w, int full) {
+                const int h = full - foot;
                 const double swing = p == 0 ? -4 : p == 1 ? 4 : 0, facing = f % 2 ? 3 : -3;
                 cairo_move_to(cr, w / 2.0 - 5, h - 2);
                 cairo_line_to(cr, w / 2.0 - 3 + swing, h - 26);
@@ -1585,7 +1639,10 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
             if (r == room && e.room == room && e.click.find("SET=" + flag) != std::string::npos)
                 hint = "IFCLEAR=" + flag + " HINT=" + e.piece.name + " " + hint;
     std::vector<Piece> pieces{BackPlaque()};
-    std::string items = "  <item name=\"INIT\" script=\"INDOOR\"><action name=\"HINT\" script=\"" + hint +
+    // The cellar hums deeper than the rooms above it.
+    std::string init = "INDOOR DRONE=";
+    init += room == "CELLAR" ? '2' : '0';
+    std::string items = "  <item name=\"INIT\" script=\"" + init + "\"><action name=\"HINT\" script=\"" + hint +
                         "\"/></item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action "
                         "name=\"CLICK\" script=\"NAV=" + back + "\"/></item>\n";
     int slot = 0;
@@ -1632,7 +1689,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         const std::string solved = "IFCLEAR=" + c.flag + " DIALOG=" + Upper(c.scene) + "_SOLVED SET=" + c.flag +
                                    (c.solved.empty() ? "" : " " + c.solved) + " " + all;
         WriteText("Data/Scripts/" + c.scene + ".xml",
-                  "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\">\n    <action name=\"SOLVED\" script=\"" +
+                  "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
                       solved + "\"/>\n" + CloseUpHint(c.flag, c.carrier) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
                       " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");

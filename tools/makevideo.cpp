@@ -552,7 +552,7 @@ void WriteLampRoom()
     // in the room (INIT).
     WriteText("Data/Scripts/Lamproom.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR PLAY=VIDEO_LAMPBEAM"><action name="ENTER" script="PLAY=VIDEO_LAMPBEAM"/></item>
+  <item name="INIT" script="INDOOR DRONE=0 PLAY=VIDEO_LAMPBEAM"><action name="ENTER" script="PLAY=VIDEO_LAMPBEAM"/></item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=GALLERY"/></item>
   <item name="LOGBOOK"><action name="CLICK" script="DIALOG=LAMPROOM_LOGBOOK"/></item>
 </items>

@@ -34,7 +34,8 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& c)
         bind += " IFCLEAR=" + c.flag + " HIDENOW=" + c.reward;
     }
     std::string text = "<?xml version=\"1.0\"?>\n<items>\n";
-    text += "  <item name=\"INIT\" script=\"PARENT=" + Upper(room.scene) + "\">\n";
+    // The close-ups are bound before their room, so PARENT finds no room to copy the drone from.
+    text += "  <item name=\"INIT\" script=\"PARENT=" + Upper(room.scene) + " INDOOR DRONE=0\">\n";
     if (!c.flag.empty())
         text += "    <action name=\"" + c.solvedAction + "\" script=\"" + solved + "\"/>\n";
     text += c.extraActions;
@@ -59,7 +60,7 @@ void WriteRoomScript(const RoomPlan& room, const std::string& back, const std::s
             enter += std::string(enter.empty() ? "" : " ") + "IFSET=" + c.flag + " SHOWNOW=" + Upper(room.scene) +
                      "_LAMP_" + std::to_string(++lamp);
     std::string text = "<?xml version=\"1.0\"?>\n<items>\n";
-    text += "  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"ENTER\" script=\"" + enter +
+    text += "  <item name=\"INIT\" script=\"INDOOR DRONE=0\">\n    <action name=\"ENTER\" script=\"" + enter +
             "\"/>\n  </item>\n";
     text += "  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"NAV=" + back +
             "\"/></item>\n";

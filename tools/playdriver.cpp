@@ -578,26 +578,10 @@ private:
         int x = 0, y = 0;
         ObjectPoint(scene, object, dx, dy, x, y);
         std::printf("playdriver:   '%s' of '%s' at %d,%d\n", objectName.c_str(), sceneName.c_str(), x, y);
-        // A tutorial callout on show takes the first click to go away, as it does a player's.
-        const bool callout = HelpShown();
+        // A tutorial callout on show closes with the click, which still reaches what lies under it,
+        // as a player's does.
         Click(x, y);
         Frames(10);
-        if (callout) {
-            Settle();
-            Click(x, y);
-            Frames(10);
-        }
-    }
-
-    bool HelpShown() const
-    {
-        ScreenSelect* screen = Screen();
-        if (!screen || screen->MessageOpen || !screen->TipScene)
-            return false;
-        for (Orvo::SceneObject* o : screen->TipScene->objects)
-            if (!o->hidden)
-                return true;
-        return false;
     }
 
     int Number(const std::string& text) const

@@ -1,5 +1,6 @@
 // The nine-button lock ("onofflock"): nine lamps joined by wires, a button over each lamp and a
-// chain. The cellar's cupboard and Ewan's crate show the same lock on different boards.
+// chain. The cellar's cupboard and Ewan's crate show the same lock on different boards: the
+// buttons stand in other places, so the wires and the start look different.
 #pragma once
 
 #include "sampleart/Paint.h"
@@ -15,22 +16,25 @@ inline const int kOnOffWires[10][5] = {
 };
 inline const int kOnOffX[10] = {0, 200, 320, 440, 440, 440, 320, 200, 200, 320};
 inline const int kOnOffY[10] = {0, 120, 120, 120, 240, 360, 360, 360, 240, 240};
+// The cupboard's board: the ring of eight runs to and fro in rows, the hub sits in a corner.
+inline const int kCupboardX[10] = {0, 200, 320, 440, 440, 320, 200, 200, 320, 440};
+inline const int kCupboardY[10] = {0, 120, 120, 120, 240, 240, 240, 360, 360, 360};
 
 // The wires in the given colour and, over them, a burning lamp where each button sits: a lamp
 // shows once its button has been pressed away.
-inline void OnOffWiresAndLamps(cairo_t* cr, Rgb wire)
+inline void OnOffWiresAndLamps(cairo_t* cr, Rgb wire, const int* xs = kOnOffX, const int* ys = kOnOffY)
 {
     for (int n = 1; n <= 9; ++n)
         for (const int* m = kOnOffWires[n]; *m; ++m) {
-            cairo_move_to(cr, kOnOffX[n], kOnOffY[n]);
-            cairo_line_to(cr, kOnOffX[*m] + 6, kOnOffY[*m] + 6);
+            cairo_move_to(cr, xs[n], ys[n]);
+            cairo_line_to(cr, xs[*m] + 6, ys[*m] + 6);
         }
     SetColor(cr, wire);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     for (int n = 1; n <= 9; ++n) {
-        cairo_arc(cr, kOnOffX[n], kOnOffY[n], 30, 0, 2 * M_PI);
-        FillVertical(cr, kOnOffY[n] - 30, kOnOffY[n] + 30, Hex(0xFFF0A0), Hex(0xE0A020), true);
+        cairo_arc(cr, xs[n], ys[n], 30, 0, 2 * M_PI);
+        FillVertical(cr, ys[n] - 30, ys[n] + 30, Hex(0xFFF0A0), Hex(0xE0A020), true);
         SetColor(cr, Hex(0x3A2A10));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
@@ -38,13 +42,13 @@ inline void OnOffWiresAndLamps(cairo_t* cr, Rgb wire)
 }
 
 // BUTTON_1..BUTTON_9 over the lamps and the CHAIN.
-inline std::vector<Piece> OnOffLockPieces()
+inline std::vector<Piece> OnOffLockPieces(const int* xs = kOnOffX, const int* ys = kOnOffY)
 {
     static const char* const kButtons[10] = {"",         "BUTTON_1", "BUTTON_2", "BUTTON_3", "BUTTON_4",
                                              "BUTTON_5", "BUTTON_6", "BUTTON_7", "BUTTON_8", "BUTTON_9"};
     std::vector<Piece> pieces;
     for (int n = 1; n <= 9; ++n)
-        pieces.push_back(Art(kButtons[n], 64, 64, kOnOffX[n], kOnOffY[n], [](cairo_t* cr, int w, int h) {
+        pieces.push_back(Art(kButtons[n], 64, 64, xs[n], ys[n], [](cairo_t* cr, int w, int h) {
             cairo_arc(cr, w / 2.0, h / 2.0, 30, 0, 2 * M_PI);
             FillVertical(cr, 0, h, Hex(0x5A5A60), Hex(0x2A2A30), true);
             SetColor(cr, Hex(0x101010));

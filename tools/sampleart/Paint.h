@@ -74,6 +74,19 @@ inline void SelectFont(cairo_t* cr, Face face, double size, bool bold = false, b
     cairo_set_font_size(cr, size);
 }
 
+// Shrinks the selected font until the text is at most maxWidth wide, so that a label never runs
+// past the board it is painted on.
+inline void FitFont(cairo_t* cr, const std::string& text, double maxWidth)
+{
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    if (e.width <= maxWidth || e.width <= 0)
+        return;
+    cairo_matrix_t m;
+    cairo_get_font_matrix(cr, &m);
+    cairo_set_font_size(cr, m.yy * maxWidth / e.width);
+}
+
 // Text centred on (x, y) with a dark shadow under it.
 inline void Label(cairo_t* cr, const std::string& text, double x, double y, Rgb c, double shadow = 2.0)
 {

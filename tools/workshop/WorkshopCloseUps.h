@@ -250,7 +250,10 @@ inline CloseUp LeverBox()
     c.items = "  <item name=\"TARGET_LEVER\"><action name=\"CLICK\" script=\"IFSET=W_LEVERBOX1 HIDE=TARGET_LEVER "
               "IFCLEAR=W_LEVERBOX1 DIALOG=WORKSHOP_LEVER_MISSING\"/></item>\n";
     c.reward = "LEVERS_OPEN";
-    c.hostExtra = " INVISIBLE=LEVER";
+    // The knob, its lit twin and the pulled handles are drawn by the puzzle alone; left to the
+    // scene, the lit knob would stay where it was last drawn.
+    c.hostExtra = " INVISIBLE=LEVER INVISIBLE=LEVER_ACTIVE INVISIBLE=HANDLER0 INVISIBLE=HANDLER90 INVISIBLE=HANDLER180"
+                  " INVISIBLE=HANDLER270";
     const int bases[3][2] = {{135, 128}, {280, 128}, {428, 128}};
     const int gates[3][9] = {{1, 1, 0, 7, 15, 9, 4, 4, 4}, {0, 1, 0, 2, 15, 8, 0, 4, 0}, {1, 0, 0, 7, 10, 8, 4, 0, 0}};
     c.background = Bench(Hex(0x3A3020), 60, 40, 520, 330, [bases, gates](cairo_t* cr, int, int) {

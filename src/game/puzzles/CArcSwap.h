@@ -12,7 +12,7 @@ public:
     void Draw(Orvo::Graphics* g) override;
     void MouseDown(int x, int y, int clickCount) override;
     bool IsInPlay() override { return !solved; }
-    bool Skip() override { return false; }
+    bool Skip() override;
     std::string GetInstructions() override;
 
     bool solved = false;

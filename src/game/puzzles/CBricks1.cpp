@@ -85,18 +85,30 @@ void CBricks1::MouseDown(int x, int y, int)
     SlidingLanes::Narrow(*mScene, *bar, drag.horizontal, low, high);
 }
 
-void CBricks1::MouseMove(int x, int y)
+// The dragged bar drops into its hole; the drag ends with it.
+void CBricks1::Sink()
 {
-    if (!drag.dragged || !mScene)
-        return;
-    const SlidingLanes::AxisDrag::Clamp clamp = drag.Move(*mScene, x, y, false);
-    const int bound = clamp == SlidingLanes::AxisDrag::kLow ? drag.low : drag.high;
-    if (clamp != SlidingLanes::AxisDrag::kFree && bound == holeBound) {
-        // Stopped at its own hole: the bar sinks and cannot be taken again.
-        Puzzles::PlaySound("metalslide2");
-        drag.dragged->flags |= Orvo::kFlagStatic;
-        drag.dragged = nullptr;
-    }
+    Puzzles::PlaySound("metalslide2");
+    drag.dragged->flags |= Orvo::kFlagStatic;
+    drag.dragged = nullptr;
+}
+
+// True when the dragged bar's end stands at its own hole, whether the pointer pushed it there or
+// the player let go with the bar exactly in its slot.
+bool CBricks1::AtHole() const
+{
+    if (!drag.dragged || holeBound < 0)
+        return false;
+    const int half = drag.horizontal ? SlidingLanes::HalfWidth(*mScene, *drag.dragged)
+                                     : SlidingLanes::HalfHeight(*mScene, *drag.dragged);
+    const float pos = drag.horizontal ? drag.dragged->x : drag.dragged->y;
+    if (holeBound == drag.low)
+        return pos - float(half) <= float(drag.low);
+    return holeBound == drag.high && pos + float(half) >= float(drag.high);
+}
+
+void CBricks1::TestSolved()
+{
     bool all = true, any = false;
     for (const Orvo::SceneObject* o : mScene->objects)
         if (o->piece) {
@@ -109,8 +121,23 @@ void CBricks1::MouseMove(int x, int y)
     }
 }
 
+void CBricks1::MouseMove(int x, int y)
+{
+    if (!drag.dragged || !mScene)
+        return;
+    const SlidingLanes::AxisDrag::Clamp clamp = drag.Move(*mScene, x, y, false);
+    const int bound = clamp == SlidingLanes::AxisDrag::kLow ? drag.low : drag.high;
+    if (clamp != SlidingLanes::AxisDrag::kFree && bound == holeBound)
+        Sink(); // stopped at its own hole: the bar cannot be taken again
+    TestSolved();
+}
+
 void CBricks1::MouseUp(int x, int y, int)
 {
+    if (mScene && AtHole()) {
+        Sink();
+        TestSolved();
+    }
     if (drag.End(x, y))
         Puzzles::PlaySound("metalslide1");
 }

@@ -30,6 +30,9 @@ public:
 private:
     void ResetLayout();
     bool LidOff() const;
+    void Sink();
+    bool AtHole() const;
+    void TestSolved();
 
     SlidingLanes::AxisDrag drag;
     int holeBound = -1;

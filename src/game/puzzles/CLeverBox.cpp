@@ -111,7 +111,12 @@ void CLeverBox::Update(float dt)
     if (count == kLevers) {
         solved = true;
         Puzzles::RunInitAction("SOLVED");
+        return;
     }
+    int lever = -1;
+    if (drag.pending && LeverBoxes::LeverDrag::Settled(levers, kLevers))
+        if (const int direction = drag.TakePending(lever))
+            MoveLevers(lever, direction);
 }
 
 void CLeverBox::Draw(Orvo::Graphics* g)
@@ -161,15 +166,20 @@ void CLeverBox::MouseMove(int x, int y)
 {
     if (solved)
         return;
-    if (int direction = drag.Move(x, y, 50))
+    const int direction = drag.Move(x, y, 50);
+    if (!direction)
+        return;
+    if (LeverBoxes::LeverDrag::Settled(levers, kLevers))
         MoveLevers(drag.selected, direction);
+    else
+        drag.Defer(direction);
 }
 
 void CLeverBox::MouseDown(int x, int y, int)
 {
     if (Waiting() || solved)
         return;
-    drag.Press(x, y, levers, kLevers);
+    drag.Press(x, y);
 }
 
 void CLeverBox::MouseUp(int, int, int)

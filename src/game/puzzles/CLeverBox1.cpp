@@ -77,7 +77,12 @@ void CLeverBox1::Update(float dt)
     if (count == kLevers) {
         solved = true;
         Puzzles::RunInitAction("SOLVED");
+        return;
     }
+    int lever = -1;
+    if (drag.pending && LeverBoxes::LeverDrag::Settled(levers, kLevers))
+        if (const int direction = drag.TakePending(lever))
+            MoveLever(lever, direction);
 }
 
 void CLeverBox1::Draw(Orvo::Graphics* g)
@@ -104,15 +109,20 @@ void CLeverBox1::MouseMove(int x, int y)
 {
     if (solved)
         return;
-    if (int direction = drag.Move(x, y, 20))
+    const int direction = drag.Move(x, y, 20);
+    if (!direction)
+        return;
+    if (LeverBoxes::LeverDrag::Settled(levers, kLevers))
         MoveLever(drag.selected, direction);
+    else
+        drag.Defer(direction);
 }
 
 void CLeverBox1::MouseDown(int x, int y, int)
 {
     if (solved)
         return;
-    drag.Press(x, y, levers, kLevers);
+    drag.Press(x, y);
 }
 
 void CLeverBox1::MouseUp(int, int, int)

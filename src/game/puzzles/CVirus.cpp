@@ -22,8 +22,9 @@ CVirus::CVirus(Orvo::QelFile* scene) : CEventListener(1001, scene)
     const char* names[3] = {"VIDEO_VIRUS_3", "VIDEO_BACILA", "SELECTION"};
     for (int k = 0; k < 3; ++k) {
         bodyObjects[k] = scene ? scene->FindObject(names[k]) : nullptr;
+        // Hidden from the scene's own pass but kept opaque: the puzzle draws them itself.
         if (bodyObjects[k])
-            bodyObjects[k]->Hide(false);
+            bodyObjects[k]->hidden = true;
     }
     NewLayout();
 }

@@ -86,14 +86,19 @@ int LeverDrag::Move(int x, int y, int threshold)
     return DragDirection(x - anchorX, y - anchorY, threshold);
 }
 
-void LeverDrag::Press(int x, int y, const LeverState* levers, int count)
+void LeverDrag::Press(int x, int y)
 {
-    for (int i = 0; i < count; ++i)
-        if (!levers[i].Arrived())
-            return;
     anchorX = x;
     anchorY = y;
     dragging = true;
+}
+
+bool LeverDrag::Settled(const LeverState* levers, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!levers[i].Arrived())
+            return false;
+    return true;
 }
 
 } // namespace LeverBoxes

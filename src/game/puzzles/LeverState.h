@@ -30,23 +30,45 @@ struct LeverState {
 
 namespace LeverBoxes {
 
-// The pointer's side of both boxes: a press, taken only while every lever rests in its cell,
-// anchors a drag; the lever the last draw found under the pointer is the one it moves, once.
+// The pointer's side of both boxes: a press anchors a drag; the lever the last draw found under
+// the pointer is the one it moves, once. A drag made while levers still slide waits for them:
+// its move is taken when the last one has arrived, so a quick second drag is not lost.
 struct LeverDrag {
     int pointerX = 0, pointerY = 0;
     int anchorX = 0, anchorY = 0;
     bool dragging = false;
     int selected = -1;
+    // A move dragged while levers still slide, and its lever: taken once they have arrived.
+    int pending = 0;
+    int pendingLever = -1;
 
     // Keeps the pointer; with a drag and a selected lever, the direction once the pointer has
     // gone further than the threshold from the anchor, else 0.
     int Move(int x, int y, int threshold);
-    void Press(int x, int y, const LeverState* levers, int count);
+    void Press(int x, int y);
+    // Every lever has reached its target cell (it may still be pushing back in).
+    static bool Settled(const LeverState* levers, int count);
     // A drag ends with its first move, made or refused.
     void EndMove()
     {
         selected = -1;
         dragging = false;
+    }
+    // Keeps the drag's move for when the levers have arrived; the drag itself ends.
+    void Defer(int direction)
+    {
+        pending = direction;
+        pendingLever = selected;
+        EndMove();
+    }
+    // The kept move, once (0 when there is none).
+    int TakePending(int& lever)
+    {
+        const int direction = pending;
+        lever = pendingLever;
+        pending = 0;
+        pendingLever = -1;
+        return direction;
     }
 };
 

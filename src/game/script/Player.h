@@ -7,6 +7,7 @@
 #include "game/script/ScriptHost.h"
 #include "game/script/ScriptRecords.h"
 #include "game/shell/CEventListener.h"
+#include "game/shell/MusicManager.h"
 #include "game/shell/ProfileRecord.h"
 
 #include <memory>
@@ -31,7 +32,9 @@ void SetScriptPuzzleMaker(ScriptPuzzleMaker maker);
 // Lets the main menu make the running game: a Player for Play, started with LoadAll for a new game.
 void InstallRunningGame();
 
-class Player : public CEventListener {
+// The running game also answers the music manager's questions about the game: the board's host
+// passes them on to it.
+class Player : public CEventListener, public MusicHost {
 public:
     static constexpr int kTypeId = 6;
 
@@ -57,6 +60,12 @@ public:
     bool SaveState(KeyValueStore* store) override;
     bool LoadState(KeyValueStore* store) override;
     void Notify(const char* text) override;
+    // --- What the music manager reads of the game ---
+    bool IsScreenFading() override;
+    bool IsTalkShowing() override;
+    int GetLocationDrone() override;
+    bool GetPlayingVideo(int& track, int*& musicStarted) override;
+
     // The black veil, drawn once per frame.
     void DrawFadeVeil(Orvo::Graphics* g);
     // The main menu's shop button: the game goes straight to the shop, and NAV=PREV from there

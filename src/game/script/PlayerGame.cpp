@@ -139,6 +139,33 @@ bool Player::IsGameDialogOpen() const
     return ActiveOptionsDialog || ActiveDifficultyDialog || mHost->IsGameDialogOpen();
 }
 
+// --- What the music manager reads of the game ---
+
+bool Player::IsScreenFading()
+{
+    return mScreenSelect && mScreenSelect->FadeOn;
+}
+
+bool Player::IsTalkShowing()
+{
+    return mScreenSelect && mScreenSelect->MessageOpen && mScreenSelect->TalkMode;
+}
+
+int Player::GetLocationDrone()
+{
+    const ScreenRecord* active = mScreenSelect ? mScreenSelect->ActiveScreen() : nullptr;
+    return active ? active->Drone : -1;
+}
+
+bool Player::GetPlayingVideo(int& track, int*& musicStarted)
+{
+    if (!mIntro || mIntro->IsFinished())
+        return false;
+    track = mIntro->mMusicTrack;
+    musicStarted = &mIntro->mMusicStarted;
+    return true;
+}
+
 // --- Frame ---
 
 bool Player::UpdateVideo(float dt)

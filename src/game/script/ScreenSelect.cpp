@@ -340,9 +340,11 @@ bool ScreenSelect::IsMessageShown() const
 {
     if (MessageOpen)
         return true;
+    // A closed help fading out holds nothing back: the click that closed it goes on and may
+    // open a message.
     if (TipScene)
         for (const Orvo::SceneObject* o : TipScene->objects)
-            if (!o->hidden)
+            if (!o->hidden && !(o->flags & Orvo::kFlagFadingOut))
                 return true;
     return false;
 }

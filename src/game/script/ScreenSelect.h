@@ -353,6 +353,9 @@ public:
     // --- Message box, banner, tooltip, tutorial help ---
     bool TalkMode = false;
     bool MessageOpen = false;
+    // Set while the screen draws itself into the blur behind a dialog: the location is drawn
+    // then even where the open box hides it, so the blur shows the location and not black.
+    bool DrawingBlurSource = false;
     bool MessageHasOk = false;
     bool MessageTallFooter = true;
     bool MessageClosePressed = false;

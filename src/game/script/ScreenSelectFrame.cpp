@@ -519,7 +519,8 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
         scene->glintsOff = Difficulty() > 0 || FreezeTime > 0 || dialog || modal || MessageOpen;
         scene->Draw(nullptr, 0);
     }
-    const bool shown = active && !((closeUp && (dialog || modal)) || (MessageOpen && SpawnFrame));
+    const bool shown =
+        active && (DrawingBlurSource || !((closeUp && (dialog || modal)) || (MessageOpen && SpawnFrame)));
 
     // The parent under a close-up, until the transition's blurred picture covers it.
     if (closeUp && (!transition || transition->mOverlayAlpha < 1)) {
@@ -590,8 +591,11 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
                     transition->Draw(g);
             } else {
                 // The location stays blurred behind an open dialog.
-                if (transition->mFadingOut && transition->mOverlayAlpha == 0)
+                if (transition->mFadingOut && transition->mOverlayAlpha == 0) {
+                    DrawingBlurSource = true;
                     transition->Start(this, true);
+                    DrawingBlurSource = false;
+                }
                 transition->Draw(g);
             }
         }

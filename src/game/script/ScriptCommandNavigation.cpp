@@ -309,8 +309,9 @@ void Player::CmdFade(const CommandCall& c)
         return;
     if (Orvo::MusicInterface* music = mApp ? Orvo::GetAppMusicInterface(mApp) : nullptr)
         music->FadeOutAll(true, MusicManager::kFadeOutAllSpeed);
+    // Once the faded music has stopped, the next random track starts without a pause.
     if (mApp && mApp->mBoard && mApp->mBoard->mMusicManager)
-        mApp->mBoard->mMusicManager->mMusicGain = 0.0f;
+        mApp->mBoard->mMusicManager->mCountdown = 0.0f;
 }
 
 void Player::CmdFreeze(const CommandCall& c)

@@ -40,8 +40,8 @@ constexpr CursorResource kCursorResources[] = {
     {"leftup", 107},  {"leftdown", 108}, {"rightdown", 109}, {"magnify", 110},
 };
 
-// What the music manager reads of the game: the game's own levels, and from the main menu
-// whether a game runs or the menu holds its video.
+// What the music manager reads of the game: the game's own levels, from the main menu whether a
+// game runs or the menu holds its video, and the rest from the running game itself.
 class BoardMusicHost : public MusicHost {
 public:
     explicit BoardMusicHost(GameApp* app) : mApp(app) {}
@@ -57,8 +57,35 @@ public:
         MainMenu* menu = mApp->mBoard ? mApp->mBoard->GetMainMenu() : nullptr;
         return menu && !menu->IsGameRunning() && menu->mIntro;
     }
+    bool IsScreenFading() override
+    {
+        MusicHost* game = RunningGame();
+        return game && game->IsScreenFading();
+    }
+    bool IsTalkShowing() override
+    {
+        MusicHost* game = RunningGame();
+        return game && game->IsTalkShowing();
+    }
+    int GetLocationDrone() override
+    {
+        MusicHost* game = RunningGame();
+        return game ? game->GetLocationDrone() : -1;
+    }
+    bool GetPlayingVideo(int& track, int*& musicStarted) override
+    {
+        MusicHost* game = RunningGame();
+        return game && game->GetPlayingVideo(track, musicStarted);
+    }
 
 private:
+    // The game the menu runs answers for itself when it is one (the game layer's player is).
+    MusicHost* RunningGame()
+    {
+        MainMenu* menu = mApp->mBoard ? mApp->mBoard->GetMainMenu() : nullptr;
+        return menu ? dynamic_cast<MusicHost*>(menu->mPlayer) : nullptr;
+    }
+
     GameApp* mApp;
 };
 

@@ -122,6 +122,8 @@ public:
     }
 
     int mMusicTrack;
+    // Raised by the music manager when it starts this video's track, so the track starts once.
+    int mMusicStarted = 0;
     bool mEmbedded;
     bool mLoop;
     int mEmbedX = 0, mEmbedY = 0;

@@ -130,6 +130,34 @@ TEST(CBricks1, BarsSinkAtTheirHolesAndTheLastReportsOnce)
     EXPECT_EQ(g.Obj("BLOCK_2")->y, 200) << "positions are not saved: back home";
 }
 
+// Let go with the bar's end exactly at its hole: it sinks on the drop, and the last bar to sink
+// opens the lock then, without another drag.
+TEST(CBricks1, BarReleasedExactlyInItsSlotSinksOnTheDrop)
+{
+    const struct Case {
+        const char* what;
+        int dy;      // bar 2 starts at y 200; its slot's end is reached at y 100
+        bool sinks;
+    } cases[] = {
+        {"exactly at the hole", -100, true},
+        {"one pixel short", -99, false},
+        {"pushed past the hole", -150, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BarGame g;
+        ASSERT_TRUE(g.puzzle);
+        g.Obj("BLOCK_1")->flags |= Orvo::kFlagStatic;
+        g.Obj("BLOCK_3")->flags |= Orvo::kFlagStatic;
+        g.Drag(200, 200, 0, c.dy);
+        EXPECT_EQ(bool(g.Obj("BLOCK_2")->flags & Orvo::kFlagStatic), c.sinks);
+        EXPECT_EQ(g.puzzle->IsSolved(), c.sinks);
+        EXPECT_EQ(g.host.Count("action SOLVED"), c.sinks ? 1 : 0);
+        EXPECT_EQ(g.host.Count("sound metalslide2"), c.sinks ? 1 : 0);
+        EXPECT_EQ(g.puzzle->Dragged(), nullptr);
+    }
+}
+
 TEST(CBricks1, BarWithoutHoleNeverSinksAndSkipSolves)
 {
     SceneTest::SceneSpec s;

@@ -360,7 +360,6 @@ TEST_F(PianoTest, WrongKeySoundsAndStartsOverTwoSecondsLater)
     piano->MouseDown(KeyX(wrong), 100, 1);
     EXPECT_TRUE(scene->objects[wrong]->invisible); // shows pressed
     piano->MouseUp(0, 0, 1);
-    EXPECT_FALSE(scene->objects[wrong]->invisible);
     EXPECT_EQ(piano->wrongTimer, 1.0f);
     // Keys still count during the wait.
     Press(CPiano::kMelody[1] - 'a');
@@ -376,6 +375,38 @@ TEST_F(PianoTest, WrongKeySoundsAndStartsOverTwoSecondsLater)
     EXPECT_EQ(piano->entered, 0);
     EXPECT_TRUE(piano->playing);
     EXPECT_EQ(Listen(), Opening(5));
+}
+
+// A key the player clicks shows pressed as long as a note the piano plays, not only for the
+// instant between press and release.
+TEST_F(PianoTest, ThePlayersKeyStaysDownAsLongAsThePianosNotes)
+{
+    Listen();
+    const struct Case {
+        const char* what;
+        int ticks;     // updates after the release
+        bool pressed;
+    } cases[] = {
+        {"just released", 0, true},
+        {"a third of a second on", 30, true},
+        {"after the note's time", 45, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int k = CPiano::kMelody[0] - 'a';
+        piano->MouseDown(KeyX(k), 100, 1);
+        piano->MouseUp(KeyX(k), 100, 1);
+        for (int t = 0; t < c.ticks; ++t)
+            piano->Update(1.0f);
+        EXPECT_EQ(scene->objects[k]->invisible, c.pressed);
+        // Back to the player's turn with no key down for the next case.
+        piano->entered = 0;
+        piano->wrongTimer = 0;
+        for (int t = 0; t < 50; ++t)
+            piano->Update(1.0f);
+        ASSERT_FALSE(scene->objects[k]->invisible);
+        ASSERT_FALSE(piano->playing);
+    }
 }
 
 TEST_F(PianoTest, KeysWhilePlayingOrBeforeTheRoseGoesAreIgnored)

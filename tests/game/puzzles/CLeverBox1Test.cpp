@@ -81,10 +81,16 @@ TEST_F(LeverBox1Test, OccupiedCellsRefuseSilentlyAndOnlyTheDraggedLeverMoves)
     EXPECT_TRUE(p->Dragging());
     p->MouseMove(X(p->Lever(1)) + 21, Y(p->Lever(1)));
     EXPECT_EQ(p->Lever(1).targetX, 1);
-    // While it slides, presses are ignored.
+    // A press while it slides opens a drag all the same; its move waits for the slide's end.
     p->Update(12);
-    p->MouseDown(10, 10, 1);
-    EXPECT_FALSE(p->Dragging());
+    ASSERT_FALSE(p->Lever(1).Arrived());
+    Drag(1, 0, 25);
+    EXPECT_EQ(p->Lever(1).targetY, 1);
+    EXPECT_EQ(host.Count("sound lever"), 2);
+    for (int k = 0; k < 60 && p->Lever(1).gridX != 1; ++k)
+        p->Update(1);
+    EXPECT_EQ(p->Lever(1).targetY, 2);
+    EXPECT_EQ(host.Count("sound lever"), 3);
 }
 
 TEST_F(LeverBox1Test, LeversChangeSidesThenTheBoxVanishes)

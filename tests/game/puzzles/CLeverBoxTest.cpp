@@ -168,14 +168,25 @@ TEST_F(LeverBoxTest, RefusedAndShortDragsAndClicksWhileSliding)
     EXPECT_EQ(p->Lever(2).targetX, 2);
     EXPECT_EQ(p->Lever(1).targetX, 1);
 
-    // Presses wait until every lever has slid into its cell; pushing back in does not block.
+    // A drag made while levers still slide is not lost: its move is taken once they arrive.
     p->Update(10);
-    p->MouseDown(100, 100, 1);
+    ASSERT_FALSE(p->Lever(0).Arrived());
+    Drag(1, 0, 60); // the middle lever's gate lets it go down
     EXPECT_FALSE(p->Dragging());
+    EXPECT_EQ(p->Lever(1).targetY, 0);
+    EXPECT_EQ(host.Count("sound lever"), 1);
+    p->MouseUp(0, 0, 1);
     for (int k = 0; k < 40 && !p->Lever(0).Arrived(); ++k)
         p->Update(1);
     ASSERT_TRUE(p->Lever(0).Arrived());
-    EXPECT_GT(p->Lever(0).pull, 0);
+    EXPECT_EQ(p->Lever(1).targetY, 1);
+    EXPECT_EQ(host.Count("sound lever"), 2);
+    p->Update(1);
+    EXPECT_EQ(p->Lever(1).targetY, 1) << "taken once";
+    for (int k = 0; k < 60 && !p->Lever(1).Arrived(); ++k)
+        p->Update(1);
+    ASSERT_TRUE(p->Lever(1).Arrived());
+    EXPECT_GT(p->Lever(1).pull, 0);
     p->MouseDown(100, 100, 1);
     EXPECT_TRUE(p->Dragging());
     p->MouseUp(100, 100, 1);

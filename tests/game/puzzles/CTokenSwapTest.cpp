@@ -327,12 +327,19 @@ TEST(ArcSwap, SeededStartSwapsOnOneRingOnlyAndTheRingsTurnHomeAfterSolving)
         for (int n = 1; n <= 8; ++n)
             EXPECT_EQ(first.Obj(ArcName(n, r))->angle, 0.0f);
 
-    // A skip reports through the screen but leaves the arcs in play.
+    // A skip reports through the screen and shows both rings whole, out of play.
     host.log.clear();
     q->fSkip = 1.0f;
     EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(q.get()));
     EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
-    EXPECT_TRUE(q->IsInPlay());
+    EXPECT_FALSE(q->IsInPlay());
+    for (int r = 1; r <= 2; ++r)
+        for (int n = 1; n <= 8; ++n)
+            EXPECT_EQ(second.Obj(ArcName(n, r))->angle, 0.0f) << n << " " << r;
+    const float kept = second.Obj(ArcName(2, 1))->angle;
+    q->MouseDown(40 * 2, 100, 1);
+    q->MouseDown(40 * 5, 100, 1);
+    EXPECT_EQ(second.Obj(ArcName(2, 1))->angle, kept) << "a skipped rose takes no moves";
 }
 
 std::vector<Piece> Window()

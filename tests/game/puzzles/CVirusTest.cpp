@@ -5,6 +5,7 @@
 #include "PuzzleSceneFixture.h"
 
 #include "game/puzzles/CVirus.h"
+#include "game/puzzles/PuzzleFactory.h"
 #include "game/scene/SceneTypes.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -378,6 +379,38 @@ TEST(CVirus, DrawsTintedBodiesOnlyOnThe3DDisplay)
     f.p->Draw(&g);
     EXPECT_EQ(virus->tintR, 255);
     EXPECT_EQ(virus->tintG, 0);
+}
+
+// The body objects are kept out of the scene's own drawing, yet the puzzle's drawing of them shows.
+TEST(CVirus, TheBodiesItDrawsShowOnTheScreen)
+{
+    PieceTest::RecordingHost host;
+    PieceTest::HostGuard guard(&host);
+    PieceTest::PieceScene ps({{"VIDEO_VIRUS_3", 0, 0}, {"VIDEO_BACILA", 0, 0}, {"SELECTION", 0, 0}});
+    std::unique_ptr<CVirus> p(dynamic_cast<CVirus*>(MakePuzzle("Virus", ps.get())));
+    ASSERT_TRUE(p);
+    Orvo::MemoryImage target;
+    target.Create(640, 480);
+    Orvo::Graphics g(&target);
+    g.mIs3D = true;
+    const struct Case {
+        const char* what;
+        Body body;
+    } cases[] = {
+        {"a virus", Virus(100, 100)},
+        {"a released bubble", Antidote(300, 200, 50)},
+        {"a growing bubble", [] { Body b = Virus(400, 300); b.kind = CVirus::kGrowing; return b; }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Body b = c.body;
+        b.size = 480; // full size: the 10 px test frame at 100 %
+        p->Bodies() = {b, Virus(600, 40)};
+        uint32_t* bits = target.GetBits();
+        std::fill(bits, bits + 640 * 480, 0u);
+        p->Draw(&g);
+        EXPECT_NE(target.GetBits()[int(b.y) * 640 + int(b.x)], 0u);
+    }
 }
 
 TEST(CVirus, ScenesWithoutTheBodyObjectsDoNoHarm)

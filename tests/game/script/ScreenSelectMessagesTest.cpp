@@ -4,6 +4,9 @@
 // thermometer video's notifications.
 #include "HudFixture.h"
 
+#include "game/shell/Board.h"
+#include "game/shell/ScreenTransition.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -422,6 +425,37 @@ TEST(ScreenSelectMessages, ReceivedItemsFrame)
     EXPECT_NE(h.Text("<OK>"), nullptr);
 }
 
+// Opening a box blurs the location behind it; the blur is made from the location, also where
+// the open box keeps the location itself from being drawn (the received-items frame).
+TEST(ScreenSelectMessages, BlurBehindABoxIsMadeFromTheLocation)
+{
+    struct Case {
+        const char* name;
+        bool spawnFrame;
+    } cases[] = {{"plain box", false}, {"received-items frame", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud h;
+        auto* board = new Board(&h.app);
+        ScreenSelect& s = h.S();
+        h.AddLocation("Hall", {{"WALL", 400, 300, 640, 400}});
+        Orvo::SceneObject* wall = s.ActiveScreen()->Scene->FindObject("WALL");
+        ASSERT_NE(wall, nullptr);
+        s.ShowMessage("Found", true, false, c.spawnFrame);
+        s.Draw(h.g.get());
+        ASSERT_TRUE(board->mTransition->mBlurMode);
+        Orvo::MemoryImage* blur = board->mTransition->mSnapshot;
+        ASSERT_NE(blur, nullptr);
+        // The wall's colour, give or take the rounding of the scene's blending; black before.
+        const uint32_t seen = blur->GetBits()[size_t(400) * size_t(blur->GetWidth()) + 640];
+        const uint32_t wallColour = Hud::ColourOf(wall);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(int((seen >> shift) & 0xFF), int((wallColour >> shift) & 0xFF), 3) << "channel at bit " << shift;
+        h.app.mBoard = nullptr;
+        delete board;
+    }
+}
+
 TEST(ScreenSelectMessages, TopBanner)
 {
     struct Case {
@@ -572,12 +606,12 @@ TEST(ScreenSelectMessages, ClosingTheHelpRunsItsActionOnce)
     s.CloseHelp(false);
     EXPECT_EQ(FlagCount(h.player, "CLOSED_3"), 0);
 
-    // With fading the callout fades out and stays modal meanwhile.
+    // With fading the callout fades out, holding nothing back meanwhile.
     s.ShowHelp(3, 600, 300, 0, -1);
     s.CloseHelp(true);
     EXPECT_EQ(FlagCount(h.player, "CLOSED_3"), 1);
     EXPECT_TRUE(h.Tip("TIP")->flags & 0x20);
-    EXPECT_TRUE(s.IsMessageShown());
+    EXPECT_FALSE(s.IsMessageShown());
 
     // Without an INIT item the help number is kept: a later close still runs the action.
     hall.Items.clear();
@@ -657,6 +691,32 @@ TEST(ScreenSelectMessages, ClicksOnTheHelp)
     h.S().ShowHelp(3, 600, 300, 0, -1);
     h.Tip("TIP")->behaviourA = -1;
     EXPECT_TRUE(h.S().TutorialHelpClick(600, 580));
+}
+
+// The click that closes the help goes on to the location: a message that click opens must show
+// while the callout is still fading out.
+TEST(ScreenSelectMessages, AMessageOpensWhileTheClosedHelpFadesOut)
+{
+    struct Case {
+        const char* name;
+        bool closeFirst;
+        bool opens;
+    } cases[] = {{"help on show holds the message back", false, false},
+                 {"help closed by a click, still fading", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud h;
+        ScreenSelect& s = h.S();
+        h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+        s.ShowHelp(3, 600, 300, 0, -1);
+        if (c.closeFirst) {
+            s.TutorialHelpClick(100, 100);
+            ASSERT_FALSE(h.Tip("TIP")->hidden) << "the callout fades out over the next frames";
+        }
+        EXPECT_EQ(s.IsMessageShown(), !c.closeFirst);
+        s.ShowMessage("After", false, false, false);
+        EXPECT_EQ(s.MessageOpen, c.opens);
+    }
 }
 
 TEST(ScreenSelectMessages, HelpTextFollowsItsLayer)

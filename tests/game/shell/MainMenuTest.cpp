@@ -135,7 +135,8 @@ protected:
 TEST(MessageBox, AnswersByTheButtonReleasedOn)
 {
     InSampleData data;
-    // The 1024-wide art sits 128 pixels right on the 1280-wide screen.
+    // The 1024-wide art sits 128 pixels right on the 1280-wide screen; the buttons stand at y 600.
+    constexpr int kButtonY = 600;
     struct Case {
         const char* name;
         bool twoButtons;
@@ -153,11 +154,11 @@ TEST(MessageBox, AnswersByTheButtonReleasedOn)
         data.Enter();
         ASSERT_EQ(app.mWidth, 1280);
         app.mScript = {
-            [&](BigMessage* box) { box->MouseMove(c.pressX, 520); },
-            [&](BigMessage* box) { box->MouseDown(c.pressX, 520, 1); },
+            [&](BigMessage* box) { box->MouseMove(c.pressX, kButtonY); },
+            [&](BigMessage* box) { box->MouseDown(c.pressX, kButtonY, 1); },
             [&](BigMessage* box) {
-                box->MouseMove(c.releaseX, 520);
-                box->MouseUp(c.releaseX, 520, 1);
+                box->MouseMove(c.releaseX, kButtonY);
+                box->MouseUp(c.releaseX, kButtonY, 1);
             },
         };
         EXPECT_EQ(DoMessageBox("text", "header", c.twoButtons), c.expected);
