@@ -295,8 +295,10 @@ TEST(ScreenSelectNavigation, ASnowyCutsceneKeepsTheWeatherMoving)
         SCOPED_TRACE(snow);
         Game game;
         ScreenSelect& s = game.Screen();
-        NavTest::WriteText(game.dir.Path() + "/Video/STORM.xml",
-                           std::string("<settings><int name=\"SNOW\" val=\"") + (snow ? "1" : "0") + "\"/></settings>");
+        std::string settings = "<settings><int name=\"SNOW\" val=\"";
+        settings += snow ? "1" : "0";
+        settings += "\"/></settings>";
+        NavTest::WriteText(game.dir.Path() + "/Video/STORM.xml", settings);
         // A cutscene played as a scene runs on to its last track's end; the game below it is paused.
         SceneTest::SceneSpec storm;
         storm.Add(storm.AddName("CLOUD", {{0, 0, 20, 20}}), 10, 10, 0x04).track.end = 100000;
