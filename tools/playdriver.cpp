@@ -6,13 +6,20 @@
 //
 //   playdriver <walkthrough> <output folder>            every run of the walk, one after another
 //   playdriver <walkthrough> <output folder> --run <n>  only run n (runs are split at quit/restart)
+//   --fmod   music through the FMOD-shaped back end (the framework's flag, which the game leaves off)
+//   --mix    each run also writes <output>/mix<n>.txt: per update "<update> <state> <level>", the
+//            level the RMS of that update's 10 ms of the headless mix (16-bit scale), the state
+//            what the game shows then: L loading, M main menu, V a cutscene video in the game,
+//            T a talk line, G the game otherwise
 //
 // Run n writes <output>/demo<n>.dmo, <output>/checkpoints/<name>.png for each checkpoint, and
-// appends "<run> <name> <update>" lines to <output>/checkpoints.txt. The game starts from the
+// appends "<run> <name> <update>" lines to <output>/checkpoints.txt and "<run> <name> <system
+// pointer shown> <game's own pointer drawn>" lines (1 or 0) to <output>/pointers.txt. The game starts from the
 // per-user folder in XDG_DATA_HOME, which the first run wants empty; ORVO_HEADLESS=1 is required.
 // The game's data ("main.pak") is read from this program's folder, as the game reads it from its.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
@@ -45,6 +52,9 @@
 #include "game/shell/MessageBox.h"
 #include "game/shell/OptionsScreen.h"
 #include "game/shell/ScreenTransition.h"
+#include "game/shell/Intro.h"
+#include "platform/AudioMixer.h"
+#include "platform/Cursor.h"
 #include "platform/DirectDraw.h"
 #include "platform/InputEvent.h"
 #include "platform/Platform.h"
@@ -175,9 +185,11 @@ public:
         std::unique_lock<std::mutex> lock(mMutex);
         if (mWalkDone)
             return mWalkFailed;
-        // While the loading thread works in real time, fewer updates of the virtual clock pass:
-        // the replay has to run through every one of them.
-        if (!mApp->mLoaded)
+        // The loading thread works in real time: the game's updates wait for it, so that the
+        // same walk always meets the same update count (and the same random draws, the snow's
+        // among them) at every step.
+        // (The game takes the finished load over in its next update.)
+        while (mApp->mLoadingThreadStarted && !mApp->mLoadingThreadCompleted)
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
         if (mFramesLeft > 0 && --mFramesLeft > 0)
             return false;
@@ -359,6 +371,31 @@ public:
 
     const std::string& Error() const { return mError; }
 
+    // Main thread, after each update: the update's share of the headless mix and what the game
+    // shows meanwhile.
+    void LogMix(std::ofstream& log)
+    {
+        constexpr int kFrames = kAudioMixRate / 100;
+        int16_t pcm[kFrames * 2];
+        AudioMixerMix(pcm, kFrames);
+        double sum = 0;
+        for (int16_t sample : pcm)
+            sum += double(sample) * sample;
+        char state = 'L';
+        if (Menu()) {
+            state = 'M';
+            if (ScreenSelect* screen = Screen()) {
+                Player* player = ThePlayer();
+                state = 'G';
+                if (player && player->mIntro && !player->mIntro->IsFinished())
+                    state = 'V';
+                else if (screen->TalkMode && screen->MessageOpen)
+                    state = 'T';
+            }
+        }
+        log << mApp->mUpdateCount << " " << state << " " << std::sqrt(sum / (kFrames * 2)) << "\n";
+    }
+
 private:
     [[noreturn]] void Fail(const std::string& why) const
     {
@@ -497,7 +534,8 @@ private:
     // The object's point nearest its centre (plus the offset asked for) where its own pixels are.
     bool ObjectPoint(Orvo::QelFile* scene, Orvo::SceneObject* object, int dx, int dy, int& x, int& y) const
     {
-        x = scene->offsetX + int(object->x) + dx;
+        // On a narrow screen the layers of a deep scene shift with the camera.
+        x = scene->offsetX + int(object->x + scene->ParallaxOf(object->depthLayer)) + dx;
         y = scene->offsetY + int(object->y) + dy;
         if (!object->scene || !object->scene->atlasImage || dx != 0 || dy != 0)
             return true;
@@ -577,6 +615,19 @@ private:
         Orvo::SceneObject* object = Shown(scene, objectName, sceneName);
         int x = 0, y = 0;
         ObjectPoint(scene, object, dx, dy, x, y);
+        // The camera follows the pointer, and the layers follow the camera: the pointer goes
+        // there first and waits for the layers to come to rest, until the object stays put.
+        for (int tries = 0; scene->parallaxActive && tries < 4; ++tries) {
+            Move(x, y);
+            for (int i = 0; i < 500 && (i < 2 || scene->layersMoving); ++i)
+                Frames(1);
+            int nx = 0, ny = 0;
+            ObjectPoint(scene, object, dx, dy, nx, ny);
+            if (nx == x && ny == y)
+                break;
+            x = nx;
+            y = ny;
+        }
         std::printf("playdriver:   '%s' of '%s' at %d,%d\n", objectName.c_str(), sceneName.c_str(), x, y);
         // A tutorial callout on show closes with the click, which still reaches what lies under it,
         // as a player's does.
@@ -729,6 +780,14 @@ private:
         {
             std::ofstream list(mOutput / "checkpoints.txt", std::ios::app);
             list << mRun << " " << name << " " << mApp->mUpdateCount << "\n";
+        }
+        {
+            // Exactly one pointer: the game draws its own while the system's is hidden.
+            const bool own = mApp->mCustomCursors && GetCursor() == nullptr && mApp->mBoard &&
+                             mApp->mBoard->mCursorObject;
+            std::ofstream list(mOutput / "pointers.txt", std::ios::app);
+            list << mRun << " " << name << " " << (Orvo::Platform::IsPointerShown() ? 1 : 0) << " " << (own ? 1 : 0)
+                 << "\n";
         }
         mCheckpoint = name;
         for (int i = 0; !mCheckpoint.empty(); ++i) {
@@ -1071,6 +1130,7 @@ private:
             Orvo::SceneObject* close = screen->CloseObject;
             int x = 0, y = 0;
             ObjectPoint(close->scene, close, 0, 0, x, y);
+            std::printf("playdriver:   the close-up's close button at %d,%d\n", x, y);
             Click(x, y);
             Frames(10);
             return;
@@ -1134,7 +1194,7 @@ private:
 };
 
 // One run of the game with recording on.
-int PlayRun(const std::vector<Step>& steps, int run, const fs::path& output)
+int PlayRun(const std::vector<Step>& steps, int run, const fs::path& output, bool fmod, bool mix)
 {
     Orvo::EnsureCrashHandlerInstalled();
     // As the game's own start-up does.
@@ -1156,8 +1216,14 @@ int PlayRun(const std::vector<Step>& steps, int run, const fs::path& output)
     app->mSkipCommandLine = true;
     app->mRecordingDemo = true;
     app->mDemoFileName = demo.string();
+    app->mUseFMod = fmod;
     Walker walker(app, turns, run, output);
-    app->mAfterUpdateHook = [&turns, app] {
+    std::ofstream mixLog;
+    if (mix)
+        mixLog.open(output / ("mix" + std::to_string(run) + ".txt"), std::ios::trunc);
+    app->mAfterUpdateHook = [&turns, &walker, &mixLog, app] {
+        if (mixLog.is_open())
+            walker.LogMix(mixLog);
         if (turns.AfterUpdate() && !app->mShutdown)
             app->Shutdown();
     };
@@ -1194,7 +1260,7 @@ std::string Quoted(const std::string& text)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: playdriver <walkthrough> <output folder> [--run <n>]\n");
+    std::fprintf(stderr, "usage: playdriver <walkthrough> <output folder> [--run <n>] [--fmod] [--mix]\n");
     return 2;
 }
 
@@ -1202,13 +1268,21 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 5)
+    if (argc < 3)
         return Usage();
     const fs::path walkFile = fs::absolute(argv[1]);
     const fs::path output = fs::absolute(argv[2]);
     int only = 0;
-    if (argc == 5) {
-        if (std::string(argv[3]) != "--run" || (only = std::atoi(argv[4])) < 1)
+    bool fmod = false, mix = false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--run" && i + 1 < argc && (only = std::atoi(argv[i + 1])) >= 1)
+            ++i;
+        else if (option == "--fmod")
+            fmod = true;
+        else if (option == "--mix")
+            mix = true;
+        else
             return Usage();
     }
     const char* headless = std::getenv("ORVO_HEADLESS");
@@ -1237,16 +1311,17 @@ int main(int argc, char** argv)
     std::error_code made;
     fs::create_directories(output, made);
     if (only > 0)
-        return PlayRun(runs[size_t(only - 1)], only, output);
+        return PlayRun(runs[size_t(only - 1)], only, output, fmod, mix);
 
     // Every run in a process of its own, as a player starts the game again.
     fs::remove(output / "checkpoints.txt");
+    fs::remove(output / "pointers.txt");
     for (int run = 1; run <= int(runs.size()); ++run)
         fs::remove(output / ("demo" + std::to_string(run) + ".dmo"));
     const std::string self = fs::absolute(argv[0]).string();
     for (int run = 1; run <= int(runs.size()); ++run) {
         const std::string command = Quoted(self) + " " + Quoted(walkFile.string()) + " " + Quoted(output.string()) +
-                                    " --run " + std::to_string(run);
+                                    " --run " + std::to_string(run) + (fmod ? " --fmod" : "") + (mix ? " --mix" : "");
         if (std::system(command.c_str()) != 0) {
             std::fprintf(stderr, "playdriver: run %d of %zu failed\n", run, runs.size());
             return 1;

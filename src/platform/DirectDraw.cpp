@@ -11,6 +11,7 @@
 
 #include "platform/DirectDrawObjects.h"
 #include "platform/Platform.h"
+#include "platform/Window.h"
 
 const GUID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const GUID IID_IDirectDraw7 = {0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
@@ -167,6 +168,11 @@ HRESULT DirectDrawImpl::SetCooperativeLevel(void* window, uint32_t flags)
     if (!settings.headless && settings.resolver && window && OnMainThread()) {
         if (SDL_Window* sdl = settings.resolver(window))
             SetWindowFullscreen(sdl, mExclusive);
+    } else if (settings.headless && mExclusive) {
+        // As a desktop's full-screen window does, it covers the whole desktop: pointer input
+        // reaches the game anywhere on the scaled picture, also when the game is smaller.
+        const DirectDrawConfig config = DirectDrawGetConfig();
+        MoveWindow(static_cast<HWND>(window), 0, 0, config.desktopWidth, config.desktopHeight, false);
     }
     return DD_OK;
 }

@@ -18,3 +18,36 @@ if(TARGET velmora AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/recorded/demo1.dmo)
     # The longest test of all: started first, the others run beside it instead of after it.
     COST 10000)
 endif()
+
+# Every configuration a player can choose (2D or 3D display, wide or 4:3, full screen or window,
+# either music back end) walked through the name dialog, the menu and its options, a cutscene, a
+# location, a close-up and a talk by the walk driver, live in the real game; its frames, pointer
+# and mix are checked, and under xvfb-run the real program starts in each on a 1280x800 X screen.
+add_executable(config_walk_check ${CMAKE_CURRENT_LIST_DIR}/ConfigWalkCheck.cpp)
+target_link_libraries(config_walk_check PRIVATE orvo_game_shell orvo_testsupport)
+orvo_long_test_program(config_walk_check)
+
+if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
+  # The walk driver reads the game's data beside itself, as the game does.
+  add_test(NAME velmora_driver_pak
+    COMMAND $<TARGET_FILE:pak> pack ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/tools/main.pak)
+  add_test(NAME velmora_driver_videos
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/Video ${CMAKE_BINARY_DIR}/tools/Video)
+  set_tests_properties(velmora_driver_pak velmora_driver_videos PROPERTIES FIXTURES_SETUP velmora_driver_data)
+
+  # Whether music follows the story (lowered under a talk line, faded in a cutscene) is checked
+  # with --story-music.
+  set(config_walk_command $<TARGET_FILE:config_walk_check> $<TARGET_FILE:playdriver>
+      ${CMAKE_CURRENT_LIST_DIR}/walk-configs.txt ${CMAKE_BINARY_DIR}/test-output/config-walk)
+  find_program(XVFB_RUN xvfb-run)
+  find_program(XDOTOOL xdotool)
+  find_program(PYTHON3 python3)
+  if(XVFB_RUN AND XDOTOOL AND PYTHON3)
+    set(config_walk_command ${XVFB_RUN} -a -s "-screen 0 1280x800x24" ${config_walk_command}
+        --desktop $<TARGET_FILE:velmora> ${CMAKE_SOURCE_DIR}/tests/game/config_desktop.sh)
+  endif()
+  add_test(NAME velmora_config_walk COMMAND ${config_walk_command} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_config_walk PROPERTIES
+    ENVIRONMENT "ORVO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;ASAN_OPTIONS=detect_leaks=0"
+    FIXTURES_REQUIRED "velmora_data;velmora_driver_data" LABELS long TIMEOUT 900)
+endif()

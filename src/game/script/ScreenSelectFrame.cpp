@@ -471,6 +471,12 @@ void ScreenSelect::PlaceWindow(ScreenRecord& active, int& x, int& y, int& w, int
         x = ZoomCentreX - 125;
     else if (w == 550)
         x = ZoomCentreX - 275;
+    else if (view != 1280 && scene->depthShading)
+        // In a narrow view the layers of a scene that scrolls with the pointer carry its
+        // centring (their offsets aim at -128 with the pointer in the middle): centred here as
+        // well, the picture stopped short of the right edge whenever the pointer was right of
+        // the middle, and showed black there.
+        x = 0;
     else
         x = view / 2 - w / 2;
     if (view != 1280)
@@ -603,7 +609,9 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
 
     DrawLampLight(g);
 
-    if (g->mIs3D && closeUp && shown && smallWindow) {
+    // On the 2D display too: without its frame a close-up has no close button, and the player
+    // could never leave it.
+    if (closeUp && shown && smallWindow) {
         if (snapshot)
             DrawCloseUpFrame(snapshotGraphics, x, y, w, h);
         else if (!ZoomImage)

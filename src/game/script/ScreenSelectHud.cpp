@@ -93,7 +93,9 @@ void ScreenSelect::DrawHud(Orvo::Graphics* g)
 {
     if (!g)
         return;
-    if (!GUI || !g->mIs3D || !GuiPanel) {
+    // The HUD shows on the 2D display too: the inventory, the journal, the menu and the hint
+    // are reached through it alone.
+    if (!GUI || !GuiPanel) {
         DrawTopMessage(g);
         return;
     }
