@@ -24,7 +24,6 @@ public:
         return int(n);
     }
     bool IsFinished() override { return mFinished; }
-    void OnStatus(Orvo::HTTPResult) override { mFinished = true; }
     void OnContentLength(int length) override { mLength = length; }
     void OnBody(const char* data, size_t length) override
     {
@@ -32,7 +31,7 @@ public:
             __builtin_trap(); // more body than was ever received
         mBody.append(data, length);
     }
-    void OnTooLarge() override { mFinished = true; }
+    void OnFailure(Orvo::HTTPResult, const std::string&) override { mFinished = true; }
 
     const uint8_t* mData;
     size_t mSize;

@@ -49,7 +49,7 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}" >"$build.build.log" 2
 # Readers whose faults depend on the size of what they read get larger inputs.
 max_len_of() {
     case $1 in
-        tga | gif | jpeg | png | j2k | wav | au | ogg | music | theora | pak_directory | buffer) echo 262144 ;;
+        tga | gif | jpeg | png | j2k | wav | au | ogg | mp3 | music | theora | pak_directory | buffer) echo 262144 ;;
         *) echo 16384 ;;
     esac
 }

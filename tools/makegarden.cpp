@@ -1138,9 +1138,11 @@ void Maze()
                                      SetColor(cr, f < 2 ? Hex(0xE0C8A0) : Hex(0x5A3A20));
                                      cairo_fill(cr);
                                  }));
-    pieces.push_back(Art("OK", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", false, false, 18)));
-    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", true, false, 18)));
-    pieces.push_back(Art("OK_PRESSED", 120, 40, 1100, 600, ButtonArt(Hex(0x3A5030), "Reset", true, true, 18)));
+    // The reset button is drawn on the HUD's bar (its y follows the panel): x 1030 keeps it
+    // between the instructions and the hint panel.
+    pieces.push_back(Art("OK", 120, 40, 1030, 600, ButtonArt(Hex(0x3A5030), "", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 1030, 600, ButtonArt(Hex(0x3A5030), "", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 120, 40, 1030, 600, ButtonArt(Hex(0x3A5030), "", true, true, 18)));
     pieces.push_back(BackPlaque());
     gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 650, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
@@ -1629,9 +1631,11 @@ void BarnDoor()
                         {"BLOCK_3", 54, 163, 465, 149, Hex(0x7A5A3A)}, {"BLOCK_4", 112, 52, 323, 314, Hex(0x8A6A48)},
                         {"BLOCK_5", 54, 108, 180, 287, Hex(0x7A5A3A)}};
     std::vector<Piece> pieces;
-    pieces.push_back(Art("OK", 120, 40, 320, 440, ButtonArt(Hex(0x5A4030), "Reset", false, false, 18)));
-    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 320, 440, ButtonArt(Hex(0x5A4030), "Reset", true, false, 18)));
-    pieces.push_back(Art("OK_PRESSED", 120, 40, 320, 440, ButtonArt(Hex(0x5A4030), "Reset", true, true, 18)));
+    // On the HUD's bar beside the instructions, clear of the hint panel (the picture stands at
+    // x 320 on the screen).
+    pieces.push_back(Art("OK", 120, 40, 710, 440, ButtonArt(Hex(0x5A4030), "", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 710, 440, ButtonArt(Hex(0x5A4030), "", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 120, 40, 710, 440, ButtonArt(Hex(0x5A4030), "", true, true, 18)));
     for (const Bar& b : bars) {
         const Rgb c = b.c;
         pieces.push_back(Art(b.name, b.w, b.h, b.x, b.y, [c](cairo_t* cr, int w, int h) {
@@ -1825,7 +1829,7 @@ void WriteCloseUps()
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"PARENT=" + c.room +
                       "\">\n    <action name=\"SOLVED\" script=\"SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) +
-                      " " + chain + "\"/>\n" + initActions + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PUZZLE=" + c.puzzle +
+                      " " + chain + "\"/>\n" + initActions + CloseUpHint(c.flag, c.carrier) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PUZZLE=" + c.puzzle +
                       (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" + items + "</items>\n");
     }
 }

@@ -230,6 +230,8 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="WILLRESTART_HEADER" val="New game"/>
   <string name="MORE" val="More games"/>
   <string name="NOACH" val="Finish the story once to open the extras."/>
+  <string name="OPEN_LINK_FAILED_HEADER" val="Web page"/>
+  <string name="OPEN_LINK_FAILED" val="The web page could not be opened: no web browser was found."/>
   <string name="EXTRA_CONTENT_5" val="Extras"/>
   <string name="EXTRAMENU_1" val="Concept sketches"/>
   <string name="EXTRAMENU_2" val="Wallpapers"/>
@@ -583,14 +585,20 @@ void WriteMenuScenes()
         Rocks(cr, 0, w * 0.22, h * 0.98, 50, 29);
     });
     const Rgb menuBlue = Hex(0x2C4470);
+    // A fan under the logo: PLAY and Extras in the middle, the others in two pairs that widen
+    // downwards. On a 4:3 screen the game pulls HELP 80 and PROFILES 36 pixels right, OPTIONS 30
+    // left and 15 up, Quit 80 left and 20 up, so each pair closes in and stays on the screen.
     struct MenuButton {
         const char* name;
         const char* lit;
         const char* label;
-        int y;
-    } buttons[] = {{"PLAY", "PLAY_HIGHLIGHT", "Play", 300},         {"OPTIONS", "OPTIONS_HIGHLIGHT", "Options", 362},
-                   {"PROFILES", "PROFILES_HIGHLIGHT", "Profiles", 424}, {"HELP", "HELP_HIGHLIGHT", "Help", 486},
-                   {"IGLOO", "IGLOO_HIGHLIGHT", "Extras", 548},    {"EXIT", "EXIT_HIGHLIGHT", "Quit", 610}};
+        int x, y, width;
+    } buttons[] = {{"PLAY", "PLAY_HIGHLIGHT", "Play", 640, 300, 240},
+                   {"OPTIONS", "OPTIONS_HIGHLIGHT", "Options", 795, 412, 200},
+                   {"PROFILES", "PROFILES_HIGHLIGHT", "Profiles", 495, 400, 200},
+                   {"HELP", "HELP_HIGHLIGHT", "Help", 380, 490, 200},
+                   {"IGLOO", "IGLOO_HIGHLIGHT", "Extras", 640, 580, 240},
+                   {"EXIT", "EXIT_HIGHLIGHT", "Quit", 910, 500, 200}};
     std::vector<Piece> menu;
     menu.push_back(Art("LOGO", 620, 150, 640, 140, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w * 0.45, Hex(0x000010), 0.55);
@@ -600,10 +608,10 @@ void WriteMenuScenes()
         Label(cr, "~ Stillreach ~", w / 2.0, h * 0.78, Hex(0xC8D4F0), 2);
     }));
     for (const MenuButton& b : buttons) {
-        menu.push_back(Art(b.name, 240, 50, 640, b.y, ButtonArt(menuBlue, b.label, false, false, 24)));
-        menu.push_back(Art(b.lit, 240, 50, 640, b.y, ButtonArt(menuBlue, b.label, true, false, 24)));
+        menu.push_back(Art(b.name, b.width, 50, b.x, b.y, ButtonArt(menuBlue, b.label, false, false, 24)));
+        menu.push_back(Art(b.lit, b.width, 50, b.x, b.y, ButtonArt(menuBlue, b.label, true, false, 24)));
     }
-    menu.push_back(Art("LOCK", 26, 30, 735, 548, [](cairo_t* cr, int, int) {
+    menu.push_back(Art("LOCK", 26, 30, 735, 580, [](cairo_t* cr, int, int) {
         cairo_arc(cr, 13, 12, 7, M_PI, 2 * M_PI);
         SetColor(cr, Hex(0xB0B0B8));
         cairo_set_line_width(cr, 3.5);
@@ -705,9 +713,10 @@ void WriteMenuScenes()
         SelectFont(cr, Face::Serif, 40, true);
         Label(cr, "Quorvane", w / 2.0, h / 2.0, Hex(0xF4E2A8), 2);
     });
+    // The intro writes the button's caption itself (SKIP_INTRO) over a blank face.
     for (int lit = 0; lit < 2; ++lit)
         WriteDrawing(lit ? "Data/images/skip_h.png" : "Data/images/skip.png", 130, 44, [lit](cairo_t* cr, int w, int h) {
-            Button(cr, w, h, Hex(0x2C4470), "Skip", lit == 1, false, 20);
+            Button(cr, w, h, Hex(0x2C4470), "", lit == 1, false, 20);
         });
     WriteDrawing("Data/MainMenu/more.png", 60, 60, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xF4E2A8), 0.8);
@@ -920,7 +929,13 @@ void WriteScreenScenes()
             Label(cr, m.glyph, w / 2.0, h * 0.6, Hex(0x5A3A10), 0);
         }));
     auto popupPanel = [](cairo_t* cr, int w, int h) { Panel(cr, w, h, Hex(0x26344E)); };
-    achievements.push_back(Art("PANEL", 330, 190, 0, 0, popupPanel));
+    // A popup from the left stands 180 px in (the coin's 40 px less) with its medal 130 px left of
+    // that and its text up to 143 px right: the left panel's box starts 43 px into its picture,
+    // so the coin's stays on the screen and the medal hangs over the others' edge.
+    achievements.push_back(Art("PANEL", 366, 190, 0, 0, [popupPanel](cairo_t* cr, int w, int h) {
+        cairo_translate(cr, 43, 0);
+        popupPanel(cr, w - 43, h);
+    }));
     achievements.push_back(Art("PANEL1", 330, 190, 0, 0, popupPanel));
     achievements.push_back(Art("SHOP_Unpressed", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", false, false)));
     achievements.push_back(Art("SHOP_MouseOn", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", true, false)));

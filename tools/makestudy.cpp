@@ -1633,7 +1633,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
                                    (c.solved.empty() ? "" : " " + c.solved) + " " + all;
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\">\n    <action name=\"SOLVED\" script=\"" +
-                      solved + "\"/>\n  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
+                      solved + "\"/>\n" + CloseUpHint(c.flag, c.carrier) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
                       " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");
     }

@@ -37,7 +37,10 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& c)
     text += "  <item name=\"INIT\" script=\"PARENT=" + Upper(room.scene) + "\">\n";
     if (!c.flag.empty())
         text += "    <action name=\"" + c.solvedAction + "\" script=\"" + solved + "\"/>\n";
-    text += c.extraActions + "  </item>\n";
+    text += c.extraActions;
+    if (c.extraActions.find("\"HINT\"") == std::string::npos)
+        text += CloseUpHint(c.flag, c.host);
+    text += "  </item>\n";
     text += "  <item name=\"" + c.host + "\" script=\"PUZZLE=" + c.puzzle + bind + "\"/>\n";
     if (!c.solvedBy.empty())
         text += "  <item name=\"" + c.solvedBy + "\"><action name=\"CLICK\" script=\"" + solved + "\"/></item>\n";

@@ -74,6 +74,14 @@ bool AppOpenDocument(const std::string& target)
     return ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32;
 }
 
+bool AppOpenDocumentFailed(const std::string& target)
+{
+    for (const std::string& failed : Orvo::Platform::TakeFailedOpens())
+        if (failed == target)
+            return true;
+    return false;
+}
+
 void AppEraseRegistryValue(const std::string& keyPath, const std::string& valueName)
 {
     HKEY key = nullptr;

@@ -11,6 +11,7 @@
 #include "app/Strings.h"
 #include "app/AppSystem.h"
 #include "platform/Clock.h"
+#include "platform/CrashWindow.h"
 #include "platform/Cursor.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
@@ -375,7 +376,10 @@ bool OrvoAppBase::HandleCommandLineParam(const std::string& name, const std::str
 
 void OrvoAppBase::PrepareForCrashReport()
 {
-    SetMusicVolume(0);
+    // Once the report has begun the mixer falls silent by itself: the faulting thread may hold
+    // its lock.
+    if (!Platform::CrashReportBegun())
+        SetMusicVolume(0);
     if (mHWnd)
         ShowWindow(mHWnd, SW_HIDE);
     mHidden = true;

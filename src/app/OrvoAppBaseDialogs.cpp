@@ -215,7 +215,7 @@ bool OrvoAppBase::OpenURL(const std::string& url, bool shutdownAfter)
 // Both end the pending open, or the timer would report it again on every tick.
 void OrvoAppBase::OnOpenURLFailed(const std::string& url)
 {
-    (void)url;
+    AppOutputDebugString("Could not open " + url + ": no program (web browser) took it\n");
     mOpeningURL = false;
 }
 

@@ -294,6 +294,8 @@ bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
                     if (now - mLastTimerTick > 500)
                         mTimerResumeTick = now;
                     mLastTimerTick = now;
+                    if (mOpeningURL && AppOpenDocumentFailed(mOpeningURLText))
+                        OnOpenURLFailed(mOpeningURLText);
                     if (mOpeningURL && now - mTimerResumeTick > 5000) {
                         uint32_t elapsed = now - mURLOpenTick;
                         if (elapsed > 8000 && !mActive)

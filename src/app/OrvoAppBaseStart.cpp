@@ -361,6 +361,12 @@ void OrvoAppBase::OnSecondInstance()
         return;
     if (mNotifyMessage != 0)
         PostMessageA(HWND_BROADCAST, mNotifyMessage, 0, 0);
+    // The first copy may run on another display or for another home folder, where coming
+    // forward shows nothing here: the player is told why nothing else happens.
+    const std::string text =
+        GetString("ALREADY_RUNNING", mTitle + " is already running for this user; it was asked to come forward.");
+    AppOutputDebugString(text + "\n");
+    AppMessageBox(nullptr, text, mTitle, MB_OK | MB_ICONINFORMATION);
     DoExit(0);
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -95,6 +97,48 @@ private:
     uint64_t mSize;
 };
 
+// A relative path of file-name characters, as the pack tool writes them. Names that are not
+// names tell of a damaged directory; blank (zeroed) stored bytes are named as such.
+bool IsEntryName(const std::string& name, const uint8_t* stored)
+{
+    if (name.empty())
+        return true; // the empty key is a valid, if odd, entry
+    for (size_t i = 0; i < name.size(); ++i) {
+        const uint8_t c = uint8_t(name[i]);
+        if (stored[i] == 0 || c < 0x20 || c == 0x7F || std::strchr("<>:\"|?*", char(c)))
+            return false;
+    }
+    size_t pos = 0;
+    while (pos <= name.size()) {
+        size_t sep = name.find_first_of("\\/", pos);
+        if (sep == std::string::npos)
+            sep = name.size();
+        const std::string part = name.substr(pos, sep - pos);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        pos = sep + 1;
+    }
+    return true;
+}
+
+// A name from a damaged directory as it can be shown in one log line.
+std::string Printable(const std::string& name)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : name) {
+        const uint8_t c = uint8_t(ch);
+        if (c < 0x20 || c >= 0x7F || c == '"') {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 PakInterface* gPakInterface = new PakInterface;
@@ -179,6 +223,22 @@ bool PakInterface::ReportDamage(const std::string& path, const std::string& what
 
 bool PakInterface::AddArchive(const std::string& path)
 {
+    // Start-up adds the archive beside the program more than once: the same file is mapped and
+    // read once, and its damage reported once. Adding it again still makes its entries the
+    // ones found.
+    std::error_code error;
+    const std::string identity = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error).string();
+    const uint64_t diskSize = error ? 0 : uint64_t(std::filesystem::file_size(identity, error));
+    Orvo::FileTime writeTime = 0;
+    if (!error && !identity.empty() && Orvo::FileGetWriteTime(identity, &writeTime)) {
+        for (MappedArchive& a : mArchives) {
+            if (a.mIdentity == identity && a.mSize == diskSize && a.mWriteTime == writeTime) {
+                RegisterArchive(&a, path, false);
+                return a.mReadable;
+            }
+        }
+    }
+
     const uint8_t* view = nullptr;
     uint64_t fileSize = 0;
     // A missing archive is a set-up with loose files; only a damaged one is reported.
@@ -189,8 +249,20 @@ bool PakInterface::AddArchive(const std::string& path)
         Orvo::UnmapFile(view, fileSize);
         return ReportDamage(path, "it is larger than 2 GB");
     }
-    mArchives.push_back(MappedArchive{view, fileSize});
-    MappedArchive* archive = &mArchives.back();
+    MappedArchive* archive = &mArchives.emplace_back();
+    archive->mView = view;
+    archive->mSize = fileSize;
+    archive->mIdentity = error ? std::string() : identity;
+    archive->mWriteTime = writeTime;
+    archive->mReadable = RegisterArchive(archive, path, true);
+    return archive->mReadable;
+}
+
+bool PakInterface::RegisterArchive(MappedArchive* archive, const std::string& path, bool report)
+{
+    const uint8_t* view = archive->mView;
+    const uint64_t fileSize = archive->mSize;
+    auto damage = [&](const std::string& what) { return report ? ReportDamage(path, what) : false; };
 
     // The archive itself stays readable through the layer under its own upper-cased path.
     PakRecord& self = mEntries[UpperAscii(path)];
@@ -201,12 +273,12 @@ bool PakInterface::AddArchive(const std::string& path)
 
     ViewReader in(view, fileSize);
     if (!in.Has(8))
-        return ReportDamage(path, "it is " + std::to_string(fileSize) + " bytes long, shorter than its 8-byte header");
+        return damage("it is " + std::to_string(fileSize) + " bytes long, shorter than its 8-byte header");
     if (in.U32() != kPakMagic)
-        return ReportDamage(path, "it does not start with the archive signature");
+        return damage("it does not start with the archive signature");
     const uint32_t version = in.U32();
     if (version != kPakVersion)
-        return ReportDamage(path, "its version is " + std::to_string(version) + ", not " + std::to_string(kPakVersion));
+        return damage("its version is " + std::to_string(version) + ", not " + std::to_string(kPakVersion));
 
     struct Pending {
         std::string mName;
@@ -217,10 +289,17 @@ bool PakInterface::AddArchive(const std::string& path)
     std::vector<Pending> pending;
     uint64_t offset = 0;
     bool ended = false;
+    bool endedOnBlank = false;
+    size_t badNames = 0;
+    std::string firstBadName;
     while (in.Has(1)) {
+        // The pack tool writes 0 before an entry and the end flag alone; a blank (zeroed) byte
+        // reads as an end flag too, so a blanked stretch would pass for a shorter directory.
+        const bool blank = view[in.mPos] == 0;
         uint8_t flags = in.Byte();
         if (flags & kPakEndFlag) {
             ended = true;
+            endedOnBlank = blank;
             break;
         }
         if (!in.Has(1))
@@ -232,9 +311,12 @@ bool PakInterface::AddArchive(const std::string& path)
             break;
         }
         Pending e;
+        const uint8_t* stored = view + in.mPos;
         e.mName.resize(nameLength);
         for (uint8_t i = 0; i < nameLength; ++i)
             e.mName[i] = char(in.Byte());
+        if (!IsEntryName(e.mName, stored) && badNames++ == 0)
+            firstBadName = "\"" + Printable(e.mName) + "\" (entry " + std::to_string(pending.size() + 1) + ")";
         e.mSize = in.U32();
         e.mTime = in.U64();
         e.mOffset = offset;
@@ -242,9 +324,15 @@ bool PakInterface::AddArchive(const std::string& path)
         pending.push_back(std::move(e));
     }
     const uint64_t dataStart = in.mPos;
-    // The archive stays in use with what it still holds, but the loss is reported.
+    const std::string count = std::to_string(pending.size());
+    // The archive stays in use with what it still holds, but every loss is reported.
     if (!ended)
-        ReportDamage(path, "its directory is cut off after " + std::to_string(pending.size()) + " entries");
+        damage("its directory is cut off after " + count + " entries");
+    else if (endedOnBlank)
+        damage("its directory ends at a blank (zeroed) byte after " + count + " entries");
+    if (badNames)
+        damage(std::to_string(badNames) + " of its " + count + " entry names are not file names (the first is " +
+               firstBadName + ")");
 
     size_t lost = 0;
     std::string firstLost;
@@ -263,9 +351,26 @@ bool PakInterface::AddArchive(const std::string& path)
         r.mStart = int32_t(start);
         r.mSize = int32_t(e.mSize);
     }
-    if (lost)
-        ReportDamage(path, std::to_string(lost) + " of its " + std::to_string(pending.size()) +
-                               " files run past its end (the first is " + firstLost + "); it is probably cut off");
+    // The data area holds the files back to back and nothing else, so its length must be the sum
+    // of the sizes. With no checksum, a wrong size cannot be told from a cut-off file, nor which
+    // entry holds it: every file after a wrong size is read from the wrong place.
+    const uint64_t held = fileSize - std::min(dataStart, fileSize);
+    if (ended && offset != held) {
+        const std::string sizes = "its files' sizes add up to " + std::to_string(offset) + " bytes, " +
+                                  std::to_string(offset > held ? offset - held : held - offset) +
+                                  (offset > held ? " more" : " fewer") + " than the " + std::to_string(held) +
+                                  " bytes after its directory: ";
+        const std::string misplaced = "a size in its directory is wrong and the files after that entry are read "
+                                      "from the wrong place";
+        if (offset > held)
+            damage(sizes + "either the file is cut off, or " + misplaced + "; " + std::to_string(lost) + " of its " +
+                   count + " files lie past its end (from " + Printable(firstLost) + " on) and are left out");
+        else
+            damage(sizes + "either its directory lost entries, or " + misplaced);
+    } else if (lost) {
+        damage(std::to_string(lost) + " of its " + count + " files lie past its end (from " + Printable(firstLost) +
+               " on) and are left out");
+    }
     return true;
 }
 

@@ -19,6 +19,11 @@ constexpr uint8_t kPakEndFlag = 0x80;
 struct MappedArchive {
     const uint8_t* mView = nullptr;
     uint64_t mSize = 0;
+    // What tells the same file when it is added again: its canonical path ("" when it could
+    // not be found) and its write time.
+    std::string mIdentity;
+    Orvo::FileTime mWriteTime = 0;
+    bool mReadable = false; // what adding it returned
 };
 
 struct PakRecord {
@@ -101,6 +106,9 @@ public:
 private:
     bool FindInArchives(PakFindHandle* find, Orvo::FindData* data);
     bool ReportDamage(const std::string& path, const std::string& what);
+    // Registers the archive's own record and its directory's entries; damage is reported when
+    // asked. False when it is not a readable archive.
+    bool RegisterArchive(MappedArchive* archive, const std::string& path, bool report);
 
     std::string mArchiveDamage;
 };

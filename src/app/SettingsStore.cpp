@@ -65,14 +65,16 @@ bool SettingsStore::Load(const std::string& path)
     std::vector<unsigned char> bytes;
     if (!ReadWholeFile(path, bytes))
         return false;
-    if (bytes.empty())
-        return true; // an empty file is a valid empty store
     // A damaged file is moved aside, so the next save starts a fresh one without destroying it.
     auto damaged = [&](const std::string& reason) {
         mValues.clear();
         KeepDamagedFileAside(path, reason);
         return false;
     };
+    // A save always writes at least the checksum and the count; a zero-byte file is one whose
+    // contents never reached the disk.
+    if (bytes.empty())
+        return damaged("it is empty (0 bytes)");
     if (bytes.size() < 8)
         return damaged("shorter than its 8-byte header");
     if (GetU32(bytes.data()) != Checksum(bytes.data() + 4, bytes.size() - 4))

@@ -5,6 +5,7 @@
 #include "diag/CrashMapFile.h"
 #include "diag/CrashStackWalk.h"
 #include "diag/CrashWindows.h"
+#include "platform/CrashWindow.h"
 #include "platform/Threads.h"
 
 namespace Orvo {
@@ -52,6 +53,9 @@ void RestorePreviousExceptionFilter()
 
 LONG CrashExceptionFilter(EXCEPTION_POINTERS* pointers)
 {
+    // Before anything asks the display for something: the fault may have come in the middle of
+    // a call on its connection.
+    Platform::BeginCrashReport();
     if (gOrvoAppBase)
         gOrvoAppBase->PrepareForCrashReport();
     BuildCrashReportText(pointers);

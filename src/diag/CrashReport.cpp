@@ -3,8 +3,10 @@
 #include "app/OrvoAppBase.h"
 #include "app/Strings.h"
 #include "diag/CrashStackWalk.h"
+#include "platform/CrashSignals.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Orvo {
 
@@ -131,6 +133,31 @@ std::string GetSystemInfoText()
     return text;
 }
 
+namespace {
+
+// How long the stack walk and the list of loaded files may take before the report goes on
+// without them.
+constexpr int kLoaderWaitMs = 5000;
+
+// The call stack and the loaded files of a fault. Both ask the dynamic loader, whose lock a fault
+// in the middle of loading a library leaves held for good: they run on a thread of their own, and
+// the report goes on without them when they do not finish in time.
+std::string GetFaultStackAndModulesText(const CONTEXT& context)
+{
+    auto read = [context] {
+        return "Call Stack:\r\n" + GetStackWalkText(&context, 0) + "\r\nLoaded Modules:\r\n" +
+               GetLoadedModulesText() + "\r\n";
+    };
+    // Shared: a walk that does not finish in time may still write its text later.
+    auto text = std::make_shared<std::string>();
+    if (!Platform::RunOnLoaderThread([text, read] { *text = read(); }, kLoaderWaitMs))
+        return "Call Stack:\r\n(not read: the loader of libraries did not answer)\r\n\r\n"
+               "Loaded Modules:\r\n(not read)\r\n\r\n";
+    return *text;
+}
+
+} // namespace
+
 std::string FormatCrashReport(const EXCEPTION_POINTERS* pointers, DWORD threadId, std::string& errorTitle)
 {
     static const EXCEPTION_RECORD kNoRecord;
@@ -163,24 +190,28 @@ std::string FormatCrashReport(const EXCEPTION_POINTERS* pointers, DWORD threadId
     report += "\r\n\r\n";
     errorTitle = FormatString("Exception at %04X:%08X", section, offset);
 
-    // The registers are 64 bits wide here: each line of three would not fit the window as one.
-    report += FormatString("RAX:%016llX RBX:%016llX RCX:%016llX\r\n", Wide(context.Rax), Wide(context.Rbx),
-                           Wide(context.Rcx));
-    report += FormatString("RDX:%016llX RSI:%016llX RDI:%016llX\r\n", Wide(context.Rdx), Wide(context.Rsi),
-                           Wide(context.Rdi));
-    report += FormatString("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", Wide(context.Rip), Wide(context.Rsp),
-                           Wide(context.Rbp));
+    // The registers are 64 bits wide here: two to a line, so that each line fits the crash
+    // window's report box whole instead of wrapping in the middle of a group.
+    report += FormatString("RAX:%016llX RBX:%016llX\r\n", Wide(context.Rax), Wide(context.Rbx));
+    report += FormatString("RCX:%016llX RDX:%016llX\r\n", Wide(context.Rcx), Wide(context.Rdx));
+    report += FormatString("RSI:%016llX RDI:%016llX\r\n", Wide(context.Rsi), Wide(context.Rdi));
+    report += FormatString("RIP:%016llX\r\n", Wide(context.Rip));
+    report += FormatString("RSP:%016llX  RBP:%016llX\r\n", Wide(context.Rsp), Wide(context.Rbp));
     report += FormatString("CS:%04X SS:%04X DS:%04X ES:%04X FS:%04X GS:%04X\r\n", context.SegCs, context.SegSs,
                            context.SegDs, context.SegEs, context.SegFs, context.SegGs);
     report += FormatString("Flags:%08X\r\n", context.EFlags);
     report += "\r\n";
     LoadImageHelpLibrary();
-    report += "Call Stack:\r\n";
-    report += GetStackWalkText(&context, 0);
-    report += "\r\n";
-    report += "Loaded Modules:\r\n";
-    report += GetLoadedModulesText();
-    report += "\r\n";
+    if (context.SignalContext) {
+        report += GetFaultStackAndModulesText(context);
+    } else {
+        // Not from a fault: the calling thread's own stack, walked from here.
+        report += "Call Stack:\r\n";
+        report += GetStackWalkText(&context, 0);
+        report += "\r\nLoaded Modules:\r\n";
+        report += GetLoadedModulesText();
+        report += "\r\n";
+    }
     report += GetSystemInfoText();
 
     if (gOrvoAppBase) {

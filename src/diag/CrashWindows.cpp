@@ -5,6 +5,7 @@
 #include "diag/CrashReport.h"
 #include "diag/CrashTextBox.h"
 #include "diag/CrashUpload.h"
+#include "diag/DebugOutput.h"
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -204,10 +205,35 @@ private:
     int mMouseY = 0;
 };
 
+// After a failed upload: true for Retry. With a desktop the question is a window drawn like the
+// others (a message box of the desktop's own may not be there to show); without, a message box.
+bool AskToRetry(bool windowed)
+{
+    const std::string text = WideToNarrow(CrashReportSettings::mConnectFailedText);
+    if (windowed) {
+        CrashDialog box("Connection Failed", 88, 88, 280, 96);
+        if (box.HasWindow()) {
+            Font* font = box.MakeFont("Tahoma", 8, false);
+            box.AddText(text, 16, 20, 248, 32, font, true, false);
+            box.AddButton(kFirstButton, "Retry", 96, 62, 80, 24, font, false);
+            box.AddButton(kSecondButton, "Cancel", 184, 62, 80, 24, font, false);
+            box.Show(true);
+            for (;;) {
+                const int clicked = box.Pump(100);
+                if (clicked == kFirstButton)
+                    return true;
+                if (clicked == kSecondButton || clicked == kClosed)
+                    return false;
+            }
+        }
+    }
+    return MessageBoxA(nullptr, text.c_str(), "Connection Failed", MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY;
+}
+
 // Polls the upload until it ends: Done or Aborted close the windows; a failure is offered again
 // (Retry) or given up (Cancel). tick runs every 20 ms while the upload is under way.
 template <typename Tick>
-void WatchUpload(Tick tick, HWND owner)
+void WatchUpload(Tick tick, bool windowed)
 {
     HTTPTransfer& transfer = CrashReportSettings::mUploadTransfer;
     while (!CrashReportSettings::mWindowDone) {
@@ -221,9 +247,10 @@ void WatchUpload(Tick tick, HWND owner)
             CrashReportSettings::mWindowDone = true;
             break;
         }
+        // The box says only that sending failed; the log keeps why.
+        OutputDebugPrintf("The crash report was not sent: %s\r\n", transfer.GetFailureReason().c_str());
         transfer.Reset();
-        const std::string text = WideToNarrow(CrashReportSettings::mConnectFailedText);
-        if (MessageBoxA(owner, text.c_str(), "Connection Failed", MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY)
+        if (AskToRetry(windowed))
             StartUploadThread();
         else
             CrashReportSettings::mWindowDone = true;
@@ -262,7 +289,7 @@ void RunProgressWindow()
                 progress.Render();
             }
         },
-        nullptr);
+        progress.HasWindow());
     progress.Show(false);
 }
 

@@ -16,6 +16,20 @@ bool StartsWith(const std::string& text, const char* prefix, size_t length)
     return text.size() >= length && text.compare(0, length, prefix) == 0;
 }
 
+// A piece of the response for a reason text: short, and only printable bytes.
+std::string Quoted(const std::string& text)
+{
+    constexpr size_t kShown = 60;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        out += (c >= 32 && c < 127 && c != '"') ? char(c) : '?';
+    }
+    if (text.size() > kShown)
+        out += "...";
+    return out;
+}
+
 } // namespace
 
 int HTTPResponseReader::ParseDecimal(const std::string& text)
@@ -42,7 +56,10 @@ int HTTPResponseReader::ParseDecimal(const std::string& text)
 
 bool HTTPResponseReader::ParseChunkSize(const std::string& line, int& size)
 {
-    std::string digits = Trim(line);
+    // A chunk extension carries nothing this client uses.
+    std::string digits = Trim(line.substr(0, line.find(';')));
+    if (digits.empty())
+        return false;
     size_t first = digits.find_first_not_of('0');
     // More than eight significant digits would wrap in the 32-bit reading below.
     if (first != std::string::npos && digits.size() - first > 8)
@@ -72,42 +89,87 @@ HTTPResponseReader::LineState HTTPResponseReader::TakeLine(std::string& line)
     return LineState::Taken;
 }
 
+HTTPResponseReader::PassEnd HTTPResponseReader::TakeHeaderLine(Source& source, const std::string& line)
+{
+    const bool statusLine = StartsWith(line, "HTTP/1.", 7);
+    if (mFirstLine && !statusLine) {
+        source.OnFailure(HTTPResult::HTTPError, "the response has no status line (it begins \"" + Quoted(line) + "\")");
+        return PassEnd::Failed;
+    }
+    mFirstLine = false;
+    if (statusLine) {
+        std::string code = line.size() > 9 ? line.substr(9, 3) : std::string();
+        if (code != "200") {
+            source.OnFailure(code == "404" ? HTTPResult::NotFound : HTTPResult::HTTPError,
+                             "the server answered \"" + Quoted(line) + "\"");
+            return PassEnd::Failed;
+        }
+    }
+    if (StartsWith(line, "Transfer-Encoding: ", 19) && line.compare(19, std::string::npos, "identity") != 0)
+        mChunked = true;
+    if (StartsWith(line, "Content-Length: ", 16)) {
+        const std::string value = Trim(line.substr(16));
+        mBodyLeft = ParseDecimal(value);
+        mAnnounced = mBodyLeft;
+        source.OnContentLength(mBodyLeft);
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
+            source.OnFailure(HTTPResult::HTTPError, "the response announces a length of \"" + Quoted(value) + "\"");
+            return PassEnd::Failed;
+        }
+    }
+    if (line.empty())
+        mHeadersDone = true;
+    return PassEnd::Continue;
+}
+
 HTTPResponseReader::PassEnd HTTPResponseReader::RunPass(Source& source)
 {
     if (!mHeadersDone) {
         std::string line;
         const LineState state = TakeLine(line);
-        if (state != LineState::Taken)
-            return state == LineState::TooLong ? PassEnd::LineTooLong : PassEnd::Continue;
-        if (StartsWith(line, "HTTP/1.", 7)) {
-            std::string code = line.size() > 9 ? line.substr(9, 3) : std::string();
-            if (code == "404")
-                source.OnStatus(HTTPResult::NotFound);
-            else if (code != "200")
-                source.OnStatus(HTTPResult::HTTPError);
+        if (state == LineState::TooLong) {
+            source.OnFailure(HTTPResult::HTTPError, "a header line of the response is longer than 64 KB");
+            return PassEnd::Failed;
         }
-        if (StartsWith(line, "Transfer-Encoding: ", 19) && line.compare(19, std::string::npos, "identity") != 0)
-            mChunked = true;
-        if (StartsWith(line, "Content-Length: ", 16)) {
-            mBodyLeft = ParseDecimal(line.substr(16));
-            source.OnContentLength(mBodyLeft);
-        }
-        if (line.empty())
-            mHeadersDone = true;
-        return PassEnd::Continue;
+        if (state == LineState::Incomplete)
+            return PassEnd::Continue;
+        return TakeHeaderLine(source, line);
     }
 
     size_t available = mReceived.size() > mPos ? mReceived.size() - mPos : 0;
     if (mChunked) {
+        if (mChunkTailLeft > 0) {
+            // The CR LF after a chunk's data; it may arrive in pieces.
+            while (mChunkTailLeft > 0 && mPos < mReceived.size()) {
+                const char expected = mChunkTailLeft == 2 ? '\r' : '\n';
+                if (mReceived[mPos] != expected) {
+                    source.OnFailure(HTTPResult::HTTPError, "a chunk of the body does not end with CR LF");
+                    return PassEnd::Failed;
+                }
+                ++mPos;
+                --mChunkTailLeft;
+            }
+            mLineSearchFrom = mPos;
+            return PassEnd::Continue;
+        }
         if (mChunkLeft == 0) {
-            size_t lineStart = mPos;
             std::string line;
             const LineState state = TakeLine(line);
-            if (state != LineState::Taken)
-                return state == LineState::TooLong ? PassEnd::LineTooLong : PassEnd::Continue;
+            if (state == LineState::TooLong) {
+                source.OnFailure(HTTPResult::HTTPError, "a chunk size line of the response is longer than 64 KB");
+                return PassEnd::Failed;
+            }
+            if (state == LineState::Incomplete)
+                return PassEnd::Continue;
             int size = 0;
-            if (!ParseChunkSize(line, size) || size == 0) {
-                mPos = lineStart;
+            if (!ParseChunkSize(line, size)) {
+                source.OnFailure(HTTPResult::HTTPError,
+                                 "a chunk size line of the response reads \"" + Quoted(line) + "\"");
+                return PassEnd::Failed;
+            }
+            // The trailer after the last chunk carries nothing this client uses.
+            if (size == 0) {
+                mLastChunk = true;
                 return PassEnd::BodyEnded;
             }
             mChunkLeft = size;
@@ -118,11 +180,8 @@ HTTPResponseReader::PassEnd HTTPResponseReader::RunPass(Source& source)
             source.OnBody(mReceived.data() + mPos, n);
             mPos += n;
             mChunkLeft -= int(n);
-            // The CR LF after the chunk's data; it may not have arrived yet.
-            if (mChunkLeft == 0) {
-                mPos += 2;
-                mLineSearchFrom = mPos;
-            }
+            if (mChunkLeft == 0)
+                mChunkTailLeft = 2;
         }
         return PassEnd::Continue;
     }
@@ -142,6 +201,20 @@ HTTPResponseReader::PassEnd HTTPResponseReader::RunPass(Source& source)
     return PassEnd::Continue;
 }
 
+std::string HTTPResponseReader::CutShortReason() const
+{
+    if (mReceived.empty())
+        return "the server closed the connection without answering";
+    if (!mHeadersDone)
+        return "the connection closed before the end of the response's headers";
+    if (mChunked && !mLastChunk)
+        return "the connection closed before the last chunk of the body";
+    if (!mChunked && mBodyLeft > 0)
+        return FormatString("the connection closed after %d of the %d bytes of the body", mAnnounced - mBodyLeft,
+                            mAnnounced);
+    return std::string();
+}
+
 void HTTPResponseReader::Read(Source& source)
 {
     bool consumed = false;
@@ -149,23 +222,25 @@ void HTTPResponseReader::Read(Source& source)
         if (!consumed) {
             char piece[kReceiveSize];
             int n = source.Receive(piece, kReceiveSize);
-            if (n <= 0)
+            if (n <= 0) {
+                const std::string reason = CutShortReason();
+                if (!reason.empty())
+                    source.OnFailure(HTTPResult::SocketError, reason);
                 return;
+            }
             n = std::min(n, kReceiveSize);
             if (mReceived.size() + size_t(n) > kMaxResponseBytes) {
-                source.OnTooLarge();
+                source.OnFailure(HTTPResult::HTTPError, "the response is larger than 16 MB");
                 return;
             }
             mReceived.append(piece, size_t(n));
         }
         size_t before = mPos;
-        PassEnd end = RunPass(source);
-        if (end == PassEnd::LineTooLong) {
-            source.OnTooLarge();
+        const PassEnd end = RunPass(source);
+        if (end != PassEnd::Continue)
             return;
-        }
         consumed = mPos != before;
-        if (end == PassEnd::BodyEnded || source.IsFinished())
+        if (source.IsFinished())
             return;
     }
 }

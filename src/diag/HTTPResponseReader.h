@@ -20,12 +20,12 @@ public:
         virtual int Receive(char* into, int capacity) = 0;
         // Checked after every pass; true ends the response.
         virtual bool IsFinished() = 0;
-        // A status line other than "200": NotFound or HTTPError.
-        virtual void OnStatus(HTTPResult result) = 0;
         virtual void OnContentLength(int length) = 0;
         virtual void OnBody(const char* data, size_t length) = 0;
-        // The response outgrew kMaxResponseBytes, or a line kMaxLineBytes; reading stops.
-        virtual void OnTooLarge() = 0;
+        // The response cannot be taken, and why: a status other than "200" (NotFound or
+        // HTTPError), a response that is not HTTP or outgrew the limits (HTTPError), or one the
+        // connection cut short (SocketError). Reading stops.
+        virtual void OnFailure(HTTPResult result, const std::string& reason) = 0;
     };
 
     // Bytes received per call.
@@ -37,18 +37,21 @@ public:
     static constexpr size_t kMaxLineBytes = 64u << 10;
 
     // Runs passes until the connection closes, the source is finished, the body is complete or
-    // the response is too large.
+    // the response fails. A close before the body is complete is a failure.
     void Read(Source& source);
 
     // Reads the leading decimal number the way the C library's atoi does, clamped to int.
     static int ParseDecimal(const std::string& text);
-    // A chunk-size line: hexadecimal digits with white space around them. False for anything
-    // else, and for sizes that do not fit an int.
+    // A chunk-size line: hexadecimal digits with white space around them, optionally followed by
+    // a chunk extension after ';'. False for anything else, and for sizes that do not fit an int.
     static bool ParseChunkSize(const std::string& line, int& size);
 
 private:
-    enum class PassEnd { Continue, BodyEnded, LineTooLong };
+    enum class PassEnd { Continue, BodyEnded, Failed };
     PassEnd RunPass(Source& source);
+    PassEnd TakeHeaderLine(Source& source, const std::string& line);
+    // Why a response that ends with the connection here is incomplete; empty when it is whole.
+    std::string CutShortReason() const;
     enum class LineState { Taken, Incomplete, TooLong };
     // The line from the parse position up to CR LF, moving the position past it.
     LineState TakeLine(std::string& line);
@@ -60,8 +63,14 @@ private:
     size_t mLineSearchFrom = 0;
     bool mChunked = false;
     bool mHeadersDone = false;
+    bool mFirstLine = true;
+    // The chunked body's last (empty) chunk has been read.
+    bool mLastChunk = false;
     int mChunkLeft = 0;
+    // The CR LF bytes still expected after a chunk's data.
+    int mChunkTailLeft = 0;
     int mBodyLeft = 0;
+    int mAnnounced = 0;
 };
 
 } // namespace Orvo

@@ -63,14 +63,18 @@ public:
         return n;
     }
     bool IsFinished() override { return mTransfer.mFinished.load(); }
-    void OnStatus(HTTPResult result) override { mTransfer.SetResult(result); }
+    void OnFailure(HTTPResult result, const std::string& reason) override
+    {
+        // An abort or a time-out ends the receive too: what stopped it is the result.
+        if (!mTransfer.mFinished.load())
+            mTransfer.SetResult(result, reason);
+    }
     void OnContentLength(int length) override { mTransfer.mContentLength.store(length); }
     void OnBody(const char* data, size_t length) override
     {
         std::lock_guard<std::mutex> lock(mTransfer.mDataLock);
         mTransfer.mContent.append(data, length);
     }
-    void OnTooLarge() override { mTransfer.SetResult(HTTPResult::HTTPError); }
 
 private:
     HTTPTransfer& mTransfer;
@@ -153,6 +157,7 @@ void HTTPTransfer::Reset()
         std::lock_guard<std::mutex> lock(mDataLock);
         mContent.clear();
         mRequest.clear();
+        mFailureReason.clear();
     }
     mURL.clear();
     mPath.clear();
@@ -183,6 +188,12 @@ std::string HTTPTransfer::GetContent()
     UpdateStatus();
     std::lock_guard<std::mutex> lock(mDataLock);
     return mContent;
+}
+
+std::string HTTPTransfer::GetFailureReason()
+{
+    std::lock_guard<std::mutex> lock(mDataLock);
+    return mFailureReason;
 }
 
 std::string HTTPTransfer::GetRequest()
@@ -251,6 +262,7 @@ void HTTPTransfer::PrepareTransfer(const std::string& url)
     {
         std::lock_guard<std::mutex> lock(mDataLock);
         mContent.clear();
+        mFailureReason.clear();
     }
     mContentLength.store(0);
     mPort = 80;
@@ -312,7 +324,7 @@ void HTTPTransfer::StartThread()
         std::thread(&HTTPTransfer::ThreadProc, this).detach();
     } catch (const std::system_error&) {
         // No worker: the transfer must not look as if one were running, or waits never end.
-        SetResult(HTTPResult::SocketError);
+        SetResult(HTTPResult::SocketError, "no thread could be started for the transfer");
         mBusy.store(false);
         mThreadRunning.store(false);
     }
@@ -320,8 +332,12 @@ void HTTPTransfer::StartThread()
 
 int HTTPTransfer::ThreadProc(void* transfer) { return static_cast<HTTPTransfer*>(transfer)->Run(); }
 
-void HTTPTransfer::SetResult(HTTPResult result)
+void HTTPTransfer::SetResult(HTTPResult result, const std::string& reason)
 {
+    {
+        std::lock_guard<std::mutex> lock(mDataLock);
+        mFailureReason = reason;
+    }
     mResult.store(result);
     mFinished.store(true);
 }
@@ -331,11 +347,13 @@ bool HTTPTransfer::CheckTimeouts()
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - mStartTime).count();
     if (!mConnected && elapsed >= mConnectTimeoutMs.load()) {
-        SetResult(HTTPResult::ConnectFailed);
+        SetResult(HTTPResult::ConnectFailed, FormatString("no connection to %s within %d ms", mHost.c_str(),
+                                                          mConnectTimeoutMs.load()));
         return true;
     }
     if (elapsed >= mTotalTimeoutMs.load()) {
-        SetResult(HTTPResult::SocketError);
+        SetResult(HTTPResult::SocketError,
+                  FormatString("the server did not complete its answer within %d ms", mTotalTimeoutMs.load()));
         return true;
     }
     return false;
@@ -384,7 +402,7 @@ bool HTTPTransfer::WaitForSocket(bool forRead, bool forWrite)
         bool exception = true;
         int rc = Platform::SelectSocket(mSocket, &readable, &writable, &exception, kSocketWaitMicroseconds);
         if (rc == Platform::SOCKET_ERROR || exception) {
-            SetResult(HTTPResult::SocketError);
+            SetResult(HTTPResult::SocketError, mConnected ? "the connection failed" : "the connection was refused");
             return false;
         }
         if (readable || writable)
@@ -400,7 +418,7 @@ int HTTPTransfer::Run()
     Platform::WSAStartup(0x0101);
     mSocket = Platform::OpenTcpSocket();
     if (mSocket == Platform::INVALID_SOCKET) {
-        SetResult(HTTPResult::SocketError);
+        SetResult(HTTPResult::SocketError, "no socket could be made");
     } else {
         Platform::SetSocketNonBlocking(mSocket, true);
         if (!mFinished.load()) {
@@ -409,13 +427,14 @@ int HTTPTransfer::Run()
             if (mFinished.load()) {
                 // Aborted or timed out while looking the host up.
             } else if (!found || address == Platform::kAddressNone) {
-                SetResult(HTTPResult::HostNotFound);
+                SetResult(HTTPResult::HostNotFound, "the host \"" + mHost + "\" was not found");
             } else {
+                const std::string refused = FormatString("no connection to %s port %d", mHost.c_str(), mPort);
                 if (Platform::ConnectSocket(mSocket, address, static_cast<uint16_t>(mPort)) == Platform::SOCKET_ERROR) {
                     if (Platform::WSAGetLastError() != Platform::WSAEWOULDBLOCK)
-                        SetResult(HTTPResult::ConnectFailed);
+                        SetResult(HTTPResult::ConnectFailed, refused);
                     if (!WaitForSocket(false, true))
-                        SetResult(HTTPResult::ConnectFailed);
+                        SetResult(HTTPResult::ConnectFailed, refused);
                 }
                 mConnected = true;
                 SendRequest();
@@ -429,7 +448,7 @@ int HTTPTransfer::Run()
     Platform::WSACleanup();
 
     if (mAbort.load())
-        SetResult(HTTPResult::Aborted);
+        SetResult(HTTPResult::Aborted, "the transfer was aborted");
     else if (mResult.load() == HTTPResult::InProgress)
         mResult.store(HTTPResult::Done);
     mBusy.store(false);
@@ -447,7 +466,7 @@ void HTTPTransfer::SendRequest()
         int length = mRequest.size() > size_t(INT32_MAX) ? INT32_MAX : int(mRequest.size());
         int sent = Platform::SendSocket(mSocket, mRequest.data(), length);
         if (sent <= 0) {
-            SetResult(HTTPResult::SendFailed);
+            SetResult(HTTPResult::SendFailed, "the request could not be sent");
             continue;
         }
         std::lock_guard<std::mutex> lock(mDataLock);

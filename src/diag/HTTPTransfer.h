@@ -74,6 +74,8 @@ public:
     void WaitFor();
     HTTPResult GetResult();
     std::string GetContent();
+    // Why the transfer failed, in words for a log; empty while it has not failed.
+    std::string GetFailureReason();
     void UpdateStatus();
 
     // Read-only views for the owner and tests.
@@ -96,7 +98,7 @@ private:
     void StartThread();
     static int ThreadProc(void* transfer);
     int Run();
-    void SetResult(HTTPResult result);
+    void SetResult(HTTPResult result, const std::string& reason);
     bool WaitForSocket(bool forRead, bool forWrite);
     // Records the time-out that has passed, if any; true then.
     bool CheckTimeouts();
@@ -117,6 +119,7 @@ private:
     std::string mPath;
     std::atomic<int> mContentLength{0};
     std::string mContent;
+    std::string mFailureReason;
     std::atomic<bool> mBusy{false};
     std::atomic<bool> mThreadRunning{false};
     std::atomic<bool> mFinished{false};

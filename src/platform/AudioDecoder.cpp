@@ -437,8 +437,9 @@ bool LooksLikeMp3(const uint8_t* d, size_t n)
 {
     if (n >= 3 && std::memcmp(d, "ID3", 3) == 0)
         return true;
-    // A frame header: 11 sync bits, a known version and layer 3, a valid bitrate and rate.
-    return n >= 4 && d[0] == 0xFF && (d[1] & 0xE0) == 0xE0 && (d[1] & 0x18) != 0x08 && (d[1] & 0x06) == 0x02 &&
+    // A frame header: 11 sync bits, a known version, a layer (I, II or III: files named ".mp3"
+    // hold all three, and libmpg123 decodes them alike), a valid bitrate and rate.
+    return n >= 4 && d[0] == 0xFF && (d[1] & 0xE0) == 0xE0 && (d[1] & 0x18) != 0x08 && (d[1] & 0x06) != 0 &&
            (d[2] & 0xF0) != 0xF0 && (d[2] & 0x0C) != 0x0C;
 }
 

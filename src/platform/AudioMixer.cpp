@@ -1,4 +1,5 @@
 #include "platform/AudioMixer.h"
+#include "platform/CrashWindow.h"
 
 #include <SDL.h>
 
@@ -130,6 +131,11 @@ void AudioMixerMix(int16_t* out, int frames)
 {
     if (!out || frames <= 0)
         return;
+    // The faulting thread may hold the mixer's lock; the report's silence must not wait for it.
+    if (Orvo::Platform::CrashReportBegun()) {
+        std::fill(out, out + size_t(frames) * 2, int16_t(0));
+        return;
+    }
     MixerState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     const size_t n = size_t(frames) * 2;

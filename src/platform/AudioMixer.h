@@ -9,6 +9,22 @@
 
 constexpr int kAudioMixRate = 44100;
 
+// Voices at another rate step through their source in 32.32 fixed point: a 16-bit fraction
+// drifts audibly off pitch for rates that do not divide the mix rate (8000 Hz).
+constexpr int kAudioFractionBits = 32;
+
+// The value between b and c at t (0..1) on the cubic through the four neighbouring source
+// samples a, b, c, d (Catmull-Rom). Holding the nearest sample aliases every sound not at the
+// mix rate; a straight line still leaves images some 20-35 dB under the tone, this curve
+// puts them far below, for a few more multiplies. At t = 0 the result is b exactly.
+inline float AudioMixerCubic(float a, float b, float c, float d, float t)
+{
+    const float c1 = 0.5f * (c - a);
+    const float c2 = a - 2.5f * b + 2.0f * c - 0.5f * d;
+    const float c3 = 0.5f * (d - a) + 1.5f * (b - c);
+    return ((c3 * t + c2) * t + c1) * t + b;
+}
+
 // A source of sound. MixInto adds `frames` stereo frames (interleaved floats on the 16-bit scale)
 // to `mix` and advances; it runs with the mixer lock held, on SDL's audio thread or in the
 // caller of AudioMixerMix.

@@ -29,7 +29,7 @@ void AudioVoice::SetDecoder(std::unique_ptr<AudioDecoder> decoder)
     mSample.reset();
     mBlock.assign(size_t(kBlockFrames) * size_t(Channels()), 0);
     mBlockFrames = mBlockPos = 0;
-    mCurrent = nullptr;
+    mPrimed = false;
     if (mDecoder)
         mDecoder->SetModuleLooping(mLooping);
 }
@@ -40,7 +40,7 @@ void AudioVoice::SetSample(std::shared_ptr<PcmSample> sample)
     mSample = std::move(sample);
     mDecoder.reset();
     mSamplePos = 0;
-    mCurrent = nullptr;
+    mPrimed = false;
 }
 
 int AudioVoice::Channels() const
@@ -161,7 +161,7 @@ bool AudioVoice::SeekFrame(int64_t frame)
 {
     Lock lock(AudioMixerMutex());
     mFraction = 0;
-    mCurrent = nullptr;
+    mPrimed = false;
     if (mSample) {
         if (frame < 0 || frame > mSample->Frames())
             return false;
@@ -180,7 +180,7 @@ bool AudioVoice::SetModuleOrder(int order, int row)
     if (!mDecoder || !mDecoder->SetOrder(order, row))
         return false;
     mFraction = 0;
-    mCurrent = nullptr;
+    mPrimed = false;
     mBlockFrames = mBlockPos = 0;
     return true;
 }
@@ -189,11 +189,11 @@ int64_t AudioVoice::PositionFrame()
 {
     Lock lock(AudioMixerMutex());
     if (mSample)
-        return mSamplePos;
+        return std::max<int64_t>(0, mSamplePos - ReadAhead());
     if (!mDecoder)
         return 0;
     // The decoder is ahead by what waits in the block.
-    return std::max<int64_t>(0, mDecoder->PositionFrames() - (mBlockFrames - mBlockPos));
+    return std::max<int64_t>(0, mDecoder->PositionFrames() - (mBlockFrames - mBlockPos) - ReadAhead());
 }
 
 void AudioVoice::GetLevel(int& left, int& right)
@@ -259,10 +259,57 @@ bool AudioVoice::NextFrame(const int16_t*& frame)
     return true;
 }
 
+int64_t AudioVoice::ReadAhead() const
+{
+    return mPrimed ? std::max(0, 2 - mPadding) : 0;
+}
+
+void AudioVoice::TakeFrame(int slot, const int16_t* frame)
+{
+    mWindow[slot][0] = float(frame[0]);
+    mWindow[slot][1] = float(Channels() >= 2 ? frame[1] : frame[0]);
+}
+
+bool AudioVoice::Prime()
+{
+    const int16_t* frame = nullptr;
+    if (!NextFrame(frame))
+        return false;
+    TakeFrame(1, frame);
+    std::copy(mWindow[1], mWindow[1] + 2, mWindow[0]);
+    mPadding = 0;
+    for (int slot = 2; slot < 4; ++slot) {
+        if (mPadding == 0 && NextFrame(frame)) {
+            TakeFrame(slot, frame);
+        } else {
+            std::copy(mWindow[slot - 1], mWindow[slot - 1] + 2, mWindow[slot]);
+            ++mPadding;
+        }
+    }
+    mFraction = 0;
+    mPrimed = true;
+    return true;
+}
+
+bool AudioVoice::Advance()
+{
+    for (int slot = 0; slot < 3; ++slot)
+        std::copy(mWindow[slot + 1], mWindow[slot + 1] + 2, mWindow[slot]);
+    const int16_t* frame = nullptr;
+    if (mPadding == 0 && NextFrame(frame)) {
+        TakeFrame(3, frame);
+    } else {
+        // Past the end the last frame is held, so the curve flattens out into it.
+        std::copy(mWindow[2], mWindow[2] + 2, mWindow[3]);
+        ++mPadding;
+    }
+    return mPadding < 3;
+}
+
 void AudioVoice::End()
 {
     mPlaying = false;
-    mCurrent = nullptr;
+    mPrimed = false;
     if (mOnEnd)
         mOnEnd();
 }
@@ -289,7 +336,7 @@ void AudioVoice::MixInto(float* mix, int frames)
         const float left = mGain * (mPan > 0 ? 1.0f - mPan : 1.0f);
         const float right = mGain * (mPan < 0 ? 1.0f + mPan : 1.0f);
         float* out = mix + 2 * done;
-        if (rate == kAudioMixRate && mDecoder && !mCurrent) {
+        if (rate == kAudioMixRate && mDecoder && !mPrimed) {
             // At the mix rate whole runs of the block are added at once.
             int left_ = run;
             while (left_ > 0) {
@@ -312,23 +359,27 @@ void AudioVoice::MixInto(float* mix, int frames)
             done += run;
             continue;
         }
-        const uint32_t step = uint32_t((uint64_t(rate) << 16) / kAudioMixRate);
+        const uint64_t step = (uint64_t(rate) << kAudioFractionBits) / kAudioMixRate;
+        if (!mPrimed && !Prime()) {
+            End();
+            return;
+        }
         for (int i = 0; i < run; ++i) {
-            while (!mCurrent || mFraction >= 0x10000u) {
-                if (mCurrent)
-                    mFraction -= 0x10000u;
-                if (!NextFrame(mCurrent)) {
+            const float t = float(mFraction) * (1.0f / 4294967296.0f);
+            const float l = AudioMixerCubic(mWindow[0][0], mWindow[1][0], mWindow[2][0], mWindow[3][0], t);
+            const float r = AudioMixerCubic(mWindow[0][1], mWindow[1][1], mWindow[2][1], mWindow[3][1], t);
+            out[2 * i] += l * left;
+            out[2 * i + 1] += r * right;
+            mPeakLeft = std::max(mPeakLeft, std::min(32768, int(std::fabs(l))));
+            mPeakRight = std::max(mPeakRight, std::min(32768, int(std::fabs(r))));
+            const uint64_t next = uint64_t(mFraction) + step;
+            mFraction = uint32_t(next);
+            for (uint64_t n = next >> kAudioFractionBits; n > 0; --n) {
+                if (!Advance()) {
                     End();
                     return;
                 }
             }
-            const float l = float(mCurrent[0]);
-            const float r = channels == 2 ? float(mCurrent[1]) : l;
-            out[2 * i] += l * left;
-            out[2 * i + 1] += r * right;
-            mPeakLeft = std::max(mPeakLeft, std::abs(int(mCurrent[0])));
-            mPeakRight = std::max(mPeakRight, std::abs(int(channels == 2 ? mCurrent[1] : mCurrent[0])));
-            mFraction += step;
         }
         done += run;
     }

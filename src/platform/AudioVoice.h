@@ -71,6 +71,14 @@ public:
 private:
     // The next source frame into `frame` (channels() samples); false at the end.
     bool NextFrame(const int16_t*& frame);
+    // Fills the interpolation window from the current source position; false when the sound
+    // has no frame left.
+    bool Prime();
+    // Moves the window one source frame on; false once its first real frame has been passed.
+    bool Advance();
+    void TakeFrame(int slot, const int16_t* frame);
+    // Source frames read ahead of the window's current frame.
+    int64_t ReadAhead() const;
     bool Refill();
     int Channels() const;
     void End();
@@ -81,8 +89,13 @@ private:
     long mBlockFrames = 0;
     long mBlockPos = 0;
     int64_t mSamplePos = 0;
-    uint32_t mFraction = 0; // 16.16 progress towards the next source frame
-    const int16_t* mCurrent = nullptr;
+    // While resampling: the frames before, at, and two after the source position (left and
+    // right), the 0.32 fraction from the current frame to the next, and how many frames at the
+    // end of the window only repeat the sound's last frame.
+    float mWindow[4][2] = {};
+    uint32_t mFraction = 0;
+    bool mPrimed = false;
+    int mPadding = 0;
     bool mPlaying = false;
     bool mPaused = false;
     bool mLooping = false;

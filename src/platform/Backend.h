@@ -38,7 +38,9 @@ public:
     virtual void SetIconNative(WindowRecord& window, const IconPicture* icon);
     virtual void SetCaptureNative(bool captured) = 0;
     virtual void WarpCursor(WindowRecord* window, int clientX, int clientY) = 0;
+    // Applies to every real window, including those whose desktop pointer was never set.
     virtual void SetCursorNative(CursorRecord* cursor, bool visible) = 0;
+    virtual bool PointerShownOver(WindowRecord& window) = 0;
     virtual void DestroyCursorNative(CursorRecord& cursor) = 0;
 
     // Main thread: turns waiting desktop events into messages (through DeliverInput).

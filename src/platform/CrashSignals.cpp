@@ -1,6 +1,11 @@
 #include "platform/CrashSignals.h"
+#include "platform/Threads.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cerrno>
 #include <new>
 #include <csignal>
@@ -9,6 +14,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/utsname.h>
@@ -150,6 +156,102 @@ void FillContext(const void* userContext, CONTEXT& context)
 // end the process instead of opening windows of its own.
 std::atomic<bool> gReporting{false};
 
+// The reporter: a thread started with the handlers that runs the filter for a faulting thread.
+// The fault may have come while its thread held the heap's lock; the reporter allocates from an
+// arena of its own, taken at its start, so the report is still built. The faulting thread only
+// hands over and waits, with nothing but async-signal-safe calls.
+sem_t gReportAsked;
+sem_t gReportDone;
+EXCEPTION_POINTERS* gReportPointers = nullptr;
+DWORD gReportThreadId = 0;
+std::atomic<bool> gReporterRunning{false};
+
+thread_local bool tIsReporter = false;
+
+void* ReporterMain(void*)
+{
+    tIsReporter = true;
+    // A fatal signal sent to the process (kill) must go to a thread that can hand it over. A
+    // fault of the reporter's own still ends the process.
+    sigset_t fatal;
+    sigemptyset(&fatal);
+    for (int signal : kFatalSignals)
+        sigaddset(&fatal, signal);
+    pthread_sigmask(SIG_BLOCK, &fatal, nullptr);
+    // The first allocation of a thread takes its arena: a new one, not the faulting thread's.
+    void* volatile first = std::malloc(64);
+    std::free(first);
+    for (;;) {
+        while (sem_wait(&gReportAsked) != 0) {
+        }
+        tInFilter = true;
+        Orvo::Platform::ReportAsThread(gReportThreadId);
+        if (LPTOP_LEVEL_EXCEPTION_FILTER filter = gFilter.load())
+            filter(gReportPointers);
+        sem_post(&gReportDone);
+    }
+    return nullptr;
+}
+
+// A second standing thread for the parts of a report that ask the dynamic loader: a fault in
+// the middle of loading a library leaves the loader's lock held, and even starting a thread
+// then waits on it.
+struct LoaderJob {
+    std::mutex lock;
+    std::condition_variable changed;
+    // Kept here, never on a caller's stack: a job that times out may still run later.
+    std::function<void()> job;
+    bool pending = false;
+    bool finished = false;
+};
+LoaderJob* gLoaderJob = nullptr;
+
+void* LoaderMain(void*)
+{
+    sigset_t fatal;
+    sigemptyset(&fatal);
+    for (int signal : kFatalSignals)
+        sigaddset(&fatal, signal);
+    pthread_sigmask(SIG_BLOCK, &fatal, nullptr);
+    void* volatile first = std::malloc(64);
+    std::free(first);
+    LoaderJob* const current = gLoaderJob;
+    std::unique_lock<std::mutex> lock(current->lock);
+    for (;;) {
+        current->changed.wait(lock, [current] { return current->pending; });
+        lock.unlock();
+        current->job();
+        lock.lock();
+        current->pending = false;
+        current->finished = true;
+        current->changed.notify_all();
+    }
+    return nullptr;
+}
+
+void StartReporter()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    if (sem_init(&gReportAsked, 0, 0) != 0 || sem_init(&gReportDone, 0, 0) != 0)
+        return;
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, ReporterMain, nullptr) != 0)
+        return;
+    pthread_detach(thread);
+    gLoaderJob = new LoaderJob;
+    pthread_t loader;
+    if (pthread_create(&loader, nullptr, LoaderMain, nullptr) == 0)
+        pthread_detach(loader);
+    else
+        gLoaderJob = nullptr;
+    // A child made by fork has no reporter: it reports on the faulting thread.
+    pthread_atfork(nullptr, nullptr, [] { gReporterRunning.store(false); });
+    gReporterRunning.store(true);
+}
+
 void OnFatalSignal(int signal, siginfo_t* info, void* userContext)
 {
     LPTOP_LEVEL_EXCEPTION_FILTER filter = gFilter.load();
@@ -178,7 +280,15 @@ void OnFatalSignal(int signal, siginfo_t* info, void* userContext)
         }
 #endif
         EXCEPTION_POINTERS pointers{&record, &context};
-        filter(&pointers);
+        if (gReporterRunning.load() && !tIsReporter) {
+            gReportPointers = &pointers;
+            gReportThreadId = GetCurrentThreadId();
+            sem_post(&gReportAsked);
+            while (sem_wait(&gReportDone) != 0) {
+            }
+        } else {
+            filter(&pointers);
+        }
     }
     // Continue search: the system's own handling ends the process.
     if (gErrorMode.load() & SEM_NOGPFAULTERRORBOX) {
@@ -197,6 +307,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* userContext)
 void InstallHandlers()
 {
     tAltStack.Install();
+    StartReporter();
 
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
@@ -332,6 +443,27 @@ SystemVersion GetSystemVersion()
         }
     }
     return version;
+}
+
+bool RunOnLoaderThread(const std::function<void()>& job, int timeoutMs)
+{
+    if (!gLoaderJob || !gReporterRunning.load()) {
+        job();
+        return true;
+    }
+    LoaderJob* current = gLoaderJob;
+    std::unique_lock<std::mutex> lock(current->lock);
+    if (current->pending)
+        return false;
+    current->finished = false;
+    current->job = job;
+    current->pending = true;
+    current->changed.notify_all();
+    if (current->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [current] { return current->finished; }))
+        return true;
+    // Still running, perhaps for ever: no later job is given to it (the record is never freed).
+    gLoaderJob = nullptr;
+    return false;
 }
 
 bool CrashHandlerWanted()

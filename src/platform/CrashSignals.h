@@ -11,6 +11,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,12 @@ SystemVersion GetSystemVersion();
 // The fatal-fault catcher is wanted in this process: always, except in test programs (the
 // environment has ORVO_TEST_OUTPUT) that do not ask for it with ORVO_CRASH_HANDLER=1.
 bool CrashHandlerWanted();
+
+// Runs the job on a thread that stands ready from the moment the handlers are installed,
+// waiting at most timeoutMs; false when it did not finish (it may never). For the parts of a
+// report that ask the dynamic loader, whose lock a fault may have left held. Without the
+// handlers the job runs here.
+bool RunOnLoaderThread(const std::function<void()>& job, int timeoutMs);
 
 // A fault at this data address with this stack pointer ran off the end of the thread's stack.
 bool LooksLikeStackOverflow(uintptr_t dataAddress, uintptr_t stackPointer);

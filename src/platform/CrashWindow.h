@@ -1,6 +1,6 @@
 // A plain desktop window of its own for the crash windows: it shows a picture the caller draws
 // and hands back the mouse, the keyboard and the close box. It needs nothing of the game's
-// display, which may be what crashed; it is made on the faulting thread and only that thread
+// display, which may be what crashed: a helper process shows it. Only the faulting thread
 // touches it. Headless (or without a desktop) no window can be opened.
 #pragma once
 
@@ -39,5 +39,14 @@ public:
 // A window with the given client size at the given desktop position; null when headless or
 // when no desktop window can be made.
 std::unique_ptr<CrashWindow> OpenCrashWindow(const std::string& title, int x, int y, int width, int height);
+
+// A crash report begins. The faulting thread may have been inside a call on the display
+// connection and may hold its lock, so from here on this process leaves that connection alone:
+// the crash windows, message boxes and the clipboard are served by a helper, the same program
+// started afresh with a connection of its own (started now), and the game's own window calls
+// do nothing. The helper hides the game's window. Headless nothing changes.
+void BeginCrashReport();
+// A crash report has begun and this process leaves its display alone.
+bool CrashReportBegun();
 
 } // namespace Orvo::Platform

@@ -16,14 +16,41 @@ CursorRecord* CurrentLocked(State& s)
 // No cursor means no pointer at all, as on Windows: the game draws its own meanwhile.
 bool PointerShownLocked(State& s) { return CurrentLocked(s) && s.cursorShowCount >= 0; }
 
+// The back end hears of a change only; a window made or re-made since gets the state anyway
+// (ReapplyCursorLocked), as the desktop gives a new window its own default pointer.
 void ApplyLocked()
 {
     State& s = GetState();
-    if (s.backend)
-        s.backend->SetCursorNative(CurrentLocked(s), PointerShownLocked(s));
+    CursorRecord* current = CurrentLocked(s);
+    const bool shown = PointerShownLocked(s);
+    if (s.cursorApplied && s.appliedCursor == current && s.appliedShown == shown)
+        return;
+    ReapplyCursorLocked();
 }
 
 } // namespace
+
+namespace Orvo::Platform::Detail {
+
+void ReapplyCursorLocked()
+{
+    State& s = GetState();
+    if (!s.backend)
+        return;
+    s.appliedCursor = CurrentLocked(s);
+    s.appliedShown = PointerShownLocked(s);
+    s.cursorApplied = true;
+    LiveBackend(s)->SetCursorNative(s.appliedCursor, s.appliedShown);
+}
+
+void ReapplyCursor()
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    ReapplyCursorLocked();
+}
+
+} // namespace Orvo::Platform::Detail
 
 HCURSOR LoadCursorA(void*, uintptr_t id)
 {
@@ -99,7 +126,9 @@ bool DestroyCursor(HCURSOR cursor)
         ApplyLocked();
     }
     if (s.backend)
-        s.backend->DestroyCursorNative(*it->second);
+        LiveBackend(s)->DestroyCursorNative(*it->second);
+    if (s.appliedCursor == it->second.get())
+        s.cursorApplied = false;
     s.cursors.erase(it);
     return true;
 }
@@ -112,8 +141,7 @@ HCURSOR SetCursor(HCURSOR cursor)
     if (cursor && !s.cursors.count(reinterpret_cast<uintptr_t>(cursor)))
         return previous;
     s.currentCursor = cursor;
-    if (previous != cursor)
-        ApplyLocked();
+    ApplyLocked();
     return previous;
 }
 
@@ -140,6 +168,14 @@ bool IsPointerShown()
     State& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     return PointerShownLocked(s);
+}
+
+bool IsPointerShownOver(HWND hwnd)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    WindowRecord* w = FindWindow(hwnd);
+    return w && w->native && s.backend && s.backend->PointerShownOver(*w);
 }
 
 bool GetCursorInfo(HCURSOR cursor, CursorInfo& info)

@@ -34,6 +34,9 @@ namespace Orvo::Platform {
 // Whether the system pointer is shown over our windows: a current cursor and a display count of
 // 0 or more. The game hides it while it draws its own pointer.
 bool IsPointerShown();
+// What the desktop itself shows over the window: whether our pointer state reached it. False for
+// a window without a real one.
+bool IsPointerShownOver(HWND hwnd);
 
 struct CursorInfo {
     uintptr_t id = 0; // the standard shape or resource it was loaded as; 0 for mask cursors

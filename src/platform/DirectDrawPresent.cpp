@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/DirectDrawInternal.h"
+#include "platform/PlatformState.h"
 
 namespace DirectDrawDetail {
 
@@ -48,6 +49,8 @@ void ApplyFullscreen(SDL_Window* window, bool fullscreen)
         }
     }
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // The desktop may give the window its default pointer again on the change.
+    Orvo::Platform::Detail::ReapplyCursor();
 }
 
 // Whether a GL renderer runs on a software rasteriser (llvmpipe and its kin): its context is the
@@ -117,8 +120,17 @@ bool PresentToWindow(const PresentRequest& request)
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     bool created = false;
     if (!renderer) {
+        // A GL renderer makes SDL re-make the desktop's window, which then forgets its pointer
+        // and goes back to the place it was first made at.
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
         renderer = CreateRenderer(window);
         created = true;
+        int nowX = 0, nowY = 0;
+        SDL_GetWindowPosition(window, &nowX, &nowY);
+        if ((nowX != x || nowY != y) && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+            SDL_SetWindowPosition(window, x, y);
+        Orvo::Platform::Detail::ReapplyCursor();
     }
     if (!renderer)
         return false;

@@ -120,7 +120,7 @@ public:
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::recursive_mutex> lock(State().mutex);
-        DWORD bytes = mPrimary ? 0 : DWORD((mPosition >> 16) * mFormat.nBlockAlign);
+        DWORD bytes = mPrimary ? 0 : DWORD((mPosition >> kAudioFractionBits) * mFormat.nBlockAlign);
         if (play)
             *play = bytes;
         if (write)
@@ -232,7 +232,7 @@ public:
         std::lock_guard<std::recursive_mutex> lock(State().mutex);
         if (position >= mMemory->bytes.size())
             return DSERR_INVALIDPARAM;
-        mPosition = uint64_t(position / mFormat.nBlockAlign) << 16;
+        mPosition = uint64_t(position / mFormat.nBlockAlign) << kAudioFractionBits;
         return DS_OK;
     }
     HRESULT SetFormat(const WAVEFORMATEX* format) override;
@@ -314,15 +314,16 @@ public:
         const float gain = DirectSoundVolumeGain(mVolume);
         left *= gain;
         right *= gain;
-        const uint64_t step = (uint64_t(mFrequency) << 16) / kDirectSoundMixRate;
+        constexpr uint64_t kOne = uint64_t(1) << kAudioFractionBits;
+        const uint64_t step = (uint64_t(mFrequency) << kAudioFractionBits) / kDirectSoundMixRate;
         const uint8_t* data = mMemory->bytes.data();
         const bool stereo = mFormat.nChannels == 2;
         const bool wide = mFormat.wBitsPerSample == 16;
         // At the mix rate a 16-bit buffer is added run by run, without resampling.
-        if (wide && step == (uint64_t(1) << 16) && (mPosition & 0xFFFF) == 0) {
+        if (wide && step == kOne && (mPosition & (kOne - 1)) == 0) {
             int done = 0;
             while (done < frames) {
-                uint64_t frame = mPosition >> 16;
+                uint64_t frame = mPosition >> kAudioFractionBits;
                 if (frame >= frameCount) {
                     if (!mLooping) {
                         mPlaying = false;
@@ -336,23 +337,17 @@ public:
                                    reinterpret_cast<const int16_t*>(data + frame * mFormat.nBlockAlign), run,
                                    mFormat.nChannels, left, right);
                 done += run;
-                mPosition = (frame + uint64_t(run)) << 16;
+                mPosition = (frame + uint64_t(run)) << kAudioFractionBits;
             }
             return;
         }
-        for (int i = 0; i < frames; ++i) {
-            uint64_t frame = mPosition >> 16;
-            if (frame >= frameCount) {
-                if (!mLooping) {
-                    mPlaying = false;
-                    mPosition = 0;
-                    return;
-                }
-                mPosition -= (frameCount << 16) * (frame / frameCount);
-                frame = mPosition >> 16;
-            }
-            const uint8_t* p = data + frame * mFormat.nBlockAlign;
-            float l, r;
+        // Frame k of the buffer; a looping buffer wraps around, one that plays once holds its
+        // first and last frames beyond its ends.
+        const auto read = [&](int64_t k, float& l, float& r) {
+            const int64_t count = int64_t(frameCount);
+            if (k < 0 || k >= count)
+                k = mLooping ? ((k % count) + count) % count : std::clamp<int64_t>(k, 0, count - 1);
+            const uint8_t* p = data + uint64_t(k) * mFormat.nBlockAlign;
             if (wide) {
                 l = float(int16_t(uint16_t(p[0] | (p[1] << 8))));
                 r = stereo ? float(int16_t(uint16_t(p[2] | (p[3] << 8)))) : l;
@@ -360,8 +355,24 @@ public:
                 l = float((int(p[0]) - 128) * 256);
                 r = stereo ? float((int(p[1]) - 128) * 256) : l;
             }
-            mix[2 * i] += l * left;
-            mix[2 * i + 1] += r * right;
+        };
+        for (int i = 0; i < frames; ++i) {
+            uint64_t frame = mPosition >> kAudioFractionBits;
+            if (frame >= frameCount) {
+                if (!mLooping) {
+                    mPlaying = false;
+                    mPosition = 0;
+                    return;
+                }
+                mPosition -= (frameCount << kAudioFractionBits) * (frame / frameCount);
+                frame = mPosition >> kAudioFractionBits;
+            }
+            float l[4], r[4];
+            for (int j = 0; j < 4; ++j)
+                read(int64_t(frame) + j - 1, l[j], r[j]);
+            const float t = float(uint32_t(mPosition)) * (1.0f / 4294967296.0f);
+            mix[2 * i] += AudioMixerCubic(l[0], l[1], l[2], l[3], t) * left;
+            mix[2 * i + 1] += AudioMixerCubic(r[0], r[1], r[2], r[3], t) * right;
             mPosition += step;
         }
     }
@@ -376,7 +387,7 @@ public:
     LONG mPan = 0;
     bool mPlaying = false;
     bool mLooping = false;
-    uint64_t mPosition = 0; // frames in 48.16 fixed point
+    uint64_t mPosition = 0; // frames in 32.32 fixed point
     int mLocks = 0;
     uint32_t mRefs = 1;
 };

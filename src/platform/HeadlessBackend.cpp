@@ -39,10 +39,21 @@ bool HeadlessBackend::Start()
 
 bool HeadlessBackend::CreateNative(WindowRecord& window)
 {
+    // A new window shows the desktop's pointer until told otherwise.
+    window.pointerShown = true;
     window.native = this;
     window.nativeId = static_cast<uint32_t>(window.id);
     return true;
 }
+
+void HeadlessBackend::SetCursorNative(CursorRecord*, bool visible)
+{
+    for (auto& [id, w] : GetState().windows)
+        if (w.native)
+            w.pointerShown = visible;
+}
+
+bool HeadlessBackend::PointerShownOver(WindowRecord& window) { return window.pointerShown; }
 
 void HeadlessBackend::DestroyNative(WindowRecord& window)
 {

@@ -22,7 +22,8 @@ public:
     void SetTitleNative(WindowRecord&) override {}
     void SetCaptureNative(bool) override {}
     void WarpCursor(WindowRecord*, int, int) override {}
-    void SetCursorNative(CursorRecord*, bool) override {}
+    void SetCursorNative(CursorRecord* cursor, bool visible) override;
+    bool PointerShownOver(WindowRecord& window) override;
     void DestroyCursorNative(CursorRecord&) override {}
 
     void PumpEvents() override {}

@@ -14,14 +14,16 @@ std::mutex gLogMutex;
 std::deque<int> gScripted;
 std::vector<Orvo::Platform::MessageBoxRecord> gLog;
 
-int FirstButton(UINT flags)
+// The answer of a box nobody can see: its first button, except that Retry is not taken: retrying
+// what just failed, with no one to stop it, could go on for ever.
+int UnseenAnswer(UINT flags)
 {
     switch (flags & MB_TYPEMASK) {
     case MB_YESNO:
     case MB_YESNOCANCEL:
         return IDYES;
     case MB_RETRYCANCEL:
-        return IDRETRY;
+        return IDCANCEL;
     default:
         return IDOK;
     }
@@ -73,7 +75,7 @@ int ShowBox(HWND owner, const std::string& text8, const std::string& caption8, c
             answer = gScripted.front();
             gScripted.pop_front();
         } else {
-            answer = FirstButton(flags);
+            answer = UnseenAnswer(flags);
         }
     } else {
         answer = backend.ShowMessageBox(owner, text8, caption8, flags);

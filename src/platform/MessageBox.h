@@ -53,7 +53,7 @@ struct MessageBoxRecord {
 };
 
 // Headless: answers for the next boxes, in order. Once they are used up each box takes its
-// first button (OK, Yes or Retry).
+// first button (OK or Yes), and a Retry/Cancel box Cancel.
 void ScriptMessageBoxAnswer(int answer);
 // Every box shown since the last call, oldest first.
 std::vector<MessageBoxRecord> TakeMessageBoxLog();

@@ -21,8 +21,26 @@ State& GetState()
     return *state;
 }
 
+namespace {
+// Once a crash report has begun, every caller gets its back end, whatever thread it is on.
+std::atomic<Backend*> gCrashReportBackend{nullptr};
+} // namespace
+
+void UseCrashReportBackend(Backend* backend) { gCrashReportBackend.store(backend); }
+
+Backend* LiveBackend(State& s)
+{
+    if (!s.backend)
+        return nullptr;
+    if (Backend* crash = gCrashReportBackend.load())
+        return crash;
+    return s.backend.get();
+}
+
 Backend& GetBackend()
 {
+    if (Backend* crash = gCrashReportBackend.load())
+        return *crash;
     State& s = GetState();
     {
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
@@ -58,6 +76,8 @@ void InstallTerminateHandler()
 }
 
 } // namespace Detail
+
+bool CrashReportBegun() { return Detail::gCrashReportBackend.load() != nullptr; }
 
 bool Startup(BackendKind kind)
 {

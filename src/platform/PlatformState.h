@@ -35,6 +35,7 @@ struct WindowRecord {
     void* native = nullptr;
     uint32_t nativeId = 0;
     const IconPicture* icon = nullptr; // what the back end shows as the window's icon
+    bool pointerShown = true;          // headless: what the desktop shows over the window
     std::thread::id owner;
     InputTranslator translator;
 
@@ -94,6 +95,10 @@ struct State {
     POINT cursorPos;
     HCURSOR currentCursor = nullptr;
     int cursorShowCount = 0;
+    // What the back end was last told, so that it hears of changes only.
+    bool cursorApplied = false;
+    CursorRecord* appliedCursor = nullptr;
+    bool appliedShown = false;
     uintptr_t nextId = 0x10010;
     std::thread::id backendThread;
 };
@@ -101,6 +106,9 @@ struct State {
 State& GetState();
 // The running back end, started with the automatic choice when none runs yet.
 Backend& GetBackend();
+// The back end that window and cursor calls go to: the running one, or once a crash report has
+// begun, the one that leaves the display alone. Null when none runs. Called with the lock held.
+Backend* LiveBackend(State& s);
 // Null for unknown or destroyed windows. Caller holds the state mutex.
 WindowRecord* FindWindow(HWND hwnd);
 WindowRecord* FindNativeWindow(uint32_t nativeId);
@@ -113,6 +121,10 @@ void PollNotifyListeners();
 // Session end requested by a signal (headless; SDL reports its own).
 bool TakeTerminateRequest();
 void InstallTerminateHandler();
+// Tells the back end the current pointer whatever it was told before: for a window just made,
+// or one that changed between full screen and window. Caller holds the state mutex.
+void ReapplyCursorLocked();
+void ReapplyCursor();
 // Drops every window, queue, timer and cursor (back end already stopped or about to be).
 void ResetWindowState();
 

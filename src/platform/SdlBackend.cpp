@@ -8,6 +8,7 @@
 #include "platform/SdlKeys.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstring>
 
@@ -77,6 +78,19 @@ void SdlBackend::Stop()
     SDL_StopTextInput();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     mStarted = false;
+}
+
+uint64_t SdlDesktopWindowId(const WindowRecord& w)
+{
+    // SDL keeps the id in its own record (it makes a new X window when a renderer needs one),
+    // and hands it out without a call on the display.
+    if (!w.native)
+        return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(w.native), &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return uint64_t(info.info.x11.window);
 }
 
 bool SdlBackend::CreateNative(WindowRecord& w)
@@ -174,6 +188,20 @@ void SdlBackend::WarpCursor(WindowRecord* w, int x, int y)
 void SdlBackend::SetCursorNative(CursorRecord* cursor, bool visible)
 {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    SetCursorShape(cursor);
+    // SDL gives each window the pointer only when something changes; a window made since (or
+    // one that went full screen) would keep the desktop's own. A null cursor makes SDL put its
+    // current state on every window.
+    SDL_SetCursor(nullptr);
+}
+
+bool SdlBackend::PointerShownOver(WindowRecord& w)
+{
+    return w.native && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
+
+void SdlBackend::SetCursorShape(CursorRecord* cursor)
+{
     if (!cursor)
         return;
     if (!cursor->native) {

@@ -9,6 +9,9 @@ union SDL_Event;
 
 namespace Orvo::Platform::Detail {
 
+// The desktop's own id of the window's real window (an X window), 0 when it has none.
+uint64_t SdlDesktopWindowId(const WindowRecord& window);
+
 class SdlBackend : public Backend {
 public:
     bool IsHeadless() const override { return false; }
@@ -25,6 +28,7 @@ public:
     void SetCaptureNative(bool captured) override;
     void WarpCursor(WindowRecord* window, int clientX, int clientY) override;
     void SetCursorNative(CursorRecord* cursor, bool visible) override;
+    bool PointerShownOver(WindowRecord& window) override;
     void SetIconNative(WindowRecord& window, const IconPicture* icon) override;
     void DestroyCursorNative(CursorRecord& cursor) override;
 
@@ -41,6 +45,8 @@ public:
 
 private:
     void Handle(const SDL_Event& event);
+    // Makes the SDL cursor for the record on first use and makes it SDL's current one.
+    void SetCursorShape(CursorRecord* cursor);
     bool mStarted = false;
     std::string mStartError;
 };

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -16,6 +17,11 @@ namespace {
 std::mutex gLauncherMutex;
 Orvo::Platform::Launcher gLauncher;
 
+std::mutex gFailedMutex;
+std::vector<std::string> gFailedOpens;
+
+// The opener's own answer comes later: xdg-open ends with an error when no program (no browser)
+// takes the target.
 bool SpawnDetached(const std::vector<std::string>& argv)
 {
     if (argv.empty())
@@ -28,9 +34,15 @@ bool SpawnDetached(const std::vector<std::string>& argv)
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
         return false;
     // Reap it whenever it ends so that no zombie stays behind.
-    std::thread([pid] {
+    const std::string target = argv.back();
+    std::thread([pid, target] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            std::lock_guard<std::mutex> lock(gFailedMutex);
+            gFailedOpens.push_back(target);
         }
     }).detach();
     return true;
@@ -44,6 +56,14 @@ void SetLauncher(Launcher launcher)
 {
     std::lock_guard<std::mutex> lock(gLauncherMutex);
     gLauncher = std::move(launcher);
+}
+
+std::vector<std::string> TakeFailedOpens()
+{
+    std::lock_guard<std::mutex> lock(gFailedMutex);
+    std::vector<std::string> failed;
+    failed.swap(gFailedOpens);
+    return failed;
 }
 
 } // namespace Orvo::Platform

@@ -26,5 +26,8 @@ namespace Orvo::Platform {
 using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
 // An empty launcher restores the real one.
 void SetLauncher(Launcher launcher);
+// Targets handed over whose opener has since ended with an error (no program took them), each
+// reported once.
+std::vector<std::string> TakeFailedOpens();
 
 } // namespace Orvo::Platform

@@ -27,6 +27,12 @@ DWORD GetCurrentThreadId()
     return tThreadId;
 }
 
+namespace Orvo::Platform {
+
+void ReportAsThread(DWORD id) { tThreadId = id; }
+
+} // namespace Orvo::Platform
+
 bool SetThreadPriority(HANDLE thread, int priority)
 {
     if (thread != kCurrentThread || priority < THREAD_PRIORITY_LOWEST || priority > THREAD_PRIORITY_HIGHEST)

@@ -16,6 +16,12 @@ constexpr HRESULT S_OK = 0;
 HANDLE GetCurrentThread();
 // A small number, unique to the thread for the life of the process (never 0).
 DWORD GetCurrentThreadId();
+namespace Orvo::Platform {
+// The calling thread reports a fault for the thread with this id: from now on
+// GetCurrentThreadId gives that id on it.
+void ReportAsThread(DWORD id);
+} // namespace Orvo::Platform
+
 // Remembered for GetThreadPriority on the calling thread; scheduling is left alone.
 bool SetThreadPriority(HANDLE thread, int priority);
 int GetThreadPriority(HANDLE thread);

@@ -176,6 +176,8 @@ void ResetWindowState()
     s.cursorPos = {};
     s.currentCursor = nullptr;
     s.cursorShowCount = 0;
+    s.cursorApplied = false;
+    s.appliedCursor = nullptr;
 }
 
 void Backend::SetIconNative(WindowRecord& window, const IconPicture* icon) { window.icon = icon; }
@@ -279,6 +281,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
             }
             if (cls->second.icon)
                 backend.SetIconNative(w, cls->second.icon);
+            ReapplyCursorLocked();
         }
     }
     CREATESTRUCTA create;
@@ -317,14 +320,14 @@ bool DestroyWindow(HWND hwnd)
     if (s.capture == hwnd) {
         s.capture = nullptr;
         if (s.backend)
-            s.backend->SetCaptureNative(false);
+            LiveBackend(s)->SetCaptureNative(false);
     }
     if (s.active == hwnd)
         s.active = nullptr;
     if (s.mouseOver == hwnd)
         s.mouseOver = nullptr;
     if (w->native && s.backend)
-        s.backend->DestroyNative(*w);
+        LiveBackend(s)->DestroyNative(*w);
     s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(),
                                   [hwnd](const TimerRecord& t) { return t.hwnd == hwnd; }),
                    s.timers.end());
@@ -373,7 +376,7 @@ bool SetWindowTextA(HWND hwnd, const char* title)
         return false;
     w->title = title ? title : "";
     if (w->native && s.backend)
-        s.backend->SetTitleNative(*w);
+        LiveBackend(s)->SetTitleNative(*w);
     return true;
 }
 
@@ -389,7 +392,7 @@ bool ShowWindow(HWND hwnd, int command)
     if (w->visible && !wasVisible)
         w->paintPending = true;
     if (w->native && s.backend)
-        s.backend->ShowNative(*w, command);
+        LiveBackend(s)->ShowNative(*w, command);
     return wasVisible;
 }
 
@@ -417,7 +420,7 @@ bool SetForegroundWindow(HWND hwnd)
     if (!w)
         return false;
     if (w->native && s.backend)
-        s.backend->ActivateNative(*w);
+        LiveBackend(s)->ActivateNative(*w);
     return true;
 }
 
@@ -428,7 +431,7 @@ HWND SetFocus(HWND hwnd)
     const HWND previous = s.active;
     WindowRecord* w = FindWindow(hwnd);
     if (w && w->native && s.backend && s.active != hwnd)
-        s.backend->ActivateNative(*w);
+        LiveBackend(s)->ActivateNative(*w);
     return previous;
 }
 
@@ -468,7 +471,7 @@ bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint)
         return false;
     const RECT wanted = {x, y, x + width, y + height};
     if (w->native && s.backend) {
-        s.backend->MoveNative(*w, wanted);
+        LiveBackend(s)->MoveNative(*w, wanted);
         w = FindWindow(hwnd);
         if (!w)
             return false;
@@ -573,7 +576,7 @@ HWND SetCapture(HWND hwnd)
         return previous;
     s.capture = hwnd;
     if (s.backend)
-        s.backend->SetCaptureNative(true);
+        LiveBackend(s)->SetCaptureNative(true);
     return previous;
 }
 
@@ -582,7 +585,7 @@ bool ReleaseCapture()
     auto& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     if (s.capture && s.backend)
-        s.backend->SetCaptureNative(false);
+        LiveBackend(s)->SetCaptureNative(false);
     s.capture = nullptr;
     return true;
 }
@@ -933,7 +936,7 @@ bool SetCursorPos(int x, int y)
             over = &w;
     }
     if (s.backend)
-        s.backend->WarpCursor(over, over ? x - over->rect.left : x, over ? y - over->rect.top : y);
+        LiveBackend(s)->WarpCursor(over, over ? x - over->rect.left : x, over ? y - over->rect.top : y);
     return true;
 }
 

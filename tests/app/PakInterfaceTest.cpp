@@ -275,10 +275,11 @@ TEST_F(PakArchiveTest, LaterArchiveWinsAndReaddingRepoints)
     EXPECT_EQ(ReadEntry("only1.txt"), "one");
     EXPECT_EQ(mPak.mEntries.at("A.TXT").mName, "a.txt");
 
+    // The same file again is not mapped again, but its entries are the ones found once more.
     ASSERT_TRUE(mPak.AddArchive(mDir.File("first.pak")));
     EXPECT_EQ(ReadEntry("a.txt"), "first");
-    EXPECT_EQ(mPak.mArchives.size(), 3u);
-    EXPECT_EQ(mPak.mEntries.at("ONLY1.TXT").mArchive, &mPak.mArchives.back());
+    EXPECT_EQ(mPak.mArchives.size(), 2u);
+    EXPECT_EQ(mPak.mEntries.at("A.TXT").mArchive, &mPak.mArchives.front());
 }
 
 TEST_F(PakArchiveTest, TheArchiveItselfStaysReadable)
@@ -361,7 +362,7 @@ TEST_F(PakArchiveTest, DamagedArchivesAreReportedWithTheirPathAndWhatIsWrong)
         {"directory cut off", PakTest::Scramble(twoEntries.substr(0, twoEntries.size() - 5)), true,
          "its directory is cut off after 1 entries"},
         {"data cut off", PakTest::Scramble(twoEntries + char(kPakEndFlag) + "aab"), true,
-         "1 of its 2 files run past its end (the first is b)"},
+         "1 of its 2 files lie past its end (from b on)"},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -386,6 +387,103 @@ TEST_F(PakArchiveTest, DamagedArchivesAreReportedWithTheirPathAndWhatIsWrong)
     PakInterface pak;
     EXPECT_FALSE(pak.AddArchive(mDir.File("missing.pak")));
     EXPECT_EQ(pak.ArchiveDamage(), "");
+}
+
+// Damage that leaves a directory looking whole: each report says what can be known from the
+// file itself, and never names an intact entry as the damaged one.
+TEST_F(PakArchiveTest, DamageInsideTheDirectoryIsReportedWithoutBlamingIntactFiles)
+{
+    const std::vector<PakTest::Entry> entries = {
+        {"Data\\a.png", std::string(300, 'a')}, {"Data\\b.png", std::string(200, 'b')},
+        {"Data\\c.png", std::string(100, 'c')}, {"Data\\d.png", std::string(50, 'd')}};
+    const std::string sound = PakTest::Archive(entries);
+    const size_t firstEntry = PakTest::Header().size();
+    const size_t entryLength = PakTest::DirEntry("Data\\a.png", 0).size();
+    const size_t sizeField = firstEntry + 2 + 10; // of the first entry: after its flag, length and name
+    auto zeroed = [&](size_t from, size_t n) {
+        std::string bytes = sound;
+        for (size_t i = from; i < from + n; ++i)
+            bytes[i] = 0;
+        return bytes;
+    };
+    auto flipped = [&](size_t entry, int bit) {
+        std::string bytes = sound;
+        size_t at = sizeField + entry * entryLength + size_t(bit / 8);
+        bytes[at] = char(uint8_t(bytes[at]) ^ (1u << (bit % 8)));
+        return bytes;
+    };
+    auto renamed = [&](size_t entry, const std::string& name) {
+        std::string bytes = sound;
+        bytes.replace(firstEntry + entry * entryLength + 2, name.size(), PakTest::Scramble(name));
+        return bytes;
+    };
+    struct Case {
+        const char* mWhat;
+        std::string mBytes;
+        std::vector<const char*> mReasons;
+        std::vector<const char*> mInnocent; // named nowhere in the report
+    } cases[] = {
+        {"second half of the directory blanked", zeroed(firstEntry + 2 * entryLength, 2 * entryLength),
+         {"its directory ends at a blank (zeroed) byte after 2 entries",
+          "its files' sizes add up to 500 bytes, 198 fewer than the 698 bytes after its directory"},
+         {"c.png", "d.png"}},
+        {"blank stretch inside a name", zeroed(firstEntry + entryLength + 4, 3),
+         {"1 of its 4 entry names are not file names (the first is \"Da\\xF7\\xF7\\xF7b.png\" (entry 2))"},
+         {"a.png", "c.png", "d.png"}},
+        {"size of the first entry one bit larger", flipped(0, 6),
+         {"its files' sizes add up to 714 bytes, 64 more than the 650 bytes after its directory: either the file "
+          "is cut off, or a size in its directory is wrong",
+          "2 of its 4 files lie past its end (from Data\\c.png on)"},
+         {"probably", "first is"}},
+        {"size of the first entry one bit smaller", flipped(0, 8),
+         {"its files' sizes add up to 394 bytes, 256 fewer than the 650 bytes after its directory: either its "
+          "directory lost entries, or a size in its directory is wrong"},
+         {"a.png", "b.png", "c.png", "d.png"}},
+        {"control characters in a name", renamed(2, "Da\x01\x02"),
+         {"1 of its 4 entry names are not file names (the first is \"Da\\x01\\x02\\c.png\" (entry 3))"},
+         {"a.png", "b.png", "d.png"}},
+        {"a name climbing out of its folder", renamed(3, "..\\."), {"(the first is \"..\\.\\d.png\" (entry 4))"}, {}},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        PakInterface pak;
+        const std::string path = mDir.File("z" + std::to_string(i++) + ".pak");
+        mDir.Write(fs::path(path).filename().string(), c.mBytes);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(pak.AddArchive(path));
+        testing::internal::GetCapturedStderr();
+        const std::string& report = pak.ArchiveDamage();
+        EXPECT_EQ(report.rfind("Archive " + path + " is damaged: ", 0), 0u) << report;
+        for (const char* reason : c.mReasons)
+            EXPECT_NE(report.find(reason), std::string::npos) << report;
+        for (const char* name : c.mInnocent)
+            EXPECT_EQ(report.find(name), std::string::npos) << name << " in: " << report;
+    }
+    // The intact archive the cases were made from reports nothing.
+    PakInterface pak;
+    mDir.Write("intact.pak", sound);
+    EXPECT_TRUE(pak.AddArchive(mDir.File("intact.pak")));
+    EXPECT_EQ(pak.ArchiveDamage(), "");
+}
+
+// Start-up adds the archive beside the program more than once; its damage is one line each.
+TEST_F(PakArchiveTest, AddingTheSameDamagedArchiveAgainReportsItOnce)
+{
+    std::string plain = PakTest::PlainArchive({{"x", "12345"}});
+    mDir.Write("main.pak", PakTest::Scramble(plain.substr(0, plain.size() - 2)));
+    ScopedCurrentDir cwd(mDir.Path());
+    PakInterface pak;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(pak.AddArchive("main.pak"));
+    EXPECT_TRUE(pak.AddArchive(mDir.File("main.pak")));
+    EXPECT_TRUE(pak.AddArchive("./main.pak"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pak.mArchives.size(), 1u);
+    const std::string& report = pak.ArchiveDamage();
+    EXPECT_NE(report.find("lie past its end"), std::string::npos) << report;
+    EXPECT_EQ(report.find("lie past its end"), report.rfind("lie past its end")) << report;
+    EXPECT_EQ(log.find("is damaged"), log.rfind("is damaged")) << log;
 }
 
 TEST_F(PakArchiveTest, FindListsArchiveEntriesInKeyOrderThenDiskFiles)

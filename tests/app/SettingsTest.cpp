@@ -76,7 +76,8 @@ TEST(SettingsStore, BadFilesLoadAsEmptyStoreWithFalseAndAreKeptAside)
         const char* abValue;
         const char* reason; // logged for a damaged file
     } cases[] = {
-        {"empty file is a valid empty store", "", true, "", nullptr},
+        // A save writes at least the checksum and the count: a zero-byte file never got its contents.
+        {"zero-byte file", "", false, "", "it is empty (0 bytes)"},
         {"good file", WithChecksum(Word(1) + entry), true, "1", nullptr},
         {"checksum off by one bit", [&] { std::string s = WithChecksum(Word(1) + entry); s[0] ^= 1; return s; }(), false, "",
          "checksum"},

@@ -136,7 +136,7 @@ TEST_F(Startup, SecondInstanceExitsWithZeroAndRaisesTheFirst)
             std::fprintf(stderr, "second instance kept running\n");
             std::exit(3);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "is already running for this user");
     for (int i = 0; i < 200 && IsIconic(first.mHWnd); ++i) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))

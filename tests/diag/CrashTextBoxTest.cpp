@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "../graphics/BoxFont.h"
+#include "diag/CrashReport.h"
 #include "diag/CrashTextBox.h"
+#include "graphics/SysFont.h"
+#include "platform/CrashSignals.h"
 #include "platform/VirtualKeys.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,6 +104,35 @@ TEST(CrashTextBox, ScrollsWithinItsLines)
         else
             report.MouseWheel(s.wheel);
         EXPECT_EQ(report.GetFirstVisibleLine(), s.first);
+    }
+}
+
+TEST(CrashTextBox, EveryRegisterLineOfAReportFitsTheReportBoxWhole)
+{
+    // The crash window's report box: 384 pixels less its 16-pixel scroll bar, in Courier New 8.
+    SysFont font("Courier New", 8);
+    CrashTextBox box(&font, nullptr, true);
+    box.Resize(8, 92, 384 - 16, 168);
+    EXCEPTION_RECORD record;
+    record.ExceptionCode = 0xC0000005u;
+    CONTEXT context;
+    context.Rax = context.Rbx = context.Rcx = context.Rdx = context.Rsi = context.Rdi = ~uint64_t(0);
+    context.Rip = context.Rsp = context.Rbp = ~uint64_t(0);
+    context.SegCs = context.SegSs = context.SegDs = context.SegEs = context.SegFs = context.SegGs = 0xFFFF;
+    context.EFlags = 0xFFFFFFFFu;
+    EXCEPTION_POINTERS pointers{&record, &context};
+    std::string title;
+    box.SetText(FormatCrashReport(&pointers, 1, title));
+
+    const std::vector<std::string>& lines = box.GetWrappedLines();
+    // Each line of the text is one line in the box.
+    const std::string text = box.GetText();
+    for (const char* first : {"RAX:", "RCX:", "RSI:", "RIP:", "RSP:", "CS:", "Flags:"}) {
+        SCOPED_TRACE(first);
+        const size_t at = text.find(std::string("\n") + first);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string whole = text.substr(at + 1, text.find('\r', at) - at - 1);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), whole), lines.end()) << whole;
     }
 }
 

@@ -6,7 +6,9 @@
 #include "platform/MessageBox.h"
 #include "LoopbackServer.h"
 
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace CrashWindowsTest {
 
@@ -127,6 +129,41 @@ TEST_F(CrashWindows, FailedUploadOffersRetryAndCancel)
     }
     EXPECT_EQ(CrashReportSettings::mUserText.size(), 8191u);
     EXPECT_TRUE(CrashReportSettings::mWindowDone);
+    CrashReportSettings::mUserText.clear();
+}
+
+TEST_F(CrashWindows, AReportTheServerDidNotTakeIsNotCountedAsSentAndUnseenBoxesGiveUp)
+{
+    // Only "Send Report" and "Continue" are answered: the failure box is left to the default
+    // answer of a box no one sees, which must end the upload rather than retry it for ever.
+    const struct {
+        const char* what;
+        std::vector<std::string> response;
+        bool listen;
+    } cases[] = {
+        {"body cut short", {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nthanks"}, true},
+        {"no status line", {"thanks\r\n\r\n"}, true},
+        {"closed without a byte", {}, true},
+        {"nothing listening", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrvoTest::TestServer server({c.response, true, true});
+        CrashTestApp app;
+        CrashReportSettings::mWindowDone = false;
+        CrashReportSettings::mReportHost = "127.0.0.1:" + std::to_string(c.listen ? server.Port() : 1);
+        Platform::ScriptMessageBoxAnswer(IDOK); // Send Report
+        Platform::ScriptMessageBoxAnswer(IDOK); // Continue
+        BuildCrashReportText(&mPointers);
+        const auto log = Platform::TakeMessageBoxLog();
+        ASSERT_EQ(log.size(), 3u);
+        EXPECT_EQ(log[2].caption, "Connection Failed");
+        EXPECT_EQ(log[2].answer, IDCANCEL);
+        EXPECT_TRUE(CrashReportSettings::mWindowDone);
+        if (c.listen) {
+            EXPECT_NE(server.Request().find("name=\"errortext\""), std::string::npos);
+        }
+    }
     CrashReportSettings::mUserText.clear();
 }
 

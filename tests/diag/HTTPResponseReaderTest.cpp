@@ -34,16 +34,12 @@ public:
         return n;
     }
     bool IsFinished() override { return mFinished; }
-    void OnStatus(HTTPResult result) override
-    {
-        mStatus.push_back(result);
-        mFinished = true;
-    }
     void OnContentLength(int length) override { mContentLength = length; }
     void OnBody(const char* data, size_t length) override { mBody.append(data, length); }
-    void OnTooLarge() override
+    void OnFailure(HTTPResult result, const std::string& reason) override
     {
-        mTooLarge = true;
+        mStatus.push_back(result);
+        mReasons.push_back(reason);
         mFinished = true;
     }
 
@@ -53,9 +49,14 @@ public:
     int mReceives = 0;
     bool mFinished = false;
     std::vector<HTTPResult> mStatus;
+    std::vector<std::string> mReasons;
     int mContentLength = 0;
     std::string mBody;
-    bool mTooLarge = false;
+
+    bool Failed(const char* reasonPart) const
+    {
+        return mReasons.size() == 1 && mReasons[0].find(reasonPart) != std::string::npos;
+    }
 
     bool AllSent() const { return mNext >= mPieces.size(); }
 };
@@ -66,6 +67,8 @@ struct ReadCase {
     std::string body;
     std::vector<HTTPResult> status;
     int contentLength;
+    // A part of the failure's reason; empty for a response that is whole.
+    std::string reason;
 };
 
 } // namespace
@@ -73,43 +76,53 @@ struct ReadCase {
 TEST(HTTPResponseReader, ReadsBodiesByLengthChunksAndClose)
 {
     const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const HTTPResult cut = HTTPResult::SocketError;
+    const HTTPResult bad = HTTPResult::HTTPError;
     const ReadCase cases[] = {
-        {"by length, rest not read", {ok + "Content-Length: 5\r\n\r\nhelloEXTRA"}, "hello", {}, 5},
-        {"by length across pieces", {ok + "Content-Length: 10\r\n\r\n01234", "56", "789"}, "0123456789", {}, 10},
-        {"short of the length at close", {ok + "Content-Length: 10\r\n\r\nabc"}, "abc", {}, 10},
-        {"the last Content-Length counts", {ok + "Content-Length: 2\r\nContent-Length: 3\r\n\r\nabcdef"}, "abc", {}, 3},
-        {"length 0 reads to the close", {ok + "Content-Length: 0\r\n\r\nall", " of it"}, "all of it", {}, 0},
-        {"negative length reads to the close", {ok + "Content-Length: -4\r\n\r\nxyz"}, "xyz", {}, -4},
-        {"no length reads to the close", {ok + "\r\nfirst ", "second"}, "first second", {}, 0},
-        {"no status line at all", {"\r\nbody"}, "body", {}, 0},
+        {"by length, rest not read", {ok + "Content-Length: 5\r\n\r\nhelloEXTRA"}, "hello", {}, 5, ""},
+        {"by length across pieces", {ok + "Content-Length: 10\r\n\r\n01234", "56", "789"}, "0123456789", {}, 10, ""},
+        {"the last Content-Length counts", {ok + "Content-Length: 2\r\nContent-Length: 3\r\n\r\nabcdef"}, "abc", {}, 3, ""},
+        {"length 0 reads to the close", {ok + "Content-Length: 0\r\n\r\nall", " of it"}, "all of it", {}, 0, ""},
+        {"no length reads to the close", {ok + "\r\nfirst ", "second"}, "first second", {}, 0, ""},
         {"chunk sizes in either case and with blanks",
-         {ok + "Transfer-Encoding: chunked\r\n\r\n1A\r\nabcdefghijklmnopqrstuvwxyz\r\n 1a \r\nABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"
-               "3\r\n123\r\n0\r\n\r\nnot read"},
+         {chunked + "1A\r\nabcdefghijklmnopqrstuvwxyz\r\n 1a \r\nABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"
+                    "3\r\n123\r\n0\r\n\r\nnot read"},
          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ123",
-         {},
-         0},
-        {"chunk extension ends the body", {ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nab\r\n1a;name=v\r\nxyz"}, "ab", {}, 0},
-        {"chunk CR LF in a later piece",
-         {ok + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc", "\r", "\n4\r\ndefg\r\n0\r\n\r\n"},
-         "abcdefg",
-         {},
-         0},
-        {"chunk size line split across pieces", {ok + "Transfer-Encoding: chunked\r\n\r\n1", "0\r\n0123456789ABCDEF\r\n0\r\n"},
+         {}, 0, ""},
+        {"a chunk extension is passed over", {chunked + "2\r\nab\r\n3;name=v\r\nxyz\r\n0\r\n\r\n"}, "abxyz", {}, 0, ""},
+        {"chunk CR LF in later pieces", {chunked + "3\r\nabc", "\r", "\n4\r\ndefg\r\n0\r\n\r\n"}, "abcdefg", {}, 0, ""},
+        {"chunk size line split across pieces", {chunked + "1", "0\r\n0123456789ABCDEF\r\n0\r\n"},
          "0123456789ABCDEF",
-         {},
-         0},
-        {"any coding but identity is chunked", {ok + "Transfer-Encoding: gzip\r\n\r\n2\r\nzz\r\n0\r\n"}, "zz", {}, 0},
-        {"identity is not chunked", {ok + "Transfer-Encoding: identity\r\n\r\n2\r\nzz"}, "2\r\nzz", {}, 0},
-        {"lower-case header name is not recognised", {ok + "transfer-encoding: chunked\r\n\r\n2\r\nzz"}, "2\r\nzz", {}, 0},
-        {"chunk size too large for an int ends the body", {ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\nabc"}, "", {}, 0},
-        {"nine significant digits end the body", {ok + "Transfer-Encoding: chunked\r\n\r\n100000001\r\nabc"}, "", {}, 0},
-        {"leading zeros are fine", {ok + "Transfer-Encoding: chunked\r\n\r\n0000000000002\r\nab\r\n0\r\n"}, "ab", {}, 0},
-        {"header CR LF split across pieces", {ok + "Content-Length: 3\r", "\n\r", "\nabc"}, "abc", {}, 3},
-        {"a bare LF ends no line", {"HTTP/1.0 200 OK\nContent-Length: 1\n\nx", "\r\n\r\nyz"}, "yz", {}, 0},
-        {"404 ends without the body", {"HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc"}, "", {HTTPResult::NotFound}, 0},
-        {"301 is an error", {"HTTP/1.0 301 Moved\r\n\r\nabc"}, "", {HTTPResult::HTTPError}, 0},
-        {"a status line too short for a code", {"HTTP/1.0 \r\n\r\nabc"}, "", {HTTPResult::HTTPError}, 0},
-        {"huge length is clamped", {ok + "Content-Length: 99999999999999999999\r\n\r\nab"}, "ab", {}, INT_MAX},
+         {}, 0, ""},
+        {"any coding but identity is chunked", {ok + "Transfer-Encoding: gzip\r\n\r\n2\r\nzz\r\n0\r\n"}, "zz", {}, 0, ""},
+        {"identity is not chunked", {ok + "Transfer-Encoding: identity\r\n\r\n2\r\nzz"}, "2\r\nzz", {}, 0, ""},
+        {"lower-case header name is not recognised", {ok + "transfer-encoding: chunked\r\n\r\n2\r\nzz"}, "2\r\nzz", {}, 0, ""},
+        {"leading zeros are fine", {chunked + "0000000000002\r\nab\r\n0\r\n"}, "ab", {}, 0, ""},
+        {"a bare LF ends no line", {"HTTP/1.0 200 OK\nContent-Length: 1\n\nx", "\r\n\r\nyz"}, "yz", {}, 0, ""},
+        {"header CR LF split across pieces", {ok + "Content-Length: 3\r", "\n\r", "\nabc"}, "abc", {}, 3, ""},
+        {"404 ends without the body", {"HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc"}, "", {HTTPResult::NotFound}, 0,
+         "\"HTTP/1.1 404 Not Found\""},
+        {"301 is an error", {"HTTP/1.0 301 Moved\r\n\r\nabc"}, "", {bad}, 0, "301 Moved"},
+        {"a status line too short for a code", {"HTTP/1.0 \r\n\r\nabc"}, "", {bad}, 0, "answered"},
+        // Responses cut short or malformed fail, with the bytes that came kept apart.
+        {"short of the length at close", {ok + "Content-Length: 10\r\n\r\nabc"}, "abc", {cut}, 10, "3 of the 10 bytes"},
+        {"huge length never arrives", {ok + "Content-Length: 99999999999999999999\r\n\r\nab"}, "ab", {cut}, INT_MAX,
+         "2 of the 2147483647 bytes"},
+        {"negative length", {ok + "Content-Length: -4\r\n\r\nxyz"}, "", {bad}, -4, "length of \"-4\""},
+        {"length that is no number", {ok + "Content-Length: ten\r\n\r\nxyz"}, "", {bad}, 0, "length of \"ten\""},
+        {"no status line at all", {"\r\nbody"}, "", {bad}, 0, "no status line"},
+        {"a header before the status line", {"Content-Length: 2\r\nHTTP/1.0 200 OK\r\n\r\nab"}, "", {bad}, 0,
+         "no status line"},
+        {"closed without a byte", {}, "", {cut}, 0, "without answering"},
+        {"closed inside the headers", {ok + "Content-Len"}, "", {cut}, 0, "headers"},
+        {"chunked body without its last chunk", {chunked + "2\r\nab\r\n"}, "ab", {cut}, 0, "last chunk"},
+        {"closed inside a chunk", {chunked + "5\r\nab"}, "ab", {cut}, 0, "last chunk"},
+        {"chunk size that is no number", {chunked + "2\r\nab\r\nzz\r\nxyz"}, "ab", {bad}, 0, "reads \"zz\""},
+        {"empty chunk size line", {chunked + "\r\nab"}, "", {bad}, 0, "reads \"\""},
+        {"chunk size too large for an int", {chunked + "FFFFFFFF\r\nabc"}, "", {bad}, 0, "FFFFFFFF"},
+        {"nine significant digits", {chunked + "100000001\r\nabc"}, "", {bad}, 0, "100000001"},
+        {"chunk data longer than its size", {chunked + "2\r\nabc\r\n0\r\n\r\n"}, "ab", {bad}, 0, "CR LF"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +132,9 @@ TEST(HTTPResponseReader, ReadsBodiesByLengthChunksAndClose)
         EXPECT_EQ(source.mBody, c.body);
         EXPECT_EQ(source.mStatus, c.status);
         EXPECT_EQ(source.mContentLength, c.contentLength);
-        EXPECT_FALSE(source.mTooLarge);
+        if (!c.reason.empty()) {
+            EXPECT_TRUE(source.Failed(c.reason.c_str())) << testing::PrintToString(source.mReasons);
+        }
     }
 }
 
@@ -141,7 +156,7 @@ TEST(HTTPResponseReader, RefusesResponsesBeyondTheLimit)
     ScriptedSource source(pieces);
     HTTPResponseReader reader;
     reader.Read(source);
-    EXPECT_TRUE(source.mTooLarge);
+    EXPECT_TRUE(source.Failed("larger than 16 MB"));
     EXPECT_LE(source.mBody.size(), HTTPResponseReader::kMaxResponseBytes);
 }
 
@@ -163,7 +178,7 @@ TEST(HTTPResponseReader, RefusesEndlessLinesOnceTheyPassTheLimit)
         ScriptedSource source(pieces);
         HTTPResponseReader reader;
         reader.Read(source);
-        EXPECT_TRUE(source.mTooLarge);
+        EXPECT_TRUE(source.Failed("longer than 64 KB"));
         const size_t taken = size_t(source.mReceives) * HTTPResponseReader::kReceiveSize;
         EXPECT_LE(taken, HTTPResponseReader::kMaxLineBytes + c.head.size() + 2 * HTTPResponseReader::kReceiveSize);
     }
@@ -185,8 +200,8 @@ TEST(HTTPResponseReader, NumberReading)
         const char* line;
         bool ok;
         int size;
-    } chunks[] = {{"1A", true, 26},  {"1a", true, 26},       {"  1a\t", true, 26}, {"", true, 0},
-                  {"1a;x", false, 0}, {"0x1a", false, 0},    {"-1", false, 0},     {"7FFFFFFF", true, INT_MAX},
+    } chunks[] = {{"1A", true, 26},  {"1a", true, 26},       {"  1a\t", true, 26}, {"", false, 0},
+                  {"1a;x", true, 26}, {"0x1a", false, 0},    {"-1", false, 0},     {"7FFFFFFF", true, INT_MAX},
                   {"80000000", false, 0}, {"123456789", false, 0}, {"g", false, 0}};
     for (const auto& c : chunks) {
         SCOPED_TRACE(c.line);

@@ -63,8 +63,6 @@ TEST(HTTPTransfer, GetReadsTheResponseBodies)
          "body until close"},
         {"404", {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"}, false, HTTPResult::NotFound, ""},
         {"301", {"HTTP/1.0 301 Moved\r\nContent-Length: 4\r\n\r\nmove"}, false, HTTPResult::HTTPError, ""},
-        {"closed before the announced length", {"HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\npart"}, true,
-         HTTPResult::Done, "part"},
     };
     for (const ExchangeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +73,38 @@ TEST(HTTPTransfer, GetReadsTheResponseBodies)
         EXPECT_EQ(t.GetContent(), c.content);
         EXPECT_EQ(server.Request(), "GET /files/x.txt?a=1" + kGetHeaders);
         EXPECT_EQ(t.GetRequest(), "") << "the whole request was sent";
+    }
+}
+
+TEST(HTTPTransfer, ResponsesCutShortOrMalformedFailWithAReason)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> response;
+        HTTPResult result;
+        const char* reason;
+    } cases[] = {
+        {"closed before the announced length", {"HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\npart"},
+         HTTPResult::SocketError, "after 4 of the 50 bytes"},
+        {"negative length", {"HTTP/1.0 200 OK\r\nContent-Length: -1\r\n\r\nbody"}, HTTPResult::HTTPError,
+         "length of \"-1\""},
+        {"bad chunk size", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\nq\r\n"},
+         HTTPResult::HTTPError, "chunk size line"},
+        {"chunked body never finished", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n"},
+         HTTPResult::SocketError, "last chunk"},
+        {"no status line", {"Content-Length: 4\r\n\r\nbody"}, HTTPResult::HTTPError, "no status line"},
+        {"closed without a byte", {}, HTTPResult::SocketError, "without answering"},
+        {"closed inside the headers", {"HTTP/1.0 200 OK\r\nContent-"}, HTTPResult::SocketError, "headers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer server({c.response, true, true});
+        HTTPTransfer t;
+        t.GetURL(server.Url("/report"));
+        EXPECT_EQ(WaitForResult(t), c.result);
+        EXPECT_NE(t.GetFailureReason().find(c.reason), std::string::npos) << t.GetFailureReason();
+        t.Reset();
+        EXPECT_EQ(t.GetFailureReason(), "");
     }
 }
 
@@ -191,9 +221,10 @@ TEST(HTTPTransfer, TimeOutsEndASilentServerOrAConnectThatNeverCompletes)
         const char* name;
         std::string url;
         HTTPResult result;
+        const char* reason;
     } cases[] = {
-        {"server accepts and never answers", silent.Url("/report"), HTTPResult::SocketError},
-        {"connect never completes", unanswered, HTTPResult::ConnectFailed},
+        {"server accepts and never answers", silent.Url("/report"), HTTPResult::SocketError, "within 400 ms"},
+        {"connect never completes", unanswered, HTTPResult::ConnectFailed, "no connection to 127.0.0.1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +232,10 @@ TEST(HTTPTransfer, TimeOutsEndASilentServerOrAConnectThatNeverCompletes)
         t.SetTimeouts(300, 400);
         t.GetURL(c.url);
         EXPECT_EQ(WaitForResult(t), c.result);
+        // The receive the time-out ended must not put its own reason over the time-out's.
+        t.WaitFor();
+        EXPECT_EQ(t.GetResult(), c.result);
+        EXPECT_NE(t.GetFailureReason().find(c.reason), std::string::npos) << t.GetFailureReason();
     }
     for (int fd : fillers)
         ::close(fd);

@@ -25,6 +25,7 @@ public:
         bool closeAfter = true;
         bool answer = true; // false: never answer, wait for the client to go away
         int answerAfterMs = 0; // how long the request waits for its answer
+        int waitForClientMs = 5000; // how long the server waits for the connection and each piece
     };
 
     explicit TestServer(Script script) : mScript(std::move(script))
@@ -65,7 +66,7 @@ private:
     // Waits at most a few seconds for anything, so a broken client cannot hang the test.
     bool WaitReadable(int fd)
     {
-        for (int i = 0; i < 500 && !mStop; ++i) {
+        for (int i = 0; i < mScript.waitForClientMs / 10 && !mStop; ++i) {
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, 10) > 0)
                 return true;

@@ -31,6 +31,14 @@ if(TARGET velmora)
     ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
     FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 60)
 
+  # A damaged archive beside the program is reported once, though start-up adds it twice.
+  add_test(NAME velmora_damaged_archive
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/damaged_archive.sh $<TARGET_FILE:velmora> $<TARGET_FILE:pak>
+      ${CMAKE_SOURCE_DIR}/data 4)
+  set_tests_properties(velmora_damaged_archive PROPERTIES
+    ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
+    RESOURCE_LOCK velmora_instance TIMEOUT 60)
+
   # Without a display and without ORVO_HEADLESS the game refuses to run unseen.
   add_test(NAME velmora_no_display
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/no_display.sh $<TARGET_FILE:velmora>
@@ -47,6 +55,21 @@ if(TARGET velmora)
     set_tests_properties(velmora_run_xvfb PROPERTIES
       ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
       FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 90)
+    # One pointer and a window on the screen, read from the X server itself, on a screen of the
+    # game's size and on a wide one lower than the game.
+    find_program(PYTHON3 python3)
+    find_program(XDOTOOL xdotool)
+    if(PYTHON3 AND XDOTOOL)
+      foreach(screen 1280x800 1366x768)
+        add_test(NAME velmora_desktop_${screen}
+          COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" sh ${CMAKE_CURRENT_LIST_DIR}/desktop_check.sh
+                  $<TARGET_FILE:velmora> ${CMAKE_CURRENT_LIST_DIR}/desktop_pointer.py
+          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        set_tests_properties(velmora_desktop_${screen} PROPERTIES
+          ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+          FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
+      endforeach()
+    endif()
   endif()
 endif()
 

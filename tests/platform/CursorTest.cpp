@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "platform/Cursor.h"
 #include "platform/Platform.h"
+#include "platform/Window.h"
 
 namespace CursorTest {
 
@@ -116,6 +118,57 @@ TEST_F(CursorTest, PointerShowsOnlyWithACursorAndANonNegativeCount)
         else
             ShowCursor(s.op == 1);
         EXPECT_EQ(Orvo::Platform::IsPointerShown(), s.shown);
+    }
+}
+
+TEST_F(CursorTest, DesktopPointerFollowsOverEveryWindowMadeOrRemade)
+{
+    // The game says "no pointer" before its window exists (it already has none) and re-makes its
+    // window on every switch between full screen and window: each window must hear the state.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return DefWindowProcA(h, m, w, l); };
+    wc.lpszClassName = "MainWindow";
+    ASSERT_TRUE(RegisterClassA(&wc));
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    enum Op { Hide, Arrow, MakeWindow, RemakeWindow, CountDown, CountUp };
+    struct Case {
+        const char* name;
+        std::vector<Op> ops;
+        bool shown;
+    } cases[] = {
+        {"no pointer said before the first window", {Hide, MakeWindow}, false},
+        {"no pointer, then a switch re-makes the window", {MakeWindow, Hide, RemakeWindow}, false},
+        {"no pointer said twice around a switch", {Hide, MakeWindow, RemakeWindow, Hide}, false},
+        {"the arrow before the window", {Arrow, MakeWindow}, true},
+        {"the arrow, then no pointer", {MakeWindow, Arrow, Hide}, false},
+        {"no pointer, then the arrow after a switch", {Hide, MakeWindow, RemakeWindow, Arrow}, true},
+        {"hidden by the count before the window", {Arrow, CountDown, MakeWindow}, false},
+        {"count back after a switch", {Arrow, CountDown, MakeWindow, RemakeWindow, CountUp}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND window = nullptr;
+        int count = 0;
+        for (Op op : c.ops) {
+            switch (op) {
+            case Hide: SetCursor(nullptr); break;
+            case Arrow: SetCursor(arrow); break;
+            case CountDown: ShowCursor(false), --count; break;
+            case CountUp: ShowCursor(true), ++count; break;
+            case RemakeWindow: DestroyWindow(window); [[fallthrough]];
+            case MakeWindow:
+                window = CreateWindowExA(0, "MainWindow", "Game", WS_POPUP, 0, 0, 640, 480, nullptr);
+                ASSERT_NE(window, nullptr);
+                ShowWindow(window, SW_SHOW);
+                break;
+            }
+        }
+        EXPECT_EQ(Orvo::Platform::IsPointerShown(), c.shown);
+        EXPECT_EQ(Orvo::Platform::IsPointerShownOver(window), c.shown);
+        DestroyWindow(window);
+        SetCursor(nullptr);
+        for (; count < 0; ++count)
+            ShowCursor(true);
     }
 }
 

@@ -143,7 +143,9 @@ TEST_F(DirectSoundTest, PlaysToTheEndOrLoopsAndResamplesByFrequency)
     EXPECT_EQ(out, (std::vector<int16_t>{1, 1, 2, 2, 3, 3, 1, 1}));
     ASSERT_EQ(b->Stop(), DS_OK);
 
-    // Half the rate repeats every frame; the stopped position is kept for the next Play.
+    // Half the rate takes every frame and a point on the curve half-way to the next (1.44,
+    // then 2.56 between 2 and 3 with the last frame held beyond the end); the stopped position
+    // is kept for the next Play.
     ASSERT_EQ(b->SetCurrentPosition(0), DS_OK);
     ASSERT_EQ(b->SetFrequency(22050), DS_OK);
     ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
@@ -154,7 +156,7 @@ TEST_F(DirectSoundTest, PlaysToTheEndOrLoopsAndResamplesByFrequency)
     EXPECT_EQ(out, (std::vector<int16_t>{0, 0}));
     ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
     out = Mix(1);
-    EXPECT_EQ(out, (std::vector<int16_t>{2, 2}));
+    EXPECT_EQ(out, (std::vector<int16_t>{3, 3}));
 }
 
 TEST_F(DirectSoundTest, DuplicatesShareSamplesButNotPlayState)

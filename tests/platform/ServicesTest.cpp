@@ -9,11 +9,13 @@
 #include "platform/Shell.h"
 #include "platform/VirtualKeys.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace ServicesTest {
 
@@ -145,6 +147,42 @@ TEST_F(ServicesTest, OpeningTargetsGoesThroughTheLauncherAsOneArgument)
     SetLauncher([](const std::vector<std::string>&) { return false; });
     EXPECT_LE(ShellExecuteA(nullptr, "open", "http://example.com", nullptr, nullptr, SW_SHOWNORMAL), 32);
     SetLauncher(nullptr);
+}
+
+TEST_F(ServicesTest, AnOpenerThatEndsWithAnErrorIsReportedOnce)
+{
+    // The real spawn of an "xdg-open" of our own on PATH: it ends as the real one does when no
+    // program (no web browser) takes the target.
+    OrvoTest::TempDir dir;
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    struct Case {
+        const char* name;
+        int exitCode;
+        bool reported;
+    } cases[] = {{"no browser", 3, true}, {"opened", 0, false}};
+    TakeFailedOpens();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream script(dir.File("xdg-open"));
+            script << "#!/bin/sh\nexit " << c.exitCode << "\n";
+        }
+        std::filesystem::permissions(dir.File("xdg-open"), std::filesystem::perms::owner_all);
+        setenv("PATH", (dir.Path() + ":" + savedPath).c_str(), 1);
+        const std::string target = std::string("http://example.com/") + c.name;
+        EXPECT_GT(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL), 32);
+        setenv("PATH", savedPath.c_str(), 1);
+        std::vector<std::string> failed;
+        for (int i = 0; i < 500 && failed.empty(); ++i) {
+            failed = TakeFailedOpens();
+            if (failed.empty() && !c.reported && i >= 100)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(failed, c.reported ? std::vector<std::string>{target} : std::vector<std::string>{});
+        EXPECT_TRUE(TakeFailedOpens().empty()) << "reported once";
+    }
 }
 
 TEST_F(ServicesTest, MessageBoxesTakeScriptedAnswersAndAreLogged)

@@ -100,6 +100,46 @@ TEST(AudioDecoder, DamagedFilesFailSafely)
     }
 }
 
+// MPEG audio of every layer is taken for an MP3 and decoded: files named ".mp3" also hold
+// Layer I and Layer II streams. Each fixture is 20 frames of silence (every allocation 0) at
+// 128 kbit/s, 44.1 kHz, stereo.
+TEST(AudioDecoder, DecodesEveryMpegAudioLayer)
+{
+    struct Case {
+        const char* layer;
+        uint8_t second;  // sync, MPEG-1, the layer, no CRC
+        uint8_t third;   // the bitrate index of 128 kbit/s for the layer, 44.1 kHz
+        size_t frameBytes;
+        size_t framesPerFrame;
+    } cases[] = {
+        {"I", 0xFF, 0x40, 136, 384},
+        {"II", 0xFD, 0x80, 417, 1152},
+        {"III", 0xFB, 0x90, 417, 1152},
+    };
+    constexpr size_t kFrames = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        std::string file;
+        for (size_t i = 0; i < kFrames; ++i) {
+            std::string frame(c.frameBytes, '\0');
+            frame[0] = '\xFF';
+            frame[1] = char(c.second);
+            frame[2] = char(c.third);
+            file += frame;
+        }
+        const auto* d = reinterpret_cast<const uint8_t*>(file.data());
+        EXPECT_EQ(SniffAudioFormat(d, file.size()), AudioFileFormat::Mp3);
+        std::vector<int16_t> pcm;
+        int channels = 0, rate = 0;
+        std::string error;
+        ASSERT_TRUE(DecodeAudioFile(Bytes(file), pcm, channels, rate, &error)) << error;
+        EXPECT_EQ(channels, 2);
+        EXPECT_EQ(rate, 44100);
+        EXPECT_GE(pcm.size() / 2, (kFrames - 2) * c.framesPerFrame);
+        EXPECT_LE(pcm.size() / 2, kFrames * c.framesPerFrame);
+    }
+}
+
 } // namespace
 
 }  // namespace AudioDecoderTest

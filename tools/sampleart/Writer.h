@@ -256,6 +256,16 @@ inline Piece BackPlaque()
 
 // Adds lines before the closing tag of an XML file another tool wrote (the language table, the
 // script list), so that a later tool can extend them. False when the file or the tag is missing.
+// The "HINT" action of a puzzle close-up's INIT item. The hint button skips a puzzle only while
+// it is in play; before that (or for a puzzle that is never skipped) the hint marks the object
+// the puzzle is played on, not the way out of a close-up that has none.
+inline std::string CloseUpHint(const std::string& flag, const std::string& object)
+{
+    if (flag.empty() || object.empty())
+        return "";
+    return "    <action name=\"HINT\" script=\"IFCLEAR=" + flag + " HINT=" + object + "\"/>\n";
+}
+
 inline bool AppendToXml(const std::string& relative, const std::string& closingTag, const std::string& lines)
 {
     const fs::path path = gRoot / relative;

@@ -300,10 +300,12 @@ inline CloseUp Scales()
         cairo_rectangle(cr, 90, 500, 480, 16);
         FillVertical(cr, 500, 516, Hex(0x8A6A40), Hex(0x4A3420));
         SelectFont(cr, Face::Serif, 16, true, true);
+        // The legend keeps left of x 450: the close-up frame's Restart button covers the rest of
+        // this row.
         Label(cr, "heaviest", 130, 600, Hex(0xF0E0B0));
-        Label(cr, "lightest", 530, 600, Hex(0xF0E0B0));
+        Label(cr, "lightest", 400, 600, Hex(0xF0E0B0));
         cairo_move_to(cr, 180, 600);
-        cairo_line_to(cr, 480, 600);
+        cairo_line_to(cr, 350, 600);
         SetColor(cr, Hex(0xF0E0B0));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
@@ -380,9 +382,11 @@ inline CloseUp Lock(int layout)
     c.pieces.push_back(Art("BIG_0", 86, 86, 228, 139, LockRing(36, 0, Hex(0xC06050))));
     if (layout == 1)
         c.pieces.push_back(Art("BIG_270", 86, 86, 228, 139, LockRing(36, 270, Hex(0x60A060))));
-    c.pieces.push_back(Art("OK", 120, 44, 0, -200, ButtonArt(Hex(0x5A4030), "", false, false)));
-    c.pieces.push_back(Art("OK_HIGHLIGHT", 120, 44, 0, -200, ButtonArt(Hex(0x5A4030), "", true, false)));
-    c.pieces.push_back(Art("OK_PRESSED", 120, 44, 0, -200, ButtonArt(Hex(0x5A4030), "", false, true)));
+    // The reset button is drawn on the HUD's bar (its y follows the panel): x 902 puts it at 1030
+    // on the screen (the bench stands at 128), clear of the menu button and the hint panel.
+    c.pieces.push_back(Art("OK", 120, 44, 902, -200, ButtonArt(Hex(0x5A4030), "", false, false)));
+    c.pieces.push_back(Art("OK_HIGHLIGHT", 120, 44, 902, -200, ButtonArt(Hex(0x5A4030), "", true, false)));
+    c.pieces.push_back(Art("OK_PRESSED", 120, 44, 902, -200, ButtonArt(Hex(0x5A4030), "", false, true)));
     c.pieces.push_back(Art(layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN", 200, 70, 800, 520,
                            Plate(Hex(0x806040), "Unlocked", 20)));
     c.entry = layout == 0 ? Art("TO_WORKSHOP_LOCK1", 100, 90, 530, 470, Preview(c.background, "Lock"))

@@ -4,7 +4,6 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/scene/SceneTypes.h"
-#include "game/shell/CEventListener.h"
 #include "game/shell/KeyValueStore.h"
 
 #include <cerrno>
@@ -99,49 +98,6 @@ bool ReadSavedInt(const KeyValueStore& store, const char* key, int lo, int hi, i
         return false;
     out = static_cast<int>(value);
     return true;
-}
-
-void FillSkipMeter(CEventListener* puzzle, float seconds, int difficulty)
-{
-    if (!puzzle)
-        return;
-    float before = puzzle->fSkip;
-    float fillTime = difficulty == 0 ? 60.0f : difficulty == 1 ? 90.0f : 120.0f;
-    puzzle->fSkip += seconds / fillTime;
-    if (puzzle->fSkip >= 1.0f) {
-        if (before < 1.0f)
-            GetPuzzleHost().PlaySound("HINT_READY", 1.0f, 1.0f, false, false, false);
-        puzzle->fSkip = 1.0f;
-    }
-    if (puzzle->fSkip < 0.0f)
-        puzzle->fSkip = 0.0f;
-}
-
-bool SkipPuzzle(CEventListener* puzzle)
-{
-    if (!puzzle || !puzzle->IsInPlay())
-        return false;
-    if (puzzle->fSkip < 1.0f) {
-        ShowTopMessage(GetString("SKIP_RELOAD"), 5.0f);
-        return false;
-    }
-    puzzle->fSkip = 0.0f;
-    bool completesItself = puzzle->Skip();
-    GetPuzzleHost().PlaySound("HINT", 1.0f, 1.0f, false, false, false);
-    if (!completesItself) {
-        RunInitAction("SOLVED");
-        RunInitAction("SKIP");
-    }
-    return true;
-}
-
-void FinishRestart(CEventListener* fresh, float keptSkip)
-{
-    if (fresh) {
-        fresh->fSkip = keptSkip;
-        fresh->Restart();
-    }
-    RunInitAction("RESTART");
 }
 
 float Wrap360(float angle)

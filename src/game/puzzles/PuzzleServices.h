@@ -4,7 +4,6 @@
 
 #include <string>
 
-class CEventListener;
 class KeyValueStore;
 
 namespace Orvo {
@@ -47,18 +46,5 @@ bool ReadSavedInt(const KeyValueStore& store, const char* key, int lo, int hi, i
 
 // An angle brought into 0..360 (turning pieces).
 float Wrap360(float angle);
-
-// The skip meter of the active location's puzzle, for a frame of the given seconds while the
-// in-game screen lets it fill: a minute to fill on difficulty 0, a minute and a half on 1, two
-// minutes otherwise; "HINT_READY" sounds once as it reaches 1, where it stops.
-void FillSkipMeter(CEventListener* puzzle, float seconds, int difficulty);
-// A skip request on a puzzle in play. Below a full meter only "SKIP_RELOAD" shows for five
-// seconds and false is returned. Otherwise the meter empties, the puzzle's Skip runs, "HINT"
-// sounds, and when the puzzle does not complete itself the location's "SOLVED" and then "SKIP"
-// actions run; true means a skip was used.
-bool SkipPuzzle(CEventListener* puzzle);
-// The last steps of a restart, once the location's scripts have made the puzzle anew (or not):
-// the old skip meter goes into the new puzzle, its Restart runs, then the "RESTART" action.
-void FinishRestart(CEventListener* fresh, float keptSkip);
 
 } // namespace Puzzles

@@ -110,6 +110,9 @@ public:
     uint16_t nameIndex = 0;
     uint32_t flags = 0;
     int lockedFlags = -1;
+    // A hidden-object search leaves the object out of what it asks for; the scene files do not
+    // carry it.
+    bool excluded = false;
     SceneObject* shadow = nullptr;
     SceneObject* attachedObject = nullptr;
     SceneObject* mask = nullptr;

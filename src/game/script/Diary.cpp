@@ -136,6 +136,16 @@ const std::string& Diary::PageText(int n) const
     return n >= 0 && n < int(Pages.size()) ? Pages[size_t(n)] : kNone;
 }
 
+bool Diary::CanTurnForward() const
+{
+    return PageID < int(Pages.size()) - 1 && !PageText(PageID + 1).empty();
+}
+
+bool Diary::CanTurnBack() const
+{
+    return PageID >= 1;
+}
+
 bool Diary::SaveState(KeyValueStore& store)
 {
     // Previews are stored hidden.

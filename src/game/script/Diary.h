@@ -57,12 +57,17 @@ public:
     void SetPage(int n);
     // The source of page n, "" for an index outside the pages.
     const std::string& PageText(int n) const;
+    // A turn is possible from the page shown: forward onto a page with text, back from any but
+    // the first.
+    bool CanTurnForward() const;
+    bool CanTurnBack() const;
 
     // The open journal, driven by the in-game screen; dt in ticks of 10 ms.
     void Update(float dt);
     void Draw(Orvo::Graphics* g);
     void DrawZoomed(Orvo::Graphics* g);
     void DrawPage(Orvo::Graphics* g, int page, int alpha);
+    void DrawTurnArrows(Orvo::Graphics* g);
     void MouseMove(int x, int y);
     void MouseDown(int x, int y, int clicks);
     void MouseUp(int x, int y, int clicks);

@@ -234,9 +234,9 @@ void Diary::MouseMove(int x, int y)
 
     StartFadeOut(mParts.PageRight);
     StartFadeOut(mParts.PageLeft);
-    if (PageID < int(Pages.size()) - 1 && !PageText(PageID + 1).empty() && OnPixels(mParts.PageRight, sx, sy))
+    if (CanTurnForward() && OnPixels(mParts.PageRight, sx, sy))
         StartFadeIn(mParts.PageRight);
-    if (PageID >= 1 && OnPixels(mParts.PageLeft, sx, sy))
+    if (CanTurnBack() && OnPixels(mParts.PageLeft, sx, sy))
         StartFadeIn(mParts.PageLeft);
 
     if (FilmOpen) {
@@ -270,12 +270,13 @@ void Diary::MouseDown(int x, int y, int clicks)
         CloseButtonPressed = true;
     }
 
-    if (PageID < int(Pages.size()) - 1 && OnPixels(mParts.PageRight, sx, sy)) {
+    // Both arrows show wherever they can turn, so a press on either one's picture turns.
+    if (CanTurnForward() && OnPixels(mParts.PageRight, sx, sy)) {
         Host().PlaySound("PAGETURN");
         Blink(mParts.PageRight);
         SetPage(PageID + 1);
         MouseMove(x, y);
-    } else if (mParts.PageLeft && mParts.PageLeft->alpha == 255 && PageID >= 1) {
+    } else if (CanTurnBack() && OnPixels(mParts.PageLeft, sx, sy)) {
         Host().PlaySound("PAGETURN");
         Blink(mParts.PageLeft);
         SetPage(PageID - 1);

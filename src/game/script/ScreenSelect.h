@@ -197,6 +197,7 @@ public:
     void DrawInventoryStrip(Orvo::Graphics* g, float panelX, float panelY);
     void DrawInstructions(Orvo::Graphics* g, const std::string& text, int offsetY, float panelY);
     void DrawHiddenObjectList(Orvo::Graphics* g, float panelY);
+    void DrawMeterGauge(Orvo::Graphics* g, int sceneAlpha);
 
     // --- Messages, tooltips and tutorial help ---
     void ShowMessage(const std::string& text, bool force, bool talk, bool spawnFrame);
@@ -211,6 +212,7 @@ public:
     bool TutorialHelpClick(int x, int y);
     // The box and the help callout, drawn at their places in the HUD.
     void DrawMessageBox(Orvo::Graphics* g);
+    void DrawMessagePanel(Orvo::Graphics* g, const Orvo::Rect& r, float alpha);
     void DrawHelp(Orvo::Graphics* g);
 
     // --- Journal ---

@@ -622,12 +622,18 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
     if (active && active->JigsawScene && active->HOScene)
         DrawJigsaw(g);
 
+    // A puzzle's overlay (piano keys, hint pictures, its buttons) goes over the HUD, but never
+    // over an open message box: the box is drawn with the HUD, so the overlay comes first then.
+    const bool puzzleOverlay = puzzle && !(SpawnFrame && MessageOpen) && shown && ZoomProgress == 1;
+    const bool overlayUnderBox = MessageAlpha > 0;
+    if (puzzleOverlay && overlayUnderBox)
+        puzzle->DrawOverlay(g);
     DrawAchievementPopups(g);
     DrawHud(g);
     if (scene)
         scene->Draw(g, 1);
 
-    if (puzzle && !(SpawnFrame && MessageOpen) && shown && ZoomProgress == 1)
+    if (puzzleOverlay && !overlayUnderBox)
         puzzle->DrawOverlay(g);
 
     DrawHeldItem(g);

@@ -151,8 +151,7 @@ void ScreenSelect::DrawLampLight(Orvo::Graphics* g)
 {
     ScreenRecord* active = ActiveScreen();
     Orvo::QelFile* scene = active ? active->Scene : nullptr;
-    // The light tools are drawn on the 3D display only.
-    if (!g || !g->mIs3D || !scene || (!scene->flashlightOn && !scene->uvLampOn))
+    if (!g || !scene || (!scene->flashlightOn && !scene->uvLampOn))
         return;
 
     if (scene->flashlightOn && !scene->uvLampOn && FlashlightRayImage) {

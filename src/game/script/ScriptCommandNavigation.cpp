@@ -239,7 +239,7 @@ void Player::CmdHoScene(const CommandCall& c)
     std::vector<int> candidates;
     for (size_t i = 0; i < scene->objects.size(); ++i) {
         const SceneObject* o = scene->objects[i];
-        if (!o || (o->flags & Orvo::kFlagStatic) || o->effectType == Orvo::Dark)
+        if (!o || (o->flags & Orvo::kFlagStatic) || o->excluded || o->effectType == Orvo::Dark)
             continue;
         if (o->hidden && !(o->partLink && o->partLink->alpha != 0))
             continue;

@@ -253,6 +253,12 @@ void GameApp::GotFocus()
         mBoard->SetPaused(false);
 }
 
+void GameApp::OnOpenURLFailed(const std::string& url)
+{
+    OrvoAppBase::OnOpenURLFailed(url);
+    mOpenLinkFailed = true;
+}
+
 void GameApp::LostFocus()
 {
     OrvoAppBase::LostFocus();
@@ -313,7 +319,12 @@ void OpenShortcut(const char* file)
     // The file is a Windows internet shortcut: its address, not the file, goes to the desktop's
     // opener, and only when the file is there and the address is a web page.
     const std::string address = ReadUrlShortcut(file);
-    if (!address.empty())
+    if (address.empty())
+        return;
+    // Through the application, which learns whether a program took the address.
+    if (TheGameApp)
+        TheGameApp->OpenURL(address, false);
+    else
         ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, 0);
 }
 

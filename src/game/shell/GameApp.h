@@ -31,6 +31,8 @@ public:
     void Init() override;
     void GotFocus() override;
     void LostFocus() override;
+    // Logged by the framework; the player is told by the main menu (mOpenLinkFailed).
+    void OnOpenURLFailed(const std::string& url) override;
 
     // Replaces the title screen by the board; called by the title screen when it finishes.
     void ShowBoard();
@@ -59,6 +61,8 @@ public:
     bool mStretch = false;
     // The loading thread failed and asked for shutdown, so the board was never shown.
     bool mLoadingFailed = false;
+    // A web link the player opened found no program to open it; the menu says so once.
+    bool mOpenLinkFailed = false;
 
     // The game's levels, 0 to 1 (percent / 100 in the settings store).
     float mGammaLevel = 0.6f;

@@ -69,12 +69,14 @@ bool KeyValueStore::Load(const char* path)
         mLoadError = "the file cannot be read";
         return false;
     }
-    if (bytes.empty())
-        return true; // a zero-byte file is a valid empty store
     auto damaged = [&](const std::string& reason) {
         mLoadError = reason;
         return false;
     };
+    // A save always writes at least the checksum and the count; a zero-byte file is one whose
+    // contents never reached the disk.
+    if (bytes.empty())
+        return damaged("it is empty (0 bytes)");
     // Anything shorter than the checksum and the count is a cut-off file.
     if (bytes.size() < 8)
         return damaged("shorter than its 8-byte header");

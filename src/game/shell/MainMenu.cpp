@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "app/AppDisplay.h"
+#include "app/AppSystem.h"
 #include "app/PakInterface.h"
 #include "app/Random.h"
 #include "app/Strings.h"
@@ -20,7 +22,6 @@
 #include "game/shell/OptionsScreen.h"
 #include "game/shell/ProfilesScreen.h"
 #include "game/shell/ScreenTransition.h"
-#include "graphics/DDImage.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -72,10 +73,12 @@ MainMenu::MainMenu(GameApp* app)
     if (SceneObject* lock = FindObject("LOCK"))
         lock->Hide(false);
 
-    // Profile start-up: the last profile, when it is still readable, becomes current.
+    // Profile start-up: the last profile, when it is still readable, becomes current. Damaged
+    // profiles are put aside now, as the message the player then reads says.
     ResetProfileRecord();
-    int unreadable = mProfileList.LoadProfiles(false);
-    ReadLastProfile(mProfileList.GetFolder(), CurrentName());
+    int unreadable = mProfileList.LoadProfiles(true);
+    std::string lastDamage;
+    ReadLastProfile(mProfileList.GetFolder(), CurrentName(), &lastDamage);
     bool found = false;
     for (const ProfileRecord& record : mProfileList.mProfiles) {
         if (ToLower(record.mName) == ToLower(CurrentName())) {
@@ -84,11 +87,24 @@ MainMenu::MainMenu(GameApp* app)
             break;
         }
     }
-    if (!found) {
+    if (!found && !lastDamage.empty()) {
+        // Only the note of which profile came last is lost, not a profile: the first one
+        // listed becomes current and no profile is reported damaged for it.
+        Orvo::AppOutputDebugString("LastProfile in " + mProfileList.GetFolder() + " is damaged (" + lastDamage +
+                                   "); ignored\n");
+        CurrentName().clear();
+        if (!mProfileList.mProfiles.empty()) {
+            CurrentName() = mProfileList.mProfiles.front().mName;
+            CurrentRecord() = mProfileList.mProfiles.front();
+        }
+        mSomeProfilesDamaged = unreadable != 0;
+    } else if (!found) {
         if (unreadable != 0 || !mProfileList.mProfiles.empty())
             mLastProfileMissing = true;
         else
             CurrentName().clear();
+    } else {
+        mSomeProfilesDamaged = unreadable != 0;
     }
 
     for (int i = 0; i < kButtonCount; ++i) {
@@ -188,6 +204,12 @@ void MainMenu::ReportMissingLastProfile()
     CurrentName().clear();
     ResetProfileRecord();
     OpenNewProfileScreen();
+}
+
+void MainMenu::ReportDamagedProfiles()
+{
+    mSomeProfilesDamaged = false;
+    Ask("PROFILE_SOME_CORRUPTED_TEXT", "PROFILE_SOME_CORRUPTED", false, false, false);
 }
 
 bool MainMenu::AnyChildOpen() const
@@ -332,8 +354,20 @@ void MainMenu::Update(float dt)
 
     if (mLastProfileMissing && !mApp->IsTransitionActive() && mStartTimer == 0.0f)
         ReportMissingLastProfile();
+    if (mSomeProfilesDamaged && !mApp->IsTransitionActive() && mStartTimer == 0.0f)
+        ReportDamagedProfiles();
+    if (mApp->mOpenLinkFailed && !IsMessageBoxOpen()) {
+        mApp->mOpenLinkFailed = false;
+        Ask("OPEN_LINK_FAILED", "OPEN_LINK_FAILED_HEADER", false, false, false);
+    }
 
     CloseChildren();
+    // The pointer went on to the dialog meanwhile: what is lit now follows where it is, not
+    // where it was when the dialog opened.
+    const bool dialogOpen = AnyChildOpen() || IsMessageBoxOpen() || ActiveDifficultyDialog;
+    if (mDialogWasOpen && !dialogOpen && mApp->mBoard)
+        Hover(mApp->mBoard->mLastMouseX, mApp->mBoard->mLastMouseY);
+    mDialogWasOpen = dialogOpen;
 
     sceneClock += s;
     for (CEventListener* child : {static_cast<CEventListener*>(mOptions), static_cast<CEventListener*>(mNewGame),
@@ -435,9 +469,11 @@ void MainMenu::Draw(Graphics* g)
     // Under the opaque blur of an open dialog nothing drawn before it shows: the scene still
     // runs its draw (its tracks, videos and their events move on there) onto no image at all,
     // the snow is left out.
-    auto* screen = dynamic_cast<DDImage*>(g->mDestImage);
-    ScreenTransition* transition =
-        screen && screen->Is3DScreen() && mApp->mBoard ? mApp->mBoard->mTransition : nullptr;
+    // The children are drawn on the screen itself, in 3D and in 2D alike, never into the
+    // transition's snapshot of the menu.
+    AppDisplay* display = mApp->mDDInterface;
+    const bool onScreen = g->mDestImage && display && g->mDestImage == display->GetScreenImage();
+    ScreenTransition* transition = onScreen && mApp->mBoard ? mApp->mBoard->mTransition : nullptr;
     const bool covered = transition && transition->CoversScreen();
     Graphics nowhere(*g);
     if (covered) {
@@ -535,6 +571,11 @@ void MainMenu::MouseMove(int x, int y)
             return;
         }
     }
+    Hover(x, y);
+}
+
+void MainMenu::Hover(int x, int y)
+{
     mMoreHovered = false;
     mProfileHovered = ObjectHit(FindObject("PROFILE"), x, y);
     // The MORE element counts as hovered over its picture and its label beside it.

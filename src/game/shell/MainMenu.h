@@ -96,6 +96,11 @@ public:
     float mStartTimer = 1.0f;
     ProfileList mProfileList;
     bool mLastProfileMissing = false;
+    // Damaged profiles other than the last one used were put aside at start-up; the player is
+    // told once the menu shows.
+    bool mSomeProfilesDamaged = false;
+    // A child screen, the difficulty dialog or a message box was open at the last update.
+    bool mDialogWasOpen = false;
 
 protected:
     // The screens and the game the menu opens; each gives null where that screen is not part
@@ -128,6 +133,9 @@ private:
     void ChooseName(const std::string& name);
     void StartGame(bool restarted);
     void ReportMissingLastProfile();
+    void ReportDamagedProfiles();
     int ButtonAt(int x, int y);
+    // What the pointer at (x, y) lights: a button, the profile label, MORE.
+    void Hover(int x, int y);
     bool ObjectHit(Orvo::SceneObject* object, int x, int y);
 };

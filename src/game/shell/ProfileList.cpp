@@ -66,33 +66,47 @@ bool WriteLastProfile(const std::string& folder, const std::string& name)
     for (int i = 0; i < 4; ++i)
         header[i] = static_cast<unsigned char>(length >> (8 * i));
 
-    if (folder.empty())
+    if (folder.empty() || name.empty())
         return false;
     std::string bytes(reinterpret_cast<const char*>(header), 4);
     bytes.append(name, 0, length);
     return Orvo::WriteFileThroughTemp(LastProfilePath(folder), bytes.data(), bytes.size());
 }
 
-bool ReadLastProfile(const std::string& folder, std::string& name)
+bool ReadLastProfile(const std::string& folder, std::string& name, std::string* damage)
 {
     if (folder.empty())
         return false;
     std::FILE* f = std::fopen(LastProfilePath(folder).c_str(), "rb");
     if (!f)
         return false;
+    auto damaged = [&](const std::string& reason) {
+        if (damage)
+            *damage = reason;
+        return false;
+    };
     // One byte more than the longest valid file, to notice bytes beyond the recorded name.
     unsigned char bytes[4 + kMaxNameLength + 1];
     size_t size = std::fread(bytes, 1, sizeof(bytes), f);
     bool readError = std::ferror(f) != 0;
     std::fclose(f);
-    if (readError || size < 4)
-        return false;
+    if (readError)
+        return damaged("the file cannot be read");
+    if (size < 4)
+        return damaged("shorter than its 4-byte length");
     uint32_t length = uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
                       (uint32_t(bytes[3]) << 24);
-    if (length > kMaxNameLength || size != 4 + length)
-        return false;
+    if (length > kMaxNameLength)
+        return damaged("it records a name of " + std::to_string(length) + " bytes, above " +
+                       std::to_string(kMaxNameLength));
+    if (size != 4 + length)
+        return damaged("its length says " + std::to_string(length) + " bytes of name, but " +
+                       std::to_string(size - 4) + (size == sizeof(bytes) ? " or more" : "") + " follow");
     std::string text(reinterpret_cast<const char*>(bytes + 4), length);
-    name = text.c_str(); // a zero byte ends the name
+    text = text.c_str(); // a zero byte ends the name
+    if (text.empty())
+        return damaged("it records an empty name");
+    name = text;
     return true;
 }
 
@@ -125,8 +139,8 @@ int ProfileList::LoadProfiles(bool deleteCorrupt)
             mProfiles.push_back(record);
         } else {
             ++failed;
-            // Where a damaged profile would be dropped it is renamed instead, so the player's
-            // progress stays on disk for a repair; until then it is only logged.
+            // A damaged profile is renamed aside rather than dropped, so the player's progress
+            // stays on disk for a repair.
             if (deleteCorrupt)
                 Orvo::KeepDamagedFileAside(path, store.LoadError());
             else

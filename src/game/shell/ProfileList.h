@@ -19,12 +19,13 @@ std::string MakeProfileFolder(const std::string& appDataFolder, const std::strin
 std::string GetProfileFolder();
 
 // "LastProfile" in the folder: a 32-bit little-endian length, then the name's bytes. Names
-// longer than 255 bytes are written cut to 255. False when the file cannot be written; the old
-// file then stays as it was.
+// longer than 255 bytes are written cut to 255. False when the file cannot be written, or for
+// an empty name, which names no profile; the old file then stays as it was.
 bool WriteLastProfile(const std::string& folder, const std::string& name);
 // False, with name unchanged, when the file is missing, cut short, longer than its length
-// says or records a length above 255.
-bool ReadLastProfile(const std::string& folder, std::string& name);
+// says, records a length above 255 or an empty name. For a file that is there but cannot be
+// used, damage (when given) receives the reason; it is left empty for a missing file.
+bool ReadLastProfile(const std::string& folder, std::string& name, std::string* damage = nullptr);
 
 class ProfileList {
 public:
@@ -35,7 +36,8 @@ public:
     const std::string& GetFolder() const { return mFolder; }
 
     // Rebuilds mProfiles from the folder's "*.profile" files in the order the folder lists
-    // them; returns the number that could not be loaded, deleting them when asked.
+    // them; returns the number that could not be loaded. When asked, those are renamed aside
+    // ("N.profile.damaged") rather than deleted; otherwise they are only logged.
     int LoadProfiles(bool deleteCorrupt);
     // Writes the current record under the name: into the listed file of that name (ignoring
     // case), else, after resetting the current record, into the first free numbered file.

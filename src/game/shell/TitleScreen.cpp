@@ -11,6 +11,7 @@
 #include "resources/ResourceIds.h"
 #include "widgets/AppServices.h"
 #include "widgets/WidgetManager.h"
+#include "widgets/WidgetManager.h"
 
 using namespace Orvo;
 
@@ -155,6 +156,21 @@ void TitleScreen::MouseDown(int x, int y, int clickCount)
     (void)x, (void)y, (void)clickCount;
     if (!mFinal)
         mSplashTimer = std::floor(mSplashTimer) + 0.999f;
+}
+
+void TitleScreen::KeyChar(char c)
+{
+    // A player who presses Escape (or any key) to get past the splash pictures means what a
+    // click means.
+    (void)c;
+    MouseDown(0, 0, 1);
+}
+
+void TitleScreen::AddedToManager(Orvo::WidgetManager* manager)
+{
+    Orvo::Widget::AddedToManager(manager);
+    if (manager)
+        manager->SetFocus(this);
 }
 
 bool TitleScreen::IsDone() const

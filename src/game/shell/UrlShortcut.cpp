@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/AppSystem.h"
+
 namespace {
 
 // A real shortcut is a few hundred bytes; anything far larger is not one.
@@ -73,13 +75,18 @@ std::string ReadUrlShortcut(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::string();
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file.good() && !file.eof())
+    // At most one byte more than a shortcut may hold is read: the size is known before the
+    // contents are, whatever the file is (a huge file, a device, a pipe).
+    std::string content(size_t(kMaxShortcutBytes) + 1, '\0');
+    file.read(&content[0], std::streamsize(content.size()));
+    if (file.bad())
         return std::string();
-    const std::string content = text.str();
-    if (std::streamoff(content.size()) > kMaxShortcutBytes)
+    content.resize(size_t(file.gcount()));
+    if (std::streamoff(content.size()) > kMaxShortcutBytes) {
+        Orvo::AppOutputDebugString("Shortcut " + path + " not read: it is larger than " +
+                                   std::to_string(kMaxShortcutBytes) + " bytes\n");
         return std::string();
+    }
     const std::string address = ParseUrlShortcut(content);
     return IsWebAddress(address) ? address : std::string();
 }

@@ -5,12 +5,12 @@
 #include "game/puzzles/CBeetlePuzzle.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleHost.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/scene/SceneTypes.h"
 #include "game/shell/KeyValueStore.h"
 #include "graphics/MemoryImage.h"
+#include "PuzzleScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -287,8 +287,8 @@ TEST_F(BeetleTest, SkipLeavesThePiecesAndReportsThroughTheScript)
 {
     float x = Obj("P2")->x;
     puzzle->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(puzzle.get()));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(puzzle.get()));
+    EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
     EXPECT_FALSE(puzzle->IsInPlay());
     EXPECT_EQ(puzzle->GetInstructions(), "");
     EXPECT_EQ(Obj("P2")->x, x);

@@ -9,6 +9,7 @@
 #include "game/puzzles/PuzzleServices.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "PuzzleScreenFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -194,8 +195,8 @@ TEST(CDiskJigsaw1, SkipGlidesTheRingsToZeroAndReportsThatAgreement)
     ASSERT_TRUE(p);
     SetAngles(ps, 90, 180, 45);
     p->fSkip = 1;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(p.get()));
-    EXPECT_EQ(ps.host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(p.get()));
+    EXPECT_TRUE(ps.host.log.empty()) << "the screen reports the skip, not the puzzle";
     EXPECT_TRUE(p->IsInPlay());
     Tick(*p, 181);
     EXPECT_EQ(Obj(ps, 1)->angle, 0);

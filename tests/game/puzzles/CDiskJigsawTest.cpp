@@ -6,9 +6,9 @@
 #include "PointerPlay.h"
 
 #include "game/puzzles/CDiskJigsaw.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "PuzzleScreenFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,8 +161,8 @@ TEST(CDiskJigsaw, NoRotateLeavesAgreementStandingUntilASkipBringsTheRingsHome)
     EXPECT_TRUE(p->IsInPlay());
 
     p->fSkip = 1;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(p.get()));
-    EXPECT_EQ(ps.host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(p.get()));
+    EXPECT_TRUE(ps.host.log.empty()) << "the screen reports the skip, not the puzzle";
     // Agreeing at 90 the rings no longer glide; a skip while agreeing changes nothing by itself.
     Tick(*p, 10);
     EXPECT_EQ(Ring(ps, 1)->angle, 90);
@@ -175,16 +175,15 @@ TEST(CDiskJigsaw, SkipGlidesEveryRingHomeAndSolvesOnceMore)
     ASSERT_TRUE(p);
     SetAngles(ps, 300, 60, 0);
     p->fSkip = 1;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(p.get()));
-    EXPECT_EQ(ps.host.Count("action SOLVED"), 1);
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(p.get()));
     Tick(*p, 1);
     EXPECT_EQ(Ring(ps, 1)->angle, 299); // past 15 degrees above a step, still down
     EXPECT_EQ(Ring(ps, 3)->angle, 0);
     Tick(*p, 299);
-    EXPECT_EQ(ps.host.Count("action SOLVED"), 1);
+    EXPECT_EQ(ps.host.Count("action SOLVED"), 0);
     Tick(*p, 2);
     EXPECT_TRUE(p->IsSolved());
-    EXPECT_EQ(ps.host.Count("action SOLVED"), 2);
+    EXPECT_EQ(ps.host.Count("action SOLVED"), 1);
     EXPECT_FALSE(p->Skip());
     // The ring resting at 0 counted as arriving on each update, within the one-a-second rule.
     EXPECT_EQ(ps.host.Count("sound wood_slide"), 3);

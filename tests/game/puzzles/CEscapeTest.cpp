@@ -5,12 +5,12 @@
 #include "game/puzzles/CEscape.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleHost.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/shell/KeyValueStore.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "PuzzleScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -234,8 +234,8 @@ TEST_F(EscapeTest, RestartAndSkipAndNothingSaved)
     ExpectStartState();
     host.log.clear();
     escape->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(escape.get()));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(escape.get()));
+    EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
     KeyValueStore store;
     EXPECT_TRUE(escape->SaveState(&store));
     EXPECT_TRUE(escape->LoadState(&store));

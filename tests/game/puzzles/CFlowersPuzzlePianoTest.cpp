@@ -7,12 +7,12 @@
 #include "game/puzzles/CPiano.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleHost.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/shell/KeyValueStore.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "PuzzleScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -152,19 +152,34 @@ TEST_F(FlowersTest, ClicksOnTheSelectedFlowerOrBetweenFlowersDoNothing)
     EXPECT_EQ(p->timer, 2.0f);
 }
 
-TEST_F(FlowersTest, RecreationStartsTheSameAndSkipReportsThroughTheScript)
+TEST_F(FlowersTest, TheScreensRestartStartsTheSameAndItsSkipReportsThroughTheScript)
 {
     auto first = Make();
-    auto again = Make();
+    SceneTest::SceneDir dir;
+    SceneTest::SceneSpec bed;
+    bed.Add(bed.AddName("BED", {{0, 0, 20, 20}}), 10, 10);
+    dir.Write("FLOWERBED", bed);
+    PuzzleScreenTest::PuzzleScreen game("FLOWERBED", "Flowers");
+    ASSERT_NE(game.Puzzle<CFlowersPuzzle>(), nullptr);
+    Click(*game.Puzzle<CFlowersPuzzle>(), 0);
+    game.Restart();
+    CFlowersPuzzle* again = game.Puzzle<CFlowersPuzzle>();
+    ASSERT_NE(again, nullptr);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(first->flowers[i].code, again->flowers[i].code);
         EXPECT_EQ(first->flowers[i].turn, again->flowers[i].turn);
     }
-    Puzzles::FinishRestart(again.get(), 0.3f);
     EXPECT_EQ(again->stage, 1);
+    EXPECT_EQ(again->selected, -1);
+    EXPECT_TRUE(game.Flag("RESTART"));
     again->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(again.get()));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"action RESTART", "sound HINT", "action SOLVED", "action SKIP"}));
+    game.host.sounds.clear();
+    EXPECT_TRUE(game.PressSkip());
+    EXPECT_EQ(game.host.sounds, std::vector<std::string>{"HINT"});
+    EXPECT_TRUE(game.Flag("SOLVED"));
+    EXPECT_TRUE(game.Flag("SKIP"));
+    EXPECT_TRUE(std::find(host.log.begin(), host.log.end(), "action SOLVED") == host.log.end())
+        << "the screen reports the skip, not the puzzle";
     // Nothing is kept with the game.
     KeyValueStore store;
     EXPECT_TRUE(first->SaveState(&store));
@@ -383,8 +398,8 @@ TEST_F(PianoTest, KeysWhilePlayingOrBeforeTheRoseGoesAreIgnored)
 TEST_F(PianoTest, SkipPlaysTheWholeTuneThenSolves)
 {
     piano->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(piano.get()));
-    EXPECT_EQ(host.log, std::vector<std::string>{"sound HINT"});
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(piano.get(), true));
+    EXPECT_TRUE(host.log.empty());
     EXPECT_FALSE(piano->IsInPlay());
     EXPECT_EQ(piano->GetInstructions(), "");
     host.log.clear();

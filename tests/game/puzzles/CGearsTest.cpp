@@ -6,9 +6,9 @@
 #include "game/puzzles/CGears.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleHost.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
 #include "game/shell/KeyValueStore.h"
+#include "PuzzleScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -395,8 +395,8 @@ TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAre)
     for (GearWheel* w : g->gears)
         before.push_back(g->RodIndexOfGear(w));
     g->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(g.get()));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(g.get()));
+    EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
     std::vector<int> after;
     for (GearWheel* w : g->gears)
         after.push_back(g->RodIndexOfGear(w));

@@ -5,8 +5,8 @@
 #include "game/puzzles/CHooksPair.h"
 #include "game/puzzles/CStonesPair.h"
 #include "game/puzzles/PuzzleFactory.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "game/shell/KeyValueStore.h"
+#include "PuzzleScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -117,8 +117,8 @@ TEST(PairPuzzles, SkipHidesEveryPieceAndLeavesTheReportToTheScreen)
     HostGuard guard(&host);
     auto puzzle = Make<CStonesPair>("StonesPair", ps.get());
     puzzle->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(puzzle.get()));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(puzzle.get()));
+    EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
     for (int p = 1; p <= 17; ++p)
         EXPECT_TRUE(ps.Obj(PieceName("Stone", p, 1))->hidden && ps.Obj(PieceName("Stone", p, 2))->hidden) << p;
     EXPECT_FALSE(puzzle->IsInPlay());

@@ -6,9 +6,9 @@
 #include "game/puzzles/CMaze.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleHost.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
 #include "graphics/Graphics.h"
+#include "PuzzleScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -238,13 +238,26 @@ TEST_F(MazeTest, SmokeClearsAroundTheWalkerAndResetBringsItAllBack)
     // A skip leaves the maze playable; a restart starts it anew.
     host.log.clear();
     m->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(m.get()));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(m.get()));
+    EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
     EXPECT_TRUE(m->IsInPlay());
-    auto fresh = Make();
-    Puzzles::FinishRestart(fresh.get(), 0.5f);
+    PuzzleScreenTest::PuzzleScreen game("PZM", "MAZE", app.pictures);
+    CMaze* played = game.Puzzle<CMaze>();
+    ASSERT_NE(played, nullptr);
+    game.Location().Scene->LoadImages(); // as the screen's frame does before the puzzle draws
+    played->Draw(g.get());
+    ClickCell(*played, 15, 17);
+    Finish(*played);
+    EXPECT_NE(played->walkerCell, 375);
+    played->fSkip = 0.5f;
+    game.Restart();
+    CMaze* fresh = game.Puzzle<CMaze>();
+    ASSERT_NE(fresh, nullptr);
+    game.Location().Scene->LoadImages();
     fresh->Draw(g.get());
     EXPECT_EQ(fresh->walkerCell, 375);
+    EXPECT_FLOAT_EQ(fresh->fSkip, 0.5f);
+    EXPECT_TRUE(game.Flag("RESTART"));
 }
 
 TEST_F(MazeTest, AMapTooSmallForTheStartCellHasNoWalker)

@@ -214,6 +214,10 @@ TEST(CPressure, FarOffNeedlesGiveTheLowestPressureAndSkipSolves)
     EXPECT_FALSE(g.puzzle->Skip());
     EXPECT_TRUE(g.puzzle->IsSolved());
     EXPECT_FALSE(g.puzzle->IsInPlay());
+    // The skip leaves the gauges on the card's readings, where a solve leaves them.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(g.Arrow(i + 1)->angle, CPressure::kTargetReadings[i]) << i + 1;
+    EXPECT_FLOAT_EQ(g.puzzle->Pressure(), 0.95f);
 }
 
 TEST(CPressure, QuiverShowsOnlyBetweenPreDrawAndDraw)

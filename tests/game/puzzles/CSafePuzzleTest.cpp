@@ -9,10 +9,10 @@
 #include "game/puzzles/CSafePuzzle.h"
 #include "game/puzzles/CSuitcasePuzzle.h"
 #include "game/puzzles/PuzzleFactory.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "game/script/ScriptRecords.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "PuzzleScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -349,8 +349,8 @@ TEST(OnOffLock, SeededLightsPressesThatUndoAndTheSolvingPresses)
     for (int b = 1; b <= 9; ++b)
         EXPECT_EQ(again.Obj("BUTTON_" + std::to_string(b))->invisible, lights[b]) << b;
     q->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(q.get()));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(q.get()));
+    EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
     // Without the chain nothing is in play.
     again.Obj("Chain")->hidden = true;
     EXPECT_FALSE(q->IsInPlay());

@@ -4,9 +4,9 @@
 #include "PuzzleSceneFixture.h"
 
 #include "game/puzzles/CScales.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "PuzzleScreenFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -237,17 +237,16 @@ TEST(CScales, SkipSetsTheSolvedOrderAndThePuzzleReportsAgainASecondLater)
     f.Carry(0, CScales::kLeftPan);
     f.Click(1); // a weight in hand when the skip comes
     f.p->fSkip = 1;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(f.p.get()));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(f.p.get()));
     EXPECT_EQ(f.p->Carried(), -1);
     for (int w = 0; w < 5; ++w)
         EXPECT_EQ(f.p->Slot(ScalesFixture::TargetOf(w)).weight, w);
     for (int s : {0, 1, 2, 3, 4, CScales::kLeftPan, CScales::kRightPan})
         EXPECT_EQ(f.p->Slot(s).weight, -1);
-    EXPECT_EQ(f.ps.host.Count("action SOLVED"), 1);
-    EXPECT_EQ(f.ps.host.Count("action SKIP"), 1);
+    EXPECT_EQ(f.ps.host.Count("action SOLVED"), 0) << "the screen reports the skip, not the puzzle";
     Tick(*f.p, 101);
     EXPECT_TRUE(f.p->IsSolved());
-    EXPECT_EQ(f.ps.host.Count("action SOLVED"), 2);
+    EXPECT_EQ(f.ps.host.Count("action SOLVED"), 1);
 }
 
 TEST(CScales, ThinScenesDoNoHarm)

@@ -4,9 +4,9 @@
 #include "game/puzzles/CSokoban.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleHost.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "game/scene/QelFile.h"
 #include "graphics/Graphics.h"
+#include "PuzzleScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -332,17 +332,28 @@ TEST_F(SokobanTest, ResetSkipAndRestartStartOver)
 
     host.log.clear();
     s->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(s.get()));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(s.get()));
+    EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
     EXPECT_FALSE(s->IsInPlay());
 
-    // A restart makes a fresh puzzle: the level begins anew, and nothing is kept in a save.
-    auto fresh = Make();
-    Puzzles::FinishRestart(fresh.get(), 0.25f);
+    // The screen's restart after a skip makes a fresh puzzle: the level begins anew, and nothing
+    // is kept in a save.
+    PuzzleScreenTest::PuzzleScreen game("PZS", "Sokoban", app.pictures);
+    CSokoban* skipped = game.Puzzle<CSokoban>();
+    ASSERT_NE(skipped, nullptr);
+    skipped->fSkip = 1.0f;
+    EXPECT_TRUE(game.PressSkip());
+    EXPECT_FALSE(skipped->IsInPlay());
+    skipped->fSkip = 0.25f;
+    game.Restart();
+    CSokoban* fresh = game.Puzzle<CSokoban>();
+    ASSERT_NE(fresh, nullptr);
+    game.Location().Scene->LoadImages(); // as the screen's frame does before the puzzle draws
     fresh->Draw(g.get());
     EXPECT_TRUE(fresh->IsInPlay());
     EXPECT_EQ(fresh->walkerCell, 26);
     EXPECT_FLOAT_EQ(fresh->fSkip, 0.25f);
+    EXPECT_TRUE(game.Flag("RESTART"));
 }
 
 TEST_F(SokobanTest, ALevelTooSmallForTheStartCellHasNoWalker)

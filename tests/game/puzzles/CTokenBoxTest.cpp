@@ -5,9 +5,9 @@
 #include "PuzzleSceneFixture.h"
 
 #include "game/puzzles/CTokenBox.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "PuzzleScreenFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -294,14 +294,14 @@ TEST(CTokenBox, SkipShowsTheSolvedOrderAndLeavesTheReportToTheScreen)
     BoxFixture f;
     f.Open();
     f.p->fSkip = 1;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(f.p.get()));
-    EXPECT_EQ(f.ps.host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(f.p.get()));
+    EXPECT_TRUE(f.ps.host.log.empty()) << "the screen reports the skip, not the puzzle";
     EXPECT_TRUE(f.p->IsSolved());
     for (int i = 14; i < 18; ++i)
         EXPECT_EQ(f.T()[size_t(i)].kind, 18 - i);
     Tick(*f.p, 150);
     EXPECT_EQ(f.Obj("LOCK_1")->y, 200);
-    EXPECT_EQ(f.ps.host.Count("action SOLVED"), 1);
+    EXPECT_EQ(f.ps.host.Count("action SOLVED"), 0) << "the skipped box does not report again";
 }
 
 TEST(CTokenBox, ScenesWithoutItsObjectsDoNoHarm)

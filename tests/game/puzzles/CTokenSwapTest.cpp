@@ -11,10 +11,10 @@
 #include "game/puzzles/CTokenSwap1.h"
 #include "game/puzzles/CTokenSwap2.h"
 #include "game/puzzles/PuzzleFactory.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "game/shell/KeyValueStore.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "PuzzleScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +104,10 @@ TEST(TokenSwap, SkipMarksSolvedAndTheScreenReports)
     HostGuard guard(&host);
     auto p = Make<CTokenSwap>("TokenSwap", ps.get());
     p->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(p.get()));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(p.get()));
+    EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
     ClickToken(*p, ps, 1);
-    EXPECT_EQ(host.log.size(), 3u);
+    EXPECT_TRUE(host.log.empty()) << "a skipped puzzle takes no clicks";
 }
 
 TEST(TokenSwap2, RandomStartRepeatsOnEveryCreationAndSwapsSolveIt)
@@ -219,10 +219,10 @@ TEST(BookSwap, SwapsPlacesAndSkipPutsTheBooksHome)
     PieceScene ps(Row(5));
     auto p = Make<CBookSwap>("BookSwap", ps.get());
     p->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(p.get()));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(p.get()));
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(ps.Obj(std::to_string(i))->x, 40 * i) << i;
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
     // Positions are not saved: the puzzle keeps no keys of its own.
     ExpectNoSavedKeys(*p, ps.dir.Path());
 }
@@ -299,8 +299,8 @@ TEST(ArcSwap, SeededStartSwapsOnOneRingOnlyAndTheRingsTurnHomeAfterSolving)
     // A skip reports through the screen but leaves the arcs in play.
     host.log.clear();
     q->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(q.get()));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(q.get()));
+    EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
     EXPECT_TRUE(q->IsInPlay());
 }
 
@@ -539,8 +539,8 @@ TEST(TokenSwap1, SeededKindsUniformRowsFailAndALatinSquareSolves)
         EXPECT_EQ(q->tokens[i].kind, kinds[i]) << i;
     q->fSkip = 1.0f;
     host.log.clear();
-    EXPECT_TRUE(Puzzles::SkipPuzzle(q.get()));
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(q.get()));
+    EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
     EXPECT_FALSE(q->IsInPlay());
 }
 

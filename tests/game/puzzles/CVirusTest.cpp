@@ -5,10 +5,10 @@
 #include "PuzzleSceneFixture.h"
 
 #include "game/puzzles/CVirus.h"
-#include "game/puzzles/PuzzleServices.h"
 #include "game/scene/SceneTypes.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "PuzzleScreenFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -116,16 +116,24 @@ TEST(CVirus, SeededLayoutGrowsWithTheDifficultyAndRestartDrawsANewOne)
         }
     }
 
+    // The in-game screen's restart makes the puzzle anew, which starts the same, and restarts it
+    // into a new layout.
     PuzzleScene ps(Field());
-    auto p = ps.Make<CVirus>("Virus");
-    Puzzles::FinishRestart(p.get(), 0.5f);
+    PuzzleScreenTest::PuzzleScreen game("PZ", "Virus");
+    ASSERT_NE(game.Puzzle<CVirus>(), nullptr);
+    game.Location().Puzzle->fSkip = 0.5f;
+    game.Restart();
+    CVirus* p = game.Puzzle<CVirus>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->fSkip, 0.5f);
     ASSERT_EQ(p->Bodies().size(), 5u);
     bool differs = false;
     for (size_t i = 0; i < 5; ++i)
         differs = differs || p->Bodies()[i].x != first[i].x || p->Bodies()[i].y != first[i].y;
     EXPECT_TRUE(differs);
+    EXPECT_TRUE(game.Flag("RESTART"));
     EXPECT_TRUE(p->Restart());
-    EXPECT_EQ(ps.host.log, std::vector<std::string>{"action RESTART"});
+    EXPECT_TRUE(ps.host.log.empty());
 }
 
 TEST(CVirus, OneClickStartsABubbleAndTheNextLetsItGo)
@@ -323,9 +331,8 @@ TEST(CVirus, SkipClearsReleasedBubblesAndTheMergeReportsOnceMore)
     f.B().push_back(settled);
     f.B().push_back(Antidote(200, 200, 60));
     f.p->fSkip = 1;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(f.p.get()));
-    EXPECT_EQ(f.ps.host.log,
-              (std::vector<std::string>{"sound virus", "sound HINT", "action SOLVED", "action SKIP"}));
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(f.p.get()));
+    EXPECT_EQ(f.ps.host.log, std::vector<std::string>{"sound virus"});
     EXPECT_EQ(f.B().size(), 5u);
     EXPECT_FALSE(f.p->IsInPlay());
     EXPECT_FALSE(f.p->IsUnsolved());
@@ -334,7 +341,7 @@ TEST(CVirus, SkipClearsReleasedBubblesAndTheMergeReportsOnceMore)
     EXPECT_EQ(f.B().size(), 5u) << "clicks are over";
     Tick(*f.p, 600);
     EXPECT_EQ(f.B().size(), 1u);
-    EXPECT_EQ(f.ps.host.Count("action SOLVED"), 2);
+    EXPECT_EQ(f.ps.host.Count("action SOLVED"), 1);
 }
 
 TEST(CVirus, DrawsTintedBodiesOnlyOnThe3DDisplay)

@@ -1,11 +1,13 @@
 // The puzzle framework with a small dial puzzle made here: creation by name and its seeding,
-// the report into the location script, skip and restart steps, and saving through a store file.
+// the report into the location script, the in-game screen's skip and restart of it, and saving
+// through a store file.
 #include "support/TestSupport.h"
 
 #include "app/Random.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/PuzzleHost.h"
 #include "game/puzzles/PuzzleServices.h"
+#include "PuzzleScreenFixture.h"
 #include "game/scene/QelFile.h"
 #include "game/shell/CEventListener.h"
 #include "game/shell/KeyValueStore.h"
@@ -17,6 +19,8 @@
 #include <vector>
 
 namespace PuzzleFrameworkTest {
+
+using PuzzleScreenTest::PuzzleScreen;
 
 namespace {
 
@@ -178,33 +182,51 @@ TEST_F(PuzzleFrameworkTest, SolvingReportsOnceThroughTheHostAndEndsPlay)
     EXPECT_EQ(dial->GetInstructions(), "");
 }
 
-TEST_F(PuzzleFrameworkTest, SkipNeedsAFullMeterAndReportsSolvedThenSkip)
+TEST_F(PuzzleFrameworkTest, TheScreensSkipButtonNeedsAFullMeterAndRunsSolvedThenSkip)
 {
-    auto dial = MakeDial();
-    dial->fSkip = 0.99f;
-    EXPECT_FALSE(Puzzles::SkipPuzzle(dial.get()));
-    EXPECT_EQ(host.log, std::vector<std::string>{"banner <SKIP_RELOAD> 5"});
-    EXPECT_FLOAT_EQ(dial->fSkip, 0.99f);
-
-    host.log.clear();
-    dial->fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(dial.get()));
-    EXPECT_EQ(dial->fSkip, 0.0f);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"sound HINT", "action SOLVED", "action SKIP"}));
-
-    // A puzzle that completes itself reports in its own time; one out of play takes no skip.
-    host.log.clear();
-    CSelfSkipper self(&scene);
-    self.fSkip = 1.0f;
-    EXPECT_TRUE(Puzzles::SkipPuzzle(&self));
-    EXPECT_EQ(host.log, std::vector<std::string>{"sound HINT"});
-    dial->solved = true;
-    dial->fSkip = 1.0f;
-    EXPECT_FALSE(Puzzles::SkipPuzzle(dial.get()));
-    EXPECT_FALSE(Puzzles::SkipPuzzle(nullptr));
+    enum Kind { kDial, kSelfSkipper, kSolvedDial };
+    struct Case {
+        const char* what;
+        Kind kind;
+        float meter;
+        bool used;
+        std::vector<std::string> sounds;
+        bool reported; // the location's SOLVED and SKIP actions ran
+        float meterAfter;
+    } cases[] = {
+        {"meter not full: only the reload text", kDial, 0.99f, false, {}, false, 0.99f},
+        {"full meter", kDial, 1.0f, true, {"HINT"}, true, 0.0f},
+        {"a puzzle that completes itself reports in its own time", kSelfSkipper, 1.0f, true, {"HINT"}, false, 0.0f},
+        {"a solved puzzle takes no skip", kSolvedDial, 1.0f, false, {}, false, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CEventListener> puzzle;
+        if (c.kind == kSelfSkipper) {
+            puzzle = std::make_unique<CSelfSkipper>(&scene);
+        } else {
+            auto dial = MakeDial();
+            dial->solved = c.kind == kSolvedDial;
+            puzzle = std::move(dial);
+        }
+        puzzle->fSkip = c.meter;
+        PuzzleScreen game;
+        game.Lend(puzzle.get());
+        game.host.sounds.clear();
+        EXPECT_EQ(game.PressSkip(), c.used);
+        EXPECT_EQ(puzzle->fSkip, c.meterAfter);
+        if (c.kind != kSolvedDial) {
+            EXPECT_EQ(game.host.sounds, c.sounds);
+        }
+        if (c.kind == kDial) {
+            EXPECT_EQ(game.Screen().TopMessageTime > 0, !c.used) << "the reload text";
+        }
+        EXPECT_EQ(game.Flag("SOLVED"), c.reported);
+        EXPECT_EQ(game.Flag("SKIP"), c.reported);
+    }
 }
 
-TEST_F(PuzzleFrameworkTest, SkipMeterFillsByDifficultyAndSoundsOnceWhenFull)
+TEST_F(PuzzleFrameworkTest, TheScreensSkipMeterFillsByDifficultyAndSoundsOnceWhenFull)
 {
     struct Case {
         int difficulty;
@@ -212,39 +234,49 @@ TEST_F(PuzzleFrameworkTest, SkipMeterFillsByDifficultyAndSoundsOnceWhenFull)
     } cases[] = {{0, 60.0f}, {1, 90.0f}, {2, 120.0f}, {3, 120.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.difficulty);
-        host.log.clear();
         CTestDial dial(&scene);
-        Puzzles::FillSkipMeter(&dial, c.secondsToFill / 2, c.difficulty);
+        PuzzleScreen game;
+        game.Lend(&dial);
+        game.player.Profile()->mDifficulty = c.difficulty;
+        game.host.sounds.clear();
+        game.FillMeter(c.secondsToFill / 2);
         EXPECT_NEAR(dial.fSkip, 0.5f, 1e-6);
-        EXPECT_TRUE(host.log.empty());
-        Puzzles::FillSkipMeter(&dial, c.secondsToFill, c.difficulty);
+        EXPECT_TRUE(game.host.sounds.empty());
+        game.FillMeter(c.secondsToFill);
         EXPECT_EQ(dial.fSkip, 1.0f);
-        Puzzles::FillSkipMeter(&dial, 1.0f, c.difficulty);
+        game.FillMeter(1.0f);
         EXPECT_EQ(dial.fSkip, 1.0f);
-        EXPECT_EQ(host.log, std::vector<std::string>{"sound HINT_READY"});
+        EXPECT_EQ(game.host.sounds, std::vector<std::string>{"HINT_READY"});
     }
 }
 
-TEST_F(PuzzleFrameworkTest, RestartKeepsTheSkipMeterAndStartsOverTheSameWay)
+TEST_F(PuzzleFrameworkTest, TheScreensRestartMakesThePuzzleAnewKeepingTheSkipMeter)
 {
-    auto dial = MakeDial();
-    int start = dial->position;
+    SceneTest::SceneDir dir;
+    SceneTest::SceneSpec room;
+    room.Add(room.AddName("DIAL", {{0, 0, 20, 20}}), 10, 10);
+    dir.Write("DIAL_ROOM", room);
+    PuzzleScreen game("DIAL_ROOM", "TestDial");
+    CTestDial* dial = game.Puzzle<CTestDial>();
+    ASSERT_NE(dial, nullptr) << "the location's script made the puzzle";
+    const int start = dial->position;
     dial->MouseDown(0, 0, 1);
     dial->fSkip = 0.4f;
-    float kept = dial->fSkip;
-    dial.reset();
 
-    auto fresh = MakeDial();
-    Puzzles::FinishRestart(fresh.get(), kept);
+    game.Restart();
+    CTestDial* fresh = game.Puzzle<CTestDial>();
+    ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->position, start);
     EXPECT_FLOAT_EQ(fresh->fSkip, 0.4f);
     EXPECT_EQ(fresh->restarts, 1);
-    EXPECT_EQ(host.log, std::vector<std::string>{"action RESTART"});
+    EXPECT_TRUE(game.Flag("RESTART"));
 
     // The location's script may make no puzzle again; the action still runs.
-    host.log.clear();
-    Puzzles::FinishRestart(nullptr, kept);
-    EXPECT_EQ(host.log, std::vector<std::string>{"action RESTART"});
+    game.SetFlag("RESTART", false);
+    game.SetFlag("NO_PUZZLE", true);
+    game.Restart();
+    EXPECT_EQ(game.Location().Puzzle, nullptr);
+    EXPECT_TRUE(game.Flag("RESTART"));
 }
 
 TEST_F(PuzzleFrameworkTest, StateRoundTripsThroughAStoreFile)

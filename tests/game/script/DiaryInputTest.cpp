@@ -158,7 +158,7 @@ TEST(DiaryInput, PageTurnsAndTheirEnds)
         {"right arrow", 1, 950, 620, false, 2},
         {"right arrow on the last page", 2, 950, 620, false, 2},
         {"left arrow once faded in", 1, 450, 620, true, 0},
-        {"left arrow still faded out", 1, 450, 620, false, 1},
+        {"left arrow at rest", 1, 450, 620, false, 0},
         {"left arrow on the first page", 0, 450, 620, true, 0},
         {"elsewhere on the book", 1, 700, 400, true, 1},
     };
@@ -377,6 +377,31 @@ TEST(DiaryInput, CloseButtonAndPreviewsDrawnOnlyOnTheDirect3DDisplay)
         // Beside the marker at half size: centre (500 + 32 + 30, 300 - 32 - 22).
         EXPECT_TRUE(Near(canvas.At(562, 246), c.preview));
         EXPECT_FALSE(d.Obj("harbour_mini")->hidden) << "the preview keeps its state";
+    }
+}
+
+TEST(DiaryInput, CloseButtonSlidesInWithItsTab)
+{
+    const uint32_t ok = AtlasColour(580, 600);
+    struct Case {
+        float slide;
+        int y; // a row of the button, 15 below its top wherever it stands
+    } cases[] = {
+        {1, 635 + 60 + 15},
+        {0.5f, 635 + 30 + 15},
+        {0, 635 + 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slide);
+        DiaryScene d;
+        Diary& j = *d.diary;
+        d.OpenAndSettle();
+        j.CloseSlide = c.slide;
+        Canvas canvas;
+        Orvo::Graphics g(&canvas.target);
+        g.mIs3D = true;
+        j.Draw(&g);
+        EXPECT_TRUE(Near(canvas.At(1000, c.y), ok)) << std::hex << canvas.At(1000, c.y);
     }
 }
 

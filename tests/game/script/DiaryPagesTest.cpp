@@ -228,33 +228,33 @@ TEST(DiaryPages, OverfullPageIsSqueezedFromTheTop)
     Orvo::Graphics g(&target);
     d.diary->DrawPage(&g, 0, 255);
 
-    // Measured: 40 breaks of 14 and one line of 20 make 580, H = 650 > 500, so the scale is
-    // 500 / 650 and a break is int(14 x 0.769) = 10.
+    // Measured: 40 breaks of 20 and one line of 20 make 820, H = 890 > 500, so the scale is
+    // 500 / 890 and a break is int(20 x 0.562) = 11.
     std::vector<DrawnText> texts = Texts(d.drawn, "1 / 1");
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].y, 130 + 40 * 10 + 16);
+    EXPECT_EQ(texts[0].y, 130 + 40 * 11 + 16);
 
-    // Just under the limit nothing is squeezed: 29 breaks (406) and the line (20) make 426,
-    // H = 496, and without a picture the page starts at the top.
+    // Just under the limit nothing is squeezed: 20 breaks (400) and the line (20) make 420,
+    // H = 490, and without a picture the page starts at the top.
     d.drawn.clear();
     page.clear();
-    for (int k = 0; k < 29; ++k)
+    for (int k = 0; k < 20; ++k)
         page += "[br]";
     d.diary->Pages = {page + "End"};
     d.diary->DrawPage(&g, 0, 255);
     texts = Texts(d.drawn, "1 / 1");
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].y, 130 + 29 * 14 + 16);
+    EXPECT_EQ(texts[0].y, 130 + 20 * 20 + 16);
 }
 
-TEST(DiaryPages, OneTurnArrowByPagePosition)
+TEST(DiaryPages, TurnArrowsShowWhereverATurnIsPossible)
 {
     DiaryScene d;
     Diary& j = *d.diary;
     j.Pages = {"a", "b", "", "d", "e"};
     j.LoadImages();
-    d.Obj("PAGE_LEFT")->alpha = 255;
-    d.Obj("PAGE_RIGHT")->alpha = 255;
+    d.OpenAndSettle();
+    const uint32_t book = 0xFF000000u | (0 * 7 + 0 * 3 + 1);
     const uint32_t left = 0xFF000000u | (200 * 7 + 600 * 3 + 1);
     const uint32_t right = 0xFF000000u | (240 * 7 + 600 * 3 + 1);
 
@@ -262,20 +262,60 @@ TEST(DiaryPages, OneTurnArrowByPagePosition)
         int page;
         bool right, left;
     } cases[] = {
-        {0, true, false},  // more than two pages follow and the next has text
-        {1, false, false}, // the next page is empty and this is below page 2
-        {2, true, false},
-        {3, false, true}, // fewer than two pages follow
-        {4, false, true},
+        {0, true, false}, // the first page turns only forward
+        {1, false, true}, // the next page is empty
+        {2, true, true},
+        {3, true, true},
+        {4, false, true}, // the last page turns only back
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
+        j.PageID = c.page;
+        j.PageFade = 0;
+        // At rest the arrow is drawn half lit over the book; under the pointer in full.
+        for (float alpha : {0.0f, 255.0f}) {
+            SCOPED_TRACE(alpha);
+            d.Obj("PAGE_LEFT")->alpha = alpha;
+            d.Obj("PAGE_RIGHT")->alpha = alpha;
+            Orvo::MemoryImage target;
+            target.Create(1280, 800);
+            Orvo::Graphics g(&target);
+            j.Draw(&g);
+            const uint32_t atRight = target.GetBits()[620 * 1280 + 950];
+            const uint32_t atLeft = target.GetBits()[620 * 1280 + 450];
+            EXPECT_EQ(!Near(atRight, book), c.right);
+            EXPECT_EQ(!Near(atLeft, book), c.left);
+            if (alpha == 255) {
+                EXPECT_EQ(Near(atRight, right), c.right);
+                EXPECT_EQ(Near(atLeft, left), c.left);
+            }
+        }
+    }
+}
+
+TEST(DiaryPages, LinesOfAParagraphStandAFontHeightApart)
+{
+    // 10 px a character in a 300 px area: each paragraph wraps onto several lines.
+    const std::string words = "the lamp ran dry on the night of the storm and the store keeps oil";
+    struct Case {
+        const char* page;
+        int lineHeight;
+    } cases[] = {
+        {"", 20},     // a story page has no tags at all
+        {"[h0]", 20}, // after a body tag
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        DiaryScene d;
+        d.diary->Pages = {std::string(c.page) + words};
         Orvo::MemoryImage target;
         target.Create(1280, 800);
         Orvo::Graphics g(&target);
-        j.DrawPage(&g, c.page, 255);
-        EXPECT_EQ(Near(target.GetBits()[620 * 1280 + 950], right), c.right);
-        EXPECT_EQ(Near(target.GetBits()[620 * 1280 + 450], left), c.left);
+        d.diary->DrawPage(&g, 0, 255);
+        std::vector<DrawnText> texts = Texts(d.drawn, "1 / 1");
+        ASSERT_GE(texts.size(), 2u);
+        for (size_t i = 1; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i].y - texts[i - 1].y, c.lineHeight) << texts[i].text;
     }
 }
 

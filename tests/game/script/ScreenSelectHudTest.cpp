@@ -198,6 +198,38 @@ TEST(ScreenSelectHud, CompassShowsTheMeterOrItsReload)
     EXPECT_EQ(h.Gui("QEL_COMPASS_OPEN")->track->time, 0);
 }
 
+TEST(ScreenSelectHud, RefillingMeterShowsHowFarItHasCome)
+{
+    // The compass sits at home (1190, 720) moved with PANEL_RIGHT by (-32, -23): its 80 px
+    // picture ends at y 737, and the 70 px gauge lies 6 below it, from x 1123.
+    struct Case {
+        float meter;
+        bool gauge;
+        int filledTo; // first x of the track left unfilled
+    } cases[] = {
+        {0, true, 1124},
+        {0.5f, true, 1124 + 34},
+        {0.99f, true, 1124 + 67},
+        {1, false, 0},
+    };
+    const uint32_t fill = 0xFFF2C860u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meter);
+        Hud h;
+        h.S().HintMeterValue = c.meter;
+        h.Draw();
+        const int y = 737 + 6 + 3;
+        EXPECT_EQ(h.Shows(1140, y, fill), c.gauge && c.filledTo > 1140);
+        if (!c.gauge)
+            continue;
+        EXPECT_FALSE(h.Shows(1123 + 69, y, fill));
+        if (c.filledTo > 1124) {
+            EXPECT_TRUE(h.Shows(c.filledTo - 1, y, fill));
+        }
+        EXPECT_FALSE(h.Shows(c.filledTo, y, fill));
+    }
+}
+
 TEST(ScreenSelectHud, JournalButtonRisesAndAnchorsTheJournal)
 {
     Hud h;

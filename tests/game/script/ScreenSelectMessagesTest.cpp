@@ -196,6 +196,76 @@ TEST(ScreenSelectMessages, PlainBoxLayout)
     }
 }
 
+// A puzzle that paints its overlay white over the whole view and notes how much text was drawn
+// before it.
+class WhiteOverlay : public CEventListener {
+public:
+    explicit WhiteOverlay(std::vector<HudTest::DrawnText>* drawn) : CEventListener(3, nullptr), mDrawn(drawn) {}
+    void DrawOverlay(Orvo::Graphics* g) override
+    {
+        g->SetColor(Orvo::Color(255, 255, 255, 255));
+        g->FillRect(0, 0, 1280, 800);
+        textsBefore = mDrawn->size();
+    }
+    size_t textsBefore = 0;
+
+private:
+    std::vector<HudTest::DrawnText>* mDrawn;
+};
+
+bool Dark(uint32_t pixel)
+{
+    return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80;
+}
+
+TEST(ScreenSelectMessages, PlainBoxReadsOverPuzzleArt)
+{
+    // Light puzzle art, with or without an overlay of its own: the box lies on a dark panel over
+    // it and its text is drawn after the overlay.
+    struct Case {
+        const char* name;
+        bool closeUp, overlay;
+    } cases[] = {
+        {"close-up, overlay", true, true},
+        {"close-up, no overlay", true, false},
+        {"ordinary location, overlay", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud h;
+        ScreenSelect& s = h.S();
+        h.AddLocation("CABIN", {{"DOOR", 20, 20, 100, 100}});
+        ScreenRecord& piano = c.closeUp ? h.AddLocation("PIANO", {{"KEY_1", 20, 20, 100, 100}}, "CABIN")
+                                        : h.S().Screens.back();
+        WhiteOverlay* puzzle = c.overlay ? new WhiteOverlay(&h.drawn) : nullptr;
+        piano.Puzzle = puzzle ? puzzle : new CEventListener(3, nullptr);
+        s.ZoomProgress = 1;
+        s.ShowMessage("Solved", false, false, false);
+        s.MessageAlpha = 1;
+        uint32_t* bits = h.target.GetBits();
+        std::fill(bits, bits + 1280 * 800, 0xFFFFFFFFu);
+        h.target.NotifyBitsChanged();
+        h.drawn.clear();
+        s.Draw(h.g.get());
+
+        const Orvo::Rect box = s.MessageRect;
+        ASSERT_GT(box.mWidth, 0);
+        // Inside the box, clear of the text and the button: the panel.
+        EXPECT_TRUE(Dark(h.Pixel(box.mX + 20, box.mY + 20))) << std::hex << h.Pixel(box.mX + 20, box.mY + 20);
+        EXPECT_TRUE(Dark(h.Pixel(box.mX + box.mWidth - 20, box.mY + box.mHeight / 2)));
+        // Outside it the art stays as it was.
+        EXPECT_FALSE(Dark(h.Pixel(box.mX - 20, box.mY + box.mHeight / 2)));
+        size_t text = h.drawn.size();
+        for (size_t i = 0; i < h.drawn.size(); ++i)
+            if (h.drawn[i].text == "Solved")
+                text = i;
+        ASSERT_LT(text, h.drawn.size());
+        if (puzzle) {
+            EXPECT_LE(puzzle->textsBefore, text);
+        }
+    }
+}
+
 TEST(ScreenSelectMessages, OkButtonByState)
 {
     struct Case {
@@ -281,11 +351,35 @@ TEST(ScreenSelectMessages, TalkBoxOnACloseUp)
     EXPECT_EQ(s.MessageRect.mY, 400 - 120);
     EXPECT_EQ(s.MessageRect.mWidth, 600);
     EXPECT_EQ(s.MessageRect.mHeight, 120);
+    // The line is written inside the band, 20 in from its sides and centred in its height.
     const HudTest::DrawnText* text = h.Text("Hi there");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->x, 600);
-    EXPECT_EQ(text->y, 84);
+    EXPECT_EQ(text->x, 20 + (560 - 80) / 2);
+    EXPECT_EQ(text->y, 280 + (120 - 30) / 2 + 24);
     EXPECT_EQ(h.Text("<OK>"), nullptr);
+    // The band darkens the picture under the line.
+    const uint32_t under = h.Pixel(10, 290);
+    EXPECT_LT((under >> 8) & 0xFF, 0x1Cu) << std::hex << under;
+    // A line too long for the band's width wraps inside it, and the band grows to hold it.
+    std::string line;
+    for (int i = 0; i < 9; ++i)
+        line += "abcdefgh ";
+    line.pop_back();
+    s.ShowMessage(line, true, true, false);
+    s.MessageAlpha = 1;
+    h.Draw();
+    int rows = 0, top = 800, bottom = 0;
+    for (const HudTest::DrawnText& d : h.drawn)
+        if (d.font == &h.medium && d.text.rfind("abcd", 0) == 0) {
+            ++rows;
+            top = std::min(top, d.y - 24);
+            bottom = std::max(bottom, d.y - 24 + 30);
+        }
+    EXPECT_EQ(rows, 2);
+    EXPECT_GE(top, s.MessageRect.mY);
+    EXPECT_LE(bottom, s.MessageRect.mY + s.MessageRect.mHeight);
+    s.ShowMessage("Hi there", true, true, false);
+    s.MessageAlpha = 1;
 
     // While the close-up still zooms, neither band nor text.
     s.ZoomProgress = 0.5f;

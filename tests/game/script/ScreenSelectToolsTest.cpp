@@ -4,8 +4,13 @@
 // the lamp light drawn over the location.
 #include "ScreenFeatureFixture.h"
 
+#include "app/OrvoAppBase.h"
 #include "game/scene/ObjectBehaviours.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
+#include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -328,7 +333,9 @@ TEST(ScreenSelectTools, LampLightDrawing)
         {"UV lamp: violet spot, no ray", false, true, true, true, false, Orvo::Color(255, 0, 255, 50)},
         {"both: the UV spot, no ray", true, true, true, true, false, Orvo::Color(255, 0, 255, 50)},
         {"lamps off", false, false, true, false, false, Orvo::Color()},
-        {"not on the 2D display", true, false, false, false, false, Orvo::Color()},
+        {"2D display: ray and white spot", true, false, false, true, true, Orvo::Color(255, 255, 255, 100)},
+        {"2D display: violet spot", false, true, false, true, false, Orvo::Color(255, 0, 255, 50)},
+        {"2D display, lamps off", false, false, false, false, false, Orvo::Color()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,6 +383,65 @@ TEST(ScreenSelectTools, LampLightDrawing)
         EXPECT_FALSE(canvas.g->GetModulateImages());
         EXPECT_EQ(canvas.g->GetDrawMode(), Orvo::DrawMode::Normal);
     }
+}
+
+// A frame of the hall with the flashlight on, on the 2D display, drawn by the software rasterizer:
+// the ray from the window's bottom-right corner and the spot around the pointer over the location.
+TEST(ScreenSelectTools, LampLightOnThe2DDisplayGolden)
+{
+    // White with an alpha falling off from the spot's centre, and from the ray's middle line and
+    // toward both its ends.
+    auto gradient = [](bool ray) {
+        auto* image = new Orvo::MemoryImage();
+        image->Create(64, 64);
+        uint32_t* bits = image->GetBits();
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float u = (x + 0.5f) / 64, v = (y + 0.5f) / 64;
+                const float a = ray ? (1 - std::fabs(2 * u - 1)) * 4 * v * (1 - v)
+                                    : std::max(0.0f, 1 - std::hypot(2 * u - 1, 2 * v - 1));
+                bits[y * 64 + x] = uint32_t(a * 255) << 24 | 0xFFFFFFu;
+            }
+        image->NotifyBitsChanged();
+        return image;
+    };
+    Game g;
+    ScreenSelect& s = g.Screen();
+    delete s.FlashlightRayImage;
+    delete s.FlashlightSpotImage;
+    s.FlashlightRayImage = gradient(true);
+    s.FlashlightSpotImage = gradient(false);
+    g.Scene(kHall)->flashlightOn = true;
+    s.MouseX = 500;
+    s.MouseY = 300;
+
+    // The display of a windowed game without 3D acceleration.
+    DirectDrawResetConfig();
+    DirectDrawGetConfig().desktopFormat = DDDesktopFormat::X8R8G8B8;
+    Orvo::OrvoAppBase window;
+    window.mWidth = 1280;
+    window.mHeight = 800;
+    auto* display = new Orvo::DDInterface(&window);
+    window.mDDInterface = display;
+    ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0);
+    auto* screen = static_cast<Orvo::DDImage*>(display->GetScreenImage());
+    Orvo::Graphics graphics(screen);
+    ASSERT_FALSE(graphics.mIs3D);
+    graphics.SetColor(Orvo::Color(20, 24, 32));
+    graphics.FillRect(0, 0, 1280, 800);
+    s.Draw(&graphics);
+
+    std::vector<uint32_t> pixels(1280 * 800);
+    ASSERT_TRUE(screen->LockSurface());
+    for (int y = 0; y < 800; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->mLockedDesc.lpSurface) +
+                                                            y * screen->mLockedDesc.lPitch);
+        for (int x = 0; x < 1280; ++x)
+            pixels[size_t(y * 1280 + x)] = row[x] | 0xFF000000u;
+    }
+    screen->UnlockSurface();
+    EXPECT_MATCHES_GOLDEN("screen_lamp_light_2d", 1280, 800, pixels.data());
+    DirectDrawResetConfig();
 }
 
 }  // namespace ScreenSelectToolsTest

@@ -178,22 +178,21 @@ TEST(ScriptNavigationCommands, HiddenObjectListTakesFindableObjectsInAFixedOrder
         Game game;
         ScreenRecord& hall = game.Screen().Screens[kHall];
         game.Object(kHall, "VASE")->flags |= Orvo::kFlagStatic;
+        game.Object(kHall, "CHEST")->excluded = true;
+        game.Object(kHall, "LAMP_Shadow")->effectType = Orvo::Dark;
         Orvo::CrtSRand(uint32_t(run * 7 + 3)); // the order does not depend on the generator's state
         game.Run(kHall, "DOOR", "HOSCENE=LAMP");
         EXPECT_TRUE(hall.HOScene);
         EXPECT_EQ(hall.HOItem, "LAMP");
         EXPECT_FALSE(hall.AllFound);
         EXPECT_FALSE(hall.Scene->depthShading);
-        // Every object but the static VASE and the hidden composite KEY (its part is shown).
-        std::vector<int> sorted = hall.HOSceneItems;
-        std::sort(sorted.begin(), sorted.end());
-        std::vector<int> expected;
-        for (size_t i = 0; i < hall.Scene->objects.size(); ++i) {
-            const SceneObject* o = hall.Scene->objects[i];
-            if (!(o->flags & Orvo::kFlagStatic) && (!o->hidden || o->partLink))
-                expected.push_back(int(i));
-        }
-        EXPECT_EQ(sorted, expected);
+        // Every object but the static VASE, the excluded CHEST, the dark area and the hidden
+        // composite KEY (its part is shown).
+        std::vector<std::string> names;
+        for (int i : hall.HOSceneItems)
+            names.push_back(hall.Scene->GetObjectName(i));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"CANDLE", "CANDLE", "DOOR", "KEY", "LAMP", "PART_KEY", "target_KEY"}));
         if (run == 0)
             first = hall.HOSceneItems;
         else

@@ -224,7 +224,7 @@ TEST(KeyValueStoreTest, DamagedFilesFailAndLeaveTheStoreEmpty)
         bool loads;
     };
     std::vector<Case> cases = {
-        {"zero bytes", "", true},
+        {"zero bytes", "", false},
         {"negative count, no entries", WithChecksum(U32(0xFFFFFFFFu)), true},
         {"later duplicate wins", WithChecksum(U32(2) + Entry("A", "1") + Entry("A", "2")), true},
         {"count beyond the entries", WithChecksum(U32(3) + Entry("A", "1") + Entry("B", "2")), false},

@@ -1,7 +1,10 @@
 // The main menu and the message box on the sample scenes: the box's answers through the
 // application's pump, the menu's buttons reached through the board's input, and profiles made
 // and chosen when the new-profile screen closes. Headless, run in a copy of the sample data.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,10 +16,12 @@
 #include "game/shell/Board.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/HelpWindow.h"
+#include "game/shell/KeyValueStore.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
 #include "game/shell/MessageBox.h"
 #include "game/shell/PrivateUserFolder.h"
+#include "game/shell/ProfileList.h"
 #include "game/shell/ScreenTransition.h"
 #include "game/shell/ServedPictures.h"
 #include "graphics/DDImage.h"
@@ -25,6 +30,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/Direct3D.h"
 #include "platform/DirectDraw.h"
+#include "platform/Shell.h"
 #include "resources/ResourceIds.h"
 #include "support/TestSupport.h"
 
@@ -85,6 +91,7 @@ public:
 class ClosedScreen : public MenuFrame {
 public:
     ClosedScreen(GameApp* app, int result) : MenuFrame(app, 3, "NewGame", true, false) { mFinalResult = result; }
+    void Close(int result) { mFinalResult = result; }
 };
 
 class TestMenu : public MainMenu {
@@ -202,24 +209,30 @@ TEST(MainMenuButtons, ClicksThroughTheBoardReachTheirActions)
     menu->Update(1.0f); // the missing opening video ends at once
     ASSERT_EQ(menu->mIntro, nullptr);
 
+    // Each button pressed and released on its own object where the scene places it.
     struct Case {
         const char* name;
-        int pressY, releaseY;
+        const char* press;
+        const char* release;
         std::vector<std::string> expected;
     } cases[] = {
-        {"OPTIONS", 360, 360, {"options 0"}},
-        {"PROFILES", 420, 420, {"profiles"}},
-        {"HELP", 486, 486, {"help"}},
-        {"IGLOO without an achievement", 548, 548, {"ask NOACH"}},
-        {"pressed on PLAY, released on OPTIONS", 300, 360, {}},
+        {"OPTIONS", "OPTIONS", "OPTIONS", {"options 0"}},
+        {"PROFILES", "PROFILES", "PROFILES", {"profiles"}},
+        {"HELP", "HELP", "HELP", {"help"}},
+        {"IGLOO without an achievement", "IGLOO", "IGLOO", {"ask NOACH"}},
+        {"pressed on PLAY, released on OPTIONS", "PLAY", "OPTIONS", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Orvo::SceneObject* press = menu->FindObject(c.press);
+        Orvo::SceneObject* release = menu->FindObject(c.release);
+        ASSERT_TRUE(press && release);
+        const int px = int(press->x), py = int(press->y), rx = int(release->x), ry = int(release->y);
         menu->mLog.clear();
-        board->MouseMove(640, c.pressY);
-        board->MouseDown(640, c.pressY, 1);
-        board->MouseMove(640, c.releaseY);
-        board->MouseUp(640, c.releaseY, 1);
+        board->MouseMove(px, py);
+        board->MouseDown(px, py, 1);
+        board->MouseMove(rx, ry);
+        board->MouseUp(rx, ry, 1);
         EXPECT_EQ(menu->mLog, c.expected);
         EXPECT_EQ(menu->mPressed, -1);
     }
@@ -266,6 +279,118 @@ TEST(MainMenuProfiles, ClosedNewProfileScreenMakesAndSelectsTheProfile)
         names.push_back(record.mName);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Player"}));
+}
+
+namespace {
+
+// The real menu with the real message box; only the new-profile screen is left out, and its
+// opening recorded.
+class StartupMenu : public MainMenu {
+public:
+    explicit StartupMenu(GameApp* app) : MainMenu(app) {}
+    int mNewProfileScreens = 0;
+
+protected:
+    MenuFrame* CreateNewGame() override
+    {
+        ++mNewProfileScreens;
+        return nullptr;
+    }
+};
+
+std::string SavedProfile(const std::string& name)
+{
+    OrvoTest::TempDir dir;
+    KeyValueStore store;
+    store.SetString("PROFILE_NAME", name.c_str());
+    EXPECT_TRUE(store.Save(dir.File("p").c_str()));
+    return dir.Read("p");
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string LastProfileBytes(const std::string& name, uint32_t length)
+{
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+        out += char(uint8_t(length >> (8 * i)));
+    return out + name;
+}
+
+} // namespace
+
+// Damage found when the menu is made: the player reads it in the game's message box once the
+// menu shows, what the box says was put aside really is (renamed, bytes kept), and an intact
+// profile is never reported damaged because only the LastProfile file is.
+TEST(MainMenuProfiles, DamageFoundAtStartUpIsShownAndPutAsideAndIntactProfilesStay)
+{
+    InSampleData data;
+    PrivateUserFolder home;
+    const std::string damaged = [] {
+        std::string bytes = SavedProfile("Ann");
+        bytes.back() = char(bytes.back() ^ 0x10);
+        return bytes;
+    }();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files; // name and bytes
+        const char* shown;                                      // text id of the box; null: none
+        std::string current;
+        std::vector<std::string> putAside;
+    } cases[] = {
+        {"a damaged profile beside the last one",
+         {{"0.profile", SavedProfile("Bob")}, {"1.profile", damaged}, {"LastProfile", LastProfileBytes("Bob", 3)}},
+         "PROFILE_SOME_CORRUPTED_TEXT", "Bob", {"1.profile"}},
+        {"an empty profile beside the last one",
+         {{"0.profile", SavedProfile("Bob")}, {"1.profile", ""}, {"LastProfile", LastProfileBytes("Bob", 3)}},
+         "PROFILE_SOME_CORRUPTED_TEXT", "Bob", {"1.profile"}},
+        {"the last profile damaged",
+         {{"0.profile", damaged}, {"1.profile", SavedProfile("Bob")}, {"LastProfile", LastProfileBytes("Ann", 3)}},
+         "PROFILE_CORRUPTED_TEXT", "", {"0.profile"}},
+        {"only LastProfile damaged",
+         {{"0.profile", SavedProfile("Bob")}, {"LastProfile", LastProfileBytes("Bob", 300)}}, nullptr, "Bob", {}},
+        {"LastProfile with an empty name",
+         {{"0.profile", SavedProfile("Bob")}, {"LastProfile", LastProfileBytes("", 0)}}, nullptr, "Bob", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PumpApp app;
+        data.Enter();
+        app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
+        ASSERT_NE(app.GetString("PROFILE_SOME_CORRUPTED_TEXT"), app.GetString("PROFILE_CORRUPTED_TEXT"));
+        const std::string folder = GetProfileFolder();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& [file, bytes] : c.files) {
+            std::ofstream out(folder + "/" + file, std::ios::binary);
+            out << bytes;
+        }
+        std::vector<std::string> shown;
+        app.mScript = {[&](BigMessage* box) {
+            shown.push_back(box->mText);
+            box->mPendingResult = 1;
+        }};
+        testing::internal::CaptureStderr();
+        {
+            StartupMenu menu(&app);
+            for (int i = 0; i < 150; ++i)
+                menu.Update(1.0f);
+            EXPECT_EQ(menu.CurrentName(), c.current);
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown, c.shown ? std::vector<std::string>{app.GetString(c.shown)} : std::vector<std::string>{});
+        for (const auto& [file, bytes] : c.files) {
+            const bool aside = std::find(c.putAside.begin(), c.putAside.end(), file) != c.putAside.end();
+            EXPECT_EQ(fs::exists(folder + "/" + file), !aside) << file;
+            if (aside) {
+                EXPECT_EQ(ReadBytes(folder + "/" + file + ".damaged"), bytes) << file;
+            }
+        }
+    }
 }
 
 namespace {
@@ -416,6 +541,154 @@ TEST(MainMenuDialog, WhatTheOpaqueBlurCoversIsNotDrawnAndTheFrameStaysTheSame)
     MainMenu::SetGameHooks(MainMenu::GameHooks{});
     Direct3DResetConfig();
     DirectDrawResetConfig();
+}
+
+TEST(MainMenuDialog, ChildScreensShowOnTheTwoAndTheThreeDimensionalDisplay)
+{
+    // The first start's name dialog over the menu: its OK button is green and its CANCEL button
+    // red where the menu alone shows the blue HELP button.
+    struct Case {
+        const char* name;
+        bool is3D;
+    } cases[] = {{"2D display", false}, {"3D display", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int id = Orvo::FONT_OSPRAVENSMALL_ID; id <= Orvo::FONT_OSPRAVEN_ID; ++id)
+            *Orvo::GetResourceVariableById<Orvo::Font*>(static_cast<Orvo::ResourceId>(id)) = nullptr;
+        DirectDrawResetConfig();
+        Direct3DResetConfig();
+        PrivateUserFolder home;
+        InSampleData data;
+        PictureApp app;
+        data.Enter();
+        app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
+        auto* display = new Orvo::DDInterface(&app);
+        app.mDDInterface = display;
+        app.mTest3D = c.is3D;
+        display->mIs3D = c.is3D;
+        ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
+        Board* board = new Board(&app);
+        MainMenu* menu = board->GetMainMenu();
+        ASSERT_NE(menu, nullptr);
+        if (!menu->mNewGame)
+            menu->OpenNewProfileScreen();
+        ASSERT_NE(menu->mNewGame, nullptr);
+        Orvo::Graphics g(display->GetScreenImage());
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            menu->Update(4.0f);
+            board->mTransition->Update(4.0f);
+            menu->Draw(&g);
+        }
+        ASSERT_TRUE(display->Redraw(static_cast<const Orvo::Rect*>(nullptr)));
+        ASSERT_TRUE(DirectDrawGetPresentedFrame(pixels, w, h));
+        ASSERT_EQ(w, app.mWidth);
+        auto at = [&](int x, int y) {
+            const uint32_t p = pixels[size_t(y) * size_t(w) + size_t(x)];
+            return Orvo::Color(int(p >> 16) & 255, int(p >> 8) & 255, int(p) & 255);
+        };
+        const Orvo::Color ok = at(app.mWidth / 2 - 512 + 440, 470);
+        const Orvo::Color cancel = at(app.mWidth / 2 - 512 + 584, 470);
+        EXPECT_TRUE(ok.mGreen > ok.mRed && ok.mGreen > ok.mBlue)
+            << "OK shows " << ok.mRed << "," << ok.mGreen << "," << ok.mBlue;
+        EXPECT_TRUE(cancel.mRed > cancel.mGreen && cancel.mRed > cancel.mBlue)
+            << "CANCEL shows " << cancel.mRed << "," << cancel.mGreen << "," << cancel.mBlue;
+
+        app.mBoard = nullptr;
+        delete board;
+        Direct3DResetConfig();
+        DirectDrawResetConfig();
+    }
+}
+
+TEST(MainMenuButtons, WhatIsLitAfterADialogClosesFollowsThePointer)
+{
+    InSampleData data;
+    PictureApp app;
+    data.Enter();
+    app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
+    Board* board = new Board(&app);
+    delete board->mMainMenu;
+    TestMenu* menu = new TestMenu(&app);
+    delete menu->mNewGame;
+    menu->mNewGame = nullptr;
+    menu->Update(1.0f);
+    ASSERT_EQ(menu->mIntro, nullptr);
+    const auto centre = [&](const char* name) {
+        Orvo::SceneObject* o = menu->FindObject(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? std::make_pair(int(o->x) + menu->offsetX, int(o->y) + menu->offsetY) : std::make_pair(0, 0);
+    };
+    // OPTIONS opens its screen; the pointer goes on to the screen's buttons, then the screen
+    // closes under wherever the pointer is now.
+    struct Case {
+        const char* name;
+        std::pair<int, int> after;
+        int lit;
+    } cases[] = {
+        {"off every button", {20, 20}, -1},
+        {"over PLAY", centre("PLAY"), 0},
+        {"still over OPTIONS", centre("OPTIONS"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [px, py] = centre("OPTIONS");
+        board->MouseMove(px, py);
+        ASSERT_EQ(menu->mHovered, 1);
+        auto* options = new ClosedScreen(&app, -1);
+        menu->mOptions = options;
+        menu->Update(1.0f);
+        board->MouseMove(c.after.first, c.after.second);
+        EXPECT_EQ(menu->mHovered, 1) << "the open screen takes the pointer";
+        options->Close(1);
+        menu->Update(1.0f);
+        ASSERT_EQ(menu->mOptions, nullptr);
+        EXPECT_EQ(menu->mHovered, c.lit);
+    }
+    app.mBoard = nullptr;
+    delete board;
+}
+
+TEST(MainMenuLinks, AWebLinkNothingOpensIsLoggedAndTheMenuSaysSo)
+{
+    InSampleData data;
+    PictureApp app;
+    data.Enter();
+    app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
+    {
+        std::ofstream shortcut("more.url");
+        shortcut << "[InternetShortcut]\r\nURL=https://example.com/more\r\n";
+    }
+    Board* board = new Board(&app);
+    delete board->mMainMenu;
+    TestMenu* menu = new TestMenu(&app);
+    delete menu->mNewGame;
+    menu->mNewGame = nullptr;
+    menu->Update(1.0f);
+    struct Case {
+        const char* name;
+        bool opens;
+    } cases[] = {{"no program opens web pages", false}, {"a browser takes it", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Orvo::Platform::SetLauncher([&c](const std::vector<std::string>&) { return c.opens; });
+        menu->mLog.clear();
+        ::testing::internal::CaptureStderr();
+        OpenMoreShortcut();
+        menu->Update(1.0f);
+        menu->Update(1.0f);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        const std::vector<std::string> told = c.opens ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{"ask OPEN_LINK_FAILED"};
+        EXPECT_EQ(menu->mLog, told);
+        EXPECT_EQ(log.find("https://example.com/more") != std::string::npos, !c.opens) << log;
+        EXPECT_FALSE(app.GetString("OPEN_LINK_FAILED").empty()) << "the sample's text for it";
+        app.mOpeningURL = false;
+    }
+    Orvo::Platform::SetLauncher(nullptr);
+    app.mBoard = nullptr;
+    delete board;
 }
 
 }  // namespace MainMenuTest

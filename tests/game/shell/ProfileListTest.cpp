@@ -218,23 +218,26 @@ TEST(ProfileListTest, DamagedProfilesAreCountedAndPutAsideOnlyWhenAsked)
     dir.Write("1.profile", bytes);
     const std::string cutOff = U32(0) + U32(5); // count with no entries behind it, checksum wrong
     dir.Write("2.profile", cutOff);
+    dir.Write("3.profile", ""); // its contents never reached the disk
     dir.Write("notes.txt", "not a profile");
     WriteProfile(dir, "x.PROFILE", "Upper");
     fs::create_directory(dir.File("dir.profile"));
 
     ProfileList list(dir.Path());
     testing::internal::CaptureStderr();
-    EXPECT_EQ(list.LoadProfiles(false), 2);
+    EXPECT_EQ(list.LoadProfiles(false), 3);
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Ann", "Upper"}));
     EXPECT_TRUE(fs::exists(dir.File("1.profile")));
     EXPECT_NE(log.find(dir.File("1.profile") + " not loaded: its checksum does not match"), std::string::npos) << log;
+    EXPECT_NE(log.find(dir.File("3.profile") + " not loaded: it is empty (0 bytes)"), std::string::npos) << log;
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(list.LoadProfiles(true), 2);
+    EXPECT_EQ(list.LoadProfiles(true), 3);
     log = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(fs::exists(dir.File("1.profile")));
     EXPECT_FALSE(fs::exists(dir.File("2.profile")));
+    EXPECT_TRUE(fs::exists(dir.File("3.profile.damaged")));
     // Where they would have been deleted they are renamed, bytes unchanged, and logged.
     EXPECT_EQ(dir.Read("1.profile.damaged"), bytes);
     EXPECT_EQ(dir.Read("2.profile.damaged"), cutOff);
@@ -273,8 +276,10 @@ TEST(ProfileListTest, LastProfileFile)
 {
     OrvoTest::TempDir dir;
     std::string name = "unchanged";
-    EXPECT_FALSE(ReadLastProfile(dir.Path(), name));
+    std::string damage;
+    EXPECT_FALSE(ReadLastProfile(dir.Path(), name, &damage));
     EXPECT_EQ(name, "unchanged");
+    EXPECT_EQ(damage, "");
 
     ASSERT_TRUE(WriteLastProfile(dir.Path(), "Ann Lee"));
     EXPECT_EQ(dir.Read("LastProfile"), U32(7) + "Ann Lee");
@@ -294,7 +299,8 @@ TEST(ProfileListTest, LastProfileFile)
         std::string name;
     };
     const Case cases[] = {
-        {"empty name", U32(0), true, ""},
+        {"empty name", U32(0), false, ""},
+        {"name that is only a zero byte", U32(1) + std::string(1, '\0'), false, ""},
         {"zero byte ends the name", U32(5) + std::string("ab\0cd", 5), true, "ab"},
         {"longest name", U32(255) + std::string(255, 'z'), true, std::string(255, 'z')},
         {"length above 255", U32(256) + std::string(256, 'z'), false, ""},
@@ -308,10 +314,18 @@ TEST(ProfileListTest, LastProfileFile)
         SCOPED_TRACE(c.what);
         dir.Write("LastProfile", c.bytes);
         std::string read = "before";
-        EXPECT_EQ(ReadLastProfile(dir.Path(), read), c.reads);
+        std::string damage;
+        EXPECT_EQ(ReadLastProfile(dir.Path(), read, &damage), c.reads);
         EXPECT_EQ(read, c.reads ? c.name : std::string("before"));
+        // A file that is there but cannot be used says why; a missing one is no damage.
+        EXPECT_EQ(damage.empty(), c.reads) << damage;
         EXPECT_EQ(dir.Read("LastProfile"), c.bytes);
     }
+
+    // An empty name names no profile: the file keeps the last one.
+    dir.Write("LastProfile", U32(3) + "Bob");
+    EXPECT_FALSE(WriteLastProfile(dir.Path(), ""));
+    EXPECT_EQ(dir.Read("LastProfile"), U32(3) + "Bob");
 
     // A write that fails keeps the old file.
     dir.Write("LastProfile", U32(3) + "Bob");

@@ -8,6 +8,8 @@
 #include "game/shell/GameApp.h"
 #include "game/shell/TitleScreen.h"
 #include "resources/ResourceIds.h"
+#include "widgets/AppServices.h"
+#include "widgets/WidgetManager.h"
 
 namespace TitleScreenTest {
 
@@ -88,6 +90,23 @@ TEST_F(TitleScreenTest, ClickMovesOnAtTheNextUpdateButNotOnTheFinalPicture)
         screen.MouseDown(5, 5, 1);
     EXPECT_EQ(screen.mSplashTimer, timer);
     EXPECT_EQ(screen.mFinalFade, fade) << "clicks on the final picture do not shorten its fade";
+}
+
+TEST_F(TitleScreenTest, KeysThroughTheWidgetManagerMoveOnAsAClickDoes)
+{
+    for (char key : {char(27), ' ', char(13)}) {
+        SCOPED_TRACE(int(key));
+        TitleScreen screen(&mApp);
+        Orvo::WidgetManager* manager = Orvo::GetAppWidgetManager(&mApp);
+        ASSERT_NE(manager, nullptr);
+        manager->AddWidget(&screen);
+        screen.UpdateF(10.0f);
+        manager->KeyChar(key);
+        EXPECT_FLOAT_EQ(screen.mSplashTimer, 0.999f);
+        screen.UpdateF(1.0f);
+        EXPECT_TRUE(screen.mFinal);
+        manager->RemoveWidget(&screen);
+    }
 }
 
 TEST_F(TitleScreenTest, StartsOnTheManifestSplashOfTheLogicalWidthAndLeavesItToTheManager)

@@ -76,12 +76,15 @@ TEST(UrlShortcut, OpenerGetsTheAddressOnlyWhenTheFileHoldsOne)
         bool present;
         std::string content;
         std::vector<std::string> expected;
+        const char* linkTo = nullptr; // the shortcut is a link to this instead
     } cases[] = {
         {"missing file", false, "", {}},
         {"web address", true, "[InternetShortcut]\r\nURL=https://example.org/more\r\n", {"https://example.org/more"}},
         {"local file address", true, "[InternetShortcut]\nURL=file:///bin/sh\n", {}},
         {"no address", true, "[InternetShortcut]\n", {}},
         {"too large to be a shortcut", true, padded, {}},
+        // Its size is known only by reading: no more is read than a shortcut may hold.
+        {"a device that never ends", false, "", {}, "/dev/zero"},
     };
     const std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
@@ -91,6 +94,8 @@ TEST(UrlShortcut, OpenerGetsTheAddressOnlyWhenTheFileHoldsOne)
         std::filesystem::remove("more.url");
         if (c.present)
             std::ofstream("more.url", std::ios::binary) << c.content;
+        if (c.linkTo)
+            std::filesystem::create_symlink(c.linkTo, "more.url");
         OpenMoreShortcut();
         EXPECT_EQ(opened, c.expected);
     }
