@@ -3,8 +3,9 @@
 # - build/test, with AddressSanitizer and UndefinedBehaviorSanitizer: every test but the long ones;
 # - build/opt, optimised, with line tables and the standard library's assertions: the long tests
 #   (label "long": the playthrough, the sample data's regeneration, the wing walks, the game under
-#   Xvfb), then the benchmarks once (scripts/run-benchmarks.sh) and the game's CPU share idling in
-#   its menu (scripts/idle-cpu.sh).
+#   Xvfb), then the benchmarks once (scripts/run-benchmarks.sh), the game's CPU share, loading time
+#   and memory idling in its menu (scripts/idle-cpu.sh), and its memory over the recorded
+#   walkthrough (scripts/walk-memory.sh).
 # Prints how long each phase took at the end, also when one fails.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -53,3 +54,5 @@ phase "benchmarks" scripts/run-benchmarks.sh build/opt
 # What the release game costs idling in its main menu under Xvfb: on a first start (the name
 # dialog), then with the profile of the name typed in.
 phase "idle figure" env IDLE_PLAYER=Ann scripts/idle-cpu.sh build/opt 20 45
+# Resident memory over the recorded walkthrough on the release game.
+phase "walk memory" scripts/walk-memory.sh build/opt

@@ -2,7 +2,8 @@
 # Measures what the game costs while it idles in the main menu: starts the release build under
 # Xvfb with a fresh user folder, waits for the menu, then reads the process's CPU time from
 # /proc over a window and counts presents (small preloaded counters: the frames the game presents
-# and the frames that reach the window).
+# and the frames that reach the window). Also prints the start's resource loading time from the
+# game's log and the resident memory after each window.
 # Usage: scripts/idle-cpu.sh [build dir, default build/release] [seconds, default 10]
 #                            [wait, default 35: the title splashes take about 30 s]
 #   IDLE_PLAYER=name on a fresh user folder: measures the first start's name dialog, types the
@@ -99,6 +100,9 @@ if ! kill -0 "$GAME_PID" 2>/dev/null; then
     cat "$WORK/game.log" >&2; echo "exit: $(wait $GAME_PID; echo $?)" >&2
     exit 1
 fi
+# The start's loading figure, as the game logs it (milliseconds).
+loading=$(grep -m1 -o 'Resource Loading Time: [0-9]*' "$WORK/game.log" | grep -o '[0-9]*$' || true)
+[ -n "$loading" ] && awk -v l="$loading" 'BEGIN { printf "resource loading time: %.2f s\n", l / 1000 }'
 if [ -n "${IDLE_SHOT:-}" ]; then
     DISPLAY=":$DISPLAY_NUMBER" import -window root "$IDLE_SHOT"
 fi
@@ -126,6 +130,9 @@ measure() {
         if (p > 0)
             printf "%scpu per present: %.1f ms\n", pre, 1000 * t / hz / p
     }'
+    awk -v pre="$prefix" '/^VmRSS:/ { r = $2 } /^VmHWM:/ { h = $2 }
+        END { printf "%sresident memory: %.0f MB (peak so far %.0f MB)\n", pre, r / 1024, h / 1024 }' \
+        "/proc/$GAME_PID/status"
 }
 
 if [ -z "${IDLE_PLAYER:-}" ]; then

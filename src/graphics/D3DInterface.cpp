@@ -46,10 +46,10 @@ void DeleteTextureHook(MemoryImage* image)
     image->mTextureData = nullptr;
 }
 
-bool ReadTextureHook(MemoryImage* image, uint32_t* bits)
+bool ReadTextureHook(MemoryImage* image, const Rect& area, uint32_t* bits)
 {
     D3DInterface* renderer = sCurrent;
-    return renderer && renderer->ReadTextureBits(image, bits);
+    return renderer && renderer->ReadTextureArea(image, area, bits);
 }
 
 HRESULT CollectFormat(DDPIXELFORMAT* format, void* context)
@@ -394,51 +394,68 @@ bool D3DInterface::SetTexture(MemoryImage* image)
 
 bool D3DInterface::ReadTextureBits(MemoryImage* image, uint32_t* bits)
 {
+    return image && ReadTextureArea(image, Rect(0, 0, image->mWidth, image->mHeight), bits);
+}
+
+bool D3DInterface::ReadTextureArea(MemoryImage* image, const Rect& area, uint32_t* bits)
+{
     ImageTextureData* data = image->mTextureData;
     if (!data || data->mChangeCount != image->mChangeCount || data->mFormat == 0 || !bits)
         return false;
+    if (area.mX < 0 || area.mY < 0 || area.mWidth < 0 || area.mHeight < 0 ||
+        area.mWidth > image->mWidth - area.mX || area.mHeight > image->mHeight - area.mY ||
+        data->mPieceWidth <= 0 || data->mPieceHeight <= 0)
+        return false;
+    if (area.mWidth == 0 || area.mHeight == 0)
+        return true;
     PALETTEENTRY palette[256] = {};
     if (data->mFormat == TextureFormat_Palette8 && data->mPalette)
         data->mPalette->GetEntries(0, 0, 256, palette);
-    for (int r = 0; r < data->mPiecesDown; ++r) {
-        for (int c = 0; c < data->mPiecesAcross; ++c) {
+    const int right = area.mX + area.mWidth, bottom = area.mY + area.mHeight;
+    // Only the cells the area touches are locked: a hit test reads one pixel.
+    const int lastRow = std::min(data->mPiecesDown - 1, (bottom - 1) / data->mPieceHeight);
+    const int lastCol = std::min(data->mPiecesAcross - 1, (right - 1) / data->mPieceWidth);
+    for (int r = area.mY / data->mPieceHeight; r <= lastRow; ++r) {
+        for (int c = area.mX / data->mPieceWidth; c <= lastCol; ++c) {
             const TexturePiece& piece = data->mPieces[size_t(r * data->mPiecesAcross + c)];
             if (!piece.mTexture)
                 return false;
+            const int x0 = c * data->mPieceWidth, y0 = r * data->mPieceHeight;
+            const int left = std::max(x0, area.mX), top = std::max(y0, area.mY);
+            const int cellRight = std::min({x0 + piece.mWidth, image->mWidth, right});
+            const int cellBottom = std::min({y0 + piece.mHeight, image->mHeight, bottom});
             DDSURFACEDESC2 desc{};
             desc.dwSize = sizeof(desc);
             if (CheckResult(piece.mTexture->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr),
                             "Lock Texture"))
                 return false;
-            const int x0 = c * data->mPieceWidth, y0 = r * data->mPieceHeight;
-            const int cw = std::min(piece.mWidth, image->mWidth - x0);
-            const int ch = std::min(piece.mHeight, image->mHeight - y0);
-            for (int y = 0; y < ch; ++y) {
-                const uint8_t* row = static_cast<const uint8_t*>(desc.lpSurface) + size_t(y) * desc.lPitch;
-                uint32_t* out = bits + size_t(y0 + y) * size_t(image->mWidth) + size_t(x0);
-                for (int x = 0; x < cw; ++x) {
+            for (int y = top; y < cellBottom; ++y) {
+                const uint8_t* row = static_cast<const uint8_t*>(desc.lpSurface) + size_t(y - y0) * desc.lPitch;
+                uint32_t* out = bits + size_t(y - area.mY) * size_t(area.mWidth) + size_t(left - area.mX);
+                for (int x = left; x < cellRight; ++x) {
+                    const int i = x - x0;
                     uint32_t v = 0;
                     switch (data->mFormat) {
-                    case TextureFormat_A8R8G8B8: v = reinterpret_cast<const uint32_t*>(row)[x]; break;
+                    case TextureFormat_A8R8G8B8: v = reinterpret_cast<const uint32_t*>(row)[i]; break;
                     case TextureFormat_A4R4G4B4: {
                         // Alpha comes back too, so a translucent image stays translucent.
-                        const uint32_t t = reinterpret_cast<const uint16_t*>(row)[x];
+                        const uint32_t t = reinterpret_cast<const uint16_t*>(row)[i];
                         v = ((t >> 12) & 15) << 28 | ((t >> 8) & 15) << 20 | ((t >> 4) & 15) << 12 | (t & 15) << 4;
                         break;
                     }
                     case TextureFormat_R5G6B5: {
-                        const uint32_t t = reinterpret_cast<const uint16_t*>(row)[x];
+                        const uint32_t t = reinterpret_cast<const uint16_t*>(row)[i];
                         v = 0xFF000000u | ((t >> 11) & 31) << 19 | ((t >> 5) & 63) << 10 | (t & 31) << 3;
                         break;
                     }
                     default: {
-                        const PALETTEENTRY& e = palette[row[x]];
+                        const PALETTEENTRY& e = palette[row[i]];
                         v = uint32_t(e.peFlags) << 24 | uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 |
                             e.peBlue;
                         break;
                     }
                     }
-                    out[x] = v;
+                    out[x - left] = v;
                 }
             }
             CheckResult(piece.mTexture->Unlock(nullptr), "Texture Unlock");

@@ -85,6 +85,8 @@ public:
     bool PrepareTexture(MemoryImage* image);
     bool SetTexture(MemoryImage* image);
     bool ReadTextureBits(MemoryImage* image, uint32_t* bits);
+    // The pixels of an area inside the image, area width x height words row by row.
+    bool ReadTextureArea(MemoryImage* image, const Rect& area, uint32_t* bits);
 
     void FillRect(const Rect& r, const Color& c, int drawMode);
     void DrawLine(double x1, double y1, double x2, double y2, const Color& c, int drawMode);

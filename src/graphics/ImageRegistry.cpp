@@ -1,5 +1,8 @@
 #include "graphics/ImageRegistry.h"
 
+#include "graphics/ImageTextureData.h"
+#include "graphics/MemoryImage.h"
+
 #include <algorithm>
 #include <mutex>
 #include <unordered_set>
@@ -144,7 +147,24 @@ void ImageRegistry::DeleteTextureData(MemoryImage* image)
 
 bool ImageRegistry::ReadTextureBits(MemoryImage* image, uint32_t* bits)
 {
-    return sTextureReader && sTextureReader(image, bits);
+    return image && ReadTextureArea(image, Rect(0, 0, image->mWidth, image->mHeight), bits);
+}
+
+bool ImageRegistry::ReadTextureArea(MemoryImage* image, const Rect& area, uint32_t* bits)
+{
+    return sTextureReader && sTextureReader(image, area, bits);
+}
+
+void ImageRegistry::DropReadBackBits()
+{
+    if (!Is3DAccelerated())
+        return;
+    for (MemoryImage* image : Snapshot()) {
+        const ImageTextureData* texture = image->mTextureData;
+        if (image->mDiscardBits && image->mBits && texture && texture->mFormat != 0 &&
+            texture->mChangeCount == image->mChangeCount)
+            image->DiscardBits();
+    }
 }
 
 } // namespace Orvo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphics/NativeDisplay.h"
+#include "graphics/Rect.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,10 +33,15 @@ public:
 
     // The renderer that owns texture records installs these; without one an image has none.
     using TextureDeleter = void (*)(MemoryImage* image);
-    using TextureReader = bool (*)(MemoryImage* image, uint32_t* bits);
+    // Reads an area inside the image: area width x height words, row by row.
+    using TextureReader = bool (*)(MemoryImage* image, const Rect& area, uint32_t* bits);
     static void SetTextureHooks(TextureDeleter deleter, TextureReader reader);
     static void DeleteTextureData(MemoryImage* image);
     static bool ReadTextureBits(MemoryImage* image, uint32_t* bits);
+    static bool ReadTextureArea(MemoryImage* image, const Rect& area, uint32_t* bits);
+    // Frees again the pixel arrays a software draw read back from the textures of images that keep
+    // their pixels in the texture only (the discard flag), where the texture is still current.
+    static void DropReadBackBits();
 };
 
 } // namespace Orvo

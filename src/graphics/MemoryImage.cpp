@@ -394,6 +394,25 @@ uint32_t* MemoryImage::GetBits()
     return mBits;
 }
 
+uint32_t MemoryImage::ReadPixel(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+        return 0;
+    const size_t i = size_t(y) * size_t(mWidth) + size_t(x);
+    if (mBits)
+        return mBits[i];
+    if (mPalette && mPaletteIndices)
+        return mPalette[mPaletteIndices[i]];
+    // The texture holds the only copy (GetBits would read it back the same way): one texel is
+    // read instead of bringing the whole array back for good.
+    uint32_t pixel = 0;
+    if (!mNativeAlphaData && mTextureData && ImageRegistry::Is3DAccelerated() &&
+        ImageRegistry::ReadTextureArea(this, Rect(x, y, 1, 1), &pixel))
+        return pixel;
+    const uint32_t* bits = GetBits();
+    return bits ? bits[i] : 0;
+}
+
 void MemoryImage::ForceAlphaFlags(bool hasTrans, bool hasAlpha)
 {
     mAlphaForced = true;

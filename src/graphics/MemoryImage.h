@@ -84,6 +84,9 @@ public:
     void AdoptBits(uint32_t* bits, int width, int height, bool commit = true);
     virtual void Create(int width, int height);
     virtual uint32_t* GetBits();
+    // The pixel GetBits would give at (x, y), 0 outside the image; where only the texture holds
+    // the pixels, it is read from there and the array is not rebuilt.
+    uint32_t ReadPixel(int x, int y);
     virtual void ForceAlphaFlags(bool hasTrans, bool hasAlpha);
     virtual void SetVolatile(bool isVolatile);
     virtual bool Palletize();

@@ -1,4 +1,4 @@
-// JPEG reading (through our own source manager over the archive file layer) and writing.
+// JPEG reading (from the file read whole through the archive file layer) and writing.
 #include "resources/ImageLib.h"
 
 #include "app/PakInterface.h"
@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -49,61 +50,6 @@ void InitJpegError(j_common_ptr cinfo, JpegError& err)
     err.noted = false;
 }
 
-const size_t kJpegBufferSize = 4096;
-
-struct PakSource {
-    jpeg_source_mgr pub;
-    PakFileHandle* file;
-    bool startOfFile;
-    bool atEnd;
-    JOCTET buffer[kJpegBufferSize];
-};
-
-void InitSource(j_decompress_ptr cinfo)
-{
-    reinterpret_cast<PakSource*>(cinfo->src)->startOfFile = true;
-    reinterpret_cast<PakSource*>(cinfo->src)->atEnd = false;
-}
-
-boolean FillInputBuffer(j_decompress_ptr cinfo)
-{
-    PakSource* src = reinterpret_cast<PakSource*>(cinfo->src);
-    // Past the end the file is not asked again: a lying length would otherwise cost a read
-    // call for every two bytes it claims.
-    int got = src->atEnd ? 0 : PakRead(src->buffer, 1, kJpegBufferSize, src->file);
-    if (got <= 0) {
-        src->atEnd = true;
-        if (src->startOfFile)
-            ERREXIT(cinfo, JERR_INPUT_EMPTY);
-        WARNMS(cinfo, JWRN_JPEG_EOF);
-        src->buffer[0] = 0xFF;
-        src->buffer[1] = JPEG_EOI;
-        got = 2;
-    }
-    src->pub.next_input_byte = src->buffer;
-    src->pub.bytes_in_buffer = static_cast<size_t>(got);
-    src->startOfFile = false;
-    return TRUE;
-}
-
-void SkipInputData(j_decompress_ptr cinfo, long count)
-{
-    PakSource* src = reinterpret_cast<PakSource*>(cinfo->src);
-    if (count <= 0)
-        return;
-    while (count > static_cast<long>(src->pub.bytes_in_buffer)) {
-        count -= static_cast<long>(src->pub.bytes_in_buffer);
-        FillInputBuffer(cinfo);
-        // A skip past the end stops at the end-of-image marker put in its place.
-        if (src->atEnd)
-            return;
-    }
-    src->pub.next_input_byte += count;
-    src->pub.bytes_in_buffer -= static_cast<size_t>(count);
-}
-
-void TermSource(j_decompress_ptr) {}
-
 // Every 8 x 8 block a Huffman-coded file stores takes at least one bit (a DC difference code)
 // in the scan that holds its DC values, so no real file holds more than 512 pixels per byte of
 // coded data; a header asking for more describes data that is not there, and decoding it would
@@ -123,39 +69,26 @@ void CountScans(j_common_ptr cinfo)
 
 // Bytes of coded data in the file's scans: what follows each start-of-scan header up to the
 // next marker, stuffed zero bytes and restart markers left out. Markers, their segments and
-// anything after the end-of-image marker hold no pixels and are not counted.
-int64_t CodedBytes(PakFileHandle* file)
+// anything after the end-of-image marker hold no pixels and are not counted. Coded data is
+// almost all of a file, so it is stepped through a marker at a time.
+int64_t CodedBytes(const uint8_t* data, size_t size)
 {
-    uint8_t buffer[65536];
-    int at = 0;
-    int size = 0;
-    auto next = [&]() -> int {
-        if (at == size) {
-            size = PakRead(buffer, 1, sizeof(buffer), file);
-            at = 0;
-            if (size <= 0) {
-                size = 0;
-                return -1;
-            }
-        }
-        return buffer[at++];
-    };
+    const uint8_t* p = data;
+    const uint8_t* const end = data + size;
     int64_t coded = 0;
     bool inScan = false;
     for (;;) {
-        int c = next();
-        if (c < 0)
+        const uint8_t* mark = static_cast<const uint8_t*>(std::memchr(p, 0xFF, static_cast<size_t>(end - p)));
+        if (!mark)
+            return coded + (inScan ? end - p : 0);
+        // Outside a scan what lies before a marker is junk, which the library skips.
+        coded += inScan ? mark - p : 0;
+        p = mark + 1;
+        while (p < end && *p == 0xFF)
+            ++p;
+        if (p == end || *p == JPEG_EOI)
             return coded;
-        if (c != 0xFF) {
-            // Outside a scan this is junk between markers, which the library skips.
-            coded += inScan ? 1 : 0;
-            continue;
-        }
-        int m = next();
-        while (m == 0xFF)
-            m = next();
-        if (m < 0 || m == JPEG_EOI)
-            return coded;
+        const int m = *p++;
         if (inScan && m == 0x00) {
             ++coded;
             continue;
@@ -163,13 +96,13 @@ int64_t CodedBytes(PakFileHandle* file)
         if ((m >= JPEG_RST0 && m <= JPEG_RST0 + 7) || m == 0xD8 || m == 0x01 || m == 0x00)
             continue;
         inScan = false;
-        const int high = next();
-        const int low = next();
-        if (high < 0 || low < 0)
+        if (end - p < 2)
             return coded;
-        for (int skip = (high << 8 | low) - 2; skip > 0; --skip)
-            if (next() < 0)
-                return coded;
+        const size_t skip = static_cast<size_t>(p[0] << 8 | p[1]);
+        // A length under two still steps over its own two bytes, as reading it did.
+        p += std::max<size_t>(skip, 2);
+        if (p >= end)
+            return coded;
         inScan = m == 0xDA;
     }
 }
@@ -198,6 +131,28 @@ Image* ReadJPEGImage(const std::string& path)
     PakFileHandle* file = PakOpen(path.c_str(), "rb");
     if (!file)
         return nullptr;
+    // The whole file is read once, unscrambled from the archive in one copy: the coded bytes are
+    // counted on it and the library decodes from it.
+    const long size = PakSeek(file, 0, SEEK_END) == 0 ? PakTell(file) : -1;
+    if (size < 0 || PakSeek(file, 0, SEEK_SET) != 0) {
+        PakClose(file);
+        NoteImageRefusal(path, "the file cannot be read");
+        return nullptr;
+    }
+    if (size > kMaxDecodeBytes) {
+        PakClose(file);
+        NoteImageRefusal(path, "the file is " + std::to_string(size) + " bytes, more than the " +
+                                   std::to_string(kMaxDecodeBytes) + " a picture may take");
+        return nullptr;
+    }
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    const bool read = size == 0 || PakRead(data.data(), 1, static_cast<int>(size), file) == static_cast<int>(size);
+    PakClose(file);
+    if (!read) {
+        NoteImageRefusal(path, "the file cannot be read");
+        return nullptr;
+    }
+
     jpeg_decompress_struct cinfo;
     JpegError err;
     InitJpegError(reinterpret_cast<j_common_ptr>(&cinfo), err);
@@ -207,27 +162,13 @@ Image* ReadJPEGImage(const std::string& path)
             NoteImageRefusal(path, err.refusal ? err.refusal : err.message);
         delete image;
         jpeg_destroy_decompress(&cinfo);
-        PakClose(file);
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
-    PakSource* src = static_cast<PakSource*>(
-        (*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, sizeof(PakSource)));
-    src->file = file;
-    src->pub.init_source = InitSource;
-    src->pub.fill_input_buffer = FillInputBuffer;
-    src->pub.skip_input_data = SkipInputData;
-    src->pub.resync_to_restart = jpeg_resync_to_restart;
-    src->pub.term_source = TermSource;
-    src->pub.bytes_in_buffer = 0;
-    src->pub.next_input_byte = nullptr;
-    cinfo.src = &src->pub;
-
-    const int64_t coded = CodedBytes(file);
-    if (PakSeek(file, 0, SEEK_SET) != 0) {
-        err.refusal = "the file cannot be read";
-        ERREXIT(&cinfo, JERR_FILE_READ);
-    }
+    // An empty file ends here with the library's own message; a file cut short reads on with
+    // an end-of-image marker in place of the rest, and a warning.
+    jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    const int64_t coded = CodedBytes(data.data(), data.size());
     jpeg_progress_mgr scans = {};
     scans.progress_monitor = CountScans;
     cinfo.progress = &scans;
@@ -243,12 +184,13 @@ Image* ReadJPEGImage(const std::string& path)
         err.noted = true;
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
     }
-    if (!DecodeFits(path, cinfo.image_width, cinfo.image_height, JpegLibraryBytes(&cinfo))) {
+    if (!DecodeFits(path, cinfo.image_width, cinfo.image_height,
+                    JpegLibraryBytes(&cinfo) + static_cast<int64_t>(data.size()))) {
         err.noted = true;
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
     }
     // The library's own limit for what it keeps whole, in case it needs more than counted here.
-    cinfo.mem->max_memory_to_use = static_cast<long>(kMaxDecodeBytes - pixels * 4);
+    cinfo.mem->max_memory_to_use = static_cast<long>(kMaxDecodeBytes - pixels * 4 - static_cast<int64_t>(data.size()));
     // Grey stays grey; every other colour space is converted to RGB by the library, or refused
     // by it when it has no conversion (CMYK).
     bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
@@ -290,7 +232,6 @@ Image* ReadJPEGImage(const std::string& path)
     if (err.pub.num_warnings > 0 && err.message[0])
         NoteImageDamage(path, err.message);
     jpeg_destroy_decompress(&cinfo);
-    PakClose(file);
     return image;
 }
 

@@ -89,22 +89,51 @@ TEST(Crc32Test, KnownValues)
     EXPECT_EQ(Crc32Update("6789", 4, Crc32Update("12345", 5, 0xFFFFFFFFu)), 0x0376E6E7u);
 }
 
-// The eight-bytes-at-a-time path must agree with the plain bit-by-bit definition.
-TEST(Crc32Test, MatchesBitwiseDefinitionForAllLengths)
+uint32_t BitwiseCrc32(const char* data, size_t length, uint32_t crc)
+{
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= uint32_t(uint8_t(data[i])) << 24;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// Both the carry-less multiply form and the table form must agree with the plain bit-by-bit
+// definition for every length around their block sizes (16, 64) and from unaligned starts.
+TEST(Crc32Test, MatchesBitwiseDefinitionForAllLengthsAndStarts)
 {
     std::string data;
-    for (int i = 0; i < 70; ++i)
-        data += char(i * 37 + 11);
-    for (uint32_t initial : {0u, 0xFFFFFFFFu, 0x12345678u}) {
-        for (size_t length = 0; length <= data.size(); ++length) {
-            uint32_t crc = initial;
-            for (size_t i = 0; i < length; ++i) {
-                crc ^= uint32_t(uint8_t(data[i])) << 24;
-                for (int k = 0; k < 8; ++k)
-                    crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    for (int i = 0; i < 600; ++i)
+        data += char(i * 37 + 11 + (i >> 7) * 101);
+    using Form = uint32_t (*)(const char*, int, uint32_t);
+    struct Case {
+        const char* mName;
+        Form mForm;
+    } const forms[] = {{"dispatched", Crc32Update}, {"tables", Crc32UpdateTables}};
+    for (const Case& form : forms) {
+        SCOPED_TRACE(form.mName);
+        for (uint32_t initial : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+            for (size_t start : {0, 1, 3, 7, 15}) {
+                for (size_t length = 0; length <= 300; ++length) {
+                    const char* p = data.data() + start;
+                    ASSERT_EQ(form.mForm(p, int(length), initial), BitwiseCrc32(p, length, initial))
+                        << "start " << start << " length " << length << " initial " << initial;
+                }
             }
-            ASSERT_EQ(Crc32Update(data.data(), int(length), initial), crc) << length;
+            // Long runs: many 64-byte folds followed by every kind of tail.
+            for (size_t length : {511, 512, 527, 528, 575, 583, 584}) {
+                ASSERT_EQ(form.mForm(data.data() + 5, int(length), initial), BitwiseCrc32(data.data() + 5, length, initial))
+                    << "length " << length;
+            }
         }
+    }
+    // A CRC continued across a split equals one over the whole, wherever the split falls.
+    for (size_t split : {0, 1, 63, 64, 65, 200}) {
+        const uint32_t first = Crc32Update(data.data(), int(split), 0xFFFFFFFFu);
+        EXPECT_EQ(Crc32Update(data.data() + split, int(data.size() - split), first),
+                  BitwiseCrc32(data.data(), data.size(), 0xFFFFFFFFu))
+            << "split " << split;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "graphics/D3DTester.h"
 #include "app/Buffer.h"
 #include "graphics/DDInterface.h"
+#include "graphics/ImageRegistry.h"
 #include "graphics/ImageTextureData.h"
 #include "graphics/MemoryImage.h"
 
@@ -234,6 +235,73 @@ TEST_F(D3DRendererTest, FailedUploadKeepsThePixels)
     EXPECT_EQ(image->GetBits()[9], Gradient(1, 1));
     // The next try succeeds, and only then does the texture keep the only copy.
     EXPECT_TRUE(mRenderer->PrepareTexture(image.get()));
+}
+
+// A picture whose texture holds its only copy: single pixels are read from the texture (across
+// cells, in every format) without bringing the array back; a whole read-back is dropped again
+// while the texture is current, and kept once the pixels changed.
+TEST_F(D3DRendererTest, PixelsKeptInTheTextureOnlyAreReadFromIt)
+{
+    Start3D();
+    gMaxTextureWidth = gMaxTextureHeight = 64;
+    gMinTextureWidth = gMinTextureHeight = 1;
+    gMaxTextureAspectRatio = 65536;
+    auto translucent = [](int x, int y) { return (Gradient(x, y) & 0xFFFFFF) | uint32_t(40 + x + y) << 24; };
+    const struct {
+        const char* name;
+        uint32_t (*pixel)(int x, int y);
+        bool palette;
+        uint32_t format;
+    } cases[] = {
+        {"translucent", translucent, false, TextureFormat_A8R8G8B8},
+        // A 16-bit texture gives back what GetBits would read back, not the picture.
+        {"opaque", Gradient, false, TextureFormat_R5G6B5},
+        {"palette", [](int x, int y) { return 0x80000000u | uint32_t((x / 16 + y / 16) & 7); }, true,
+         TextureFormat_Palette8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = 150, h = 70; // three cells across, two down
+        auto image = Image(w, h, c.pixel);
+        std::vector<uint32_t> expected;
+        {
+            auto twin = Image(w, h, c.pixel);
+            if (c.palette) {
+                ASSERT_TRUE(twin->Palletize());
+            }
+            ASSERT_TRUE(mRenderer->PrepareTexture(twin.get()));
+            twin->DiscardBits();
+            ASSERT_EQ(twin->mBits, nullptr);
+            expected.assign(twin->GetBits(), twin->GetBits() + w * h);
+        }
+        if (c.palette) {
+            ASSERT_TRUE(image->Palletize());
+        }
+        image->mDiscardBits = true;
+        ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+        ASSERT_EQ(image->mTextureData->mFormat, c.format);
+        ASSERT_GT(image->mTextureData->mPieces.size(), 1u);
+        ASSERT_EQ(image->mBits, nullptr);
+        ASSERT_EQ(image->mPaletteIndices, nullptr);
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+                 {0, 0}, {63, 63}, {64, 63}, {63, 64}, {64, 64}, {149, 0}, {0, 69}, {149, 69}, {100, 30}}) {
+            EXPECT_EQ(image->ReadPixel(x, y), expected[size_t(y * w + x)]) << x << "," << y;
+        }
+        EXPECT_EQ(image->ReadPixel(w, 0), 0u);
+        EXPECT_EQ(image->ReadPixel(0, -1), 0u);
+        EXPECT_EQ(image->mBits, nullptr) << "a single pixel brought the whole array back";
+
+        // A software draw reads the whole picture back; the copy goes again.
+        ASSERT_NE(image->GetBits(), nullptr);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image->mBits));
+        ImageRegistry::DropReadBackBits();
+        EXPECT_EQ(image->mBits, nullptr);
+        // Changed pixels are not in the texture yet: they stay.
+        image->GetBits()[0] ^= 1;
+        image->NotifyBitsChanged();
+        ImageRegistry::DropReadBackBits();
+        EXPECT_NE(image->mBits, nullptr);
+    }
 }
 
 TEST_F(D3DRendererTest, DrawModesBlendAsNormalAdditiveAndMultiply)

@@ -11,17 +11,40 @@
 
 namespace Orvo {
 
+namespace {
+
+// On the 3D screen a picture with transparent or translucent pixels gets a 32-bit texture, which
+// keeps its pixels exactly: the memory copy goes once the texture holds them. Hit tests read single
+// pixels from the texture; a software draw reads the whole picture back (the same pixels) and the
+// copy goes again after it. An opaque picture's 16-bit texture would not give its pixels back, so
+// it keeps its copy.
+void KeepInTextureOnly(OrvoAppBase* app, Image* image)
+{
+    auto* mem = dynamic_cast<MemoryImage*>(image);
+    if (!app || !mem || !app->Is3DAccelerated())
+        return;
+    mem->RecomputeAlphaFlags();
+    if ((mem->mHasTrans || mem->mHasAlpha) && !(mem->mTextureHints & 4))
+        mem->DiscardBits();
+}
+
+} // namespace
+
 void QelFile::LoadImages()
 {
     if (!imagesPending)
         return;
     std::string base = "Data/" + name + "/" + name;
-    if (!atlasImage)
+    if (!atlasImage) {
         atlasImage = LoadSceneImage(base);
+        KeepInTextureOnly(app, atlasImage);
+    }
     if (!monochromeImage)
         monochromeImage = LoadSceneImage(base + "_bw");
-    if (!backgroundImage)
+    if (!backgroundImage) {
         backgroundImage = LoadSceneImage(base + "_bg");
+        KeepInTextureOnly(app, backgroundImage);
+    }
     imagesPending = false;
 }
 
@@ -283,10 +306,7 @@ uint32_t QelFile::GetRectPixel(int rect, int x, int y, Image* image, QelFile* sc
     long long row = (long long)r->y1 + y;
     if (col < 0 || row < 0 || col >= image->mWidth || row >= image->mHeight)
         return 0;
-    const uint32_t* bits = mem->GetBits();
-    if (!bits)
-        return 0;
-    uint32_t p = bits[row * image->mWidth + col];
+    const uint32_t p = mem->ReadPixel(int(col), int(row));
     return wholePixel ? p : p >> 24;
 }
 

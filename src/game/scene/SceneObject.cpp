@@ -442,10 +442,7 @@ uint32_t SceneObject::GetPixelAt(int px, int py, Image* image, QelFile* sc, bool
     long long row = (long long)y1 + v;
     if (col < 0 || row < 0 || col >= image->mWidth || row >= image->mHeight)
         return 0;
-    const uint32_t* bits = mem->GetBits();
-    if (!bits)
-        return 0;
-    uint32_t p = bits[row * image->mWidth + col];
+    const uint32_t p = mem->ReadPixel(int(col), int(row));
     return wholePixel ? p : p >> 24;
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/Color.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageRegistry.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
 #include "resources/ResourceIds.h"
@@ -257,4 +258,6 @@ void Diary::TakeSnapshot()
         return;
     std::unique_ptr<Graphics> g(Snapshot->CreateGraphics());
     Draw(g.get());
+    // The software draw read back the pictures kept in their textures only.
+    Orvo::ImageRegistry::DropReadBackBits();
 }

@@ -21,6 +21,7 @@
 #include "game/shell/ScreenTransition.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageRegistry.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ResourceIds.h"
 #include "platform/Window.h"
@@ -573,6 +574,8 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
         if (overlay)
             overlay->Render(snapshotGraphics, scene);
         SetupWeather(snapshotGraphics, -1);
+        // The software draw read back the pictures kept in their textures only.
+        Orvo::ImageRegistry::DropReadBackBits();
         snapshot = true;
     }
 

@@ -34,20 +34,33 @@ long long Pixels(const Orvo::Image* image)
     return image ? static_cast<long long>(image->mWidth) * image->mHeight : 0;
 }
 
-// The two background pictures and every object's own picture of a location's scene.
+// The pictures a scene loads for itself: its atlas and its two backgrounds.
+long long ScenePixels(const Orvo::QelFile* scene)
+{
+    return Pixels(scene->atlasImage) + Pixels(scene->backgroundImage) + Pixels(scene->monochromeImage);
+}
+
+// What UnloadImages gives back: the scene's own pictures, its close-ups' and every object's own
+// picture. The atlas counts too: it is most of a location.
 int MeasureImages(const Orvo::QelFile* scene)
 {
     if (!scene)
         return 0;
-    long long total = Pixels(scene->backgroundImage) + Pixels(scene->monochromeImage);
-    for (const Orvo::SceneObject* o : scene->objects)
-        if (o)
-            total += Pixels(o->ownImage);
+    long long total = ScenePixels(scene);
+    for (const Orvo::SceneObject* o : scene->objects) {
+        if (!o)
+            continue;
+        total += Pixels(o->ownImage);
+        if (o->childScene)
+            total += ScenePixels(o->childScene);
+    }
     return static_cast<int>(std::min<long long>(total, 0x7fffffff));
 }
 
-void DropBackgrounds(Orvo::QelFile* scene)
+void DropSceneImages(Orvo::QelFile* scene)
 {
+    delete scene->atlasImage;
+    scene->atlasImage = nullptr;
     delete scene->backgroundImage;
     scene->backgroundImage = nullptr;
     delete scene->monochromeImage;
@@ -59,12 +72,12 @@ void DropBackgrounds(Orvo::QelFile* scene)
 void UnloadImages(ScreenRecord& record)
 {
     if (Orvo::QelFile* scene = record.Scene) {
-        DropBackgrounds(scene);
+        DropSceneImages(scene);
         for (Orvo::SceneObject* o : scene->objects) {
             if (!o)
                 continue;
             if (o->childScene)
-                DropBackgrounds(o->childScene);
+                DropSceneImages(o->childScene);
             delete o->ownImage;
             o->ownImage = nullptr;
         }

@@ -4,6 +4,7 @@
 #include "game/shell/CEventListener.h"
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageRegistry.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
 
@@ -70,6 +71,8 @@ void ScreenTransition::Start(CEventListener* outgoing, bool blur, bool opaque)
     g->SetColor(Orvo::Color(0, 0, 0, 255));
     g->FillRect(0, 0, mSnapshot->GetWidth(), mSnapshot->GetHeight());
     outgoing->Draw(g.get());
+    // The software draw read back the pictures kept in their textures only.
+    Orvo::ImageRegistry::DropReadBackBits();
     mFrameCount = 0;
 }
 

@@ -1,7 +1,11 @@
 #include "SceneFixture.h"
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/QelFile.h"
+#include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "platform/Direct3D.h"
+#include "platform/DirectDraw.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -194,6 +198,46 @@ TEST(SceneHit, StaticDecorationsMasksPartsAndTracks)
     sc.rectangleHitTest = true;
     EXPECT_EQ(sc.HitTest(2, 2, 0, 32), 0);
     EXPECT_EQ(sc.HitTest(9, 6, 0, 32), -1) << "a static rectangle blocks";
+}
+
+// On the 3D screen the atlas (it has transparent and translucent pixels) keeps its pixels in its
+// texture only once drawn, and hit tests read them there without bringing the copy back.
+TEST(SceneHit, OnThe3DScreenTheAtlasLivesInItsTextureAndIsStillHit)
+{
+    DirectDrawResetConfig();
+    Direct3DResetConfig();
+    DirectDrawGetConfig().desktopWidth = 1920;
+    DirectDrawGetConfig().desktopHeight = 1080;
+    {
+        DrawScene d(ThreeSquares());
+        auto* display = new DDInterface(&d.app);
+        d.app.mDDInterface = display;
+        display->mIs3D = true;
+        ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), DDInterface::RESULT_OK)
+            << display->GetErrorText();
+        // Loaded as the game loads it, with the 3D screen already there.
+        d.scene = std::make_unique<QelFile>(&d.app, "PIC", true);
+        QelFile& sc = *d.scene;
+        sc.objects[2]->x = 8;
+        sc.objects[2]->y = 6;
+        Graphics screen(display->GetScreenImage());
+        sc.Draw(&screen, 0);
+        auto* atlas = dynamic_cast<MemoryImage*>(sc.atlasImage);
+        ASSERT_NE(atlas, nullptr);
+        ASSERT_NE(atlas->mTextureData, nullptr);
+        EXPECT_EQ(atlas->mBits, nullptr);
+        const struct {
+            int x, y, expected;
+        } cases[] = {{2, 2, 0}, {5, 5, 1}, {6, 6, 1}, {8, 6, -1}, {15, 15, -1}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.x * 100 + c.y);
+            EXPECT_EQ(sc.HitTest(c.x, c.y, 0, 32), c.expected);
+        }
+        EXPECT_EQ(sc.objects[2]->GetPixelAt(9, 6, atlas, &sc, true), 0xFF00FF00u);
+        EXPECT_EQ(atlas->mBits, nullptr);
+    }
+    Direct3DResetConfig();
+    DirectDrawResetConfig();
 }
 
 TEST(SceneHit, GetPixelAtWithScaleAndRotation)

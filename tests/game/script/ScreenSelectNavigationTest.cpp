@@ -231,6 +231,43 @@ TEST(ScreenSelectNavigation, ImageBudgetUnloadsTheOldestLargestLocation)
     }
 }
 
+// A location's atlas holds most of its pixels: it is measured and dropped with the rest, so a
+// long session does not keep the atlas of every location it has visited.
+TEST(ScreenSelectNavigation, ImageBudgetCountsAndUnloadsAtlases)
+{
+    struct Case {
+        const char* what;
+        int hall, cellar, shop; // millions of pixels of each location's atlas
+        int unloaded;
+    };
+    const Case cases[] = {
+        {"equal atlases: the oldest goes", 10, 10, 10, kHall},
+        {"a younger but larger atlas goes", 5, 20, 10, kCellar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game game;
+        game.Scene(kHall)->atlasImage = Sized(1000, c.hall * 1000);
+        game.Scene(kCellar)->atlasImage = Sized(1000, c.cellar * 1000);
+        game.Scene(kShop)->atlasImage = Sized(1000, c.shop * 1000);
+
+        game.Go(kCellar);
+        game.Go(kShop);
+        EXPECT_EQ(game.Record(kHall).ImageMemory, c.hall * 1000000);
+        EXPECT_EQ(game.Record(kCellar).ImageMemory, c.cellar * 1000000);
+        game.Go(kSafe);
+        for (int screen : {kHall, kCellar, kShop}) {
+            SCOPED_TRACE(screen);
+            const bool gone = screen == c.unloaded;
+            EXPECT_EQ(game.Record(screen).ImageMemory == 0, gone);
+            EXPECT_EQ(game.Scene(screen)->atlasImage == nullptr, gone);
+            if (gone) {
+                EXPECT_TRUE(game.Scene(screen)->imagesPending);
+            }
+        }
+    }
+}
+
 TEST(ScreenSelectNavigation, JournalMarksTheLocationAndTurnsItsQuestionIntoAMarker)
 {
     Game game;
