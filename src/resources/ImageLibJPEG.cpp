@@ -124,6 +124,8 @@ int64_t JpegLibraryBytes(j_decompress_ptr cinfo)
     return bytes;
 }
 
+Image* DecodeJpegBytes(const std::string& path, const std::vector<uint8_t>& data);
+
 } // namespace
 
 Image* ReadJPEGImage(const std::string& path)
@@ -153,6 +155,14 @@ Image* ReadJPEGImage(const std::string& path)
         return nullptr;
     }
 
+    return DecodeJpegBytes(path, data);
+}
+
+namespace {
+
+// Kept apart from the reading above: nothing of that frame lives across the library's longjmp.
+Image* DecodeJpegBytes(const std::string& path, const std::vector<uint8_t>& data)
+{
     jpeg_decompress_struct cinfo;
     JpegError err;
     InitJpegError(reinterpret_cast<j_common_ptr>(&cinfo), err);
@@ -234,6 +244,8 @@ Image* ReadJPEGImage(const std::string& path)
     jpeg_destroy_decompress(&cinfo);
     return image;
 }
+
+} // namespace
 
 bool WriteJPEGImage(const std::string& path, Image* image)
 {
