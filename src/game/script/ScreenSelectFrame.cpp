@@ -834,7 +834,9 @@ void ScreenSelect::MouseDown(int x, int y, int clickCount)
             } else {
                 outside = x < wx - 20 || x >= wx + w + 20 || y < wy - 20 || y >= wy + h + 20;
             }
-            if (outside)
+            // The restart button sits on the frame, outside the window: its press asks about
+            // the restart and must not take the close-up away as well.
+            if (outside && !IsOverObject(RestartButton, x, y))
                 ClosePressed = true;
         }
     }

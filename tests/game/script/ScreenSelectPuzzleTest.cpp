@@ -4,6 +4,8 @@
 #include "HintGameFixture.h"
 
 #include "game/scene/SceneFixture.h"
+#include "game/shell/GameApp.h"
+#include "game/shell/MessageBox.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
@@ -36,6 +38,26 @@ struct GuiButtons {
         app.pictures["Data/GUITEST/GUITEST"] = {left, 20, std::vector<uint32_t>(size_t(left) * 20, 0xFFFFFFFFu)};
         scene = std::make_unique<Orvo::QelFile>(&app, "GUITEST", true);
     }
+};
+
+// The application of a running game whose player gives one answer to every modal box.
+class AnsweringApp : public GameApp {
+public:
+    explicit AnsweringApp(int answer) : mAnswer(answer) {}
+    bool PumpStep(bool* updated) override
+    {
+        if (updated)
+            *updated = false;
+        if (!ActiveMessageBox)
+            return false;
+        ++asked;
+        ActiveMessageBox->mFinalResult = mAnswer;
+        return true;
+    }
+    int asked = 0;
+
+private:
+    int mAnswer;
 };
 
 } // namespace
@@ -206,6 +228,59 @@ TEST(ScreenSelectPuzzle, RestartButtonWithoutAYesChangesNothing)
     EXPECT_EQ(puzzle->releases, std::vector<int>{1});
     EXPECT_FALSE(s.RestartPressed);
     EXPECT_TRUE(game.host.log.empty());
+}
+
+TEST(ScreenSelectPuzzle, RestartButtonOnTheFrameKeepsTheCloseUpOpen)
+{
+    // The restart button sits on the frame below the window, where a click would otherwise
+    // count as one outside the close-up.
+    struct Case {
+        const char* name;
+        int answer;
+        bool restarts;
+    } cases[] = {{"yes", 1, true}, {"no", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        ScreenSelect& s = game.Screen();
+        game.Place(kDesk);
+        // A 400 x 300 window at (100, 100), as the draw places it.
+        auto placeWindow = [&game] {
+            Orvo::QelFile* scene = game.Scene(kDesk);
+            auto* window = new Orvo::MemoryImage();
+            window->Create(400, 300);
+            delete scene->backgroundImage;
+            scene->backgroundImage = window;
+            scene->offsetX = 100;
+            scene->offsetY = 100;
+        };
+        placeWindow();
+        Orvo::QelFile* scene = game.Scene(kDesk);
+        GuiButtons frame(game.dir, {{"OK", {300, 450}}});
+        s.RestartButton = frame.scene->FindObject("OK");
+        const int made = TestPuzzle::sMade;
+        AnsweringApp app(c.answer);
+
+        s.MouseDown(300, 450, 1);
+        EXPECT_TRUE(s.RestartPressed);
+        s.MouseUp(300, 450, 1);
+
+        EXPECT_EQ(app.asked, 1);
+        EXPECT_FALSE(s.ZoomingOut);
+        EXPECT_FALSE(s.ZoomOutDone);
+        EXPECT_EQ(s.ActiveScreenID, kDesk);
+        ASSERT_NE(game.Puzzle(), nullptr);
+        EXPECT_EQ(TestPuzzle::sMade, made + (c.restarts ? 1 : 0));
+        EXPECT_EQ(game.Scene(kDesk) != scene, c.restarts);
+        EXPECT_FALSE(s.RestartPressed);
+        EXPECT_FALSE(s.ClosePressed);
+
+        // A press elsewhere outside the window still closes it.
+        placeWindow();
+        s.MouseDown(50, 50, 1);
+        s.MouseUp(50, 50, 1);
+        EXPECT_TRUE(s.ZoomingOut);
+    }
 }
 
 TEST(ScreenSelectPuzzle, CloseReleaseZoomsOutUnlessAnItemIsInHand)
