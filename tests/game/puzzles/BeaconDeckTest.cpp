@@ -50,71 +50,9 @@ protected:
 };
 OrvoTest::TempDir* BeaconData::sDir = nullptr;
 
-// The game over the written folder (no application: nothing is drawn).
-struct Game {
-    fs::path old = fs::current_path();
-    ScreenSelectHost scriptHost;
-    std::unique_ptr<Player> player;
-    std::unique_ptr<ScreenPuzzleHost> puzzleHost;
-
-    explicit Game(const std::string& dir)
-    {
-        fs::current_path(dir);
-        player = std::make_unique<Player>(nullptr, nullptr, &scriptHost);
-        puzzleHost = std::make_unique<ScreenPuzzleHost>([this] { return player->mScreenSelect; });
-        scriptHost.SetPlayer(player.get());
-        SetScriptPuzzleMaker(&MakePuzzle);
-        SetPuzzleHost(puzzleHost.get());
-        // The effects ask this game for its flags and global items, as they ask the menu's.
-        Orvo::SetEffectHost(MakeEffectHost([this] { return player.get(); }));
-        player->LoadAll();
-    }
-    ~Game()
-    {
-        Orvo::SetEffectHost(Orvo::EffectHost());
-        SetPuzzleHost(nullptr);
-        SetScriptPuzzleMaker(nullptr);
-        player.reset();
-        fs::current_path(old);
-    }
-
-    ScreenSelect& Screen() { return *player->mScreenSelect; }
-    ScreenRecord* Find(const std::string& name)
-    {
-        for (ScreenRecord& r : Screen().Screens)
-            if (r.Name == name)
-                return &r;
-        return nullptr;
-    }
-    Orvo::QelFile* Enter(const std::string& name)
-    {
-        ScreenRecord* r = Find(name);
-        if (!r || !r->Scene)
-            return nullptr;
-        Screen().ActiveScreenID = int(r - Screen().Screens.data());
-        Orvo::QelFile* scene = r->Scene;
-        // The scene's atlas (the game loads it through the application, which this game has
-        // none of), so that clicks find the objects by their pixels, and the place the game's
-        // window gives a close-up: centred, 50 above the middle.
-        if (!scene->atlasImage) {
-            std::unique_ptr<Orvo::ImageLib::Image> png(
-                Orvo::ImageLib::ReadPNGImage("Data/" + scene->name + "/" + scene->name + ".png"));
-            if (!png)
-                return nullptr;
-            auto* atlas = new Orvo::MemoryImage();
-            atlas->Create(png->mWidth, png->mHeight);
-            std::copy(png->mBits, png->mBits + size_t(png->mWidth) * size_t(png->mHeight), atlas->GetBits());
-            atlas->NotifyBitsChanged();
-            scene->atlasImage = atlas;
-            std::unique_ptr<Orvo::ImageLib::Image> bg(
-                Orvo::ImageLib::ReadPNGImage("Data/" + scene->name + "/" + scene->name + "_bg.png"));
-            if (bg && bg->mHeight < 800) {
-                scene->offsetX = scene->baseOffsetX = 640 - bg->mWidth / 2;
-                scene->offsetY = scene->baseOffsetY = 400 - bg->mHeight / 2 - 50;
-            }
-        }
-        return scene;
-    }
+// The game over the written folder, its effects asking it for flags and global items.
+struct Game : WingData::Game {
+    explicit Game(const std::string& dir) : WingData::Game(dir, true) {}
 };
 
 // A pointer that reaches the screen at once, or, as in the running game, only at every second

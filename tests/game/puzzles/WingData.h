@@ -2,10 +2,23 @@
 // and its wing's tool into a folder of its own, as scripts/make-sample-data.sh does.
 #pragma once
 
+#include "game/puzzles/PuzzleFactory.h"
+#include "game/puzzles/ScreenPuzzleHost.h"
+#include "game/scene/FxCommon.h"
+#include "game/scene/QelFile.h"
+#include "game/script/EffectHooks.h"
+#include "game/script/Player.h"
+#include "game/script/ScreenSelect.h"
+#include "game/script/ScreenSelectHost.h"
+#include "graphics/MemoryImage.h"
+#include "resources/ImageLib.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -43,5 +56,75 @@ inline bool RunTool(const std::string& tool, const std::string& folder, std::str
     std::remove(log.c_str());
     return listed || fail(command + " (no scenes to pack)");
 }
+
+// The game over a written folder (no application: nothing is drawn), its puzzles made by their
+// names and played through the in-game screen. With `effects` the effects ask this game for its
+// flags and global items, as they ask the menu's.
+struct Game {
+    std::filesystem::path old = std::filesystem::current_path();
+    ScreenSelectHost scriptHost;
+    std::unique_ptr<Player> player;
+    std::unique_ptr<ScreenPuzzleHost> puzzleHost;
+
+    explicit Game(const std::string& dir, bool effects = false)
+    {
+        std::filesystem::current_path(dir);
+        player = std::make_unique<Player>(nullptr, nullptr, &scriptHost);
+        puzzleHost = std::make_unique<ScreenPuzzleHost>([this] { return player->mScreenSelect; });
+        scriptHost.SetPlayer(player.get());
+        SetScriptPuzzleMaker(&MakePuzzle);
+        SetPuzzleHost(puzzleHost.get());
+        if (effects)
+            Orvo::SetEffectHost(MakeEffectHost([this] { return player.get(); }));
+        player->LoadAll();
+    }
+    ~Game()
+    {
+        Orvo::SetEffectHost(Orvo::EffectHost());
+        SetPuzzleHost(nullptr);
+        SetScriptPuzzleMaker(nullptr);
+        player.reset();
+        std::filesystem::current_path(old);
+    }
+
+    ScreenSelect& Screen() { return *player->mScreenSelect; }
+    ScreenRecord* Find(const std::string& name)
+    {
+        for (ScreenRecord& r : Screen().Screens)
+            if (r.Name == name)
+                return &r;
+        return nullptr;
+    }
+    // Stands in the location, as after the zoom into it. The scene gets its atlas (the game
+    // loads it through the application, which this game has none of), so that clicks find the
+    // objects by their pixels as in the game, and the place the game's window gives it.
+    Orvo::QelFile* Enter(const std::string& name)
+    {
+        ScreenRecord* r = Find(name);
+        if (!r || !r->Scene)
+            return nullptr;
+        Screen().ActiveScreenID = int(r - Screen().Screens.data());
+        Orvo::QelFile* scene = r->Scene;
+        if (!scene->atlasImage) {
+            std::unique_ptr<Orvo::ImageLib::Image> png(
+                Orvo::ImageLib::ReadPNGImage("Data/" + scene->name + "/" + scene->name + ".png"));
+            if (!png)
+                return nullptr;
+            auto* atlas = new Orvo::MemoryImage();
+            atlas->Create(png->mWidth, png->mHeight);
+            std::copy(png->mBits, png->mBits + size_t(png->mWidth) * size_t(png->mHeight), atlas->GetBits());
+            atlas->NotifyBitsChanged();
+            scene->atlasImage = atlas;
+            // Where a 1280 x 800 window puts the picture: a smaller one centred, 50 above the middle.
+            std::unique_ptr<Orvo::ImageLib::Image> bg(
+                Orvo::ImageLib::ReadPNGImage("Data/" + scene->name + "/" + scene->name + "_bg.png"));
+            if (bg && bg->mHeight < 800) {
+                scene->offsetX = scene->baseOffsetX = 640 - bg->mWidth / 2;
+                scene->offsetY = scene->baseOffsetY = 400 - bg->mHeight / 2 - 50;
+            }
+        }
+        return scene;
+    }
+};
 
 } // namespace WingData
