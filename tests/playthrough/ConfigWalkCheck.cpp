@@ -71,19 +71,9 @@ void Say(const std::string& what)
     std::fflush(stdout);
 }
 
-std::string Quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+std::string Quoted(const std::string& text) { return OrvoTest::ShellQuoted(text); }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string ReadFile(const fs::path& path) { return OrvoTest::ReadFile(path.string()); }
 
 // A fresh per-user folder holding the configuration's settings, written by the game's own store.
 bool MakeHome(const Config& config, const fs::path& home)

@@ -38,19 +38,9 @@ void Fail(const std::string& what)
     ++gFailures;
 }
 
-std::string Quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+std::string Quoted(const std::string& text) { return OrvoTest::ShellQuoted(text); }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string ReadFile(const fs::path& path) { return OrvoTest::ReadFile(path.string()); }
 
 // A binary PPM as the game writes its checkpoint frames; false when it is not one.
 bool ReadPpm(const fs::path& path, int& width, int& height, std::vector<uint32_t>& argb)

@@ -59,8 +59,21 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const
 
 std::string TempDir::Read(const std::string& name) const
 {
-    std::ifstream in(fs::path(mPath) / name, std::ios::binary);
+    return ReadFile((fs::path(mPath) / name).string());
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ShellQuoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
 }
 
 bool WritePngArgb(const std::string& path, int width, int height, const uint32_t* argb)

@@ -24,6 +24,12 @@ private:
     std::string mPath;
 };
 
+// A whole file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+// The text as one word for sh: in single quotes, its own single quotes escaped.
+std::string ShellQuoted(const std::string& text);
+
 // Folder for pictures and files tests leave behind for a person to look at.
 std::string OutputDir();
 
