@@ -297,13 +297,17 @@ TEST(ScreenSelectFrame, WindowPlacementFollowsTheViewTheDisplayAndThePin)
         bool pinned;
         int narrowShift;
         int x, y;
+        // A location that does not scroll its layers with the pointer.
+        bool still = false;
     } cases[] = {
         {"full picture in a window", 1280, true, 0, 1280, 800, false, 0, 0, 0},
         {"full picture, full screen with the top rows cut", 1280, false, 32, 1280, 800, false, 0, 0, 32},
         {"full picture, full screen without a cut", 1280, false, 0, 1280, 800, false, 0, 0, 0},
         {"small window", 1280, true, 0, 400, 300, false, 0, 440, 200},
         {"small window below the cut rows", 1280, false, 32, 400, 300, false, 0, 440, 232},
-        {"narrow view shifts by the scene's own amount", 1024, true, 0, 1280, 800, false, 30, -98, 0},
+        // Its layers already centre a location that scrolls with the pointer in a narrow view.
+        {"narrow view, scrolling location: only the scene's own shift", 1024, true, 0, 1280, 800, false, 30, 30, 0},
+        {"narrow view, still location: centred and shifted", 1024, true, 0, 1280, 800, false, 30, -98, 0, true},
         {"a wide view ignores the shift", 1280, true, 0, 1280, 800, false, 30, 0, 0},
         {"a pinned scene stays where it was put", 1280, true, 0, 400, 300, true, 30, 7, 9},
     };
@@ -318,6 +322,8 @@ TEST(ScreenSelectFrame, WindowPlacementFollowsTheViewTheDisplayAndThePin)
         r.Scene->backgroundImage = background;
         r.Scene->pinned = c.pinned;
         r.Scene->narrowShiftX = c.narrowShift;
+        if (c.still)
+            r.Scene->depthShading = false;
         r.Scene->offsetX = 7;
         r.Scene->offsetY = 9;
         h.S().Draw(h.g.get());

@@ -45,7 +45,8 @@ TEST(ScreenSelectHud, WithoutTheHudOnlyTheBannerIsDrawn)
     } cases[] = {
         {"HUD on the 3D display", true, true, true},
         {"GUI off", false, true, false},
-        {"not the 3D display", true, false, false},
+        // The inventory, journal, menu and hint are reached through it alone.
+        {"HUD on the 2D display too", true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
