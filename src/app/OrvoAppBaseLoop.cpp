@@ -5,7 +5,9 @@
 #include "app/Random.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/DesktopSaver.h"
@@ -261,6 +263,12 @@ bool OrvoAppBase::TryUpdateFrame()
 {
     if (mScreenSaverIdle)
         return false;
+    // On the virtual clock the loading thread's real time would decide at which update the
+    // hand-over comes; a demo being recorded or played waits for it, so both meet it alike.
+    if ((mPlayingDemo || mRecordingDemo) && Platform::IsVirtualClock()) {
+        while (mLoadingThreadStarted && !mLoadingThreadCompleted && !mShutdown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     if (mPlayingDemo) {
         // The replay holds while the player works a playback dialog.
         if (DemoDialogOpen())
@@ -280,9 +288,11 @@ bool OrvoAppBase::TryUpdateFrame()
         // From now on the desktop may start its saver or power the monitor down; the window
         // procedure still decides on each request.
         Platform::AllowScreenSaver(true);
-        LoadingThreadCompleted();
+        // Written before the hand-over, which may run updates of its own (the game's title
+        // screen finishing): the replay then hands over at this same update.
         if (mRecordingDemo)
             WriteDemoCommand(kDemoLoadingCompleted);
+        LoadingThreadCompleted();
     }
     UpdateFrame();
     return true;

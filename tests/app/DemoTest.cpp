@@ -654,4 +654,57 @@ TEST_F(Demo, RecordedMouseIsTheGamesPointSoAReplayInAnotherWindowMeetsIt)
                                                   "MouseUp 210 155 1"}));
 }
 
+namespace {
+
+// A game whose hand-over runs updates of its own, as the title screen finishing does.
+class UpdatingHandOverApp : public TestApp {
+public:
+    int mHandOverAt = -1;
+    void LoadingThreadCompleted() override
+    {
+        TestApp::LoadingThreadCompleted();
+        mHandOverAt = mUpdateCount;
+        for (int i = 0; i < 4; ++i)
+            UpdateFrame();
+    }
+};
+
+} // namespace
+
+TEST_F(Demo, ReplayHandsOverAtTheUpdateTheRecordingDidWhenTheHandOverRunsUpdates)
+{
+    std::string demoFile = mDir.File("handover.dmo");
+    int recordedAt = -1;
+    {
+        UpdatingHandOverApp app;
+        Attach(app);
+        app.mRecordingDemo = true;
+        app.mDemoFileName = demoFile;
+        app.DemoRecordScreenMode();
+        app.mLoadingThreadStarted = true;
+        app.mLoadingThreadCompleted = true;
+        while (app.mUpdateCount < 10)
+            app.TryUpdateFrame();
+        recordedAt = app.mHandOverAt;
+        app.WriteDemoCommand(Orvo::OrvoAppBase::kDemoKeyDown);
+        app.mDemoBuffer.WriteNumBits(65, 8);
+        ASSERT_TRUE(app.WriteDemoFile());
+        app.mRecordingDemo = false;
+    }
+    ASSERT_EQ(recordedAt, 0);
+
+    UpdatingHandOverApp app;
+    Attach(app);
+    app.mPlayingDemo = true;
+    app.mDemoFileName = demoFile;
+    std::string error;
+    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    app.ReadDemoScreenMode();
+    app.mLoadingThreadStarted = true;
+    app.mLoadingThreadCompleted = true;
+    RunPlayback(app, 10);
+    EXPECT_EQ(app.mLoadingCompletedCalls, 1);
+    EXPECT_EQ(app.mHandOverAt, recordedAt);
+}
+
 }  // namespace DemoTest
