@@ -47,6 +47,8 @@ fi
 echo "Recorded from tests/playthrough/$name by scripts/record-walkthrough.sh." >"$out.new/README"
 # The recorder's own view of the checkpoints, to compare with the replay's, stays out of the tree.
 rm -rf "$build/recorder-checkpoints"
+# So does its log of the pointers at the checkpoints, which only the configuration walk reads.
+rm -f "$out.new/pointers.txt"
 mv "$out.new/checkpoints" "$build/recorder-checkpoints"
 rm -rf "$out"
 mv "$out.new" "$out"
