@@ -190,7 +190,7 @@ void WriteCave()
     // The lamps are off whenever the cave is entered; what they show goes and comes with them.
     WriteText("Data/Scripts/Cove_Cave.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR">
+  <item name="INIT" script="INDOOR DRONE=0">
     <action name="ENTER" script="HIDENOW=EFFECT_FLASHLIGHT_TRACKS HIDENOW=EFFECT_UV_WRITING IFSET=CAVE_CHEST_OPEN HIDENOW=CHEST IFCLEAR=CAVE_CHEST_OPEN HIDENOW=CHEST_OPEN IFCLEAR=CAVE_SEEN TIP=CAVE_ENTER SET=CAVE_SEEN"/>
     <action name="FLASHLIGHT_ON" script="SHOWNOW=EFFECT_FLASHLIGHT_TRACKS"/>
     <action name="FLASHLIGHT_OFF" script="HIDENOW=EFFECT_FLASHLIGHT_TRACKS"/>
