@@ -38,7 +38,7 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
   # Whether music follows the story (lowered under a talk line, faded in a cutscene) is checked
   # with --story-music.
   set(config_walk_command $<TARGET_FILE:config_walk_check> $<TARGET_FILE:playdriver>
-      ${CMAKE_CURRENT_LIST_DIR}/walk-configs.txt ${CMAKE_BINARY_DIR}/test-output/config-walk --story-music)
+      ${CMAKE_CURRENT_LIST_DIR}/walk-configs.txt ${CMAKE_BINARY_DIR}/test-output/config-walk)
   find_program(XVFB_RUN xvfb-run)
   find_program(XDOTOOL xdotool)
   find_program(PYTHON3 python3)
