@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -75,13 +76,18 @@ std::vector<uint32_t> gTargetBits;
 pixman_image_t* gWindow = nullptr;
 std::vector<uint32_t> gWindowBits;
 
+std::deque<std::vector<uint32_t>> gPixelCopies;
+
 pixman_image_t* Wrap(Orvo::Image* picture)
 {
     auto* image = dynamic_cast<Orvo::MemoryImage*>(picture);
     if (!image || !image->GetBits())
         return nullptr;
+    // A copy of its own: the picture drops its memory copy once a texture holds it.
+    const size_t count = size_t(image->GetWidth()) * size_t(image->GetHeight());
+    gPixelCopies.emplace_back(image->GetBits(), image->GetBits() + count);
     pixman_image_t* p = pixman_image_create_bits(PIXMAN_a8r8g8b8, image->GetWidth(), image->GetHeight(),
-                                                 image->GetBits(), image->GetWidth() * 4);
+                                                 gPixelCopies.back().data(), image->GetWidth() * 4);
     gPictures.push_back(p);
     return p;
 }
