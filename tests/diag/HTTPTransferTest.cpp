@@ -142,26 +142,25 @@ TEST(HTTPTransfer, SendRequestStringSendsTheTextUnchanged)
 
 TEST(HTTPTransfer, ConnectionFailures)
 {
-    int freePort;
-    {
-        // A port that was just free: nothing listens on it any more.
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        freePort = ntohs(addr.sin_port);
-        ::close(fd);
-    }
+    // Bound but not listening: connects are refused, and no other test can take the port meanwhile.
+    int bound = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(bound, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(bound, reinterpret_cast<sockaddr*>(&addr), &len);
+    const int freePort = ntohs(addr.sin_port);
+    // A label over 63 characters is refused by the resolver itself, so this case asks no name
+    // server: on a closed network an ordinary unknown name waits out the resolver's time-outs.
+    const std::string unresolvable = "http://" + std::string(70, 'a') + ".invalid/x";
     const struct {
         const char* name;
         std::string url;
         HTTPResult result;
     } cases[] = {
         {"refused", "http://127.0.0.1:" + std::to_string(freePort) + "/", HTTPResult::ConnectFailed},
-        {"host not found", "http://nonexistent.invalid/x", HTTPResult::HostNotFound},
+        {"host not found", unresolvable, HTTPResult::HostNotFound},
         {"broadcast address", "http://255.255.255.255/x", HTTPResult::HostNotFound},
     };
     for (const auto& c : cases) {
@@ -171,6 +170,7 @@ TEST(HTTPTransfer, ConnectionFailures)
         EXPECT_EQ(WaitForResult(t), c.result);
         EXPECT_EQ(t.GetContent(), "");
     }
+    ::close(bound);
 }
 
 TEST(HTTPTransfer, AbortEndsAWaitingWorker)
