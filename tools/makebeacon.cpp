@@ -277,6 +277,26 @@ Drawing BenchBottle(Rgb contents, bool jar, const char* label)
     };
 }
 
+// A beam from the lens (the picture's right edge, narrow) out over the sea (its left edge, as wide
+// as the picture less inset above and below), fading as it spreads: light of full red and the
+// given green and blue, as strong as alpha at the lens.
+Drawing Beam(double lensHalfWidth, double inset, double green, double blue, double alpha)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        cairo_move_to(cr, w, h / 2.0 - lensHalfWidth);
+        cairo_line_to(cr, 0, inset);
+        cairo_line_to(cr, 0, h - inset);
+        cairo_line_to(cr, w, h / 2.0 + lensHalfWidth);
+        cairo_close_path(cr);
+        cairo_pattern_t* p = cairo_pattern_create_linear(w, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, green, blue, alpha);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1, green, blue, 0);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    };
+}
+
 void WriteDeck()
 {
     WriteDrawing("Data/Beacon/Beacon_bg.png", 1280, 800, DeckBackground);
@@ -374,34 +394,8 @@ void WriteDeck()
                  Outline(cr, 1.5);
              }),
          // The beam once the lens is bright: a shimmer, and the beam itself over the sea.
-         Art("EFFECT_GODRAYS_BEAM", 640, 280, 320, 300,
-             [](cairo_t* cr, int w, int h) {
-                 cairo_move_to(cr, w, h / 2.0 - 20);
-                 cairo_line_to(cr, 0, 0);
-                 cairo_line_to(cr, 0, h);
-                 cairo_line_to(cr, w, h / 2.0 + 20);
-                 cairo_close_path(cr);
-                 cairo_pattern_t* p = cairo_pattern_create_linear(w, 0, 0, 0);
-                 cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.97, 0.8, 0.6);
-                 cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.97, 0.8, 0);
-                 cairo_set_source(cr, p);
-                 cairo_fill(cr);
-                 cairo_pattern_destroy(p);
-             }),
-         Art("BEAM", 640, 200, 320, 300,
-             [](cairo_t* cr, int w, int h) {
-                 cairo_move_to(cr, w, h / 2.0 - 14);
-                 cairo_line_to(cr, 0, 10);
-                 cairo_line_to(cr, 0, h - 10);
-                 cairo_line_to(cr, w, h / 2.0 + 14);
-                 cairo_close_path(cr);
-                 cairo_pattern_t* p = cairo_pattern_create_linear(w, 0, 0, 0);
-                 cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.7, 0.75);
-                 cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.95, 0.7, 0);
-                 cairo_set_source(cr, p);
-                 cairo_fill(cr);
-                 cairo_pattern_destroy(p);
-             }),
+         Art("EFFECT_GODRAYS_BEAM", 640, 280, 320, 300, Beam(20, 0, 0.97, 0.8, 0.6)),
+         Art("BEAM", 640, 200, 320, 300, Beam(14, 10, 0.95, 0.7, 0.75)),
          Art("LENS", 230, 300, 640, 330, LensSeen),
          Art("STATIC_SOOT", 230, 300, 640, 330, Soot),
          Art("EFFECT_FAST_LIGHT_CORE", 70, 70, 640, 330,
