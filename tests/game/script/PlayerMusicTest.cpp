@@ -1,6 +1,7 @@
 // What the music manager hears of the running game: the sample game started from the main menu
 // of a real application, its playlist loaded into the application's own music interface on the
 // headless mixer, and the board's music manager reading the game every update.
+#include "SampleAppFixture.h"
 #include "ScriptGameFixture.h"
 
 #include "game/script/ScriptRecords.h"
@@ -24,17 +25,8 @@ namespace PlayerMusicTest {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A main menu that asks nothing and opens no dialog.
-class QuietMenu : public MainMenu {
-public:
-    explicit QuietMenu(GameApp* app) : MainMenu(app) {}
-
-protected:
-    int Ask(const std::string&, const std::string&, bool, bool, bool) override { return 1; }
-    void RunDifficulty() override {}
-};
+using SampleAppTest::QuietMenu;
+using SampleAppTest::SampleApp;
 
 // RMS of the next mixed frames, on the 16-bit scale.
 double MixedRms(int frames)
@@ -50,24 +42,11 @@ double MixedRms(int frames)
 // The sample game, started with Play in a real application whose music plays headless.
 class SampleGame {
 public:
-    explicit SampleGame(bool keepCutscene = false)
+    explicit SampleGame(bool keepCutscene = false) : mSample(SampleAppTest::AppDevices{true, true, false})
     {
-        fs::copy(OrvoTest::SourcePath("data"), mDir.Path(), fs::copy_options::recursive);
-        DirectSoundResetConfig();
-        DirectSoundGetConfig().headless = true;
-        InstallRunningGame();
-        mApp.mSoundManager = mApp.mSoundManagerFactory(&mApp, reinterpret_cast<HWND>(1));
-        mApp.mMusicInterface = mApp.CreateMusicInterface(reinterpret_cast<HWND>(1));
-        fs::current_path(mDir.Path());
-        mBoard = new Board(&mApp);
-        delete mBoard->mMainMenu;
-        menu = new QuietMenu(&mApp);
-        delete menu->mNewGame;
-        menu->mNewGame = nullptr;
-        delete menu->mIntro;
-        menu->mIntro = nullptr;
-        manager = mBoard->mMusicManager;
-        music = Orvo::GetAppMusicInterface(&mApp);
+        menu = mSample.StartQuietMenu();
+        manager = mSample.board->mMusicManager;
+        music = Orvo::GetAppMusicInterface(&mSample.app);
         Run(50); // the menu theme
         menu->RunButtonAction(MainMenu::kPlay);
         player = dynamic_cast<Player*>(menu->mPlayer);
@@ -84,15 +63,6 @@ public:
         }
         manager->mCountdown = 1e9f;
     }
-    ~SampleGame()
-    {
-        mApp.mBoard = nullptr;
-        delete mBoard;
-        fs::current_path(mOld);
-        DirectSoundResetConfig();
-    }
-    SampleGame(const SampleGame&) = delete;
-    SampleGame& operator=(const SampleGame&) = delete;
 
     // Updates of the application's 100 Hz step: the board, the music's fades, and the 10 ms
     // of sound they make, whose level is kept for every whole second.
@@ -100,8 +70,8 @@ public:
     {
         std::vector<int16_t> out(441 * 2);
         for (int i = 0; i < updates; ++i) {
-            mBoard->UpdateF(1.0f);
-            mApp.mMusicInterface->Update();
+            mSample.board->UpdateF(1.0f);
+            mSample.app.mMusicInterface->Update();
             DirectSoundMix(out.data(), 441);
             for (int16_t v : out)
                 mSquares += double(v) * v;
@@ -136,10 +106,7 @@ public:
 private:
     int mUpdates = 0;
     double mSquares = 0;
-    OrvoTest::TempDir mDir;
-    fs::path mOld = fs::current_path();
-    GameApp mApp;
-    Board* mBoard = nullptr;
+    SampleApp mSample;
 };
 
 } // namespace

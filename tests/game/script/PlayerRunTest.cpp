@@ -1,5 +1,6 @@
 // The running game's frame: play time, the hint meter, the black veil and the delayed queue, on
 // a virtual clock of update steps.
+#include "SampleAppFixture.h"
 #include "ScriptGameFixture.h"
 
 #include "game/shell/Board.h"
@@ -22,21 +23,12 @@
 
 namespace PlayerRunTest {
 
+using SampleAppTest::SampleApp;
 using ScriptGameTest::Game;
 
 namespace {
 
 constexpr int kHall = 0;
-
-// A main menu that asks nothing and opens no dialog.
-class QuietMenu : public MainMenu {
-public:
-    explicit QuietMenu(GameApp* app) : MainMenu(app) {}
-
-protected:
-    int Ask(const std::string&, const std::string&, bool, bool, bool) override { return 1; }
-    void RunDifficulty() override {}
-};
 
 // Seconds of play in one-second updates.
 void Play(Player& p, int seconds)
@@ -192,50 +184,28 @@ TEST(PlayerRun, InputGoesToTheInGameScreen)
 
 TEST(PlayerRun, PlayOnTheMainMenuStartsANewGameOfTheSampleData)
 {
-    namespace fs = std::filesystem;
-    OrvoTest::TempDir dir;
-    const fs::path old = fs::current_path();
-    fs::copy(OrvoTest::SourcePath("data"), dir.Path(), fs::copy_options::recursive);
-    {
-        InstallRunningGame();
-        GameApp app;
-        fs::current_path(dir.Path());
-        Board* board = new Board(&app);
-        delete board->mMainMenu;
-        auto* menu = new QuietMenu(&app);
-        delete menu->mNewGame;
-        menu->mNewGame = nullptr;
-        // The opening video would take the menu's frames until it ends.
-        delete menu->mIntro;
-        menu->mIntro = nullptr;
-        menu->Update(1.0f);
+    SampleApp sample;
+    MainMenu* menu = sample.StartQuietMenu();
+    menu->Update(1.0f);
 
-        menu->RunButtonAction(MainMenu::kPlay);
-        auto* player = dynamic_cast<Player*>(menu->mPlayer);
-        ASSERT_NE(player, nullptr);
-        EXPECT_EQ(player->mMainMenu, menu);
-        ASSERT_NE(player->mScreenSelect, nullptr);
-        EXPECT_FALSE(player->mScreenSelect->Screens.empty());
-        EXPECT_FALSE(player->mItems.empty());
-        // The menu hands its frames to the game.
-        const float before = menu->CurrentRecord().fGlobalTime;
-        menu->Update(10.0f);
-        EXPECT_GT(menu->CurrentRecord().fGlobalTime, before);
-
-        app.mBoard = nullptr;
-        delete board;
-    }
-    fs::current_path(old);
+    menu->RunButtonAction(MainMenu::kPlay);
+    auto* player = dynamic_cast<Player*>(menu->mPlayer);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->mMainMenu, menu);
+    ASSERT_NE(player->mScreenSelect, nullptr);
+    EXPECT_FALSE(player->mScreenSelect->Screens.empty());
+    EXPECT_FALSE(player->mItems.empty());
+    // The menu hands its frames to the game.
+    const float before = menu->CurrentRecord().fGlobalTime;
+    menu->Update(10.0f);
+    EXPECT_GT(menu->CurrentRecord().fGlobalTime, before);
 }
 
 TEST(PlayerRun, TheRunningGameVoicesItsScenesAndNamesThePlayer)
 {
-    namespace fs = std::filesystem;
-    OrvoTest::TempDir dir;
-    const fs::path old = fs::current_path();
-    fs::copy(OrvoTest::SourcePath("data"), dir.Path(), fs::copy_options::recursive);
+    SampleApp sample(SampleAppTest::AppDevices{true, false, false});
     // One second of silence, the smallest wave file the effects load.
-    fs::create_directories(dir.Path() + "/Sounds/put");
+    std::filesystem::create_directories(sample.File("Sounds/put"));
     {
         std::string wav = "RIFF";
         auto put = [&wav](uint32_t v, int n) {
@@ -247,33 +217,22 @@ TEST(PlayerRun, TheRunningGameVoicesItsScenesAndNamesThePlayer)
         put(16, 4), put(1, 2), put(1, 2), put(22050, 4), put(44100, 4), put(2, 2), put(16, 2);
         wav += "data";
         put(4, 4), put(0, 4);
-        std::ofstream(dir.Path() + "/Sounds/put/KEY.wav", std::ios::binary) << wav;
+        std::ofstream(sample.File("Sounds/put/KEY.wav"), std::ios::binary) << wav;
     }
-    DirectSoundResetConfig();
-    DirectSoundGetConfig().headless = true;
-    {
-        InstallRunningGame();
-        GameApp app;
-        app.mSoundManager = app.mSoundManagerFactory(&app, reinterpret_cast<HWND>(1));
-        fs::current_path(dir.Path());
-        Board* board = new Board(&app);
+    sample.StartBoard();
 
-        // A track's put sound ("put/" + the shown object) and the scene's fallbacks reach the
-        // game's effects player, not a silent stand-in.
-        EXPECT_TRUE(Orvo::PlaySceneSound("put/KEY"));
-        EXPECT_FALSE(Orvo::PlaySceneSound("put/NO_SUCH_THING"));
-        EXPECT_EQ(app.mSfxPlayer.GetNames(), std::vector<std::string>{"put/KEY"});
+    // A track's put sound ("put/" + the shown object) and the scene's fallbacks reach the
+    // game's effects player, not a silent stand-in.
+    EXPECT_TRUE(Orvo::PlaySceneSound("put/KEY"));
+    EXPECT_FALSE(Orvo::PlaySceneSound("put/NO_SUCH_THING"));
+    EXPECT_EQ(sample.app.mSfxPlayer.GetNames(), std::vector<std::string>{"put/KEY"});
 
-        // Text objects name the current profile's player.
-        board->GetMainMenu()->CurrentName() = "Ada";
-        EXPECT_EQ(Orvo::CurrentPlayerName(), "Ada");
+    // Text objects name the current profile's player.
+    sample.board->GetMainMenu()->CurrentName() = "Ada";
+    EXPECT_EQ(Orvo::CurrentPlayerName(), "Ada");
 
-        app.mBoard = nullptr;
-        delete board;
-        EXPECT_EQ(Orvo::CurrentPlayerName(), "");
-    }
-    fs::current_path(old);
-    DirectSoundResetConfig();
+    sample.EndBoard();
+    EXPECT_EQ(Orvo::CurrentPlayerName(), "");
 }
 
 }  // namespace PlayerRunTest

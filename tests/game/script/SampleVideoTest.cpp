@@ -1,6 +1,7 @@
 // The sample game's videos as the game plays them: each cutscene decodes to its end with its
 // subtitles in turn, and the lamp room shows its window video, lets its lantern spark through
 // the game's sound effects and writes the player's name in the keeper's log.
+#include "SampleAppFixture.h"
 #include "ScreenFeatureFixture.h"
 
 #include "game/scene/QelFile.h"
@@ -59,16 +60,6 @@ public:
 
 private:
     Orvo::Font* mOld;
-};
-
-// A main menu that asks nothing and opens no dialog.
-class QuietMenu : public MainMenu {
-public:
-    explicit QuietMenu(GameApp* app) : MainMenu(app) {}
-
-protected:
-    int Ask(const std::string&, const std::string&, bool, bool, bool) override { return 1; }
-    void RunDifficulty() override {}
 };
 
 } // namespace
@@ -168,95 +159,74 @@ TEST(SampleVideo, EachCutscenePlaysToItsEndWithItsSubtitlesInTurn)
 
 TEST(SampleVideo, TheLampRoomShowsItsVideoSparksItsLanternAndNamesThePlayer)
 {
-    OrvoTest::TempDir dir;
-    fs::copy(OrvoTest::SourcePath("data"), dir.Path(), fs::copy_options::recursive);
-    const std::string oldDir = Orvo::FileCurrentDir();
-    DirectSoundResetConfig();
-    DirectSoundGetConfig().headless = true;
-    {
-        ManualDecoder decoder;
-        InstallRunningGame();
-        GameApp app;
-        app.mSoundManager = app.mSoundManagerFactory(&app, reinterpret_cast<HWND>(1));
-        // The display brings the image library the scenes load their pictures through.
-        app.mDDInterface = app.mDisplayFactory(&app);
-        // The application starts in the program's folder; the game runs in the data's.
-        ASSERT_TRUE(Orvo::FileSetCurrentDir(dir.Path()));
-        ASSERT_TRUE(app.LoadLanguageVariables("Data/Lang/Eng/lang.xml"));
-        Board* board = new Board(&app);
-        delete board->mMainMenu;
-        auto* menu = new QuietMenu(&app);
-        delete menu->mNewGame;
-        menu->mNewGame = nullptr;
-        menu->CurrentName() = "Ada";
-        menu->Update(1.0f);
-        menu->RunButtonAction(MainMenu::kPlay);
-        auto* player = dynamic_cast<Player*>(menu->mPlayer);
-        ASSERT_NE(player, nullptr);
-        ScreenSelect* screen = player->mScreenSelect;
-        ASSERT_NE(screen, nullptr);
+    ManualDecoder decoder;
+    SampleAppTest::SampleApp sample(SampleAppTest::AppDevices{true, false, true});
+    GameApp& app = sample.app;
+    ASSERT_TRUE(app.LoadLanguageVariables("Data/Lang/Eng/lang.xml"));
+    MainMenu* menu = sample.StartQuietMenu(true);
+    menu->CurrentName() = "Ada";
+    menu->Update(1.0f);
+    menu->RunButtonAction(MainMenu::kPlay);
+    auto* player = dynamic_cast<Player*>(menu->mPlayer);
+    ASSERT_NE(player, nullptr);
+    ScreenSelect* screen = player->mScreenSelect;
+    ASSERT_NE(screen, nullptr);
 
-        // The way in from the gallery.
-        const int gallery = screen->FindScreenIndex("GALLERY");
-        const int room = screen->FindScreenIndex("LAMPROOM");
-        ASSERT_GE(gallery, 0);
-        ASSERT_GE(room, 0);
-        EXPECT_NE(screen->Screens[size_t(gallery)].Scene->FindObject("TO_LAMPROOM"), nullptr);
-        player->ExecuteCommand(SC_NAV, "LAMPROOM", nullptr, nullptr, nullptr, false);
+    // The way in from the gallery.
+    const int gallery = screen->FindScreenIndex("GALLERY");
+    const int room = screen->FindScreenIndex("LAMPROOM");
+    ASSERT_GE(gallery, 0);
+    ASSERT_GE(room, 0);
+    EXPECT_NE(screen->Screens[size_t(gallery)].Scene->FindObject("TO_LAMPROOM"), nullptr);
+    player->ExecuteCommand(SC_NAV, "LAMPROOM", nullptr, nullptr, nullptr, false);
 
-        Orvo::MemoryImage target;
-        target.Create(1280, 800);
-        Orvo::Graphics g(&target);
-        g.mIs3D = true;
-        ScreenFeatureTest::RecordingFont font;
-        std::string logText;
-        Orvo::QelFile* scene = screen->Screens[size_t(room)].Scene;
-        ASSERT_NE(scene, nullptr);
-        Orvo::SceneObject* window = scene->FindObject("VIDEO_LAMPBEAM");
-        ASSERT_NE(window, nullptr);
-        int framesSeen = 0;
-        bool sparked = false;
-        // Half a minute of play in tenths of a second: the lantern flickers at random and sparks
-        // now and then.
-        for (int step = 0; step < 300 && !(sparked && framesSeen > 12); ++step) {
-            screen->Update(10.0f);
-            decoder.Decode();
-            font.drawn.clear();
-            {
-                MediumFontInstalled installed(&font);
-                screen->Draw(&g);
-            }
-            for (const auto& d : font.drawn)
-                logText += d.text + " ";
-            if (window->video)
-                framesSeen = window->video->GetFrameCounter();
-            const std::vector<std::string>& names = app.mSfxPlayer.GetNames();
-            sparked = std::find(names.begin(), names.end(), "SPARK") != names.end();
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    g.mIs3D = true;
+    ScreenFeatureTest::RecordingFont font;
+    std::string logText;
+    Orvo::QelFile* scene = screen->Screens[size_t(room)].Scene;
+    ASSERT_NE(scene, nullptr);
+    Orvo::SceneObject* window = scene->FindObject("VIDEO_LAMPBEAM");
+    ASSERT_NE(window, nullptr);
+    int framesSeen = 0;
+    bool sparked = false;
+    // Half a minute of play in tenths of a second: the lantern flickers at random and sparks
+    // now and then.
+    for (int step = 0; step < 300 && !(sparked && framesSeen > 12); ++step) {
+        screen->Update(10.0f);
+        decoder.Decode();
+        font.drawn.clear();
+        {
+            MediumFontInstalled installed(&font);
+            screen->Draw(&g);
         }
-        EXPECT_EQ(screen->ActiveScreenID, room);
-        ASSERT_NE(window->video, nullptr) << "the window's video object made its player";
-        ASSERT_NE(window->video->GetClip(), nullptr);
-        EXPECT_FALSE(window->video->GetClip()->IsHeld()) << "the room's ENTER started it";
-        EXPECT_TRUE(window->video->HasShownFrame());
-        EXPECT_GT(framesSeen, 12) << "plays on past its first frames";
-        EXPECT_TRUE(sparked) << "the lantern's spark went to the game's effects";
-        EXPECT_NE(logText.find("Ada"), std::string::npos) << logText;
-
-        // The story's cutscenes start by the name its scripts give them, clip and sound track.
-        for (const char* name : {"Data/video/arrival", "Data/video/lightreturns", "Data/video/finale"}) {
-            SCOPED_TRACE(name);
-            player->ExecuteCommand(SC_INTRO, name, nullptr, nullptr, nullptr, false);
-            ASSERT_NE(player->mIntro, nullptr);
-            EXPECT_NE(player->mIntro->GetClip(), nullptr);
-            const std::vector<std::string>& names = app.mSfxPlayer.GetNames();
-            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
-        }
-
-        app.mBoard = nullptr;
-        delete board;
+        for (const auto& d : font.drawn)
+            logText += d.text + " ";
+        if (window->video)
+            framesSeen = window->video->GetFrameCounter();
+        const std::vector<std::string>& names = app.mSfxPlayer.GetNames();
+        sparked = std::find(names.begin(), names.end(), "SPARK") != names.end();
     }
-    Orvo::FileSetCurrentDir(oldDir);
-    DirectSoundResetConfig();
+    EXPECT_EQ(screen->ActiveScreenID, room);
+    ASSERT_NE(window->video, nullptr) << "the window's video object made its player";
+    ASSERT_NE(window->video->GetClip(), nullptr);
+    EXPECT_FALSE(window->video->GetClip()->IsHeld()) << "the room's ENTER started it";
+    EXPECT_TRUE(window->video->HasShownFrame());
+    EXPECT_GT(framesSeen, 12) << "plays on past its first frames";
+    EXPECT_TRUE(sparked) << "the lantern's spark went to the game's effects";
+    EXPECT_NE(logText.find("Ada"), std::string::npos) << logText;
+
+    // The story's cutscenes start by the name its scripts give them, clip and sound track.
+    for (const char* name : {"Data/video/arrival", "Data/video/lightreturns", "Data/video/finale"}) {
+        SCOPED_TRACE(name);
+        player->ExecuteCommand(SC_INTRO, name, nullptr, nullptr, nullptr, false);
+        ASSERT_NE(player->mIntro, nullptr);
+        EXPECT_NE(player->mIntro->GetClip(), nullptr);
+        const std::vector<std::string>& names = app.mSfxPlayer.GetNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+    }
 }
 
 }  // namespace SampleVideoTest

@@ -41,6 +41,21 @@ private:
     fs::path mOld;
 };
 
+// The sample game as the game builds it: the scripts' locations made through the in-game
+// screen's host, in a copy of the sample data.
+struct SampleGame {
+    SampleGame()
+    {
+        host.SetPlayer(&player);
+        player.LoadAll();
+    }
+    ScreenSelect* Screen() const { return player.mScreenSelect; }
+
+    InSampleData data; // first: the game is made in the copy
+    ScreenSelectHost host;
+    Player player{nullptr, nullptr, &host};
+};
+
 // Without an application the scenes load no pictures; the pixel tests get the scene's atlas
 // from its PNG file here.
 void GiveAtlas(Orvo::QelFile* scene)
@@ -72,13 +87,9 @@ void PlaySkippingCutscenes(Player& player, int ticks)
 
 TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
 {
-    InSampleData data;
-    ScreenSelectHost host;
-    Player player(nullptr, nullptr, &host);
-    host.SetPlayer(&player);
-    player.LoadAll();
-
-    ScreenSelect* screen = player.mScreenSelect;
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->ItemsScene, nullptr);
     EXPECT_TRUE(screen->ItemsScene->loaded);
@@ -144,12 +155,9 @@ TEST(ScreenSelectSample, LoadAllBuildsTheSampleGame)
 // a press a HUD press.
 TEST(ScreenSelectSample, ArrivalGivesTheJournalAndTheHudButtonsTakePresses)
 {
-    InSampleData data;
-    ScreenSelectHost host;
-    Player player(nullptr, nullptr, &host);
-    host.SetPlayer(&player);
-    player.LoadAll();
-    ScreenSelect* screen = player.mScreenSelect;
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
     ASSERT_NE(screen, nullptr);
     PlaySkippingCutscenes(player, 300); // three seconds
     EXPECT_TRUE(player.HasFlag("ARRIVED"));
@@ -211,12 +219,8 @@ TEST(ScreenSelectSample, ArrivalGivesTheJournalAndTheHudButtonsTakePresses)
 // clicks it, so that no transparent middle or thin shape lets a click through.
 TEST(ScreenSelectSample, ShelfSearchObjectsAreHitAtTheirCentres)
 {
-    InSampleData data;
-    ScreenSelectHost host;
-    Player player(nullptr, nullptr, &host);
-    host.SetPlayer(&player);
-    player.LoadAll();
-    ScreenSelect* screen = player.mScreenSelect;
+    SampleGame game;
+        ScreenSelect* screen = game.Screen();
     const int shelf = screen->FindScreenIndex("LIGHTHOUSE_SHELF");
     ASSERT_GE(shelf, 0);
     Orvo::QelFile* scene = screen->Screens[size_t(shelf)].Scene;
@@ -243,12 +247,8 @@ TEST(ScreenSelectSample, TheInventoryStripFitsItsPanelWithTheArrowsBesideTheSlot
         SCOPED_TRACE(c.width);
         // Made first: the application moves to the program's folder.
         GameApp app;
-        InSampleData data;
-        ScreenSelectHost host;
-        Player player(nullptr, nullptr, &host);
-        host.SetPlayer(&player);
-        player.LoadAll();
-        ScreenSelect* screen = player.mScreenSelect;
+        SampleGame game;
+                ScreenSelect* screen = game.Screen();
         ASSERT_NE(screen, nullptr);
         app.mWideScreen = c.wide;
         app.mWidth = c.width;
@@ -290,12 +290,8 @@ TEST(ScreenSelectSample, TheInventoryStripFitsItsPanelWithTheArrowsBesideTheSlot
 // the centre (where a player aims) hits the button.
 TEST(ScreenSelectSample, TheSearchModeLabelsStandClearOfTheirButtons)
 {
-    InSampleData data;
-    ScreenSelectHost host;
-    Player player(nullptr, nullptr, &host);
-    host.SetPlayer(&player);
-    player.LoadAll();
-    ScreenSelect* screen = player.mScreenSelect;
+    SampleGame game;
+        ScreenSelect* screen = game.Screen();
     ASSERT_NE(screen, nullptr);
     Orvo::QelFile* frame = screen->PuzzleFrame;
     GiveAtlas(frame);
@@ -318,13 +314,10 @@ TEST(ScreenSelectSample, TheSearchModeLabelsStandClearOfTheirButtons)
 // location plays the finale; its end rolls the credits, and they end the game for the menu.
 TEST(ScreenSelectSample, TheLitLampAndTheSixRoomsEndInTheCredits)
 {
-    InSampleData data;
     InstallCutsceneHooks(); // as the game does: cutscene ends reach the scripts
-    ScreenSelectHost host;
-    Player player(nullptr, nullptr, &host);
-    host.SetPlayer(&player);
-    player.LoadAll();
-    ScreenSelect* screen = player.mScreenSelect;
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
     PlaySkippingCutscenes(player, 300);
     ASSERT_TRUE(player.HasFlag("ARRIVED"));
     const char* const needed[] = {"LIGHT_ON",    "WORKSHOP_DONE", "RADIO_DONE", "STUDY_DONE",
@@ -377,12 +370,9 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        InSampleData data;
-        ScreenSelectHost host;
-        Player player(nullptr, nullptr, &host);
-        host.SetPlayer(&player);
-        player.LoadAll();
-        ScreenSelect* screen = player.mScreenSelect;
+        SampleGame game;
+        Player& player = game.player;
+        ScreenSelect* screen = game.Screen();
         PlaySkippingCutscenes(player, 300);
         const int fisher = screen->FindScreenIndex("PIER_FISHER");
         ASSERT_GE(fisher, 0);
@@ -419,7 +409,7 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
         click(scene->offsetX + int(ewan->x), scene->offsetY + int(ewan->y));
         ASSERT_TRUE(screen->MessageOpen);
         ASSERT_TRUE(screen->TalkMode);
-        EXPECT_EQ(screen->MessageText, host.GetString("FISHER_TALK_1"));
+        EXPECT_EQ(screen->MessageText, game.host.GetString("FISHER_TALK_1"));
         frames(100);
 
         const int cx = scene->offsetX + 275, cy = scene->offsetY + 275;
@@ -428,7 +418,7 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
         EXPECT_EQ(screen->ActiveScreenID, fisher);
         EXPECT_TRUE(screen->MessageOpen);
         EXPECT_TRUE(screen->TalkMode);
-        EXPECT_EQ(screen->MessageText, host.GetString("FISHER_TALK_2"));
+        EXPECT_EQ(screen->MessageText, game.host.GetString("FISHER_TALK_2"));
         EXPECT_FALSE(player.HasFlag("MET_FISHER"));
 
         // The second box closed, Ewan is met and in the journal.
