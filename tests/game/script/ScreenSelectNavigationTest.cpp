@@ -189,67 +189,42 @@ TEST(ScreenSelectNavigation, LampsGoOutOnPlainMovesUnlessAlwaysOn)
     }
 }
 
+// Leaving a location brings the pictures kept over the budget: exactly one location is unloaded,
+// the oldest of the largest. Its pixels are counted wherever they are: in its background (the
+// hall's split over its background and an object's own picture, the shop's monochrome picture),
+// or in its atlas, which holds most of them, so a long session does not keep the atlas of every
+// location it has visited.
 TEST(ScreenSelectNavigation, ImageBudgetUnloadsTheOldestLargestLocation)
 {
     struct Case {
         const char* what;
-        int hall, cellar, shop; // millions of pixels of each location's background
+        bool atlases; // the pixels are in the atlases, not the backgrounds
+        int hall, cellar, shop; // millions of pixels of each location
         int unloaded;
     };
     const Case cases[] = {
-        {"equal sizes: the oldest goes", 10, 10, 10, kHall},
-        {"a younger but larger one goes", 5, 20, 10, kCellar},
+        {"equal sizes: the oldest goes", false, 10, 10, 10, kHall},
+        {"a younger but larger one goes", false, 5, 20, 10, kCellar},
+        {"equal atlases: the oldest goes", true, 10, 10, 10, kHall},
+        {"a younger but larger atlas goes", true, 5, 20, 10, kCellar},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Game game;
-        // The hall's pixels are split over its background and an object's own picture.
-        game.Scene(kHall)->backgroundImage = Sized(1000, c.hall * 1000 - 1000);
-        game.Scene(kHall)->objects[0]->ownImage = Sized(1000, 1000);
-        game.Scene(kCellar)->backgroundImage = Sized(1000, c.cellar * 1000);
-        game.Scene(kShop)->monochromeImage = Sized(1000, c.shop * 1000);
-
-        game.Go(kCellar);
-        game.Go(kShop);
-        EXPECT_EQ(game.Record(kHall).ImageMemory, c.hall * 1000000);
-        EXPECT_EQ(game.Record(kCellar).ImageMemory, c.cellar * 1000000);
-        // Leaving the shop brings the sum over the budget: exactly one location is unloaded.
-        game.Go(kSafe);
-        for (int screen : {kHall, kCellar, kShop}) {
-            SCOPED_TRACE(screen);
-            const bool gone = screen == c.unloaded;
-            EXPECT_EQ(game.Record(screen).ImageMemory == 0, gone);
+        auto image = [&](int screen) -> Orvo::Image*& {
             Orvo::QelFile* scene = game.Scene(screen);
-            const Orvo::Image* image = screen == kShop ? scene->monochromeImage : scene->backgroundImage;
-            EXPECT_EQ(image == nullptr, gone);
-            if (gone) {
-                EXPECT_TRUE(scene->imagesPending);
-            }
+            if (c.atlases)
+                return scene->atlasImage;
+            return screen == kShop ? scene->monochromeImage : scene->backgroundImage;
+        };
+        if (c.atlases) {
+            image(kHall) = Sized(1000, c.hall * 1000);
+        } else {
+            image(kHall) = Sized(1000, c.hall * 1000 - 1000);
+            game.Scene(kHall)->objects[0]->ownImage = Sized(1000, 1000);
         }
-        EXPECT_EQ(game.Scene(kHall)->objects[0]->ownImage == nullptr, c.unloaded == kHall);
-        EXPECT_EQ(game.Record(kHall).VisitAge, 3);
-    }
-}
-
-// A location's atlas holds most of its pixels: it is measured and dropped with the rest, so a
-// long session does not keep the atlas of every location it has visited.
-TEST(ScreenSelectNavigation, ImageBudgetCountsAndUnloadsAtlases)
-{
-    struct Case {
-        const char* what;
-        int hall, cellar, shop; // millions of pixels of each location's atlas
-        int unloaded;
-    };
-    const Case cases[] = {
-        {"equal atlases: the oldest goes", 10, 10, 10, kHall},
-        {"a younger but larger atlas goes", 5, 20, 10, kCellar},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Game game;
-        game.Scene(kHall)->atlasImage = Sized(1000, c.hall * 1000);
-        game.Scene(kCellar)->atlasImage = Sized(1000, c.cellar * 1000);
-        game.Scene(kShop)->atlasImage = Sized(1000, c.shop * 1000);
+        image(kCellar) = Sized(1000, c.cellar * 1000);
+        image(kShop) = Sized(1000, c.shop * 1000);
 
         game.Go(kCellar);
         game.Go(kShop);
@@ -260,11 +235,15 @@ TEST(ScreenSelectNavigation, ImageBudgetCountsAndUnloadsAtlases)
             SCOPED_TRACE(screen);
             const bool gone = screen == c.unloaded;
             EXPECT_EQ(game.Record(screen).ImageMemory == 0, gone);
-            EXPECT_EQ(game.Scene(screen)->atlasImage == nullptr, gone);
+            EXPECT_EQ(image(screen) == nullptr, gone);
             if (gone) {
                 EXPECT_TRUE(game.Scene(screen)->imagesPending);
             }
         }
+        if (!c.atlases) {
+            EXPECT_EQ(game.Scene(kHall)->objects[0]->ownImage == nullptr, c.unloaded == kHall);
+        }
+        EXPECT_EQ(game.Record(kHall).VisitAge, 3);
     }
 }
 
