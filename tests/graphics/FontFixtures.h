@@ -1,12 +1,14 @@
 // An application for font tests: fatal errors are collected instead of shown, and shared images
-// come from pictures built in code ("glyphs.png": four 4 x 8 boxes, red, green, blue and white,
-// side by side; "tall.png": 2 x 40 grey). Any other file fails to load.
+// come from the given decoder or, by default, from pictures built in code ("glyphs.png": four
+// 4 x 8 boxes, red, green, blue and white, side by side; "tall.png": 2 x 40 grey; any other file
+// fails to load).
 #pragma once
 
 #include "app/OrvoAppBase.h"
 #include "graphics/SharedImages.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace OrvoTestFonts {
@@ -15,6 +17,10 @@ inline const uint32_t kGlyphColors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xF
 
 class FontTestApp : public Orvo::OrvoAppBase {
 public:
+    explicit FontTestApp(Orvo::ImageLibrary::Decoder decoder) : mLibrary(nullptr)
+    {
+        mLibrary.SetDecoder(std::move(decoder));
+    }
     FontTestApp() : mLibrary(nullptr)
     {
         mLibrary.SetDecoder([this](const std::string& path, std::vector<uint32_t>& argb, int& w, int& h) {

@@ -22,12 +22,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/OrvoAppBase.h"
 #include "graphics/FontData.h"
+#include "graphics/FontFixtures.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/SharedImages.h"
 #include "resources/ImageLib.h"
 #include "support/TestSupport.h"
 
@@ -241,42 +240,28 @@ TEST(SampleData, IsWhatTheDataToolsWrite)
 }
 
 
-// An application that reads pictures from their files, as the game does, and keeps the font
-// descriptor's error reports.
-class FontApp : public Orvo::OrvoAppBase {
-public:
-    FontApp() : mLibrary(nullptr)
-    {
-        mLibrary.SetDecoder([](const std::string& path, std::vector<uint32_t>& argb, int& w, int& h) {
-            std::unique_ptr<Orvo::ImageLib::Image> picture(Orvo::ImageLib::ReadPNGImage(path));
-            if (!picture)
-                return false;
-            w = picture->mWidth;
-            h = picture->mHeight;
-            argb.assign(picture->mBits, picture->mBits + size_t(w) * size_t(h));
-            return true;
-        });
-    }
-    ~FontApp() override { mLibrary.CleanSharedImages(); }
-    void ShowFatalError(const std::string& text) override { mErrors.push_back(text); }
-    Orvo::SharedImageEntry* GetSharedImage(const std::string& file, const std::string& variant, bool* isNew) override
-    {
-        Orvo::SharedImageHandle handle = mLibrary.GetSharedImage(file, variant, isNew);
-        Orvo::SharedImageEntry* entry = handle.mEntry;
-        handle.mEntry = nullptr; // the reference goes to the caller
-        return entry;
-    }
+namespace {
 
-    Orvo::ImageLibrary mLibrary;
-    std::vector<std::string> mErrors;
-};
+// Reads pictures from their files, as the game does.
+bool ReadPicture(const std::string& path, std::vector<uint32_t>& argb, int& w, int& h)
+{
+    std::unique_ptr<Orvo::ImageLib::Image> picture(Orvo::ImageLib::ReadPNGImage(path));
+    if (!picture)
+        return false;
+    w = picture->mWidth;
+    h = picture->mHeight;
+    argb.assign(picture->mBits, picture->mBits + size_t(w) * size_t(h));
+    return true;
+}
+
+} // namespace
 
 // The sample game's title font as makefonts writes it into data/: its descriptor loads through
 // the real font path, maps every printable character but the backslash, kerns its pairs, and
 // draws light letters over a dark shadow.
 TEST(SampleData, TitleFontLoadsAndDraws)
 {
-    FontApp app;
+    OrvoTestFonts::FontTestApp app(ReadPicture);
     Orvo::ImageFont font(&app, ORVO_SOURCE_DIR "/data/fonts/title.txt");
     ASSERT_TRUE(font.IsLoaded()) << (app.mErrors.empty() ? "" : app.mErrors[0]);
     EXPECT_TRUE(app.mErrors.empty());
