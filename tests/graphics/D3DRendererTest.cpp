@@ -237,6 +237,42 @@ TEST_F(D3DRendererTest, FailedUploadKeepsThePixels)
     EXPECT_TRUE(mRenderer->PrepareTexture(image.get()));
 }
 
+// Dropping the memory copy in 3D waits for a texture that holds the current pixels: one built
+// before the pixels changed, or one whose upload failed, would give back stale pixels or none.
+TEST_F(D3DRendererTest, DiscardKeepsPixelsTheTextureDoesNotHold)
+{
+    Start3D();
+    // Translucent, so the texture is 32-bit and gives the pixels back exactly.
+    auto translucent = [](int x, int y) { return (Gradient(x, y) & 0xFFFFFF) | uint32_t(40 + x + y) << 24; };
+    const struct {
+        const char* name;
+        bool failUpload;
+    } cases[] = {{"changed since the upload", false}, {"upload failed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = Image(8, 8, translucent);
+        if (c.failUpload) {
+            DirectDrawFailCall("CreateSurface", DDERR_OUTOFVIDEOMEMORY);
+            ASSERT_FALSE(mRenderer->PrepareTexture(image.get()));
+        } else {
+            ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+            image->GetBits()[9] ^= 0x00FFFFFF;
+            image->NotifyBitsChanged();
+        }
+        ASSERT_NE(image->mTextureData, nullptr);
+        const std::vector<uint32_t> pixels(image->GetBits(), image->GetBits() + 64);
+        image->DiscardBits();
+        EXPECT_TRUE(image->mDiscardBits);
+        ASSERT_NE(image->mBits, nullptr);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image->GetBits()));
+        // Once the texture holds these pixels the copy goes, and they come back from it.
+        ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+        image->DiscardBits();
+        EXPECT_EQ(image->mBits, nullptr);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image->GetBits()));
+    }
+}
+
 // A picture whose texture holds its only copy: single pixels are read from the texture (across
 // cells, in every format) without bringing the array back; a whole read-back is dropped again
 // while the texture is current, and kept once the pixels changed.
