@@ -17,6 +17,7 @@
 #include "graphics/ImageRegistry.h"
 #include "graphics/ImageTextureData.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/SharedImages.h"
 
 namespace D3DRendererTest {
 
@@ -222,6 +223,29 @@ TEST_F(D3DRendererTest, FormatFollowsOpacityHintsAndPalette)
         ASSERT_TRUE(mRenderer->ReadTextureBits(image.get(), back.data()));
         EXPECT_EQ(back[0], c.readBack) << std::hex << back[0];
     }
+}
+
+// Recolouring a palette picture keeps its size and format, so its textures are reused: they take
+// the new palette, and the screen shows the new colours.
+TEST_F(D3DRendererTest, KeptPaletteTexturesTakeTheNewPalette)
+{
+    Start3D();
+    auto image = Image(8, 8, [](int x, int) { return x < 4 ? 0xFF2040C0u : 0xFFC08020u; });
+    ASSERT_TRUE(image->Palletize());
+    mRenderer->Blt(image.get(), 0, 0, Rect(0, 0, 8, 8), Color(255, 255, 255), DrawMode::Normal, false);
+    mRenderer->EndScene();
+    ASSERT_NE(image->mTextureData, nullptr);
+    ASSERT_EQ(image->mTextureData->mFormat, TextureFormat_Palette8);
+    EXPECT_EQ(ScreenPixel(1, 1), 0x2040C0u);
+    const IDirectDrawSurface7* texture = image->mTextureData->mPieces[0].mTexture;
+
+    // Doubles red, keeps green, drops blue: 0x2040C0 becomes 0x404000, 0xC08020 becomes 0xFF8000.
+    ImageLibrary::ColorizeImage(image.get(), Color(510, 255, 0));
+    mRenderer->Blt(image.get(), 0, 0, Rect(0, 0, 8, 8), Color(255, 255, 255), DrawMode::Normal, false);
+    mRenderer->EndScene();
+    EXPECT_EQ(image->mTextureData->mPieces[0].mTexture, texture) << "the texture was made again";
+    EXPECT_EQ(ScreenPixel(1, 1), 0x404000u);
+    EXPECT_EQ(ScreenPixel(6, 1), 0xFF8000u);
 }
 
 TEST_F(D3DRendererTest, FailedUploadKeepsThePixels)
