@@ -226,10 +226,11 @@ void ImageTextureData::CreateTextures(D3DInterface* renderer, MemoryImage* image
                     mFormat = 0;
                     return;
                 }
-                if (mPalette)
-                    piece.mTexture->SetPalette(mPalette);
                 mTextureBytes += piece.mWidth * piece.mHeight * BytesPerTexel(format);
             }
+            // Kept cells take the new palette too: the colours may have changed with the pixels.
+            if (mPalette)
+                piece.mTexture->SetPalette(mPalette);
             CopyImageToTexture(renderer, piece.mTexture, image, x, y, piece.mWidth, piece.mHeight, format);
         }
     }
