@@ -238,12 +238,14 @@ TEST_F(D3DRendererTest, KeptPaletteTexturesTakeTheNewPalette)
     ASSERT_EQ(image->mTextureData->mFormat, TextureFormat_Palette8);
     EXPECT_EQ(ScreenPixel(1, 1), 0x2040C0u);
     const IDirectDrawSurface7* texture = image->mTextureData->mPieces[0].mTexture;
+    const int textureBytes = image->mTextureData->mTextureBytes;
 
     // Doubles red, keeps green, drops blue: 0x2040C0 becomes 0x404000, 0xC08020 becomes 0xFF8000.
     ImageLibrary::ColorizeImage(image.get(), Color(510, 255, 0));
     mRenderer->Blt(image.get(), 0, 0, Rect(0, 0, 8, 8), Color(255, 255, 255), DrawMode::Normal, false);
     mRenderer->EndScene();
     EXPECT_EQ(image->mTextureData->mPieces[0].mTexture, texture) << "the texture was made again";
+    EXPECT_EQ(image->mTextureData->mTextureBytes, textureBytes) << "the one palette is counted once";
     EXPECT_EQ(ScreenPixel(1, 1), 0x404000u);
     EXPECT_EQ(ScreenPixel(6, 1), 0xFF8000u);
 }
