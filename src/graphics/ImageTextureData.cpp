@@ -213,7 +213,8 @@ void ImageTextureData::CreateTextures(D3DInterface* renderer, MemoryImage* image
     if (mPalette && mPalette != palette)
         mPalette->Release();
     mPalette = palette;
-    if (palette)
+    // Counted with the textures it goes with: kept textures already count the palette.
+    if (palette && create)
         mTextureBytes += 1024;
 
     int index = 0;
