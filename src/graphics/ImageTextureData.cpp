@@ -213,7 +213,8 @@ void ImageTextureData::CreateTextures(D3DInterface* renderer, MemoryImage* image
     if (mPalette && mPalette != palette)
         mPalette->Release();
     mPalette = palette;
-    if (palette)
+    // Counted with the textures it goes with: kept textures already count the palette.
+    if (palette && create)
         mTextureBytes += 1024;
 
     int index = 0;
@@ -226,10 +227,11 @@ void ImageTextureData::CreateTextures(D3DInterface* renderer, MemoryImage* image
                     mFormat = 0;
                     return;
                 }
-                if (mPalette)
-                    piece.mTexture->SetPalette(mPalette);
                 mTextureBytes += piece.mWidth * piece.mHeight * BytesPerTexel(format);
             }
+            // Kept cells take the new palette too: the colours may have changed with the pixels.
+            if (mPalette)
+                piece.mTexture->SetPalette(mPalette);
             CopyImageToTexture(renderer, piece.mTexture, image, x, y, piece.mWidth, piece.mHeight, format);
         }
     }

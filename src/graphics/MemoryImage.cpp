@@ -2,6 +2,7 @@
 
 #include "app/OrvoAppBase.h"
 #include "graphics/ImageRegistry.h"
+#include "graphics/ImageTextureData.h"
 #include "graphics/NativeDisplay.h"
 #include "platform/PixelMemory.h"
 
@@ -213,8 +214,9 @@ void MemoryImage::DiscardBits()
 {
     mDiscardBits = true;
     if (ImageRegistry::Is3DAccelerated()) {
-        // The texture keeps the pixels; without one there is nothing to fall back on yet.
-        if (!mTextureData)
+        // The texture keeps the pixels; without one that holds these very pixels (none yet, a
+        // failed upload, or pixels changed since) there is nothing to fall back on yet.
+        if (!mTextureData || mTextureData->mFormat == 0 || mTextureData->mChangeCount != mChangeCount)
             return;
         FreeBits();
         FreePalette();

@@ -173,6 +173,8 @@ namespace {
 template <typename T> T* VariableOf(ResourceId id)
 {
     static_assert(sizeof(T) <= sizeof(void*), "every variable is pointer-sized");
+    // Whoever gets the address may write through it: the value lookup is built again.
+    gResourcesChanged = true;
     return reinterpret_cast<T*>(kVariables[id]);
 }
 

@@ -17,6 +17,7 @@
 #include "graphics/ImageRegistry.h"
 #include "graphics/ImageTextureData.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/SharedImages.h"
 
 namespace D3DRendererTest {
 
@@ -224,6 +225,31 @@ TEST_F(D3DRendererTest, FormatFollowsOpacityHintsAndPalette)
     }
 }
 
+// Recolouring a palette picture keeps its size and format, so its textures are reused: they take
+// the new palette, and the screen shows the new colours.
+TEST_F(D3DRendererTest, KeptPaletteTexturesTakeTheNewPalette)
+{
+    Start3D();
+    auto image = Image(8, 8, [](int x, int) { return x < 4 ? 0xFF2040C0u : 0xFFC08020u; });
+    ASSERT_TRUE(image->Palletize());
+    mRenderer->Blt(image.get(), 0, 0, Rect(0, 0, 8, 8), Color(255, 255, 255), DrawMode::Normal, false);
+    mRenderer->EndScene();
+    ASSERT_NE(image->mTextureData, nullptr);
+    ASSERT_EQ(image->mTextureData->mFormat, TextureFormat_Palette8);
+    EXPECT_EQ(ScreenPixel(1, 1), 0x2040C0u);
+    const IDirectDrawSurface7* texture = image->mTextureData->mPieces[0].mTexture;
+    const int textureBytes = image->mTextureData->mTextureBytes;
+
+    // Doubles red, keeps green, drops blue: 0x2040C0 becomes 0x404000, 0xC08020 becomes 0xFF8000.
+    ImageLibrary::ColorizeImage(image.get(), Color(510, 255, 0));
+    mRenderer->Blt(image.get(), 0, 0, Rect(0, 0, 8, 8), Color(255, 255, 255), DrawMode::Normal, false);
+    mRenderer->EndScene();
+    EXPECT_EQ(image->mTextureData->mPieces[0].mTexture, texture) << "the texture was made again";
+    EXPECT_EQ(image->mTextureData->mTextureBytes, textureBytes) << "the one palette is counted once";
+    EXPECT_EQ(ScreenPixel(1, 1), 0x404000u);
+    EXPECT_EQ(ScreenPixel(6, 1), 0xFF8000u);
+}
+
 TEST_F(D3DRendererTest, FailedUploadKeepsThePixels)
 {
     Start3D();
@@ -235,6 +261,42 @@ TEST_F(D3DRendererTest, FailedUploadKeepsThePixels)
     EXPECT_EQ(image->GetBits()[9], Gradient(1, 1));
     // The next try succeeds, and only then does the texture keep the only copy.
     EXPECT_TRUE(mRenderer->PrepareTexture(image.get()));
+}
+
+// Dropping the memory copy in 3D waits for a texture that holds the current pixels: one built
+// before the pixels changed, or one whose upload failed, would give back stale pixels or none.
+TEST_F(D3DRendererTest, DiscardKeepsPixelsTheTextureDoesNotHold)
+{
+    Start3D();
+    // Translucent, so the texture is 32-bit and gives the pixels back exactly.
+    auto translucent = [](int x, int y) { return (Gradient(x, y) & 0xFFFFFF) | uint32_t(40 + x + y) << 24; };
+    const struct {
+        const char* name;
+        bool failUpload;
+    } cases[] = {{"changed since the upload", false}, {"upload failed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = Image(8, 8, translucent);
+        if (c.failUpload) {
+            DirectDrawFailCall("CreateSurface", DDERR_OUTOFVIDEOMEMORY);
+            ASSERT_FALSE(mRenderer->PrepareTexture(image.get()));
+        } else {
+            ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+            image->GetBits()[9] ^= 0x00FFFFFF;
+            image->NotifyBitsChanged();
+        }
+        ASSERT_NE(image->mTextureData, nullptr);
+        const std::vector<uint32_t> pixels(image->GetBits(), image->GetBits() + 64);
+        image->DiscardBits();
+        EXPECT_TRUE(image->mDiscardBits);
+        ASSERT_NE(image->mBits, nullptr);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image->GetBits()));
+        // Once the texture holds these pixels the copy goes, and they come back from it.
+        ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+        image->DiscardBits();
+        EXPECT_EQ(image->mBits, nullptr);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image->GetBits()));
+    }
 }
 
 // A picture whose texture holds its only copy: single pixels are read from the texture (across

@@ -530,6 +530,52 @@ TEST(ResourceIds, TableLookups)
     IMAGE_FLAME = nullptr;
 }
 
+// The value-to-id lookup answers for what the variables hold now, also when the table's own
+// writers changed a variable after the lookup was last used.
+TEST(ResourceIds, LookupByValueFollowsTheTablesWrites)
+{
+    ResourceManager manager(nullptr);
+    OrvoTest::TempDir dir;
+    dir.Write("m.xml", "<ResourceManifest><Resources id=\"OSPRAVEN\"><Image id=\"IMAGE_FLAME\" path=\"!flame\"/>"
+                       "</Resources></ResourceManifest>");
+    ASSERT_TRUE(manager.ParseResourcesFile(dir.File("m.xml")));
+    MemoryImage replacement, written;
+    const struct {
+        const char* name;
+        std::function<Image*()> write;
+    } cases[] = {
+        {"ReplaceImageById",
+         [&] {
+             ReplaceImageById(&manager, IMAGE_FLAME_ID, &replacement);
+             return static_cast<Image*>(&replacement);
+         }},
+        {"LoadImageById",
+         [&] {
+             manager.ClearImage("IMAGE_FLAME");
+             return LoadImageById(&manager, IMAGE_FLAME_ID);
+         }},
+        {"the variable's address",
+         [&] {
+             *GetResourceVariableById<Image*>(IMAGE_FLAME_ID) = &written;
+             return static_cast<Image*>(&written);
+         }},
+    };
+    IMAGE_FLAME = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* const before = IMAGE_FLAME;
+        GetResourceIdForVariable(before); // the lookup is in use before the write
+        Image* const after = c.write();
+        ASSERT_NE(after, nullptr);
+        ASSERT_NE(after, before);
+        EXPECT_EQ(GetResourceIdForVariable(after), IMAGE_FLAME_ID);
+        if (before) {
+            EXPECT_EQ(GetResourceIdForVariable(before), RESOURCE_ID_MAX);
+        }
+    }
+    IMAGE_FLAME = nullptr;
+}
+
 TEST(ResourceIds, GettersByIdReadAndWriteTheIdsVariable)
 {
     // Each typed form reaches the variable of its own id, both its value and its address.

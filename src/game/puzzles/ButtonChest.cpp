@@ -13,11 +13,11 @@ bool Shown(const Orvo::QelFile* scene, const char* name)
     return o && !o->hidden;
 }
 
-bool RawNameStartsWith(const Orvo::QelFile* scene, int index, const char* prefix)
+bool NameStartsWith(const Orvo::QelFile* scene, int index, const char* prefix)
 {
     if (!scene || index < 0 || index >= scene->ObjectCount())
         return false;
-    return Puzzles::NameStartsWith(scene->GetName(scene->objects[size_t(index)]->nameIndex), prefix);
+    return Puzzles::NameStartsWith(scene->GetObjectName(index), prefix);
 }
 
 void Open(Orvo::QelFile* scene)

@@ -11,8 +11,9 @@ namespace ButtonChest {
 
 // The named object is in the scene and not hidden.
 bool Shown(const Orvo::QelFile* scene, const char* name);
-// The raw name-table entry of the object at the index begins with the prefix, any case.
-bool RawNameStartsWith(const Orvo::QelFile* scene, int index, const char* prefix);
+// The display name of the object at the index (its name-table entry without a layer prefix)
+// begins with the prefix, any case.
+bool NameStartsWith(const Orvo::QelFile* scene, int index, const char* prefix);
 // Opens the chest: every object the lock keeps invisible (the pressed buttons, the hit areas)
 // goes at once, then the location's "SOLVED" runs.
 void Open(Orvo::QelFile* scene);

@@ -61,9 +61,9 @@ void CKeypadlock::MouseUp(int, int, int)
         return;
     bool down[6] = {};
     for (int i = 0; i < mScene->ObjectCount(); ++i) {
-        const char* name = mScene->GetName(mScene->objects[size_t(i)]->nameIndex);
+        const char* name = mScene->GetObjectName(i);
         // The key number is the eighth character; names too short or outside 1..5 are no keys.
-        if (mScene->objects[size_t(i)]->hidden && ButtonChest::RawNameStartsWith(mScene, i, "button_") &&
+        if (mScene->objects[size_t(i)]->hidden && ButtonChest::NameStartsWith(mScene, i, "button_") &&
             std::strlen(name) >= 8 && name[7] >= '1' && name[7] <= '5')
             down[name[7] - '0'] = true;
     }
@@ -74,7 +74,7 @@ void CKeypadlock::MouseUp(int, int, int)
         if (!InTarget(k)) {
             Puzzles::PlaySound("BTN_POP");
             for (int i = 0; i < mScene->ObjectCount(); ++i)
-                if (ButtonChest::RawNameStartsWith(mScene, i, "button_"))
+                if (ButtonChest::NameStartsWith(mScene, i, "button_"))
                     mScene->objects[size_t(i)]->Show(false);
             return;
         }

@@ -76,7 +76,7 @@ void COnOffLock::MouseUp(int, int, int)
         return;
     int on = 0;
     for (int i = 0; i < mScene->ObjectCount(); ++i)
-        if (mScene->objects[size_t(i)]->invisible && ButtonChest::RawNameStartsWith(mScene, i, "Button_"))
+        if (mScene->objects[size_t(i)]->invisible && ButtonChest::NameStartsWith(mScene, i, "Button_"))
             ++on;
     if (on != 9)
         return;

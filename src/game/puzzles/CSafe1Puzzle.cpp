@@ -63,7 +63,7 @@ void CSafe1Puzzle::MouseUp(int, int, int)
     if (!mScene)
         return;
     for (Orvo::SceneObject* o : mScene->objects)
-        if (IsButton(mScene->GetName(o->nameIndex)))
+        if (IsButton(mScene->NameOf(o)))
             o->Show(false);
 }
 

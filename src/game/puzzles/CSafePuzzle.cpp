@@ -30,7 +30,7 @@ void HideButtons(Orvo::QelFile* scene)
     if (!scene)
         return;
     for (Orvo::SceneObject* o : scene->objects)
-        if (IsButton(scene->GetName(o->nameIndex)))
+        if (IsButton(scene->NameOf(o)))
             o->invisible = true;
 }
 

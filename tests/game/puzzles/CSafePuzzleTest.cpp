@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace CSafePuzzleTest {
 
 using namespace PieceTest;
@@ -354,6 +356,62 @@ TEST(OnOffLock, SeededLightsPressesThatUndoAndTheSolvingPresses)
     // Without the chain nothing is in play.
     again.Obj("Chain")->hidden = true;
     EXPECT_FALSE(q->IsInPlay());
+}
+
+// A name-table entry may carry a layer prefix ("#1"); the locks go by the display name behind
+// it, on press and on release alike.
+TEST(CodeLocks, ButtonsGoByTheirDisplayNameBehindALayerPrefix)
+{
+    auto layered = [](std::vector<Piece> pieces) {
+        for (Piece& piece : pieces)
+            piece.name = "#1" + piece.name;
+        return pieces;
+    };
+    const struct Case {
+        const char* puzzle;
+        std::vector<Piece> pieces;
+        std::function<void(CEventListener&, PieceScene&, RecordingHost&)> play;
+    } cases[] = {
+        {"safe", layered({{"DOOR", 600, 600}, {"1_up", 40, 40}, {"1_down", 40, 80}}),
+         [](CEventListener& p, PieceScene& ps, RecordingHost& host) {
+             EXPECT_FALSE(ps.Obj("DOOR")->invisible) << "the door is no button";
+             EXPECT_TRUE(ps.Obj("1_up")->invisible);
+             host.truth = true;
+             Click(p, ps, "1_up");
+             EXPECT_EQ(host.Count("sound SAFE_BUTTON"), 1);
+             EXPECT_FALSE(ps.Obj("DOOR")->invisible);
+             EXPECT_TRUE(ps.Obj("1_up")->invisible) << "released buttons are hit areas again";
+         }},
+        {"safe1", layered({{"DOOR_CLOSED", 600, 600}, {"button_5_1", 40, 40}}),
+         [](CEventListener& p, PieceScene& ps, RecordingHost& host) {
+             Click(p, ps, "button_5_1");
+             EXPECT_EQ(host.Count("sound SAFE_BUTTON"), 1);
+             EXPECT_FALSE(ps.Obj("button_5_1")->hidden) << "shown again on release";
+         }},
+        {"keypadlock", layered(KeypadScene()),
+         [](CEventListener& p, PieceScene& ps, RecordingHost& host) {
+             for (int k : CKeypadlock::kTarget)
+                 Click(p, ps, std::to_string(k));
+             EXPECT_EQ(host.Count("action SOLVED"), 1);
+         }},
+        {"onofflock", layered(OnOffScene()),
+         [](CEventListener& p, PieceScene& ps, RecordingHost& host) {
+             for (int b = 1; b <= 9; ++b)
+                 ps.Obj("BUTTON_" + std::to_string(b))->invisible = true;
+             Click(p, ps, "BUTTON_1");
+             Click(p, ps, "BUTTON_1"); // every light on again
+             EXPECT_EQ(host.Count("action SOLVED"), 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.puzzle);
+        PieceScene ps(c.pieces);
+        RecordingHost host;
+        HostGuard guard(&host);
+        std::unique_ptr<CEventListener> p(MakePuzzle(c.puzzle, ps.get()));
+        ASSERT_NE(p, nullptr);
+        c.play(*p, ps, host);
+    }
 }
 
 } // namespace
