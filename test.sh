@@ -5,7 +5,7 @@
 #   (label "long": the playthrough, the sample data's regeneration, the wing walks, the game under
 #   Xvfb), then the benchmarks once (scripts/run-benchmarks.sh), the game's CPU share, loading time
 #   and memory idling in its menu (scripts/idle-cpu.sh), and its memory over the recorded
-#   walkthrough (scripts/walk-memory.sh).
+#   walkthrough (measured by the playthrough test's own replay).
 # Prints how long each phase took at the end, also when one fails.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -49,10 +49,13 @@ phase "install" scripts/install-deps.sh
 phase "sanitizer build" sanitizer_build
 phase "unit tests" run_tests build/test -LE long
 phase "optimised build" optimised_build
+rm -f build/opt/test-output/playthrough-memory.txt
 phase "long tests" run_tests build/opt -L long
 phase "benchmarks" scripts/run-benchmarks.sh build/opt
 # What the release game costs idling in its main menu under Xvfb: on a first start (the name
 # dialog), then with the profile of the name typed in.
 phase "idle figure" env IDLE_PLAYER=Ann scripts/idle-cpu.sh build/opt 20 45
-# Resident memory over the recorded walkthrough on the release game.
-phase "walk memory" scripts/walk-memory.sh build/opt
+# Resident memory over the recorded walkthrough on the release game, as the playthrough's replay
+# measured it (scripts/walk-memory.sh measures it alone).
+echo "walk memory (the playthrough's replay):"
+cat build/opt/test-output/playthrough-memory.txt

@@ -10,6 +10,7 @@
 //   playthrough_check <velmora> <folder of the demo files> <work folder>
 //
 // With ORVO_REGENERATE_GOLDEN=1 the first replay's checkpoint frames become the golden files.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "game/shell/KeyValueStore.h"
 #include "support/TestSupport.h"
@@ -95,10 +99,48 @@ std::vector<std::pair<int, std::string>> ReadCheckpoints(const fs::path& path)
     return list;
 }
 
+// Resident memory of a start: at its last look before the demo ended, and its peak (kB).
+struct StartMemory {
+    long resident = 0;
+    long peak = 0;
+};
+
+// Runs a shell command and waits for it; the command execs the game in place of the shell, so
+// the child's /proc figures are the game's. The memory is looked at every 0.2 s: the peak only
+// grows, and the demo's end is a moment of play. Returns the exit status as std::system does.
+int RunMeasured(const std::string& command, StartMemory& memory)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::string statusFile = "/proc/" + std::to_string(child) + "/status";
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        std::ifstream in(statusFile);
+        std::string key;
+        long value = 0, resident = 0, peak = 0;
+        while (in >> key >> value) {
+            if (key == "VmRSS:")
+                resident = value;
+            else if (key == "VmHWM:")
+                peak = value;
+            in.ignore(1 << 20, '\n');
+        }
+        if (resident > 0)
+            memory = {resident, peak};
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return status;
+}
+
 // Plays every demo file in order from the per-user folder `home`; the checkpoint frames go to
-// `frames`.
+// `frames`. With `memory`, each start's resident memory is measured into it.
 bool Replay(const std::string& game, const fs::path& demos, int demoCount, const fs::path& home,
-            const fs::path& frames)
+            const fs::path& frames, std::vector<StartMemory>* memory = nullptr)
 {
     // A runtime folder of its own too, so the two replays running side by side are not one
     // instance to the game.
@@ -121,7 +163,13 @@ bool Replay(const std::string& game, const fs::path& demos, int demoCount, const
             std::printf("playthrough: %s\n", command.c_str());
             std::fflush(stdout);
         }
-        const int status = std::system(command.c_str());
+        int status = 0;
+        if (memory) {
+            memory->emplace_back();
+            status = RunMeasured(command, memory->back());
+        } else {
+            status = std::system(command.c_str());
+        }
         const std::string output = ReadFile(log);
         if (status != 0) {
             Fail("replaying " + demo.string() + " ended with status " + std::to_string(status) + ":\n" + output);
@@ -215,6 +263,29 @@ void CheckEndState(const fs::path& home, const fs::path& expectedFile)
     }
 }
 
+// The figures over the whole walk, printed and written to the test output folder, where ./test.sh
+// reads them: a long session should not grow.
+void ReportMemory(const std::vector<StartMemory>& memory)
+{
+    std::string text;
+    char line[160];
+    for (size_t n = 0; n < memory.size(); ++n) {
+        std::snprintf(line, sizeof line, "walk start %zu: resident at its end %.0f MB, peak %.0f MB\n", n + 1,
+                      memory[n].resident / 1024.0, memory[n].peak / 1024.0);
+        text += line;
+    }
+    if (!memory.empty() && memory.front().resident > 0) {
+        std::snprintf(line, sizeof line, "walk: resident at the end of the walk %.0f%% of the first start's\n",
+                      100.0 * memory.back().resident / memory.front().resident);
+        text += line;
+    }
+    std::printf("%s", text.c_str());
+    if (const char* output = std::getenv("ORVO_TEST_OUTPUT")) {
+        fs::create_directories(output);
+        std::ofstream(fs::path(output) / "playthrough-memory.txt") << text;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -242,10 +313,12 @@ int main(int argc, char** argv)
     const int secondCount = 2;
     bool replayed[2] = {false, false};
     std::thread second([&] { replayed[1] = Replay(game, demos, secondCount, work / "home2", frames[1]); });
-    replayed[0] = Replay(game, demos, demoCount, work / "home1", frames[0]);
+    std::vector<StartMemory> memory;
+    replayed[0] = Replay(game, demos, demoCount, work / "home1", frames[0], &memory);
     second.join();
     if (!replayed[0] || !replayed[1])
         return 1;
+    ReportMemory(memory);
 
     CheckEndState(work / "home1", demos / "expected.txt");
 
