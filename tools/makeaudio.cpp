@@ -147,6 +147,8 @@ std::vector<Effect> Effects()
         {"MESSAGE_BOX", 0.4, Kind::Ogg, Chime({71, 74}, 0.08, 0.1), true},
         {"jigsaw_place", 0.2, Kind::Ogg, Click(500, 0.03, 14), true},
         {"jigsaw_complete", 1.4, Kind::Ogg, Chime({72, 76, 79, 84, 79, 84}, 0.1, 0.3), true},
+        // The tiles puzzle's slide: loaded when first played, as it is not in the manifest.
+        {"tile_click", 0.15, Kind::Ogg, Click(650, 0.02, 19), false},
         {"put/default", 0.25, Kind::Ogg, Click(350, 0.04, 15), true},
         {"Magic", 1.5, Kind::Ogg, Chime({84, 88, 91, 96, 100}, 0.12, 0.35), true},
         {"Magic2", 1.5, Kind::Ogg, Chime({96, 91, 88, 84, 79}, 0.12, 0.35), true},

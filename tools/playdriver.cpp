@@ -7,10 +7,11 @@
 //   playdriver <walkthrough> <output folder>            every run of the walk, one after another
 //   playdriver <walkthrough> <output folder> --run <n>  only run n (runs are split at quit/restart)
 //   --fmod   music through the FMOD-shaped back end (the framework's flag, which the game leaves off)
-//   --mix    each run also writes <output>/mix<n>.txt: per update "<update> <state> <level>", the
-//            level the RMS of that update's 10 ms of the headless mix (16-bit scale), the state
-//            what the game shows then: L loading, M main menu, V a cutscene video in the game,
-//            T a talk line, G the game otherwise
+//   --mix    each run also writes <output>/mix<n>.txt: per update "<update> <state> <level>
+//            <music>", the level the RMS of that update's 10 ms of the headless mix (16-bit
+//            scale) and music that of the music's share of it (a cutscene's sound track and the
+//            effects left out), the state what the game shows then: L loading, M main menu,
+//            V a cutscene video in the game, T a talk line, G the game otherwise
 //
 // Run n writes <output>/demo<n>.dmo, <output>/checkpoints/<name>.png for each checkpoint, and
 // appends "<run> <name> <update>" lines to <output>/checkpoints.txt and "<run> <name> <system
@@ -376,11 +377,14 @@ public:
     void LogMix(std::ofstream& log)
     {
         constexpr int kFrames = kAudioMixRate / 100;
-        int16_t pcm[kFrames * 2];
-        AudioMixerMix(pcm, kFrames);
-        double sum = 0;
-        for (int16_t sample : pcm)
-            sum += double(sample) * sample;
+        int16_t pcm[kFrames * 2], music[kFrames * 2];
+        AudioMixerMix(pcm, kFrames, music);
+        auto rms = [](const int16_t* samples) {
+            double sum = 0;
+            for (int i = 0; i < kFrames * 2; ++i)
+                sum += double(samples[i]) * samples[i];
+            return std::sqrt(sum / (kFrames * 2));
+        };
         char state = 'L';
         if (Menu()) {
             state = 'M';
@@ -393,7 +397,7 @@ public:
                     state = 'T';
             }
         }
-        log << mApp->mUpdateCount << " " << state << " " << std::sqrt(sum / (kFrames * 2)) << "\n";
+        log << mApp->mUpdateCount << " " << state << " " << rms(pcm) << " " << rms(music) << "\n";
     }
 
 private:

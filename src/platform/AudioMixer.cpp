@@ -12,7 +12,9 @@ namespace {
 struct MixerState {
     std::recursive_mutex mutex;
     std::vector<MixerVoice*> voices;
+    std::vector<MixerVoice*> music; // the voices of `voices` that play music
     std::vector<float> scratch;
+    std::vector<float> musicScratch;
     std::vector<MixerVoice*> walk;
     int users = 0;
     SDL_AudioDeviceID output = 0;
@@ -32,12 +34,15 @@ std::recursive_mutex& AudioMixerMutex()
     return State().mutex;
 }
 
-void AudioMixerAddVoice(MixerVoice* voice)
+void AudioMixerAddVoice(MixerVoice* voice, MixerSource source)
 {
     MixerState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    if (std::find(s.voices.begin(), s.voices.end(), voice) == s.voices.end())
+    if (std::find(s.voices.begin(), s.voices.end(), voice) == s.voices.end()) {
         s.voices.push_back(voice);
+        if (source == MixerSource::Music)
+            s.music.push_back(voice);
+    }
 }
 
 void AudioMixerRemoveVoice(MixerVoice* voice)
@@ -45,6 +50,7 @@ void AudioMixerRemoveVoice(MixerVoice* voice)
     MixerState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     s.voices.erase(std::remove(s.voices.begin(), s.voices.end(), voice), s.voices.end());
+    s.music.erase(std::remove(s.music.begin(), s.music.end(), voice), s.music.end());
 }
 
 bool AudioMixerOpenOutput(bool headless)
@@ -127,29 +133,54 @@ void AudioMixerAddPcm16(float* mix, const int16_t* source, int frames, int chann
     }
 }
 
-void AudioMixerMix(int16_t* out, int frames)
+namespace {
+
+void ToPcm16(const float* mix, int16_t* out, size_t n, float gain)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const float v = std::nearbyint(mix[i] * gain);
+        out[i] = int16_t(std::clamp(v, -32768.0f, 32767.0f));
+    }
+}
+
+} // namespace
+
+void AudioMixerMix(int16_t* out, int frames, int16_t* musicShare)
 {
     if (!out || frames <= 0)
         return;
+    const size_t n = size_t(frames) * 2;
     // The faulting thread may hold the mixer's lock; the report's silence must not wait for it.
     if (Orvo::Platform::CrashReportBegun()) {
-        std::fill(out, out + size_t(frames) * 2, int16_t(0));
+        std::fill(out, out + n, int16_t(0));
+        if (musicShare)
+            std::fill(musicShare, musicShare + n, int16_t(0));
         return;
     }
     MixerState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    const size_t n = size_t(frames) * 2;
     if (s.scratch.size() < n)
         s.scratch.resize(n);
     float* mix = s.scratch.data();
     std::fill(mix, mix + n, 0.0f);
+    float* music = mix;
+    if (musicShare) {
+        if (s.musicScratch.size() < n)
+            s.musicScratch.resize(n);
+        music = s.musicScratch.data();
+        std::fill(music, music + n, 0.0f);
+    }
     // Walk a copy: a voice that ends may take itself out of the list while it mixes.
     s.walk.assign(s.voices.begin(), s.voices.end());
-    for (MixerVoice* voice : s.walk)
-        voice->MixInto(mix, frames);
-    const float master = s.master;
-    for (size_t i = 0; i < n; ++i) {
-        const float v = std::nearbyint(mix[i] * master);
-        out[i] = int16_t(std::clamp(v, -32768.0f, 32767.0f));
+    for (MixerVoice* voice : s.walk) {
+        const bool isMusic = musicShare && std::find(s.music.begin(), s.music.end(), voice) != s.music.end();
+        voice->MixInto(isMusic ? music : mix, frames);
     }
+    const float master = s.master;
+    if (musicShare) {
+        ToPcm16(music, musicShare, n, master);
+        for (size_t i = 0; i < n; ++i)
+            mix[i] += music[i];
+    }
+    ToPcm16(mix, out, n, master);
 }

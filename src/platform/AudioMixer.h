@@ -40,7 +40,10 @@ protected:
 // never changes under the mixer.
 std::recursive_mutex& AudioMixerMutex();
 
-void AudioMixerAddVoice(MixerVoice* voice);
+// What a voice plays: the music libraries' songs, or everything else (effects, system sounds).
+enum class MixerSource { Effects, Music };
+
+void AudioMixerAddVoice(MixerVoice* voice, MixerSource source = MixerSource::Effects);
 void AudioMixerRemoveVoice(MixerVoice* voice);
 
 // Opens the output device for one more user; headless it opens nothing and answers true.
@@ -54,8 +57,10 @@ bool AudioMixerHasOutputDevice();
 void AudioMixerSetMasterGain(float gain);
 float AudioMixerGetMasterGain();
 
-// Mixes the next frames of every voice into 16-bit interleaved stereo.
-void AudioMixerMix(int16_t* out, int frames);
+// Mixes the next frames of every voice into 16-bit interleaved stereo. With `musicShare`, the
+// music voices' part of the same frames goes there too (at the master gain, as `out`), so a
+// measurement can tell the music from a cutscene's sound track played at the music level.
+void AudioMixerMix(int16_t* out, int frames, int16_t* musicShare = nullptr);
 
 // Adds `frames` frames of 16-bit audio, scaled by the two gains, into the float mix: the
 // common inner loop of every voice at the mix rate.

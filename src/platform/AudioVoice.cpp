@@ -14,7 +14,7 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 AudioVoice::AudioVoice()
 {
-    AudioMixerAddVoice(this);
+    AudioMixerAddVoice(this, MixerSource::Music);
 }
 
 AudioVoice::~AudioVoice()

@@ -148,4 +148,41 @@ TEST(AudioMixer, PassesTheMixRateThroughUnchanged)
     EXPECT_FALSE(voice.IsPlaying());
 }
 
+// A measurement can hear the music apart from the rest: the music libraries' voices (songs of
+// either back end) go to the music share, an effect only to the whole mix, which holds both.
+TEST(AudioMixer, SplitsTheMusicShareFromTheEffects)
+{
+    auto sample = std::make_shared<PcmSample>();
+    sample->pcm = {1000, -1000, 1000, -1000};
+    sample->channels = 1;
+    AudioVoice song;
+    song.SetSample(sample);
+    song.Play(true);
+
+    DirectSoundResetConfig();
+    DirectSoundGetConfig().headless = true;
+    IDirectSound* sound = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
+    const std::vector<int16_t> effect = {7, 7, 7, 7};
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, DWORD(kAudioMixRate), DWORD(kAudioMixRate * 2), 2, 16, 0};
+    DSBUFFERDESC desc{kDSBufferDescSize, DSBCAPS_STATIC, DWORD(effect.size() * 2), 0, &format};
+    IDirectSoundBuffer* buffer = nullptr;
+    ASSERT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+    void* data = nullptr;
+    DWORD bytes = 0;
+    buffer->Lock(0, 0, &data, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER);
+    std::memcpy(data, effect.data(), bytes);
+    buffer->Unlock(data, bytes, nullptr, 0);
+    buffer->Play(0, 0, 0);
+
+    std::vector<int16_t> mix(8), music(8);
+    AudioMixerMix(mix.data(), 4, music.data());
+    EXPECT_EQ(music, (std::vector<int16_t>{1000, 1000, -1000, -1000, 1000, 1000, -1000, -1000}));
+    EXPECT_EQ(mix, (std::vector<int16_t>{1007, 1007, -993, -993, 1007, 1007, -993, -993}));
+
+    buffer->Release();
+    sound->Release();
+    DirectSoundResetConfig();
+}
+
 }  // namespace AudioMixerTest

@@ -5,7 +5,8 @@
 // end and show at its checkpoints the frames of tests/golden/configwalk_<pictures>_<name>.png,
 // with the system pointer hidden and the game's own drawn at every checkpoint. The headless mix
 // of each walk is measured: the menu theme is heard, both music back ends play it at one level,
-// and (with --story-music) a talk line lowers the music and a cutscene fades it.
+// and (with --story-music) a talk line lowers the music and a cutscene fades it while its own
+// sound track, played at the music level but apart from the music, is heard to its end.
 // With a desktop (--desktop), the real program also starts in each configuration on the X server
 // this runs under: its window lies on the screen and the server shows no pointer of its own over
 // the game, at the name dialog and at the main menu.
@@ -41,8 +42,9 @@ struct Config {
     const char* pictures; // the goldens it shows; null: its frames are not compared
 };
 
-// The game's effect level at 0 leaves the music alone in the mix (the cutscene's own sound, the
-// clicks and the talk's sound are effects); the ambient level at 0 leaves out the drones.
+// The game's effect level at 0 leaves out the clicks and the talk's sound, the ambient level at 0
+// the drones. A story cutscene's sound track plays at the music level all the same: the mix's
+// music share leaves it out.
 const std::vector<std::pair<std::string, std::string>> kQuiet = {{"Sound", "0"}, {"Environment", "0"}};
 
 const Config kConfigs[] = {
@@ -106,7 +108,8 @@ std::string HomeEnvironment(const fs::path& home)
 struct MixUpdate {
     int update;
     char state;
-    double level;
+    double level; // the whole mix
+    double music; // the music's share of it
 };
 
 std::vector<MixUpdate> ReadMix(const fs::path& path)
@@ -114,18 +117,21 @@ std::vector<MixUpdate> ReadMix(const fs::path& path)
     std::vector<MixUpdate> list;
     std::ifstream in(path);
     MixUpdate entry{};
-    while (in >> entry.update >> entry.state >> entry.level)
+    while (in >> entry.update >> entry.state >> entry.level >> entry.music)
         list.push_back(entry);
     return list;
 }
 
-// The RMS of the updates [from, to) of the list, in dB below full scale; -200 for silence.
-double Decibels(const std::vector<MixUpdate>& mix, size_t from, size_t to)
+// The RMS of the updates [from, to) of the list, in dB below full scale; -200 for silence. The
+// music's share unless `whole`.
+double Decibels(const std::vector<MixUpdate>& mix, size_t from, size_t to, bool whole = false)
 {
     double sum = 0;
     size_t count = 0;
-    for (size_t i = from; i < to && i < mix.size(); ++i, ++count)
-        sum += mix[i].level * mix[i].level;
+    for (size_t i = from; i < to && i < mix.size(); ++i, ++count) {
+        const double level = whole ? mix[i].level : mix[i].music;
+        sum += level * level;
+    }
     if (count == 0 || sum <= 0)
         return -200;
     return 20 * std::log10(std::sqrt(sum / double(count)) / 32768.0);
@@ -147,13 +153,14 @@ size_t EndOfState(const std::vector<MixUpdate>& mix, size_t from)
     return from;
 }
 
-// What a walk's mix shows, in dB.
+// What a walk's mix shows, in dB: the music's share but for the cutscene's sound track.
 struct Levels {
     double menu = -200;           // the menu theme, fully faded in (the second before the game starts)
     double beforeTalk = -200;     // the second before the talk line
     double talk = -200;           // the talk line's last second (the music has eased down by then)
     double cutsceneStart = -200;  // the cutscene's first tenth of a second
     double cutsceneEnd = -200;    // the cutscene's last second
+    double soundTrack = -200;     // the whole mix over the cutscene's last second, music and all
 };
 
 constexpr size_t kSecond = 100; // updates
@@ -175,6 +182,7 @@ bool MeasureMix(const Config& config, const std::vector<MixUpdate>& mix, Levels&
     const size_t cutsceneEnd = EndOfState(mix, game);
     levels.cutsceneStart = Decibels(mix, game, game + 10);
     levels.cutsceneEnd = Decibels(mix, cutsceneEnd - kSecond, cutsceneEnd);
+    levels.soundTrack = Decibels(mix, cutsceneEnd - kSecond, cutsceneEnd, true);
     const size_t talk = FindState(mix, cutsceneEnd, 'T');
     if (talk >= mix.size() || talk < kSecond) {
         Fail(name + ": the mix shows no talk line");
@@ -185,9 +193,10 @@ bool MeasureMix(const Config& config, const std::vector<MixUpdate>& mix, Levels&
     levels.talk = Decibels(mix, talkEnd - kSecond, talkEnd);
     char text[300];
     std::snprintf(text, sizeof text,
-                  "%s: music %.1f dB in the menu, %.1f -> %.1f dB over the cutscene, %.1f dB before the talk, "
-                  "%.1f dB at its end",
-                  config.name, levels.menu, levels.cutsceneStart, levels.cutsceneEnd, levels.beforeTalk, levels.talk);
+                  "%s: music %.1f dB in the menu, %.1f -> %.1f dB over the cutscene (its sound track %.1f dB at "
+                  "its end), %.1f dB before the talk, %.1f dB at its end",
+                  config.name, levels.menu, levels.cutsceneStart, levels.cutsceneEnd, levels.soundTrack,
+                  levels.beforeTalk, levels.talk);
     Say(text);
     return true;
 }
@@ -200,9 +209,14 @@ void CheckMix(const Config& config, const Levels& levels, bool storyMusic)
         Fail(name + ": no music in the main menu (" + std::to_string(levels.menu) + " dB)");
     if (!storyMusic)
         return;
-    if (levels.cutsceneEnd > levels.cutsceneStart - 20)
+    // All music fades out within the cutscene's first seconds, and nothing starts in it.
+    if (levels.cutsceneEnd > -60)
         Fail(name + ": the music is not faded during the cutscene (" + std::to_string(levels.cutsceneStart) +
              " dB at its start, " + std::to_string(levels.cutsceneEnd) + " dB at its end)");
+    // The story's cutscene plays its sound track at the music level; the effects at 0 leave it alone.
+    if (levels.soundTrack < -45)
+        Fail(name + ": the cutscene's sound track is not heard at its end (" + std::to_string(levels.soundTrack) +
+             " dB)");
     if (levels.beforeTalk < -45)
         Fail(name + ": no music in the location before the talk (" + std::to_string(levels.beforeTalk) + " dB)");
     else if (levels.talk > levels.beforeTalk - 8)

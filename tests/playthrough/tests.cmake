@@ -35,10 +35,10 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/Video ${CMAKE_BINARY_DIR}/tools/Video)
   set_tests_properties(velmora_driver_pak velmora_driver_videos PROPERTIES FIXTURES_SETUP velmora_driver_data)
 
-  # Whether music follows the story (lowered under a talk line, faded in a cutscene) is checked
-  # with --story-music.
+  # With --story-music the walks also check that music follows the story: lowered under a talk
+  # line, faded in a cutscene whose own sound track goes on.
   set(config_walk_command $<TARGET_FILE:config_walk_check> $<TARGET_FILE:playdriver>
-      ${CMAKE_CURRENT_LIST_DIR}/walk-configs.txt ${CMAKE_BINARY_DIR}/test-output/config-walk)
+      ${CMAKE_CURRENT_LIST_DIR}/walk-configs.txt ${CMAKE_BINARY_DIR}/test-output/config-walk --story-music)
   find_program(XVFB_RUN xvfb-run)
   find_program(XDOTOOL xdotool)
   find_program(PYTHON3 python3)
