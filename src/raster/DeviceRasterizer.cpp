@@ -1226,6 +1226,36 @@ private:
     static int32_t Channel(uint32_t colour, int shift) { return int32_t(((colour >> shift) & 0xFF) << 16); }
 
 #if defined(ORVO_DEVICE_AVX2)
+    // The target rows under a small polygon (a weather flake), asked for all at once before the
+    // first span reads any: thousands of flakes scattered over a frame too big for the caches
+    // otherwise wait for their rows' lines one span after another.
+    static void PrefetchSmallArea(const D3DRasterSurface& target, const D3DRasterRect& vp,
+                                  TexturedVertex* const* clipped, int n)
+    {
+        constexpr float kMost = 64.0f; // wider or taller: the spans' own loads run ahead well enough
+        float x0 = clipped[0]->x, x1 = x0, y0 = clipped[0]->y, y1 = y0;
+        for (int k = 1; k < n; ++k) {
+            x0 = std::min(x0, clipped[k]->x), x1 = std::max(x1, clipped[k]->x);
+            y0 = std::min(y0, clipped[k]->y), y1 = std::max(y1, clipped[k]->y);
+        }
+        if (!(x1 - x0 <= kMost && y1 - y0 <= kMost))
+            return;
+        // The vertices lie inside the viewport's pixel edges; the limits keep every address inside
+        // the target whatever the rounding.
+        const int xLo = std::max(vp.x, 0), xHi = std::min(vp.x + vp.width, target.width) - 1;
+        const int yLo = std::max(vp.y, 0), yHi = std::min(vp.y + vp.height, target.height) - 1;
+        if (xLo > xHi || yLo > yHi)
+            return;
+        const int left = std::clamp(int(x0), xLo, xHi), right = std::clamp(int(x1) + 1, xLo, xHi);
+        const int top = std::clamp(int(y0), yLo, yHi), bottom = std::clamp(int(y1) + 1, yLo, yHi);
+        for (int y = top; y <= bottom; ++y) {
+            const uint8_t* row = target.bits + size_t(y) * size_t(target.pitch);
+            for (int x = left & ~15; x <= right; x += 16)
+                _mm_prefetch(reinterpret_cast<const char*>(row + size_t(x) * 4), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(row + size_t(right) * 4), _MM_HINT_T0);
+        }
+    }
+
     // A clamped ARGB texture modulated by one vertex colour and blended normally onto an ARGB
     // target (the weather's flakes, most sprites): every span in one pass (BlendFlatSpanAvx2).
     // The colour channels are not walked: three equal colours give steps of exactly zero and
@@ -1257,6 +1287,7 @@ private:
                 return false;
 
         const FlatSpanSource source{reinterpret_cast<const uint32_t*>(t.bits), t.pitch / 4, t.width, t.height, colour};
+        PrefetchSmallArea(target, sh.viewport, clipped, n);
         const bool modulate = colour != 0xFFFFFFFFu;
         const float tw = float(t.width), th = float(t.height);
         std::array<WalkVertex<2>, kClipListSize> w;
