@@ -1139,11 +1139,13 @@ void Maze()
                                      SetColor(cr, f < 2 ? Hex(0xE0C8A0) : Hex(0x5A3A20));
                                      cairo_fill(cr);
                                  }));
-    // The reset button is drawn on the HUD's bar (its y follows the panel): x 1030 keeps it
-    // between the instructions and the hint panel.
-    pieces.push_back(Art("OK", 120, 40, 1030, 600, ButtonArt(Hex(0x3A5030), "", false, false, 18)));
-    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 1030, 600, ButtonArt(Hex(0x3A5030), "", true, false, 18)));
-    pieces.push_back(Art("OK_PRESSED", 120, 40, 1030, 600, ButtonArt(Hex(0x3A5030), "", true, true, 18)));
+    // The reset button is drawn on the HUD's bar (its y follows the panel), under the
+    // instructions' short second line. x 900 keeps it on the bar and off the hint panel in both
+    // views: at 840-960 on the wide screen, at 712-832 in 4:3, where this view stands 128 px to
+    // the left and the bar ends at 862.
+    pieces.push_back(Art("OK", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", true, true, 18)));
     pieces.push_back(BackPlaque());
     gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 650, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});

@@ -819,7 +819,9 @@ void WriteScreenScenes()
         // enough for the wide screen's seven slots (700 px) with the scroll arrows, which the
         // game puts 80 px in from the panel's ends, outside them.
         Art("PANEL", 900, 136, 640, 732, woodPanel),
-        Art("PANEL_1024", 512, 136, 512, 732, woodPanel),
+        // The narrow view's bar: five slots (500 px) with the arrows 50 px in from its ends,
+        // clear of the side pieces (those reach x 120 and from x 872 in that view).
+        Art("PANEL_1024", 700, 136, 512, 732, woodPanel),
         // Tall enough to hold the journal button above the menu button: a press counts as a
         // HUD press only on the panel's own pixels.
         Art("PANEL_LEFT", 120, 230, 60, 740, woodPanel),

@@ -91,7 +91,8 @@ ScreenSelect::ScreenSelect(GameApp* app, Player* player) : CEventListener(4, nul
     Hud.Slot = Find(GuiPanel, "SLOT");
     Hud.LeftArrow = Find(GuiPanel, "LARROW");
     Hud.RightArrow = Find(GuiPanel, "ARROW_RIGHT");
-    Hud.Panel = Find(GuiPanel, "PANEL");
+    Hud.PanelWide = Find(GuiPanel, "PANEL");
+    Hud.PanelNarrow = Find(GuiPanel, "PANEL_1024");
     Hud.PanelLeft = Find(GuiPanel, "PANEL_LEFT");
     Hud.PanelRight = Find(GuiPanel, "PANEL_RIGHT");
     Hud.Close = Find(GuiPanel, "CLOSE");
@@ -104,8 +105,10 @@ ScreenSelect::ScreenSelect(GameApp* app, Player* player) : CEventListener(4, nul
     Hud.Arrow = Find(GuiPanel, "ARROW");
     Hud.LensFlare = Find(GuiPanel, "LENS_FLARE");
     Hud.DiaryAnim = Find(GuiPanel, "QEL_DIARY_ANIM");
-    if (Hud.Panel)
-        Hud.Panel->homeY += 10;
+    for (Orvo::SceneObject* panel : {Hud.PanelWide, Hud.PanelNarrow})
+        if (panel)
+            panel->homeY += 10;
+    PickHudPanel();
     // The compass starts at rest.
     for (Orvo::SceneObject* compass : {Hud.CompassOpen, Hud.CompassReload})
         if (compass && compass->track)
@@ -240,6 +243,14 @@ int ScreenSelect::Difficulty() const
 {
     MainMenu* menu = Menu();
     return menu ? menu->CurrentRecord().mDifficulty : 0;
+}
+
+void ScreenSelect::PickHudPanel()
+{
+    // The wide bar's arrows, kept outside seven slots, would lie over the side pieces of the
+    // narrow view; that view has a bar of its own, the one its hover test already uses.
+    const bool narrow = ViewWidth() != 1280 && Hud.PanelNarrow;
+    Hud.Panel = narrow ? Hud.PanelNarrow : Hud.PanelWide;
 }
 
 int ScreenSelect::ViewWidth() const

@@ -88,6 +88,8 @@ public:
     int Difficulty() const;
     int ViewWidth() const;
     int ViewHeight() const;
+    // Hud.Panel becomes the bar of the current view's width (the width changes with the options).
+    void PickHudPanel();
     // The pixel of the object under the screen point is opaque (its scene's offset applied).
     static bool IsOverObject(Orvo::SceneObject* object, int x, int y);
     // Runs the action of that name of the active location's "INIT" item, when both exist.
@@ -311,7 +313,9 @@ public:
         Orvo::SceneObject* Slot = nullptr;
         Orvo::SceneObject* LeftArrow = nullptr;
         Orvo::SceneObject* RightArrow = nullptr;
-        Orvo::SceneObject* Panel = nullptr;
+        Orvo::SceneObject* Panel = nullptr;       // the bar of the current view: one of the two below
+        Orvo::SceneObject* PanelWide = nullptr;   // "PANEL", for the 1280-wide view
+        Orvo::SceneObject* PanelNarrow = nullptr; // "PANEL_1024", for the narrow view
         Orvo::SceneObject* PanelLeft = nullptr;
         Orvo::SceneObject* PanelRight = nullptr;
         Orvo::SceneObject* Close = nullptr;

@@ -197,6 +197,7 @@ void ScreenSelect::Update(float dt)
 
     active = ActiveScreen();
     if (active) {
+        PickHudPanel();
         PanelObject = GuiPanel ? GuiPanel->FindObject(ViewWidth() == 1280 ? "PANEL" : "PANEL_1024") : nullptr;
         if (PanelObject)
             PanelObject->x = static_cast<float>(ViewWidth() / 2 - GuiPanel->offsetX);

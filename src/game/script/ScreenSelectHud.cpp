@@ -114,6 +114,7 @@ void ScreenSelect::DrawHud(Orvo::Graphics* g)
     CEventListener* puzzle = active ? active->Puzzle : nullptr;
 
     // The panel slides up from below; a hidden-object search draws it twice, darker behind.
+    PickHudPanel();
     Orvo::SceneObject* panel = Hud.Panel;
     float panelX = static_cast<float>(W / 2);
     float panelY = static_cast<float>(H);

@@ -282,6 +282,11 @@ TEST(ScreenSelectSample, TheInventoryStripFitsItsPanelWithTheArrowsBesideTheSlot
         EXPECT_GE(hud.LeftArrow->x - halfWidth(hud.LeftArrow), panelLeft);
         EXPECT_GE(hud.RightArrow->x - halfWidth(hud.RightArrow), slotsRight);
         EXPECT_LE(hud.RightArrow->x + halfWidth(hud.RightArrow), panelRight);
+        // The side pieces (menu and journal, hint) are drawn over the bar: the arrows stay clear.
+        ASSERT_NE(hud.PanelLeft, nullptr);
+        ASSERT_NE(hud.PanelRight, nullptr);
+        EXPECT_GE(hud.LeftArrow->x - halfWidth(hud.LeftArrow), hud.PanelLeft->x + halfWidth(hud.PanelLeft));
+        EXPECT_LE(hud.RightArrow->x + halfWidth(hud.RightArrow), hud.PanelRight->x - halfWidth(hud.PanelRight));
     }
 }
 
