@@ -121,14 +121,13 @@ int RunMeasured(const std::string& command, StartMemory& memory)
     int status = 0;
     while (::waitpid(child, &status, WNOHANG) == 0) {
         std::ifstream in(statusFile);
-        std::string key;
-        long value = 0, resident = 0, peak = 0;
-        while (in >> key >> value) {
-            if (key == "VmRSS:")
-                resident = value;
-            else if (key == "VmHWM:")
-                peak = value;
-            in.ignore(1 << 20, '\n');
+        std::string line;
+        long resident = 0, peak = 0;
+        while (std::getline(in, line)) {
+            if (line.rfind("VmRSS:", 0) == 0)
+                resident = std::atol(line.c_str() + 6);
+            else if (line.rfind("VmHWM:", 0) == 0)
+                peak = std::atol(line.c_str() + 6);
         }
         if (resident > 0)
             memory = {resident, peak};
