@@ -143,7 +143,7 @@ Recipe Strike(Body body, int hits, double gap, double shrink, double fade, uint3
                             double(m + 1);
                 low += dull * (noise.Next() - low);
                 const double contact = low / std::sqrt(dull) * std::exp(-t / 0.003);
-                return level * Envelope(t, 0.0005, 1e9) * ((1 - body.noise) * tone + body.noise * contact);
+                return level * std::min(1.0, t / 0.0005) * ((1 - body.noise) * tone + body.noise * contact);
             });
             at += step;
             step *= shrink;
@@ -153,8 +153,8 @@ Recipe Strike(Body body, int hits, double gap, double shrink, double fade, uint3
 }
 
 // Something dragged over a surface: noise through a resonance that glides from one centre to
-// another, its loudness roughened by stick and slip (`grain` 0 smooth .. 1 juddering) and, for
-// metal, a share of tone ringing at the centre.
+// another (`width` Hz wide), its loudness roughened by stick and slip (`grain` 0 smooth .. 1
+// juddering) and, for metal, a share of tone ringing at the centre.
 Recipe Scrape(double seconds, double from, double to, double width, double grain, double ring, uint32_t seed)
 {
     return [=](Buffer& b) {
