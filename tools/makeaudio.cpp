@@ -102,12 +102,152 @@ std::string ModuleTrack()
     return AudioEncoders::WriteMod(song);
 }
 
+// ---- Puzzle sounds ---------------------------------------------------------------------------
+// Families of short sounds with the material or pitch as parameters, so that each puzzle's
+// clicks, slides and beeps are one line in the table below.
+
+// What a struck thing rings with: its modes (Hz), how long they ring, how much of the hit is
+// noise (the contact) rather than tone.
+struct Body {
+    std::vector<double> modes;
+    double ring;
+    double noise;
+};
+
+const Body kWood{{620, 1450, 2300}, 0.012, 0.5};
+const Body kStone{{380, 950, 2100}, 0.010, 0.8};
+const Body kMetal{{2350, 3920, 6100}, 0.030, 0.3};
+const Body kMetalBar{{1180, 3250, 6370}, 0.060, 0.2}; // a free bar's 1 : 2.76 : 5.4
+const Body kSmallMetal{{2900, 5200}, 0.015, 0.4};
+const Body kGlass{{3100, 5400, 8100}, 0.070, 0.15};
+const Body kPlastic{{1800, 2900}, 0.008, 0.6};
+const Body kCeramic{{1900, 4700, 7200}, 0.080, 0.2};
+const Body kBone{{420, 1150}, 0.035, 0.3};
+const Body kThud{{150, 330}, 0.030, 0.7};
+const Body kHeavy{{110, 240, 900}, 0.050, 0.5};
+
+// A thing struck `hits` times: `gap` seconds apart at first, each gap `shrink` times the one
+// before (a bounce settles), each hit `fade` times as loud (a ratchet keeps its level).
+Recipe Strike(Body body, int hits, double gap, double shrink, double fade, uint32_t seed)
+{
+    return [=](Buffer& b) {
+        Noise noise(seed);
+        // The contact noise is as dull as the body: a low body thuds, a high one ticks.
+        const double dull = std::min(1.0, 6 * body.modes[0] / b.rate);
+        double low = 0, at = 0, level = 1, step = gap;
+        for (int h = 0; h < hits; ++h) {
+            b.Add(at, 0.4, 0, [&, level](double t) {
+                double tone = 0;
+                for (size_t m = 0; m < body.modes.size(); ++m)
+                    tone += std::sin(2 * kPi * body.modes[m] * t) * std::exp(-t * double(m + 1) * 0.6 / body.ring) /
+                            double(m + 1);
+                low += dull * (noise.Next() - low);
+                const double contact = low / std::sqrt(dull) * std::exp(-t / 0.003);
+                return level * std::min(1.0, t / 0.0005) * ((1 - body.noise) * tone + body.noise * contact);
+            });
+            at += step;
+            step *= shrink;
+            level *= fade;
+        }
+    };
+}
+
+// Something dragged over a surface: noise through a resonance that glides from one centre to
+// another (`width` Hz wide), its loudness roughened by stick and slip (`grain` 0 smooth .. 1
+// juddering) and, for metal, a share of tone ringing at the centre.
+Recipe Scrape(double seconds, double from, double to, double width, double grain, double ring, uint32_t seed)
+{
+    return [=](Buffer& b) {
+        Noise noise(seed), slip(seed + 1);
+        double y1 = 0, y2 = 0, rough = 1, phase = 0;
+        const double dt = 1.0 / b.rate;
+        b.Add(0, seconds, 0, [&](double t) {
+            const double centre = from + (to - from) * t / seconds;
+            const double r = std::exp(-kPi * width / b.rate);
+            const double y = 2 * r * std::cos(2 * kPi * centre * dt) * y1 - r * r * y2 + (1 - r) * noise.Next();
+            y2 = y1;
+            y1 = y;
+            if ((slip.Next() + 1) * 0.5 < 0.004)
+                rough = 1 - grain * (slip.Next() + 1) * 0.5;
+            rough += (1 - rough) * 0.002;
+            phase += 2 * kPi * centre * dt;
+            const double ends = std::min(1.0, std::min(t / 0.02, (seconds - t) / 0.08));
+            return ends * rough * (y * 8 + ring * std::sin(phase));
+        });
+    };
+}
+
+// A friction squeak: a buzzy tone that slides in pitch and wavers as the surfaces catch.
+Recipe Squeak(double seconds, double from, double to, double waver, uint32_t seed)
+{
+    return [=](Buffer& b) {
+        Noise noise(seed);
+        double phase = 0, drift = 0;
+        const double dt = 1.0 / b.rate;
+        b.Add(0, seconds, 0, [&](double t) {
+            drift += 0.01 * (noise.Next() - drift);
+            phase += 2 * kPi * (from + (to - from) * t / seconds) * (1 + waver * drift) * dt;
+            const double ends = std::min(1.0, std::min(t / 0.03, (seconds - t) / 0.06));
+            return ends * (std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase));
+        });
+    };
+}
+
+// Hiss of escaping air or steam: bright noise that swells in and dies away.
+Recipe Hiss(double seconds, double brightness, double attack, uint32_t seed)
+{
+    return [=](Buffer& b) {
+        Noise noise(seed);
+        double low = 0;
+        b.Add(0, seconds, 0, [&](double t) {
+            const double n = noise.Next();
+            low += (1 - brightness) * (n - low);
+            const double env = std::min(1.0, t / attack) * std::min(1.0, (seconds - t) / (seconds * 0.5));
+            return env * (n - low);
+        });
+    };
+}
+
+// Tones one after another, `gap` apart (0: a chord), each `length` long: `partials` weighs the
+// harmonics (odd ones only: a square-ish electronic beep; all falling off: a struck string) and
+// `decay` sets how they die away (a long one: held until the end).
+Recipe Tones(std::vector<int> notes, double length, double gap, std::vector<double> partials, double decay)
+{
+    return [=](Buffer& b) {
+        for (size_t i = 0; i < notes.size(); ++i) {
+            const double f = Midi(notes[i]);
+            b.Add(gap * double(i), length, 0, [=](double t) {
+                double v = 0;
+                for (size_t k = 0; k < partials.size(); ++k)
+                    v += partials[k] * std::sin(2 * kPi * f * double(k + 1) * t) * std::exp(-t * double(k) * 3);
+                return Envelope(t, 0.004, decay) * std::min(1.0, (length - t) / 0.01) * v;
+            });
+        }
+    };
+}
+
+// Starts a recipe later in the sound.
+Recipe Later(double delay, Recipe recipe)
+{
+    return [=](Buffer& b) {
+        Buffer part(b.rate, b.channels, double(b.Frames()) / b.rate - delay);
+        recipe(part);
+        const size_t offset = size_t(delay * b.rate) * size_t(b.channels);
+        for (size_t i = 0; i < part.data.size() && offset + i < b.data.size(); ++i)
+            b.data[offset + i] += part.data[i];
+    };
+}
+
+const std::vector<double> kSquare{1, 0, 0.33, 0, 0.2, 0, 0.14};
+const std::vector<double> kString{1, 0.45, 0.25, 0.12, 0.06};
+const std::vector<double> kSoft{1, 0.2};
+
 // ---- Effects -------------------------------------------------------------------------------
 
 enum class Kind { Ogg, Wav, Au };
 
 struct Effect {
-    const char* name; // the stem under Sounds/
+    std::string name; // the stem under Sounds/
     double seconds;
     Kind kind;
     Recipe recipe;
@@ -117,7 +257,7 @@ struct Effect {
 
 std::vector<Effect> Effects()
 {
-    return {
+    std::vector<Effect> effects = {
         {"BUTTON", 0.12, Kind::Wav, Click(1400, 0.02, 1), true},
         {"BTN", 0.12, Kind::Wav, Click(900, 0.025, 2), true},
         {"OK", 0.3, Kind::Ogg, Chime({76, 83}, 0.06, 0.08), true},
@@ -149,6 +289,55 @@ std::vector<Effect> Effects()
         {"jigsaw_complete", 1.4, Kind::Ogg, Chime({72, 76, 79, 84, 79, 84}, 0.1, 0.3), true},
         // The tiles puzzle's slide: loaded when first played, as it is not in the manifest.
         {"tile_click", 0.15, Kind::Ogg, Click(650, 0.02, 19), false},
+        // The puzzles' sounds, loaded when first played. Peaks are set so that each sits near
+        // -20 dBFS RMS: lower for held tones and noise, higher for the shortest clicks.
+        {"wood_click", 0.12, Kind::Ogg, Strike(kWood, 1, 0, 1, 1, 20), false, 0.6},
+        {"stone_click", 0.12, Kind::Ogg, Strike(kStone, 1, 0, 1, 1, 21), false, 0.6},
+        {"metal_click", 0.15, Kind::Ogg, Strike(kMetal, 1, 0, 1, 1, 22), false, 0.5},
+        {"metalbar_click", 0.3, Kind::Ogg, Strike(kMetalBar, 1, 0, 1, 1, 23), false, 0.5},
+        {"glass_click", 0.3, Kind::Ogg, Strike(kGlass, 1, 0, 1, 1, 24), false, 0.5},
+        {"gear_click", 0.15, Kind::Ogg, Strike(kSmallMetal, 2, 0.035, 1, 0.8, 25), false, 0.5},
+        {"GEAR", 0.2, Kind::Ogg, Strike(kSmallMetal, 3, 0.045, 1, 0.9, 26), false, 0.5},
+        {"stonegear_click", 0.2, Kind::Ogg, Strike(kStone, 3, 0.05, 1, 0.8, 27), false, 0.6},
+        {"BTN_PUSH", 0.1, Kind::Ogg, Strike(kPlastic, 1, 0, 1, 1, 28), false, 0.6},
+        {"BTN_POP", 0.1, Kind::Ogg, Strike(Body{{2600, 4100}, 0.006, 0.6}, 1, 0, 1, 1, 29), false, 0.6},
+        {"TVCLICK", 0.12, Kind::Ogg, Strike(Body{{2600, 4100}, 0.006, 0.7}, 2, 0.03, 1, 0.6, 30), false, 0.6},
+        {"TILE_BTN", 0.12, Kind::Ogg, Strike(Body{{700, 1700}, 0.015, 0.5}, 1, 0, 1, 1, 31), false, 0.6},
+        {"SAFE_BUTTON", 0.15, Kind::Ogg, Strike(Body{{3300, 5100}, 0.02, 0.4}, 1, 0, 1, 1, 32), false, 0.5},
+        {"SUITCASE_BUTTON", 0.15, Kind::Ogg, Strike(Body{{2200, 3700}, 0.012, 0.5}, 2, 0.025, 1, 0.7, 33), false, 0.5},
+        {"plate", 0.4, Kind::Ogg, Strike(kCeramic, 3, 0.07, 0.6, 0.4, 34), false, 0.5},
+        {"skull", 0.2, Kind::Ogg, Strike(kBone, 1, 0, 1, 1, 35), false, 0.5},
+        {"COLLISION", 0.2, Kind::Ogg, Strike(Body{{180, 420}, 0.04, 0.4}, 1, 0, 1, 1, 36), false, 0.5},
+        {"metalbar_fall", 0.8, Kind::Ogg, Strike(kMetalBar, 5, 0.16, 0.7, 0.55, 37), false, 0.5},
+        {"lever", 0.45, Kind::Ogg, Both(Strike(kSmallMetal, 3, 0.04, 1, 0.8, 38), Later(0.14, Strike(kHeavy, 1, 0, 1, 1, 39))), false, 0.5},
+        {"wood_slide", 0.5, Kind::Ogg, Scrape(0.5, 500, 380, 400, 0.6, 0, 40), false, 0.4},
+        {"wood_slide1", 0.35, Kind::Ogg, Scrape(0.35, 650, 520, 400, 0.5, 0, 41), false, 0.5},
+        {"slide", 0.4, Kind::Ogg, Scrape(0.4, 800, 600, 600, 0.4, 0, 42), false, 0.5},
+        {"metalslide1", 0.4, Kind::Ogg, Scrape(0.4, 2200, 2600, 300, 0.2, 0.3, 43), false, 0.4},
+        {"metalslide2", 0.4, Kind::Ogg, Scrape(0.4, 2600, 2000, 300, 0.2, 0.3, 44), false, 0.4},
+        {"metalbar_slide", 0.45, Kind::Ogg, Scrape(0.45, 1800, 1500, 300, 0.3, 0.3, 45), false, 0.4},
+        {"coin_slide", 0.3, Kind::Ogg, Scrape(0.3, 3200, 2800, 500, 0.2, 0.2, 46), false, 0.4},
+        {"telescope", 0.5, Kind::Ogg, Scrape(0.5, 1200, 1800, 250, 0.1, 0.2, 47), false, 0.4},
+        {"PAPER_PICKUP", 0.25, Kind::Ogg, Scrape(0.25, 4000, 5000, 3000, 0.9, 0, 48), false, 0.4},
+        {"FLOWER", 0.3, Kind::Ogg, Scrape(0.3, 3000, 3500, 2500, 0.8, 0, 49), false, 0.4},
+        {"rope", 0.5, Kind::Ogg, Both(Scrape(0.5, 300, 260, 200, 0.9, 0, 50), Squeak(0.4, 180, 150, 0.5, 51)), false, 0.4},
+        {"book", 0.4, Kind::Ogg, Both(Scrape(0.25, 900, 700, 600, 0.5, 0, 52), Later(0.22, Strike(kThud, 1, 0, 1, 1, 53))), false, 0.5},
+        // The walkers' steps: a soft thud and a shuffle.
+        {"WG", 0.15, Kind::Ogg, Both(Strike(Body{{160, 380}, 0.02, 0.9}, 1, 0, 1, 1, 54), Scrape(0.12, 1500, 1200, 2000, 0.8, 0, 55)), false, 0.5},
+        {"WW", 0.15, Kind::Ogg, Both(Strike(Body{{220, 520}, 0.02, 0.7}, 1, 0, 1, 1, 56), Scrape(0.1, 900, 800, 1200, 0.6, 0, 57)), false, 0.5},
+        {"FISH", 0.45, Kind::Ogg, Both(Strike(Body{{300, 180}, 0.03, 0.5}, 1, 0, 1, 1, 58), Scrape(0.45, 2000, 700, 3000, 0.7, 0, 59)), false, 0.4},
+        {"scales_squeak", 0.5, Kind::Ogg, Squeak(0.5, 900, 700, 0.3, 60), false, 0.25},
+        {"valve", 0.35, Kind::Ogg, Squeak(0.35, 600, 750, 0.4, 61), false, 0.25},
+        {"steam", 0.9, Kind::Ogg, Hiss(0.9, 0.7, 0.05, 62), false, 0.35},
+        {"radio_tune", 0.4, Kind::Ogg, Both(Hiss(0.4, 0.4, 0.02, 63), Sweep(0.4, 1400, 900, 0.05)), false, 0.35},
+        {"computer_beep", 0.1, Kind::Ogg, Tones({84}, 0.08, 0, kSquare, 0.06), false, 0.25},
+        {"computer_ok", 0.25, Kind::Ogg, Tones({79, 86}, 0.09, 0.11, kSquare, 0.06), false, 0.25},
+        {"computer_wrong", 0.45, Kind::Ogg, Tones({50, 49}, 0.18, 0.22, kSquare, 0.12), false, 0.25},
+        {"radar_button", 0.1, Kind::Ogg, Both(Strike(kPlastic, 1, 0, 1, 1, 64), Tones({91}, 0.05, 0, kSoft, 10)), false, 0.35},
+        {"virus", 0.45, Kind::Ogg, Tones({62, 58, 55, 51}, 0.1, 0.09, kSquare, 10), false, 0.25},
+        {"ANTIDOT", 0.25, Kind::Ogg, Tones({72, 79}, 0.12, 0.06, kSoft, 0.06), false, 0.5},
+        {"ANTIDOT_FINISH", 0.6, Kind::Ogg, Tones({72, 76, 79, 84}, 0.25, 0.08, kSoft, 0.1), false, 0.5},
+        {"piano_wrong", 0.8, Kind::Ogg, Tones({59, 60, 66}, 0.8, 0, kString, 0.3), false, 0.5},
         {"put/default", 0.25, Kind::Ogg, Click(350, 0.04, 15), true},
         {"Magic", 1.5, Kind::Ogg, Chime({84, 88, 91, 96, 100}, 0.12, 0.35), true},
         {"Magic2", 1.5, Kind::Ogg, Chime({96, 91, 88, 84, 79}, 0.12, 0.35), true},
@@ -161,6 +350,11 @@ std::vector<Effect> Effects()
         // Played when the opening ends and released at once: not kept loaded.
         {"Part_1_final", 3.0, Kind::Ogg, Chime({57, 64, 69, 72, 76, 81}, 0.35, 0.8), false},
     };
+    // The piano puzzle's eight keys, C major up from middle C.
+    const int keys[] = {60, 62, 64, 65, 67, 69, 71, 72};
+    for (int k = 0; k < 8; ++k)
+        effects.push_back({"piano_" + std::to_string(k + 1), 1.0, Kind::Ogg, Tones({keys[k]}, 1.0, 0, kString, 0.35), false, 0.5});
+    return effects;
 }
 
 std::string Encode(const Buffer& b, Kind kind, double peak)
@@ -235,9 +429,9 @@ int main(int argc, char** argv)
     for (const Effect& e : Effects()) {
         Buffer b(22050, 1, e.seconds);
         e.recipe(b);
-        ok &= WriteFile(std::string("Sounds/") + e.name + Extension(e.kind), Encode(b, e.kind, e.peak));
+        ok &= WriteFile("Sounds/" + e.name + Extension(e.kind), Encode(b, e.kind, e.peak));
         // zap also as MP3, which effects load only with the FMOD flag, before the Ogg file.
-        if (std::string(e.name) == "zap")
+        if (e.name == "zap")
             ok &= WriteFile("Sounds/zap.mp3", AudioEncoders::EncodeMp3(b.Pcm(0.7), 1, 22050, 32));
     }
     return ok ? 0 : 1;

@@ -5,6 +5,7 @@
 // the language-table ids they look up and the objects they find), so a name added to the code
 // without its data fails here instead of opening a screen on nothing.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
+#include "platform/AudioDecoder.h"
 #include "resources/ImageLib.h"
 #include "support/TestSupport.h"
 
@@ -206,6 +208,144 @@ TEST(SampleData, HasEveryNameTheScreensAskFor)
     for (const std::string& line : missing.required)
         report += "  " + line + "\n";
     EXPECT_TRUE(missing.required.empty()) << "missing from data/:\n" << report;
+}
+
+namespace {
+
+// The string literals among the arguments of every PlaySound(...) call in a source text.
+std::vector<std::string> SoundLiterals(const std::string& text)
+{
+    std::vector<std::string> names;
+    const std::string call = "PlaySound(";
+    for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+        size_t end = at + call.size();
+        for (int depth = 1; end < text.size() && depth > 0; ++end)
+            depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
+        const std::string arguments = text.substr(at + call.size(), end - at - call.size());
+        for (const std::string& name : Matches(arguments, std::regex("\"([^\"]+)\"")))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The puzzle sources a sample location can open: the files registering the names its scripts
+// give to PUZZLE=, and the puzzle helpers those files include, as far as they reach.
+std::map<fs::path, std::string> SamplePuzzleSources(const fs::path& root, std::set<std::string>& unknown)
+{
+    std::set<std::string> used;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "Data/Scripts"))
+        if (entry.path().extension() == ".xml")
+            for (const std::string& name : Matches(ReadAll(entry.path()), std::regex("PUZZLE=([A-Za-z0-9_]+)")))
+                used.insert(Lower(name));
+    const fs::path folder = fs::path(ORVO_SOURCE_DIR) / "src/game/puzzles";
+    const std::regex registration("ORVO_REGISTER_PUZZLE\\(\\s*\\w+\\s*,\\s*\"([^\"]+)\"");
+    std::vector<fs::path> pending;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".cpp")
+            for (const std::string& name : Matches(ReadAll(entry.path()), registration))
+                if (used.erase(Lower(name)))
+                    pending.push_back(entry.path());
+    unknown = used;
+
+    std::map<fs::path, std::string> sources;
+    while (!pending.empty()) {
+        const fs::path path = pending.back();
+        pending.pop_back();
+        if (sources.count(path))
+            continue;
+        sources[path] = ReadAll(path);
+        fs::path header = path;
+        header.replace_extension(".h");
+        for (const std::string& include :
+             Matches(sources[path] + ReadAll(header), std::regex("#include \"game/puzzles/(\\w+)\\.h\""))) {
+            const fs::path helper = folder / (include + ".cpp");
+            if (fs::exists(helper))
+                pending.push_back(helper);
+        }
+    }
+    return sources;
+}
+
+} // namespace
+
+// Every sound a puzzle of the sample game plays has a file under Sounds/ that decodes: the names
+// come from the puzzles' own calls and click-sound tables, so a sound added to a puzzle without
+// its file fails here instead of playing nothing.
+TEST(SampleData, HasAPlayableFileForEverySoundThePuzzlesPlay)
+{
+    const fs::path root = fs::path(ORVO_SOURCE_DIR) / "data";
+    std::set<std::string> unknown;
+    const std::map<fs::path, std::string> sources = SamplePuzzleSources(root, unknown);
+    EXPECT_TRUE(unknown.empty()) << "scripts open puzzles no source registers: " << *unknown.begin();
+    EXPECT_GT(sources.size(), 50u);
+
+    // Names built with a number: the format and the numbers a puzzle plays.
+    struct Numbered {
+        const char* format;
+        int first, last;
+    } numbered[] = {
+        {"piano_%d", 1, 8}, // one per key
+    };
+    // The shared click-and-glide and pair-matching plays take their click from a table.
+    const std::regex tableSound("TokenSet \\w+ = \\{\\d+, '.', \"([^\"]+)\"\\}|"
+                                "PairSet \\w+ = \\{\"[^\"]*\", \\d+, '.', \"([^\"]+)\"");
+    std::map<std::string, std::string> sounds; // name -> where it is played
+    for (const auto& [path, text] : sources) {
+        const std::string where = fs::relative(path, ORVO_SOURCE_DIR).generic_string();
+        std::vector<std::string> names = SoundLiterals(text);
+        for (const std::string& name : Matches(text, tableSound))
+            names.push_back(name);
+        for (const std::string& name : names) {
+            if (name.find('%') == std::string::npos) {
+                sounds.emplace(name, where);
+                continue;
+            }
+            const Numbered* range = nullptr;
+            for (const Numbered& n : numbered)
+                range = name == n.format ? &n : range;
+            if (!range) {
+                ADD_FAILURE() << where << " plays " << name << ": give its numbers in this test's table";
+                continue;
+            }
+            for (int k = range->first; k <= range->last; ++k) {
+                char buffer[64];
+                std::snprintf(buffer, sizeof buffer, range->format, k);
+                sounds.emplace(buffer, where);
+            }
+        }
+    }
+    EXPECT_GT(sounds.size(), 40u);
+
+    // The sound manager tries Sounds/<name> as WAV, then Ogg, then AU, the name in any case.
+    std::map<std::string, fs::path> files;
+    for (const auto& entry : fs::directory_iterator(root / "Sounds"))
+        if (entry.is_regular_file())
+            files.emplace(Lower(entry.path().filename().string()), entry.path());
+    std::string missing;
+    for (const auto& [name, where] : sounds) {
+        SCOPED_TRACE(name + " (played in " + where + ")");
+        const fs::path* file = nullptr;
+        // Later extensions here win, as the loader would pick them.
+        for (const char* extension : {".au", ".ogg", ".wav"}) {
+            auto it = files.find(Lower(name + extension));
+            file = it != files.end() ? &it->second : file;
+        }
+        if (!file) {
+            missing += "  " + name + " (played in " + where + ")\n";
+            continue;
+        }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadAudioFile(file->string(), bytes));
+        std::vector<int16_t> pcm;
+        int channels = 0, rate = 0;
+        std::string error;
+        EXPECT_TRUE(DecodeAudioFile(AudioBytes::Own(std::move(bytes)), pcm, channels, rate, &error)) << error;
+        int peak = 0;
+        for (int16_t v : pcm)
+            peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 1000) << "silent";
+    }
+    EXPECT_TRUE(missing.empty()) << "no sound file in data/Sounds for:\n" << missing;
 }
 
 // data/ is what the regeneration step writes now: byte for byte, no file more or less.
