@@ -602,7 +602,7 @@ inline CloseUp Stove()
     c.puzzle = "MechanismFX";
     c.host = "SKELETON_HAND_FIRE";
     c.flag = "";
-    c.hostExtra = " INVISIBLE=SKELETON_HAND_FIRE_FX FX=LIGHTING_EMBERS,burn";
+    c.hostExtra = " INVISIBLE=SKELETON_HAND_FIRE_FX";
     c.background = Bench(Hex(0x2A2420), 200, 60, 260, 380, [](cairo_t* cr, int, int) {
         RoundedRect(cr, 230, 120, 200, 300, 16);
         FillVertical(cr, 120, 420, Hex(0x3A3A40), Hex(0x16161A));

@@ -117,7 +117,7 @@ TEST_F(SceneAmbience, ScriptsGiveTheEffectsAtTheirMoments)
     };
     const Case cases[] = {
         {"CABIN", "", "", "", "LIGHTING_CAT_BREATH", Is<Orvo::CFxSleep>},
-        {"WORKSHOP_STOVE", "", "", "", "LIGHTING_EMBERS", Is<Orvo::CFxBurn>},
+        {"BEACON", "", "", "", "EMBER_CUP", Is<Orvo::CFxBurn>},
         {"GARDEN", "", "INIT", "ENTER", "LIGHTING_FOUNTAIN", Is<Orvo::CFxFountain>},
         // The sooty lens sheds its dust slowly, not at the dust's own rate.
         {"BEACON", "", "", "", "LENS",
@@ -131,8 +131,9 @@ TEST_F(SceneAmbience, ScriptsGiveTheEffectsAtTheirMoments)
         {"BEACON", "LENS_POLISHED", "INIT", "FINISH_DATA/VIDEO/BEACON", "LENS", Is<Orvo::CFxGlowContour>},
         {"COVE_CAVE", "", "INIT", "UV_LAMP_ON", "LIGHTING_UV_SPARK", Is<Orvo::CFxFollowCursor>},
         {"COVE_CAVE", "CAVE_WORDS_READ", "INIT", "ENTER", "LIGHTING_KEEPER_GLOW", Is<Orvo::CFxPortal>},
-        {"COVE_CAVE", "CAVE_WORDS_READ", "INIT", "ENTER", "LIGHTING_KEEPER_RAYS", Is<Orvo::CFxWarp>},
         {"COVE_CAVE", "UV_LAMP", "WRITING", "CLICK", "LIGHTING_KEEPER_GLOW", Is<Orvo::CFxPortal>},
+        // The rays flash only when the words are first read (a moment later they are gone).
+        {"COVE_CAVE", "UV_LAMP", "WRITING", "CLICK", "LIGHTING_KEEPER_RAYS", Is<Orvo::CFxWarp>},
     };
     // Each case in a game of its own; a failed case leaves the others to run.
     auto check = [&](const Case& c) {
