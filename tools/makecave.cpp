@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sampleart/Ambience.h"
 #include "sampleart/Writer.h"
 
 using namespace SampleArt;
@@ -186,21 +187,26 @@ void WriteCave()
     WriteScene("Cove_Cave", {Slab(), Art("CHEST", 180, 130, kChestX, kChestY, SeaChest(false)),
                              Art("CHEST_OPEN", 180, 130, kChestX, kChestY, SeaChest(true)),
                              Art("EFFECT_DARK", 16, 16, 8, 8, nullptr), Footprints(), HiddenWords(),
+                             // The violet lamp's spark at the pointer; once the words are read, the
+                             // first keeper's rays flash from the rock and a light hovers over the slab.
+                             Art("LIGHTING_UV_SPARK", 40, 40, kSlabX, kSlabY, Mote(Hex(0xF0D0FF), Hex(0x9040E0))),
+                             Art("LIGHTING_KEEPER_RAYS", 20, 20, kSlabX, kSlabY - 60, Mote(Hex(0xFFF0D0), Hex(0xC08040))),
+                             Art("LIGHTING_KEEPER_GLOW", 60, 60, kSlabX + 200, kSlabY - 150, Mote(Hex(0xFFE0FF), Hex(0xB060F0))),
                              BackPlaque()});
     // The lamps are off whenever the cave is entered; what they show goes and comes with them.
     WriteText("Data/Scripts/Cove_Cave.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="INDOOR DRONE=0">
-    <action name="ENTER" script="HIDENOW=EFFECT_FLASHLIGHT_TRACKS HIDENOW=EFFECT_UV_WRITING IFSET=CAVE_CHEST_OPEN HIDENOW=CHEST IFCLEAR=CAVE_CHEST_OPEN HIDENOW=CHEST_OPEN IFCLEAR=CAVE_SEEN TIP=CAVE_ENTER SET=CAVE_SEEN"/>
+    <action name="ENTER" script="HIDENOW=EFFECT_FLASHLIGHT_TRACKS HIDENOW=EFFECT_UV_WRITING HIDENOW=LIGHTING_UV_SPARK IFCLEAR=CAVE_WORDS_READ HIDENOW=LIGHTING_KEEPER_GLOW HIDENOW=LIGHTING_KEEPER_RAYS IFSET=CAVE_WORDS_READ FX=LIGHTING_KEEPER_GLOW,portal IFSET=CAVE_CHEST_OPEN HIDENOW=CHEST IFCLEAR=CAVE_CHEST_OPEN HIDENOW=CHEST_OPEN IFCLEAR=CAVE_SEEN TIP=CAVE_ENTER SET=CAVE_SEEN"/>
     <action name="FLASHLIGHT_ON" script="SHOWNOW=EFFECT_FLASHLIGHT_TRACKS"/>
     <action name="FLASHLIGHT_OFF" script="HIDENOW=EFFECT_FLASHLIGHT_TRACKS"/>
-    <action name="UV_LAMP_ON" script="SHOWNOW=EFFECT_UV_WRITING"/>
-    <action name="UV_LAMP_OFF" script="HIDENOW=EFFECT_UV_WRITING"/>
+    <action name="UV_LAMP_ON" script="SHOWNOW=EFFECT_UV_WRITING SHOWNOW=LIGHTING_UV_SPARK FX=LIGHTING_UV_SPARK,follow_cursor"/>
+    <action name="UV_LAMP_OFF" script="HIDENOW=EFFECT_UV_WRITING HIDENOW=LIGHTING_UV_SPARK"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=COVE"/></item>
   <item name="CHEST" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=FLASHLIGHT DIALOG=CAVE_TOO_DARK IFCLEAR=FLASHLIGHT BREAK SET=CAVE_CHEST_OPEN HIDE=CHEST SHOW=CHEST_OPEN ADD=UV_LAMP"/></item>
   <item name="CHEST_OPEN"/>
-  <item name="WRITING" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=UV_LAMP DIALOG=CAVE_SCRATCHES IFCLEAR=UV_LAMP BREAK SET=CAVE_WORDS_READ DIALOG=CAVE_WORDS"/></item>
+  <item name="WRITING" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=UV_LAMP DIALOG=CAVE_SCRATCHES IFCLEAR=UV_LAMP BREAK IFCLEAR=CAVE_WORDS_READ SHOW=LIGHTING_KEEPER_GLOW IFCLEAR=CAVE_WORDS_READ SHOWNOW=LIGHTING_KEEPER_RAYS FX=LIGHTING_KEEPER_GLOW,portal IFCLEAR=CAVE_WORDS_READ FX=LIGHTING_KEEPER_RAYS,warp DELAY=0.6 FX=LIGHTING_KEEPER_RAYS,NULL DELAY=0.6 HIDENOW=LIGHTING_KEEPER_RAYS SET=CAVE_WORDS_READ DIALOG=CAVE_WORDS"/></item>
 </items>
 )");
     AppendToXml("Data/Scripts/Cove.xml", "</items>",

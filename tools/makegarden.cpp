@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/puzzles/CChain.h"
+#include "sampleart/Ambience.h"
 #include "sampleart/Writer.h"
 
 using namespace SampleArt;
@@ -1929,7 +1930,15 @@ int main(int argc, char** argv)
         DirectionArrow(cr, w, h, -M_PI / 2);
     }));
     gGarden.items += "  <item name=\"TO_ATTIC\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"NAV=ATTIC\"/></item>\n";
-    WriteRoom("GARDEN", "Garden", "COVE", gGarden.pieces, gGarden.items, "");
+    // Behind the puzzles: a fountain by the hedges, a tree shedding leaves, a branch trembling in
+    // the wind and fireflies over the lawn. The fountain's jet rises from the top middle and
+    // plays a moment when the player comes in, fading before its spray falls over the plaques.
+    gGarden.pieces.push_back(Art("LIGHTING_FOUNTAIN", 110, 190, 604, 193, Fountain));
+    gGarden.pieces.push_back(Art("LIGHTING_FOUNTAIN_JET", 12, 12, 604, 104, Mote(Hex(0xE0F0FF), Hex(0x80A0E0))));
+    gGarden.pieces.push_back(Art("EFFECT_LEAF_TREE", 260, 180, 170, 150, TreeCrown));
+    gGarden.pieces.push_back(Art("EFFECT_MOVING_LEAF_BRANCH", 200, 110, 400, 60, LeafyBranch));
+    gGarden.pieces.push_back(Art("EFFECT_FLY_FIREFLY", 12, 12, 880, 180, Mote(Hex(0xF0FFB0), Hex(0xA0D040))));
+    WriteRoom("GARDEN", "Garden", "COVE", gGarden.pieces, gGarden.items, " SHOWNOW=LIGHTING_FOUNTAIN_JET FX=LIGHTING_FOUNTAIN_JET,fountain DELAY=1 HIDE=LIGHTING_FOUNTAIN_JET");
     WriteRoom("ATTIC", "Attic", "GARDEN", gAttic.pieces, gAttic.items, "");
     WriteCloseUps();
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "resources/ImageLib.h"
+#include "sampleart/Ambience.h"
 #include "sampleart/Paint.h"
 #include "sampleart/Objects.h"
 #include "sampleart/OnOffLock.h"
@@ -1999,7 +2000,10 @@ void WritePierAndGallery()
                             Glow(cr, w / 2.0, h * 0.75, 30, Hex(0x3A4A6A), 0.5);
                         }),
                         Art("CAVE_FLASHLIGHT", 70, 30, 400, 640,
-                            [](cairo_t* cr, int w, int h) { Flashlight(cr, w, h); })});
+                            [](cairo_t* cr, int w, int h) { Flashlight(cr, w, h); }),
+                        // A storm lantern hung by the cave's mouth, its flame guttering in the wind.
+                        Art("LIGHTING_CAVE_LANTERN", 30, 46, 366, 392, HungLantern),
+                        Art("EFFECT_LAMP_CAVE_LANTERN", 80, 80, 366, 396, LanternLight)});
 
     WriteDrawing("Data/Gallery/Gallery_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         DuskSeaAndSky(cr, w, h, h * 0.55, true);
@@ -2108,7 +2112,10 @@ void WriteSampleGame()
                          Art("TO_STUDY", 130, 250, 180, 419,
                              [](cairo_t* cr, int w, int h) { WingDoor(cr, w, h, "Study", Hex(0x6A4A2E)); }),
                          Art("TO_DESK", 240, 130, 700, 520, [](cairo_t* cr, int w, int h) { Desk(cr, w, h); }),
-                         Art("JOURNAL_BOOK", 70, 30, 640, 444, [](cairo_t* cr, int w, int h) { JournalBook(cr, w, h); })});
+                         Art("JOURNAL_BOOK", 70, 30, 640, 444, [](cairo_t* cr, int w, int h) { JournalBook(cr, w, h); }),
+                         // The keeper's cat asleep by the wall; its breath rises as it sleeps.
+                         Art("LIGHTING_CAT", 130, 70, 430, 680, SleepingCat),
+                         Art("LIGHTING_CAT_BREATH", 24, 24, 391, 650, Breath)});
 
     // The desk top, seen close: wood grain, a letter, the locked box.
     WriteDrawing("Data/Cabin_Desk/Cabin_Desk_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
@@ -2291,7 +2298,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR DRONE=0">
+  <item name="INIT" script="INDOOR DRONE=0 FX=LIGHTING_CAT_BREATH,sleep">
     <action name="ENTER" script="IFCLEAR=SEEN_HELP_2 HELP=2,900,740,180 ACTION=CHECK_END"/>
     <action name="CLOSE_HELP_2" script="SET=SEEN_HELP_2"/>
   </item>

@@ -2,6 +2,7 @@
 // backdrop, script parts and the room object that leads in.
 #pragma once
 
+#include "sampleart/Ambience.h"
 #include "workshop/Art.h"
 
 namespace WorkshopArt {
@@ -615,6 +616,11 @@ inline CloseUp Stove()
             Glow(cr, w / 2.0, h * 0.65, w / 4.0, Hex(0xFFE080), a);
         };
     };
+    // The fire's light on the stove and the wall, the stovepipe and its smoke, the coals.
+    c.pieces.push_back(Art("EFFECT_FIREPLACE_STOVE", 320, 320, 330, 300, FireLight));
+    c.pieces.push_back(Art("LIGHTING_STOVEPIPE", 40, 64, 330, 88, StovePipe));
+    c.pieces.push_back(Art("EFFECT_AREASMOKE_STOVEPIPE", 120, 20, 330, 46, [](cairo_t*, int, int) {}));
+    c.pieces.push_back(Art("LIGHTING_EMBERS", 100, 24, 330, 354, Embers));
     c.pieces.push_back(Art("SKELETON_HAND_FIRE", 110, 100, 330, 315, flame(1.0)));
     c.pieces.push_back(Art("SKELETON_HAND_FIRE_FX", 160, 150, 330, 305, flame(0.6)));
     c.entry = Art("TO_WORKSHOP_STOVE", 100, 130, 430, 605, Preview(c.background, "Stove"));
