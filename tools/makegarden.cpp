@@ -571,8 +571,13 @@ void Flowers()
         FillVertical(cr, 0, h, Hex(0xF8D040), Hex(0xA07010), true);
         Outline(cr, 1);
     }));
-    // A close-up as big as the screen has no frame to close: its own way back.
-    pieces.push_back(BackPlaque());
+    // A close-up as big as the screen has no frame to close: its own way back. Right of the bed:
+    // its usual place by the Menu panel lies off the 4:3 view (this view stands 128 px to the
+    // left there) and the bed's left column fills the rest.
+    Piece back = BackPlaque();
+    back.x = 1060;
+    back.y = 400;
+    pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 820, 380, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("FLOWERS_PUZZLE_INSTRUCTIONS", "Two flowers in the bed bear the same three petals. Click them both. Three rounds.");
@@ -1146,7 +1151,12 @@ void Maze()
     pieces.push_back(Art("OK", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", false, false, 18)));
     pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", true, false, 18)));
     pieces.push_back(Art("OK_PRESSED", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", true, true, 18)));
-    pieces.push_back(BackPlaque());
+    // The way back above the Menu panel and left of the ground: its usual place beside the panel
+    // lies under the panel in the 4:3 view (this view stands 128 px to the left there).
+    Piece back = BackPlaque();
+    back.x = 170;
+    back.y = 540;
+    pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 650, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog through the misty maze to its far corner: click beside it to send it on.");
