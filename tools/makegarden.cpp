@@ -1529,8 +1529,12 @@ void VScroll()
         FillVertical(cr, h * 0.4, h * 0.6, Hex(0xF0F0E8), Hex(0xA0A098), true);
         Outline(cr, 1);
     }));
+    // On the wall above the Menu panel, seen before the view climbs and once it is back down: by
+    // the panel (its usual place) it lay under the panel in the 4:3 view, which stands 128 px to
+    // the left.
     Piece back = BackPlaque();
-    back.y += 800; // on the floor, seen before the view climbs and once it is back down
+    back.x = 170;
+    back.y = 540 + 800;
     pieces.push_back(back);
     gCloseUps.push_back({scene, "ATTIC", "VScroll", "A_LADDER", "SWALLOW", "", "DIALOG=LADDER_NEST", "Ladder", 140, 420, pieces,
                          "  <item name=\"LOOK_UP\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"CMD=1\"/></item>\n"
