@@ -1145,14 +1145,14 @@ void Maze()
                                      cairo_fill(cr);
                                  }));
     // The reset button is drawn on the HUD's bar (its y follows the panel), under the
-    // instructions' short second line. x 900 keeps it on the bar and off the hint panel in both
-    // views: at 840-960 on the wide screen, at 712-832 in 4:3, where this view stands 128 px to
-    // the left and the bar ends at 862.
-    pieces.push_back(Art("OK", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", false, false, 18)));
-    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", true, false, 18)));
-    pieces.push_back(Art("OK_PRESSED", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", true, true, 18)));
+    // instructions' short second line. x 770 keeps it on the bar and off the hint panel in both
+    // views: at 710-830 on either, as the 4:3 view shows this scene's left 1024 pixels (the maze
+    // shifts it so) and the bar ends at 862 there.
+    pieces.push_back(Art("OK", 120, 40, 770, 600, ButtonArt(Hex(0x3A5030), "", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 770, 600, ButtonArt(Hex(0x3A5030), "", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 120, 40, 770, 600, ButtonArt(Hex(0x3A5030), "", true, true, 18)));
     // The way back above the Menu panel and left of the ground: its usual place beside the panel
-    // lies under the panel in the 4:3 view (this view stands 128 px to the left there).
+    // lies under the panel in the 4:3 view.
     Piece back = BackPlaque();
     back.x = 170;
     back.y = 540;

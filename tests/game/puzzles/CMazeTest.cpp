@@ -290,6 +290,26 @@ TEST_F(MazeTest, TheCellsFollowTheScenesScreenOffset)
     }
 }
 
+// The 4:3 screen shows the whole maze: every cell is drawn inside the 1024 x 768 view.
+TEST_F(MazeTest, TheNarrowViewShowsEveryCell)
+{
+    Load({});
+    PuzzleScreenTest::PuzzleScreen game("PZM", "MAZE", app.pictures);
+    game.app.mWidth = 1024;
+    game.app.mHeight = 768;
+    CMaze* m = game.Puzzle<CMaze>();
+    ASSERT_NE(m, nullptr);
+    Orvo::QelFile* s = game.Location().Scene;
+    s->depthShading = false; // a close-up: its PARENT keeps it from scrolling with the pointer
+    game.Screen().Draw(g.get());
+    ASSERT_FALSE(m->cells.empty());
+    for (int i = 0; i < int(m->cells.size()); ++i) {
+        int x = 504 + ((i % kW) * 45) / 2 - ((i / kW) * 45) / 2 + s->offsetX;
+        ASSERT_GE(x - 25, 0) << "cell " << i;
+        ASSERT_LE(x + 25, 1024) << "cell " << i;
+    }
+}
+
 TEST_F(MazeTest, AMapTooSmallForTheStartCellHasNoWalker)
 {
     Load({}, 10);
