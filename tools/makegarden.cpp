@@ -572,8 +572,13 @@ void Flowers()
         FillVertical(cr, 0, h, Hex(0xF8D040), Hex(0xA07010), true);
         Outline(cr, 1);
     }));
-    // A close-up as big as the screen has no frame to close: its own way back.
-    pieces.push_back(BackPlaque());
+    // A close-up as big as the screen has no frame to close: its own way back. Right of the bed:
+    // its usual place by the Menu panel lies off the 4:3 view (this view stands 128 px to the
+    // left there) and the bed's left column fills the rest.
+    Piece back = BackPlaque();
+    back.x = 1060;
+    back.y = 400;
+    pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 820, 380, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("FLOWERS_PUZZLE_INSTRUCTIONS", "Two flowers in the bed bear the same three petals. Click them both. Three rounds.");
@@ -1141,13 +1146,18 @@ void Maze()
                                      cairo_fill(cr);
                                  }));
     // The reset button is drawn on the HUD's bar (its y follows the panel), under the
-    // instructions' short second line. x 900 keeps it on the bar and off the hint panel in both
-    // views: at 840-960 on the wide screen, at 712-832 in 4:3, where this view stands 128 px to
-    // the left and the bar ends at 862.
-    pieces.push_back(Art("OK", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", false, false, 18)));
-    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", true, false, 18)));
-    pieces.push_back(Art("OK_PRESSED", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", true, true, 18)));
-    pieces.push_back(BackPlaque());
+    // instructions' short second line. x 770 keeps it on the bar and off the hint panel in both
+    // views: at 710-830 on either, as the 4:3 view shows this scene's left 1024 pixels (the maze
+    // shifts it so) and the bar ends at 862 there.
+    pieces.push_back(Art("OK", 120, 40, 770, 600, ButtonArt(Hex(0x3A5030), "", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 770, 600, ButtonArt(Hex(0x3A5030), "", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 120, 40, 770, 600, ButtonArt(Hex(0x3A5030), "", true, true, 18)));
+    // The way back above the Menu panel and left of the ground: its usual place beside the panel
+    // lies under the panel in the 4:3 view.
+    Piece back = BackPlaque();
+    back.x = 170;
+    back.y = 540;
+    pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 650, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog through the misty maze to its far corner: click beside it to send it on.");
@@ -1520,8 +1530,12 @@ void VScroll()
         FillVertical(cr, h * 0.4, h * 0.6, Hex(0xF0F0E8), Hex(0xA0A098), true);
         Outline(cr, 1);
     }));
+    // On the wall above the Menu panel, seen before the view climbs and once it is back down: by
+    // the panel (its usual place) it lay under the panel in the 4:3 view, which stands 128 px to
+    // the left.
     Piece back = BackPlaque();
-    back.y += 800; // on the floor, seen before the view climbs and once it is back down
+    back.x = 170;
+    back.y = 540 + 800;
     pieces.push_back(back);
     gCloseUps.push_back({scene, "ATTIC", "VScroll", "A_LADDER", "SWALLOW", "", "DIALOG=LADDER_NEST", "Ladder", 140, 420, pieces,
                          "  <item name=\"LOOK_UP\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"CMD=1\"/></item>\n"

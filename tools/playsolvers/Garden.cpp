@@ -246,14 +246,14 @@ bool SolveStoneSwap(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
 // begins at most 100 updates after the last pair was found, while a sweep goes on; the sweep
 // after the one it began in lies wholly in it, so five sweeps finish the three rounds whatever
 // was dealt.
-bool SolveFlowers(CEventListener& puzzle, Orvo::QelFile&, Hand& hand)
+bool SolveFlowers(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
 {
     auto* bed = dynamic_cast<CFlowersPuzzle*>(&puzzle);
     if (!bed)
         return false;
     const int count = 20;
     auto press = [&](int f) {
-        const int x = CFlowersPuzzle::CentreX(f), y = CFlowersPuzzle::CentreY(f);
+        const int x = scene.offsetX + CFlowersPuzzle::CentreX(f), y = scene.offsetY + CFlowersPuzzle::CentreY(f);
         hand.Down(x, y, 1);
         hand.Up(x, y, 1);
         hand.Frames(1);
@@ -743,7 +743,7 @@ bool SolveSundial(CEventListener&, Orvo::QelFile& scene, Hand& hand)
 // The way through the hedges found breadth-first over the cells a player sees, then walked a
 // cell at a time by clicking on the next cell (the puzzle takes the cell nearest a point 35
 // pixels above the click as the aim).
-bool SolveMaze(CEventListener& puzzle, Orvo::QelFile&, Hand& hand)
+bool SolveMaze(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
 {
     auto* maze = dynamic_cast<CMaze*>(&puzzle);
     if (!maze || maze->width <= 0 || maze->walkerCell < 0)
@@ -778,8 +778,7 @@ bool SolveMaze(CEventListener& puzzle, Orvo::QelFile&, Hand& hand)
         const int c = cell % w, r = cell / w;
         const int x = maze->originX + (c * maze->cellStepX) / 2 - (r * maze->cellStepX) / 2;
         const int y = maze->originY + (c * maze->cellStepY) / 2 + (r * maze->cellStepY) / 2;
-        // The maze compares the pointer with its cells as it is, without the scene's offset.
-        hand.Click(x, y - 35);
+        hand.Click(scene.offsetX + x, scene.offsetY + y - 35);
         for (int wait = 0; wait < 120 && maze->walkerCell != cell; ++wait)
             hand.Frames(1);
         if (maze->walkerCell != cell)

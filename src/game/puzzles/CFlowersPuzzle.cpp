@@ -109,6 +109,11 @@ void CFlowersPuzzle::MouseDown(int x, int y, int)
 {
     if (matched)
         return;
+    // The flowers are drawn where the scene stands (128 px further left in the 4:3 view).
+    if (mScene) {
+        x -= mScene->offsetX;
+        y -= mScene->offsetY;
+    }
     for (int i = 0; i < int(flowers.size()); ++i) {
         if (i == selected)
             continue;
@@ -151,11 +156,13 @@ void CFlowersPuzzle::Draw(Orvo::Graphics* g)
         return;
     std::string caption = FillNumber(Puzzles::GetString("ROUND"), stage);
     if (Orvo::FONT_OSPRAVENSMALL) {
+        // Over the bed wherever the scene stands.
+        const int ox = mScene ? mScene->offsetX : 0, oy = mScene ? mScene->offsetY : 0;
         g->SetFont(Orvo::FONT_OSPRAVENSMALL);
         g->SetColor(Orvo::Color(0, 0, 0, 150));
-        g->DrawTaggedString(caption, 513 - 500, 16, 1000, 0, true, 0, -1, -1);
+        g->DrawTaggedString(caption, ox + 513 - 500, oy + 16, 1000, 0, true, 0, -1, -1);
         g->SetColor(Orvo::Color(255, 255, 255));
-        g->DrawTaggedString(caption, 512 - 500, 15, 1000, 0, true, 0, -1, -1);
+        g->DrawTaggedString(caption, ox + 512 - 500, oy + 15, 1000, 0, true, 0, -1, -1);
     }
     for (int i = 0; i < int(flowers.size()); ++i) {
         float s;

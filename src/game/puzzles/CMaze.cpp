@@ -32,6 +32,10 @@ CMaze::CMaze(Orvo::QelFile* scene) : CEventListener(1006, scene)
     smokeObject = find("SMOKE");
     IsoBoard::FindWalkerPoses(scene, walk, true);
     reset.Find(scene);
+    // The cells lie round x 504, the middle of a 1024-wide view: a view that narrow shows the
+    // scene's left 1024 pixels instead of its middle, else the maze's left corner is off screen.
+    if (scene)
+        scene->narrowShiftX = 128;
 }
 
 CMaze::~CMaze()
@@ -120,10 +124,14 @@ void CMaze::MouseDown(int x, int y, int)
     int from = MarkedWalkerCell();
     int target = -1;
     int best = 4096;
+    // The cells are drawn where the scene stands (128 px further left in the 4:3 view), so the
+    // pointer is measured in scene coordinates.
+    const int sceneX = x - (mScene ? mScene->offsetX : 0);
+    const int sceneY = y - (mScene ? mScene->offsetY : 0);
     for (int i = 0; i < int(cells.size()); ++i) {
         int sx, sy;
         CellPosition(i % width, i / width, sx, sy);
-        int dx = sx - x, dy = sy - 35 - y;
+        int dx = sx - sceneX, dy = sy - 35 - sceneY;
         int dist = dx * dx + dy * dy;
         if (dist < best) {
             best = dist;
@@ -220,7 +228,8 @@ void CMaze::Draw(Orvo::Graphics* g)
     CellPosition(walkerColumn, walkerRow, wx, wy);
     if (g) {
         mScene->Draw(g, 0);
-        g->SetClipRect(wx - 40, wy - 100, 80, 100);
+        // The window round the walker moves with the scene, as the bushes and the walker do.
+        g->SetClipRect(wx - 40 + mScene->offsetX, wy - 100 + mScene->offsetY, 80, 100);
     }
     std::vector<int> order = IsoBoard::DrawingOrder(width, height);
     int count = int(cells.size());

@@ -152,6 +152,25 @@ TEST_F(FlowersTest, ClicksOnTheSelectedFlowerOrBetweenFlowersDoNothing)
     EXPECT_EQ(p->timer, 2.0f);
 }
 
+// In the 4:3 view the screen puts the 1280-wide bed 128 px to the left; the flowers are drawn
+// there, and a click on a drawn flower picks that flower.
+TEST_F(FlowersTest, AClickPicksTheFlowerWhereTheSceneDrawsIt)
+{
+    struct Case {
+        const char* what;
+        int offsetX, offsetY;
+    } cases[] = {{"wide view", 0, 0}, {"4:3 view", -128, 0}, {"4:3 full screen, top rows cropped", -128, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.offsetX = c.offsetX;
+        scene.offsetY = c.offsetY;
+        auto p = Make();
+        p->timer = 1.0f;
+        p->MouseDown(CFlowersPuzzle::CentreX(7) + c.offsetX, CFlowersPuzzle::CentreY(7) + c.offsetY, 1);
+        EXPECT_EQ(p->selected, 7);
+    }
+}
+
 TEST_F(FlowersTest, TheScreensRestartStartsTheSameAndItsSkipReportsThroughTheScript)
 {
     auto first = Make();

@@ -260,6 +260,56 @@ TEST_F(MazeTest, SmokeClearsAroundTheWalkerAndResetBringsItAllBack)
     EXPECT_TRUE(game.Flag("RESTART"));
 }
 
+// In the 4:3 view the screen puts the 1280-wide maze 128 px to the left (and a full screen that
+// crops the top rows 32 px down): the walker is seen and clicks reach the cells where the scene
+// draws them.
+TEST_F(MazeTest, TheCellsFollowTheScenesScreenOffset)
+{
+    struct Case {
+        const char* what;
+        int offsetX, offsetY;
+    } cases[] = {{"wide view", 0, 0}, {"4:3 view", -128, 0}, {"4:3 full screen, top rows cropped", -128, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({});
+        scene->offsetX = scene->baseOffsetX = c.offsetX;
+        scene->offsetY = scene->baseOffsetY = c.offsetY;
+        auto m = Make();
+        target.ClearPixels();
+        m->Draw(g.get());
+        // The resting walker (a white 20 x 20 sprite) stands 20 px above its cell's point.
+        int x = 504 + (15 * 45) / 2 - (18 * 45) / 2, y = 60 + (15 * 35) / 2 + (18 * 35) / 2;
+        EXPECT_EQ(target.GetBits()[(y - 20 + c.offsetY) * 1024 + x + c.offsetX] & 0x00F0F0F0u, 0x00F0F0F0u)
+            << "the walker is drawn inside its window";
+        // A click on the drawn cell above the walker's (column 15, row 17) steps up to it.
+        x = 504 + (15 * 45) / 2 - (17 * 45) / 2;
+        y = 60 + (15 * 35) / 2 + (17 * 35) / 2;
+        m->MouseDown(x + c.offsetX, y - 35 + c.offsetY, 1);
+        m->MouseUp(x + c.offsetX, y - 35 + c.offsetY, 1);
+        EXPECT_EQ(m->walk.walkerTo, Cell(15, 17));
+    }
+}
+
+// The 4:3 screen shows the whole maze: every cell is drawn inside the 1024 x 768 view.
+TEST_F(MazeTest, TheNarrowViewShowsEveryCell)
+{
+    Load({});
+    PuzzleScreenTest::PuzzleScreen game("PZM", "MAZE", app.pictures);
+    game.app.mWidth = 1024;
+    game.app.mHeight = 768;
+    CMaze* m = game.Puzzle<CMaze>();
+    ASSERT_NE(m, nullptr);
+    Orvo::QelFile* s = game.Location().Scene;
+    s->depthShading = false; // a close-up: its PARENT keeps it from scrolling with the pointer
+    game.Screen().Draw(g.get());
+    ASSERT_FALSE(m->cells.empty());
+    for (int i = 0; i < int(m->cells.size()); ++i) {
+        int x = 504 + ((i % kW) * 45) / 2 - ((i / kW) * 45) / 2 + s->offsetX;
+        ASSERT_GE(x - 25, 0) << "cell " << i;
+        ASSERT_LE(x + 25, 1024) << "cell " << i;
+    }
+}
+
 TEST_F(MazeTest, AMapTooSmallForTheStartCellHasNoWalker)
 {
     Load({}, 10);
