@@ -60,6 +60,30 @@ double SnrDb(const std::vector<int16_t>& mix, int skip)
     return 10.0 * std::log10(signal / std::max(noise, 1e-9));
 }
 
+// A headless effect buffer playing `pcm` (mono, 16 bit) at `rate`; the call it returns stops it.
+std::function<void()> PlayEffectBuffer(const std::vector<int16_t>& pcm, int rate)
+{
+    DirectSoundResetConfig();
+    DirectSoundGetConfig().headless = true;
+    IDirectSound* sound = nullptr;
+    EXPECT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, DWORD(rate), DWORD(rate * 2), 2, 16, 0};
+    DSBUFFERDESC desc{kDSBufferDescSize, DSBCAPS_STATIC, DWORD(pcm.size() * 2), 0, &format};
+    IDirectSoundBuffer* buffer = nullptr;
+    EXPECT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+    void* data = nullptr;
+    DWORD bytes = 0;
+    buffer->Lock(0, 0, &data, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER);
+    std::memcpy(data, pcm.data(), bytes);
+    buffer->Unlock(data, bytes, nullptr, 0);
+    buffer->Play(0, 0, 0);
+    return [sound, buffer] {
+        buffer->Release();
+        sound->Release();
+        DirectSoundResetConfig();
+    };
+}
+
 } // namespace
 
 // Every kind of voice resamples a sound that is not at the mix rate along a smooth curve: a
@@ -96,27 +120,7 @@ TEST(AudioMixer, ResamplesAToneWithLittleAliasing)
              return [voice] { voice->Stop(); };
          }},
         {"effect buffer",
-         [](const std::vector<int16_t>& pcm, int rate) -> std::function<void()> {
-             DirectSoundResetConfig();
-             DirectSoundGetConfig().headless = true;
-             IDirectSound* sound = nullptr;
-             EXPECT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
-             WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, DWORD(rate), DWORD(rate * 2), 2, 16, 0};
-             DSBUFFERDESC desc{kDSBufferDescSize, DSBCAPS_STATIC, DWORD(pcm.size() * 2), 0, &format};
-             IDirectSoundBuffer* buffer = nullptr;
-             EXPECT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
-             void* data = nullptr;
-             DWORD bytes = 0;
-             buffer->Lock(0, 0, &data, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER);
-             std::memcpy(data, pcm.data(), bytes);
-             buffer->Unlock(data, bytes, nullptr, 0);
-             buffer->Play(0, 0, 0);
-             return [sound, buffer] {
-                 buffer->Release();
-                 sound->Release();
-                 DirectSoundResetConfig();
-             };
-         }},
+         PlayEffectBuffer},
     };
     for (const Voice& v : voices) {
         for (const Rate& r : rates) {
@@ -159,30 +163,14 @@ TEST(AudioMixer, SplitsTheMusicShareFromTheEffects)
     song.SetSample(sample);
     song.Play(true);
 
-    DirectSoundResetConfig();
-    DirectSoundGetConfig().headless = true;
-    IDirectSound* sound = nullptr;
-    ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
-    const std::vector<int16_t> effect = {7, 7, 7, 7};
-    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, DWORD(kAudioMixRate), DWORD(kAudioMixRate * 2), 2, 16, 0};
-    DSBUFFERDESC desc{kDSBufferDescSize, DSBCAPS_STATIC, DWORD(effect.size() * 2), 0, &format};
-    IDirectSoundBuffer* buffer = nullptr;
-    ASSERT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
-    void* data = nullptr;
-    DWORD bytes = 0;
-    buffer->Lock(0, 0, &data, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER);
-    std::memcpy(data, effect.data(), bytes);
-    buffer->Unlock(data, bytes, nullptr, 0);
-    buffer->Play(0, 0, 0);
+    const std::function<void()> stopEffect = PlayEffectBuffer({7, 7, 7, 7}, kAudioMixRate);
 
     std::vector<int16_t> mix(8), music(8);
     AudioMixerMix(mix.data(), 4, music.data());
     EXPECT_EQ(music, (std::vector<int16_t>{1000, 1000, -1000, -1000, 1000, 1000, -1000, -1000}));
     EXPECT_EQ(mix, (std::vector<int16_t>{1007, 1007, -993, -993, 1007, 1007, -993, -993}));
 
-    buffer->Release();
-    sound->Release();
-    DirectSoundResetConfig();
+    stopEffect();
 }
 
 }  // namespace AudioMixerTest
