@@ -380,6 +380,8 @@ bool D3DInterface::PrepareTexture(MemoryImage* image)
     // The memory copy goes only once the texture really holds the pixels.
     if (created && discard && ok)
         image->DiscardBits();
+    else if (created && ok)
+        image->LeaveBitsInFile();
     return ok;
 }
 

@@ -164,6 +164,8 @@ void ImageRegistry::DropReadBackBits()
         if (image->mDiscardBits && image->mBits && texture && texture->mFormat != 0 &&
             texture->mChangeCount == image->mChangeCount)
             image->DiscardBits();
+        else if (!image->mDiscardBits)
+            image->LeaveBitsInFile();
     }
 }
 

@@ -40,7 +40,8 @@ public:
     static bool ReadTextureBits(MemoryImage* image, uint32_t* bits);
     static bool ReadTextureArea(MemoryImage* image, const Rect& area, uint32_t* bits);
     // Frees again the pixel arrays a software draw read back from the textures of images that keep
-    // their pixels in the texture only (the discard flag), where the texture is still current.
+    // their pixels in the texture only (the discard flag), where the texture is still current; and
+    // those of opaque pictures their file gives back (MemoryImage::LeaveBitsInFile).
     static void DropReadBackBits();
 };
 

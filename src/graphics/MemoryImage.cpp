@@ -258,6 +258,7 @@ void MemoryImage::ReapplyStorageOptions()
 void MemoryImage::NotifyBitsChanged()
 {
     ++mChangeCount;
+    mBitsInFile = false;
     mAlphaFlagsStale = true;
     FreeDerived();
 }
@@ -367,10 +368,37 @@ void MemoryImage::Create(int width, int height)
     NotifyBitsChanged();
 }
 
+bool MemoryImage::LeaveBitsInFile()
+{
+    if (!mBits || !mFileDecoder || mFilePath.empty() || mFileChangeCount != mChangeCount || mPaletteIndices ||
+        !ImageRegistry::Is3DAccelerated() || !mTextureData || mTextureData->mFormat == 0 ||
+        mTextureData->mChangeCount != mChangeCount)
+        return false;
+    // Pictures with transparency keep exact pixels in a 32-bit texture: their owner lets the
+    // copy go (DiscardBits).
+    RecomputeAlphaFlags();
+    if (mHasTrans || mHasAlpha)
+        return false;
+    FreeBits();
+    mBitsInFile = true;
+    return true;
+}
+
 uint32_t* MemoryImage::GetBits()
 {
     if (mBits)
         return mBits;
+    if (mBitsInFile) {
+        mBitsInFile = false;
+        int width = 0, height = 0;
+        uint32_t* decoded = mFileChangeCount == mChangeCount ? mFileDecoder(mFilePath, width, height) : nullptr;
+        if (decoded && width == mWidth && height == mHeight) {
+            decoded[PixelCount(width, height)] = kPixelSentinel;
+            mBits = decoded;
+            return mBits;
+        }
+        Platform::FreePixels(decoded);
+    }
     size_t n = PixelCount(mWidth, mHeight);
     uint32_t* bits = AllocBits(mWidth, mHeight);
     if (mPalette && mPaletteIndices) {
@@ -408,7 +436,7 @@ uint32_t MemoryImage::ReadPixel(int x, int y)
     // The texture holds the only copy (GetBits would read it back the same way): one texel is
     // read instead of bringing the whole array back for good.
     uint32_t pixel = 0;
-    if (!mNativeAlphaData && mTextureData && ImageRegistry::Is3DAccelerated() &&
+    if (!mNativeAlphaData && !mBitsInFile && mTextureData && ImageRegistry::Is3DAccelerated() &&
         ImageRegistry::ReadTextureArea(this, Rect(x, y, 1, 1), &pixel))
         return pixel;
     const uint32_t* bits = GetBits();

@@ -5,6 +5,8 @@
 #include "graphics/Image.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace Orvo {
 
@@ -37,6 +39,13 @@ public:
     bool mAlphaFlagsStale = false;
     // The application the image belongs to; null for an image made while there is none.
     OrvoAppBase* mApp = nullptr;
+    // Decodes mFilePath again into a pixel array for AdoptBits; set with the change count at which
+    // the pixels are exactly what it gives. An opaque picture's 16-bit texture cannot give its
+    // pixels back: while they stay as decoded the file does, and the copy need not be kept.
+    using FileDecoder = std::function<uint32_t*(const std::string& path, int& width, int& height)>;
+    FileDecoder mFileDecoder;
+    int mFileChangeCount = -1;
+    bool mBitsInFile = false; // the copy went; GetBits decodes the file again
 
     // On the running application.
     MemoryImage();
@@ -102,6 +111,10 @@ public:
     void DrawLineNormalKernel(double x1, double y1, double x2, double y2, const Color& color);
     void DrawLineAdditiveKernel(double x1, double y1, double x2, double y2, const Color& color);
     void DrawLineAAKernel(double x1, double y1, double x2, double y2, const Color& color);
+
+    // Lets an opaque picture's copy go while its texture draws it and its file gives it back
+    // exactly; false when it keeps the copy.
+    bool LeaveBitsInFile();
 
 protected:
     // The pixel array (width * height words and a sentinel) on its own allocator, which every

@@ -147,6 +147,8 @@ DDImage* ImageLibrary::LoadImageFile(const std::string& path, bool commitBits)
         auto* image = new DDImage(mDisplay);
         image->mFilePath = path;
         image->AdoptBits(bits.release(), width, height, commitBits);
+        image->mFileDecoder = mArrayDecoder;
+        image->mFileChangeCount = image->mChangeCount;
         return image;
     }
     // The decoded pixels only pass through here on their way into the image: a buffer kept per

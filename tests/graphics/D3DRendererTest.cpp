@@ -18,6 +18,7 @@
 #include "graphics/ImageTextureData.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SharedImages.h"
+#include "platform/PixelMemory.h"
 
 namespace D3DRendererTest {
 
@@ -364,6 +365,72 @@ TEST_F(D3DRendererTest, PixelsKeptInTheTextureOnlyAreReadFromIt)
         ImageRegistry::DropReadBackBits();
         EXPECT_NE(image->mBits, nullptr);
     }
+}
+
+// An opaque picture loaded from a file gets a 16-bit texture, which cannot give its pixels back:
+// its memory copy goes all the same, and the file gives the exact pixels back when they are wanted
+// (a software draw, a hit test), counted by the decodes. A picture with transparency, one whose
+// pixels changed after loading, and one that was not decoded keep their copies; after a software
+// draw read the pixels, the copy goes again.
+TEST_F(D3DRendererTest, OpaquePicturesLeaveTheirPixelsInTheirFile)
+{
+    Start3D();
+    const int w = 40, h = 30;
+    static int decodes;
+    decodes = 0;
+    ImageLibrary library(mDisplay);
+    library.SetArrayDecoder([](const std::string& path, int& width, int& height) -> uint32_t* {
+        ++decodes;
+        width = w, height = h;
+        auto* bits = static_cast<uint32_t*>(Platform::AllocatePicturePixels((size_t(w) * h + 1) * 4));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                bits[y * w + x] = path == "glass.png" ? (Gradient(x, y) & 0xFFFFFF) | 0x80000000u : Gradient(x, y);
+        return bits;
+    });
+    std::vector<uint32_t> expected;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            expected.push_back(Gradient(x, y));
+    const struct {
+        const char* name;
+        const char* file;
+        bool changed; // a pixel changed after loading
+        bool keeps;
+    } cases[] = {
+        {"opaque", "stone.png", false, false},
+        {"translucent", "glass.png", false, true},
+        {"changed after loading", "stone.png", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<DDImage> image(library.LoadImageFile(c.file, true));
+        ASSERT_NE(image, nullptr);
+        if (c.changed) {
+            image->GetBits()[0] = 0xFF000000u;
+            image->NotifyBitsChanged();
+        }
+        const int before = decodes;
+        ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+        EXPECT_EQ(image->mBits != nullptr, c.keeps);
+        if (c.keeps)
+            continue;
+        ASSERT_EQ(image->mTextureData->mFormat, TextureFormat_R5G6B5);
+        // The texture alone would give 16-bit colours back: the file gives the picture.
+        EXPECT_EQ(image->ReadPixel(13, 7), Gradient(13, 7));
+        EXPECT_EQ(std::vector<uint32_t>(image->GetBits(), image->GetBits() + w * h), expected);
+        EXPECT_EQ(decodes, before + 1);
+        ImageRegistry::DropReadBackBits();
+        EXPECT_EQ(image->mBits, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(image->GetBits(), image->GetBits() + w * h), expected);
+        EXPECT_EQ(decodes, before + 2);
+    }
+    // Made in memory, not decoded: nothing gives the pixels back.
+    auto made = Image(w, h, Gradient);
+    ASSERT_TRUE(mRenderer->PrepareTexture(made.get()));
+    EXPECT_NE(made->mBits, nullptr);
+    ImageRegistry::DropReadBackBits();
+    EXPECT_NE(made->mBits, nullptr);
 }
 
 TEST_F(D3DRendererTest, DrawModesBlendAsNormalAdditiveAndMultiply)
