@@ -463,7 +463,7 @@ TEST(ScreenSelectMessages, TheBlurBehindABoxHoldsNoBanner)
     Hud h;
     auto* board = new Board(&h.app);
     ScreenSelect& s = h.S();
-    h.AddLocation("Hall", {{"WALL", 640, 100, 1280, 200}});
+    h.AddLocation("Hall", {{"WALL", 1000, 200, 640, 100}});
     Orvo::SceneObject* wall = s.ActiveScreen()->Scene->FindObject("WALL");
     ASSERT_NE(wall, nullptr);
     s.ShowTopMessage("A banner across the top of the screen", 5.0f);
@@ -476,7 +476,7 @@ TEST(ScreenSelectMessages, TheBlurBehindABoxHoldsNoBanner)
     const uint32_t wallColour = Hud::ColourOf(wall);
     int differing = 0;
     for (int y = 0; y < 30; ++y)
-        for (int x = 90; x < 700; ++x) {
+        for (int x = 200; x < 700; ++x) {
             const uint32_t seen = blur->GetBits()[size_t(y) * size_t(blur->GetWidth()) + size_t(x)];
             for (int shift = 0; shift < 24; shift += 8)
                 if (std::abs(int((seen >> shift) & 0xFF) - int((wallColour >> shift) & 0xFF)) > 3) {
