@@ -20,7 +20,7 @@ bool NameStartsWith(const Orvo::QelFile* scene, int index, const char* prefix)
     return Puzzles::NameStartsWith(scene->GetObjectName(index), prefix);
 }
 
-void Open(Orvo::QelFile* scene)
+void ShowOpen(Orvo::QelFile* scene)
 {
     if (scene)
         for (Orvo::SceneObject* o : scene->objects)
@@ -28,6 +28,11 @@ void Open(Orvo::QelFile* scene)
                 o->hidden = true;
                 o->alpha = 0;
             }
+}
+
+void Open(Orvo::QelFile* scene)
+{
+    ShowOpen(scene);
     Puzzles::RunInitAction("SOLVED");
 }
 

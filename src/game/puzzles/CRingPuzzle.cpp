@@ -23,7 +23,22 @@ bool CRingPuzzle::SecondRingInvisible() const
 
 bool CRingPuzzle::IsInPlay()
 {
-    return !SecondRingInvisible();
+    return !SecondRingInvisible() && !solved;
+}
+
+// The rose made whole at once; the screen runs "SOLVED". Without this a skip told the player the
+// rose was whole while its rings stayed scattered and the puzzle stayed in play.
+bool CRingPuzzle::Skip()
+{
+    if (!mScene || solved)
+        return false;
+    Puzzles::ReleasePiece(grip);
+    for (Orvo::SceneObject* o : mScene->objects)
+        if (o->piece)
+            o->angle = 0;
+    finishing = true;
+    solved = true;
+    return false;
 }
 
 void CRingPuzzle::Notify(const char*)

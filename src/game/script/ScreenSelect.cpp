@@ -384,7 +384,7 @@ bool ScreenSelect::IsOverPanel(int x, int y)
 
 void ScreenSelect::DrawTopMessage(Orvo::Graphics* g)
 {
-    if (!g || TopMessageTime <= 0)
+    if (!g || TopMessageTime <= 0 || DrawingTransitionSource)
         return;
     const float a = std::min(TopMessageTime, 1.0f);
     const float b = (GuiPanel ? GuiPanel->sceneAlpha : 255) * a;

@@ -360,6 +360,9 @@ public:
     // Set while the screen draws itself into the blur behind a dialog: the location is drawn
     // then even where the open box hides it, so the blur shows the location and not black.
     bool DrawingBlurSource = false;
+    // Set while the screen draws itself into the transition's blurred picture, which outlives a
+    // banner: the banner is drawn live above the picture instead.
+    bool DrawingTransitionSource = false;
     bool MessageHasOk = false;
     bool MessageTallFooter = true;
     bool MessageClosePressed = false;

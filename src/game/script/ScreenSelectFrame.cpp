@@ -564,8 +564,11 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
         image->Create(w + 100, h + 100);
         image->ClearPixels();
         ZoomImage = image;
-        if (!ZoomingOut && transition)
+        if (!ZoomingOut && transition) {
+            DrawingTransitionSource = true;
             transition->Start(this, true);
+            DrawingTransitionSource = false;
+        }
         snapshotGraphics = new Orvo::Graphics(ZoomImage);
         snapshotGraphics->mIs3D = g->mIs3D;
         snapshotGraphics->Translate(50 - x, 50 - y);
@@ -603,7 +606,9 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
                 // The location stays blurred behind an open dialog.
                 if (transition->mFadingOut && transition->mOverlayAlpha == 0) {
                     DrawingBlurSource = true;
+                    DrawingTransitionSource = true;
                     transition->Start(this, true);
+                    DrawingTransitionSource = false;
                     DrawingBlurSource = false;
                 }
                 transition->Draw(g);

@@ -290,6 +290,36 @@ TEST_F(StudyData, SolvingEveryCloseUpOfARoomSetsTheRoomsFlag)
 }
 
 
+// A skip through the HUD's control with a full meter: the close-up's flag is set and its puzzle is
+// out of play, so the screen shows neither the skip nor the restart on a close-up it calls done.
+TEST_F(StudyData, ASkippedCloseUpIsDoneAndOutOfPlay)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.closeUp);
+        Game game(sDir->Path());
+        ASSERT_NE(game.Enter(c.closeUp), nullptr);
+        ScreenSelect& screen = game.Screen();
+        CEventListener* puzzle = game.Find(c.closeUp)->Puzzle;
+        ASSERT_NE(puzzle, nullptr);
+        if (!puzzle->IsInPlay())
+            continue; // no skip offered
+        for (int second = 0; second < 200 && puzzle->fSkip < 1.0f; ++second)
+            screen.Update(100.0f);
+        ASSERT_EQ(puzzle->fSkip, 1.0f);
+        screen.HintHover = true;
+        screen.HintPressed = true;
+        screen.RunHudButtonActions(0, 0);
+        // A puzzle may finish itself after the skip (the piano plays its tune through).
+        for (int frame = 0; frame < 6000 && !game.player->HasFlag(c.flag); frame += 10)
+            ScreenHand(screen).Frames(10);
+        EXPECT_TRUE(game.player->HasFlag(c.flag));
+        CloseMessage(screen);
+        ScreenHand(screen).Frames(1000);
+        EXPECT_FALSE(puzzle->IsInPlay());
+        EXPECT_TRUE(game.player->HasFlag(c.flag));
+    }
+}
+
 // The hint in a room points at the first spot whose close-up is still to do.
 TEST_F(StudyData, TheRoomsHintPointsAtTheFirstCloseUpStillToDo)
 {

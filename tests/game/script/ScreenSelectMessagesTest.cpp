@@ -456,6 +456,39 @@ TEST(ScreenSelectMessages, BlurBehindABoxIsMadeFromTheLocation)
     }
 }
 
+// The blurred picture stays while the box is open, long after a banner showing when it was made
+// has gone: the banner is drawn live above it and never into it.
+TEST(ScreenSelectMessages, TheBlurBehindABoxHoldsNoBanner)
+{
+    Hud h;
+    auto* board = new Board(&h.app);
+    ScreenSelect& s = h.S();
+    h.AddLocation("Hall", {{"WALL", 1000, 200, 640, 100}});
+    Orvo::SceneObject* wall = s.ActiveScreen()->Scene->FindObject("WALL");
+    ASSERT_NE(wall, nullptr);
+    s.ShowTopMessage("A banner across the top of the screen", 5.0f);
+    s.ShowMessage("Found", true, false, false);
+    ASSERT_GT(s.TopMessageTime, 0.0f) << "the banner still shows as the box opens";
+    s.Draw(h.g.get());
+    ASSERT_TRUE(board->mTransition->mBlurMode);
+    Orvo::MemoryImage* blur = board->mTransition->mSnapshot;
+    ASSERT_NE(blur, nullptr);
+    const uint32_t wallColour = Hud::ColourOf(wall);
+    int differing = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 200; x < 700; ++x) {
+            const uint32_t seen = blur->GetBits()[size_t(y) * size_t(blur->GetWidth()) + size_t(x)];
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(int((seen >> shift) & 0xFF) - int((wallColour >> shift) & 0xFF)) > 3) {
+                    ++differing;
+                    break;
+                }
+        }
+    EXPECT_EQ(differing, 0) << "pixels of the banner's band or text in the blurred picture";
+    h.app.mBoard = nullptr;
+    delete board;
+}
+
 TEST(ScreenSelectMessages, TopBanner)
 {
     struct Case {
