@@ -87,7 +87,7 @@ const char* const kResources = R"(<?xml version="1.0"?>
     <SetDefaults path="fonts" idprefix="FONT_"/>
     <Font id="OSPRAVEN" path="title.txt"/>
     <Font id="OSPRAVENMEDIUM" path="!sys:DejaVu Serif" size="18"/>
-    <Font id="OSPRAVENSMALL" path="!sys:DejaVu Sans" size="12"/>
+    <Font id="OSPRAVENSMALL" path="hud.txt"/>
     <Font id="OSPRAVENDIARY" path="!sys:DejaVu Serif" size="16" italic="true"/>
     <Font id="OSPRAVENDIARYSMALL" path="!sys:DejaVu Serif" size="12" italic="true"/>
     <Font id="OSPRAVENCREDITS" path="!sys:DejaVu Sans" size="16"/>

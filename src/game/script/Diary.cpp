@@ -8,6 +8,9 @@
 #include "game/shell/KeyValueStore.h"
 #include "graphics/Image.h"
 
+#include <algorithm>
+#include <map>
+
 using Orvo::SceneObject;
 
 namespace {
@@ -38,8 +41,7 @@ Diary::Diary(Orvo::OrvoAppBase* app, ScreenSelect* owner) : Orvo::QelFile(app, "
         o->alphaSpeed = 4;
         o->Hide(false);
     }
-    for (SceneObject* o : {mParts.FilmStrip, mParts.FilmStripBg, mParts.StaticJournal, mParts.Journal, mParts.PageLeft,
-                           mParts.PageRight})
+    for (SceneObject* o : AlwaysShownParts())
         if (o)
             o->Show(false);
     // The strip starts pushed in under the book.
@@ -159,10 +161,58 @@ bool Diary::SaveState(KeyValueStore& store)
     for (size_t i = 0; i < objects.size(); ++i)
         if (objects[i]->hidden)
             store.SetString(store.IndexedKey("DiaryObject", int(i)), "1");
+    // The names beside the indices, so a journal scene with objects added later still restores
+    // each object's own state.
+    store.SetInt("DiaryObjectsSize", int(objects.size()));
+    for (size_t i = 0; i < objects.size(); ++i)
+        store.SetString(store.IndexedKey("DiaryObjectName", int(i)), GetObjectName(int(i)));
     store.SetInt("PagesSize", int(Pages.size()));
     for (size_t i = 0; i < Pages.size(); ++i)
         store.SetString(store.IndexedKey("PagesText", int(i)), Pages[i].c_str());
     return true;
+}
+
+std::array<SceneObject*, 6> Diary::AlwaysShownParts() const
+{
+    return {mParts.FilmStrip, mParts.FilmStripBg, mParts.StaticJournal, mParts.Journal, mParts.PageLeft, mParts.PageRight};
+}
+
+void Diary::LoadObjectStates(KeyValueStore& store, int savedCount)
+{
+    auto savedHidden = [&](int index) { return store.GetInt(store.IndexedKey("DiaryObject", index)) > 0; };
+    // Which saved entry each object takes: by name when the save lists names; otherwise by index,
+    // unless the book, its strip or its arrows come out hidden, which they never are in a save of
+    // this object list (they are shown again below): such a save was made with another list, and
+    // its indices would hide and show the wrong objects.
+    std::vector<int> entry(objects.size(), -1);
+    if (savedCount > 0) {
+        std::map<std::string, std::vector<int>> byName;
+        for (int k = savedCount - 1; k >= 0; --k)
+            byName[store.GetString(store.IndexedKey("DiaryObjectName", k))].push_back(k);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            std::vector<int>& saved = byName[GetObjectName(int(i))];
+            if (!saved.empty()) {
+                entry[i] = saved.back();
+                saved.pop_back();
+            }
+        }
+    } else {
+        bool sameList = true;
+        for (SceneObject* o : AlwaysShownParts())
+            if (o && savedHidden(int(std::find(objects.begin(), objects.end(), o) - objects.begin())))
+                sameList = false;
+        if (sameList)
+            for (size_t i = 0; i < objects.size(); ++i)
+                entry[i] = int(i);
+    }
+    // An object the save does not know keeps the state the scripts gave it.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SceneObject* o = objects[i];
+        if (entry[i] >= 0)
+            o->hidden = savedHidden(entry[i]);
+        o->alpha = 255;
+        o->InvalidateQuad();
+    }
 }
 
 bool Diary::LoadState(KeyValueStore& store)
@@ -192,15 +242,9 @@ bool Diary::LoadState(KeyValueStore& store)
     for (size_t i = 0; i < Pages.size(); ++i)
         Pages[i] = store.GetString(store.IndexedKey("PagesText", int(i)));
 
-    for (size_t i = 0; i < objects.size(); ++i) {
-        SceneObject* o = objects[i];
-        o->hidden = store.GetInt(store.IndexedKey("DiaryObject", int(i))) > 0;
-        o->alpha = 255;
-        o->InvalidateQuad();
-    }
+    LoadObjectStates(store, count("DiaryObjectsSize"));
     CloseSlide = 1;
-    for (SceneObject* o : {mParts.FilmStrip, mParts.FilmStripBg, mParts.StaticJournal, mParts.Journal, mParts.PageLeft,
-                           mParts.PageRight})
+    for (SceneObject* o : AlwaysShownParts())
         if (o)
             o->Show(false);
     return intact;

@@ -7,6 +7,7 @@
 
 #include "game/scene/QelFile.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -121,6 +122,11 @@ private:
         Orvo::SceneObject* OkHighlight = nullptr;
         Orvo::SceneObject* OkPressed = nullptr;
     } mParts;
+
+    // The objects every loaded journal shows, whatever the save says.
+    std::array<Orvo::SceneObject*, 6> AlwaysShownParts() const;
+    // Lays the saved hidden flags over the objects; savedCount is the number of names saved.
+    void LoadObjectStates(KeyValueStore& store, int savedCount);
 
     DiaryHost& Host();
     Orvo::Image* CachedPicture(const std::string& name);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace DiaryStateTest {
 
 using namespace DiaryTest;
@@ -147,6 +150,63 @@ TEST(DiaryState, DamagedKeysLoadWithoutHarm)
         d.OpenAndSettle();
         j.MouseDown(950, 620, 1);
         j.MouseDown(450, 620, 1);
+    }
+}
+
+// Objects added to the journal scene after a game was saved (the film frames came before the play
+// button): each object the save knows gets its own saved state, and one it does not know keeps
+// the state the scripts gave it. A save written before the names were kept beside the indices
+// restores by index while it fits the scene, and is not laid over a scene it does not fit.
+TEST(DiaryState, ASaveFromAnotherObjectListRestoresNoWrongObject)
+{
+    struct Case {
+        const char* what;
+        int savedFrames;
+        bool names;
+        bool restored; // the saved states come back; otherwise the scripts' states stay
+    } const cases[] = {
+        {"same list, names kept", 3, true, true},
+        {"same list, indices only", 3, false, true},
+        {"frames added since, names kept", 0, true, true},
+        {"frames added since, indices only", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, bool> saved;
+        KeyValueStore store;
+        {
+            DiaryScene old(c.savedFrames);
+            old.Obj("harbour_location")->Hide(false);
+            old.Obj("SELECTION")->Show(false);
+            for (int i = 0; i < old.diary->ObjectCount(); ++i)
+                saved[old.diary->GetObjectName(i)] = old.diary->objects[size_t(i)]->hidden;
+            KeyValueStore full;
+            old.diary->SaveState(full);
+            // A save of before the names: the hidden flags alone.
+            for (int i = 0; i < old.diary->ObjectCount(); ++i)
+                store.SetString(store.IndexedKey("DiaryObject", i), full.GetString(full.IndexedKey("DiaryObject", i)));
+            if (c.names) {
+                store.SetInt("DiaryObjectsSize", full.GetInt("DiaryObjectsSize"));
+                for (int i = 0; i < old.diary->ObjectCount(); ++i)
+                    store.SetString(store.IndexedKey("DiaryObjectName", i),
+                                    full.GetString(full.IndexedKey("DiaryObjectName", i)));
+            }
+        }
+
+        DiaryScene built;
+        DiaryScene d;
+        d.diary->LoadState(store);
+        for (int i = 0; i < d.diary->ObjectCount(); ++i) {
+            const std::string name = d.diary->GetObjectName(i);
+            SCOPED_TRACE(name);
+            const bool fresh = built.diary->objects[size_t(i)]->hidden;
+            const auto it = saved.find(name);
+            const bool expected = c.restored && it != saved.end() ? it->second : fresh;
+            EXPECT_EQ(d.diary->objects[size_t(i)]->hidden, expected);
+        }
+        // Never shown by a save of another list: the strip's controls and the close button.
+        for (const char* name : {"PLAY", "FILMSTRIP_UP", "FILMSTRIP_DOWN", "OK", "OK_PRESSED"})
+            EXPECT_TRUE(d.Obj(name)->hidden) << name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/SceneObject.h"
+#include "app/Strings.h"
 #include "game/script/CutsceneHooks.h"
 #include "game/script/Diary.h"
 #include "game/script/Player.h"
@@ -11,9 +12,12 @@
 #include "game/shell/GameApp.h"
 #include "game/shell/Intro.h"
 #include "game/shell/ProfileRecord.h"
+#include "graphics/FontFixtures.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ImageLib.h"
+#include "resources/ResourceIds.h"
+#include "resources/ResourceManager.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +292,98 @@ TEST(ScreenSelectSample, TheInventoryStripFitsItsPanelWithTheArrowsBesideTheSlot
         EXPECT_GE(hud.LeftArrow->x - halfWidth(hud.LeftArrow), hud.PanelLeft->x + halfWidth(hud.PanelLeft));
         EXPECT_LE(hud.RightArrow->x + halfWidth(hud.RightArrow), hud.PanelRight->x - halfWidth(hud.PanelRight));
     }
+}
+
+// The achievement pop-ups step their wrapped lines by 0.7 of the HUD caption font's height. With
+// the font the sample's manifest names, loaded as the game loads it, the lines of every pop-up's
+// description stand apart (a free pixel row between them) and below its title. Only the text is
+// measured: the pop-up's pictures get a transparent atlas.
+TEST(ScreenSelectSample, TheAchievementPopupsLinesDoNotOverlap)
+{
+    GameApp app;
+    SampleGame game;
+    ScreenSelect* screen = game.Screen();
+    ASSERT_NE(screen, nullptr);
+    Orvo::QelFile* scene = screen->AchievementsScene;
+    ASSERT_NE(scene, nullptr);
+    GiveAtlas(scene);
+    auto* atlas = static_cast<Orvo::MemoryImage*>(scene->atlasImage);
+    std::fill(atlas->GetBits(), atlas->GetBits() + size_t(atlas->GetWidth()) * size_t(atlas->mHeight), 0u);
+    atlas->NotifyBitsChanged();
+
+    Orvo::Font** const fonts[] = {&Orvo::FONT_OSPRAVEN,      &Orvo::FONT_OSPRAVENMEDIUM,
+                                  &Orvo::FONT_OSPRAVENSMALL, &Orvo::FONT_OSPRAVENDIARY,
+                                  &Orvo::FONT_OSPRAVENDIARYSMALL, &Orvo::FONT_OSPRAVENCREDITS};
+    Orvo::Font* kept[6];
+    for (int i = 0; i < 6; ++i)
+        kept[i] = *fonts[i];
+    screen->App = &app;
+    ASSERT_TRUE(app.LoadLanguageVariables("Data/Lang/Eng/lang.xml"));
+    // The fonts' pictures come from their files in the copy of the data.
+    OrvoTestFonts::FontTestApp fontApp([](const std::string& path, std::vector<uint32_t>& argb, int& w, int& h) {
+        std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
+        if (!png)
+            return false;
+        w = png->GetWidth();
+        h = png->mHeight;
+        argb.assign(png->GetBits(), png->GetBits() + size_t(w) * size_t(h));
+        return true;
+    });
+    {
+        Orvo::ResourceManager manager(&fontApp);
+        ASSERT_TRUE(manager.ParseResourcesFile("properties/resources.xml")) << manager.GetErrorText();
+        ASSERT_TRUE(manager.LoadResources("Init")) << manager.GetErrorText();
+        ASSERT_TRUE(Orvo::FetchInitResources(&manager));
+        Orvo::Font* font = Orvo::FONT_OSPRAVENSMALL;
+        ASSERT_NE(font, nullptr);
+        const int spacing = int(font->GetHeight() * 0.7f);
+
+        for (int index = 0; index < 6; ++index) {
+            SCOPED_TRACE(index);
+            Orvo::MemoryImage target;
+            target.Create(1280, 800);
+            Orvo::Graphics g(&target);
+            g.mIs3D = true;
+            const int x = 200, y = 300;
+            screen->DrawAchievementBadge(&g, index, x, y, false);
+
+            // Rows holding the description's white ink and the title's blue ink, around the badge
+            // (the shop button's white caption lies lower).
+            std::vector<bool> description, title;
+            int lastTitleRow = -1, firstDescriptionRow = -1;
+            for (int row = y - 60; row < y + 60; ++row) {
+                // Two pixels at least: a lone white pixel can sit where the title's glyphs meet.
+                int whites = 0, blues = 0;
+                for (int col = 0; col < 1280; ++col) {
+                    const uint32_t p = target.GetBits()[size_t(row) * 1280 + size_t(col)];
+                    const int r = int((p >> 16) & 0xFF), b = int(p & 0xFF);
+                    whites += r > 40 && r == b;
+                    blues += b > 40 && b > r;
+                }
+                const bool white = whites >= 2, blue = blues >= 2;
+                description.push_back(white);
+                if (blue)
+                    lastTitleRow = row;
+                if (white && firstDescriptionRow < 0)
+                    firstDescriptionRow = row;
+            }
+            int bands = 0;
+            for (size_t i = 0; i < description.size(); ++i)
+                bands += description[i] && (i == 0 || !description[i - 1]);
+
+            // The last three show a short count in place of their description.
+            g.SetFont(font);
+            const std::string text = screen->GetString(Orvo::FormatString("ACH_%d_DESC", index));
+            ASSERT_FALSE(text.empty());
+            const int lines =
+                index >= 3 ? 1 : 1 + (g.GetWrappedTextHeight(215, text, spacing) - font->GetHeight()) / spacing;
+            EXPECT_EQ(bands, lines) << text;
+            EXPECT_LT(lastTitleRow, firstDescriptionRow);
+        }
+    }
+    for (int i = 0; i < 6; ++i)
+        *fonts[i] = kept[i];
+    screen->App = nullptr;
 }
 
 // The shelf search's mode buttons: the game writes their label 20 px right of the button's
