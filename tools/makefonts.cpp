@@ -158,12 +158,12 @@ int HeightForSpacing(int inkLine)
     return height;
 }
 
-// The HUD caption font: plain white DejaVu Sans at 12 pixels (the game colours it as it draws).
-// Its height is not the face's own 15 pixels: the pop-ups step their lines by 0.7 of it, so the
+// The HUD caption font: plain white DejaVu Sans at 16 pixels, the size its 12 points drew at as a
+// system font (the game colours it as it draws). Its height is not the face's own: the pop-ups step their lines by 0.7 of it, so the
 // cell is made tall enough for that step to hold the tallest letters over the deepest ones.
 void WriteHudFont()
 {
-    const FontFace face{"DejaVu Sans", CAIRO_FONT_WEIGHT_NORMAL, 12};
+    const FontFace face{"DejaVu Sans", CAIRO_FONT_WEIGHT_NORMAL, 16};
     cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* measure = cairo_create(probe);
     SelectFace(measure, face);
