@@ -15,15 +15,16 @@ class SceneObject;
 
 // The in-game screen's message box and HUD panel. The screen's puzzle host implements this as
 // well; without it there is no message box and the RESET button stays where the scene put it.
+// Every implementation answers every question.
 class PuzzleScreenHooks {
 public:
     virtual ~PuzzleScreenHooks() = default;
-    virtual bool MessageOpen() { return false; }
+    virtual bool MessageOpen() = 0;
     // The plain message box, not forced, without a spawn frame.
-    virtual void ShowMessage(const std::string& text) { (void)text; }
+    virtual void ShowMessage(const std::string& text) = 0;
     // The y of the screen's GUI object "PANEL"; false when there is none.
-    virtual bool GetPanelY(float& y) { (void)y; return false; }
-    virtual bool IsOverPanel(int x, int y) { (void)x; (void)y; return false; }
+    virtual bool GetPanelY(float& y) = 0;
+    virtual bool IsOverPanel(int x, int y) = 0;
 };
 
 // The installed puzzle host's hooks, null when it has none.

@@ -1,8 +1,11 @@
 #include "game/puzzles/PuzzleHost.h"
 
+#include "game/puzzles/ScreenPuzzleHost.h"
+
 namespace {
 
-PuzzleHost gIdleHost;
+// Finds no game: every request does nothing.
+ScreenPuzzleHost gIdleHost([]() -> ScreenSelect* { return nullptr; });
 PuzzleHost* gHost = nullptr;
 
 } // namespace

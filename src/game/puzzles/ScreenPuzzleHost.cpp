@@ -45,7 +45,7 @@ bool ScreenPuzzleHost::ExecuteCommand(int code, const std::string& argument)
 {
     ScreenSelect* screen = Screen();
     if (!screen || !screen->ThePlayer)
-        return PuzzleHost::ExecuteCommand(code, argument);
+        return false;
     return screen->ThePlayer->ExecuteCommand(code, argument, nullptr, nullptr, nullptr, false);
 }
 
@@ -54,14 +54,14 @@ bool ScreenPuzzleHost::PlaySound(const std::string& name, float volMin, float vo
 {
     ScreenSelect* screen = Screen();
     if (!screen || !screen->App)
-        return PuzzleHost::PlaySound(name, volMin, volMax, release, loop, musicVolume);
+        return false;
     return screen->App->PlaySound(name.c_str(), volMin, volMax, release, loop, musicVolume);
 }
 
 std::string ScreenPuzzleHost::GetString(const std::string& id)
 {
     ScreenSelect* screen = Screen();
-    return screen ? screen->GetString(id) : PuzzleHost::GetString(id);
+    return screen ? screen->GetString(id) : id;
 }
 
 void ScreenPuzzleHost::ShowTopMessage(const std::string& text, float seconds)
@@ -97,7 +97,7 @@ void ScreenPuzzleHost::VisitAchievementPopupTimes(int index, const std::function
 int ScreenPuzzleHost::GetCoins()
 {
     ProfileRecord* profile = ProfileOf(Screen());
-    return profile ? profile->mCoins : PuzzleHost::GetCoins();
+    return profile ? profile->mCoins : 0;
 }
 
 void ScreenPuzzleHost::SetCoins(int coins)
@@ -128,14 +128,14 @@ int ScreenPuzzleHost::DoMessageBox(const std::string& text, const std::string& h
                                    bool creditsMode, bool yesNo, bool extrasMenu)
 {
     if (!Screen())
-        return PuzzleHost::DoMessageBox(text, header, twoButtons, creditsMode, yesNo, extrasMenu);
+        return 0;
     return ::DoMessageBox(text, header, twoButtons, creditsMode, yesNo, extrasMenu);
 }
 
 int ScreenPuzzleHost::GetDifficulty()
 {
     ProfileRecord* profile = ProfileOf(Screen());
-    return profile ? profile->mDifficulty : PuzzleHost::GetDifficulty();
+    return profile ? profile->mDifficulty : 0;
 }
 
 bool ScreenPuzzleHost::MessageOpen()

@@ -1,8 +1,9 @@
 // The puzzles' host in the running game: reports into the active location's scripts, script
 // conditions and flags, sounds and texts, the pointer, and the in-game screen's banner, tooltip,
 // message boxes, HUD panel and achievement popups, with the difficulty and the coins of the
-// current profile. It finds the in-game screen anew on every call; while no game runs it answers
-// as the idle host does.
+// current profile. It finds the in-game screen anew on every call; while no game runs a request
+// does nothing and a question gets the harmless answer (false, no coins, the text id itself,
+// the easy difficulty, no to a message box), which makes one that finds no screen the idle host.
 #pragma once
 
 #include "game/puzzles/IsoBoard.h"

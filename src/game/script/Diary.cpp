@@ -13,11 +13,6 @@
 
 using Orvo::SceneObject;
 
-namespace {
-
-DiaryHost gIdleDiaryHost;
-
-} // namespace
 
 Diary::Diary(Orvo::OrvoAppBase* app, ScreenSelect* owner) : Orvo::QelFile(app, "diary", false), Owner(owner)
 {
@@ -85,11 +80,15 @@ void Diary::BorrowHost(DiaryHost* host)
     mBorrowedHost = host;
 }
 
-DiaryHost& Diary::Host()
+DiaryHost* Diary::Host()
 {
-    if (mBorrowedHost)
-        return *mBorrowedHost;
-    return mOwnHost ? *mOwnHost : gIdleDiaryHost;
+    return mBorrowedHost ? mBorrowedHost : mOwnHost.get();
+}
+
+void Diary::PlayHostSound(const char* name)
+{
+    if (DiaryHost* host = Host())
+        host->PlaySound(name);
 }
 
 void Diary::AddPage(const std::string& bookmarkTitle, const std::string& text)

@@ -25,21 +25,21 @@ class SceneObject;
 } // namespace Orvo
 
 // What the journal asks of the running game. The in-game screen gives the journal it makes a
-// host that answers through the screen; without one every request does nothing, so a journal
-// works on its own.
+// host that answers through the screen; without one the journal asks nothing (no sounds, no
+// cutscene replay, no travel), so a journal works on its own. Every host answers every request.
 class DiaryHost {
 public:
     virtual ~DiaryHost() = default;
 
-    virtual void PlaySound(const std::string& name) { (void)name; }
+    virtual void PlaySound(const std::string& name) = 0;
     // Index of the location of exactly that (upper-cased) name, -1 when none.
-    virtual int FindScreenIndex(const std::string& name) { (void)name; return -1; }
-    virtual int ActiveScreenIndex() { return -1; }
-    virtual void SetActiveScreen(int index) { (void)index; }
+    virtual int FindScreenIndex(const std::string& name) = 0;
+    virtual int ActiveScreenIndex() = 0;
+    virtual void SetActiveScreen(int index) = 0;
     // The in-game screen stops showing the journal and takes the input back.
-    virtual void CloseJournal() {}
+    virtual void CloseJournal() = 0;
     // Starts the cutscene as the script command INTRO does, set up to be skipped at once.
-    virtual void ReplayCutscene(const std::string& name) { (void)name; }
+    virtual void ReplayCutscene(const std::string& name) = 0;
 };
 
 class Diary : public Orvo::QelFile {
@@ -128,7 +128,9 @@ private:
     // Lays the saved hidden flags over the objects; savedCount is the number of names saved.
     void LoadObjectStates(KeyValueStore& store, int savedCount);
 
-    DiaryHost& Host();
+    // The host, null when none was given.
+    DiaryHost* Host();
+    void PlayHostSound(const char* name);
     Orvo::Image* CachedPicture(const std::string& name);
     // One layout pass over a page; returns the room left and whether a picture was placed.
     int LayoutPass(Orvo::Graphics* g, const std::vector<DiaryToken>& tokens, int x, int y, int width,

@@ -130,7 +130,7 @@ void Diary::BeginClosing()
 {
     Closing = true;
     TakeSnapshot();
-    Host().PlaySound("DIARY_CLOSE");
+    PlayHostSound("DIARY_CLOSE");
 }
 
 void Diary::Update(float dt)
@@ -188,7 +188,8 @@ void Diary::Update(float dt)
         OpenZoom -= 0.03f * dt;
         if (OpenZoom <= 0) {
             OpenZoom = 0;
-            Host().CloseJournal();
+            if (DiaryHost* host = Host())
+                host->CloseJournal();
             delete Snapshot;
             Snapshot = nullptr;
         }
@@ -266,18 +267,18 @@ void Diary::MouseDown(int x, int y, int clicks)
     }
 
     if (CloseButtonHover) {
-        Host().PlaySound("DIARY_CLOSE");
+        PlayHostSound("DIARY_CLOSE");
         CloseButtonPressed = true;
     }
 
     // Both arrows show wherever they can turn, so a press on either one's picture turns.
     if (CanTurnForward() && OnPixels(mParts.PageRight, sx, sy)) {
-        Host().PlaySound("PAGETURN");
+        PlayHostSound("PAGETURN");
         Blink(mParts.PageRight);
         SetPage(PageID + 1);
         MouseMove(x, y);
     } else if (CanTurnBack() && OnPixels(mParts.PageLeft, sx, sy)) {
-        Host().PlaySound("PAGETURN");
+        PlayHostSound("PAGETURN");
         Blink(mParts.PageLeft);
         SetPage(PageID - 1);
         MouseMove(x, y);
@@ -286,12 +287,12 @@ void Diary::MouseDown(int x, int y, int clicks)
     if (FilmOpen) {
         const int frames = ShownFilmFrames();
         if (OnPixels(mParts.FilmStripDown, sx, sy)) {
-            Host().PlaySound("PAGETURN");
+            PlayHostSound("PAGETURN");
             Blink(mParts.FilmStripDown);
             FilmPos = std::min(FilmPos + 1, frames - 4);
         }
         if (OnPixels(mParts.FilmStripUp, sx, sy)) {
-            Host().PlaySound("PAGETURN");
+            PlayHostSound("PAGETURN");
             Blink(mParts.FilmStripUp);
             FilmPos = std::max(FilmPos - 1, 0);
         }
@@ -304,21 +305,23 @@ void Diary::MouseDown(int x, int y, int clicks)
         const bool wasHidden = mParts.Play->hidden;
         mParts.Play->hidden = true;
         const int under = HitTest(x, y, 0, 32);
-        if (IsFilmFrame(under))
-            Host().ReplayCutscene(GetObjectName(under) + 5);
+        DiaryHost* host = Host();
+        if (host && IsFilmFrame(under))
+            host->ReplayCutscene(GetObjectName(under) + 5);
         mParts.Play->hidden = wasHidden;
     }
 
     const int hit = HitTest(x, y, 0, 32);
     const std::string stem = MarkerStem(hit);
-    if (!stem.empty() && NearMarker(objects[size_t(hit)], sx, sy)) {
-        const int target = Host().FindScreenIndex(Orvo::ToUpper(stem));
+    DiaryHost* host = Host();
+    if (host && !stem.empty() && NearMarker(objects[size_t(hit)], sx, sy)) {
+        const int target = host->FindScreenIndex(Orvo::ToUpper(stem));
         if (target >= 0) {
-            if (target == Host().ActiveScreenIndex()) {
+            if (target == host->ActiveScreenIndex()) {
                 BeginClosing();
             } else {
-                Host().SetActiveScreen(target);
-                Host().CloseJournal();
+                host->SetActiveScreen(target);
+                host->CloseJournal();
             }
         }
     }

@@ -4,7 +4,7 @@
 // game on to the running video or the in-game screen.
 #pragma once
 
-#include "game/script/ScriptHost.h"
+#include "game/script/ScreenSelectHost.h"
 #include "game/script/ScriptRecords.h"
 #include "game/shell/CEventListener.h"
 #include "game/shell/MusicManager.h"
@@ -34,7 +34,7 @@ void InstallRunningGame();
 
 // The running game also answers the music manager's questions about the game: the board's host
 // passes them on to it.
-class Player : public CEventListener, public MusicHost {
+class Player : public CEventListener, public GameMusicState {
 public:
     static constexpr int kTypeId = 6;
 
@@ -238,7 +238,8 @@ private:
     std::vector<int*> mRunningGlobals;
 
     ScriptHost* mHost;
-    ScriptHost mNoHost;
+    // Without a player it has no locations: the engine runs on its own records.
+    ScreenSelectHost mNoHost;
     // The running game's host over its in-game screen, made when no host is given.
     std::unique_ptr<ScriptHost> mOwnHost;
     // The profile of a game run without a main menu.

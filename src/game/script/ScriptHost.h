@@ -1,6 +1,7 @@
 // What the script engine needs of the running game beyond its own records: the locations, the
 // journal, the profile's play time and the effects of the commands it does not carry out itself.
-// Every operation has a harmless default, so the engine runs without a game around it.
+// Every host answers for the locations; the rest, which the running game answers itself, has a
+// harmless default, so the engine runs without a game around it.
 #pragma once
 
 #include "game/script/ScriptRecords.h"
@@ -20,16 +21,16 @@ public:
     // Loading: the transition away from the outgoing screen, a fresh in-game screen with its
     // "Items" scene, and one location appended per listed script (false when its scene does not
     // open: the location then gets no record).
-    virtual void StartTransition() {}
-    virtual void ResetScreens() {}
-    virtual bool HasScreens() const { return false; }
-    virtual bool AddScreen(const std::string& name) { (void)name; return false; }
-    virtual int ScreenCount() const { return 0; }
-    virtual std::vector<ScriptItem>* ScreenItems(int screenIndex) { (void)screenIndex; return nullptr; }
-    virtual Orvo::QelFile* ScreenScene(int screenIndex) { (void)screenIndex; return nullptr; }
+    virtual void StartTransition() = 0;
+    virtual void ResetScreens() = 0;
+    virtual bool HasScreens() const = 0;
+    virtual bool AddScreen(const std::string& name) = 0;
+    virtual int ScreenCount() const = 0;
+    virtual std::vector<ScriptItem>* ScreenItems(int screenIndex) = 0;
+    virtual Orvo::QelFile* ScreenScene(int screenIndex) = 0;
     // Index of the location of exactly that (already upper-cased) name, -1 when none.
-    virtual int FindScreenIndex(const std::string& name) const { (void)name; return -1; }
-    virtual int ActiveScreenIndex() const { return -1; }
+    virtual int FindScreenIndex(const std::string& name) const = 0;
+    virtual int ActiveScreenIndex() const = 0;
 
     // Journal and notices.
     virtual bool FindClue(const std::string& clue) const { (void)clue; return false; }

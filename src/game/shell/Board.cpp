@@ -59,31 +59,31 @@ public:
     }
     bool IsScreenFading() override
     {
-        MusicHost* game = RunningGame();
+        GameMusicState* game = RunningGame();
         return game && game->IsScreenFading();
     }
     bool IsTalkShowing() override
     {
-        MusicHost* game = RunningGame();
+        GameMusicState* game = RunningGame();
         return game && game->IsTalkShowing();
     }
     int GetLocationDrone() override
     {
-        MusicHost* game = RunningGame();
+        GameMusicState* game = RunningGame();
         return game ? game->GetLocationDrone() : -1;
     }
     bool GetPlayingVideo(int& track, int*& musicStarted) override
     {
-        MusicHost* game = RunningGame();
+        GameMusicState* game = RunningGame();
         return game && game->GetPlayingVideo(track, musicStarted);
     }
 
 private:
     // The game the menu runs answers for itself when it is one (the game layer's player is).
-    MusicHost* RunningGame()
+    GameMusicState* RunningGame()
     {
         MainMenu* menu = mApp->mBoard ? mApp->mBoard->GetMainMenu() : nullptr;
-        return menu ? dynamic_cast<MusicHost*>(menu->mPlayer) : nullptr;
+        return menu ? dynamic_cast<GameMusicState*>(menu->mPlayer) : nullptr;
     }
 
     GameApp* mApp;

@@ -26,8 +26,6 @@ constexpr int kRandomGroup = 2;
 constexpr int kRandomDraws = 11;
 constexpr float kInitialSecondsSincePlayed = 300.0f;
 
-MusicHost gDefaultHost;
-
 } // namespace
 
 MusicManager::MusicManager(Orvo::OrvoAppBase* app, MusicHost* host, Orvo::MusicInterface* music)
@@ -59,7 +57,7 @@ void MusicManager::PlayTrack(int track)
 {
     if (!mMusic)
         return;
-    const float music = (mHost ? mHost : &gDefaultHost)->GetMusicLevel();
+    const float music = mHost ? mHost->GetMusicLevel() : 1.0f;
     mMusic->StopAllMusic();
     mMusic->FadeIn(track, 0, kFadeInSpeed, true);
     mMusic->SetSongMaxVolume(track, music);
@@ -115,9 +113,10 @@ void MusicManager::Update(float dt)
         mApp->SetSfxVolume(1.0);
         mApp->SetMusicVolume(1.0);
     }
-    if (mTracks.empty() || !mMusic)
+    // Without a host nothing tells what should play: the music is left as it is.
+    if (mTracks.empty() || !mMusic || !mHost)
         return;
-    MusicHost* host = mHost ? mHost : &gDefaultHost;
+    MusicHost* host = mHost;
     const float music = host->GetMusicLevel();
 
     if (!host->IsGameRunning()) {

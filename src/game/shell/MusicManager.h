@@ -13,32 +13,33 @@ class MusicInterface;
 class OrvoAppBase;
 } // namespace Orvo
 
-// What the manager reads of the game on each update; the board answers for its main menu and
-// the running game. The defaults describe the menu with no video at full levels.
-class MusicHost {
+// What the manager reads of the running game on each update; the game answers for itself.
+class GameMusicState {
 public:
-    virtual ~MusicHost() = default;
+    virtual ~GameMusicState() = default;
 
-    // The game's "Music" and "Environment" levels, 0 to 1.
-    virtual float GetMusicLevel() { return 1.0f; }
-    virtual float GetEnvironmentLevel() { return 1.0f; }
-    // A game runs (else the main menu shows).
-    virtual bool IsGameRunning() { return false; }
-    // No game runs and the main menu holds its video (such as the opening cutscene).
-    virtual bool MenuHoldsVideo() { return false; }
     // The running game's screen fade is on.
-    virtual bool IsScreenFading() { return false; }
+    virtual bool IsScreenFading() = 0;
     // The running game shows a message of the talk kind.
-    virtual bool IsTalkShowing() { return false; }
+    virtual bool IsTalkShowing() = 0;
     // The drone number of the running game's active location, -1 for none.
-    virtual int GetLocationDrone() { return -1; }
+    virtual int GetLocationDrone() = 0;
     // A video plays in the running game and has not finished: its music track (-1 none) and
     // its music-started counter, which the manager raises when it starts the track.
-    virtual bool GetPlayingVideo(int& track, int*& musicStarted)
-    {
-        (void)track, (void)musicStarted;
-        return false;
-    }
+    virtual bool GetPlayingVideo(int& track, int*& musicStarted) = 0;
+};
+
+// Everything the manager reads on each update; the board answers for its main menu and passes
+// the running game's questions on to it. A host answers every question: none has a default.
+class MusicHost : public GameMusicState {
+public:
+    // The game's "Music" and "Environment" levels, 0 to 1.
+    virtual float GetMusicLevel() = 0;
+    virtual float GetEnvironmentLevel() = 0;
+    // A game runs (else the main menu shows).
+    virtual bool IsGameRunning() = 0;
+    // No game runs and the main menu holds its video (such as the opening cutscene).
+    virtual bool MenuHoldsVideo() = 0;
 };
 
 struct TrackRecord {
@@ -54,7 +55,7 @@ public:
 
     // Loads the playlist into the application's music interface (or into `music` when given,
     // borrowed). Without a host it plays as for the menu at full levels.
-    explicit MusicManager(Orvo::OrvoAppBase* app, MusicHost* host = nullptr, Orvo::MusicInterface* music = nullptr);
+    explicit MusicManager(Orvo::OrvoAppBase* app, MusicHost* host, Orvo::MusicInterface* music = nullptr);
 
     MusicManager(const MusicManager&) = delete;
     MusicManager& operator=(const MusicManager&) = delete;

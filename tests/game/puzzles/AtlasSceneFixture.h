@@ -120,7 +120,7 @@ struct FlagHost : PuzzleTest::RecordingHost {
 };
 
 // Also the in-game screen's side for the RESET buttons: its HUD panel's centre line at y 700.
-struct PanelHost : FlagHost, PuzzleScreenHooks {
+struct PanelHost : FlagHost, QuietScreenHooks {
     bool GetPanelY(float& y) override
     {
         y = 700.0f;

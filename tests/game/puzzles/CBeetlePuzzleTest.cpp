@@ -4,7 +4,7 @@
 
 #include "game/puzzles/CBeetlePuzzle.h"
 #include "game/puzzles/PuzzleFactory.h"
-#include "game/puzzles/PuzzleHost.h"
+#include "game/puzzles/QuietPuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/scene/SceneTypes.h"
@@ -26,7 +26,7 @@ namespace {
 
 using Orvo::SceneObject;
 
-struct RecordingHost : PuzzleHost {
+struct RecordingHost : QuietPuzzleHost {
     void RunInitAction(const std::string& action) override { log.push_back("action " + action); }
     bool PlaySound(const std::string& name, float, float, bool, bool, bool) override
     {

@@ -6,7 +6,7 @@
 #include "game/puzzles/CFlowersPuzzle.h"
 #include "game/puzzles/CPiano.h"
 #include "game/puzzles/PuzzleFactory.h"
-#include "game/puzzles/PuzzleHost.h"
+#include "game/puzzles/QuietPuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/shell/KeyValueStore.h"
@@ -25,7 +25,7 @@ namespace CFlowersPuzzlePianoTest {
 
 namespace {
 
-struct RecordingHost : PuzzleHost {
+struct RecordingHost : QuietPuzzleHost {
     void RunInitAction(const std::string& action) override { log.push_back("action " + action); }
     bool PlaySound(const std::string& name, float, float, bool, bool, bool) override
     {

@@ -5,7 +5,7 @@
 #include "app/Random.h"
 #include "game/puzzles/CGears.h"
 #include "game/puzzles/PuzzleFactory.h"
-#include "game/puzzles/PuzzleHost.h"
+#include "game/puzzles/QuietPuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/shell/KeyValueStore.h"
 #include "PuzzleScreenFixture.h"
@@ -21,7 +21,7 @@ namespace CGearsTest {
 
 namespace {
 
-struct GearHost : PuzzleHost {
+struct GearHost : QuietPuzzleHost {
     void RunInitAction(const std::string& action) override { log.push_back("action " + action); }
     bool PlaySound(const std::string& name, float, float, bool, bool, bool) override
     {

@@ -3,7 +3,7 @@
 
 #include "game/puzzles/CSokoban.h"
 #include "game/puzzles/PuzzleFactory.h"
-#include "game/puzzles/PuzzleHost.h"
+#include "game/puzzles/QuietPuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "graphics/Graphics.h"
 #include "PuzzleScreenFixture.h"
@@ -19,7 +19,7 @@ namespace CSokobanTest {
 
 namespace {
 
-struct IsoHost : PuzzleHost, PuzzleScreenHooks {
+struct IsoHost : QuietPuzzleHost, QuietScreenHooks {
     void RunInitAction(const std::string& action) override { log.push_back("action " + action); }
     bool PlaySound(const std::string& name, float, float, bool, bool, bool) override
     {

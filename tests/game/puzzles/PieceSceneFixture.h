@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../scene/SceneFixture.h"
-#include "game/puzzles/PuzzleHost.h"
+#include "game/puzzles/QuietPuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/shell/CEventListener.h"
@@ -57,7 +57,7 @@ struct PieceScene {
     Orvo::QelFile* get() const { return scene.get(); }
 };
 
-struct RecordingHost : PuzzleHost {
+struct RecordingHost : QuietPuzzleHost {
     void RunInitAction(const std::string& action) override { log.push_back("action " + action); }
     bool ExecuteCommand(int code, const std::string& argument) override
     {

@@ -5,7 +5,7 @@
 
 #include "app/Random.h"
 #include "game/puzzles/PuzzleFactory.h"
-#include "game/puzzles/PuzzleHost.h"
+#include "game/puzzles/QuietPuzzleHost.h"
 #include "game/puzzles/PuzzleServices.h"
 #include "PuzzleScreenFixture.h"
 #include "game/scene/QelFile.h"
@@ -81,7 +81,7 @@ public:
     bool Skip() override { return true; }
 };
 
-struct RecordingHost : PuzzleHost {
+struct RecordingHost : QuietPuzzleHost {
     void RunInitAction(const std::string& action) override { log.push_back("action " + action); }
     bool PlaySound(const std::string& name, float, float, bool, bool, bool) override
     {

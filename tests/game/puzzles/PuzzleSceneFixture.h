@@ -4,7 +4,7 @@
 
 #include "../scene/SceneFixture.h"
 #include "game/puzzles/PuzzleFactory.h"
-#include "game/puzzles/PuzzleHost.h"
+#include "game/puzzles/QuietPuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/shell/CEventListener.h"
 
@@ -15,7 +15,7 @@
 
 namespace PuzzleTest {
 
-struct RecordingHost : PuzzleHost {
+struct RecordingHost : QuietPuzzleHost {
     void RunInitAction(const std::string& action) override { log.push_back("action " + action); }
     bool ExecuteCommand(int code, const std::string& argument) override
     {

@@ -106,15 +106,16 @@ TEST(ScreenPuzzleHost, ServesTheScreensPopupsBannerAndPanel)
     EXPECT_FALSE(game.host.IsOverPanel(10, 10));
 }
 
-TEST(ScreenPuzzleHost, WithoutAGameAnswersAsTheIdleHost)
+TEST(ScreenPuzzleHost, WithoutAGameAnswersHarmlessly)
 {
     ScreenPuzzleHost host([] { return static_cast<ScreenSelect*>(nullptr); });
-    PuzzleHost idle;
-    EXPECT_EQ(host.GetDifficulty(), idle.GetDifficulty());
-    EXPECT_EQ(host.GetCoins(), idle.GetCoins());
+    EXPECT_EQ(host.GetDifficulty(), 0);
+    EXPECT_EQ(host.GetCoins(), 0);
     host.SetCoins(5);
+    EXPECT_EQ(host.GetCoins(), 0);
     EXPECT_FALSE(host.IsActiveScreen("PENGUIN_IGLOO"));
-    EXPECT_EQ(host.GetString("SHOP"), idle.GetString("SHOP"));
+    EXPECT_EQ(host.GetString("SHOP"), "SHOP");
+    EXPECT_FALSE(host.PlaySound("BUTTON", 1, 1, false, false, false));
     EXPECT_FALSE(host.ExecuteCommand(SC_IFSET, "X"));
     EXPECT_EQ(host.DoMessageBox("?", "!", true, false, true, false), 0);
     EXPECT_FALSE(host.MessageOpen());
@@ -129,8 +130,13 @@ TEST(ScreenPuzzleHost, WithoutAGameAnswersAsTheIdleHost)
     InstallScreenPuzzleHost();
     EXPECT_NE(GetPuzzleScreenHooks(), nullptr);
     EXPECT_EQ(GetPuzzleHost().GetDifficulty(), 0);
+    // Without an installed host the idle one answers: no game, so no panel and no message box.
     SetPuzzleHost(nullptr);
-    EXPECT_EQ(GetPuzzleScreenHooks(), nullptr);
+    EXPECT_EQ(GetPuzzleHost().GetDifficulty(), 0);
+    EXPECT_EQ(GetPuzzleHost().GetString("SHOP"), "SHOP");
+    ASSERT_NE(GetPuzzleScreenHooks(), nullptr);
+    EXPECT_FALSE(GetPuzzleScreenHooks()->MessageOpen());
+    EXPECT_FALSE(GetPuzzleScreenHooks()->GetPanelY(y));
 }
 
 }  // namespace ScreenPuzzleHostTest

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../scene/SceneFixture.h"
+#include "QuietScriptHost.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 #include "game/script/Player.h"
@@ -78,7 +79,7 @@ public:
 };
 
 // The script host hears every sound the screen plays.
-struct SoundLog : ScriptHost {
+struct SoundLog : QuietScriptHost {
     void PlaySound(const std::string& name, bool, bool, bool) override { sounds.push_back(name); }
     std::vector<std::string> sounds;
 };

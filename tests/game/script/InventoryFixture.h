@@ -4,6 +4,7 @@
 // maps the script engine onto the in-game screen's records and records the engine's sounds.
 #pragma once
 
+#include "QuietScriptHost.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneFixture.h"
 #include "game/scene/SceneObject.h"
@@ -22,7 +23,7 @@ namespace InventoryTest {
 
 enum Screen { kHall, kZoom2, kZoom3 };
 
-class ScreenHost : public ScriptHost {
+class ScreenHost : public QuietScriptHost {
 public:
     Player* player = nullptr;
     std::vector<std::string> sounds;

@@ -21,7 +21,11 @@ public:
     float GetMusicLevel() override { return 1.0f; }
     float GetEnvironmentLevel() override { return 1.0f; }
     bool IsGameRunning() override { return mGame; }
+    bool MenuHoldsVideo() override { return false; }
+    bool IsScreenFading() override { return false; }
+    bool IsTalkShowing() override { return false; }
     int GetLocationDrone() override { return mDrone; }
+    bool GetPlayingVideo(int&, int*&) override { return false; }
     bool mGame = false;
     int mDrone = -1;
 };
