@@ -11,6 +11,7 @@
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScriptHost.h"
+#include "../tests/game/script/QuietScriptHost.h"
 #include "game/shell/GameApp.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
@@ -214,7 +215,8 @@ void BM_PixmanBlits(benchmark::State& state)
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanBlits)->Unit(benchmark::kMillisecond);
 
-struct Host : ScriptHost {};
+// A host with no locations of its own: the screen below holds the one location drawn.
+struct Host : QuietScriptHost {};
 
 } // namespace
 

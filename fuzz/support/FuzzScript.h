@@ -3,11 +3,12 @@
 #pragma once
 
 #include "game/script/Player.h"
+#include "../../tests/game/script/QuietScriptHost.h"
 
 #include <cstdio>
 #include <filesystem>
 
-class FuzzHost : public ScriptHost {
+class FuzzHost : public QuietScriptHost {
 public:
     std::vector<ScriptItem> items;
     bool HasScreens() const override { return true; }
