@@ -1781,7 +1781,17 @@ void Telescope()
 void WriteRoom(const std::string& room, const std::string& scene, const std::string& back,
                std::vector<Piece> extra, const std::string& extraItems, const std::string& enterExtra)
 {
-    std::vector<Piece> pieces{BackPlaque()};
+    // The way back keeps clear of the room's own plaques: the garden's rockery and the attic's
+    // woodpile stand where it usually goes.
+    Piece backPlaque = BackPlaque();
+    if (room == "GARDEN") {
+        backPlaque.x = 264;
+        backPlaque.y = 604;
+    } else if (room == "ATTIC") {
+        backPlaque.x = 536;
+        backPlaque.y = 592;
+    }
+    std::vector<Piece> pieces{backPlaque};
     std::string items;
     // The hint marks the plaques of the puzzles still to solve.
     std::string enter, hide, hint;

@@ -238,12 +238,16 @@ inline void WriteScene(const std::string& scene, const std::vector<Piece>& piece
     cairo_surface_destroy(surface);
     gScenes.push_back(scene);
 }
-// A location's way back: a plaque in the gap between the HUD's menu panel (x 0..120) and its
-// inventory bar (from x 190 on the wide screen), so that neither covers it, even with the bar
-// raised.
+// A location's way back: a plaque low on the left, just above the inventory bar, clear of every
+// HUD piece in both views. On the wide screen the bar starts at y 664 and the Menu panel ends at
+// x 120. The 4:3 view shows x 128..1152 of the scene when the pointer is in the middle and
+// scrolls up to 102 px either way after it; there the Menu panel reaches up to y 578 and the
+// narrower bar (x 256..768) up to y 632. Here the plaque stays above that bar, and right of
+// the Menu panel unless the view has scrolled to the far right; once the view has followed the
+// pointer onto it, it stands between the two.
 inline Piece BackPlaque()
 {
-    return Art("NAV_BACK", 64, 62, 155, 736, [](cairo_t* cr, int w, int h) {
+    return Art("NAV_BACK", 64, 62, 286, 592, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 10);
         FillVertical(cr, 0, h, Hex(0x3A2C20), Hex(0x1A120A), true);
         SetColor(cr, Hex(0xC9A860));

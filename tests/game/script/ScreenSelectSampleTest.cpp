@@ -20,9 +20,16 @@
 #include "resources/ResourceManager.h"
 #include "support/TestSupport.h"
 
+#include "SampleAppFixture.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace ScreenSelectSampleTest {
 
@@ -74,6 +81,21 @@ void GiveAtlas(Orvo::QelFile* scene)
     delete scene->atlasImage;
     scene->atlasImage = atlas;
     scene->imagesPending = false;
+}
+
+// The scene's background picture, blank but of its size, where the screen places a location by
+// it (a close-up taller than the view scrolls).
+void GiveBackground(Orvo::QelFile* scene)
+{
+    const std::string path = "Data/" + scene->name + "/" + scene->name + "_bg.png";
+    if (!fs::exists(path))
+        return;
+    std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
+    ASSERT_NE(png, nullptr) << path;
+    auto* background = new Orvo::MemoryImage();
+    background->Create(png->GetWidth(), png->mHeight);
+    delete scene->backgroundImage;
+    scene->backgroundImage = background;
 }
 
 // Updates of 10 ms; the arrival cutscene (a real video in the sample data) is stopped as soon
@@ -528,6 +550,114 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
         EXPECT_FALSE(screen->MessageOpen);
         EXPECT_TRUE(player.HasFlag("MET_FISHER"));
         EXPECT_TRUE(player.HasFlag("PERSON1"));
+    }
+}
+
+// Every location's way back, in the wide view and in the 4:3 one, where the game shows a
+// 1024-wide part of the scene that scrolls with the pointer: a click at the plaque's centre
+// reaches the plaque, no HUD piece takes it, and it leads out of the location. It is clicked
+// both at once (the view as the location opened, with the pointer in the middle) and after the
+// view has followed the pointer onto the plaque. Frames and input go through the board, as the
+// game's loop sends them.
+TEST(ScreenSelectSample, EveryWayBackIsClickedAtItsCentreInBothViews)
+{
+    struct View {
+        const char* name;
+        int width, height;
+        bool wide;
+    } const views[] = {{"wide", 1280, 800, true}, {"4:3", 1024, 768, false}};
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        SampleAppTest::SampleApp sample;
+        sample.app.mWidth = view.width;
+        sample.app.mHeight = view.height;
+        sample.app.mWideScreen = view.wide;
+        MainMenu* menu = sample.StartQuietMenu();
+        menu->Update(1.0f);
+        menu->RunButtonAction(MainMenu::kPlay);
+        auto* player = dynamic_cast<Player*>(menu->mPlayer);
+        ASSERT_NE(player, nullptr);
+        ScreenSelect* screen = player->mScreenSelect;
+        ASSERT_NE(screen, nullptr);
+        player->fShowHelp = 0; // no tutorial question: its box would wait for an answer
+        Board* board = sample.board;
+
+        Orvo::MemoryImage target;
+        target.Create(view.width, view.height);
+        Orvo::Graphics g(&target);
+        g.mIs3D = true;
+        // Updates of 10 ms (cutscenes skipped as they start), then a frame drawn: the HUD lays
+        // its pieces out as it draws them.
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                if (player->mIntro)
+                    player->ExecuteCommand(SC_INTROSTOP, "", nullptr, nullptr, nullptr, false);
+                menu->Update(1.0f);
+                board->mTransition->Update(1.0f);
+            }
+            menu->Draw(&g);
+        };
+        frames(300);
+        GiveAtlas(screen->GuiPanel);
+
+        const int shore = screen->FindScreenIndex("SHORE");
+        ASSERT_GE(shore, 0);
+        std::vector<std::string> checked;
+        for (size_t i = 0; i < screen->Screens.size(); ++i) {
+            Orvo::QelFile* scene = screen->Screens[i].Scene;
+            const int plaque = scene ? scene->FindObjectIndex("NAV_BACK") : -1;
+            // A close-up taller than the view (the attic's ladder) shows its lower plaque only
+            // once its own scrolling has brought it down.
+            // The store's way out lies at the right edge of the wide view, off the 4:3 view until it
+            // has scrolled there; it is left out until the store moves it with its close button.
+            if (plaque < 0 || scene->objects[size_t(plaque)]->y >= 800 || screen->Screens[i].Name == "PENGUIN_IGLOO")
+                continue;
+            checked.push_back(screen->Screens[i].Name);
+            GiveAtlas(scene);
+            GiveBackground(scene);
+            for (const bool followed : {false, true}) {
+                SCOPED_TRACE(screen->Screens[i].Name + (followed ? ", view followed the pointer" : ", at once"));
+                // Entered from the shore (NAV=PREV goes back there) with the pointer in the middle.
+                board->MouseMove(view.width / 2, view.height / 2);
+                screen->SetActiveScreen(unsigned(shore));
+                frames(50);
+                screen->SetActiveScreen(unsigned(i));
+                screen->ZoomProgress = 1;
+                frames(100);
+                ASSERT_EQ(screen->ActiveScreenID, int(i));
+                const Orvo::SceneObject* back = scene->objects[size_t(plaque)];
+                auto centre = [&]() {
+                    return std::make_pair(int(back->x + scene->offsetX + scene->ParallaxOf(back->depthLayer)),
+                                          int(back->y + scene->offsetY));
+                };
+                auto [x, y] = centre();
+                for (int step = 0; followed && step < 4; ++step) {
+                    board->MouseMove(x, y);
+                    frames(250);
+                    std::tie(x, y) = centre();
+                }
+                EXPECT_GT(x, 0);
+                EXPECT_LT(x, view.width);
+                EXPECT_GT(y, 0);
+                EXPECT_LT(y, view.height);
+                board->MouseMove(x, y);
+                EXPECT_FALSE(screen->IsOverPanel(x, y)) << x << "," << y;
+                EXPECT_FALSE(screen->MenuHover) << x << "," << y;
+                EXPECT_FALSE(screen->DiaryHover) << x << "," << y;
+                EXPECT_FALSE(screen->HintHover) << x << "," << y;
+                EXPECT_EQ(scene->HitTest(x, y, 6, 32), plaque) << x << "," << y;
+                if (screen->IsOverPanel(x, y) || screen->MenuHover || screen->DiaryHover || screen->HintHover)
+                    continue; // the HUD's own dialogs would wait for an answer
+                board->MouseDown(x, y, 1);
+                board->MouseUp(x, y, 1);
+                frames(100);
+                EXPECT_NE(screen->ActiveScreenID, int(i)) << x << "," << y;
+                board->MouseMove(view.width / 2, view.height / 2);
+            }
+        }
+        // The rooms the plaque is known from are among them.
+        for (const char* room : {"CABIN", "PIER", "COVE", "GALLERY", "COVE_CAVE", "BEACON", "STUDY", "WORKSHOP"})
+            EXPECT_NE(std::find(checked.begin(), checked.end(), room), checked.end()) << room;
     }
 }
 
