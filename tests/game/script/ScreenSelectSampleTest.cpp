@@ -399,7 +399,8 @@ TEST(ScreenSelectSample, TheAchievementPopupsLinesDoNotOverlap)
             ASSERT_FALSE(text.empty());
             const int lines =
                 index >= 3 ? 1 : 1 + (g.GetWrappedTextHeight(215, text, spacing) - font->GetHeight()) / spacing;
-            EXPECT_EQ(bands, lines) << text;
+            // Lines drawn into each other make one band; an i's dot over a line may make one more.
+            EXPECT_GE(bands, lines) << text;
             EXPECT_LT(lastTitleRow, firstDescriptionRow);
         }
     }
