@@ -1770,10 +1770,9 @@ void WriteStoryScenes()
         Art("PENGUIN_ITEM_CHART", 96, 60, 495, 763, [](cairo_t* cr, int w, int h) { Chart(cr, w, h); }),
         Art("PENGUIN_ITEM_SCARF", 96, 60, 645, 763, [](cairo_t* cr, int w, int h) { Scarf(cr, w, h); }),
         Art("CLOSE_PUSHED", 48, 48, 1230, 50, CloseButton(true)),
+        // The way out: the shop keeps its close button at the view's right edge (also in the
+        // narrow view) and the store's script leaves by it.
         Art("CLOSE", 48, 48, 1230, 50, CloseButton(false)),
-        // The way out, over the close button the shop places at the right edge: like every
-        // location's, it is NAV_BACK.
-        Art("NAV_BACK", 48, 48, 1230, 50, CloseButton(false)),
     };
     WriteScene("Penguin_Igloo", shop);
 
@@ -2410,7 +2409,7 @@ void WriteSampleGame()
     <action name="BUY_PENGUIN_ITEM_CHART" script="STORY=STORY_CHART"/>
     <action name="BUY_PENGUIN_ITEM_SCARF" script="TIP=SHOP_SCARF"/>
   </item>
-  <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=PREV"/></item>
+  <item name="CLOSE" script="CURSOR=hand"><action name="CLICK" script="NAV=PREV"/></item>
 </items>
 )");
     // The end: the credits roll over the lit lighthouse, then the game returns to the menu.

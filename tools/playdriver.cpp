@@ -1139,7 +1139,8 @@ private:
             Frames(10);
             return;
         }
-        ClickObject("NAV_BACK", 0, 0);
+        // The shop leaves by its close button, which it keeps at the view's right edge.
+        ClickObject(IsShop(*active) ? "CLOSE" : "NAV_BACK", 0, 0);
     }
 
     void Journal(bool close)

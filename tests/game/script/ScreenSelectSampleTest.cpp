@@ -609,9 +609,9 @@ TEST(ScreenSelectSample, EveryWayBackIsClickedAtItsCentreInBothViews)
             const int plaque = scene ? scene->FindObjectIndex("NAV_BACK") : -1;
             // A close-up taller than the view (the attic's ladder) shows its lower plaque only
             // once its own scrolling has brought it down.
-            // The store's way out lies at the right edge of the wide view, off the 4:3 view until it
-            // has scrolled there; it is left out until the store moves it with its close button.
-            if (plaque < 0 || scene->objects[size_t(plaque)]->y >= 800 || screen->Screens[i].Name == "PENGUIN_IGLOO")
+            // The store has none: it leaves by the close button its shop keeps at the view's edge
+            // (a puzzle, which this program does not make; the walk leaves the store by it).
+            if (plaque < 0 || scene->objects[size_t(plaque)]->y >= 800)
                 continue;
             checked.push_back(screen->Screens[i].Name);
             GiveAtlas(scene);
