@@ -248,15 +248,22 @@ void Board::MouseUp(int x, int y, int clickCount)
         mMainMenu->MouseUp(x, y, clickCount);
 }
 
+// An open message box is modal and has no keyboard answer: a key that reached the screens under
+// it (Escape opening the in-game options) would stack a second modal screen under the box, whose
+// pump then waits on the other's.
 void Board::KeyChar(char c)
 {
-    if (mMainMenu)
+    if (ActiveMessageBox)
+        ActiveMessageBox->KeyChar(c);
+    else if (mMainMenu)
         mMainMenu->KeyChar(c);
 }
 
 void Board::KeyDown(int keyCode)
 {
-    if (mMainMenu)
+    if (ActiveMessageBox)
+        ActiveMessageBox->KeyDown(keyCode);
+    else if (mMainMenu)
         mMainMenu->KeyDown(keyCode);
 }
 

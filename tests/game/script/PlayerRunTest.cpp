@@ -8,6 +8,8 @@
 #include "game/shell/Intro.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
+#include "game/shell/MessageBox.h"
+#include "game/shell/OptionsScreen.h"
 #include "game/shell/ProfileRecord.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -16,6 +18,7 @@
 #include "game/scene/SceneObject.h"
 #include "game/scene/SceneSound.h"
 #include "platform/DirectSound.h"
+#include "platform/VirtualKeys.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -233,6 +236,75 @@ TEST(PlayerRun, TheRunningGameVoicesItsScenesAndNamesThePlayer)
 
     sample.EndBoard();
     EXPECT_EQ(Orvo::CurrentPlayerName(), "");
+}
+
+// The message pump of a player who presses Escape the moment the tutorial question starts to come
+// in, then answers No. Any options screen that opens is noted and ended at once.
+class EscapeAtTheQuestion : public GameApp {
+public:
+    bool PumpStep(bool* updated) override
+    {
+        if (updated)
+            *updated = false;
+        if (ActiveOptionsDialog) {
+            optionsOpened = true;
+            optionsOverABox = optionsOverABox || ActiveMessageBox != nullptr;
+            return false;
+        }
+        if (!ActiveMessageBox || ++steps > 100)
+            return false;
+        BigMessage* box = ActiveMessageBox;
+        if (steps == 1) {
+            question = box->mText;
+            mBoard->KeyDown(VK_ESCAPE);
+            mBoard->KeyChar(27);
+            mBoard->KeyUp(VK_ESCAPE);
+        } else if (steps == 30) {
+            // Still the question's, unanswered, after the box has come in fully.
+            questionKept = ActiveMessageBox == box && box->GetFinalResult() == -1 && box->mPendingResult == -1;
+            box->mPendingResult = 2; // No
+        }
+        box->Update(10.0f);
+        return true;
+    }
+
+    int steps = 0;
+    std::string question;
+    bool questionKept = false;
+    bool optionsOpened = false;
+    bool optionsOverABox = false;
+};
+
+TEST(PlayerRun, EscapeWhileTheTutorialQuestionComesInLeavesItTheQuestions)
+{
+    SampleAppTest::BasicSampleApp<EscapeAtTheQuestion> sample;
+    ASSERT_TRUE(sample.app.LoadLanguageVariables("Data/Lang/Eng/lang.xml"));
+    MainMenu* menu = sample.StartQuietMenu();
+    menu->Update(1.0f);
+    menu->RunButtonAction(MainMenu::kPlay);
+    auto* player = dynamic_cast<Player*>(menu->mPlayer);
+    ASSERT_NE(player, nullptr);
+    EscapeAtTheQuestion& app = sample.app;
+    // The menu here starts the game without a profile's new-game state: the question is set to
+    // come a second after the journal, as in a new game.
+    player->fShowHelp = 1.0f;
+    for (int i = 0; i < 1000 && app.steps == 0; ++i) {
+        if (player->mIntro)
+            player->ExecuteCommand(SC_INTROSTOP, "", nullptr, nullptr, nullptr, false);
+        menu->Update(1.0f);
+    }
+    ASSERT_GT(app.steps, 0) << "the tutorial question was never asked";
+    EXPECT_FALSE(app.question.empty());
+    EXPECT_EQ(app.question, app.GetString("HELP_TEXT"));
+    EXPECT_FALSE(app.optionsOpened);
+    EXPECT_TRUE(app.questionKept);
+    EXPECT_EQ(ActiveMessageBox, nullptr);
+    EXPECT_EQ(ActiveOptionsDialog, nullptr);
+
+    // With the question answered, Escape opens the in-game options again.
+    sample.board->KeyChar(27);
+    EXPECT_TRUE(app.optionsOpened);
+    EXPECT_FALSE(app.optionsOverABox);
 }
 
 }  // namespace PlayerRunTest

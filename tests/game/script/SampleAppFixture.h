@@ -35,10 +35,12 @@ struct AppDevices {
 
 // Made in steps, as the game makes itself: the application here, in the data's folder, with the
 // devices a test asks for; the board when the test starts it, so that a test can first add files
-// to the copy or load the texts.
-class SampleApp {
+// to the copy or load the texts. A test that steps the message pump itself gives its own kind of
+// GameApp.
+template <class App = GameApp>
+class BasicSampleApp {
 public:
-    explicit SampleApp(AppDevices devices = {})
+    explicit BasicSampleApp(AppDevices devices = {})
     {
         if (devices.sound)
             app.mSoundManager = app.mSoundManagerFactory(&app, reinterpret_cast<HWND>(1));
@@ -49,9 +51,9 @@ public:
         // The application starts in the program's folder; the game runs in the data's.
         std::filesystem::current_path(mData.dir.Path());
     }
-    ~SampleApp() { EndBoard(); }
-    SampleApp(const SampleApp&) = delete;
-    SampleApp& operator=(const SampleApp&) = delete;
+    ~BasicSampleApp() { EndBoard(); }
+    BasicSampleApp(const BasicSampleApp&) = delete;
+    BasicSampleApp& operator=(const BasicSampleApp&) = delete;
 
     std::string File(const std::string& name) const { return mData.dir.File(name); }
 
@@ -102,8 +104,10 @@ private:
     } mData;
 
 public:
-    GameApp app;
+    App app;
     Board* board = nullptr;
 };
+
+using SampleApp = BasicSampleApp<>;
 
 } // namespace SampleAppTest

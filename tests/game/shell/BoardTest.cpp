@@ -10,6 +10,7 @@
 #include "game/shell/Board.h"
 #include "game/shell/CEventListener.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/MessageBox.h"
 #include "game/scene/QelFile.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -113,6 +114,27 @@ TEST_F(BoardTest, PauseDropsMousePressesButPassesMovesAndKeys)
     mBoard->MouseUp(30, 40, -1);
     mBoard->UpdateF(1.0f);
     EXPECT_EQ(mLog, (std::vector<std::string>{"down -1", "up -1", "update"}));
+}
+
+// A message box takes the keys as it takes the mouse, and answers none of them: nothing under it
+// opens another screen.
+TEST_F(BoardTest, AnOpenMessageBoxKeepsTheKeysFromTheScreens)
+{
+    BigMessage box(&mApp, "TEXT", "HEADER", true, false, true, false);
+    ActiveMessageBox = &box;
+    mBoard->KeyDown(27);
+    mBoard->KeyChar(27);
+    mBoard->KeyChar('a');
+    mBoard->MouseDown(5, 5, 1);
+    ActiveMessageBox = nullptr;
+    EXPECT_TRUE(mLog.empty());
+    EXPECT_EQ(box.GetFinalResult(), -1);
+
+    // Closed, the keys reach the screens again.
+    mLog.clear();
+    mBoard->KeyDown(27);
+    mBoard->KeyChar(27);
+    EXPECT_EQ(mLog, (std::vector<std::string>{"key 27", std::string("char ") + char(27)}));
 }
 
 TEST_F(BoardTest, FocusHooksPauseAndResumeTheBoard)
