@@ -134,15 +134,18 @@ protected:
             std::filesystem::current_path(old);
     }
 
-    // Stands in the close-up and solves its puzzle by hand.
-    void Solve(const Row& row)
+    // Stands in the close-up, its pictures loaded; null when it or its puzzle is missing.
+    ScreenRecord* Stand(const Row& row)
     {
-        SCOPED_TRACE(row.location);
         ScreenSelect& screen = *player.mScreenSelect;
         const int index = screen.FindScreenIndex(row.location);
-        ASSERT_GE(index, 0);
+        EXPECT_GE(index, 0);
+        if (index < 0)
+            return nullptr;
         ScreenRecord& record = screen.Screens.at(size_t(index));
-        ASSERT_NE(record.Puzzle, nullptr) << "the location's script made the puzzle";
+        EXPECT_NE(record.Puzzle, nullptr) << "the location's script made the puzzle";
+        if (!record.Puzzle)
+            return nullptr;
         EXPECT_EQ(Orvo::ToLower(record.Puzzle->mName), Orvo::ToLower(row.puzzle));
         screen.ActiveScreenID = index;
         // Hit tests look at the pictures' pixels, as in the game.
@@ -153,6 +156,17 @@ protected:
         if (!record.Scene->atlasImage)
             for (Orvo::SceneObject* o : record.Scene->objects)
                 o->Draw(nullptr, nullptr, record.Scene);
+        return &record;
+    }
+
+    // Stands in the close-up and solves its puzzle by hand.
+    void Solve(const Row& row)
+    {
+        SCOPED_TRACE(row.location);
+        ScreenSelect& screen = *player.mScreenSelect;
+        ScreenRecord* standing = Stand(row);
+        ASSERT_NE(standing, nullptr);
+        ScreenRecord& record = *standing;
         const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(row.puzzle);
         ASSERT_NE(solver, nullptr);
         EXPECT_FALSE(player.HasFlag(row.flag));
@@ -204,6 +218,47 @@ TEST_F(GardenWing, EveryPuzzleIsSolvedByHandAndTheRoomsAreDoneAfterTheirLast)
         }
         EXPECT_TRUE(player.HasFlag(room.flag));
         EXPECT_FALSE(screen.ProbeHint(unsigned(index))) << "nothing is left to point at";
+    }
+}
+
+// Every close-up skipped in turn through the HUD's control with a full meter, as a player who
+// solves none of them: each location's flag is set as by a solution, its puzzle is out of play,
+// and the room is done after its last.
+TEST_F(GardenWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
+{
+    struct Room {
+        const Row* begin;
+        const Row* end;
+        const char* flag;
+    } rooms[] = {{std::begin(kGarden), std::end(kGarden), "GARDEN_DONE"},
+                 {std::begin(kAttic), std::end(kAttic), "ATTIC_DONE"}};
+    ScreenSelect& screen = *player.mScreenSelect;
+    ScreenHand hand(screen);
+    for (const Room& room : rooms) {
+        SCOPED_TRACE(room.flag);
+        for (const Row* row = room.begin; row != room.end; ++row) {
+            SCOPED_TRACE(row->location);
+            ScreenRecord* record = Stand(*row);
+            ASSERT_NE(record, nullptr);
+            const std::string name = Orvo::ToLower(row->puzzle);
+            hand.drawn = name == "maze" || name == "vscroll" ? record->Puzzle : nullptr;
+            if (!record->Puzzle->IsInPlay()) {
+                ADD_FAILURE() << "DIAG not in play";
+                hand.drawn = nullptr;
+                Solve(*row);
+                continue;
+            }
+            ASSERT_TRUE(WingData::SkipThroughHud(screen)) << "the skip is offered";
+            for (int frame = 0; frame < 6000 && !player.HasFlag(row->flag); frame += 10)
+                hand.Frames(10);
+            EXPECT_TRUE(player.HasFlag(row->flag));
+            for (int tries = 0; tries < 3 && screen.MessageOpen; ++tries)
+                hand.Click(4, 4);
+            hand.Frames(600);
+            EXPECT_FALSE(record->Puzzle->IsInPlay());
+            EXPECT_TRUE(player.HasFlag(row->flag));
+        }
+        EXPECT_TRUE(player.HasFlag(room.flag));
     }
 }
 
