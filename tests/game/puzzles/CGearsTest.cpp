@@ -386,7 +386,9 @@ TEST_F(GearsTest, BadSavedValuesNeverBreakTheRods)
     EXPECT_EQ(onRods, 7);
 }
 
-TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAre)
+// The board stays as the player left it, but the close-up is done: play ends, so the skip and
+// the restart are no longer offered over it.
+TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAreAndEndsPlay)
 {
     Load(GearScene());
     auto g = Make();
@@ -401,6 +403,8 @@ TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAre)
     for (GearWheel* w : g->gears)
         after.push_back(g->RodIndexOfGear(w));
     EXPECT_EQ(after, before);
+    EXPECT_FALSE(g->IsInPlay());
+    EXPECT_EQ(g->GetInstructions(), "");
 }
 
 } // namespace

@@ -130,6 +130,13 @@ protected:
 
 OrvoTest::TempDir* WorkshopWing::sDir = nullptr;
 
+// What the HUD's skip does at a close-up.
+enum class SkipEnd {
+    OutOfPlay, // offered; the close-up is done and its puzzle out of play
+    NotOffered, // the puzzle offers none (it is played through instead)
+    PlaysOn,   // offered; the close-up is done, its puzzle left in play as its solution leaves it
+};
+
 struct Case {
     const char* closeUp;
     const char* puzzle;
@@ -140,28 +147,29 @@ struct Case {
     const char* clueFlag = nullptr;
     // A cover in the close-up clicked away before the puzzle is played, or none.
     const char* cover = nullptr;
+    SkipEnd skip = SkipEnd::OutOfPlay;
 };
 
 const Case kWorkshop[] = {
     {"WORKSHOP_CLOCK", "TokenSwap", "W_TOKENSWAP", "CHIME", nullptr, nullptr, "No_Circle"},
-    {"WORKSHOP_DRAWER", "TokenSwap2", "W_TOKENSWAP2", "DRAWER_OPEN"},
-    {"WORKSHOP_WEIGHTS", "Weights", "W_WEIGHTS", "WEIGHTS_CLOCK", nullptr, nullptr, "T14"},
+    {"WORKSHOP_DRAWER", "TokenSwap2", "W_TOKENSWAP2", "DRAWER_OPEN", nullptr, nullptr, nullptr, SkipEnd::NotOffered},
+    {"WORKSHOP_WEIGHTS", "Weights", "W_WEIGHTS", "WEIGHTS_CLOCK", nullptr, nullptr, "T14", SkipEnd::PlaysOn},
     {"WORKSHOP_TRAY", "TokenSwap1", "W_TOKENSWAP1", "TRAY_SORTED"},
-    {"WORKSHOP_GATE", "LeverBox1", "W_LEVERBOX1", "SPARE_LEVER"},
+    {"WORKSHOP_GATE", "LeverBox1", "W_LEVERBOX1", "SPARE_LEVER", nullptr, nullptr, nullptr, SkipEnd::NotOffered},
     {"WORKSHOP_LEVERS", "LeverBox", "W_LEVERBOX", "LEVERS_OPEN", nullptr, nullptr, "TARGET_LEVER"},
     {"WORKSHOP_SCALES", "scales", "W_SCALES", "SCALES_DONE", nullptr, nullptr, "TARGET_MAGNET"},
     {"WORKSHOP_LOCK1", "lock1", "W_LOCK1", "LOCK1_OPEN"},
     {"WORKSHOP_LOCK2", "lock2", "W_LOCK2", "LOCK2_OPEN"},
     {"WORKSHOP_GEARS", "gears", "W_GEARS", "GEARS_DONE", nullptr, nullptr, "PANEL"},
-    {"WORKSHOP_FUSES", "fuses", "W_FUSES", "FUSES_DONE"},
+    {"WORKSHOP_FUSES", "fuses", "W_FUSES", "FUSES_DONE", nullptr, nullptr, nullptr, SkipEnd::NotOffered},
     {"WORKSHOP_BARS", "bricks1", "W_BRICKS1", "BARS_DONE", nullptr, nullptr, "Krishka"},
     {"WORKSHOP_WHEEL", "Wheel", "W_WHEEL", "WHEEL_DONE", "BLUEPRINT", "WHEELSOLUTION"},
 };
 const Case kRadio[] = {
-    {"RADIO_PANEL", "tvpanel", "R_TVPANEL", nullptr, "NOTE_TVSIGNS", "TVSIGNS"},
+    {"RADIO_PANEL", "tvpanel", "R_TVPANEL", nullptr, "NOTE_TVSIGNS", "TVSIGNS", nullptr, SkipEnd::NotOffered},
     {"RADIO_ELOCK", "elock", "R_ELOCK", nullptr, nullptr, nullptr, "DOOR_CLOSED"},
-    {"RADIO_TERMINAL", "computer", "R_COMPUTER", nullptr},
-    {"RADIO_SET", "radio", "R_RADIO", "RADIO_DONE", "CALENDAR", "12_CABIN_ZI_1"},
+    {"RADIO_TERMINAL", "computer", "R_COMPUTER", nullptr, nullptr, nullptr, nullptr, SkipEnd::NotOffered},
+    {"RADIO_SET", "radio", "R_RADIO", "RADIO_DONE", "CALENDAR", "12_CABIN_ZI_1", nullptr, SkipEnd::NotOffered},
     {"RADIO_RADAR", "SwapWires", "R_SWAPWIRES", "RADAR_DONE", "NOTE_FREQ", "HAVE_FREQ", "BACK_PANEL"},
     {"RADIO_SCREEN", "Virus", "R_VIRUS", "VIRUS_DONE"},
 };
@@ -217,7 +225,8 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
 
 // Every close-up skipped in turn through the HUD's control with a full meter, as a player who
 // solves none of them: each close-up's flag is set and its reward shown as by a solution, its
-// puzzle is out of play, and the room is done after its last.
+// puzzle is out of play (unless its solution too leaves it in play), and the room is done after
+// its last.
 TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
 {
     for (const auto& [cases, count, room, roomFlag] :
@@ -255,12 +264,14 @@ TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
                 hand.Click(scene->offsetX + int(cover->x), scene->offsetY + int(cover->y));
                 hand.Frames(60);
             }
-            if (!puzzle->IsInPlay()) {
-                // No skip offered here: played through, so the room can still be finished.
+            if (c.skip == SkipEnd::NotOffered) {
+                EXPECT_FALSE(puzzle->IsInPlay()) << "no skip offered";
+                // Played through, so the room can still be finished.
                 const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(c.puzzle);
                 ASSERT_NE(solver, nullptr);
                 EXPECT_TRUE((*solver)(*puzzle, *scene, hand));
-                ADD_FAILURE() << "DIAG not in play";
+                EXPECT_TRUE(game.player->HasFlag(c.flag));
+                closeMessage();
                 continue;
             }
             ASSERT_TRUE(WingData::SkipThroughHud(screen)) << "the skip is offered";
@@ -269,7 +280,7 @@ TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
             EXPECT_TRUE(game.player->HasFlag(c.flag));
             closeMessage();
             hand.Frames(600);
-            EXPECT_FALSE(puzzle->IsInPlay());
+            EXPECT_EQ(puzzle->IsInPlay(), c.skip == SkipEnd::PlaysOn);
             EXPECT_TRUE(game.player->HasFlag(c.flag));
             if (c.reward) {
                 const Orvo::SceneObject* reward = scene->FindObject(c.reward);
