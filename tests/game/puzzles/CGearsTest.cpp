@@ -393,6 +393,7 @@ TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAreAndEndsPlay)
     Load(GearScene());
     auto g = Make();
     scene->FindObject("PANEL")->alpha = 0;
+    scene->FindObject("MESSAGE_PART")->invisible = true;
     std::vector<int> before;
     for (GearWheel* w : g->gears)
         before.push_back(g->RodIndexOfGear(w));
@@ -405,6 +406,10 @@ TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAreAndEndsPlay)
     EXPECT_EQ(after, before);
     EXPECT_FALSE(g->IsInPlay());
     EXPECT_EQ(g->GetInstructions(), "");
+    const Orvo::SceneObject* message = scene->FindObject("MESSAGE_PART");
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->invisible) << "shown as the solution shows it";
+    EXPECT_EQ(message->flags & Orvo::kFlagStatic, 0u) << "clickable as after the solution";
 }
 
 } // namespace
