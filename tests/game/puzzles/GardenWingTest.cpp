@@ -73,9 +73,9 @@ struct ScreenHand : PlaySolvers::Hand {
 
 // What the HUD's skip does at a close-up.
 enum class SkipEnd {
-    OutOfPlay, // offered; the close-up is done and its puzzle out of play
+    OutOfPlay,  // offered; the close-up is done and its puzzle out of play
     NotOffered, // the puzzle offers none on entry (it is played through instead)
-    PlaysOn,   // offered; the close-up is done, its puzzle left in play as its solution leaves it
+    PlaysOn,    // offered; the close-up is done, its puzzle left in play as its solution leaves it
 };
 
 struct Row {

@@ -132,9 +132,9 @@ OrvoTest::TempDir* WorkshopWing::sDir = nullptr;
 
 // What the HUD's skip does at a close-up.
 enum class SkipEnd {
-    OutOfPlay, // offered; the close-up is done and its puzzle out of play
+    OutOfPlay,  // offered; the close-up is done and its puzzle out of play
     NotOffered, // the puzzle offers none (it is played through instead)
-    PlaysOn,   // offered; the close-up is done, its puzzle left in play as its solution leaves it
+    PlaysOn,    // offered; the close-up is done, its puzzle left in play as its solution leaves it
 };
 
 struct Case {
