@@ -38,6 +38,10 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& c)
     text += "  <item name=\"INIT\" script=\"PARENT=" + Upper(room.scene) + " INDOOR DRONE=0\">\n";
     if (!c.flag.empty())
         text += "    <action name=\"" + c.solvedAction + "\" script=\"" + solved + "\"/>\n";
+    // A skip reports SOLVED and then SKIP: a close-up whose puzzle reports its solution under
+    // another name ends through SKIP as a solution ends it, or a skip would leave it undone.
+    if (!c.flag.empty() && c.solvedAction != "SOLVED")
+        text += "    <action name=\"SKIP\" script=\"" + solved + "\"/>\n";
     text += c.extraActions;
     if (c.extraActions.find("\"HINT\"") == std::string::npos)
         text += CloseUpHint(c.flag, c.host);

@@ -29,6 +29,7 @@ public:
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
     bool IsInPlay() override { return !solved; }
+    bool Skip() override;
     std::string GetInstructions() override;
 
     // The path's corners, the start first.

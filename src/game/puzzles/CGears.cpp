@@ -279,6 +279,21 @@ bool CGears::IsInPlay()
     return PanelAlpha() != 255 && GreenTurned() < 1.0f;
 }
 
+// The gears stay where the player left them, but the green one counts as having turned: the
+// message part shows as the solution shows it, and the close-up the screen's "SOLVED" finishes
+// no longer offers the skip and the restart.
+bool CGears::Skip()
+{
+    if (!green || green->turned >= 1.0f)
+        return false;
+    green->turned = 1.0f;
+    if (Orvo::SceneObject* message = mScene ? mScene->FindObject("MESSAGE_PART") : nullptr) {
+        message->flags &= ~uint32_t(Orvo::kFlagStatic);
+        message->invisible = false;
+    }
+    return false;
+}
+
 std::string CGears::GetInstructions()
 {
     return Puzzles::Instructions(IsInPlay(), "GEARS_PUZZLE_INSTRUCTIONS");

@@ -40,6 +40,7 @@ public:
     bool SaveState(KeyValueStore* store) override;
     bool LoadState(KeyValueStore* store) override;
     bool IsInPlay() override;
+    bool Skip() override;
     std::string GetInstructions() override;
 
     GearWheel* FindGear(const std::string& name) const;

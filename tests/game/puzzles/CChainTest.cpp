@@ -3,6 +3,7 @@
 // jumping along it, release sending the key back, and the report near the end.
 #include "AtlasSceneFixture.h"
 #include "PieceSceneFixture.h"
+#include "PuzzleScreenFixture.h"
 
 #include "game/puzzles/CChain.h"
 
@@ -217,6 +218,29 @@ TEST(CChain, AScenesWithoutTheKeyDoesNotBreakIt)
     bare.MouseMove(120, 36);
     bare.Update(1.0f);
     bare.MouseUp(0, 0, 1);
+}
+
+// A skip, even with the key held partway, ends play with the key at the chain's end as a solution
+// leaves it; the screen reports SOLVED and SKIP, and later presses and releases change nothing.
+TEST(CChain, ASkipLeavesTheKeyAtTheEndAndEndsPlay)
+{
+    ChainGame g;
+    g.Down(113, 36);
+    g.Follow(0.0f, 600.0f);
+    ASSERT_TRUE(g.chain->dragging);
+    g.chain->fSkip = 1.0f;
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(g.chain.get()));
+    EXPECT_FALSE(g.chain->IsInPlay());
+    EXPECT_EQ(g.chain->GetInstructions(), "");
+    const ChainPoint end = g.chain->Vertices().back();
+    g.Up(0, 0);
+    g.Down(113, 36);
+    g.chain->Update(10.0f);
+    for (const Orvo::SceneObject* key : {g.Top(), g.Bottom()}) {
+        EXPECT_EQ(key->x, float(end.x));
+        EXPECT_EQ(key->y, float(end.y));
+    }
+    EXPECT_FALSE(g.chain->dragging);
 }
 
 }  // namespace CChainTest

@@ -386,11 +386,14 @@ TEST_F(GearsTest, BadSavedValuesNeverBreakTheRods)
     EXPECT_EQ(onRods, 7);
 }
 
-TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAre)
+// The board stays as the player left it, but the close-up is done: play ends, so the skip and
+// the restart are no longer offered over it.
+TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAreAndEndsPlay)
 {
     Load(GearScene());
     auto g = Make();
     scene->FindObject("PANEL")->alpha = 0;
+    scene->FindObject("MESSAGE_PART")->invisible = true;
     std::vector<int> before;
     for (GearWheel* w : g->gears)
         before.push_back(g->RodIndexOfGear(w));
@@ -401,6 +404,12 @@ TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAre)
     for (GearWheel* w : g->gears)
         after.push_back(g->RodIndexOfGear(w));
     EXPECT_EQ(after, before);
+    EXPECT_FALSE(g->IsInPlay());
+    EXPECT_EQ(g->GetInstructions(), "");
+    const Orvo::SceneObject* message = scene->FindObject("MESSAGE_PART");
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->invisible) << "shown as the solution shows it";
+    EXPECT_EQ(message->flags & Orvo::kFlagStatic, 0u) << "clickable as after the solution";
 }
 
 } // namespace

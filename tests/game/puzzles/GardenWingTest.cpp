@@ -71,40 +71,48 @@ struct ScreenHand : PlaySolvers::Hand {
     CEventListener* drawn = nullptr;
 };
 
+// What the HUD's skip does at a close-up.
+enum class SkipEnd {
+    OutOfPlay,  // offered; the close-up is done and its puzzle out of play
+    NotOffered, // the puzzle offers none on entry (it is played through instead)
+    PlaysOn,    // offered; the close-up is done, its puzzle left in play as its solution leaves it
+};
+
 struct Row {
     const char* location;
     const char* puzzle;
     const char* flag;
+    SkipEnd skip = SkipEnd::OutOfPlay;
 };
 
 // In the order the walkthrough plays them.
 const Row kGarden[] = {
-    {"GARDEN_SPIDER", "spider", "G_SPIDER"},
+    {"GARDEN_SPIDER", "spider", "G_SPIDER", SkipEnd::NotOffered},
     {"GARDEN_BUG", "bug", "G_BUG"},
     {"GARDEN_NET", "Net", "G_NET"},
     {"GARDEN_COLORSPIDERS", "colorspiders", "G_COLORSPIDERS"},
     {"GARDEN_WELL", "StoneSwap", "G_STONESWAP"},
-    {"GARDEN_FLOWERBED", "flowers", "G_FLOWERS"},
+    {"GARDEN_FLOWERBED", "flowers", "G_FLOWERS", SkipEnd::PlaysOn},
     {"GARDEN_FISH", "HooksPair", "G_HOOKSPAIR"},
     {"GARDEN_ROCKERY", "StonesPair", "G_STONESPAIR"},
     {"GARDEN_MONKEYS", "Monkeys", "G_MONKEYS"},
-    {"GARDEN_FISHBOX", "Fishopen", "G_FISHOPEN"},
+    {"GARDEN_FISHBOX", "Fishopen", "G_FISHOPEN", SkipEnd::NotOffered},
     {"GARDEN_GREENHOUSE", "beetle", "G_BEETLE"},
-    {"GARDEN_SUNDIAL", "diskjigsaw1", "G_SUNDIAL"},
-    {"GARDEN_MAZE", "maze", "G_MAZE"},
-    {"GARDEN_PATCH", "Escape", "G_ESCAPE"},
+    {"GARDEN_SUNDIAL", "diskjigsaw1", "G_SUNDIAL", SkipEnd::PlaysOn},
+    {"GARDEN_MAZE", "maze", "G_MAZE", SkipEnd::PlaysOn},
+    {"GARDEN_PATCH", "Escape", "G_ESCAPE", SkipEnd::PlaysOn},
 };
 const Row kAttic[] = {
-    {"ATTIC_SUITCASE", "suitcase", "A_SUITCASE"},
+    {"ATTIC_SUITCASE", "suitcase", "A_SUITCASE", SkipEnd::PlaysOn},
     {"ATTIC_STRONGBOX", "picklock", "A_PICKLOCK"},
     {"ATTIC_CHAIN", "chain", "A_CHAIN"},
-    {"ATTIC_MONEYBOX", "CoinBox", "A_COINBOX"},
-    {"ATTIC_BARREL", "Trash", "A_BARREL"},
-    {"ATTIC_LADDER", "VScroll", "A_LADDER"},
-    {"ATTIC_DRESSER", "Plates", "A_PLATES"},
+    {"ATTIC_MONEYBOX", "CoinBox", "A_COINBOX", SkipEnd::NotOffered},
+    {"ATTIC_BARREL", "Trash", "A_BARREL", SkipEnd::NotOffered},
+    {"ATTIC_LADDER", "VScroll", "A_LADDER", SkipEnd::NotOffered},
+    {"ATTIC_DRESSER", "Plates", "A_PLATES", SkipEnd::NotOffered},
     {"ATTIC_HAYDOOR", "barndoor", "A_BARNDOOR"},
-    {"ATTIC_WOODPILE", "Trash1", "A_WOODPILE"},
-    {"ATTIC_TELESCOPE", "telescope", "A_TELESCOPE"},
+    {"ATTIC_WOODPILE", "Trash1", "A_WOODPILE", SkipEnd::NotOffered},
+    {"ATTIC_TELESCOPE", "telescope", "A_TELESCOPE", SkipEnd::NotOffered},
 };
 
 class GardenWing : public testing::Test {
@@ -134,15 +142,18 @@ protected:
             std::filesystem::current_path(old);
     }
 
-    // Stands in the close-up and solves its puzzle by hand.
-    void Solve(const Row& row)
+    // Stands in the close-up, its pictures loaded; null when it or its puzzle is missing.
+    ScreenRecord* Stand(const Row& row)
     {
-        SCOPED_TRACE(row.location);
         ScreenSelect& screen = *player.mScreenSelect;
         const int index = screen.FindScreenIndex(row.location);
-        ASSERT_GE(index, 0);
+        EXPECT_GE(index, 0);
+        if (index < 0)
+            return nullptr;
         ScreenRecord& record = screen.Screens.at(size_t(index));
-        ASSERT_NE(record.Puzzle, nullptr) << "the location's script made the puzzle";
+        EXPECT_NE(record.Puzzle, nullptr) << "the location's script made the puzzle";
+        if (!record.Puzzle)
+            return nullptr;
         EXPECT_EQ(Orvo::ToLower(record.Puzzle->mName), Orvo::ToLower(row.puzzle));
         screen.ActiveScreenID = index;
         // Hit tests look at the pictures' pixels, as in the game.
@@ -153,6 +164,17 @@ protected:
         if (!record.Scene->atlasImage)
             for (Orvo::SceneObject* o : record.Scene->objects)
                 o->Draw(nullptr, nullptr, record.Scene);
+        return &record;
+    }
+
+    // Stands in the close-up and solves its puzzle by hand.
+    void Solve(const Row& row)
+    {
+        SCOPED_TRACE(row.location);
+        ScreenSelect& screen = *player.mScreenSelect;
+        ScreenRecord* standing = Stand(row);
+        ASSERT_NE(standing, nullptr);
+        ScreenRecord& record = *standing;
         const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(row.puzzle);
         ASSERT_NE(solver, nullptr);
         EXPECT_FALSE(player.HasFlag(row.flag));
@@ -204,6 +226,47 @@ TEST_F(GardenWing, EveryPuzzleIsSolvedByHandAndTheRoomsAreDoneAfterTheirLast)
         }
         EXPECT_TRUE(player.HasFlag(room.flag));
         EXPECT_FALSE(screen.ProbeHint(unsigned(index))) << "nothing is left to point at";
+    }
+}
+
+// Every close-up skipped in turn through the HUD's control with a full meter, as a player who
+// solves none of them: each location's flag is set as by a solution, its puzzle is out of play
+// (unless its solution too leaves it in play), and the room is done after its last.
+TEST_F(GardenWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
+{
+    struct Room {
+        const Row* begin;
+        const Row* end;
+        const char* flag;
+    } rooms[] = {{std::begin(kGarden), std::end(kGarden), "GARDEN_DONE"},
+                 {std::begin(kAttic), std::end(kAttic), "ATTIC_DONE"}};
+    ScreenSelect& screen = *player.mScreenSelect;
+    ScreenHand hand(screen);
+    for (const Room& room : rooms) {
+        SCOPED_TRACE(room.flag);
+        for (const Row* row = room.begin; row != room.end; ++row) {
+            SCOPED_TRACE(row->location);
+            ScreenRecord* record = Stand(*row);
+            ASSERT_NE(record, nullptr);
+            const std::string name = Orvo::ToLower(row->puzzle);
+            hand.drawn = name == "maze" || name == "vscroll" ? record->Puzzle : nullptr;
+            if (row->skip == SkipEnd::NotOffered) {
+                EXPECT_FALSE(record->Puzzle->IsInPlay()) << "no skip offered";
+                // Played through, so the room can still be finished.
+                Solve(*row);
+                continue;
+            }
+            ASSERT_TRUE(WingData::SkipThroughHud(screen)) << "the skip is offered";
+            for (int frame = 0; frame < 6000 && !player.HasFlag(row->flag); frame += 10)
+                hand.Frames(10);
+            EXPECT_TRUE(player.HasFlag(row->flag));
+            for (int tries = 0; tries < 3 && screen.MessageOpen; ++tries)
+                hand.Click(4, 4);
+            hand.Frames(600);
+            EXPECT_EQ(record->Puzzle->IsInPlay(), row->skip == SkipEnd::PlaysOn);
+            EXPECT_TRUE(player.HasFlag(row->flag));
+        }
+        EXPECT_TRUE(player.HasFlag(room.flag));
     }
 }
 

@@ -127,4 +127,22 @@ struct Game {
     }
 };
 
+// Skips the active location's puzzle as the player does: the HUD's skip meter fills as time
+// passes, then its control is pressed. False when the puzzle offers no skip or the meter never fills.
+inline bool SkipThroughHud(ScreenSelect& screen)
+{
+    ScreenRecord* active = screen.ActiveScreen();
+    CEventListener* puzzle = active ? active->Puzzle : nullptr;
+    if (!puzzle || !puzzle->IsInPlay())
+        return false;
+    for (int second = 0; second < 200 && puzzle->fSkip < 1.0f; ++second)
+        screen.Update(100.0f);
+    if (puzzle->fSkip < 1.0f)
+        return false;
+    screen.HintHover = true;
+    screen.HintPressed = true;
+    screen.RunHudButtonActions(0, 0);
+    return true;
+}
+
 } // namespace WingData

@@ -130,6 +130,13 @@ protected:
 
 OrvoTest::TempDir* WorkshopWing::sDir = nullptr;
 
+// What the HUD's skip does at a close-up.
+enum class SkipEnd {
+    OutOfPlay,  // offered; the close-up is done and its puzzle out of play
+    NotOffered, // the puzzle offers none (it is played through instead)
+    PlaysOn,    // offered; the close-up is done, its puzzle left in play as its solution leaves it
+};
+
 struct Case {
     const char* closeUp;
     const char* puzzle;
@@ -138,29 +145,32 @@ struct Case {
     // A clue on the room's wall read first (its flag gates the puzzle), or none.
     const char* clue = nullptr;
     const char* clueFlag = nullptr;
+    // A cover in the close-up clicked away before the puzzle is played, or none.
+    const char* cover = nullptr;
+    SkipEnd skip = SkipEnd::OutOfPlay;
 };
 
 const Case kWorkshop[] = {
-    {"WORKSHOP_CLOCK", "TokenSwap", "W_TOKENSWAP", "CHIME"},
-    {"WORKSHOP_DRAWER", "TokenSwap2", "W_TOKENSWAP2", "DRAWER_OPEN"},
-    {"WORKSHOP_WEIGHTS", "Weights", "W_WEIGHTS", "WEIGHTS_CLOCK"},
+    {"WORKSHOP_CLOCK", "TokenSwap", "W_TOKENSWAP", "CHIME", nullptr, nullptr, "No_Circle"},
+    {"WORKSHOP_DRAWER", "TokenSwap2", "W_TOKENSWAP2", "DRAWER_OPEN", nullptr, nullptr, nullptr, SkipEnd::NotOffered},
+    {"WORKSHOP_WEIGHTS", "Weights", "W_WEIGHTS", "WEIGHTS_CLOCK", nullptr, nullptr, "T14", SkipEnd::PlaysOn},
     {"WORKSHOP_TRAY", "TokenSwap1", "W_TOKENSWAP1", "TRAY_SORTED"},
-    {"WORKSHOP_GATE", "LeverBox1", "W_LEVERBOX1", "SPARE_LEVER"},
-    {"WORKSHOP_LEVERS", "LeverBox", "W_LEVERBOX", "LEVERS_OPEN"},
-    {"WORKSHOP_SCALES", "scales", "W_SCALES", "SCALES_DONE"},
+    {"WORKSHOP_GATE", "LeverBox1", "W_LEVERBOX1", "SPARE_LEVER", nullptr, nullptr, nullptr, SkipEnd::NotOffered},
+    {"WORKSHOP_LEVERS", "LeverBox", "W_LEVERBOX", "LEVERS_OPEN", nullptr, nullptr, "TARGET_LEVER"},
+    {"WORKSHOP_SCALES", "scales", "W_SCALES", "SCALES_DONE", nullptr, nullptr, "TARGET_MAGNET"},
     {"WORKSHOP_LOCK1", "lock1", "W_LOCK1", "LOCK1_OPEN"},
     {"WORKSHOP_LOCK2", "lock2", "W_LOCK2", "LOCK2_OPEN"},
-    {"WORKSHOP_GEARS", "gears", "W_GEARS", "GEARS_DONE"},
-    {"WORKSHOP_FUSES", "fuses", "W_FUSES", "FUSES_DONE"},
-    {"WORKSHOP_BARS", "bricks1", "W_BRICKS1", "BARS_DONE"},
+    {"WORKSHOP_GEARS", "gears", "W_GEARS", "GEARS_DONE", nullptr, nullptr, "PANEL"},
+    {"WORKSHOP_FUSES", "fuses", "W_FUSES", "FUSES_DONE", nullptr, nullptr, nullptr, SkipEnd::NotOffered},
+    {"WORKSHOP_BARS", "bricks1", "W_BRICKS1", "BARS_DONE", nullptr, nullptr, "Krishka"},
     {"WORKSHOP_WHEEL", "Wheel", "W_WHEEL", "WHEEL_DONE", "BLUEPRINT", "WHEELSOLUTION"},
 };
 const Case kRadio[] = {
-    {"RADIO_PANEL", "tvpanel", "R_TVPANEL", nullptr, "NOTE_TVSIGNS", "TVSIGNS"},
-    {"RADIO_ELOCK", "elock", "R_ELOCK", nullptr},
-    {"RADIO_TERMINAL", "computer", "R_COMPUTER", nullptr},
-    {"RADIO_SET", "radio", "R_RADIO", "RADIO_DONE", "CALENDAR", "12_CABIN_ZI_1"},
-    {"RADIO_RADAR", "SwapWires", "R_SWAPWIRES", "RADAR_DONE", "NOTE_FREQ", "HAVE_FREQ"},
+    {"RADIO_PANEL", "tvpanel", "R_TVPANEL", nullptr, "NOTE_TVSIGNS", "TVSIGNS", nullptr, SkipEnd::NotOffered},
+    {"RADIO_ELOCK", "elock", "R_ELOCK", nullptr, nullptr, nullptr, "DOOR_CLOSED"},
+    {"RADIO_TERMINAL", "computer", "R_COMPUTER", nullptr, nullptr, nullptr, nullptr, SkipEnd::NotOffered},
+    {"RADIO_SET", "radio", "R_RADIO", "RADIO_DONE", "CALENDAR", "12_CABIN_ZI_1", nullptr, SkipEnd::NotOffered},
+    {"RADIO_RADAR", "SwapWires", "R_SWAPWIRES", "RADAR_DONE", "NOTE_FREQ", "HAVE_FREQ", "BACK_PANEL"},
     {"RADIO_SCREEN", "Virus", "R_VIRUS", "VIRUS_DONE"},
 };
 
@@ -210,6 +220,75 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
             }
         }
         EXPECT_TRUE(player.HasFlag(roomFlag));
+    }
+}
+
+// Every close-up skipped in turn through the HUD's control with a full meter, as a player who
+// solves none of them: each close-up's flag is set and its reward shown as by a solution, its
+// puzzle is out of play (unless its solution too leaves it in play), and the room is done after
+// its last.
+TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
+{
+    for (const auto& [cases, count, room, roomFlag] :
+         {std::make_tuple(kWorkshop, std::size(kWorkshop), "WORKSHOP", "WORKSHOP_DONE"),
+          std::make_tuple(kRadio, std::size(kRadio), "RADIO", "RADIO_DONE")}) {
+        WingData::Game game(sDir->Path());
+        ScreenSelect& screen = game.Screen();
+        ScreenHand hand(screen);
+        auto closeMessage = [&] {
+            for (int frame = 0; frame < 400 && screen.MessageOpen; frame += 10) {
+                hand.Frames(10);
+                if (screen.ClueNoticeTime <= 0)
+                    hand.Click(4, 4);
+            }
+        };
+        for (size_t i = 0; i < count; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.closeUp);
+            if (c.clue) {
+                Orvo::QelFile* scene = game.Enter(room);
+                ASSERT_NE(scene, nullptr);
+                const Orvo::SceneObject* note = scene->FindObject(c.clue);
+                ASSERT_NE(note, nullptr) << c.clue;
+                hand.Click(scene->offsetX + int(note->x), scene->offsetY + int(note->y));
+                ASSERT_TRUE(game.player->HasFlag(c.clueFlag)) << c.clue;
+                closeMessage();
+            }
+            Orvo::QelFile* scene = game.Enter(c.closeUp);
+            ASSERT_NE(scene, nullptr);
+            CEventListener* puzzle = game.Find(c.closeUp)->Puzzle;
+            ASSERT_NE(puzzle, nullptr);
+            if (c.cover) {
+                const Orvo::SceneObject* cover = scene->FindObject(c.cover);
+                ASSERT_NE(cover, nullptr) << c.cover;
+                hand.Click(scene->offsetX + int(cover->x), scene->offsetY + int(cover->y));
+                hand.Frames(60);
+            }
+            if (c.skip == SkipEnd::NotOffered) {
+                EXPECT_FALSE(puzzle->IsInPlay()) << "no skip offered";
+                // Played through, so the room can still be finished.
+                const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(c.puzzle);
+                ASSERT_NE(solver, nullptr);
+                EXPECT_TRUE((*solver)(*puzzle, *scene, hand));
+                EXPECT_TRUE(game.player->HasFlag(c.flag));
+                closeMessage();
+                continue;
+            }
+            ASSERT_TRUE(WingData::SkipThroughHud(screen)) << "the skip is offered";
+            for (int frame = 0; frame < 6000 && !game.player->HasFlag(c.flag); frame += 10)
+                hand.Frames(10);
+            EXPECT_TRUE(game.player->HasFlag(c.flag));
+            closeMessage();
+            hand.Frames(600);
+            EXPECT_EQ(puzzle->IsInPlay(), c.skip == SkipEnd::PlaysOn);
+            EXPECT_TRUE(game.player->HasFlag(c.flag));
+            if (c.reward) {
+                const Orvo::SceneObject* reward = scene->FindObject(c.reward);
+                ASSERT_NE(reward, nullptr) << c.reward;
+                EXPECT_FALSE(reward->hidden) << "shown as by the solution";
+            }
+        }
+        EXPECT_TRUE(game.player->HasFlag(roomFlag)) << room;
     }
 }
 
