@@ -12,6 +12,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/VideoPlayer.h"
 #include "resources/ResourceIds.h"
@@ -78,8 +79,10 @@ Intro::Intro(GameApp* app, const std::string& name, int musicTrack, int unused, 
     if (!HasRectTable() && !exists && !embedded)
         Orvo::AppOutputDebugString("Cutscene \"" + name + "\": no video " + base + ".ogv and no scene; it ends at once\n");
     if (!HasRectTable() && exists) {
+        // Under the virtual clock frames are decoded in step with the game, so a busy machine
+        // shows the same frame at the same game time.
         if (!sVideoManager)
-            sVideoManager = new TheoraVideoManager(1);
+            sVideoManager = new TheoraVideoManager(Platform::IsVirtualClock() ? 0 : 1);
         mClip = sVideoManager->OpenClip(mVideoPath, VideoOutput::RGB, 0, false, loadIntoMemory);
         if (!mClip)
             return;
@@ -367,6 +370,8 @@ void Intro::TakeDueFrame()
 {
     if (!sVideoManager || !mClip || mClip->IsHeld() || mDelayLeft != 0 || mFinished)
         return;
+    if (sVideoManager->GetWorkerCount() == 0)
+        sVideoManager->DecodePending();
     VideoFrame* frame = mClip->FrameDue();
     if (!frame)
         return;

@@ -5,7 +5,9 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ResourceIds.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Platform.h"
 #include "platform/VideoPlayer.h"
 #include "support/TestSupport.h"
 #include "support/TheoraWriter.h"
@@ -126,6 +128,39 @@ TEST_F(IntroTest, PlainVideoIsOpaqueAndEndsAFullScreenCutscene)
     }
     EXPECT_TRUE(intro.IsDone());
     EXPECT_EQ(intro.GetClip(), nullptr); // closed once finished
+}
+
+// Under the virtual clock the game's own video kit must show the frame due at the game's time
+// however busy the machine is: a recorded walk compares those frames.
+TEST(IntroVirtualClockTest, EveryFrameIsShownAtItsGameTimeWithoutWaitingForADecoder)
+{
+    Orvo::Platform::Shutdown();
+    ASSERT_TRUE(Orvo::Platform::Startup(Orvo::Platform::BackendKind::Headless));
+    OrvoTest::TempDir dir;
+    const std::string oldDir = FileCurrentDir();
+    std::filesystem::create_directories(dir.Path() + "/Video");
+    ASSERT_TRUE(FileSetCurrentDir(dir.Path()));
+    const std::vector<uint8_t> bytes = OrvoTest::WriteTheoraClip(Grey(8));
+    std::ofstream(dir.Path() + "/Video/steady.ogv", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    Intro::SetVideoManager(nullptr); // the cutscene makes the game's own kit
+    {
+        Intro intro(nullptr, "steady", 0, 0, 0, false, false, true, false);
+        ASSERT_NE(intro.GetClip(), nullptr);
+        // One update of 10 ticks is 0.1 s of video: one frame of the 10 per second.
+        for (int f = 0; f < 8; ++f) {
+            SCOPED_TRACE(f);
+            intro.Render(nullptr, nullptr);
+            ASSERT_NE(intro.GetPicture(), nullptr);
+            const int grey = static_cast<int>((intro.GetPicture()->GetBits()[0] >> 16) & 0xFF);
+            EXPECT_NEAR(grey, OrvoTest::FrameGrey(f), 6);
+            intro.Update(10.0f);
+        }
+    }
+    delete Intro::GetVideoManager();
+    Intro::SetVideoManager(nullptr);
+    FileSetCurrentDir(oldDir);
+    Orvo::Platform::Shutdown();
 }
 
 TEST_F(IntroTest, MissingVideoIsDoneAtOnce)
