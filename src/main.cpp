@@ -18,6 +18,11 @@ int main()
     // A window shows what is presented; only a headless run keeps a copy of each frame to read.
     DirectDrawGetConfig().keepPresentedFrame = DirectDrawGetConfig().headless;
     GameApp* app = new GameApp();
+#ifdef VELMORA_FMOD_MUSIC
+    // The test build of the desktop checks: the framework's other music back end, which the game
+    // itself leaves off.
+    app->mUseFMod = true;
+#endif
     app->Init();
     app->Start();
     const bool failed = app->mLoadingFailed;

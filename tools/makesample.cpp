@@ -1887,7 +1887,7 @@ void WritePierAndGallery()
                         Art("TO_STORE", 220, 190, 200, 420, [](cairo_t* cr, int w, int h) { StoreHut(cr, w, h); }),
                         Art("TO_FISHER", 60, 150, 700, 430, [](cairo_t* cr, int w, int h) { Fisherman(cr, w, h); }),
                         Art("TO_BOAT", 260, 110, 980, 560, [](cairo_t* cr, int w, int h) { RowingBoat(cr, w, h); }),
-                        Art("CRATE", 90, 70, 470, 640, [](cairo_t* cr, int w, int h) { Crate(cr, w, h); })});
+                        Art("CRATE", 90, 70, 470, 600, [](cairo_t* cr, int w, int h) { Crate(cr, w, h); })});
 
     WriteDrawing("Data/Pier_Boat/Pier_Boat_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
@@ -1972,7 +1972,7 @@ void WritePierAndGallery()
                             cairo_stroke(cr);
                         }),
                         Art("TO_GARDEN", 150, 200, 1060, 520, [](cairo_t* cr, int w, int h) { GardenGate(cr, w, h); }),
-                        Art("STARFISH", 50, 50, 800, 640, [](cairo_t* cr, int w, int h) {
+                        Art("STARFISH", 50, 50, 800, 610, [](cairo_t* cr, int w, int h) {
                             for (int arm = 0; arm < 5; ++arm) {
                                 const double a = -M_PI / 2 + arm * 2 * M_PI / 5;
                                 cairo_move_to(cr, w / 2.0, h / 2.0);
@@ -1998,7 +1998,7 @@ void WritePierAndGallery()
                             cairo_stroke(cr);
                             Glow(cr, w / 2.0, h * 0.75, 30, Hex(0x3A4A6A), 0.5);
                         }),
-                        Art("CAVE_FLASHLIGHT", 70, 30, 400, 640,
+                        Art("CAVE_FLASHLIGHT", 70, 30, 400, 620,
                             [](cairo_t* cr, int w, int h) { Flashlight(cr, w, h); }),
                         // A storm lantern hung by the cave's mouth, its flame guttering in the wind.
                         Art("LIGHTING_CAVE_LANTERN", 30, 46, 366, 392, HungLantern),

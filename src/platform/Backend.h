@@ -41,6 +41,10 @@ public:
     // Applies to every real window, including those whose desktop pointer was never set.
     virtual void SetCursorNative(CursorRecord* cursor, bool visible) = 0;
     virtual bool PointerShownOver(WindowRecord& window) = 0;
+    // Where the pointer is on the desktop while it is over none of the program's windows, which
+    // then get no events to tell; false while it is over one of them (their events tell), or
+    // where the back end cannot know.
+    virtual bool PointerOffWindows(POINT& desktop) { (void)desktop; return false; }
     virtual void DestroyCursorNative(CursorRecord& cursor) = 0;
 
     // Main thread: turns waiting desktop events into messages (through DeliverInput).

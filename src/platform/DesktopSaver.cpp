@@ -89,6 +89,20 @@ bool DesktopIdleMs(uint32_t& idle)
     return ok;
 }
 
+bool DesktopPointer(int& x, int& y)
+{
+    XDesktop& d = Desktop();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    Display* display = Connection(d);
+    if (!display)
+        return false;
+    Window root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &buttons) !=
+           0;
+}
+
 bool ReadDesktopSaver(DesktopSaverState& state)
 {
     XDesktop& d = Desktop();

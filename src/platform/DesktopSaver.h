@@ -31,6 +31,9 @@ bool PowerDownMonitor(bool off);
 // Whether the monitor is powered on; false where the desktop does not tell.
 bool ReadMonitorPower(bool& on);
 
+// Where the pointer lies on the whole screen, as the X server tells.
+bool DesktopPointer(int& x, int& y);
+
 // The screen as the X server shows it, rows of 0xFFRRGGBB.
 bool ReadScreenPixels(std::vector<uint32_t>& pixels, int& width, int& height);
 

@@ -200,6 +200,19 @@ bool SdlBackend::PointerShownOver(WindowRecord& w)
     return w.native && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
 
+bool SdlBackend::PointerOffWindows(POINT& desktop)
+{
+    // Only an X desktop is asked (SDL's own answer waits for events that may never come).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (SDL_GetMouseFocus() || !driver || std::strcmp(driver, "x11") != 0)
+        return false;
+    int x = 0, y = 0;
+    if (!DesktopPointer(x, y))
+        return false;
+    desktop = {x, y};
+    return true;
+}
+
 void SdlBackend::SetCursorShape(CursorRecord* cursor)
 {
     if (!cursor)

@@ -29,6 +29,7 @@ public:
     void WarpCursor(WindowRecord* window, int clientX, int clientY) override;
     void SetCursorNative(CursorRecord* cursor, bool visible) override;
     bool PointerShownOver(WindowRecord& window) override;
+    bool PointerOffWindows(POINT& desktop) override;
     void SetIconNative(WindowRecord& window, const IconPicture* icon) override;
     void DestroyCursorNative(CursorRecord& cursor) override;
 

@@ -922,6 +922,10 @@ bool GetCursorPos(POINT* point)
     auto& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     *point = s.cursorPos;
+    // Off the windows no event follows the pointer: the last one would keep it at their edge.
+    POINT desktop{};
+    if (s.backend && LiveBackend(s)->PointerOffWindows(desktop))
+        *point = desktop;
     return true;
 }
 

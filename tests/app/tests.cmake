@@ -15,6 +15,16 @@ if(XVFB_RUN)
   set_tests_properties(app_window_run_xvfb PROPERTIES
     ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 300)
 endif()
+# The pointer read back where xdotool moves the desktop's own, in and off the window.
+add_executable(app_pointer_off_window ${CMAKE_CURRENT_LIST_DIR}/programs/app_pointer_off_window.cpp)
+target_link_libraries(app_pointer_off_window PRIVATE orvo_app)
+find_program(XDOTOOL xdotool)
+if(XVFB_RUN AND XDOTOOL)
+  add_test(NAME app_pointer_off_window_xvfb
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_pointer_off_window>)
+  set_tests_properties(app_pointer_off_window_xvfb PROPERTIES
+    ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
+endif()
 add_test(NAME app_window_run_dummy COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
 set_tests_properties(app_window_run_dummy PROPERTIES ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=dummy" TIMEOUT 300)
 add_test(NAME app_window_run_headless COMMAND ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)

@@ -8,11 +8,12 @@
 // and (with --story-music) a talk line lowers the music and a cutscene fades it while its own
 // sound track, played at the music level but apart from the music, is heard to its end.
 // With a desktop (--desktop), the real program also starts in each configuration on the X server
-// this runs under: its window lies on the screen and the server shows no pointer of its own over
-// the game, at the name dialog and at the main menu.
+// this runs under (the FMOD one as its build with that music back end): its window lies on the
+// screen and the server shows no pointer of its own over the game, at the name dialog and at the
+// main menu.
 //
 //   config_walk_check <playdriver> <walk file> <work folder> [--story-music]
-//                     [--desktop <velmora> <desktop_check script>]
+//                     [--desktop <velmora> <velmora with FMOD music> <desktop_check script>]
 //
 // With ORVO_REGENERATE_GOLDEN=1 the checkpoint frames become the golden files.
 #include <atomic>
@@ -316,22 +317,23 @@ int main(int argc, char** argv)
 {
     if (argc < 4) {
         std::fprintf(stderr, "usage: config_walk_check <playdriver> <walk file> <work folder> [--story-music] "
-                             "[--desktop <velmora> <desktop script>]\n");
+                             "[--desktop <velmora> <velmora with FMOD music> <desktop script>]\n");
         return 2;
     }
     const std::string driver = fs::absolute(argv[1]).string();
     const fs::path walk = fs::absolute(argv[2]);
     const fs::path work = fs::absolute(argv[3]);
     bool storyMusic = false;
-    std::string game, script;
+    std::string game, fmodGame, script;
     for (int i = 4; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--story-music") {
             storyMusic = true;
-        } else if (option == "--desktop" && i + 2 < argc) {
+        } else if (option == "--desktop" && i + 3 < argc) {
             game = fs::absolute(argv[i + 1]).string();
-            script = fs::absolute(argv[i + 2]).string();
-            i += 2;
+            fmodGame = fs::absolute(argv[i + 2]).string();
+            script = fs::absolute(argv[i + 3]).string();
+            i += 3;
         } else {
             std::fprintf(stderr, "config_walk_check: unknown option '%s'\n", option.c_str());
             return 2;
@@ -343,11 +345,9 @@ int main(int argc, char** argv)
     // The walks run on the virtual clock; the desktop starts run in real time beside them, one
     // at a time (they share the X server's pointer and keyboard).
     std::thread desktop([&] {
-        // The program itself has no switch for the music back end: its starts are the others'.
         if (!game.empty())
             for (const Config& config : kConfigs)
-                if (!config.fmod)
-                    Desktop(config, game, script, work);
+                Desktop(config, config.fmod ? fmodGame : game, script, work);
     });
     // Two walks at a time: they share nothing but the programs.
     std::atomic<size_t> next{0};

@@ -37,6 +37,13 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
 
   # With --story-music the walks also check that music follows the story: lowered under a talk
   # line, faded in a cutscene whose own sound track goes on.
+  # The real program once more with its music through the FMOD-shaped back end, beside the game's
+  # data as the game is, for the desktop start of that configuration.
+  add_executable(velmora_fmod ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/ProductVersionNote.cpp)
+  target_link_libraries(velmora_fmod PRIVATE orvo_all)
+  target_compile_definitions(velmora_fmod PRIVATE VELMORA_FMOD_MUSIC ORVO_PRODUCT_VERSION="${PROJECT_VERSION}")
+  set_target_properties(velmora_fmod PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
   set(config_walk_command $<TARGET_FILE:config_walk_check> $<TARGET_FILE:playdriver>
       ${CMAKE_CURRENT_LIST_DIR}/walk-configs.txt ${CMAKE_BINARY_DIR}/test-output/config-walk --story-music)
   find_program(XVFB_RUN xvfb-run)
@@ -44,7 +51,7 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
   find_program(PYTHON3 python3)
   if(XVFB_RUN AND XDOTOOL AND PYTHON3)
     set(config_walk_command ${XVFB_RUN} -a -s "-screen 0 1280x800x24" ${config_walk_command}
-        --desktop $<TARGET_FILE:velmora> ${CMAKE_SOURCE_DIR}/tests/game/config_desktop.sh)
+        --desktop $<TARGET_FILE:velmora> $<TARGET_FILE:velmora_fmod> ${CMAKE_SOURCE_DIR}/tests/game/config_desktop.sh)
   endif()
   add_test(NAME velmora_config_walk COMMAND ${config_walk_command} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(velmora_config_walk PROPERTIES

@@ -138,14 +138,16 @@ void ScreenSelect::RunHudButtonActions(int x, int y)
     }
 
     if (MenuHover && MenuPressed) {
-        const int result = RunOptionsDialog(1);
+        // A display change shows the options again on the new display, after every switch the
+        // player makes; what is pressed in the last of them is what counts.
+        int result = RunOptionsDialog(1);
+        while (result == 100)
+            result = RunOptionsDialog(1);
         if (result == 2) {
             if (MainMenu* menu = Menu())
                 menu->mReturnToMenu = true;
         } else if (result == 3) {
             RunDifficultyDialog();
-        } else if (result == 100) {
-            RunOptionsDialog(1);
         }
     }
 

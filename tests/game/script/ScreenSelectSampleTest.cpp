@@ -663,3 +663,95 @@ TEST(ScreenSelectSample, EveryWayBackIsClickedAtItsCentreInBothViews)
 }
 
 }  // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// Every object of a location that takes a click is clicked at its centre in both views, once the
+// view has followed the pointer there: no HUD piece lies over it, neither the panels and buttons
+// nor, where the location has a way back, the strip along the bottom where a click goes back
+// (higher up the 4:3 view, which is shorter).
+TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
+{
+    struct View {
+        const char* name;
+        int width, height;
+        bool wide;
+    } const views[] = {{"wide", 1280, 800, true}, {"4:3", 1024, 768, false}};
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        SampleAppTest::SampleApp sample;
+        sample.app.mWidth = view.width;
+        sample.app.mHeight = view.height;
+        sample.app.mWideScreen = view.wide;
+        MainMenu* menu = sample.StartQuietMenu();
+        menu->Update(1.0f);
+        menu->RunButtonAction(MainMenu::kPlay);
+        auto* player = dynamic_cast<Player*>(menu->mPlayer);
+        ASSERT_NE(player, nullptr);
+        ScreenSelect* screen = player->mScreenSelect;
+        ASSERT_NE(screen, nullptr);
+        player->fShowHelp = 0;
+        Board* board = sample.board;
+
+        Orvo::MemoryImage target;
+        target.Create(view.width, view.height);
+        Orvo::Graphics g(&target);
+        g.mIs3D = true;
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                if (player->mIntro)
+                    player->ExecuteCommand(SC_INTROSTOP, "", nullptr, nullptr, nullptr, false);
+                menu->Update(1.0f);
+                board->mTransition->Update(1.0f);
+            }
+            menu->Draw(&g);
+        };
+        frames(300);
+        GiveAtlas(screen->GuiPanel);
+
+        int checked = 0;
+        for (size_t i = 0; i < screen->Screens.size(); ++i) {
+            const ScreenRecord& record = screen->Screens[i];
+            Orvo::QelFile* scene = record.Scene;
+            // Puzzles and search scenes take their clicks themselves.
+            if (!scene || record.HOScene || record.Puzzle)
+                continue;
+            GiveBackground(scene);
+            board->MouseMove(view.width / 2, view.height / 2);
+            screen->SetActiveScreen(unsigned(i));
+            screen->ZoomProgress = 1;
+            frames(100);
+            if (screen->ActiveScreenID != int(i))
+                continue;
+            const bool wayBack = std::any_of(record.Items.begin(), record.Items.end(),
+                                             [](const ScriptItem& item) { return item.navBack; });
+            for (const ScriptItem& item : record.Items) {
+                const Orvo::SceneObject* object = item.object;
+                // A close-up taller than the view shows its lower part once scrolled there.
+                if (!object || item.navBack || object->y >= 800 || item.FindActionByKind(SC_CLICK, std::string()) < 0)
+                    continue;
+                SCOPED_TRACE(record.Name + " " + item.name);
+                auto centre = [&]() {
+                    return std::make_pair(int(object->x + scene->offsetX + scene->ParallaxOf(object->depthLayer)),
+                                          int(object->y + scene->offsetY));
+                };
+                auto [x, y] = centre();
+                for (int step = 0; step < 3; ++step) {
+                    board->MouseMove(x, y);
+                    frames(150);
+                    std::tie(x, y) = centre();
+                }
+                ++checked;
+                board->MouseMove(x, y);
+                EXPECT_TRUE(x > 0 && x < view.width && y > 0 && y < view.height) << x << "," << y;
+                EXPECT_FALSE(wayBack && screen->IsOverHud(x, y)) << x << "," << y;
+                EXPECT_FALSE(screen->IsOverPanel(x, y)) << x << "," << y;
+                EXPECT_FALSE(screen->MenuHover || screen->DiaryHover || screen->HintHover) << x << "," << y;
+            }
+            board->MouseMove(view.width / 2, view.height / 2);
+        }
+        EXPECT_GT(checked, 20);
+    }
+}
+
+}  // namespace ScreenSelectSampleTest
