@@ -220,6 +220,8 @@ void MemoryImage::DiscardBits()
             return;
         FreeBits();
         FreePalette();
+        // Tables a software draw built from the copy would keep the picture twice over.
+        FreeDerived();
         return;
     }
     if (!mBits && !mPaletteIndices)
@@ -380,6 +382,7 @@ bool MemoryImage::LeaveBitsInFile()
     if (mHasTrans || mHasAlpha)
         return false;
     FreeBits();
+    FreeDerived();
     mBitsInFile = true;
     return true;
 }

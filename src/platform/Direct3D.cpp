@@ -109,6 +109,8 @@ public:
         if (!mInScene)
             return D3DERR_SCENE_NOT_IN_SCENE;
         mInScene = false;
+        if (Direct3DRasterizer* rasterizer = Rasterizer())
+            rasterizer->SceneEnded();
         return D3D_OK;
     }
     HRESULT GetDirect3D(IDirect3D7** out) override;

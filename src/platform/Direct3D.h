@@ -394,6 +394,8 @@ public:
                           const D3DRasterSurface* texture, const D3DTLVERTEX& a, const D3DTLVERTEX& b) = 0;
     virtual void DrawPoint(const D3DRasterSurface& target, const D3DRasterRect& viewport,
                            const D3DRasterState& state, const D3DRasterSurface* texture, const D3DTLVERTEX& p) = 0;
+    // A scene ended on the calling thread: what is kept from one draw to the next may be trimmed.
+    virtual void SceneEnded() {}
 };
 
 // Plugs in the rasterizer and lets DirectDraw 7 objects answer IID_IDirect3D7. Call again after

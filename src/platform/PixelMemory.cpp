@@ -1,5 +1,6 @@
 #include "platform/PixelMemory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -11,6 +12,18 @@ namespace {
 constexpr size_t kBigPage = size_t(2) << 20;
 
 size_t RoundedToBigPages(size_t bytes) { return (bytes + kBigPage - 1) / kBigPage * kBigPage; }
+
+// Buffers from this size on get pages of their own, which go back to the system when freed. The
+// C library would raise its own bar to the largest buffer freed so far: after one cutscene frame
+// or screen snapshot, every picture landed in the heap, and pictures of locations long left
+// stayed resident between the allocations that outlived them.
+constexpr size_t kOwnPagesFrom = 256 * 1024;
+
+void GiveBigBuffersOwnPages()
+{
+    static const bool set = mallopt(M_MMAP_THRESHOLD, int(kOwnPagesFrom)) != 0;
+    (void)set;
+}
 
 } // namespace
 
@@ -26,6 +39,7 @@ bool PixelsInBigPages(size_t bytes)
 void* AllocatePicturePixels(size_t bytes)
 {
     // Both kinds go back through free(), so freeing needs no size.
+    GiveBigBuffersOwnPages();
     void* p = nullptr;
     if (posix_memalign(&p, kPixelAlignment, bytes ? bytes : 1) != 0)
         throw std::bad_alloc();
@@ -36,6 +50,7 @@ void* AllocatePixels(size_t bytes)
 {
     if (!PixelsInBigPages(bytes))
         return AllocatePicturePixels(bytes);
+    GiveBigBuffersOwnPages();
     const size_t rounded = RoundedToBigPages(bytes);
     void* p = std::aligned_alloc(kBigPage, rounded);
     if (!p)

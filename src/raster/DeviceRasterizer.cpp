@@ -916,6 +916,9 @@ class ShadeMemo {
 public:
     static constexpr int64_t kMinArea = 32768; // pixels, twice the triangle's area from its corners
     static constexpr size_t kEntries = 8;
+    // Scenes an entry outlives its last draw: a frame that redraws only something else keeps it,
+    // a dialog closed for good lets its backdrop's colours go.
+    static constexpr uint64_t kIdleScenes = 4;
 
     // States, viewport, target and texture sizes and the corners, byte for byte.
     using Key = std::array<uint8_t, sizeof(D3DRasterState) + sizeof(D3DRasterRect) + 7 * sizeof(int) +
@@ -927,6 +930,7 @@ public:
         uint64_t sample = 0; // of the texture at the last draw, while no colours are kept
         bool kept = false;
         uint64_t used = 0;
+        uint64_t scene = 0; // the scene it was last drawn in
     };
     // What one draw does with the memo: keep colours into an entry, or read them back.
     struct Use {
@@ -981,6 +985,7 @@ public:
                 continue;
             }
             e.used = mClock;
+            e.scene = mScene;
             Use use;
             use.entry = &e;
             if (e.kept && e.texels.size() == bytes && std::memcmp(e.texels.data(), texture.bits, bytes) == 0) {
@@ -1016,7 +1021,26 @@ public:
         oldest->sample = Sample(texture, bytes);
         oldest->kept = false;
         oldest->used = mClock;
+        oldest->scene = mScene;
         return Use{};
+    }
+
+    void SceneEnded()
+    {
+        ++mScene;
+        mEntries.erase(std::remove_if(mEntries.begin(), mEntries.end(),
+                                      [&](const Entry& e) { return e.scene + kIdleScenes < mScene; }),
+                       mEntries.end());
+        if (mEntries.empty())
+            std::vector<Entry>().swap(mEntries);
+    }
+
+    size_t KeptBytes() const
+    {
+        size_t bytes = 0;
+        for (const Entry& e : mEntries)
+            bytes += e.texels.capacity() + e.colours.capacity() * sizeof(uint32_t);
+        return bytes;
     }
 
     // After the draw: what was kept is complete only when nothing went amiss.
@@ -1036,7 +1060,15 @@ public:
 private:
     std::vector<Entry> mEntries;
     uint64_t mClock = 0;
+    uint64_t mScene = 0;
 };
+
+// One rasterizer serves every device; each drawing thread keeps its own memo.
+ShadeMemo& ThreadMemo()
+{
+    thread_local ShadeMemo memo;
+    return memo;
+}
 
 // Runs both stages over one covered run, cut to the viewport. start is the walker's own array,
 // used up here: a copy by value read its words, just stored one by one, as one wide load, which
@@ -1132,9 +1164,7 @@ public:
             const double area2 = std::fabs(double(b.sx - a.sx) * double(c.sy - a.sy) -
                                            double(c.sx - a.sx) * double(b.sy - a.sy));
             if (area2 >= double(ShadeMemo::kMinArea)) {
-                // One rasterizer serves every device; each drawing thread keeps its own memo.
-                thread_local ShadeMemo kept;
-                memo = kept.Begin(ShadeMemo::MakeKey(target, viewport, state, *sh.texture, a, b, c), *sh.texture);
+                memo = ThreadMemo().Begin(ShadeMemo::MakeKey(target, viewport, state, *sh.texture, a, b, c), *sh.texture);
             }
         }
         ShadeMemo::Use* use = memo.entry ? &memo : nullptr;
@@ -1212,6 +1242,8 @@ public:
             Plot(target, viewport, state, texture, a, b, float(t), px, py);
         }
     }
+
+    void SceneEnded() override { ThreadMemo().SceneEnded(); }
 
     void DrawPoint(const D3DRasterSurface& target, const D3DRasterRect& viewport, const D3DRasterState& state,
                    const D3DRasterSurface* texture, const D3DTLVERTEX& p) override
@@ -1386,6 +1418,11 @@ void SetDeviceRasterizerAvx512(bool allowed)
 #else
     (void)allowed;
 #endif
+}
+
+size_t DeviceRasterizerKeptBytes()
+{
+    return ThreadMemo().KeptBytes();
 }
 
 void InstallDirect3DDevice()

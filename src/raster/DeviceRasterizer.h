@@ -7,6 +7,8 @@
 
 #include "platform/Direct3D.h"
 
+#include <cstddef>
+
 namespace Orvo {
 
 Direct3DRasterizer& DeviceRasterizer();
@@ -18,6 +20,10 @@ void InstallDirect3DDevice();
 // Whether the device's row loops may run (the wide AVX2 ones where the CPU has them); tests turn
 // them off to check them against the per-pixel path.
 void SetDeviceRasterizerSimd(bool enabled);
+
+// Bytes the device keeps on the calling thread from one draw to the next (shaded colours of
+// repeated large draws, with their textures' texels); for memory tests.
+size_t DeviceRasterizerKeptBytes();
 
 // Whether the 512-bit loops may run where the CPU has them (the 256-bit ones otherwise); tests
 // turn them off to check the 256-bit ones on such a CPU.

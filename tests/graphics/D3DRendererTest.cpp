@@ -354,11 +354,18 @@ TEST_F(D3DRendererTest, PixelsKeptInTheTextureOnlyAreReadFromIt)
         EXPECT_EQ(image->ReadPixel(0, -1), 0u);
         EXPECT_EQ(image->mBits, nullptr) << "a single pixel brought the whole array back";
 
-        // A software draw reads the whole picture back; the copy goes again.
+        // A software draw reads the whole picture back and builds its run tables from it; the
+        // copy goes again, and the tables with it (the texture keeps the picture).
         ASSERT_NE(image->GetBits(), nullptr);
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image->mBits));
+        ASSERT_NE(image->GetRLAlphaData(), nullptr);
         ImageRegistry::DropReadBackBits();
         EXPECT_EQ(image->mBits, nullptr);
+        EXPECT_EQ(image->mRLAlphaData, nullptr);
+        // Built again from the texture's pixels when the next software draw wants them.
+        ASSERT_NE(image->GetRLAlphaData(), nullptr);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image->mBits));
+        ImageRegistry::DropReadBackBits();
         // Changed pixels are not in the texture yet: they stay.
         image->GetBits()[0] ^= 1;
         image->NotifyBitsChanged();
@@ -420,8 +427,10 @@ TEST_F(D3DRendererTest, OpaquePicturesLeaveTheirPixelsInTheirFile)
         EXPECT_EQ(image->ReadPixel(13, 7), Gradient(13, 7));
         EXPECT_EQ(std::vector<uint32_t>(image->GetBits(), image->GetBits() + w * h), expected);
         EXPECT_EQ(decodes, before + 1);
+        ASSERT_NE(image->GetRLAlphaData(), nullptr);
         ImageRegistry::DropReadBackBits();
         EXPECT_EQ(image->mBits, nullptr);
+        EXPECT_EQ(image->mRLAlphaData, nullptr);
         EXPECT_EQ(std::vector<uint32_t>(image->GetBits(), image->GetBits() + w * h), expected);
         EXPECT_EQ(decodes, before + 2);
     }

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/PixelMemory.h"
@@ -14,6 +17,47 @@ namespace {
 using namespace Orvo::Platform;
 
 constexpr size_t kMB = size_t(1) << 20;
+
+// The process's resident memory in kB, as the kernel counts it.
+long ResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+
+// Pictures of locations left behind are freed and others loaded in their place, between small
+// allocations that live on: the freed pixels go back to the system instead of staying resident
+// in the heap (one large buffer freed once made the C library keep every later one in its heap).
+TEST(PixelMemory, FreedBigBuffersLeaveResidentMemory)
+{
+    const long before = ResidentKb();
+    ASSERT_GT(before, 0);
+    // A large buffer freed first, as a cutscene's frames or a screen snapshot are.
+    FreePixels(AllocatePicturePixels(16 * kMB));
+    std::vector<void*> pictures;
+    std::vector<std::unique_ptr<char[]>> smalls;
+    for (int n = 0; n < 24; ++n) {
+        auto* p = static_cast<uint8_t*>(AllocatePicturePixels(3 * kMB));
+        std::memset(p, n + 1, 3 * kMB);
+        pictures.push_back(p);
+        smalls.emplace_back(new char[200]);
+        smalls.back()[0] = char(n);
+    }
+    const long loaded = ResidentKb();
+    EXPECT_GT(loaded, before + 60 * 1024) << "the pictures were touched";
+    for (void* p : pictures)
+        FreePixels(p);
+    EXPECT_LT(ResidentKb(), before + 8 * 1024) << "resident after freeing " << 24 * 3 << " MB of pictures";
+}
 
 TEST(PixelMemory, BigPagesOnlyWhereWholePagesWasteAQuarterAtMost)
 {

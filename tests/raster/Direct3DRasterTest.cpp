@@ -546,6 +546,50 @@ TEST_F(Direct3DRasterTest, RepeatedLargeDrawsMatchThePerPixelPathWhateverChanged
     }
 }
 
+// The colours kept for a repeated large draw live while the draw comes back scene after scene (a
+// still backdrop under a dialog) and are let go a few scenes after it stopped coming (the dialog
+// closed), counted in scenes; the next draw of it is still exact.
+TEST_F(Direct3DRasterTest, KeptColoursGoSomeScenesAfterTheirDrawStopped)
+{
+    const int tw = 16, th = 16, size = 300;
+    std::vector<uint32_t> texels(size_t(tw * th));
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xFF000000u | uint32_t(i * 0x010307u);
+    IDirectDrawSurface7* t = Texture(kD3DFormatA8R8G8B8, tw, th, texels);
+    MakeTarget(size, size, nullptr);
+    ASSERT_EQ(mDevice->EndScene(), D3D_OK); // the fixture's own
+    auto scene = [&](bool drawn) {
+        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+        if (drawn) {
+            mDevice->SetTexture(0, t);
+            mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+            mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFG_LINEAR);
+            ModulateTextureByDiffuse();
+            Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+            D3DTLVERTEX q[4] = {V(0, 0, 0xFFFFFFFFu, 0, 0), V(0, 300, 0xFFFFFFFFu, 0, 1),
+                                V(300, 0, 0xFFFFFFFFu, 1, 0), V(300, 300, 0xFFFFFFFFu, 1, 1)};
+            ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, q, 4, D3DDP_WAIT), D3D_OK);
+        }
+        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    };
+    // Whatever an earlier test left in this thread's memo goes first.
+    for (int n = 0; n < 64; ++n)
+        scene(false);
+    ASSERT_EQ(Orvo::DeviceRasterizerKeptBytes(), 0u);
+    for (int n = 0; n < 20; ++n)
+        scene(true);
+    const size_t kept = Orvo::DeviceRasterizerKeptBytes();
+    EXPECT_GE(kept, size_t(size) * size * 4 / 2) << "the still draw's colours are kept";
+    // One scene without it (a frame that redrew something else) does not lose them.
+    scene(false);
+    EXPECT_EQ(Orvo::DeviceRasterizerKeptBytes(), kept);
+    scene(true);
+    for (int n = 0; n < 8; ++n)
+        scene(false);
+    EXPECT_EQ(Orvo::DeviceRasterizerKeptBytes(), 0u);
+    mDevice->BeginScene();
+}
+
 // A flat diffuse colour modulates every colour channel of a texel as (t * d + 127) / 255, for
 // every pair of bytes, point sampled and filtered (an unscaled filtered draw reads each texel whole), on the
 // wide and the per-pixel paths.
