@@ -39,6 +39,9 @@ long ResidentKb()
 // in the heap (one large buffer freed once made the C library keep every later one in its heap).
 TEST(PixelMemory, FreedBigBuffersLeaveResidentMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory in its quarantine";
+#endif
     const long before = ResidentKb();
     ASSERT_GT(before, 0);
     // A large buffer freed first, as a cutscene's frames or a screen snapshot are.
