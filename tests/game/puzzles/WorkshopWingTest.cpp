@@ -134,7 +134,6 @@ OrvoTest::TempDir* WorkshopWing::sDir = nullptr;
 enum class SkipEnd {
     OutOfPlay,  // offered; the close-up is done and its puzzle out of play
     NotOffered, // the puzzle offers none (it is played through instead)
-    PlaysOn,    // offered; the close-up is done, its puzzle left in play as its solution leaves it
 };
 
 struct Case {
@@ -153,7 +152,7 @@ struct Case {
 const Case kWorkshop[] = {
     {"WORKSHOP_CLOCK", "TokenSwap", "W_TOKENSWAP", "CHIME", nullptr, nullptr, "No_Circle"},
     {"WORKSHOP_DRAWER", "TokenSwap2", "W_TOKENSWAP2", "DRAWER_OPEN", nullptr, nullptr, nullptr, SkipEnd::NotOffered},
-    {"WORKSHOP_WEIGHTS", "Weights", "W_WEIGHTS", "WEIGHTS_CLOCK", nullptr, nullptr, "T14", SkipEnd::PlaysOn},
+    {"WORKSHOP_WEIGHTS", "Weights", "W_WEIGHTS", "WEIGHTS_CLOCK", nullptr, nullptr, "T14"},
     {"WORKSHOP_TRAY", "TokenSwap1", "W_TOKENSWAP1", "TRAY_SORTED"},
     {"WORKSHOP_GATE", "LeverBox1", "W_LEVERBOX1", "SPARE_LEVER", nullptr, nullptr, nullptr, SkipEnd::NotOffered},
     {"WORKSHOP_LEVERS", "LeverBox", "W_LEVERBOX", "LEVERS_OPEN", nullptr, nullptr, "TARGET_LEVER"},
@@ -218,6 +217,8 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
                 hand.Frames(60);
                 EXPECT_FALSE(reward->hidden) << "shown by the solution";
             }
+            // Done, the close-up offers neither the skip nor the restart.
+            WingData::ExpectOutOfPlay(Screen(), player);
         }
         EXPECT_TRUE(player.HasFlag(roomFlag));
     }
@@ -225,8 +226,7 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
 
 // Every close-up skipped in turn through the HUD's control with a full meter, as a player who
 // solves none of them: each close-up's flag is set and its reward shown as by a solution, its
-// puzzle is out of play (unless its solution too leaves it in play), and the room is done after
-// its last.
+// puzzle is out of play, and the room is done after its last.
 TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
 {
     for (const auto& [cases, count, room, roomFlag] :
@@ -280,7 +280,7 @@ TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
             EXPECT_TRUE(game.player->HasFlag(c.flag));
             closeMessage();
             hand.Frames(600);
-            EXPECT_EQ(puzzle->IsInPlay(), c.skip == SkipEnd::PlaysOn);
+            EXPECT_FALSE(puzzle->IsInPlay());
             EXPECT_TRUE(game.player->HasFlag(c.flag));
             if (c.reward) {
                 const Orvo::SceneObject* reward = scene->FindObject(c.reward);
