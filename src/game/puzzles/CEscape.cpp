@@ -178,8 +178,15 @@ bool CEscape::Skip()
         return false;
     restartTimer = 0;
     turnPending = false;
-    mouseColumn = targetColumn;
-    mouseRow = targetRow;
+    // A mouse stepping off the board is held on its cell; one stepping within it arrives.
+    if (OnBoard(targetColumn, targetRow)) {
+        mouseColumn = targetColumn;
+        mouseRow = targetRow;
+    } else {
+        targetColumn = mouseColumn;
+        targetRow = mouseRow;
+    }
+    stepProgress = 0;
     for (int d = 0; d < 6; ++d) {
         int c, r;
         if (Neighbour(mouseColumn, mouseRow, d, c, r)) {

@@ -249,6 +249,24 @@ TEST_F(EscapeTest, RestartAndASkipThatCatchesTheMouseAndNothingSaved)
     EXPECT_TRUE(escape->LoadState(&store));
 }
 
+// Skipped while it runs off the board, the mouse is caught on its last cell and the board does
+// not start over.
+TEST_F(EscapeTest, ASkipWhileTheMouseRunsOffHoldsItOnTheBoard)
+{
+    escape->mouseColumn = 0;
+    escape->mouseRow = 5;
+    escape->targetColumn = -1;
+    escape->targetRow = 5;
+    escape->restartTimer = 1;
+    escape->fSkip = 1.0f;
+    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(escape.get()));
+    Run(200);
+    EXPECT_EQ(escape->mouseColumn, 0);
+    EXPECT_EQ(escape->targetColumn, 0);
+    EXPECT_EQ(escape->restartTimer, 0.0f);
+    EXPECT_FALSE(escape->IsInPlay());
+}
+
 } // namespace
 
 }  // namespace CEscapeTest
