@@ -1034,7 +1034,7 @@ void DiskJigsaw1()
         FillVertical(cr, 0, h, Hex(0xE0D0A0), Hex(0x6A5A30), true);
     }));
     gCloseUps.push_back({scene, "GARDEN", "diskjigsaw1", "G_SUNDIAL", "SEPARATOR", "", "DIALOG=SUNDIAL_OPEN", "Sundial", 680, 520,
-                         pieces, "", "    <action name=\"ANG90\" script=\"{DONE}\"/>\n"});
+                         pieces, "", "    <action name=\"ANG90\" script=\"CMD=done {DONE}\"/>\n"});
     Lang("DISKJIGSAW1", "Turn the sundial's rings by dragging them round. Line the three stones up where the verse says.");
     Lang("SUNDIAL_OPEN", "The stones line up under the Pole star and a drawer slides out of the sundial's foot: empty, but for a dried sprig of the keeper's lavender.");
     Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 835, 660, [](cairo_t* cr, int w, int h) {

@@ -1608,6 +1608,12 @@ std::string Upper(std::string s)
     return s;
 }
 
+// The safe's hint is the puzzle's own: only it knows which wheel is still wrong.
+std::string SafeHint(const std::string& flag)
+{
+    return "    <action name=\"HINT\" script=\"IFCLEAR=" + flag + " CMD=hint\"/>\n";
+}
+
 void WriteRoom(const std::string& scene, const std::string& room, const std::string& back, Rgb wall, Rgb floor,
                const std::string& doneFlag)
 {
@@ -1690,7 +1696,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
                                    (c.solved.empty() ? "" : " " + c.solved) + " " + all;
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
-                      solved + "\"/>\n" + CloseUpHint(c.flag, c.carrier) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
+                      solved + "\"/>\n" + (c.puzzle == "safe" ? SafeHint(c.flag) : CloseUpHint(c.flag, c.carrier)) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
                       " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");
     }

@@ -684,8 +684,9 @@ private:
             Args(step, 0, 0);
             Hint();
         } else if (verb == "puzzle-restart") {
-            Args(step, 0, 0);
-            RestartPuzzle();
+            // An optional checkpoint name: the picture with the question up, before "Yes".
+            Args(step, 0, 1);
+            RestartPuzzle(step.args.empty() ? std::string() : step.args[0]);
         } else if (verb == "point") {
             Args(step, 1, 1);
             Point(step.args[0]);
@@ -978,7 +979,7 @@ private:
     }
 
     // The close-up frame's restart button, and "yes" to its question.
-    void RestartPuzzle()
+    void RestartPuzzle(const std::string& question)
     {
         Settle();
         ScreenSelect* screen = Screen();
@@ -992,6 +993,8 @@ private:
         Frames(10);
         if (!ActiveMessageBox)
             Fail("the restart asked nothing");
+        if (!question.empty())
+            Checkpoint(question);
         Ok();
     }
 

@@ -1,5 +1,6 @@
 // Hex trap: the player blocks one hexagonal cell per turn and the animal answers with a step
-// along its cheapest straight run to the edge; caught when all six neighbours are blocked.
+// along its cheapest straight run to the edge; caught when all six neighbours are blocked, which
+// (as a skip) ends play.
 #pragma once
 
 #include "game/shell/CEventListener.h"
@@ -20,7 +21,8 @@ public:
     void Update(float dt) override;
     void Draw(Orvo::Graphics* g) override;
     void MouseDown(int x, int y, int clickCount) override;
-    bool IsInPlay() override { return true; }
+    bool IsInPlay() override { return !solved; }
+    bool Skip() override;
     bool Restart() override;
     std::string GetInstructions() override;
 
@@ -43,6 +45,7 @@ public:
     int mouseColumn = 6, mouseRow = 5;
     int targetColumn = 6, targetRow = 5;
     float restartTimer = 0;
+    bool solved = false;
     float lift[kTableRows * kStride] = {};
     bool blocked[kTableRows * kStride] = {};
 };

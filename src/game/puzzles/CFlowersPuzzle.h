@@ -26,7 +26,8 @@ public:
     void Update(float dt) override;
     void Draw(Orvo::Graphics* g) override;
     void MouseDown(int x, int y, int clickCount) override;
-    bool IsInPlay() override { return true; }
+    bool IsInPlay() override { return !solved; }
+    bool Skip() override;
     std::string GetInstructions() override;
 
     void NewStage();
@@ -41,6 +42,7 @@ public:
     int partner = -1;
     float timer = 0;
     bool matched = false;
+    bool solved = false; // after the third stage or a skip: input and reports end
     Orvo::SceneObject* petals[10] = {};
     Orvo::SceneObject* pot = nullptr;
 };

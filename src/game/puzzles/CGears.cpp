@@ -370,6 +370,9 @@ bool CGears::SaveState(KeyValueStore* store)
         store->SetString(store->IndexedKey("gear_name_", i), name ? name : "");
         store->SetInt(store->IndexedKey("gear_rod_id_", i), RodIndexOfGear(gears[i]));
     }
+    // The green gear's turning time: without it a loaded game whose gears were done (by a skip, or
+    // by a train the load's one-pixel shift parts) was back in play, offering the skip again.
+    store->SetFloat("gear_green_turned", GreenTurned());
     return true;
 }
 
@@ -394,5 +397,9 @@ bool CGears::LoadState(KeyValueStore* store)
     }
     carried = -1;
     UpdateDrive();
+    // Older saves have no turning time and read as 0, as before it was kept.
+    const float turned = store->GetFloat("gear_green_turned");
+    if (green && turned > 0.0f)
+        green->turned = turned;
     return true;
 }

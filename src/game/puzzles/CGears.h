@@ -1,5 +1,6 @@
 // The gear train: loose gears carried between rods until the red gear's turning reaches the
-// green one. The arrangement is the one puzzle state besides the scene's that is saved.
+// green one. The arrangement and the green gear's turning time are the puzzle state besides the
+// scene's that is saved.
 #pragma once
 
 #include "game/shell/CEventListener.h"

@@ -114,6 +114,8 @@ void CMaze::MouseMove(int x, int y)
 
 void CMaze::MouseDown(int x, int y, int)
 {
+    if (solved)
+        return;
     reset.Press();
     PuzzleScreenHooks* hooks = GetPuzzleScreenHooks();
     if ((hooks && hooks->IsOverPanel(x, y)) || IsInPanel(y))
@@ -169,13 +171,22 @@ void CMaze::MouseDown(int x, int y, int)
 void CMaze::MouseUp(int, int, int)
 {
     held = false;
-    if (reset.Release())
+    if (reset.Release() && !solved)
         rebuildRequested = true;
 }
 
 std::string CMaze::GetInstructions()
 {
-    return Puzzles::Instructions(true, "MAZE_PUZZLE_INSTRUCTIONS");
+    return Puzzles::Instructions(!solved, "MAZE_PUZZLE_INSTRUCTIONS");
+}
+
+// The walker stays where it is; the screen runs "SOLVED". A maze left in play after its goal kept
+// offering the skip and the restart on a close-up the story calls done.
+bool CMaze::Skip()
+{
+    held = false;
+    solved = true;
+    return false;
 }
 
 void CMaze::Update(float dt)
@@ -195,8 +206,11 @@ void CMaze::Update(float dt)
             if (walk.walkerFrom >= 0 && walk.walkerFrom < count)
                 cells[walk.walkerFrom].walker = false;
             PlaceWalker(walk.walkerTo);
-            if (walk.walkerTo == kGoalCell)
+            if (walk.walkerTo == kGoalCell && !solved) {
+                solved = true;
+                held = false;
                 Puzzles::RunInitAction("SOLVED");
+            }
             walk.walkerFrom = walk.walkerTo = -1;
         }
     }
@@ -287,5 +301,6 @@ void CMaze::Draw(Orvo::Graphics* g)
 
 void CMaze::DrawOverlay(Orvo::Graphics* g)
 {
-    reset.Draw(g, mScene);
+    if (!solved)
+        reset.Draw(g, mScene);
 }

@@ -32,6 +32,8 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// How dark a close-up stands behind a message box: in sight, but plainly not the thing to click.
+constexpr int kUnderBoxVeilAlpha = 128;
 
 ScreenTransition* TransitionOf(GameApp* app)
 {
@@ -527,8 +529,10 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
         scene->glintsOff = Difficulty() > 0 || FreezeTime > 0 || dialog || modal || MessageOpen;
         scene->Draw(nullptr, 0);
     }
-    const bool shown =
-        active && (DrawingBlurSource || !((closeUp && (dialog || modal)) || (MessageOpen && SpawnFrame)));
+    // Behind a message box (the restart question) a close-up stays in sight, dimmed: hidden, it
+    // left the player the parent room's blur and not the puzzle the question is about.
+    const bool underBox = closeUp && modal && !dialog && !DrawingBlurSource;
+    const bool shown = active && (DrawingBlurSource || !((closeUp && dialog) || (MessageOpen && SpawnFrame)));
 
     // The parent under a close-up, until the transition's blurred picture covers it.
     if (closeUp && (!transition || transition->mOverlayAlpha < 1)) {
@@ -628,6 +632,11 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
     }
     delete snapshotGraphics;
 
+    if (underBox && shown) {
+        g->SetColor(Orvo::Color(0, 0, 0, kUnderBoxVeilAlpha));
+        g->FillRect(0, 0, view, viewHeight);
+    }
+
     DrawZoomImage(g, closeUp, x, y);
 
     if (ThePlayer)
@@ -645,7 +654,7 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
 
     // A puzzle's overlay (piano keys, hint pictures, its buttons) goes over the HUD, but never
     // over an open message box: the box is drawn with the HUD, so the overlay comes first then.
-    const bool puzzleOverlay = puzzle && !(SpawnFrame && MessageOpen) && shown && ZoomProgress == 1;
+    const bool puzzleOverlay = puzzle && !(SpawnFrame && MessageOpen) && shown && !underBox && ZoomProgress == 1;
     const bool overlayUnderBox = MessageAlpha > 0;
     if (puzzleOverlay && overlayUnderBox)
         puzzle->DrawOverlay(g);

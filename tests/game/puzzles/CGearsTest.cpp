@@ -324,6 +324,42 @@ TEST_F(GearsTest, TheArrangementRoundTripsThroughASavedGame)
     EXPECT_EQ(loaded->FindGear("GEAR_BIG_1")->rate, 0.0f);
 }
 
+// The green gear's turning time goes with the arrangement; a save from before it was kept, or a
+// value that cannot be one, reads as no turning yet.
+TEST_F(GearsTest, TheGreenGearsTurningTimeRoundTripsAndOldSavesReadAsNone)
+{
+    struct Case {
+        const char* what;
+        float before;      // the turning time saved
+        const char* saved; // a stored text put in its place, or null
+        float turned;      // read back
+    } cases[] = {
+        {"kept", 2.5f, nullptr, 2.5f},
+        {"no key, as in an older save", 0.0f, nullptr, 0.0f},
+        {"negative", 2.5f, "-3000", 0.0f},
+        {"not a number", 2.5f, "abc", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(GearScene());
+        auto g = Make();
+        scene->FindObject("PANEL")->alpha = 0;
+        g->FindGear("GEAR_GREEN")->turned = c.before;
+        KeyValueStore store;
+        ASSERT_TRUE(g->SaveState(&store));
+        EXPECT_EQ(*store.GetString("gear_green_turned") != '\0', c.before != 0.0f);
+        if (c.saved)
+            store.SetString("gear_green_turned", c.saved);
+        g.reset();
+        Load(GearScene());
+        auto loaded = Make();
+        scene->FindObject("PANEL")->alpha = 0;
+        ASSERT_TRUE(loaded->LoadState(&store));
+        EXPECT_EQ(loaded->FindGear("GEAR_GREEN")->turned, c.turned);
+        EXPECT_EQ(loaded->IsInPlay(), c.turned < 1.0f);
+    }
+}
+
 TEST_F(GearsTest, GearsAndRodsKeepTheirNamesWhenTheSceneIsReordered)
 {
     Load(GearScene());

@@ -131,7 +131,7 @@ TEST_F(MazeTest, StartsOnCell375WithRandomSmokeFromTheSharedGenerator)
     EXPECT_EQ(m->GetInstructionsOffsetY(), -20);
 }
 
-TEST_F(MazeTest, WalkingToTheGoalReportsSolvedOnEveryArrival)
+TEST_F(MazeTest, WalkingToTheGoalReportsSolvedOnceAndEndsPlay)
 {
     Load({{16, 18}});
     auto m = Make();
@@ -147,12 +147,12 @@ TEST_F(MazeTest, WalkingToTheGoalReportsSolvedOnEveryArrival)
     EXPECT_EQ(m->walkerCell, 14);
     EXPECT_EQ(host.Count("action SOLVED"), 1);
     EXPECT_EQ(host.Count("sound WG"), 19);
-    EXPECT_TRUE(m->IsInPlay()) << "the maze is never done";
+    EXPECT_FALSE(m->IsInPlay()) << "done at its goal";
+    EXPECT_EQ(m->GetInstructions(), "");
     ClickCell(*m, 15, 0);
     Finish(*m);
-    ClickCell(*m, 14, 0);
-    Finish(*m);
-    EXPECT_EQ(host.Count("action SOLVED"), 2);
+    EXPECT_EQ(m->walkerCell, 14) << "the walker stays at the goal";
+    EXPECT_EQ(host.Count("action SOLVED"), 1);
 }
 
 TEST_F(MazeTest, TheClickedCellChoosesTheDirection)
@@ -235,12 +235,12 @@ TEST_F(MazeTest, SmokeClearsAroundTheWalkerAndResetBringsItAllBack)
     EXPECT_EQ(m->walkerCell, 375);
     EXPECT_EQ(m->cells[375].smoke, 1.0f);
 
-    // A skip leaves the maze playable; a restart starts it anew.
+    // A skip ends play; a restart starts it anew.
     host.log.clear();
     m->fSkip = 1.0f;
     EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(m.get()));
     EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
-    EXPECT_TRUE(m->IsInPlay());
+    EXPECT_FALSE(m->IsInPlay());
     PuzzleScreenTest::PuzzleScreen game("PZM", "MAZE", app.pictures);
     CMaze* played = game.Puzzle<CMaze>();
     ASSERT_NE(played, nullptr);

@@ -75,7 +75,6 @@ struct ScreenHand : PlaySolvers::Hand {
 enum class SkipEnd {
     OutOfPlay,  // offered; the close-up is done and its puzzle out of play
     NotOffered, // the puzzle offers none on entry (it is played through instead)
-    PlaysOn,    // offered; the close-up is done, its puzzle left in play as its solution leaves it
 };
 
 struct Row {
@@ -92,18 +91,18 @@ const Row kGarden[] = {
     {"GARDEN_NET", "Net", "G_NET"},
     {"GARDEN_COLORSPIDERS", "colorspiders", "G_COLORSPIDERS"},
     {"GARDEN_WELL", "StoneSwap", "G_STONESWAP"},
-    {"GARDEN_FLOWERBED", "flowers", "G_FLOWERS", SkipEnd::PlaysOn},
+    {"GARDEN_FLOWERBED", "flowers", "G_FLOWERS"},
     {"GARDEN_FISH", "HooksPair", "G_HOOKSPAIR"},
     {"GARDEN_ROCKERY", "StonesPair", "G_STONESPAIR"},
     {"GARDEN_MONKEYS", "Monkeys", "G_MONKEYS"},
     {"GARDEN_FISHBOX", "Fishopen", "G_FISHOPEN", SkipEnd::NotOffered},
     {"GARDEN_GREENHOUSE", "beetle", "G_BEETLE"},
-    {"GARDEN_SUNDIAL", "diskjigsaw1", "G_SUNDIAL", SkipEnd::PlaysOn},
-    {"GARDEN_MAZE", "maze", "G_MAZE", SkipEnd::PlaysOn},
-    {"GARDEN_PATCH", "Escape", "G_ESCAPE", SkipEnd::PlaysOn},
+    {"GARDEN_SUNDIAL", "diskjigsaw1", "G_SUNDIAL"},
+    {"GARDEN_MAZE", "maze", "G_MAZE"},
+    {"GARDEN_PATCH", "Escape", "G_ESCAPE"},
 };
 const Row kAttic[] = {
-    {"ATTIC_SUITCASE", "suitcase", "A_SUITCASE", SkipEnd::PlaysOn},
+    {"ATTIC_SUITCASE", "suitcase", "A_SUITCASE"},
     {"ATTIC_STRONGBOX", "picklock", "A_PICKLOCK"},
     {"ATTIC_CHAIN", "chain", "A_CHAIN"},
     {"ATTIC_MONEYBOX", "CoinBox", "A_COINBOX", SkipEnd::NotOffered},
@@ -229,9 +228,22 @@ TEST_F(GardenWing, EveryPuzzleIsSolvedByHandAndTheRoomsAreDoneAfterTheirLast)
     }
 }
 
+// Every close-up solved by hand in turn leaves play: the HUD offers neither the skip nor the
+// restart on it and its skip meter fills no more.
+TEST_F(GardenWing, EveryCloseUpSolvedByHandLeavesPlay)
+{
+    std::vector<Row> rows(std::begin(kGarden), std::end(kGarden));
+    rows.insert(rows.end(), std::begin(kAttic), std::end(kAttic));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.location);
+        Solve(row);
+        WingData::ExpectOutOfPlay(*player.mScreenSelect, player);
+    }
+}
+
 // Every close-up skipped in turn through the HUD's control with a full meter, as a player who
-// solves none of them: each location's flag is set as by a solution, its puzzle is out of play
-// (unless its solution too leaves it in play), and the room is done after its last.
+// solves none of them: each location's flag is set as by a solution, its puzzle is out of play,
+// and the room is done after its last.
 TEST_F(GardenWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
 {
     struct Room {
@@ -263,7 +275,7 @@ TEST_F(GardenWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
             for (int tries = 0; tries < 3 && screen.MessageOpen; ++tries)
                 hand.Click(4, 4);
             hand.Frames(600);
-            EXPECT_EQ(record->Puzzle->IsInPlay(), row->skip == SkipEnd::PlaysOn);
+            EXPECT_FALSE(record->Puzzle->IsInPlay());
             EXPECT_TRUE(player.HasFlag(row->flag));
         }
         EXPECT_TRUE(player.HasFlag(room.flag));

@@ -1,6 +1,7 @@
 // The study and cellar as makestudy writes them: every close-up's script makes its puzzle, the
 // walkthrough's solver plays it through the in-game screen's pointer, and the close-up's SOLVED
 // sets its flag; once all are solved the room's flag is set.
+#include "game/puzzles/CSafePuzzle.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/scene/QelFile.h"
@@ -337,6 +338,65 @@ TEST_F(StudyData, TheRoomsHintPointsAtTheFirstCloseUpStillToDo)
     EXPECT_EQ(hinted("CELLAR"), std::vector<std::string>{"TO_CHEST"});
     Play(game, kCases[0]);
     EXPECT_EQ(hinted("STUDY"), std::vector<std::string>{"TO_STRONGBOX"});
+}
+
+// The HUD's hint at the safe points at a button that turns a wheel still wrong, the first from the
+// left, the way that reaches its digit sooner.
+TEST_F(StudyData, TheSafesHintPointsAtAWheelStillWrong)
+{
+    struct Row {
+        int right;       // wheels from the left set to their digits
+        int next;        // the digit the wheel after them shows
+        const char* marked;
+    } rows[] = {
+        {0, 5, "1_down"}, // 4 wanted
+        {0, 1, "1_up"},
+        {1, 0, "2_down"}, // 7 wanted
+        {2, 9, "3_up"},   // 2 wanted
+        {5, 4, "6_up"},   // 5 wanted
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.right << " wheels right, the next on " << row.next);
+        Game game(sDir->Path());
+        // The note's clue, so that the wheels turn.
+        Orvo::QelFile* study = game.Enter("STUDY");
+        ASSERT_NE(study, nullptr);
+        ScreenHand(game.Screen()).Frames(1);
+        const Orvo::SceneObject* note = study->FindObject("NOTE_SAFE");
+        ASSERT_NE(note, nullptr);
+        ScreenHand(game.Screen()).Click(study->offsetX + int(note->x), study->offsetY + int(note->y));
+        CloseMessage(game.Screen());
+        Orvo::QelFile* scene = game.Enter("STUDY_SAFE");
+        ASSERT_NE(scene, nullptr);
+        auto* safe = dynamic_cast<CSafePuzzle*>(game.Find("STUDY_SAFE")->Puzzle);
+        ASSERT_NE(safe, nullptr);
+        ScreenHand hand(game.Screen());
+        hand.Frames(1);
+        auto turn = [&](int wheel, int digit) {
+            const std::string name = std::to_string(wheel + 1) + "_up";
+            const Orvo::SceneObject* button = scene->FindObject(name.c_str());
+            ASSERT_NE(button, nullptr) << name;
+            for (int press = 0; press < 10 && safe->digits[wheel] != digit; ++press)
+                hand.Click(scene->offsetX + int(button->x), scene->offsetY + int(button->y));
+            ASSERT_EQ(safe->digits[wheel], digit);
+        };
+        for (int wheel = 0; wheel < row.right; ++wheel)
+            turn(wheel, CSafePuzzle::kTarget[wheel]);
+        turn(row.right, row.next);
+        ASSERT_FALSE(game.player->HasFlag("STUDY_SAFE_OPEN"));
+        game.player->fHint = 1.0f;
+        ScreenSelect& screen = game.Screen();
+        screen.HintHover = true;
+        screen.HintPressed = true;
+        screen.RunHudButtonActions(0, 0);
+        for (int frame = 0; frame < 10; ++frame)
+            screen.Update(10.0f);
+        std::vector<std::string> marked;
+        for (int i = 0; i < scene->ObjectCount(); ++i)
+            if (scene->objects[size_t(i)]->hintMark)
+                marked.push_back(scene->GetObjectName(i));
+        EXPECT_EQ(marked, std::vector<std::string>{row.marked});
+    }
 }
 
 }  // namespace StudyWingTest

@@ -14,6 +14,8 @@
 #include "resources/ImageLib.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +145,32 @@ inline bool SkipThroughHud(ScreenSelect& screen)
     screen.HintPressed = true;
     screen.RunHudButtonActions(0, 0);
     return true;
+}
+
+// A close-up done by its solution is out of play as the HUD sees it: no skip or restart offered,
+// no instructions, a skip meter that fills no more and a press of the HUD's control that skips
+// nothing. The screen is left on the close-up.
+inline void ExpectOutOfPlay(ScreenSelect& screen, Player& player)
+{
+    ScreenRecord* active = screen.ActiveScreen();
+    ASSERT_NE(active, nullptr);
+    CEventListener* puzzle = active->Puzzle;
+    ASSERT_NE(puzzle, nullptr);
+    EXPECT_FALSE(puzzle->IsInPlay()) << "the HUD would offer the skip and the restart";
+    EXPECT_EQ(puzzle->GetInstructions(), "");
+    const float meter = puzzle->fSkip;
+    for (int second = 0; second < 200; ++second)
+        screen.Update(100.0f);
+    EXPECT_EQ(puzzle->fSkip, meter) << "the skip meter fills again";
+    const int skips = player.mUsedSkips;
+    screen.HintHover = true;
+    screen.HintPressed = true;
+    screen.RunHudButtonActions(0, 0);
+    for (int frame = 0; frame < 10; ++frame)
+        screen.Update(10.0f);
+    screen.HintHover = screen.HintPressed = false;
+    EXPECT_EQ(player.mUsedSkips, skips) << "the HUD's control skipped a done close-up";
+    EXPECT_FALSE(puzzle->IsInPlay());
 }
 
 } // namespace WingData

@@ -5,11 +5,13 @@
 #include "PuzzleSceneFixture.h"
 
 #include "app/Random.h"
+#include "game/puzzles/CGears.h"
 #include "game/puzzles/CVirus.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
+#include "game/shell/KeyValueStore.h"
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScreenSelectHost.h"
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -134,7 +137,6 @@ OrvoTest::TempDir* WorkshopWing::sDir = nullptr;
 enum class SkipEnd {
     OutOfPlay,  // offered; the close-up is done and its puzzle out of play
     NotOffered, // the puzzle offers none (it is played through instead)
-    PlaysOn,    // offered; the close-up is done, its puzzle left in play as its solution leaves it
 };
 
 struct Case {
@@ -153,7 +155,7 @@ struct Case {
 const Case kWorkshop[] = {
     {"WORKSHOP_CLOCK", "TokenSwap", "W_TOKENSWAP", "CHIME", nullptr, nullptr, "No_Circle"},
     {"WORKSHOP_DRAWER", "TokenSwap2", "W_TOKENSWAP2", "DRAWER_OPEN", nullptr, nullptr, nullptr, SkipEnd::NotOffered},
-    {"WORKSHOP_WEIGHTS", "Weights", "W_WEIGHTS", "WEIGHTS_CLOCK", nullptr, nullptr, "T14", SkipEnd::PlaysOn},
+    {"WORKSHOP_WEIGHTS", "Weights", "W_WEIGHTS", "WEIGHTS_CLOCK", nullptr, nullptr, "T14"},
     {"WORKSHOP_TRAY", "TokenSwap1", "W_TOKENSWAP1", "TRAY_SORTED"},
     {"WORKSHOP_GATE", "LeverBox1", "W_LEVERBOX1", "SPARE_LEVER", nullptr, nullptr, nullptr, SkipEnd::NotOffered},
     {"WORKSHOP_LEVERS", "LeverBox", "W_LEVERBOX", "LEVERS_OPEN", nullptr, nullptr, "TARGET_LEVER"},
@@ -218,6 +220,8 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
                 hand.Frames(60);
                 EXPECT_FALSE(reward->hidden) << "shown by the solution";
             }
+            // Done, the close-up offers neither the skip nor the restart.
+            WingData::ExpectOutOfPlay(Screen(), player);
         }
         EXPECT_TRUE(player.HasFlag(roomFlag));
     }
@@ -225,8 +229,7 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
 
 // Every close-up skipped in turn through the HUD's control with a full meter, as a player who
 // solves none of them: each close-up's flag is set and its reward shown as by a solution, its
-// puzzle is out of play (unless its solution too leaves it in play), and the room is done after
-// its last.
+// puzzle is out of play, and the room is done after its last.
 TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
 {
     for (const auto& [cases, count, room, roomFlag] :
@@ -280,7 +283,7 @@ TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
             EXPECT_TRUE(game.player->HasFlag(c.flag));
             closeMessage();
             hand.Frames(600);
-            EXPECT_EQ(puzzle->IsInPlay(), c.skip == SkipEnd::PlaysOn);
+            EXPECT_FALSE(puzzle->IsInPlay());
             EXPECT_TRUE(game.player->HasFlag(c.flag));
             if (c.reward) {
                 const Orvo::SceneObject* reward = scene->FindObject(c.reward);
@@ -289,6 +292,56 @@ TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
             }
         }
         EXPECT_TRUE(game.player->HasFlag(roomFlag)) << room;
+    }
+}
+
+// The gears, done by their solution or by a skip, stay done through a saved game: the game read
+// back offers neither the skip nor the restart at the close-up, its gears where they were.
+TEST_F(WorkshopWing, DoneGearsStayDoneThroughASavedGame)
+{
+    for (const bool skipped : {false, true}) {
+        SCOPED_TRACE(skipped ? "skipped" : "solved");
+        const std::string path = sDir->File(skipped ? "gears_skipped.sav" : "gears_solved.sav");
+        std::map<std::string, int> rods; // by gear
+        {
+            WingData::Game game(sDir->Path());
+            ScreenHand hand(game.Screen());
+            Orvo::QelFile* scene = game.Enter("WORKSHOP_GEARS");
+            ASSERT_NE(scene, nullptr);
+            CEventListener* puzzle = game.Find("WORKSHOP_GEARS")->Puzzle;
+            ASSERT_NE(puzzle, nullptr);
+            if (skipped) {
+                const Orvo::SceneObject* cover = scene->FindObject("PANEL");
+                ASSERT_NE(cover, nullptr);
+                hand.Click(scene->offsetX + int(cover->x), scene->offsetY + int(cover->y));
+                hand.Frames(60);
+                ASSERT_TRUE(WingData::SkipThroughHud(game.Screen()));
+            } else {
+                EXPECT_TRUE((*PlaySolvers::FindSolver("gears"))(*puzzle, *scene, hand));
+            }
+            hand.Frames(120);
+            ASSERT_TRUE(game.player->HasFlag("W_GEARS"));
+            ASSERT_FALSE(puzzle->IsInPlay());
+            auto* gears = static_cast<CGears*>(puzzle);
+            for (GearWheel* w : gears->gears)
+                rods[scene->NameOf(w->object)] = gears->RodIndexOfGear(w);
+            KeyValueStore store;
+            ASSERT_TRUE(game.player->SaveState(&store));
+            ASSERT_TRUE(store.Save(path.c_str()));
+        }
+        WingData::Game game(sDir->Path());
+        KeyValueStore store(path.c_str());
+        ASSERT_TRUE(game.player->LoadState(&store));
+        Orvo::QelFile* scene = game.Enter("WORKSHOP_GEARS");
+        ASSERT_NE(scene, nullptr);
+        auto* gears = dynamic_cast<CGears*>(game.Find("WORKSHOP_GEARS")->Puzzle);
+        ASSERT_NE(gears, nullptr);
+        ScreenHand(game.Screen()).Frames(1);
+        WingData::ExpectOutOfPlay(game.Screen(), *game.player);
+        std::map<std::string, int> after;
+        for (GearWheel* w : gears->gears)
+            after[scene->NameOf(w->object)] = gears->RodIndexOfGear(w);
+        EXPECT_EQ(after, rods);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/scene/AnimationTrack.h"
 #include "game/script/Diary.h"
+#include "game/shell/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -501,3 +502,40 @@ TEST(ScreenSelectHud, HiddenObjectListInThreeColumns)
 }
 
 }  // namespace ScreenSelectHudTest
+
+namespace ScreenSelectHudTest {
+
+// The restart question is a message box over a close-up: the close-up stays in sight behind it,
+// dimmed, as a location stays behind an open dialog; once the box is gone it shows as before.
+TEST(ScreenSelectHud, ACloseUpStaysInSightDimmedBehindTheMessageBox)
+{
+    Hud h;
+    h.AddLocation("ROOM", {{"WALL", 1280, 800, 640, 400}});
+    h.AddLocation("LOCK", {{"DIAL", 100, 100, 640, 300}}, "ROOM");
+    ASSERT_TRUE(h.S().ActiveScreen()->IsCloseUp());
+    h.S().ZoomProgress = 1;
+    const uint32_t dial = Hud::ColourOf(h.S().ActiveScreen()->Scene->FindObject("DIAL"));
+    auto channel = [](uint32_t c, int shift) { return int((c >> shift) & 0xFF); };
+    h.S().Draw(h.g.get());
+    ASSERT_TRUE(h.Shows(640, 300, dial)) << "the close-up, with no box";
+
+    BigMessage box(&h.app, "RESTART_QUESTION", "RESTART", true, false, true, false);
+    ActiveMessageBox = &box;
+    h.S().Draw(h.g.get());
+    ActiveMessageBox = nullptr;
+    const uint32_t behind = h.Pixel(640, 300);
+    const uint32_t wall = Hud::ColourOf(h.S().Screens.front().Scene->FindObject("WALL"));
+    EXPECT_FALSE(h.Shows(640, 300, wall)) << "the room behind, not the close-up";
+    for (int shift : {0, 8, 16}) {
+        SCOPED_TRACE(shift);
+        if (channel(dial, shift) < 40)
+            continue;
+        EXPECT_LT(channel(behind, shift), channel(dial, shift) * 9 / 10) << "dimmed";
+        EXPECT_GT(channel(behind, shift), channel(dial, shift) / 4) << "still in sight";
+    }
+
+    h.S().Draw(h.g.get());
+    EXPECT_TRUE(h.Shows(640, 300, dial)) << "the box gone, the close-up as before";
+}
+
+} // namespace ScreenSelectHudTest
