@@ -409,6 +409,41 @@ TEST(ScreenSelectSample, TheAchievementPopupsLinesDoNotOverlap)
     screen->App = nullptr;
 }
 
+// The study's strongbox: the puzzle writes its letters at fixed places in the close-up, and the
+// close-up's board is laid so that the lock, its door and the letters' row stand in the middle
+// of the view, where the game centres the board.
+TEST(ScreenSelectSample, TheStrongboxLockStandsInTheMiddleOfItsBoard)
+{
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
+    PlaySkippingCutscenes(player, 300);
+    const int box = screen->FindScreenIndex("STUDY_STRONGBOX");
+    ASSERT_GE(box, 0);
+    screen->SetActiveScreen(unsigned(screen->FindScreenIndex("STUDY")));
+    screen->SetActiveScreen(unsigned(box));
+    Orvo::QelFile* scene = screen->Screens[size_t(box)].Scene;
+    GiveAtlas(scene);
+    GiveBackground(scene);
+    ASSERT_NE(scene->backgroundImage, nullptr);
+    screen->ZoomProgress = 1;
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    g.mIs3D = true;
+    for (int i = 0; i < 5; ++i) {
+        player.Update(1);
+        screen->Draw(&g);
+    }
+    ASSERT_EQ(screen->ActiveScreenID, box);
+    // The letters' row runs from 392 to 538 in the close-up.
+    const int rowMiddle = scene->offsetX + (392 + 538) / 2;
+    EXPECT_NEAR(rowMiddle, 640, 2);
+    Orvo::SceneObject* door = scene->FindObject("DOOR_CLOSED");
+    ASSERT_NE(door, nullptr);
+    EXPECT_NEAR(scene->offsetX + door->x, 640, 2);
+}
+
 // The shelf search's mode buttons: the game writes their label 20 px right of the button's
 // centre with its baseline 12 px above it, so the picture leaves that box clear, and a click at
 // the centre (where a player aims) hits the button.
