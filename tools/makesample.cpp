@@ -1005,8 +1005,25 @@ void WriteScreenScenes()
 
     // The help's text sits 33 above the box's middle, as wide as the box less 70 and at most as
     // tall as it less 10, with the check box 90 below the middle: the box is made to hold both.
+    // The arrow points left in its picture: the game turns it by the help's angle less 90
+    // (counter-clockwise on the screen), which for every angle aims that tip at the spot.
     WriteScene("Tip", {{"TIP", 380, 230, 640, 300, 50, 50, 70},
-                       {"ARROW", 30, 30, 640, 380, 200, 200, 120, Shape::Round},
+                       Art("ARROW", 64, 44, 640, 380, [](cairo_t* cr, int w, int h) {
+                           const double m = h / 2.0;
+                           cairo_move_to(cr, 3, m);
+                           cairo_line_to(cr, 28, 3);
+                           cairo_line_to(cr, 28, m - 8);
+                           cairo_line_to(cr, w - 4, m - 8);
+                           cairo_line_to(cr, w - 4, m + 8);
+                           cairo_line_to(cr, 28, m + 8);
+                           cairo_line_to(cr, 28, h - 3);
+                           cairo_close_path(cr);
+                           FillVertical(cr, 0, h, Hex(0xFFE9A0), Hex(0xE0A030), true);
+                           SetColor(cr, Hex(0x4A2A08));
+                           cairo_set_line_width(cr, 3);
+                           cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                           cairo_stroke(cr);
+                       }),
                        {"BOX_1", 20, 20, 520, 340, 150, 150, 150},
                        {"CHECK_1", 14, 14, 520, 340, 60, 160, 60}});
 

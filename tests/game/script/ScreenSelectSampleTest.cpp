@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -442,6 +443,49 @@ TEST(ScreenSelectSample, TheStrongboxLockStandsInTheMiddleOfItsBoard)
     Orvo::SceneObject* door = scene->FindObject("DOOR_CLOSED");
     ASSERT_NE(door, nullptr);
     EXPECT_NEAR(scene->offsetX + door->x, 640, 2);
+}
+
+// The tutorial's arrow as the sample draws it, for the angles the help is given with: its point
+// comes close to the spot the help explains, and it is a point, a few pixels across, not the
+// blunt end of a shaft or the edge of a disc.
+TEST(ScreenSelectSample, TheTutorialArrowPointsAtTheSpot)
+{
+    const float angles[] = {0, 90, 180, -90, 45, 135};
+    for (float angle : angles) {
+        SCOPED_TRACE(angle);
+        SampleGame game;
+        ScreenSelect* screen = game.Screen();
+        ASSERT_NE(screen, nullptr);
+        Orvo::QelFile* tip = screen->TipScene;
+        ASSERT_NE(tip, nullptr);
+        GiveAtlas(tip);
+        const int x = 640, y = 400;
+        screen->ShowHelp(1, x, y, angle, -1);
+        Orvo::SceneObject* arrow = tip->FindObject("ARROW");
+        ASSERT_NE(arrow, nullptr);
+        for (Orvo::SceneObject* o : tip->objects)
+            o->hidden = o != arrow;
+        arrow->alpha = 255;
+
+        Orvo::MemoryImage target;
+        target.Create(1280, 800);
+        Orvo::Graphics g(&target);
+        tip->Draw(&g, 0);
+        std::vector<std::pair<int, int>> ink;
+        double nearest = 1e9;
+        for (int row = 0; row < 800; ++row)
+            for (int col = 0; col < 1280; ++col)
+                if (((target.GetBits()[size_t(row) * 1280 + size_t(col)] >> 16) & 0xFF) > 60) {
+                    ink.emplace_back(col, row);
+                    nearest = std::min(nearest, std::hypot(col - x, row - y));
+                }
+        ASSERT_FALSE(ink.empty());
+        EXPECT_LT(nearest, 25);
+        int nearPoint = 0;
+        for (const auto& p : ink)
+            nearPoint += std::hypot(p.first - x, p.second - y) < nearest + 5;
+        EXPECT_LT(nearPoint, 40) << "nearest " << nearest;
+    }
 }
 
 // The shelf search's mode buttons: the game writes their label 20 px right of the button's
