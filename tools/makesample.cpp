@@ -1793,16 +1793,20 @@ void WriteStoryScenes()
     };
     WriteScene("Penguin_Igloo", shop);
 
-    // Ewan at the end of the pier, seen close: he talks while the close-up is open.
-    WriteDrawing("Data/Pier_Fisher/Pier_Fisher_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
-        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
-        cairo_clip(cr);
+    // Ewan at the end of the pier, seen close: he talks while the close-up is open. His line is
+    // a band across the foot of the picture, as wide as the picture: a rectangular window holds
+    // it (a round one leaves the band's corners outside the frame), and his face stays above it.
+    WriteDrawing("Data/Pier_Fisher/Pier_Fisher_bg.png", 640, 480, [](cairo_t* cr, int w, int h) {
         DuskSeaAndSky(cr, w, h, h * 0.55, false);
         cairo_rectangle(cr, 0, h * 0.82, w, h * 0.18);
         FillVertical(cr, h * 0.82, h, Hex(0x7A5A3A), Hex(0x3A2818));
-        cairo_reset_clip(cr);
+        // A gilt edge as the other close-ups have, square so that the band lies along it.
+        cairo_rectangle(cr, 2, 2, w - 4, h - 4);
+        SetColor(cr, Hex(0xC9A860));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
     });
-    WriteScene("Pier_Fisher", {Art("EWAN", 220, 270, 275, 320,
+    WriteScene("Pier_Fisher", {Art("EWAN", 220, 270, 320, 230,
                                    [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, false); })});
 
     // Ewan's fish crate on the pier, an extra the story does not need: nine lamps on its lid,

@@ -569,7 +569,7 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
     };
     const Case cases[] = {
         {"inside the window, above the box", 0, -200},
-        {"outside the round window", -300, -300},
+        {"outside the window", -300, -300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -583,10 +583,9 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
         screen->SetActiveScreen(unsigned(fisher));
         Orvo::QelFile* scene = screen->Screens[size_t(fisher)].Scene;
         GiveAtlas(scene);
-        auto* background = new Orvo::MemoryImage();
-        background->Create(550, 550);
-        delete scene->backgroundImage;
-        scene->backgroundImage = background;
+        GiveBackground(scene);
+        ASSERT_NE(scene->backgroundImage, nullptr);
+        const int bw = scene->backgroundImage->GetWidth(), bh = scene->backgroundImage->GetHeight();
         screen->ZoomProgress = 1;
 
         Orvo::MemoryImage target;
@@ -615,7 +614,24 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
         EXPECT_EQ(screen->MessageText, game.host.GetString("FISHER_TALK_1"));
         frames(100);
 
-        const int cx = scene->offsetX + 275, cy = scene->offsetY + 275;
+        // His line's band (and the text written inside it) lies within the window's frame: the
+        // picture's rectangle, or the circle of a round window.
+        const int cx = scene->offsetX + bw / 2, cy = scene->offsetY + bh / 2;
+        const Orvo::Rect band = screen->MessageRect;
+        const bool round = bw == 250 || bw == 550;
+        for (int corner = 0; corner < 4; ++corner) {
+            const int px = band.mX + (corner & 1 ? band.mWidth : 0);
+            const int py = band.mY + (corner & 2 ? band.mHeight : 0);
+            SCOPED_TRACE(testing::Message() << "band corner " << px << "," << py);
+            if (round) {
+                EXPECT_LE(std::hypot(px - cx, py - cy), bw / 2.0);
+            } else {
+                EXPECT_GE(px, scene->offsetX);
+                EXPECT_LE(px, scene->offsetX + bw);
+                EXPECT_GE(py, scene->offsetY);
+                EXPECT_LE(py, scene->offsetY + bh);
+            }
+        }
         click(std::max(0, cx + c.dx), std::max(0, cy + c.dy));
         frames(100);
         EXPECT_EQ(screen->ActiveScreenID, fisher);
