@@ -294,15 +294,17 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="SETWALLPAPERH" val="Choose one of the pictures first."/>
   <string name="TOTAL_GAME_TIME" val="Total play time: %d h %d min"/>
   <!-- The six achievements as the game awards them: 0 the lamp lit, 1 the shelf searched,
-       2 the ship seen (or five quick finds), 3 coins, 4 morphing objects, 5 collection pieces. -->
+       2 five finds in a search within ten seconds (the game awards it itself, so no script
+       gives it), 3 coins, 4 morphing objects, 5 collection pieces. -->
   <string name="ACH_0" val="Lamplighter"/>
   <string name="ACH_0_DESC" val="The lighthouse shines again."/>
   <string name="ACH_1" val="Keen Eye"/>
   <string name="ACH_1_DESC" val="Every object on the keeper's shelf found."/>
-  <string name="ACH_2" val="Lookout"/>
-  <string name="ACH_2_DESC" val="Spotted the ship waiting beyond the rocks."/>
-  <!-- The extras page shows the second achievement with the count of morphing objects. -->
-  <string name="ACH_2_ORIGINAL" val="Morphing objects found: %d of %d"/>
+  <string name="ACH_2" val="Quick Hands"/>
+  <string name="ACH_2_DESC" val="Five objects found within ten seconds."/>
+  <!-- The extras page describes the third achievement with this text, given the counts of
+       morphing objects, which it does not show: the streak has nothing to count. -->
+  <string name="ACH_2_ORIGINAL" val="Five objects found within ten seconds."/>
   <string name="ACH_3" val="Coin Finder"/>
   <string name="ACH_3_DESC" val="Coins for the harbour store."/>
   <string name="ACH_4" val="Shape Spotter"/>
@@ -925,13 +927,13 @@ void WriteScreenScenes()
     };
     WriteScene("gui_panel", gui);
 
-    // Achievement badges: a medal per achievement (lamp, eye, spyglass, coin, book, shell), the
+    // Achievement badges: a medal per achievement (lamp, eye, lightning, coin, pencil, star), the
     // popup panels and the shop button the popups carry.
     struct Medal {
         const char* name;
         uint32_t ribbon;
         const char* glyph;
-    } medals[] = {{"A1", 0xC0302A, "\u2600"}, {"A2", 0x2C4470, "\u25C9"}, {"A3", 0x3C5A3A, "\u2693"},
+    } medals[] = {{"A1", 0xC0302A, "\u2600"}, {"A2", 0x2C4470, "\u25C9"}, {"A3", 0x3C5A3A, "\u26A1"},
                   {"A4", 0x8A6420, "\u25CF"}, {"A5", 0x5A3A6A, "\u270E"}, {"A6", 0x2A6A6A, "\u2605"}};
     std::vector<Piece> achievements;
     for (const Medal& m : medals)
@@ -2387,7 +2389,7 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Gallery_Spyglass.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=GALLERY"/>
-  <item name="SHIP"><action name="CLICK" script="ACH=2 DIALOG=GALLERY_SHIP"/></item>
+  <item name="SHIP"><action name="CLICK" script="DIALOG=GALLERY_SHIP"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>

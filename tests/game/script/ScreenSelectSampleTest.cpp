@@ -488,6 +488,38 @@ TEST(ScreenSelectSample, TheTutorialArrowPointsAtTheSpot)
     }
 }
 
+// The game awards achievements 2 to 5 itself (five quick finds in a search, coins, morphing
+// objects, collection pieces): a script that gives one of them shows that achievement's pop-up,
+// with its text, for something else. The sample's scripts give only 0 and 1 (or show them all).
+TEST(ScreenSelectSample, ScriptsAwardOnlyTheAchievementsLeftToThem)
+{
+    SampleGame game;
+    ScreenSelect* screen = game.Screen();
+    ASSERT_NE(screen, nullptr);
+    int seen = 0;
+    auto check = [&](const std::string& where, const std::vector<ScriptCommand>& commands) {
+        for (const ScriptCommand& c : commands) {
+            if (c.code != SC_ACH)
+                continue;
+            ++seen;
+            const int n = ParseScriptInt(c.argument.c_str());
+            EXPECT_TRUE(n == 0 || n == 1 || n == -1) << where << ": ACH=" << c.argument;
+        }
+    };
+    auto checkItems = [&](const std::string& where, const std::vector<ScriptItem>& items) {
+        for (const ScriptItem& item : items) {
+            check(where + "/" + item.name, item.commands);
+            for (const ScriptAction& action : item.actions)
+                check(where + "/" + item.name + "/" + action.name, action.commands);
+        }
+    };
+    for (const ScreenRecord& record : screen->Screens)
+        checkItems(record.Name, record.Items);
+    checkItems("global", game.player.mItems);
+    // The lamp's and the shelf's awards are there: the scripts were read.
+    EXPECT_GE(seen, 2);
+}
+
 // The shelf search's mode buttons: the game writes their label 20 px right of the button's
 // centre with its baseline 12 px above it, so the picture leaves that box clear, and a click at
 // the centre (where a player aims) hits the button.
