@@ -294,15 +294,17 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="SETWALLPAPERH" val="Choose one of the pictures first."/>
   <string name="TOTAL_GAME_TIME" val="Total play time: %d h %d min"/>
   <!-- The six achievements as the game awards them: 0 the lamp lit, 1 the shelf searched,
-       2 the ship seen (or five quick finds), 3 coins, 4 morphing objects, 5 collection pieces. -->
+       2 five finds in a search within ten seconds (the game awards it itself, so no script
+       gives it), 3 coins, 4 morphing objects, 5 collection pieces. -->
   <string name="ACH_0" val="Lamplighter"/>
   <string name="ACH_0_DESC" val="The lighthouse shines again."/>
   <string name="ACH_1" val="Keen Eye"/>
   <string name="ACH_1_DESC" val="Every object on the keeper's shelf found."/>
-  <string name="ACH_2" val="Lookout"/>
-  <string name="ACH_2_DESC" val="Spotted the ship waiting beyond the rocks."/>
-  <!-- The extras page shows the second achievement with the count of morphing objects. -->
-  <string name="ACH_2_ORIGINAL" val="Morphing objects found: %d of %d"/>
+  <string name="ACH_2" val="Quick Hands"/>
+  <string name="ACH_2_DESC" val="Five objects found within ten seconds."/>
+  <!-- The extras page describes the third achievement with this text, given the counts of
+       morphing objects, which it does not show: the streak has nothing to count. -->
+  <string name="ACH_2_ORIGINAL" val="Five objects found within ten seconds."/>
   <string name="ACH_3" val="Coin Finder"/>
   <string name="ACH_3_DESC" val="Coins for the harbour store."/>
   <string name="ACH_4" val="Shape Spotter"/>
@@ -925,13 +927,13 @@ void WriteScreenScenes()
     };
     WriteScene("gui_panel", gui);
 
-    // Achievement badges: a medal per achievement (lamp, eye, spyglass, coin, book, shell), the
+    // Achievement badges: a medal per achievement (lamp, eye, lightning, coin, pencil, star), the
     // popup panels and the shop button the popups carry.
     struct Medal {
         const char* name;
         uint32_t ribbon;
         const char* glyph;
-    } medals[] = {{"A1", 0xC0302A, "\u2600"}, {"A2", 0x2C4470, "\u25C9"}, {"A3", 0x3C5A3A, "\u2693"},
+    } medals[] = {{"A1", 0xC0302A, "\u2600"}, {"A2", 0x2C4470, "\u25C9"}, {"A3", 0x3C5A3A, "\u26A1"},
                   {"A4", 0x8A6420, "\u25CF"}, {"A5", 0x5A3A6A, "\u270E"}, {"A6", 0x2A6A6A, "\u2605"}};
     std::vector<Piece> achievements;
     for (const Medal& m : medals)
@@ -1005,8 +1007,25 @@ void WriteScreenScenes()
 
     // The help's text sits 33 above the box's middle, as wide as the box less 70 and at most as
     // tall as it less 10, with the check box 90 below the middle: the box is made to hold both.
+    // The arrow points left in its picture: the game turns it by the help's angle less 90
+    // (counter-clockwise on the screen), which for every angle aims that tip at the spot.
     WriteScene("Tip", {{"TIP", 380, 230, 640, 300, 50, 50, 70},
-                       {"ARROW", 30, 30, 640, 380, 200, 200, 120, Shape::Round},
+                       Art("ARROW", 64, 44, 640, 380, [](cairo_t* cr, int w, int h) {
+                           const double m = h / 2.0;
+                           cairo_move_to(cr, 3, m);
+                           cairo_line_to(cr, 28, 3);
+                           cairo_line_to(cr, 28, m - 8);
+                           cairo_line_to(cr, w - 4, m - 8);
+                           cairo_line_to(cr, w - 4, m + 8);
+                           cairo_line_to(cr, 28, m + 8);
+                           cairo_line_to(cr, 28, h - 3);
+                           cairo_close_path(cr);
+                           FillVertical(cr, 0, h, Hex(0xFFE9A0), Hex(0xE0A030), true);
+                           SetColor(cr, Hex(0x4A2A08));
+                           cairo_set_line_width(cr, 3);
+                           cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                           cairo_stroke(cr);
+                       }),
                        {"BOX_1", 20, 20, 520, 340, 150, 150, 150},
                        {"CHECK_1", 14, 14, 520, 340, 60, 160, 60}});
 
@@ -1776,16 +1795,20 @@ void WriteStoryScenes()
     };
     WriteScene("Penguin_Igloo", shop);
 
-    // Ewan at the end of the pier, seen close: he talks while the close-up is open.
-    WriteDrawing("Data/Pier_Fisher/Pier_Fisher_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
-        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
-        cairo_clip(cr);
+    // Ewan at the end of the pier, seen close: he talks while the close-up is open. His line is
+    // a band across the foot of the picture, as wide as the picture: a rectangular window holds
+    // it (a round one leaves the band's corners outside the frame), and his face stays above it.
+    WriteDrawing("Data/Pier_Fisher/Pier_Fisher_bg.png", 640, 480, [](cairo_t* cr, int w, int h) {
         DuskSeaAndSky(cr, w, h, h * 0.55, false);
         cairo_rectangle(cr, 0, h * 0.82, w, h * 0.18);
         FillVertical(cr, h * 0.82, h, Hex(0x7A5A3A), Hex(0x3A2818));
-        cairo_reset_clip(cr);
+        // A gilt edge as the other close-ups have, square so that the band lies along it.
+        cairo_rectangle(cr, 2, 2, w - 4, h - 4);
+        SetColor(cr, Hex(0xC9A860));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
     });
-    WriteScene("Pier_Fisher", {Art("EWAN", 220, 270, 275, 320,
+    WriteScene("Pier_Fisher", {Art("EWAN", 220, 270, 320, 230,
                                    [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, false); })});
 
     // Ewan's fish crate on the pier, an extra the story does not need: nine lamps on its lid,
@@ -2366,7 +2389,7 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Gallery_Spyglass.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=GALLERY"/>
-  <item name="SHIP"><action name="CLICK" script="ACH=2 DIALOG=GALLERY_SHIP"/></item>
+  <item name="SHIP"><action name="CLICK" script="DIALOG=GALLERY_SHIP"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>

@@ -227,12 +227,24 @@ void WriteSafe()
 
 // Five letter wheels behind a small door; the puzzle draws the letters at the fixed places
 // (x 392 .. 538, y 212 + 5 i). button_<n>_1 turns wheel n up, button_<n>_2 down; wheel 5 is the
-// first letter.
+// first letter. The board is 930 wide so that its middle, 465, is the middle of those places:
+// the game centres the board in the view, and with it the lock.
 void WriteSafe1()
 {
     const std::string scene = "Study_Strongbox";
     static const int kX[5] = {392, 424, 462, 498, 538};
-    Board(scene, 640, 480, Hex(0x443A30), [](cairo_t* cr, int, int) {
+    Board(scene, 930, 480, Hex(0x443A30), [](cairo_t* cr, int, int) {
+        // The strongbox's iron front around its door, riveted at the corners.
+        RoundedRect(cr, 270, 80, 390, 310, 14);
+        FillVertical(cr, 80, 390, Hex(0x6A6E74), Hex(0x34383E), true);
+        SetColor(cr, Hex(0x1E2024));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        for (double x : {290.0, 640.0})
+            for (double y : {100.0, 370.0}) {
+                cairo_arc(cr, x, y, 6, 0, 2 * M_PI);
+                FillVertical(cr, y - 6, y + 6, Hex(0xB8BCC2), Hex(0x4A4E54));
+            }
         // Behind the door: the box's empty inside, seen once it opens.
         RoundedRect(cr, 330, 130, 270, 210, 10);
         FillVertical(cr, 130, 340, Hex(0x1A1410), Hex(0x3A3028), true);

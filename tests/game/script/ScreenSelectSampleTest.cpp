@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -409,6 +410,116 @@ TEST(ScreenSelectSample, TheAchievementPopupsLinesDoNotOverlap)
     screen->App = nullptr;
 }
 
+// The study's strongbox: the puzzle writes its letters at fixed places in the close-up, and the
+// close-up's board is laid so that the lock, its door and the letters' row stand in the middle
+// of the view, where the game centres the board.
+TEST(ScreenSelectSample, TheStrongboxLockStandsInTheMiddleOfItsBoard)
+{
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
+    PlaySkippingCutscenes(player, 300);
+    const int box = screen->FindScreenIndex("STUDY_STRONGBOX");
+    ASSERT_GE(box, 0);
+    screen->SetActiveScreen(unsigned(screen->FindScreenIndex("STUDY")));
+    screen->SetActiveScreen(unsigned(box));
+    Orvo::QelFile* scene = screen->Screens[size_t(box)].Scene;
+    GiveAtlas(scene);
+    GiveBackground(scene);
+    ASSERT_NE(scene->backgroundImage, nullptr);
+    screen->ZoomProgress = 1;
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    g.mIs3D = true;
+    for (int i = 0; i < 5; ++i) {
+        player.Update(1);
+        screen->Draw(&g);
+    }
+    ASSERT_EQ(screen->ActiveScreenID, box);
+    // The letters' row runs from 392 to 538 in the close-up.
+    const int rowMiddle = scene->offsetX + (392 + 538) / 2;
+    EXPECT_NEAR(rowMiddle, 640, 2);
+    Orvo::SceneObject* door = scene->FindObject("DOOR_CLOSED");
+    ASSERT_NE(door, nullptr);
+    EXPECT_NEAR(scene->offsetX + door->x, 640, 2);
+}
+
+// The tutorial's arrow as the sample draws it, for the angles the help is given with: its point
+// comes close to the spot the help explains, and it is a point, a few pixels across, not the
+// blunt end of a shaft or the edge of a disc.
+TEST(ScreenSelectSample, TheTutorialArrowPointsAtTheSpot)
+{
+    const float angles[] = {0, 90, 180, -90, 45, 135};
+    for (float angle : angles) {
+        SCOPED_TRACE(angle);
+        SampleGame game;
+        ScreenSelect* screen = game.Screen();
+        ASSERT_NE(screen, nullptr);
+        Orvo::QelFile* tip = screen->TipScene;
+        ASSERT_NE(tip, nullptr);
+        GiveAtlas(tip);
+        const int x = 640, y = 400;
+        screen->ShowHelp(1, x, y, angle, -1);
+        Orvo::SceneObject* arrow = tip->FindObject("ARROW");
+        ASSERT_NE(arrow, nullptr);
+        for (Orvo::SceneObject* o : tip->objects)
+            o->hidden = o != arrow;
+        arrow->alpha = 255;
+
+        Orvo::MemoryImage target;
+        target.Create(1280, 800);
+        Orvo::Graphics g(&target);
+        tip->Draw(&g, 0);
+        std::vector<std::pair<int, int>> ink;
+        double nearest = 1e9;
+        for (int row = 0; row < 800; ++row)
+            for (int col = 0; col < 1280; ++col)
+                if (((target.GetBits()[size_t(row) * 1280 + size_t(col)] >> 16) & 0xFF) > 60) {
+                    ink.emplace_back(col, row);
+                    nearest = std::min(nearest, std::hypot(col - x, row - y));
+                }
+        ASSERT_FALSE(ink.empty());
+        EXPECT_LT(nearest, 25);
+        int nearPoint = 0;
+        for (const auto& p : ink)
+            nearPoint += std::hypot(p.first - x, p.second - y) < nearest + 5;
+        EXPECT_LT(nearPoint, 40) << "nearest " << nearest;
+    }
+}
+
+// The game awards achievements 2 to 5 itself (five quick finds in a search, coins, morphing
+// objects, collection pieces): a script that gives one of them shows that achievement's pop-up,
+// with its text, for something else. The sample's scripts give only 0 and 1 (or show them all).
+TEST(ScreenSelectSample, ScriptsAwardOnlyTheAchievementsLeftToThem)
+{
+    SampleGame game;
+    ScreenSelect* screen = game.Screen();
+    ASSERT_NE(screen, nullptr);
+    int seen = 0;
+    auto check = [&](const std::string& where, const std::vector<ScriptCommand>& commands) {
+        for (const ScriptCommand& c : commands) {
+            if (c.code != SC_ACH)
+                continue;
+            ++seen;
+            const int n = ParseScriptInt(c.argument.c_str());
+            EXPECT_TRUE(n == 0 || n == 1 || n == -1) << where << ": ACH=" << c.argument;
+        }
+    };
+    auto checkItems = [&](const std::string& where, const std::vector<ScriptItem>& items) {
+        for (const ScriptItem& item : items) {
+            check(where + "/" + item.name, item.commands);
+            for (const ScriptAction& action : item.actions)
+                check(where + "/" + item.name + "/" + action.name, action.commands);
+        }
+    };
+    for (const ScreenRecord& record : screen->Screens)
+        checkItems(record.Name, record.Items);
+    checkItems("global", game.player.mItems);
+    // The lamp's and the shelf's awards are there: the scripts were read.
+    EXPECT_GE(seen, 2);
+}
+
 // The shelf search's mode buttons: the game writes their label 20 px right of the button's
 // centre with its baseline 12 px above it, so the picture leaves that box clear, and a click at
 // the centre (where a player aims) hits the button.
@@ -490,7 +601,7 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
     };
     const Case cases[] = {
         {"inside the window, above the box", 0, -200},
-        {"outside the round window", -300, -300},
+        {"outside the window", -300, -300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -504,10 +615,9 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
         screen->SetActiveScreen(unsigned(fisher));
         Orvo::QelFile* scene = screen->Screens[size_t(fisher)].Scene;
         GiveAtlas(scene);
-        auto* background = new Orvo::MemoryImage();
-        background->Create(550, 550);
-        delete scene->backgroundImage;
-        scene->backgroundImage = background;
+        GiveBackground(scene);
+        ASSERT_NE(scene->backgroundImage, nullptr);
+        const int bw = scene->backgroundImage->GetWidth(), bh = scene->backgroundImage->GetHeight();
         screen->ZoomProgress = 1;
 
         Orvo::MemoryImage target;
@@ -536,7 +646,24 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
         EXPECT_EQ(screen->MessageText, game.host.GetString("FISHER_TALK_1"));
         frames(100);
 
-        const int cx = scene->offsetX + 275, cy = scene->offsetY + 275;
+        // His line's band (and the text written inside it) lies within the window's frame: the
+        // picture's rectangle, or the circle of a round window.
+        const int cx = scene->offsetX + bw / 2, cy = scene->offsetY + bh / 2;
+        const Orvo::Rect band = screen->MessageRect;
+        const bool round = bw == 250 || bw == 550;
+        for (int corner = 0; corner < 4; ++corner) {
+            const int px = band.mX + (corner & 1 ? band.mWidth : 0);
+            const int py = band.mY + (corner & 2 ? band.mHeight : 0);
+            SCOPED_TRACE(testing::Message() << "band corner " << px << "," << py);
+            if (round) {
+                EXPECT_LE(std::hypot(px - cx, py - cy), bw / 2.0);
+            } else {
+                EXPECT_GE(px, scene->offsetX);
+                EXPECT_LE(px, scene->offsetX + bw);
+                EXPECT_GE(py, scene->offsetY);
+                EXPECT_LE(py, scene->offsetY + bh);
+            }
+        }
         click(std::max(0, cx + c.dx), std::max(0, cy + c.dy));
         frames(100);
         EXPECT_EQ(screen->ActiveScreenID, fisher);
