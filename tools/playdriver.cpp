@@ -795,6 +795,8 @@ private:
                  << "\n";
         }
         mCheckpoint = name;
+        // The frame as it stands, also when the game left the screen as it was.
+        mApp->mForcePresent = true;
         for (int i = 0; !mCheckpoint.empty(); ++i) {
             if (i > kSettleLimit)
                 Fail("no frame was presented for the checkpoint");

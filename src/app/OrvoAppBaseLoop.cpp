@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <thread>
 
 #include "platform/Clock.h"
@@ -14,6 +15,21 @@
 #include "platform/Window.h"
 
 namespace Orvo {
+
+namespace {
+
+// A demo's marker waits for the frame of its update: the frame is presented as it stands, also
+// when the widgets left the screen as it was.
+bool DemoMarkerFrameDue(const OrvoAppBase& app)
+{
+    if (!app.mPlayingDemo || app.mDemoFrameFolder.empty() || app.mDemoFramesSaved >= app.mDemoMarkers.size())
+        return false;
+    auto marker = app.mDemoMarkers.begin();
+    std::advance(marker, app.mDemoFramesSaved);
+    return marker->second <= app.mUpdateCount;
+}
+
+} // namespace
 
 void OrvoAppBase::MainLoop()
 {
@@ -353,7 +369,7 @@ bool OrvoAppBase::DrawFrame()
     }
     mDrawing = false;
 
-    if ((!drawn && now - mLastPresentTick < 1000 && !mForcePresent) ||
+    if ((!drawn && now - mLastPresentTick < 1000 && !mForcePresent && !DemoMarkerFrameDue(*this)) ||
         static_cast<int32_t>(now - mNextPresentTick.load()) < 0) {
         mHasPendingDraw = false;
         return false;

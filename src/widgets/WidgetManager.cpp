@@ -433,6 +433,12 @@ bool WidgetManager::UpdateTickF(float fraction)
     return mDirty;
 }
 
+void WidgetManager::InvalidateAll()
+{
+    ++mScreenResets;
+    WidgetContainer::InvalidateAll();
+}
+
 bool WidgetManager::RedrawDirty()
 {
     TraversalFlags tf = GetTraversalFlags();
@@ -463,9 +469,11 @@ bool WidgetManager::RedrawDirty()
             child.SetFastStretch(!accelerated);
             child.SetLinearFilter(accelerated);
             child.Translate(w->mX, w->mY);
+            mScreenKept = false;
             w->DrawAll(&tf, &child);
             w->mDirty = false;
-            drew = true;
+            drew = drew || !mScreenKept;
+            mScreenKept = false;
         }
     }
 

@@ -82,6 +82,13 @@ public:
     bool UpdateTick();
     bool UpdateTickF(float fraction);
     bool RedrawDirty();
+    // Called by a widget from its draw: the screen already shows what it would draw, so the
+    // frame counts as not drawn (and is not presented for it).
+    void KeepScreen() { mScreenKept = true; }
+    // Everything is to be drawn again (a new or restored screen, a mode switch): counted, so that
+    // a widget leaving the screen as it was knows when the screen may no longer hold its frame.
+    void InvalidateAll() override;
+    unsigned mScreenResets = 0;
 
     int GetBaseFlags() const;
     TraversalFlags GetTraversalFlags() const;
@@ -109,6 +116,8 @@ public:
 
 private:
     void LeaveHovered();
+
+    bool mScreenKept = false;
 };
 
 } // namespace Orvo

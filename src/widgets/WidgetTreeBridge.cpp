@@ -34,6 +34,7 @@ bool WidgetTreeBridge::RedrawDirty()
 void WidgetTreeBridge::SetScreenImage(Image* image)
 {
     mManager.mScreenImage = image;
+    ++mManager.mScreenResets;
 }
 
 void WidgetTreeBridge::SetMouseMapping(const AppRect& dest, const AppRect& src)

@@ -6,6 +6,7 @@
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/QelFile.h"
 #include "game/shell/CEventListener.h"
+#include "game/shell/FrameLook.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MessageBox.h"
@@ -17,6 +18,7 @@
 #include "platform/Cursor.h"
 #include "platform/Window.h"
 #include "resources/ResourceIds.h"
+#include "widgets/WidgetManager.h"
 
 using namespace Orvo;
 
@@ -175,6 +177,13 @@ void Board::Draw(Graphics* g)
 {
     if (mMainMenu)
         mMainMenu->Draw(g);
+    MainMenu* menu = GetMainMenu();
+    if (menu && menu->mScreenKept) {
+        // Everything drawn below is part of the look the menu found unchanged.
+        if (mManager)
+            mManager->KeepScreen();
+        return;
+    }
     if (ActiveMessageBox)
         ActiveMessageBox->Draw(g);
 
@@ -331,6 +340,20 @@ void Board::OnExit()
 {
     if (MainMenu* menu = GetMainMenu())
         menu->OnExit();
+}
+
+bool Board::AddLook(FrameLook& look) const
+{
+    if (ActiveMessageBox || IsPaused() || mApp->mShowFPS)
+        return false;
+    const bool cursorDrawn = mApp->mCustomCursors && GetCursor() == nullptr;
+    look.Add(cursorDrawn);
+    if (!cursorDrawn)
+        return true;
+    look.Add(mLastMouseX);
+    look.Add(mLastMouseY);
+    look.Add(mCursorObject);
+    return !mCursorObject || look.AddObject(*mCursorObject);
 }
 
 bool Board::IsTransitionActive()

@@ -9,6 +9,7 @@
 #include "widgets/Widget.h"
 
 class CEventListener;
+class FrameLook;
 class GameApp;
 class MainMenu;
 class MusicHost;
@@ -47,6 +48,10 @@ public:
 
     // The root screen as the main menu; null when it is some other screen or none.
     MainMenu* GetMainMenu() const;
+
+    // What the board draws over its root screen (the cursor); false while that is not known or
+    // moves by itself (a message box, the pause veil, an animated cursor).
+    bool AddLook(FrameLook& look) const;
 
     bool IsTransitionActive();
     void StartTransition(CEventListener* outgoing);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "app/AppDisplay.h"
 #include "app/AppSystem.h"
@@ -30,6 +31,7 @@
 #include "resources/ResourceIds.h"
 #include "sound/InstallSound.h"
 #include "sound/MusicInterface.h"
+#include "widgets/WidgetManager.h"
 
 using namespace Orvo;
 
@@ -398,6 +400,7 @@ int MainMenu::ButtonAt(int x, int y)
 
 void MainMenu::Draw(Graphics* g)
 {
+    mScreenKept = false;
     int width = mApp->mWidth, height = mApp->mHeight;
     if (mIntro) {
         if (!mIntro->IsDone()) {
@@ -536,6 +539,18 @@ void MainMenu::Draw(Graphics* g)
     } else {
         transition->mFadingOut = true;
     }
+    // The opaque blur is a still picture: while nothing drawn over it changes, the screen
+    // already shows this frame and is left as it is (the scene's draw above still ran).
+    FrameLook look;
+    const bool known = covered && open && AddLookOverBlur(look, *g, *transition);
+    if (known && mDrawnLookKnown && look == mDrawnLook) {
+        transition->CountKeptDraw();
+        mScreenKept = true;
+        return;
+    }
+    mDrawnLookKnown = known;
+    if (known)
+        mDrawnLook = std::move(look);
     if (open || transition->mOverlayAlpha > 0.0f)
         transition->Draw(g);
     if (SceneObject* logo = FindObject("LOGO"))
@@ -543,6 +558,55 @@ void MainMenu::Draw(Graphics* g)
     for (CEventListener* child : Children())
         if (child)
             child->Draw(g);
+}
+
+bool MainMenu::AddLookOverBlur(FrameLook& look, const Graphics& g, const ScreenTransition& transition) const
+{
+    look.Add(mApp->mBoard && mApp->mBoard->mManager ? mApp->mBoard->mManager->mScreenResets : 0u);
+    // The state the scene's draw left: what follows starts from it.
+    look.Add(g.mDestImage);
+    look.Add(g.mTransX);
+    look.Add(g.mTransY);
+    look.Add(g.mScaleX);
+    look.Add(g.mScaleY);
+    look.Add(g.mScaleOrigX);
+    look.Add(g.mScaleOrigY);
+    look.Add(g.mClipRect.mX);
+    look.Add(g.mClipRect.mY);
+    look.Add(g.mClipRect.mWidth);
+    look.Add(g.mClipRect.mHeight);
+    look.Add(g.mColor.mRed);
+    look.Add(g.mColor.mGreen);
+    look.Add(g.mColor.mBlue);
+    look.Add(g.mColor.mAlpha);
+    look.Add(g.mFont);
+    look.Add(g.mDrawMode);
+    look.Add(g.mColorizeImages);
+    look.Add(g.mFastStretch);
+    look.Add(g.mWriteColoredString);
+    look.Add(g.mLinearBlend);
+    look.Add(g.mIs3D);
+    look.Add(mApp->mWidth);
+    look.Add(mApp->mHeight);
+    look.Add(transition.mOverlayAlpha);
+    look.Add(transition.mFadingOut);
+    look.Add(transition.mOpaque);
+    look.Add(atlasImage);
+    look.Add(sceneAlpha);
+    look.Add(offsetX);
+    look.Add(offsetY);
+    if (SceneObject* logo = FindObject("LOGO"))
+        if (!look.AddObject(*logo))
+            return false;
+    for (CEventListener* child : Children()) {
+        look.Add(child);
+        if (!child)
+            continue;
+        auto* frame = dynamic_cast<MenuFrame*>(child);
+        if (!frame || !frame->AddLook(look))
+            return false;
+    }
+    return mApp->mBoard && mApp->mBoard->AddLook(look);
 }
 
 void MainMenu::MouseMove(int x, int y)

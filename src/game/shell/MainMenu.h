@@ -8,12 +8,14 @@
 
 #include "game/scene/QelFile.h"
 #include "game/shell/CEventListener.h"
+#include "game/shell/FrameLook.h"
 #include "game/shell/ProfileList.h"
 
 class GameApp;
 class HelpWindow;
 class Intro;
 class MenuFrame;
+class ScreenTransition;
 
 namespace Orvo {
 class Image;
@@ -101,6 +103,8 @@ public:
     bool mSomeProfilesDamaged = false;
     // A child screen, the difficulty dialog or a message box was open at the last update.
     bool mDialogWasOpen = false;
+    // The last draw left the screen as the one before: the board draws nothing over it either.
+    bool mScreenKept = false;
 
 protected:
     // The screens and the game the menu opens; each gives null where that screen is not part
@@ -138,4 +142,11 @@ private:
     // What the pointer at (x, y) lights: a button, the profile label, MORE.
     void Hover(int x, int y);
     bool ObjectHit(Orvo::SceneObject* object, int x, int y);
+    // What a frame over the opaque blur shows: the blur, the logo, the open screens and what the
+    // board draws above them; false when some of it is not known.
+    bool AddLookOverBlur(FrameLook& look, const Orvo::Graphics& g, const ScreenTransition& transition) const;
+
+    // The look of the last frame drawn over the opaque blur, while it is known.
+    FrameLook mDrawnLook;
+    bool mDrawnLookKnown = false;
 };

@@ -121,6 +121,19 @@ void MenuFrame::Draw(Graphics* g)
     DrawTexts(g);
 }
 
+bool MenuFrame::AddFrameLook(FrameLook& look) const
+{
+    if (mSceneMissing)
+        return false;
+    look.Add(this);
+    look.Add(FadeAlpha());
+    look.Add(mHovered);
+    look.Add(mPendingResult);
+    look.Add(mFinalResult);
+    look.Add(mMouseHeld);
+    return look.AddScene(*this);
+}
+
 bool MenuFrame::PointOnObject(int index, int x, int y)
 {
     if (index < 0 || index >= ObjectCount())

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/scene/QelFile.h"
+#include "game/shell/FrameLook.h"
 #include "game/shell/CEventListener.h"
 #include "graphics/Color.h"
 
@@ -28,6 +29,9 @@ public:
     void MouseDrag(int x, int y) override { MouseMove(x, y); }
 
     int GetFinalResult() const { return mFinalResult; }
+    // What the screen's draw reads; false when it is not known (screens with texts of their own
+    // tell theirs) or something in it moves by itself.
+    virtual bool AddLook(FrameLook& look) const { (void)look; return false; }
     // The alpha every object and text takes for the current fade.
     int FadeAlpha() const { return 255 - static_cast<int>(mFade * 255.0f / kFadeClosed); }
     // Centres the 1024-wide dialog art on the logical screen.
@@ -67,6 +71,8 @@ protected:
     virtual void DrawTexts(Orvo::Graphics* g) { (void)g; }
     // The index of an object of the button set with the look wanted, -1 when there is none.
     int FindButtonObject(const std::string& stem, const std::string& look, const std::string& suffix) const;
+    // The frame's own part of the look: its fade, hover, result and scene.
+    bool AddFrameLook(FrameLook& look) const;
 
     // The new-profile and profiles screens hold the hover while the mouse is down.
     bool mHoldHover;

@@ -135,6 +135,23 @@ void NewGame::MouseUp(int x, int y, int clickCount)
     mHovered = FindHovered(x, y);
 }
 
+bool NewGame::CaretShown() const
+{
+    return mPendingResult == -1 && mFinalResult == -1 && static_cast<int>(mCaretTimer * 4) % 2 == 1;
+}
+
+bool NewGame::AddLook(FrameLook& look) const
+{
+    if (!AddFrameLook(look))
+        return false;
+    look.Add(mTypedName);
+    look.Add(CaretShown());
+    look.Add(FONT_OSPRAVEN);
+    look.Add(FONT_OSPRAVENSMALL);
+    look.Add(FONT_OSPRAVENMEDIUM);
+    return true;
+}
+
 void NewGame::DrawTexts(Graphics* g)
 {
     SceneObject* panel = FindObject("NEW_GAME_BG");
@@ -172,7 +189,7 @@ void NewGame::DrawTexts(Graphics* g)
         int y = static_cast<int>(panel->y) + offsetY - 5;
         DrawCentred(g, mTypedName, centreX, y);
         // The caret blinks a quarter second on, a quarter off, and is gone while closing.
-        if (mPendingResult == -1 && mFinalResult == -1 && static_cast<int>(mCaretTimer * 4) % 2 == 1)
+        if (CaretShown())
             g->DrawString("_", centreX + g->StringWidth(mTypedName) / 2, y);
     }
     UpdateCanType();

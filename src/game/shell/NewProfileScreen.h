@@ -24,6 +24,7 @@ public:
     ~NewGame() override;
 
     void Update(float dt) override;
+    bool AddLook(FrameLook& look) const override;
     void KeyChar(char c) override;
     void MouseUp(int x, int y, int clickCount) override;
 
@@ -46,6 +47,7 @@ protected:
 private:
     void Confirm();
     void UpdateCanType();
+    bool CaretShown() const;
 
     ProfileList* mProfiles;
 };

@@ -32,6 +32,8 @@ public:
     bool IsFinished() const;
     // The next draw paints an opaque picture over the whole screen: nothing drawn under it shows.
     bool CoversScreen() const;
+    // A frame the owner left on the screen as it was: the blur counts it as drawn.
+    void CountKeptDraw() { ++mFrameCount; }
 
     // A plain fade is drawn while the progress is up to this, and accepts a new start from
     // kRestartProgress on.

@@ -14,6 +14,9 @@
 #include "app/SettingsStore.h"
 #include "game/shell/Board.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/MainMenu.h"
+#include "game/shell/NewProfileScreen.h"
+#include "game/shell/ScreenTransition.h"
 #include "game/shell/TitleScreen.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceManager.h"
@@ -101,6 +104,51 @@ public:
         // A run that never reaches the board still ends.
         if ((mBoard && ++mBoardUpdates == 50) || mUpdateCount > 100000)
             Shutdown();
+    }
+};
+
+// A first start: waits until the name dialog stands over the finished opaque blur, then counts
+// the frames presented and the caret's changes over the next kWindow updates.
+class NameDialogApp : public GameApp {
+public:
+    static constexpr int kWindow = 500;
+    int mWindowUpdates = -1;
+    int mPresentsAtStart = 0;
+    int mPresents = 0;
+    int mCaretChanges = 0;
+    bool mLastCaret = false;
+
+    NameDialogApp() { mSkipCommandLine = true; }
+    void OnSecondInstance() override {}
+    NewGame* Dialog() const
+    {
+        MainMenu* menu = mBoard ? mBoard->GetMainMenu() : nullptr;
+        return menu && !menu->mIntro ? dynamic_cast<NewGame*>(menu->mNewGame) : nullptr;
+    }
+    bool Caret() const { return static_cast<int>(Dialog()->mCaretTimer * 4) % 2 == 1; }
+    void UpdateFrame() override
+    {
+        GameApp::UpdateFrame();
+        if (mUpdateCount > 200000) {
+            Shutdown();
+            return;
+        }
+        if (mWindowUpdates < 0) {
+            if (Dialog() && Dialog()->mFade == 0.0f && mBoard->mTransition->CoversScreen()) {
+                mWindowUpdates = 0;
+                mPresentsAtStart = mDrawCount;
+                mLastCaret = Caret();
+            }
+            return;
+        }
+        if (Caret() != mLastCaret) {
+            mLastCaret = !mLastCaret;
+            ++mCaretChanges;
+        }
+        if (++mWindowUpdates == kWindow) {
+            mPresents = mDrawCount - mPresentsAtStart;
+            Shutdown();
+        }
     }
 };
 
@@ -245,6 +293,26 @@ TEST(GameAppStartupDeathTest, MissingStartupGroupEndsTheProcessAsAFailure)
             },
             ::testing::ExitedWithCode(1), c.message);
     }
+}
+
+// Nothing over the opaque blur moves but the caret: the screen is drawn and presented when the
+// caret blinks and once a second, not at every update.
+TEST(GameAppStartup, NameDialogOverTheStillBlurPresentsOnlyWhatChanges)
+{
+    Orvo::IMAGE_SPLASH = Orvo::IMAGE_SPLASH1280 = nullptr;
+    PrivateUserFolder home;
+    WriteSettings({});
+    SampleFolder folder;
+    ASSERT_TRUE(folder.mPacked);
+    NameDialogApp app;
+    app.Init();
+    ASSERT_FALSE(app.mShutdown);
+    app.Start();
+    ASSERT_EQ(app.mWindowUpdates, NameDialogApp::kWindow) << "the name dialog never stood over the whole blur";
+    // Five seconds: the caret changes twenty times.
+    EXPECT_GE(app.mCaretChanges, 18);
+    EXPECT_GE(app.mPresents, app.mCaretChanges);
+    EXPECT_LE(app.mPresents, app.mCaretChanges + NameDialogApp::kWindow / 100 + 2);
 }
 
 }  // namespace GameAppTest
