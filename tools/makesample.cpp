@@ -427,13 +427,14 @@ void WriteEffectImages()
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     });
-    WriteDrawing("Data/images/recipe.png", 240, 180, [](cairo_t* cr, int w, int h) {
+    // Short enough to open under the vial on the deck above the inventory bar.
+    WriteDrawing("Data/images/recipe.png", 240, 150, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
         FillVertical(cr, 0, h, Hex(0xF0E4C4), Hex(0xD8C49A));
         SelectFont(cr, Face::Serif, 16, false, true);
         const char* lines[] = {"Salt from the rocks,", "rain from the roof,", "and the last light", "of the lamp."};
         for (int i = 0; i < 4; ++i)
-            Label(cr, lines[i], w / 2.0, 40 + 32 * i, Hex(0x3A2A1A), 0);
+            Label(cr, lines[i], w / 2.0, 36 + 27 * i, Hex(0x3A2A1A), 0);
     });
 }
 
