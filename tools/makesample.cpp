@@ -183,7 +183,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="PIER_CRATE" val="Ewan's fish crate, chained shut. Nine lamps on its lid, wired together."/>
   <string name="PIER_CRATE_OPEN" val="The chain slips off. Three coins lie inside, Ewan's thanks to whoever tends the light."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
-  <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. Without the lighthouse it cannot come in."/>
+  <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. It will not come in until the great lens up the ladder throws a clear beam."/>
   <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found. The old keeper's compass points to the cabin."/>
   <string name="DIFFICULTY" val="Difficulty"/>
   <string name="DIFFICULTY_SMALL" val="Difficulty"/>
