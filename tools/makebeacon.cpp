@@ -201,10 +201,11 @@ void DeckBackground(cairo_t* cr, int w, int h)
         cairo_rectangle(cr, 866, y - 5, w - 866, 10);
         FillVertical(cr, y - 5, y + 5, Hex(0x5A5A66), Hex(0x202028));
     }
-    // The keeper's bench on the right, where the polish is mixed.
-    cairo_rectangle(cr, 900, 628, 300, 22);
+    // The keeper's bench below the lens, where the polish is mixed: the recipe opens to the
+    // right of the vial at its right end and must stay clear of the hint frame in the corner.
+    cairo_rectangle(cr, 555, 628, 300, 22);
     FillVertical(cr, 628, 650, Hex(0x8A6A48), Hex(0x4A3420));
-    for (double x : {915.0, 1170.0}) {
+    for (double x : {570.0, 825.0}) {
         cairo_rectangle(cr, x, 650, 14, 90);
         FillVertical(cr, 650, 740, Hex(0x5A4630), Hex(0x2A1E12));
     }
@@ -400,9 +401,9 @@ void WriteDeck()
          Art("STATIC_SOOT", 230, 300, 640, 330, Soot),
          Art("EFFECT_FAST_LIGHT_CORE", 70, 70, 640, 330,
              [](cairo_t* cr, int w, int h) { Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFF0B0), 0.95); }),
-         // The bench: the vial the polish is mixed in and what goes into it.
-         Art("BOTTLE_RAIN", 40, 70, 950, 594, BenchBottle(Hex(0x6080E0), false, "RAIN")),
-         Art("VIAL", 30, 74, 1020, 592,
+         // The bench: what goes into the polish, and at its right end the vial it is mixed in.
+         Art("BOTTLE_RAIN", 40, 70, 605, 594, BenchBottle(Hex(0x6080E0), false, "RAIN")),
+         Art("VIAL", 30, 74, 800, 592,
              [](cairo_t* cr, int w, int h) {
                  cairo_rectangle(cr, w * 0.35, 2, w * 0.3, 10);
                  SetColor(cr, Hex(0x8A6A40));
@@ -417,9 +418,9 @@ void WriteDeck()
                  cairo_set_source_rgba(cr, 0.95, 0.95, 1, 0.8);
                  cairo_fill(cr);
              }),
-         Art("JAR_SALT", 46, 44, 1085, 606, BenchBottle(Hex(0xF4F2EA), true, "SALT")),
+         Art("JAR_SALT", 46, 44, 670, 606, BenchBottle(Hex(0xF4F2EA), true, "SALT")),
          // The last light of the lamp: an ember of its wick in a brass cup.
-         Art("EMBER_CUP", 50, 50, 1150, 604,
+         Art("EMBER_CUP", 50, 50, 735, 604,
              [](cairo_t* cr, int w, int h) {
                  Glow(cr, w / 2.0, h * 0.45, w / 2.0, Hex(0xFFC060), 0.8);
                  cairo_move_to(cr, 6, h * 0.55);

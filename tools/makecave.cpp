@@ -216,6 +216,8 @@ void WriteCave()
     AppendToXml("Data/Scripts/all.xml", "</scripts>", "  <script name=\"Cove_Cave\"/>\n");
     Text("FLASHLIGHT", "Flashlight");
     Text("UV_LAMP", "Ultraviolet lamp");
+    // The found-items box names the lamp by the name its picture's object is given ("Uv lamp").
+    Text("Uv lamp", "UV lamp");
     Text("CAVE_ENTER", "Pitch dark. Pick the flashlight from the inventory to switch it on.");
     Text("CAVE_TOO_DARK", "Something big stands there in the dark. A light would show what.");
     Text("CAVE_SCRATCHES", "Scratches and old chalk on the rock. Whatever was written here does not show in plain light.");

@@ -522,7 +522,7 @@ void StoneSwap()
     }
     gCloseUps.push_back({scene, "GARDEN", "StoneSwap", "G_STONESWAP", "GEAR", "", "", "Well", 680, 380, pieces, ""});
     Lang("STONE_SWAP_INSTRUCTIONS",
-         "Turn the gear by clicking it; its cup lifts a stone from the socket it faces or sets one down. Bring each stone to the socket ringed in its colour.");
+         "Click the gear to turn it, and click the socket its cup faces to lift the stone there or set one down. Bring each stone to the socket ringed in its colour.");
 }
 
 void Flowers()

@@ -183,7 +183,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="PIER_CRATE" val="Ewan's fish crate, chained shut. Nine lamps on its lid, wired together."/>
   <string name="PIER_CRATE_OPEN" val="The chain slips off. Three coins lie inside, Ewan's thanks to whoever tends the light."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
-  <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. Without the lighthouse it cannot come in."/>
+  <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. It will not come in until the great lens up the ladder throws a clear beam."/>
   <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found. The old keeper's compass points to the cabin."/>
   <string name="DIFFICULTY" val="Difficulty"/>
   <string name="DIFFICULTY_SMALL" val="Difficulty"/>
@@ -429,13 +429,14 @@ void WriteEffectImages()
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     });
-    WriteDrawing("Data/images/recipe.png", 240, 180, [](cairo_t* cr, int w, int h) {
+    // Short enough to open under the vial on the deck above the inventory bar.
+    WriteDrawing("Data/images/recipe.png", 240, 150, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
         FillVertical(cr, 0, h, Hex(0xF0E4C4), Hex(0xD8C49A));
         SelectFont(cr, Face::Serif, 16, false, true);
         const char* lines[] = {"Salt from the rocks,", "rain from the roof,", "and the last light", "of the lamp."};
         for (int i = 0; i < 4; ++i)
-            Label(cr, lines[i], w / 2.0, 40 + 32 * i, Hex(0x3A2A1A), 0);
+            Label(cr, lines[i], w / 2.0, 36 + 27 * i, Hex(0x3A2A1A), 0);
     });
 }
 

@@ -1157,7 +1157,7 @@ void WriteFireBox()
     }
     WriteText("Data/" + scene + "/" + scene + ".txt", text);
     gCloseUps.push_back({scene, "CELLAR", "FireBox", "PLATE_1", "", "", "CELLAR_STOVE_DONE", "TO_STOVE", ""});
-    Text("FIREBOX_INSTRUCTIONS", "Put the stove's door plate together: carry each piece to its place.");
+    Text("FIREBOX_INSTRUCTIONS", "Put the stove's door plate together: click a piece to pick it up, then click where it belongs.");
     Text("ANIMALBOX_INSTRUCTIONS", "Put the pieces together.");
     Text("CELLAR_STOVE_SOLVED", "The door plate is whole; the old stove will draw again.");
 }

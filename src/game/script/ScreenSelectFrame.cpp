@@ -607,8 +607,11 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
                 if (transition->mOverlayAlpha > 0)
                     transition->Draw(g);
             } else {
-                // The location stays blurred behind an open dialog.
-                if (transition->mFadingOut && transition->mOverlayAlpha == 0) {
+                // The location stays blurred behind an open dialog. A box opened during the
+                // plain fade into a location gets its blur too once that fade lets it start:
+                // the fade leaves the fade-out flag clear, and the location is not drawn
+                // behind the received-items frame.
+                if ((transition->mFadingOut || !transition->mBlurMode) && transition->mOverlayAlpha == 0) {
                     DrawingBlurSource = true;
                     DrawingTransitionSource = true;
                     transition->Start(this, true);

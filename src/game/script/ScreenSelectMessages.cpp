@@ -157,6 +157,10 @@ void ScreenSelect::DrawMessageBox(Orvo::Graphics* g)
         r.mY -= 50;
     if (SpawnFrame)
         r.mY -= 70;
+    // The plain panel grows both ways from its middle: the text and the OK under it rise by half
+    // of what the lines past the first add, or a long text pushed the OK out of the panel.
+    if (!TalkMode && !SpawnFrame && !band)
+        r.mY -= std::max(0, (textHeight - lineHeight) / 2);
     const int okLine = r.mY + r.mHeight + (TalkMode ? 70 : SpawnFrame ? -50 : -80);
 
     if (!MessageText.empty()) {

@@ -335,6 +335,35 @@ TEST(ScreenSelectMessages, TallTextShrinksItsLines)
     EXPECT_EQ(rows[1] - rows[0], 30 * 450 / tall);
 }
 
+// However many lines a plain box holds (one, a paragraph, the most it shrinks to), its text
+// starts inside the panel and its OK button stays inside, above the panel's bottom edge.
+TEST(ScreenSelectMessages, APlainBoxHoldsItsTextAndOk)
+{
+    for (int words : {1, 30, 60, 200}) {
+        SCOPED_TRACE(words);
+        Hud h;
+        std::string text;
+        for (int i = 0; i < words; ++i)
+            text += "abcd ";
+        text.pop_back();
+        ScreenSelect& s = h.S();
+        s.ShowMessage(text, false, false, false);
+        s.MessageAlpha = 1;
+        h.Draw();
+        const Orvo::Rect box = s.MessageRect;
+        int firstRow = -1;
+        for (const HudTest::DrawnText& d : h.drawn)
+            if (d.font == &h.medium && d.text.rfind("abcd", 0) == 0 && firstRow < 0)
+                firstRow = d.y;
+        ASSERT_GE(firstRow, 0);
+        EXPECT_GE(firstRow - 30, box.mY) << "the first line starts above the panel";
+        Orvo::SceneObject* ok = s.FoundScene->FindObject("OK");
+        ASSERT_NE(ok, nullptr);
+        const int okBottom = int(ok->y) + s.FoundScene->GetRectHeight(ok->frame) / 2;
+        EXPECT_LE(okBottom, box.mY + box.mHeight - 10) << "the OK button hangs out of the panel";
+    }
+}
+
 TEST(ScreenSelectMessages, TalkBoxOnACloseUp)
 {
     Hud h;
@@ -454,6 +483,37 @@ TEST(ScreenSelectMessages, BlurBehindABoxIsMadeFromTheLocation)
         h.app.mBoard = nullptr;
         delete board;
     }
+}
+
+// A box that opens as the player arrives, while the plain fade from the last location still
+// runs (the store hands its purchase over at the door): once the fade is far enough the blur is
+// made from the new location, never left black behind the received-items frame.
+TEST(ScreenSelectMessages, ABoxOpenedDuringAFadeGetsItsBlur)
+{
+    Hud h;
+    auto* board = new Board(&h.app);
+    ScreenSelect& s = h.S();
+    h.AddLocation("Store", {{"SHELF", 400, 300, 640, 400}});
+    h.AddLocation("Pier", {{"BOARDS", 400, 300, 640, 400}});
+    Orvo::SceneObject* boards = s.ActiveScreen()->Scene->FindObject("BOARDS");
+    ASSERT_NE(boards, nullptr);
+    s.ActiveScreenID = 0;
+    s.SetActiveScreen(1);
+    ASSERT_TRUE(board->mTransition->IsActive()) << "the plain fade runs";
+    s.ShowMessage("Found", true, false, true);
+    for (int frame = 0; frame < 120; ++frame) {
+        board->mTransition->Update(1.0f);
+        s.Draw(h.g.get());
+    }
+    ASSERT_TRUE(board->mTransition->mBlurMode) << "no blur behind the box";
+    Orvo::MemoryImage* blur = board->mTransition->mSnapshot;
+    ASSERT_NE(blur, nullptr);
+    const uint32_t seen = blur->GetBits()[size_t(400) * size_t(blur->GetWidth()) + 640];
+    const uint32_t colour = Hud::ColourOf(boards);
+    for (int shift = 0; shift < 24; shift += 8)
+        EXPECT_NEAR(int((seen >> shift) & 0xFF), int((colour >> shift) & 0xFF), 3) << "channel at bit " << shift;
+    h.app.mBoard = nullptr;
+    delete board;
 }
 
 // The blurred picture stays while the box is open, long after a banner showing when it was made
