@@ -90,9 +90,9 @@ bool SettingsStore::Load(const std::string& path)
         pos += 2;
         if (bytes.size() - pos < keyLen + valueLen)
             return damaged("entry " + std::to_string(i + 1) + " runs past the end of the file");
-        std::string key(reinterpret_cast<const char*>(&bytes[pos]), keyLen);
+        std::string key(reinterpret_cast<const char*>(bytes.data() + pos), keyLen);
         pos += keyLen;
-        std::string value(reinterpret_cast<const char*>(&bytes[pos]), valueLen);
+        std::string value(reinterpret_cast<const char*>(bytes.data() + pos), valueLen);
         pos += valueLen;
         // Values were written as terminated texts; an embedded zero ends the text.
         key = key.c_str();

@@ -95,8 +95,8 @@ bool KeyValueStore::Load(const char* path)
         pos += 2;
         if (size - pos < keyLen + valueLen)
             return damaged("entry " + std::to_string(i + 1) + " runs past the end of the file");
-        std::string key = CutAtZero(&bytes[pos], keyLen);
-        std::string value = CutAtZero(&bytes[pos + keyLen], valueLen);
+        std::string key = CutAtZero(bytes.data() + pos, keyLen);
+        std::string value = CutAtZero(bytes.data() + pos + keyLen, valueLen);
         pos += keyLen + valueLen;
         entries[key] = value; // a repeated key keeps its later value
     }
