@@ -774,7 +774,7 @@ void Monkeys()
     gCloseUps.push_back({scene, "GARDEN", "Monkeys", "G_MONKEYS", "B_1_2", "HIDENOW=PAWS_EYES HIDENOW=PAWS_EARS HIDENOW=PAWS_MOUTH",
                          "", "Monkeys", 400, 520, pieces, items});
     Lang("MONKEYS_INSTRUCTIONS", "Press the three monkeys in the order of the old saying.");
-    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 975, 660,
+    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 975, 610,
          [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0x9A9484), Hex(0x5A5648), true);
@@ -1037,7 +1037,7 @@ void DiskJigsaw1()
                          pieces, "", "    <action name=\"ANG90\" script=\"CMD=done {DONE}\"/>\n"});
     Lang("DISKJIGSAW1", "Turn the sundial's rings by dragging them round. Line the three stones up where the verse says.");
     Lang("SUNDIAL_OPEN", "The stones line up under the Pole star and a drawer slides out of the sundial's foot: empty, but for a dried sprig of the keeper's lavender.");
-    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 835, 660, [](cairo_t* cr, int w, int h) {
+    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 835, 610, [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0xB0A890), Hex(0x6A6452), true);
              Outline(cr, 2);
@@ -1158,7 +1158,7 @@ void Maze()
     back.x = 170;
     back.y = 540;
     pieces.push_back(back);
-    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 650, pieces,
+    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 610, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog through the misty maze to its far corner: click beside it to send it on.");
 }
@@ -1214,7 +1214,7 @@ void Escape()
                                      SetColor(cr, Hex(0xE0A0A0));
                                      cairo_fill(cr);
                                  }));
-    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", "", "", "Patch", 680, 650, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", "", "", "Patch", 680, 610, pieces, ""});
     Lang("ESCAPE_INSTRUCTIONS", "Catch the vole: click a bed to set a cloche over it. The vole runs for the edge of the patch; leave it no free bed beside it.");
     Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
 }
@@ -1760,7 +1760,7 @@ void Telescope()
     gCloseUps.push_back({scene, "ATTIC", "telescope", "A_TELESCOPE", "EYEPIECE", "", "DIALOG=TELESCOPE_LAMP", "Telescope", 980, 560,
                          {}, ""});
     Lang("TELESCOPE_LAMP", "There, on the point across the bay: a lamp where no lamp should be. The wreckers' false light the keeper wrote of.");
-    Clue("ATTIC", "KEEPERS_NOTE", 90, 70, 140, 580, [](cairo_t* cr, int w, int h) {
+    Clue("ATTIC", "KEEPERS_NOTE", 90, 70, 140, 560, [](cairo_t* cr, int w, int h) {
              cairo_rectangle(cr, 4, 4, w - 8, h - 8);
              FillVertical(cr, 4, h - 4, Hex(0xF2E8CC), Hex(0xD0C4A0), true);
              Outline(cr, 1.5);

@@ -975,7 +975,7 @@ void WriteUvWall()
         SelectFont(cr, Face::Sans, 36, true);
         Label(cr, "7 3 0 9 1 8 5 2", w / 2.0, h / 2.0, Hex(0xC080FF), 0);
     }));
-    pieces.push_back(Art("UV_SWITCH", 90, 70, 200, 600, [](cairo_t* cr, int w, int h) {
+    pieces.push_back(Art("UV_SWITCH", 90, 70, 200, 560, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 4, 10, w - 8, h - 20, 10);
         FillVertical(cr, 10, h - 10, Hex(0x6A4AA0), Hex(0x2A1A50), true);
         SetColor(cr, Hex(0x100818));
@@ -1438,10 +1438,10 @@ void WriteSokoban()
 // each close-up shows when solved.
 void WriteStudyClues()
 {
-    gExtras.push_back({"STUDY", Note("NOTE_SAFE", 420, 640), "CLUE=pass DIALOG=STUDY_NOTE_SAFE", ""});
-    gExtras.push_back({"STUDY", Note("NOTE_RIDDLE", 520, 650), "DIALOG=STUDY_NOTE_RIDDLE", ""});
+    gExtras.push_back({"STUDY", Note("NOTE_SAFE", 420, 600), "CLUE=pass DIALOG=STUDY_NOTE_SAFE", ""});
+    gExtras.push_back({"STUDY", Note("NOTE_RIDDLE", 520, 600), "DIALOG=STUDY_NOTE_RIDDLE", ""});
     gExtras.push_back({"STUDY",
-                       Art("TO_CELLAR", 180, 90, 1050, 640,
+                       Art("TO_CELLAR", 180, 90, 1050, 560,
                            [](cairo_t* cr, int w, int h) {
                                RoundedRect(cr, 4, 4, w - 8, h - 8, 6);
                                FillVertical(cr, 0, h, Hex(0x5A4028), Hex(0x2A1C10), true);
@@ -1474,7 +1474,7 @@ void WriteStudyClues()
                            cairo_stroke(cr);
                        }),
                        "SET=MIRRORSIGNS DIALOG=STUDY_MIRROR", ""});
-    gExtras.push_back({"CELLAR", Note("NOTE_PRIMES", 420, 640), "DIALOG=CELLAR_NOTE_PRIMES", ""});
+    gExtras.push_back({"CELLAR", Note("NOTE_PRIMES", 420, 600), "DIALOG=CELLAR_NOTE_PRIMES", ""});
     // The fuse box sparks (a puzzle of the room, an effect only) until the fuse is set.
     gReserved.push_back({"CELLAR", 730, 185, 850, 285});
     gTaskFlags.push_back({"CELLAR", "FUSE_SET"});
@@ -1507,7 +1507,7 @@ void WriteStudyClues()
                        }),
                        "", ""});
     Text("CELLAR_FUSE", "Sparks spit from the fuse box. You seat the loose fuse firmly and shut the lid: the sparking stops.");
-    gExtras.push_back({"CELLAR", Art("GAUGE_CARD", 90, 70, 1060, 620, [](cairo_t* cr, int w, int h) {
+    gExtras.push_back({"CELLAR", Art("GAUGE_CARD", 90, 70, 1060, 560, [](cairo_t* cr, int w, int h) {
                            cairo_rectangle(cr, 3, 3, w - 6, h - 6);
                            FillVertical(cr, 0, h, Hex(0xF0E8D0), Hex(0xC8B890));
                            static const int kReadings[4] = {-60, -200, -135, -25};
@@ -1515,7 +1515,7 @@ void WriteStudyClues()
                                Needle(cr, 14 + 21 * i, h / 2.0, 9, kReadings[i]);
                        }),
                        "SET=16_HOLD_ZI_4 DIALOG=CELLAR_GAUGES", ""});
-    gExtras.push_back({"CELLAR", Art("SPRING", 60, 40, 620, 660, [](cairo_t* cr, int, int h) {
+    gExtras.push_back({"CELLAR", Art("SPRING", 60, 40, 620, 600, [](cairo_t* cr, int, int h) {
                            for (int i = 0; i < 6; ++i) {
                                cairo_save(cr);
                                cairo_translate(cr, 10 + 8 * i, h / 2.0);

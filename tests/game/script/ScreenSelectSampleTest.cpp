@@ -824,14 +824,17 @@ TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
         target.Create(view.width, view.height);
         Orvo::Graphics g(&target);
         g.mIs3D = true;
+        bool left = false; // a location that ends the story takes the game back to the menu
         auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i) {
+            for (int i = 0; i < n && !left; ++i) {
                 if (player->mIntro)
                     player->ExecuteCommand(SC_INTROSTOP, "", nullptr, nullptr, nullptr, false);
                 menu->Update(1.0f);
+                left = menu->mPlayer != player;
                 board->mTransition->Update(1.0f);
             }
-            menu->Draw(&g);
+            if (!left)
+                menu->Draw(&g);
         };
         frames(300);
         GiveAtlas(screen->GuiPanel);
@@ -843,11 +846,16 @@ TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
             // Puzzles and search scenes take their clicks themselves.
             if (!scene || record.HOScene || record.Puzzle)
                 continue;
+            // The credits end the story: the game goes back to the menu.
+            if (record.Name == "CREDITS")
+                continue;
             GiveBackground(scene);
+            const std::string name = record.Name;
             board->MouseMove(view.width / 2, view.height / 2);
             screen->SetActiveScreen(unsigned(i));
             screen->ZoomProgress = 1;
             frames(100);
+            ASSERT_FALSE(left) << name << " took the game back to the menu";
             if (screen->ActiveScreenID != int(i))
                 continue;
             const bool wayBack = std::any_of(record.Items.begin(), record.Items.end(),
@@ -863,11 +871,13 @@ TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
                                           int(object->y + scene->offsetY));
                 };
                 auto [x, y] = centre();
-                for (int step = 0; step < 3; ++step) {
+                for (int step = 0; step < 3 && !left; ++step) {
                     board->MouseMove(x, y);
                     frames(150);
-                    std::tie(x, y) = centre();
+                    if (!left)
+                        std::tie(x, y) = centre();
                 }
+                ASSERT_FALSE(left) << name << " took the game back to the menu";
                 ++checked;
                 board->MouseMove(x, y);
                 EXPECT_TRUE(x > 0 && x < view.width && y > 0 && y < view.height) << x << "," << y;
