@@ -774,7 +774,7 @@ void Monkeys()
     gCloseUps.push_back({scene, "GARDEN", "Monkeys", "G_MONKEYS", "B_1_2", "HIDENOW=PAWS_EYES HIDENOW=PAWS_EARS HIDENOW=PAWS_MOUTH",
                          "", "Monkeys", 400, 520, pieces, items});
     Lang("MONKEYS_INSTRUCTIONS", "Press the three monkeys in the order of the old saying.");
-    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 975, 610,
+    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 975, 625,
          [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0x9A9484), Hex(0x5A5648), true);
@@ -1037,7 +1037,7 @@ void DiskJigsaw1()
                          pieces, "", "    <action name=\"ANG90\" script=\"CMD=done {DONE}\"/>\n"});
     Lang("DISKJIGSAW1", "Turn the sundial's rings by dragging them round. Line the three stones up where the verse says.");
     Lang("SUNDIAL_OPEN", "The stones line up under the Pole star and a drawer slides out of the sundial's foot: empty, but for a dried sprig of the keeper's lavender.");
-    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 835, 610, [](cairo_t* cr, int w, int h) {
+    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 835, 625, [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0xB0A890), Hex(0x6A6452), true);
              Outline(cr, 2);
