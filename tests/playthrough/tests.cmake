@@ -43,6 +43,7 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
   target_link_libraries(velmora_fmod PRIVATE orvo_all)
   target_compile_definitions(velmora_fmod PRIVATE VELMORA_FMOD_MUSIC ORVO_PRODUCT_VERSION="${PROJECT_VERSION}")
   set_target_properties(velmora_fmod PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  orvo_long_test_program(velmora_fmod)
 
   set(config_walk_command $<TARGET_FILE:config_walk_check> $<TARGET_FILE:playdriver>
       ${CMAKE_CURRENT_LIST_DIR}/walk-configs.txt ${CMAKE_BINARY_DIR}/test-output/config-walk --story-music)
