@@ -681,6 +681,49 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
     }
 }
 
+// The sample game started from the menu in a view of the given size (no tutorial question: its
+// box would wait for an answer). Frames runs updates of 10 ms, cutscenes skipped as they start,
+// then draws a frame: the HUD lays its pieces out as it draws them.
+struct GameInView {
+    SampleAppTest::SampleApp sample;
+    MainMenu* menu = nullptr;
+    Player* player = nullptr;
+    ScreenSelect* screen = nullptr;
+    Orvo::MemoryImage target;
+    bool left = false; // a location that ends the story took the game back to the menu
+
+    void Start(int width, int height, bool wide)
+    {
+        sample.app.mWidth = width;
+        sample.app.mHeight = height;
+        sample.app.mWideScreen = wide;
+        menu = sample.StartQuietMenu();
+        menu->Update(1.0f);
+        menu->RunButtonAction(MainMenu::kPlay);
+        player = dynamic_cast<Player*>(menu->mPlayer);
+        ASSERT_NE(player, nullptr);
+        screen = player->mScreenSelect;
+        ASSERT_NE(screen, nullptr);
+        player->fShowHelp = 0;
+        target.Create(width, height);
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n && !left; ++i) {
+            if (player->mIntro)
+                player->ExecuteCommand(SC_INTROSTOP, "", nullptr, nullptr, nullptr, false);
+            menu->Update(1.0f);
+            left = menu->mPlayer != player;
+            sample.board->mTransition->Update(1.0f);
+        }
+        if (left)
+            return;
+        Orvo::Graphics g(&target);
+        g.mIs3D = true;
+        menu->Draw(&g);
+    }
+};
+
 // Every location's way back, in the wide view and in the 4:3 one, where the game shows a
 // 1024-wide part of the scene that scrolls with the pointer: a click at the plaque's centre
 // reaches the plaque, no HUD piece takes it, and it leads out of the location. It is clicked
@@ -696,35 +739,11 @@ TEST(ScreenSelectSample, EveryWayBackIsClickedAtItsCentreInBothViews)
     } const views[] = {{"wide", 1280, 800, true}, {"4:3", 1024, 768, false}};
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
-        SampleAppTest::SampleApp sample;
-        sample.app.mWidth = view.width;
-        sample.app.mHeight = view.height;
-        sample.app.mWideScreen = view.wide;
-        MainMenu* menu = sample.StartQuietMenu();
-        menu->Update(1.0f);
-        menu->RunButtonAction(MainMenu::kPlay);
-        auto* player = dynamic_cast<Player*>(menu->mPlayer);
-        ASSERT_NE(player, nullptr);
-        ScreenSelect* screen = player->mScreenSelect;
-        ASSERT_NE(screen, nullptr);
-        player->fShowHelp = 0; // no tutorial question: its box would wait for an answer
-        Board* board = sample.board;
-
-        Orvo::MemoryImage target;
-        target.Create(view.width, view.height);
-        Orvo::Graphics g(&target);
-        g.mIs3D = true;
-        // Updates of 10 ms (cutscenes skipped as they start), then a frame drawn: the HUD lays
-        // its pieces out as it draws them.
-        auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i) {
-                if (player->mIntro)
-                    player->ExecuteCommand(SC_INTROSTOP, "", nullptr, nullptr, nullptr, false);
-                menu->Update(1.0f);
-                board->mTransition->Update(1.0f);
-            }
-            menu->Draw(&g);
-        };
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        auto frames = [&](int n) { game.Frames(n); };
         frames(300);
         GiveAtlas(screen->GuiPanel);
 
@@ -806,36 +825,12 @@ TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
     } const views[] = {{"wide", 1280, 800, true}, {"4:3", 1024, 768, false}};
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
-        SampleAppTest::SampleApp sample;
-        sample.app.mWidth = view.width;
-        sample.app.mHeight = view.height;
-        sample.app.mWideScreen = view.wide;
-        MainMenu* menu = sample.StartQuietMenu();
-        menu->Update(1.0f);
-        menu->RunButtonAction(MainMenu::kPlay);
-        auto* player = dynamic_cast<Player*>(menu->mPlayer);
-        ASSERT_NE(player, nullptr);
-        ScreenSelect* screen = player->mScreenSelect;
-        ASSERT_NE(screen, nullptr);
-        player->fShowHelp = 0;
-        Board* board = sample.board;
-
-        Orvo::MemoryImage target;
-        target.Create(view.width, view.height);
-        Orvo::Graphics g(&target);
-        g.mIs3D = true;
-        bool left = false; // a location that ends the story takes the game back to the menu
-        auto frames = [&](int n) {
-            for (int i = 0; i < n && !left; ++i) {
-                if (player->mIntro)
-                    player->ExecuteCommand(SC_INTROSTOP, "", nullptr, nullptr, nullptr, false);
-                menu->Update(1.0f);
-                left = menu->mPlayer != player;
-                board->mTransition->Update(1.0f);
-            }
-            if (!left)
-                menu->Draw(&g);
-        };
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        const bool& left = game.left;
+        auto frames = [&](int n) { game.Frames(n); };
         frames(300);
         GiveAtlas(screen->GuiPanel);
 
