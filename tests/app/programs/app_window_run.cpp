@@ -13,20 +13,9 @@
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
 
-namespace {
+#include "NullDisplay.h"
 
-class NullDisplay : public Orvo::AppDisplay {
-public:
-    int Init(void*, bool) override { return ResultOk; }
-    bool Redraw(const Orvo::AppRect*) override { return true; }
-    Orvo::Image* GetScreenImage() override { return nullptr; }
-    std::string ResultToString(int result) override { return std::to_string(result); }
-    std::string GetErrorText() override { return ""; }
-    int GetWidth() override { return 320; }
-    int GetHeight() override { return 240; }
-    int GetWindowWidth() override { return 320; }
-    int GetWindowHeight() override { return 240; }
-};
+namespace {
 
 class InputLog : public Orvo::AppWidgetTree {
 public:
