@@ -684,6 +684,14 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
 // The sample game started from the menu in a view of the given size (no tutorial question: its
 // box would wait for an answer). Frames runs updates of 10 ms, cutscenes skipped as they start,
 // then draws a frame: the HUD lays its pieces out as it draws them.
+// The wide view and the 4:3 one, where the game shows a 1024-wide part of the scene.
+struct View {
+    const char* name;
+    int width, height;
+    bool wide;
+};
+const View kBothViews[] = {{"wide", 1280, 800, true}, {"4:3", 1024, 768, false}};
+
 struct GameInView {
     SampleAppTest::SampleApp sample;
     MainMenu* menu = nullptr;
@@ -732,12 +740,7 @@ struct GameInView {
 // game's loop sends them.
 TEST(ScreenSelectSample, EveryWayBackIsClickedAtItsCentreInBothViews)
 {
-    struct View {
-        const char* name;
-        int width, height;
-        bool wide;
-    } const views[] = {{"wide", 1280, 800, true}, {"4:3", 1024, 768, false}};
-    for (const View& view : views) {
+    for (const View& view : kBothViews) {
         SCOPED_TRACE(view.name);
         GameInView game;
         ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
@@ -818,12 +821,7 @@ namespace ScreenSelectSampleTest {
 // (higher up the 4:3 view, which is shorter).
 TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
 {
-    struct View {
-        const char* name;
-        int width, height;
-        bool wide;
-    } const views[] = {{"wide", 1280, 800, true}, {"4:3", 1024, 768, false}};
-    for (const View& view : views) {
+    for (const View& view : kBothViews) {
         SCOPED_TRACE(view.name);
         GameInView game;
         ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
