@@ -30,7 +30,6 @@ GameApp* TheGameApp = nullptr;
 
 namespace {
 
-constexpr int kLoadingPauseMs = 50;
 // The framework's cursor id while the game shows its own cursor.
 constexpr int kGameCursorId = 11;
 constexpr int kBoardWidth = 1280;
@@ -209,7 +208,9 @@ void GameApp::LoadingThreadProc()
         ++mCompletedLoadingThreadTasks;
         if (mShutdown)
             return;
-        Sleep(kLoadingPauseMs);
+        // Only a yield between resources: the main thread draws the title screen on its own
+        // core, and a fixed pause here made the whole group wait (50 ms a resource).
+        Sleep(0);
         if (mTitleScreen)
             mTitleScreen->Invalidate();
     }
