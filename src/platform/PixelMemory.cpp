@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace Orvo::Platform {
@@ -25,6 +27,23 @@ void GiveBigBuffersOwnPages()
     (void)set;
 }
 
+// A picture's own pages are all written by its decoder right after: mapped in one call they cost
+// about a third less than a fault on each first touch. Older kernels refuse the advice; the
+// pages then come one fault at a time, as before.
+void PopulatePages(void* p, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(p) + page - 1) / page * page;
+    const uintptr_t end = (uintptr_t(p) + bytes) / page * page;
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
 } // namespace
 
 bool PixelsInBigPages(size_t bytes)
@@ -43,6 +62,8 @@ void* AllocatePicturePixels(size_t bytes)
     void* p = nullptr;
     if (posix_memalign(&p, kPixelAlignment, bytes ? bytes : 1) != 0)
         throw std::bad_alloc();
+    if (bytes >= kOwnPagesFrom)
+        PopulatePages(p, bytes);
     return p;
 }
 
