@@ -266,6 +266,21 @@ bool RampedFramesAreNotShownAgain(DDInterface* display)
     if (!display->Redraw(static_cast<const Rect*>(nullptr)) || DirectDrawWindowPresentCount() != before + 1)
         return Fail("a new ramp did not reach the window");
     bool ok = UnchangedFramesAreNotShownAgain(display, false);
+    // A frame that moved in one small block puts only that block (scaled into the full screen,
+    // about 47x35 here) through the ramp, where the renderer keeps the rows it was given (SDL's
+    // software one).
+    if (ok) {
+        Graphics g(display->GetScreenImage());
+        g.SetColor(Color(int(0xFF803010)));
+        g.FillRect(Rect(300, 200, 40, 30));
+        if (!display->Redraw(static_cast<const Rect*>(nullptr)))
+            ok = Fail("present failed");
+        const int ramped = DirectDrawLastRampedPixels();
+        if (ok && (ramped <= 0 || (DirectDrawWindowRendererName() == "software" && ramped > 4000))) {
+            std::fprintf(stderr, "ddraw_window_check: %d pixels ramped for a block of 40x30\n", ramped);
+            ok = Fail("a small change did not ramp only what changed");
+        }
+    }
     // What the window shows after the changed rows went alone is the frame converted afresh:
     // another ramp and back again convert every row.
     std::vector<uint32_t> changed, fresh;
