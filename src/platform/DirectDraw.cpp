@@ -632,6 +632,13 @@ int DirectDrawWindowPresentCount()
     return s.windowPresentCount;
 }
 
+int DirectDrawLastRampedPixels()
+{
+    GlobalState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    return s.rampedPixels;
+}
+
 SDL_Renderer* DirectDrawCreateWindowRenderer(SDL_Window* window)
 {
     return DirectDrawDetail::CreateWindowRenderer(window);

@@ -387,6 +387,9 @@ int DirectDrawPresentCount();
 // Presents that reached a window and changed what it shows; a frame equal to the one the window
 // already shows leaves the window alone and is not counted.
 int DirectDrawWindowPresentCount();
+// Pixels the last ramped present into a window put through the gamma ramp: the whole frame, or
+// only those that changed since the window was last given it.
+int DirectDrawLastRampedPixels();
 // The renderer the last present that reached a window went through ("software", "opengl", ...).
 std::string DirectDrawWindowRendererName();
 // Makes a renderer for the window as presents do (SDL's software one over a software GL), so a

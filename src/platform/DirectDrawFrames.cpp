@@ -270,34 +270,60 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
             // 32-bit rows through a ramp go straight into the window's texture where it can take
             // them; an equal row leaves it as it was.
             struct Ramped final : RowWriter {
+                DirectDrawImpl* owner;
                 SurfaceImpl* primary;
                 const DDRECT* region;
                 const DDGAMMARAMP* ramp;
                 std::vector<uint32_t>* converted;
+                int pixels = 0;
                 void WriteRows(uint8_t* rows, int pitch, bool whole, int& top, int& bottom) override
                 {
                     if (!rows) {
+                        owner->mRampedRows = nullptr;
                         ConvertFrame(primary, *region, ramp, *converted, &top, &bottom);
+                        pixels = region->right - region->left;
+                        pixels *= region->bottom - region->top;
                         return;
                     }
                     const RampTables tables = ToTables(*ramp);
                     const int w = region->right - region->left, h = region->bottom - region->top;
+                    std::vector<uint32_t>& from = owner->mRampedFrom;
+                    // The rows hold the ramp of what they were last given unless the window
+                    // asks for the whole frame or they are other rows now.
+                    const bool known = !whole && rows == owner->mRampedRows && pitch == owner->mRampedPitch &&
+                                       from.size() == size_t(w) * size_t(h) &&
+                                       std::memcmp(&owner->mRampedWith, ramp, sizeof *ramp) == 0;
+                    if (!known)
+                        from.assign(size_t(w) * size_t(h), 0);
                     top = h, bottom = 0;
                     for (int y = 0; y < h; ++y) {
                         const auto* in =
                             reinterpret_cast<const uint32_t*>(primary->Row(region->top + y)) + region->left;
                         auto* out = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(pitch));
-                        if (RampRow(in, out, w, tables) || whole) {
+                        uint32_t* last = &from[size_t(y) * size_t(w)];
+                        bool changed = false;
+                        if (known) {
+                            pixels += RampChangedRow(in, last, out, w, tables, changed);
+                        } else {
+                            changed = RampRow(in, out, w, tables);
+                            std::memcpy(last, in, size_t(w) * 4);
+                            pixels += w;
+                        }
+                        if (changed || whole) {
                             top = std::min(top, y);
                             bottom = y + 1;
                         }
                     }
+                    owner->mRampedRows = rows;
+                    owner->mRampedPitch = pitch;
+                    owner->mRampedWith = *ramp;
                 }
             } ramped;
             // The converted frame keeps its place while the writer fills it.
             if (mConverted.size() != size_t(w) * size_t(h))
                 mConverted.assign(size_t(w) * size_t(h), 0);
             if (IsXrgb(primary->mLayout)) {
+                ramped.owner = this;
                 ramped.primary = primary;
                 ramped.region = &region;
                 ramped.ramp = &mGamma.ramp;
@@ -316,6 +342,9 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
             request.pixels = mConverted.data();
             request.format = UploadFormat::XRGB8888;
             PresentWithCapture(request);
+            GlobalState& s = State();
+            std::lock_guard<std::recursive_mutex> lock(s.mutex);
+            s.rampedPixels = ramped.pixels;
         }
     }
     if (settings.keep)

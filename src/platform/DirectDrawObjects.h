@@ -38,6 +38,7 @@ struct GlobalState {
     DDGAMMARAMP keptRamp{};
     int presentCount = 0;
     int windowPresentCount = 0;
+    int rampedPixels = 0; // put through the gamma ramp by the last present into a window
     std::string windowRenderer;
     std::vector<uint32_t> capture;
     int captureWidth = 0;
@@ -240,6 +241,12 @@ public:
     GammaState mGamma;
     void* mPresentedWindow = nullptr; // window handle the presents reached, cleaned up with us
     std::vector<uint32_t> mConverted;  // a converted frame on its way to the window, reused
+    // The primary's pixels the window's rows were last ramped from, where they went and through
+    // which ramp: while all hold, only pixels that differ from them need the ramp again.
+    std::vector<uint32_t> mRampedFrom;
+    const uint8_t* mRampedRows = nullptr;
+    int mRampedPitch = 0;
+    DDGAMMARAMP mRampedWith{};
     // The primary rectangle the last direct present filled, and the primary's change count right
     // after: while both hold, the window shows exactly those primary rows.
     SurfaceImpl* mShownPrimary = nullptr;

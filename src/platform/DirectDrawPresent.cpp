@@ -1,5 +1,6 @@
 // The only part of the DirectDraw stand-in that touches SDL: showing a presented frame.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -72,15 +73,40 @@ bool RunsOnSoftwareGl(SDL_Renderer* renderer)
     return false;
 }
 
+// Whether any GL here can only be a software one, known without loading a driver: direct
+// rendering needs a graphics device, and without one (a bare X server, a container) the GL is
+// llvmpipe or its kin. Once loaded, that driver keeps some 50 MB resident for the whole run
+// (LLVM), even after its renderer is gone. A display on another machine may have its own GPU.
+bool OnlySoftwareGl()
+{
+    const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && *forced && SDL_strcmp(forced, "0") != 0)
+        return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* display = SDL_getenv("DISPLAY");
+    if (driver && SDL_strcmp(driver, "x11") == 0 && display && display[0] != ':' &&
+        SDL_strncmp(display, "unix:", 5) != 0)
+        return false;
+    struct stat info {};
+    for (const char* device : {"/dev/dri", "/dev/nvidiactl", "/dev/nvidia0", "/dev/mali0", "/dev/kgsl-3d0"})
+        if (stat(device, &info) == 0)
+            return false;
+    return true;
+}
+
 // A software GL draws the frame's quad with several threads to do what a copy does; SDL's
 // software renderer on the window's own surface is far cheaper then. A renderer the user chose
 // (SDL_RENDER_DRIVER) and a hardware GL are kept.
 SDL_Renderer* CreateRenderer(SDL_Window* window)
 {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RunsOnSoftwareGl(renderer))
-        return renderer;
-    SDL_DestroyRenderer(renderer);
+    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (chosen || !OnlySoftwareGl()) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer || chosen || !RunsOnSoftwareGl(renderer))
+            return renderer;
+        SDL_DestroyRenderer(renderer);
+    }
     // The window's surface in plain memory, not a GL texture behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -1,6 +1,7 @@
 #include "platform/DirectDrawRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -207,6 +208,35 @@ bool RampRow(const uint32_t* in, uint32_t* out, int n, const RampTables& tables)
         return RampRowAvx2(in, out, n, tables);
 #endif
     return RampRowScalar(in, out, n, tables);
+}
+
+int RampChangedRow(const uint32_t* in, uint32_t* last, uint32_t* out, int n, const RampTables& tables,
+                   bool& changed)
+{
+    // Runs of differing blocks of eight go through the ramp in one call each.
+    constexpr int kBlock = 8;
+    const auto same = [&](int at) {
+        return n - at >= kBlock ? std::memcmp(in + at, last + at, kBlock * 4) == 0
+                                : std::memcmp(in + at, last + at, size_t(n - at) * 4) == 0;
+    };
+    int ramped = 0;
+    int i = 0;
+    while (i < n) {
+        if (same(i)) {
+            i += kBlock;
+            continue;
+        }
+        int end = i + kBlock;
+        while (end < n && !same(end))
+            end += kBlock;
+        end = std::min(end, n);
+        if (RampRow(in + i, out + i, end - i, tables))
+            changed = true;
+        std::memcpy(last + i, in + i, size_t(end - i) * 4);
+        ramped += end - i;
+        i = end;
+    }
+    return ramped;
 }
 
 void CopyRowTwice(const uint32_t* in, uint32_t* a, uint32_t* b, int n)

@@ -33,6 +33,12 @@ void SetRowSimd(RowSimd level);
 // Pixels already equal are not written.
 bool RampRow(const uint32_t* in, uint32_t* out, int n, const RampTables& tables);
 
+// RampRow for the pixels that differ from `last` only, which then takes them: where in[i] equals
+// last[i], out[i] is taken to hold its ramp already and is neither read nor written. Returns
+// the number of pixels ramped (a frame that moves in a few places costs only those).
+int RampChangedRow(const uint32_t* in, uint32_t* last, uint32_t* out, int n, const RampTables& tables,
+                   bool& changed);
+
 // a[i] = b[i] = in[i] for n pixels, reading in once.
 void CopyRowTwice(const uint32_t* in, uint32_t* a, uint32_t* b, int n);
 

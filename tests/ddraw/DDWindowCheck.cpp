@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,6 +268,21 @@ bool RampedFramesAreNotShownAgain(DDInterface* display)
     if (!display->Redraw(static_cast<const Rect*>(nullptr)) || DirectDrawWindowPresentCount() != before + 1)
         return Fail("a new ramp did not reach the window");
     bool ok = UnchangedFramesAreNotShownAgain(display, false);
+    // A frame that moved in one small block puts only that block (scaled into the full screen,
+    // about 47x35 here) through the ramp, where the renderer keeps the rows it was given (SDL's
+    // software one).
+    if (ok) {
+        Graphics g(display->GetScreenImage());
+        g.SetColor(Color(int(0xFF803010)));
+        g.FillRect(Rect(300, 200, 40, 30));
+        if (!display->Redraw(static_cast<const Rect*>(nullptr)))
+            ok = Fail("present failed");
+        const int ramped = DirectDrawLastRampedPixels();
+        if (ok && (ramped <= 0 || (DirectDrawWindowRendererName() == "software" && ramped > 4000))) {
+            std::fprintf(stderr, "ddraw_window_check: %d pixels ramped for a block of 40x30\n", ramped);
+            ok = Fail("a small change did not ramp only what changed");
+        }
+    }
     // What the window shows after the changed rows went alone is the frame converted afresh:
     // another ramp and back again convert every row.
     std::vector<uint32_t> changed, fresh;
@@ -370,16 +387,39 @@ bool Run(const char* expectRenderer)
 
 } // namespace
 
+// Whether a GL driver was loaded into this process (Mesa's drivers and the LLVM under them).
+std::string LoadedGlDriver()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        for (const char* name : {"/dri/", "libLLVM", "libGLX_mesa", "libgallium"})
+            if (line.find(name) != std::string::npos)
+                return line.substr(line.find('/'));
+    return "";
+}
+
 // --expect-renderer=NAME: the renderer the presents must have gone through.
+// --expect-no-gl-driver: on a machine without a graphics device, no GL driver may have been
+// loaded to find out that GL would be a software one.
 int main(int argc, char** argv)
 {
     const char* expect = nullptr;
+    bool noGlDriver = false;
     const std::string option = "--expect-renderer=";
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]).rfind(option, 0) == 0)
             expect = argv[i] + option.size();
+        noGlDriver = noGlDriver || std::string(argv[i]) == "--expect-no-gl-driver";
+    }
     if (!Run(expect))
         return 1;
+    std::error_code error;
+    const bool device = std::filesystem::exists("/dev/dri", error) || std::filesystem::exists("/dev/nvidiactl", error);
+    if (noGlDriver && !device && !LoadedGlDriver().empty()) {
+        Fail(("a GL driver was loaded: " + LoadedGlDriver()).c_str());
+        return 1;
+    }
     std::printf("ddraw_window_check: ok\n");
     return 0;
 }

@@ -25,9 +25,11 @@ if(XVFB_RUN)
   # own surface.
   add_test(NAME ddraw_window_xvfb_gl COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x900x24" $<TARGET_FILE:ddraw_window_check> --expect-renderer=opengl)
   set_tests_properties(ddraw_window_xvfb_gl PROPERTIES ENVIRONMENT "${ddraw_window_env};SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=opengl;ASAN_OPTIONS=detect_leaks=0" TIMEOUT ${ddraw_window_timeout})
-  # Left to choose, the presents take SDL's software renderer over the software GL Xvfb offers.
+  # Left to choose, the presents take SDL's software renderer over the software GL Xvfb offers;
+  # without a graphics device they know it without loading a GL driver.
   add_test(NAME ddraw_window_xvfb_chosen_renderer
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x900x24" $<TARGET_FILE:ddraw_window_check> --expect-renderer=software)
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x900x24" $<TARGET_FILE:ddraw_window_check> --expect-renderer=software
+                   --expect-no-gl-driver)
   set_tests_properties(ddraw_window_xvfb_chosen_renderer PROPERTIES ENVIRONMENT "${ddraw_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT ${ddraw_window_timeout})
 endif()
 add_test(NAME ddraw_window_headless COMMAND ddraw_window_check)

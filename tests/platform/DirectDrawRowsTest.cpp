@@ -99,6 +99,62 @@ TEST_F(RowSimdLevels, RampPixelLooksUpEachChannelInItsOwnTable)
     EXPECT_EQ(RampPixel(0xFFFFFFFFu, t), 0xFFF0007Fu);
 }
 
+// Only the pixels whose source moved since `last` are ramped and taken into `last`; the others'
+// output is neither read nor written (a marker left there stays).
+TEST_F(RowSimdLevels, RampChangedRowRampsOnlyThePixelsThatMoved)
+{
+    const RampTables t =
+        MakeTables([](int i) { return 255 - i; }, [](int i) { return (i * 7 + 3) & 255; }, [](int i) { return i / 2; });
+    const uint32_t kMarker = 0x12345678u;
+    struct Case {
+        const char* name;
+        std::vector<int> moved; // places whose source differs from last
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"first", {0}},
+        {"last", {-1}},
+        {"two apart", {3, 40}},
+        {"a run over blocks", {6, 7, 8, 9, 10, 17}},
+    };
+    for (RowSimd level : Levels()) {
+        SetRowSimd(level);
+        for (const Case& c : cases) {
+            for (int w : {1, 7, 8, 9, 33, 64, 70}) {
+                SCOPED_TRACE(::testing::Message() << c.name << ", level " << int(level) << ", width " << w);
+                std::vector<uint32_t> in(w), last(w), out(w + 1, kMarker);
+                for (int i = 0; i < w; ++i)
+                    in[i] = last[i] = 0x00010203u * uint32_t(i + 1);
+                std::vector<bool> moved(w, false);
+                for (int at : c.moved) {
+                    const int i = at < 0 ? w + at : at;
+                    if (i < w) {
+                        in[i] ^= 0x00804020u;
+                        moved[i] = true;
+                    }
+                }
+                bool changed = false;
+                const int ramped = RampChangedRow(in.data(), last.data(), out.data(), w, t, changed);
+                EXPECT_EQ(last, in);
+                bool any = false;
+                for (int i = 0; i < w; ++i) {
+                    any = any || moved[i];
+                    // Blocks of eight go together: an unmoved pixel may be ramped beside a moved one.
+                    if (moved[i] || out[i] != kMarker) {
+                        ASSERT_EQ(out[i], RampPixel(in[i], t)) << "pixel " << i;
+                    }
+                }
+                EXPECT_EQ(changed, any);
+                EXPECT_EQ(out[w], kMarker);
+                EXPECT_LE(ramped, 8 * int(c.moved.size()));
+                EXPECT_EQ(ramped > 0, any);
+                // Ramped once, the same row moves nothing.
+                EXPECT_EQ(RampChangedRow(in.data(), last.data(), out.data(), w, t, changed), 0);
+            }
+        }
+    }
+}
+
 TEST_F(RowSimdLevels, CopyRowTwiceFillsBothRowsAndNothingPastThem)
 {
     for (RowSimd level : Levels()) {
