@@ -598,6 +598,10 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
         SetupWeather(g, -1);
     }
 
+    // The lamp lights the location, so it goes under the blur of an open box: drawn over it, its
+    // glow shone through the received-items frame and followed the pointer across the box.
+    DrawLampLight(g);
+
     if (g->mIs3D && transition) {
         if (transition->IsActive())
             transition->Draw(g);
@@ -622,8 +626,6 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
             }
         }
     }
-
-    DrawLampLight(g);
 
     // On the 2D display too: without its frame a close-up has no close button, and the player
     // could never leave it.
@@ -661,16 +663,23 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
     const bool overlayUnderBox = MessageAlpha > 0;
     if (puzzleOverlay && overlayUnderBox)
         puzzle->DrawOverlay(g);
-    DrawAchievementPopups(g);
-    DrawHud(g);
+    // A blur is made of the location alone: the HUD, the pop-ups, the notices and the item in
+    // hand are drawn sharp over it every frame, and a blurred copy under them showed each twice.
+    const bool hudShown = !DrawingTransitionSource;
+    if (hudShown) {
+        DrawAchievementPopups(g);
+        DrawHud(g);
+    }
     if (scene)
         scene->Draw(g, 1);
 
     if (puzzleOverlay && !overlayUnderBox)
         puzzle->DrawOverlay(g);
 
-    DrawHeldItem(g);
-    DrawNotices(g);
+    if (hudShown) {
+        DrawHeldItem(g);
+        DrawNotices(g);
+    }
 
     if (FadeLevel > 0) {
         g->SetColor(Orvo::Color(0, 0, 0, static_cast<int>(FadeLevel)));
