@@ -1409,8 +1409,12 @@ void CoinBox()
         const std::string coin = "COIN" + std::to_string(i + 1);
         actions += "    <action name=\"SOLVED_" + coin + "\" script=\"SET=CB_" + coin + " HIDE=" + coin + all + " {DONE}\"/>\n";
     }
+    // The money box's puzzle has no instructions of its own for the panel: its help is said as
+    // the player comes in, until the box is open.
+    actions += "    <action name=\"ENTER\" script=\"IFCLEAR=A_COINBOX TIP=MONEYBOX_HELP\"/>\n";
     gCloseUps.push_back({scene, "ATTIC", "CoinBox", "A_COINBOX", "path", "", "DIALOG=MONEYBOX_OPEN", "Money box", 700, 420,
                          pieces, "", actions});
+    Lang("MONEYBOX_HELP", "Drag each coin along the grooves in the lid to the slot in the middle.");
     Lang("MONEYBOX_OPEN", "The third coin drops and the money box's lid springs open. Empty but for a child's drawing of the lighthouse, lit.");
 }
 
