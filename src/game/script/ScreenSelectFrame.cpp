@@ -487,7 +487,10 @@ void ScreenSelect::PlaceWindow(ScreenRecord& active, int& x, int& y, int& w, int
         x += scene->narrowShiftX;
     // Full screen on a wide display shows the picture from row 32 down (the top rows are cut).
     const int playTop = App ? App->mSourceOffsetY : 0;
-    if (!background || h >= 800)
+    if (h > 800)
+        // Taller than the screen: the puzzle that scrolls it (the ladder's climb) sets its height.
+        y = scene->offsetY;
+    else if (!background || h == 800)
         y = App && !App->mWindowed ? playTop : 0;
     else if (w == 250 || w == 550)
         y = ZoomCentreY - h / 2;
