@@ -32,25 +32,37 @@ constexpr int kLensW = kPanel * kColumns, kLensH = kPanel * kRows;
 constexpr int kGridX = 320 - kLensW / 2, kGridY = 240 - kLensH / 2;
 
 // The great lens face on: a brass frame round rings of glass stepped like a stair, the lamp's
-// bull's-eye in the middle. Drawn whole; each panel shows its own part of it.
+// bull's-eye in the middle. Drawn whole; each panel shows its own part of it. Every eighth of
+// the glass between two brass bands has a colour of its own, from red round to violet, so that
+// no two panels look alike and each shows which way it faces from the bull's-eye.
 void LensPicture(cairo_t* cr, int w, int h)
 {
     cairo_rectangle(cr, 0, 0, w, h);
     FillVertical(cr, 0, h, Hex(0x2A3440), Hex(0x10161E));
     const double cx = w / 2.0, cy = h / 2.0;
-    for (int ring = 9; ring >= 1; --ring) {
-        const double r = ring * 22.0;
-        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-        const double t = ring / 9.0;
-        cairo_pattern_t* glass = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.4, r * 0.1, cx, cy, r);
-        cairo_pattern_add_color_stop_rgb(glass, 0, 0.85 - 0.3 * t, 0.95 - 0.25 * t, 1.0 - 0.2 * t);
-        cairo_pattern_add_color_stop_rgb(glass, 1, 0.25 + 0.2 * (1 - t), 0.45 + 0.2 * (1 - t), 0.55 + 0.15 * (1 - t));
-        cairo_set_source(cr, glass);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(glass);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+    // Hues of the eight sectors, clockwise from the band pointing right.
+    const Rgb hues[8] = {Hex(0xE04A3A), Hex(0xF0902A), Hex(0xF0D040), Hex(0x6AC04A),
+                         Hex(0x3AB0B0), Hex(0x3A6AE0), Hex(0x7A4AD0), Hex(0xD04AA0)};
+    for (int sector = 0; sector < 8; ++sector) {
+        const double a0 = sector * M_PI / 4, a1 = a0 + M_PI / 4;
+        cairo_save(cr);
+        cairo_move_to(cr, cx, cy);
+        cairo_arc(cr, cx, cy, 400, a0, a1);
+        cairo_close_path(cr);
+        cairo_clip(cr);
+        for (int ring = 9; ring >= 1; --ring) {
+            const double r = ring * 22.0;
+            cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+            // Lighter toward the middle, and every other ring a step darker: the stair of glass.
+            const double light = 0.55 - 0.04 * ring + (ring % 2 ? 0.0 : -0.12);
+            const Rgb glass = light >= 0 ? Lighter(hues[sector], light) : Darker(hues[sector], -light);
+            SetColor(cr, glass);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }
+        cairo_restore(cr);
     }
     // The prisms' brass bands, the bull's-eye and its glint.
     for (int band = 0; band < 8; ++band) {
@@ -58,15 +70,21 @@ void LensPicture(cairo_t* cr, int w, int h)
         cairo_move_to(cr, cx + 24 * std::cos(a), cy + 24 * std::sin(a));
         cairo_line_to(cr, cx + 240 * std::cos(a), cy + 240 * std::sin(a));
     }
-    SetColor(cr, Hex(0xB08A40));
-    cairo_set_line_width(cr, 5);
+    SetColor(cr, Hex(0x5A4010));
+    cairo_set_line_width(cr, 7);
+    cairo_stroke_preserve(cr);
+    SetColor(cr, Hex(0xD8B050));
+    cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     Glow(cr, cx, cy, 40, Hex(0xFFF4C0), 0.9);
     cairo_arc(cr, cx, cy, 20, 0, 2 * M_PI);
     FillVertical(cr, cy - 20, cy + 20, Hex(0xFFFFF0), Hex(0xE8C060));
-    cairo_rectangle(cr, 3, 3, w - 6, h - 6);
-    SetColor(cr, Hex(0xC9A04A));
-    cairo_set_line_width(cr, 6);
+    cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+    SetColor(cr, Hex(0x5A4010));
+    cairo_set_line_width(cr, 8);
+    cairo_stroke_preserve(cr);
+    SetColor(cr, Hex(0xE0B850));
+    cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
 }
 

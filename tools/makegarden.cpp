@@ -896,7 +896,10 @@ void Trash1()
         cairo_stroke(cr);
     }));
     gCloseUps.push_back({scene, "ATTIC", "Trash1", "A_WOODPILE", "LOG", "", "DIALOG=WOODPILE_TROWEL", "Woodpile", 280, 560,
-                         pieces, "  <item name=\"TROWEL\"><action name=\"CLICK\" script=\"HIDE=TROWEL {DONE}\"/></item>\n"});
+                         pieces, "  <item name=\"TROWEL\"><action name=\"CLICK\" script=\"HIDE=TROWEL {DONE}\"/></item>\n",
+                         // Like the money box, a puzzle without instructions of its own.
+                         "    <action name=\"ENTER\" script=\"IFCLEAR=A_WOODPILE TIP=WOODPILE_HELP\"/>\n"});
+    Lang("WOODPILE_HELP", "Drag the loose logs aside to see what lies under the pile.");
     Lang("WOODPILE_TROWEL", "Under the logs lies the keeper's old trowel, its handle carved with a fish.");
 }
 
@@ -1409,8 +1412,12 @@ void CoinBox()
         const std::string coin = "COIN" + std::to_string(i + 1);
         actions += "    <action name=\"SOLVED_" + coin + "\" script=\"SET=CB_" + coin + " HIDE=" + coin + all + " {DONE}\"/>\n";
     }
+    // The money box's puzzle has no instructions of its own for the panel: its help is said as
+    // the player comes in, until the box is open.
+    actions += "    <action name=\"ENTER\" script=\"IFCLEAR=A_COINBOX TIP=MONEYBOX_HELP\"/>\n";
     gCloseUps.push_back({scene, "ATTIC", "CoinBox", "A_COINBOX", "path", "", "DIALOG=MONEYBOX_OPEN", "Money box", 700, 420,
                          pieces, "", actions});
+    Lang("MONEYBOX_HELP", "Drag each coin along the grooves in the lid to the slot in the middle.");
     Lang("MONEYBOX_OPEN", "The third coin drops and the money box's lid springs open. Empty but for a child's drawing of the lighthouse, lit.");
 }
 
@@ -1455,7 +1462,9 @@ void Trash()
         }));
     }
     gCloseUps.push_back({scene, "ATTIC", "Trash", "A_BARREL", "JUNK_1", "", "DIALOG=BARREL_SPOOL", "Barrel", 840, 420, pieces,
-                         "  <item name=\"SPOOL\"><action name=\"CLICK\" script=\"HIDE=SPOOL {DONE}\"/></item>\n"});
+                         "  <item name=\"SPOOL\"><action name=\"CLICK\" script=\"HIDE=SPOOL {DONE}\"/></item>\n",
+                         "    <action name=\"ENTER\" script=\"IFCLEAR=A_BARREL TIP=BARREL_HELP\"/>\n"});
+    Lang("BARREL_HELP", "Click a piece of junk to lift it, and click again to put it down elsewhere in the barrel.");
     Lang("BARREL_SPOOL", "At the bottom of the barrel: a spool of the lamp's wick, dry and whole.");
 }
 

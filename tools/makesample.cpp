@@ -429,14 +429,25 @@ void WriteEffectImages()
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     });
-    // Short enough to open under the vial on the deck above the inventory bar.
+    // Short enough to open under the vial on the deck above the inventory bar. The game adds it
+    // to the scene as glowing writing, tinted violet: the card itself stays dark (adding nothing),
+    // so the lines and the component counter the game writes at its top left corner stand out.
     WriteDrawing("Data/images/recipe.png", 240, 150, [](cairo_t* cr, int w, int h) {
-        RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
-        FillVertical(cr, 0, h, Hex(0xF0E4C4), Hex(0xD8C49A));
-        SelectFont(cr, Face::Serif, 16, false, true);
+        // The frame leaves the counter's corner open.
+        cairo_save(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_rectangle(cr, 0, 0, 40, 50);
+        cairo_clip(cr);
+        RoundedRect(cr, 3, 3, w - 6, h - 6, 8);
+        SetColor(cr, Hex(0xF0F0F0), 0.9);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        SelectFont(cr, Face::Serif, 17, true, true);
         const char* lines[] = {"Salt from the rocks,", "rain from the roof,", "and the last light", "of the lamp."};
         for (int i = 0; i < 4; ++i)
-            Label(cr, lines[i], w / 2.0, 36 + 27 * i, Hex(0x3A2A1A), 0);
+            Label(cr, lines[i], w / 2.0 + 14, 48 + 25 * i, Hex(0xFFFFFF), 0);
     });
 }
 
@@ -747,6 +758,27 @@ void FilmFrame(cairo_t* cr, int w, int h, const Drawing& still)
 }
 
 // A gilt frame around a close-up or the found-items box; its inside stays clear.
+// The message boxes' OK button. The game writes its label in a mid grey until the pointer is on
+// it, which reads only on a deep face: no gloss behind the label, a flat dark green under it.
+Drawing MessageOkButton(bool lit, bool pressed)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        const Rgb base = lit ? Hex(0x24482E) : pressed ? Hex(0x10200F) : Hex(0x183020);
+        const double r = h * 0.35;
+        RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, r);
+        FillVertical(cr, 0, h, Lighter(base, 0.08), Darker(base, 0.3), true);
+        SetColor(cr, lit ? Hex(0xF4E2A0) : Hex(0xC9A860));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        // A thin light along the top edge only.
+        cairo_move_to(cr, r + 2, 4.5);
+        cairo_line_to(cr, w - r - 2, 4.5);
+        cairo_set_source_rgba(cr, 1, 1, 1, pressed ? 0.05 : 0.18);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    };
+}
+
 Drawing GildedFrame(bool round)
 {
     return [round](cairo_t* cr, int w, int h) {
@@ -908,9 +940,9 @@ void WriteScreenScenes()
             RoundedRect(cr, 3, 10, 18, 13, 3);
             FillVertical(cr, 10, 23, Hex(0xC0C0C0), Hex(0x707070));
         }),
-        Art("OK", 110, 38, 640, 560, ButtonArt(Hex(0x3C5A3A), "", false, false)),
-        Art("OK_HIGHLIGHT", 110, 38, 640, 560, ButtonArt(Hex(0x3C5A3A), "", true, false)),
-        Art("OK_PRESSED", 110, 38, 640, 560, ButtonArt(Hex(0x3C5A3A), "", false, true)),
+        Art("OK", 110, 38, 640, 560, MessageOkButton(false, false)),
+        Art("OK_HIGHLIGHT", 110, 38, 640, 560, MessageOkButton(true, false)),
+        Art("OK_PRESSED", 110, 38, 640, 560, MessageOkButton(false, true)),
         Art("CLOSE", 36, 36, 860, 240, [](cairo_t* cr, int w, int h) {
             cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
             FillVertical(cr, 0, h, Hex(0xC04030), Hex(0x6A1A10), true);
@@ -1033,9 +1065,9 @@ void WriteScreenScenes()
     // The received-items frame; its OK button serves every message box.
     WriteScene("gui_found", {Art("FOUND", 240, 44, 640, 100, ButtonArt(Hex(0x5A4030), "Found", false, false, 24)),
                              Art("BOX", 560, 340, 640, 400, GildedFrame(false)),
-                             Art("OK", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", false, false)),
-                             Art("OK_HIGHLIGHT", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", true, false)),
-                             Art("OK_PRESSED", 110, 38, 640, 545, ButtonArt(Hex(0x3C5A3A), "", false, true))});
+                             Art("OK", 110, 38, 640, 545, MessageOkButton(false, false)),
+                             Art("OK_HIGHLIGHT", 110, 38, 640, 545, MessageOkButton(true, false)),
+                             Art("OK_PRESSED", 110, 38, 640, 545, MessageOkButton(false, true))});
     // The pictures inside the HUD's journal button and compass, drawn where those sit.
     WriteScene("DIARY_ANIM", {Art("BOOK", 56, 66, 0, 0, [](cairo_t* cr, int w, int h) {
                     // The journal standing up: red leather, gilt bands, the page edges.

@@ -1544,6 +1544,9 @@ void WriteStudyClues()
 
 // A close-up as it first shows, drawn small from what the tool wrote for it: the background and
 // its objects from the atlas.
+// The band under a room's close-up picture that holds its title.
+constexpr int kCaptionBand = 26;
+
 Drawing Thumbnail(const std::string& scene)
 {
     return [scene](cairo_t* cr, int w, int h) {
@@ -1554,9 +1557,12 @@ Drawing Thumbnail(const std::string& scene)
             gOk = false;
         } else {
             const int bw = cairo_image_surface_get_width(bg), bh = cairo_image_surface_get_height(bg);
-            const double scale = std::min((w - 16.0) / bw, (h - 16.0) / bh);
+            // The picture keeps above the caption's band: drawn over it, the title ran across
+            // the lowest things of the close-up (the chest's dials, the jars' row).
+            const double above = h - 8.0 - kCaptionBand;
+            const double scale = std::min((w - 16.0) / bw, (above - 8.0) / bh);
             cairo_save(cr);
-            cairo_translate(cr, (w - bw * scale) / 2, (h - bh * scale) / 2);
+            cairo_translate(cr, (w - bw * scale) / 2, 8 + (above - 8 - bh * scale) / 2);
             cairo_scale(cr, scale, scale);
             cairo_set_source_surface(cr, bg, 0, 0);
             cairo_paint(cr);
@@ -1598,7 +1604,7 @@ Drawing Thumbnail(const std::string& scene)
         }
         cairo_surface_destroy(bg);
         cairo_surface_destroy(atlas);
-        cairo_rectangle(cr, 8, h - 34, w - 16, 26);
+        cairo_rectangle(cr, 8, h - 8 - kCaptionBand, w - 16, kCaptionBand);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
         cairo_fill(cr);
     };

@@ -349,7 +349,12 @@ inline CloseUp SwapWires()
     c.pieces.push_back(Art("RADAR_DONE", 220, 70, 800, 520, Plate(Hex(0x806040), "The ship is on the screen", 15)));
     c.pieces.push_back(Art("BACK_PANEL", 310, 250, 320, 270, Plate(Hex(0x50545C), "Unscrew the back", 20)));
     c.entry = Art("TO_RADIO_RADAR", 150, 120, 130, 430, Preview(c.background, "Radar"));
-    WriteDrawing("Data/pics/freq_hint.png", 190, 120, [](cairo_t* cr, int w, int h) {
+    // The game centres a hint picture on the close-up's point (20, 480), which on this wide bench
+    // put half the card outside the close-up's frame. The card lies in the right part of a wider
+    // picture, left of it nothing, so that it rests on the bench under the radio.
+    WriteDrawing("Data/pics/freq_hint.png", 440, 120, [](cairo_t* cr, int pw, int h) {
+        cairo_translate(cr, pw - 190, 0);
+        const int w = 190;
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         FillVertical(cr, 0, h, Hex(0xF2E8CC), Hex(0xD0C098), true);
         SetColor(cr, Hex(0x5A4020));

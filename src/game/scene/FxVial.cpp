@@ -212,8 +212,10 @@ void CFxVial::Draw(Graphics* g)
         else
             g->SetColor(Color(255, 100, 255, 255));
         g->DrawImage(recipeImage, int(owner->x), int(owner->y + 10));
-        DrawTip(g, FormatString("%d/%d", usedCount, neededCount), owner->x, owner->y + 30);
+        // The count goes on plainly: added over the bright vial and the lens behind it, white
+        // text on its tip read as nothing.
         g->SetDrawMode(DrawMode::Normal);
+        DrawTip(g, FormatString("%d/%d", usedCount, neededCount), owner->x, owner->y + 30);
     }
     if (ready)
         ready->Draw(g);

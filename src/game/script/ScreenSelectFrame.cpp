@@ -487,7 +487,10 @@ void ScreenSelect::PlaceWindow(ScreenRecord& active, int& x, int& y, int& w, int
         x += scene->narrowShiftX;
     // Full screen on a wide display shows the picture from row 32 down (the top rows are cut).
     const int playTop = App ? App->mSourceOffsetY : 0;
-    if (!background || h >= 800)
+    if (h > 800)
+        // Taller than the screen: the puzzle that scrolls it (the ladder's climb) sets its height.
+        y = scene->offsetY;
+    else if (!background || h == 800)
         y = App && !App->mWindowed ? playTop : 0;
     else if (w == 250 || w == 550)
         y = ZoomCentreY - h / 2;
@@ -598,6 +601,10 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
         SetupWeather(g, -1);
     }
 
+    // The lamp lights the location, so it goes under the blur of an open box: drawn over it, its
+    // glow shone through the received-items frame and followed the pointer across the box.
+    DrawLampLight(g);
+
     if (g->mIs3D && transition) {
         if (transition->IsActive())
             transition->Draw(g);
@@ -622,8 +629,6 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
             }
         }
     }
-
-    DrawLampLight(g);
 
     // On the 2D display too: without its frame a close-up has no close button, and the player
     // could never leave it.
@@ -661,16 +666,23 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
     const bool overlayUnderBox = MessageAlpha > 0;
     if (puzzleOverlay && overlayUnderBox)
         puzzle->DrawOverlay(g);
-    DrawAchievementPopups(g);
-    DrawHud(g);
+    // A blur is made of the location alone: the HUD, the pop-ups, the notices and the item in
+    // hand are drawn sharp over it every frame, and a blurred copy under them showed each twice.
+    const bool hudShown = !DrawingTransitionSource;
+    if (hudShown) {
+        DrawAchievementPopups(g);
+        DrawHud(g);
+    }
     if (scene)
         scene->Draw(g, 1);
 
     if (puzzleOverlay && !overlayUnderBox)
         puzzle->DrawOverlay(g);
 
-    DrawHeldItem(g);
-    DrawNotices(g);
+    if (hudShown) {
+        DrawHeldItem(g);
+        DrawNotices(g);
+    }
 
     if (FadeLevel > 0) {
         g->SetColor(Orvo::Color(0, 0, 0, static_cast<int>(FadeLevel)));

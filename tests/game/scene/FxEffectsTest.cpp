@@ -6,6 +6,7 @@
 #include "game/scene/FxParticles.h"
 #include "game/scene/FxVial.h"
 #include "../../graphics/BoxFont.h"
+#include "../script/RecordingImage.h"
 #include "game/scene/QelFile.h"
 #include "graphics/Graphics.h"
 #include "resources/ResourceIds.h"
@@ -626,6 +627,49 @@ TEST(FxVial, RecipeCountSitsOnTheScreensSmallTipPicture)
         else
             EXPECT_EQ(greenPixels(), 0);
     }
+    FONT_OSPRAVENSMALL = oldFont;
+}
+
+// The count is read over the bright vial and the lens behind it: it and its tip picture are drawn
+// plainly over them, never added to them like the glowing recipe (white on white read as nothing).
+TEST(FxVial, RecipeCountIsDrawnPlainOverTheGlowingRecipe)
+{
+    class ModeFont : public OrvoTestFonts::BoxFont {
+    public:
+        void DrawString(Graphics* g, int, int, const std::string& text, const Color&, const Rect&) override
+        {
+            modes.push_back(text + "@" + std::to_string(g->GetDrawMode()));
+        }
+        std::vector<std::string> modes;
+    };
+    FxScene f;
+    Globals gl;
+    ModeFont font;
+    Font* oldFont = FONT_OSPRAVENSMALL;
+    FONT_OSPRAVENSMALL = &font;
+    f.app.pictures["Data/Images/recipe"] = {4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF)};
+    MemoryImage tip;
+    tip.Create(4, 4);
+    tip.NotifyBitsChanged();
+    EffectHost host = GetEffectHost();
+    host.smallTip = [&tip]() -> Image* { return &tip; };
+    SetEffectHost(host);
+    auto vial = Make<CFxVial>(f.Box(), "vial");
+    ASSERT_NE(vial->recipeImage, nullptr);
+    gl.flags = {"VIAL_COMPONENTS_3", "VIAL_USED_1", "VIAL_RECIPE"};
+    vial->Update(1);
+    DrawRecording::RecordingImage canvas(128, 128);
+    Graphics g(&canvas);
+    vial->Draw(&g);
+    bool tipDrawn = false;
+    for (const DrawRecording::DrawCall& call : canvas.calls)
+        if (call.image == &tip) {
+            tipDrawn = true;
+            EXPECT_EQ(call.drawMode, DrawMode::Normal) << "the count's tip picture";
+        }
+    EXPECT_TRUE(tipDrawn);
+    EXPECT_EQ(font.modes, std::vector<std::string>{"1/3@" + std::to_string(DrawMode::Normal)});
+    EXPECT_EQ(g.GetDrawMode(), DrawMode::Normal);
     FONT_OSPRAVENSMALL = oldFont;
 }
 

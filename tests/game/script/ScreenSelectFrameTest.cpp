@@ -310,6 +310,9 @@ TEST(ScreenSelectFrame, WindowPlacementFollowsTheViewTheDisplayAndThePin)
         {"narrow view, still location: centred and shifted", 1024, true, 0, 1280, 800, false, 30, -98, 0, true},
         {"a wide view ignores the shift", 1280, true, 0, 1280, 800, false, 30, 0, 0},
         {"a pinned scene stays where it was put", 1280, true, 0, 400, 300, true, 30, 7, 9},
+        // The ladder's view climbs a picture twice the screen's height: its puzzle sets the
+        // height, which a reset to the top every frame left out of sight of the clicks.
+        {"a picture taller than the screen keeps the height its puzzle set", 1280, false, 32, 1280, 1600, false, 0, 0, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

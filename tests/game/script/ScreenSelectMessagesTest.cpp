@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ScreenSelectMessagesTest {
@@ -545,6 +546,86 @@ TEST(ScreenSelectMessages, TheBlurBehindABoxHoldsNoBanner)
                 }
         }
     EXPECT_EQ(differing, 0) << "pixels of the banner's band or text in the blurred picture";
+    h.app.mBoard = nullptr;
+    delete board;
+}
+
+// Nor does it hold the HUD: the panel, its buttons and the inventory are drawn sharp over the
+// blur, and a blurred copy of them under it showed every one of them twice.
+TEST(ScreenSelectMessages, TheBlurBehindABoxHoldsNoHud)
+{
+    struct Case {
+        const char* name;
+        bool spawnFrame;
+    } cases[] = {{"plain box", false}, {"received-items frame", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hud h;
+        auto* board = new Board(&h.app);
+        ScreenSelect& s = h.S();
+        // A wall behind the panel, its inventory strip and the buttons beside it.
+        h.AddLocation("Hall", {{"WALL", 1000, 250, 640, 700}});
+        Orvo::SceneObject* wall = s.ActiveScreen()->Scene->FindObject("WALL");
+        ASSERT_NE(wall, nullptr);
+        h.Give("KEY");
+        s.PanelSlide = 1;
+        s.ShowMessage("Found", true, false, c.spawnFrame);
+        s.Draw(h.g.get());
+        ASSERT_TRUE(board->mTransition->mBlurMode);
+        Orvo::MemoryImage* blur = board->mTransition->mSnapshot;
+        ASSERT_NE(blur, nullptr);
+        const uint32_t wallColour = Hud::ColourOf(wall);
+        int differing = 0;
+        for (int y = 600; y < 800; ++y)
+            for (int x = 140; x < 1140; ++x) {
+                const uint32_t seen = blur->GetBits()[size_t(y) * size_t(blur->GetWidth()) + size_t(x)];
+                for (int shift = 0; shift < 24; shift += 8)
+                    if (std::abs(int((seen >> shift) & 0xFF) - int((wallColour >> shift) & 0xFF)) > 3) {
+                        ++differing;
+                        break;
+                    }
+            }
+        EXPECT_EQ(differing, 0) << "pixels of the HUD in the blurred picture";
+        h.app.mBoard = nullptr;
+        delete board;
+    }
+}
+
+// The lamp lights the location: behind a box its light is blurred with the location, never laid
+// sharp over the blur, where it shone through the received-items frame and followed the pointer
+// over the box.
+TEST(ScreenSelectMessages, TheLampLightStaysUnderTheBlurBehindABox)
+{
+    Hud h;
+    auto* board = new Board(&h.app);
+    ScreenSelect& s = h.S();
+    h.AddLocation("Cave", {{"ROCK", 1000, 600, 640, 400}});
+    Orvo::SceneObject* rock = s.ActiveScreen()->Scene->FindObject("ROCK");
+    ASSERT_NE(rock, nullptr);
+    auto* spot = new Orvo::MemoryImage();
+    spot->Create(16, 16);
+    std::fill(spot->GetBits(), spot->GetBits() + 16 * 16, 0xFFF0F0F0u);
+    spot->NotifyBitsChanged();
+    delete s.FlashlightSpotImage;
+    s.FlashlightSpotImage = spot;
+    s.ActiveScreen()->Scene->flashlightOn = true;
+    s.MouseX = 200;
+    s.MouseY = 200;
+    s.ShowMessage("Found", true, false, true);
+    s.Draw(h.g.get());
+    ASSERT_TRUE(board->mTransition->mBlurMode);
+    // The pointer moves on while the box is open; the blur keeps the light where it was made.
+    s.MouseX = 1000;
+    s.MouseY = 400;
+    for (int frame = 0; frame < 60; ++frame) {
+        board->mTransition->Update(1.0f);
+        s.Draw(h.g.get());
+    }
+    ASSERT_EQ(board->mTransition->mOverlayAlpha, 1.0f) << "the blur covers the location";
+    const uint32_t rockColour = Hud::ColourOf(rock);
+    const uint32_t seen = h.Pixel(1000, 400);
+    for (int shift = 0; shift < 24; shift += 8)
+        EXPECT_NEAR(int((seen >> shift) & 0xFF), int((rockColour >> shift) & 0xFF), 6) << "channel at bit " << shift;
     h.app.mBoard = nullptr;
     delete board;
 }
