@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "app/AppSystem.h"
 #include "app/PakInterface.h"
@@ -30,6 +31,7 @@ GameApp* TheGameApp = nullptr;
 
 namespace {
 
+constexpr int kLoadingPauseMs = 50;
 // The framework's cursor id while the game shows its own cursor.
 constexpr int kGameCursorId = 11;
 constexpr int kBoardWidth = 1280;
@@ -208,9 +210,9 @@ void GameApp::LoadingThreadProc()
         ++mCompletedLoadingThreadTasks;
         if (mShutdown)
             return;
-        // Only a yield between resources: the main thread draws the title screen on its own
-        // core, and a fixed pause here made the whole group wait (50 ms a resource).
-        Sleep(0);
+        // The pause leaves a lone core to the title screen's drawing. With more cores the main
+        // thread draws on its own, and the pause only made the whole group wait.
+        Sleep(std::thread::hardware_concurrency() > 1 ? 0 : kLoadingPauseMs);
         if (mTitleScreen)
             mTitleScreen->Invalidate();
     }
