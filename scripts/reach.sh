@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# How much of the code the recorded walks of the real game execute: builds the game with gcov
+# How much of the code the walks of the real game that CI runs execute: builds the game with gcov
 # counters in a build folder of its own, replays the recorded walkthrough
 # (tests/playthrough/recorded/demo<n>.dmo) with the game program as the playthrough test does,
-# and prints for each source folder the share of its functions that ran. The functions of
-# src/game that never ran are listed, by file, in <build>/reach-unreached.txt.
+# plays the configuration walk (tests/playthrough/walk-configs.txt) in each configuration with
+# the walk driver as the configuration walk test does (headless; the test's desktop starts are
+# left out), and prints for each source folder the share of its functions that ran. The
+# functions of src/game that never ran are listed, by file, in <build>/reach-unreached.txt.
 #   scripts/reach.sh [build folder]        (default build/reach; REACH_JOBS sets the build's jobs)
 # A figure, not a test: it fails only when the build or a replay fails.
 set -euo pipefail
@@ -21,21 +23,27 @@ demos="$root/tests/playthrough/recorded"
 flags="-O1 -fno-inline -fno-ipa-pure-const -fno-ipa-modref -Wno-uninitialized --coverage"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DORVO_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS=--coverage >/dev/null
-cmake --build "$build" -j "$jobs" --target velmora pak
+cmake --build "$build" -j "$jobs" --target velmora pak playdriver config_walk_check
 
-# Laid out as play.sh lays out the game: the packed data, the videos and wallpapers beside it.
+# Laid out as play.sh lays out the game: the packed data, the videos and wallpapers beside it;
+# the walk driver reads the data and videos beside itself, as the configuration walk test lays
+# them out.
 "$build/tools/pak" pack data "$build/main.pak"
 for loose in Video Wallpapers; do
   rm -rf "${build:?}/$loose"
   cp -r "data/$loose" "$build/$loose"
 done
+cp "$build/main.pak" "$build/tools/main.pak"
+rm -rf "${build:?}/tools/Video"
+cp -r data/Video "$build/tools/Video"
 
-# Only the replays count: the counters the build's own runs and the packing left go.
+# Only the walks count: the counters the build's own runs and the packing left go.
 find "$build" -name '*.gcda' -delete
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data" "$work/run" "$work/frames"
+# The configuration walk, when a replay fails, ends before its folder goes.
+trap 'wait; rm -rf "$work"' EXIT
+mkdir -p "$work/data" "$work/run" "$work/frames" "$work/test-output"
 chmod 700 "$work/run"
 count=0
 while [ -f "$demos/demo$((count + 1)).dmo" ]; do
@@ -45,6 +53,15 @@ if [ "$count" -eq 0 ]; then
   echo "reach: no recorded walk (demo1.dmo) in $demos" >&2
   exit 1
 fi
+# The configuration walk, beside the replays (it has per-user folders of its own): the test's
+# program and command, its frames compared with the goldens and its mix measured as in CI. Only a
+# walk that does not play to its end fails the figure; a check that fails at this build's
+# optimisation is reported and the walk still counts.
+echo "reach: playing tests/playthrough/walk-configs.txt in each configuration"
+(cd "$build" && env ORVO_TEST_OUTPUT="$work/test-output" ./tests/config_walk_check ./tools/playdriver \
+    "$root/tests/playthrough/walk-configs.txt" "$work/config-walk" --story-music >"$work/config.log" 2>&1) &
+config=$!
+
 # One start of the game after another, on one per-user folder, from the build folder: the
 # playthrough test's replay.
 for n in $(seq 1 "$count"); do
@@ -58,6 +75,16 @@ for n in $(seq 1 "$count"); do
     exit 1
   fi
 done
+
+if ! wait "$config"; then
+  if grep -q "did not play to its end\|reported no checkpoints" "$work/config.log"; then
+    echo "reach: the configuration walk did not play to its end:" >&2
+    tail -n 60 "$work/config.log" >&2
+    exit 1
+  fi
+  echo "reach: the configuration walk played to its end; its checks at this build found:"
+  grep "FAIL" "$work/config.log" || true
+fi
 
 python3 - "$root" "$build" "$jobs" <<'PYTHON'
 import concurrent.futures, json, os, subprocess, sys
@@ -113,7 +140,7 @@ def total(prefix):
     picked = [t for f, t in folders.items() if f == prefix or f.startswith(prefix + "/")]
     return sum(t[0] for t in picked), sum(t[1] for t in picked)
 
-print("Functions the recorded walks executed, by source folder:")
+print("Functions the walks executed, by source folder:")
 print("%-22s %6s %6s %7s" % ("folder", "run", "all", "share"))
 for folder in sorted(folders):
     row(folder, *folders[folder])
@@ -134,7 +161,7 @@ for (rel, line, name), ran in functions.items():
         unreached.setdefault(rel, []).append((line, name))
 listing = os.path.join(build, "reach-unreached.txt")
 with open(listing, "w") as out:
-    out.write("Functions of src/game the recorded walks never ran (%d): first the files by how many,\n"
+    out.write("Functions of src/game the walks never ran (%d): first the files by how many,\n"
               "then each file's with their line.\n\n"
               % sum(len(v) for v in unreached.values()))
     for rel in sorted(unreached, key=lambda r: (-len(unreached[r]), r)):

@@ -41,6 +41,7 @@
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
+#include "game/script/Diary.h"
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScriptRecords.h"
@@ -601,7 +602,9 @@ private:
         if (!screen || !top || top->FindObject(objectName.c_str()))
             return top;
         ScreenRecord* active = screen->ActiveScreen();
-        for (Orvo::QelFile* other : {screen->JigsawMode && active ? active->JigsawScene : nullptr, screen->PuzzleFrame,
+        // The journal lies over everything while it is open.
+        for (Orvo::QelFile* other : {screen->JournalOpen ? static_cast<Orvo::QelFile*>(screen->Journal) : nullptr,
+                                     screen->JigsawMode && active ? active->JigsawScene : nullptr, screen->PuzzleFrame,
                                      screen->FrameBig, screen->FrameRound1, screen->FrameRound2, screen->GuiPanel})
             if (other) {
                 Orvo::SceneObject* object = other->FindObject(objectName.c_str());
