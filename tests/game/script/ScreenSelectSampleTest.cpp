@@ -836,8 +836,10 @@ TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
             const ScreenRecord& record = screen->Screens[i];
             Orvo::QelFile* scene = record.Scene;
-            // Puzzles and search scenes take their clicks themselves.
-            if (!scene || record.HOScene || record.Puzzle)
+            // Puzzles and search scenes take their clicks themselves. So does the store, whose
+            // shop (a puzzle, which this program does not make) sets its close button at the
+            // view's right edge as it draws.
+            if (!scene || record.HOScene || record.Puzzle || record.Name == "PENGUIN_IGLOO")
                 continue;
             // The credits end the story: the game goes back to the menu.
             if (record.Name == "CREDITS")
