@@ -1770,10 +1770,12 @@ void WriteStoryScenes()
     // strip along the bottom where the shop lays them out.
     WriteDrawing("Data/Penguin_Igloo/Penguin_Igloo_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         Room(cr, w, h, Hex(0x5A4A3A), Hex(0x6A5238), false);
-        for (double y : {170.0, 300.0, 430.0})
-            ShelfBoard(cr, 80, y, 460);
+        // The shelves stand below the coin counter the store keeps over its top-left corner, and
+        // inside the part of the picture the 4:3 view shows (128 pixels off each side).
+        for (double y : {300.0, 410.0, 520.0})
+            ShelfBoard(cr, 160, y, 460);
         for (int i = 0; i < 9; ++i) {
-            const double x = 110 + i * 48, y = 170 - 56;
+            const double x = 190 + i * 48, y = 300 - 56;
             cairo_save(cr);
             cairo_translate(cr, x, y);
             if (i % 3 == 0)
@@ -1784,11 +1786,11 @@ void WriteStoryScenes()
         }
         for (int i = 0; i < 4; ++i) {
             cairo_save(cr);
-            cairo_translate(cr, 110 + i * 110, 300 - 50);
+            cairo_translate(cr, 190 + i * 110, 410 - 50);
             Crate(cr, 90, 50);
             cairo_restore(cr);
             cairo_save(cr);
-            cairo_translate(cr, 110 + i * 110, 430 - 44);
+            cairo_translate(cr, 190 + i * 110, 520 - 44);
             Rope(cr, 90, 44);
             cairo_restore(cr);
         }
@@ -1809,7 +1811,9 @@ void WriteStoryScenes()
         cairo_restore(cr);
     });
     std::vector<Piece> shop = {
-        Art("PANEL_1024", 760, 130, 600, 738, [](cairo_t* cr, int w, int h) {
+        // The shop sets the panel's centre 62 pixels above the view's bottom: 120 high, it ends
+        // inside the view, and so do the goods it lays 25 lower.
+        Art("PANEL_1024", 760, 120, 600, 738, [](cairo_t* cr, int w, int h) {
             RoundedRect(cr, 2, 2, w - 4, h - 4, 14);
             FillVertical(cr, 0, h, Hex(0x6A4A36), Hex(0x2A1C12), true);
             SetColor(cr, Hex(0xC9A860));
@@ -1818,7 +1822,7 @@ void WriteStoryScenes()
         }),
         Art("LEFT", 30, 40, 250, 763, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, M_PI); }),
         Art("RIGHT", 30, 40, 950, 763, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, 0); }),
-        Art("PENGUIN_ITEM_OIL", 70, 76, 345, 763, [](cairo_t* cr, int w, int h) { OilCan(cr, w, h); }),
+        Art("PENGUIN_ITEM_OIL", 64, 70, 345, 763, [](cairo_t* cr, int w, int h) { OilCan(cr, w, h); }),
         Art("PENGUIN_ITEM_CHART", 96, 60, 495, 763, [](cairo_t* cr, int w, int h) { Chart(cr, w, h); }),
         Art("PENGUIN_ITEM_SCARF", 96, 60, 645, 763, [](cairo_t* cr, int w, int h) { Scarf(cr, w, h); }),
         Art("CLOSE_PUSHED", 48, 48, 1230, 50, CloseButton(true)),
@@ -2458,7 +2462,7 @@ void WriteSampleGame()
     // is handed over at the door (its found-items box belongs to the HUD, hidden in the shop).
     WriteText("Data/Scripts/Penguin_Igloo.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR DRONE=0 PUZZLE=Igloo">
+  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1 PUZZLE=Igloo">
     <action name="ENTER" script="GUI=0"/>
     <action name="LEAVE" script="GUI=1 IFSET=OIL_BOUGHT IFCLEAR=OIL_GIVEN ADD=OIL IFSET=OIL_BOUGHT SET=OIL_GIVEN"/>
     <action name="BUY_PENGUIN_ITEM_OIL" script="SET=OIL_BOUGHT TIP=SHOP_OIL"/>

@@ -558,6 +558,27 @@ private:
         return true;
     }
 
+    // Where the object is once the view has followed the pointer onto it: in a scene that scrolls
+    // with the pointer (the 4:3 view of a wide location) the camera follows the pointer and the
+    // layers follow the camera, so the pointer goes there first and waits for the layers to come
+    // to rest, until the object stays put. The pointer is left there.
+    void Aim(Orvo::QelFile* scene, Orvo::SceneObject* object, int dx, int dy, int& x, int& y)
+    {
+        ObjectPoint(scene, object, dx, dy, x, y);
+        for (int tries = 0; scene->parallaxActive && tries < 6; ++tries) {
+            // An object outside the view is reached by the pointer at the view's edge nearest it.
+            Move(std::clamp(x, 2, mApp->mWidth - 3), std::clamp(y, 2, mApp->mHeight - 3));
+            for (int i = 0; i < 500 && (i < 10 || scene->layersMoving); ++i)
+                Frames(1);
+            int nx = 0, ny = 0;
+            ObjectPoint(scene, object, dx, dy, nx, ny);
+            if (nx == x && ny == y)
+                break;
+            x = nx;
+            y = ny;
+        }
+    }
+
     // A dialog's button goes by its stem too: "OK" finds "OK_Unpressed copy".
     static Orvo::SceneObject* FindButton(Orvo::QelFile* scene, const std::string& stemWanted)
     {
@@ -621,20 +642,7 @@ private:
         Orvo::QelFile* scene = SceneHolding(TopScene(sceneName), objectName);
         Orvo::SceneObject* object = Shown(scene, objectName, sceneName);
         int x = 0, y = 0;
-        ObjectPoint(scene, object, dx, dy, x, y);
-        // The camera follows the pointer, and the layers follow the camera: the pointer goes
-        // there first and waits for the layers to come to rest, until the object stays put.
-        for (int tries = 0; scene->parallaxActive && tries < 4; ++tries) {
-            Move(x, y);
-            for (int i = 0; i < 500 && (i < 2 || scene->layersMoving); ++i)
-                Frames(1);
-            int nx = 0, ny = 0;
-            ObjectPoint(scene, object, dx, dy, nx, ny);
-            if (nx == x && ny == y)
-                break;
-            x = nx;
-            y = ny;
-        }
+        Aim(scene, object, dx, dy, x, y);
         std::printf("playdriver:   '%s' of '%s' at %d,%d\n", objectName.c_str(), sceneName.c_str(), x, y);
         // A tutorial callout on show closes with the click, which still reaches what lies under it,
         // as a player's does.
@@ -838,6 +846,8 @@ private:
             Move(mPointerX + (x - mPointerX) * k / 10, mPointerY + (y - mPointerY) * k / 10);
             Frames(1);
         }
+        // Where the view scrolls with the pointer, on until the object has come to rest under it.
+        Aim(scene, object, 0, 0, x, y);
         Frames(5);
     }
 
@@ -881,7 +891,7 @@ private:
         Orvo::QelFile* scene = TopScene(sceneName);
         Orvo::SceneObject* object = Shown(scene, objectName, sceneName);
         int x = 0, y = 0;
-        ObjectPoint(scene, object, 0, 0, x, y);
+        Aim(scene, object, 0, 0, x, y);
         Move(x, y);
         Frames(5);
         Click(x, y);
@@ -1102,7 +1112,7 @@ private:
             if (!door)
                 Fail("nothing in '" + active->Name + "' leads to the shop '" + shop->Name + "'");
             int x = 0, y = 0;
-            ObjectPoint(active->Scene, door, 0, 0, x, y);
+            Aim(active->Scene, door, 0, 0, x, y);
             Click(x, y);
             Frames(10);
             Settle();

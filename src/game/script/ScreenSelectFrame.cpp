@@ -732,10 +732,22 @@ void ScreenSelect::DrawCloseUpFrame(Orvo::Graphics* g, int x, int y, int w, int 
     if (active && active->Puzzle && active->Puzzle->IsInPlay()) {
         RestartButton = frame->FindObject("OK");
         if (RestartButton) {
+            Orvo::SceneObject* pressed = frame->FindObject("OK_PRESSED");
+            // The 4:3 view sets the close-up 16 pixels higher than the wide one but the raised
+            // help panel 32: there the button, which every close-up's frame shares, is lifted
+            // clear of the panel's edge. The wide view keeps it where the frame has it.
+            float buttonY = RestartButton->homeY;
+            if (view != 1280 && PanelObject && GuiPanel) {
+                const int panelTop = ViewHeight() - GuiPanel->GetObjectHeight(GuiPanel->PositionOf(PanelObject));
+                const int half = frame->GetObjectHeight(frame->PositionOf(RestartButton)) / 2;
+                buttonY = std::min(buttonY, float(panelTop - 2 - half - frame->offsetY));
+            }
+            RestartButton->y = buttonY;
+            if (pressed)
+                pressed->y = buttonY;
             RestartButton->Draw(g, nullptr, nullptr);
-            if (RestartPressed)
-                if (Orvo::SceneObject* pressed = frame->FindObject("OK_PRESSED"))
-                    pressed->Draw(g, nullptr, nullptr);
+            if (RestartPressed && pressed)
+                pressed->Draw(g, nullptr, nullptr);
             const int push = RestartPressed ? 1 : 0;
             const std::string caption = GetString("RESTART");
             g->SetFont(Orvo::FONT_OSPRAVENSMALL);

@@ -836,8 +836,10 @@ TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
             const ScreenRecord& record = screen->Screens[i];
             Orvo::QelFile* scene = record.Scene;
-            // Puzzles and search scenes take their clicks themselves.
-            if (!scene || record.HOScene || record.Puzzle)
+            // Puzzles and search scenes take their clicks themselves. So does the store, whose
+            // shop (a puzzle, which this program does not make) sets its close button at the
+            // view's right edge as it draws.
+            if (!scene || record.HOScene || record.Puzzle || record.Name == "PENGUIN_IGLOO")
                 continue;
             // The credits end the story: the game goes back to the menu.
             if (record.Name == "CREDITS")
@@ -882,6 +884,73 @@ TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
         }
         EXPECT_GT(checked, 20);
     }
+}
+
+}  // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+namespace {
+
+// Stands in for the crate's lock (the puzzles are another library's): a puzzle in play, so the
+// close-up's frame shows its restart button.
+class PuzzleInPlay : public CEventListener {
+public:
+    explicit PuzzleInPlay(Orvo::QelFile* scene) : CEventListener(3, scene) {}
+    bool IsInPlay() override { return true; }
+};
+
+CEventListener* MakePuzzleInPlay(const std::string&, Orvo::QelFile* scene) { return new PuzzleInPlay(scene); }
+
+// The lowest row of the object's own pixels in the column through its centre, on the screen.
+int LowestRow(Orvo::SceneObject* object)
+{
+    Orvo::QelFile* scene = object->scene;
+    const int x = int(object->x) + scene->offsetX;
+    int lowest = -1;
+    for (int y = int(object->y) + scene->offsetY - 100; y < int(object->y) + scene->offsetY + 100; ++y)
+        if (ScreenSelect::IsOverObject(object, x, y))
+            lowest = y;
+    return lowest;
+}
+
+} // namespace
+
+// Ewan's crate with its puzzle in play, in both views: the frame's restart button ends above the
+// raised help panel's edge. The 4:3 view sets the close-up 16 pixels higher than the wide one but
+// the panel 32; the wide view keeps the button where its frame has it.
+TEST(ScreenSelectSample, TheRestartButtonStandsAboveTheHelpPanelInBothViews)
+{
+    SetScriptPuzzleMaker(&MakePuzzleInPlay);
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        game.Frames(300);
+        const int crate = screen->FindScreenIndex("PIER_CRATE");
+        ASSERT_GE(crate, 0);
+        GiveBackground(screen->Screens[size_t(crate)].Scene);
+        GiveAtlas(screen->GuiPanel);
+        screen->SetActiveScreen(unsigned(crate));
+        screen->ZoomProgress = 1;
+        game.Frames(100);
+        ASSERT_EQ(screen->ActiveScreenID, crate);
+        Orvo::SceneObject* button = screen->RestartButton;
+        ASSERT_NE(button, nullptr);
+        GiveAtlas(button->scene);
+        game.Frames(1);
+        if (view.wide) {
+            EXPECT_EQ(button->y, button->homeY);
+        }
+        ASSERT_NE(screen->PanelObject, nullptr);
+        Orvo::QelFile* gui = screen->GuiPanel;
+        const int panelTop = view.height - gui->GetObjectHeight(gui->PositionOf(screen->PanelObject));
+        const int bottom = LowestRow(button);
+        EXPECT_GT(bottom, panelTop - 40);
+        EXPECT_LT(bottom, panelTop) << "the button's lowest row against the panel's edge";
+    }
+    SetScriptPuzzleMaker(nullptr);
 }
 
 }  // namespace ScreenSelectSampleTest
