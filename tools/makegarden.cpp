@@ -1852,12 +1852,15 @@ void WriteCloseUps()
             }
             return text;
         };
+        // A done puzzle is not made again when a saved game is loaded: the close-up shows what
+        // its solution left. (The beetle keeps its pieces, but not a skip.)
+        const std::string make = "IFCLEAR=" + c.flag + " ";
         const std::string items = fill(c.extraItems);
         const std::string initActions = fill(c.initActions);
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"PARENT=" + c.room +
                       (c.room == "GARDEN" ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) +
-                      " " + chain + "\"/>\n" + initActions + CloseUpHint(c.flag, c.carrier) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PUZZLE=" + c.puzzle +
+                      " " + chain + "\"/>\n" + initActions + CloseUpHint(c.flag, c.carrier) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"" + make + "PUZZLE=" + c.puzzle +
                       (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" + items + "</items>\n");
     }
 }

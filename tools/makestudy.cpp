@@ -1706,10 +1706,12 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
             continue;
         const std::string solved = "IFCLEAR=" + c.flag + " DIALOG=" + Upper(c.scene) + "_SOLVED SET=" + c.flag +
                                    (c.solved.empty() ? "" : " " + c.solved) + " " + all;
+        // A done puzzle is not made again when a saved game is loaded (it keeps no play of its
+        // own): the close-up shows what its solution left.
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
                       solved + "\"/>\n" + (c.puzzle == "safe" ? SafeHint(c.flag) : CloseUpHint(c.flag, c.carrier)) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
-                      " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" +
+                      " IFCLEAR=" + c.flag + " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");
     }
 }

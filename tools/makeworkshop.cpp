@@ -46,7 +46,10 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& c)
     if (c.extraActions.find("\"HINT\"") == std::string::npos)
         text += CloseUpHint(c.flag, c.host);
     text += "  </item>\n";
-    text += "  <item name=\"" + c.host + "\" script=\"PUZZLE=" + c.puzzle + bind + "\"/>\n";
+    // A done puzzle is not made again when a saved game is loaded: it keeps no play of its own,
+    // and the close-up shows what its solution left. The gears keep theirs and come back done.
+    const std::string make = c.flag.empty() || c.puzzle == "gears" ? "" : "IFCLEAR=" + c.flag + " ";
+    text += "  <item name=\"" + c.host + "\" script=\"" + make + "PUZZLE=" + c.puzzle + bind + "\"/>\n";
     if (!c.solvedBy.empty())
         text += "  <item name=\"" + c.solvedBy + "\"><action name=\"CLICK\" script=\"" + solved + "\"/></item>\n";
     text += c.items;
