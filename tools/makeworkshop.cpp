@@ -18,8 +18,15 @@ using namespace WorkshopArt;
 namespace {
 
 // Writes a close-up: background, scene, script.
-void WriteCloseUp(const RoomPlan& room, const CloseUp& c)
+void WriteCloseUp(const RoomPlan& room, const CloseUp& plan)
 {
+    // A close-up whose solution shows nothing of its own gets a "Solved" plate, so that once done
+    // it reads as done, its puzzle not made again after a saved game is read back.
+    CloseUp c = plan;
+    if (c.reward.empty() && !c.flag.empty()) {
+        c.reward = "DONE_PLATE";
+        c.pieces.push_back(Art("DONE_PLATE", 160, 70, 820, 520, Plate(Hex(0x806040), "Solved", 20)));
+    }
     WriteDrawing("Data/" + c.scene + "/" + c.scene + "_bg.png", kBenchW, kBenchH, c.background);
     WriteScene(c.scene, c.pieces);
     std::string solved = "SET=" + c.flag;
