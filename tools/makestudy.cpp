@@ -128,6 +128,9 @@ void Board(const std::string& scene, int w, int h, Rgb wood, const Drawing& extr
 // puzzle, not made again, may draw nothing).
 void WriteCloseUpScene(const std::string& scene, std::vector<Piece> pieces)
 {
+    // The arcs' pieces are every object of their scene; their solved wheel reads as done.
+    if (scene == "Study_Arcs")
+        gBoards.erase(scene);
     const auto board = gBoards.find(scene);
     if (board != gBoards.end())
         pieces.push_back(Art("DONE_PLATE", 150, 40, board->second.first - 92, board->second.second - 34,
