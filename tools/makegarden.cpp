@@ -1836,8 +1836,33 @@ void WriteRoom(const std::string& room, const std::string& scene, const std::str
 void WriteCloseUps()
 {
     for (const CloseUp& c : gCloseUps) {
-        if (!c.pieces.empty())
-            WriteScene(c.scene, c.pieces);
+        // A small "Solved" plate, shown once the puzzle is done and on every later entry: a done
+        // close-up whose puzzle is not made again (a saved game read back) may draw nothing.
+        bool plate = false;
+        if (!c.pieces.empty()) {
+            std::vector<Piece> pieces = c.pieces;
+            const std::string bg = (gRoot / ("Data/" + c.scene + "/" + c.scene + "_bg.png")).string();
+            cairo_surface_t* picture = cairo_image_surface_create_from_png(bg.c_str());
+            // The beetle's pieces are every object of its scene.
+            if (c.puzzle != "beetle" && cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
+                const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+                // Inside the rim of a round close-up, in the corner of a panel, high on a whole screen.
+                const int x = w == h ? w / 2 : w >= 1280 ? w / 2 : w - 92;
+                const int y = w == h ? h - 46 : w >= 1280 ? 90 : h - 34;
+                pieces.push_back(Art("DONE_PLATE", 150, 40, x, y, [](cairo_t* cr, int pw, int ph) {
+                    RoundedRect(cr, 2, 2, pw - 4, ph - 4, 9);
+                    FillVertical(cr, 0, ph, Hex(0x8A6A3A), Hex(0x4A3418), true);
+                    SetColor(cr, Hex(0xD8B868));
+                    cairo_set_line_width(cr, 2.5);
+                    cairo_stroke(cr);
+                    SelectFont(cr, Face::Serif, 19, true);
+                    Label(cr, "Solved", pw / 2.0, ph / 2.0, Hex(0xF1E4C0));
+                }));
+                plate = true;
+            }
+            cairo_surface_destroy(picture);
+            WriteScene(c.scene, pieces);
+        }
         std::string chain;
         for (const CloseUp& other : gCloseUps)
             if (other.room == c.room)
@@ -1845,7 +1870,8 @@ void WriteCloseUps()
         chain += "SET=" + c.room + "_DONE";
         // A close-up whose own script finishes its puzzle says where: "<condition> {DONE}" stands
         // for what SOLVED does, under that condition.
-        const std::string done = "SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) + " " + chain;
+        const std::string shown = plate ? " SHOW=DONE_PLATE" : "";
+        const std::string done = "SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) + shown + " " + chain;
         auto fill = [&done](std::string text) {
             for (size_t at; (at = text.find("{DONE}")) != std::string::npos;) {
                 // The conditions just before the mark guard every command it stands for.
@@ -1861,13 +1887,26 @@ void WriteCloseUps()
             }
             return text;
         };
+        // A done puzzle is not made again when a saved game is loaded: the close-up shows what
+        // its solution left. (The beetle keeps its pieces, but not a skip.)
+        const std::string make = "IFCLEAR=" + c.flag + " ";
         const std::string items = fill(c.extraItems);
-        const std::string initActions = fill(c.initActions);
+        std::string initActions = fill(c.initActions);
+        // One ENTER action per item: the plate's line joins a help line the close-up has already.
+        std::string plateEnter = plate ? "IFSET=" + c.flag + " SHOWNOW=DONE_PLATE" : "";
+        const std::string enterHead = "<action name=\"ENTER\" script=\"";
+        const size_t enterAt = initActions.find(enterHead);
+        if (!plateEnter.empty() && enterAt != std::string::npos) {
+            initActions.insert(initActions.find('"', enterAt + enterHead.size()), " " + plateEnter);
+            plateEnter.clear();
+        }
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"PARENT=" + c.room +
                       (c.room == "GARDEN" ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) +
-                      " " + chain + "\"/>\n" + initActions + CloseUpHint(c.flag, c.carrier) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PUZZLE=" + c.puzzle +
-                      (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" + items + "</items>\n");
+                      shown + " " + chain + "\"/>\n" + initActions + CloseUpHint(c.flag, c.carrier) +
+                      (plateEnter.empty() ? "" : "    <action name=\"ENTER\" script=\"" + plateEnter + "\"/>\n") +
+                      "  </item>\n  <item name=\"" + c.carrier + "\" script=\"" + make + "PUZZLE=" + c.puzzle +
+                      (c.bind.empty() ? "" : " " + c.bind) + (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" + items + "</items>\n");
     }
 }
 

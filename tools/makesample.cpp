@@ -2455,7 +2455,7 @@ void WriteSampleGame()
     <action name="ENTER" script="IFCLEAR=CRATE_OPEN TIP=PIER_CRATE"/>
     <action name="SOLVED" script="IFSET=CRATE_OPEN BREAK SET=CRATE_OPEN HIDE=CHAIN ADD=COIN3 DIALOG=PIER_CRATE_OPEN"/>
   </item>
-  <item name="CHAIN" script="PUZZLE=onofflock"/>
+  <item name="CHAIN" script="IFCLEAR=CRATE_OPEN PUZZLE=onofflock"/>
 </items>
 )");
     // The harbour store: the shop lays out the goods; the HUD makes room for its strip. The oil

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <array>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ const Unseen kUnseen[] = {
 
 bool LeftOut(const std::string& scene, const std::string& name)
 {
+    if (name == "DONE_PLATE")
+        return true;
     for (const auto& u : kUnseen) {
         if (u.scene != scene)
             continue;
@@ -94,9 +97,13 @@ void Text(const std::string& id, const std::string& text)
     gLang += "  <string name=\"" + id + "\" val=\"" + text + "\"/>\n";
 }
 
+// The size of each close-up's board, by scene.
+std::map<std::string, std::pair<int, int>> gBoards;
+
 // A close-up's background: a dark wooden board of w x h with a rim, then `extra` on top.
 void Board(const std::string& scene, int w, int h, Rgb wood, const Drawing& extra = nullptr)
 {
+    gBoards[scene] = {w, h};
     WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", w, h, [=](cairo_t* cr, int pw, int ph) {
         RoundedRect(cr, 2, 2, pw - 4, ph - 4, 22);
         FillVertical(cr, 0, ph, Lighter(wood, 0.1), Darker(wood, 0.45), true);
@@ -114,6 +121,29 @@ void Board(const std::string& scene, int w, int h, Rgb wood, const Drawing& extr
         if (extra)
             extra(cr, pw, ph);
     });
+}
+
+// A close-up's scene; one on a board gets a small "Solved" plate in its lower right corner,
+// shown once its puzzle is done, so that a done close-up entered later reads as done (its
+// puzzle, not made again, may draw nothing).
+void WriteCloseUpScene(const std::string& scene, std::vector<Piece> pieces)
+{
+    // The arcs' pieces are every object of their scene; their solved wheel reads as done.
+    if (scene == "Study_Arcs")
+        gBoards.erase(scene);
+    const auto board = gBoards.find(scene);
+    if (board != gBoards.end())
+        pieces.push_back(Art("DONE_PLATE", 150, 40, board->second.first - 92, board->second.second - 34,
+                             [](cairo_t* cr, int w, int h) {
+                                 RoundedRect(cr, 2, 2, w - 4, h - 4, 9);
+                                 FillVertical(cr, 0, h, Hex(0x8A6A3A), Hex(0x4A3418), true);
+                                 SetColor(cr, Hex(0xD8B868));
+                                 cairo_set_line_width(cr, 2.5);
+                                 cairo_stroke(cr);
+                                 SelectFont(cr, Face::Serif, 19, true);
+                                 Label(cr, "Solved", w / 2.0, h / 2.0, Hex(0xF1E4C0));
+                             }));
+    WriteScene(scene, pieces);
 }
 
 // A framed spot in a room that leads to a close-up: a little picture of what is there.
@@ -216,7 +246,7 @@ void WriteSafe()
         pieces.push_back(Art(kUp[i], 36, 34, 187 + 52 * i, 135, ButtonArt(Hex(0x6A4A30), "+", false, true)));
         pieces.push_back(Art(kDown[i], 36, 34, 187 + 52 * i, 253, ButtonArt(Hex(0x6A4A30), "-", false, true)));
     }
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "safe", "1_up", "", "", "STUDY_SAFE_OPEN", "TO_SAFE", ""});
     Text("SAFE_COMBINATION", "The wheels will not turn before you know what they must show. Look for the keeper's note.");
     Text("pass", "The safe's number");
@@ -272,7 +302,7 @@ void WriteSafe1()
         pieces.push_back(Art(kUp[i], 30, 26, kX[i], 212 + 5 * i - 50, ButtonArt(Hex(0x4A5A6A), "+", false, false)));
         pieces.push_back(Art(kDown[i], 30, 26, kX[i], 212 + 5 * i + 44, ButtonArt(Hex(0x4A5A6A), "-", false, false)));
     }
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "safe1", "DOOR_CLOSED", "", "HIDE=DOOR_CLOSED", "STUDY_STRONGBOX_OPEN",
                          "TO_STRONGBOX", ""});
     Text("STUDY_NOTE_RIDDLE",
@@ -308,7 +338,7 @@ void WriteBooks()
             Centered(cr, number, w / 2.0, h / 2.0, 26, Hex(0xF4E2A0));
         }));
     }
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "BookSwap", "1", "", "", "STUDY_BOOKS_DONE", "TO_BOOKS", ""});
     Text("CE_BOOK_SWAP_INSTRUCTIONS", "Put the volumes in order: click two books to swap them.");
 }
@@ -383,7 +413,7 @@ void WriteRing()
 {
     const std::string scene = "Study_Rose";
     Board(scene, 640, 480, Hex(0x3A2A20));
-    WriteScene(scene, Rings({200, 150, 100, 50}, 320, 240, Hex(0x5A7A8A)));
+    WriteCloseUpScene(scene, Rings({200, 150, 100, 50}, 320, 240, Hex(0x5A7A8A)));
     gCloseUps.push_back({scene, "STUDY", "ring", "RING_1", "", "", "STUDY_ROSE_DONE", "TO_ROSE", ""});
     Text("RING_PUZZLE_INSTRUCTIONS", "Turn the rings until the compass rose is whole, its red point at the top.");
 }
@@ -392,7 +422,7 @@ void WriteDisk()
 {
     const std::string scene = "Study_Disk";
     Board(scene, 640, 480, Hex(0x2A3A30));
-    WriteScene(scene, Rings({190, 130, 70}, 320, 240, Hex(0x8A6A3A)));
+    WriteCloseUpScene(scene, Rings({190, 130, 70}, 320, 240, Hex(0x8A6A3A)));
     gCloseUps.push_back({scene, "STUDY", "diskjigsaw", "RING_1", "CMD=#STUDY_DISK_HELP", "", "STUDY_DISK_DONE",
                          "TO_DISK", ""});
     Text("DISKJIGSAW", "Turn the three discs until the picture is whole.");
@@ -441,7 +471,7 @@ void WriteArcSwap()
             }));
         }
     }
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "ArcSwap", "PIECE_1_1", "", "", "STUDY_ARCS_DONE", "TO_ARCS", ""});
     Text("ARCSWAP_INSTRUCTIONS", "Mend both rings of the rose: click two arcs of one ring to swap them.");
 }
@@ -472,7 +502,7 @@ void WritePictureTurn()
             cairo_stroke(cr);
         }));
     }
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "PictureTurn", "PIC_1", "", "", "STUDY_PAINTING_DONE", "TO_PAINTING", ""});
 }
 
@@ -523,7 +553,7 @@ void WriteColorSwap()
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
     }));
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "colorswap", "1", "", "", "STUDY_WINDOW_DONE", "TO_WINDOW", ""});
     Text("COLOR_SWAP", "No two panes joined by lead may share a colour: click two panes to swap their colours.");
 }
@@ -559,7 +589,7 @@ void WriteSwitch()
             }));
         }
     }
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "switch", "1_1", "", "", "STUDY_TILES_DONE", "TO_TILES", ""});
     Text("MIRRORSIGNS_INSTRUCTIONS", "Turn every tile to its mirrored sign. A click turns a tile and its neighbours.");
     Text("MIRRORSIGNS_CLUE", "Strange letters, back to front. Something in this room shows them the right way.");
@@ -590,7 +620,7 @@ void WritePiano()
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
         }));
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "piano", "1", "", "", "STUDY_PIANO_DONE", "TO_PIANO", ""});
     Text("PIANO_PUZZLE", "Listen to the piano and play its tune back, key by key. Each time you get it right it "
                          "adds a note; after four rounds it plays the whole tune for you.");
@@ -651,7 +681,7 @@ void WriteKeypad()
                                  Centered(cr, label, w / 2.0, h / 2.0, 20, Hex(0x2A1A08));
                              }));
     }
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "keypadlock", "Static_Chest_Closed", "", "HIDE=Static_Chest_Closed",
                          "CELLAR_CHEST_OPEN", "TO_CHEST", ""});
     Text("CELLAR_NOTE_PRIMES", "Chalked on a beam: 'The chest: only the numbers that nothing but one and themselves divide. Press them together.'");
@@ -665,7 +695,7 @@ void WriteOnOff()
     const std::string scene = "Cellar_Cupboard";
     Board(scene, 640, 480, Hex(0x30302A),
           [](cairo_t* cr, int, int) { OnOffWiresAndLamps(cr, Hex(0xC08030), kCupboardX, kCupboardY); });
-    WriteScene(scene, OnOffLockPieces(kCupboardX, kCupboardY));
+    WriteCloseUpScene(scene, OnOffLockPieces(kCupboardX, kCupboardY));
     gCloseUps.push_back({scene, "CELLAR", "onofflock", "CHAIN", "", "", "CELLAR_CUPBOARD_OPEN", "TO_CUPBOARD", ""});
     Text("CHESTBUTTONS", "Light every button. A press also flips the buttons its wires lead to.");
     Text("CELLAR_CUPBOARD_SOLVED", "All nine lamps burn; the chain falls from the cupboard.");
@@ -719,7 +749,7 @@ void WriteBomb()
     pieces.push_back(Art("timer", 20, 20, 330, 75, nullptr));
     pieces.push_back(Art("code", 20, 20, 320, 130, nullptr));
     pieces.push_back(Art("WELLDONE", 200, 40, 320, 130, digit("STOPPED", Hex(0x60FF80), 26)));
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "bomb", "timer", "", "", "CELLAR_CLOCK_STOPPED", "TO_CLOCK", ""});
     Text("BOMBCODE", "The clock wants a code of eight figures. The keeper wrote it somewhere no eye could read it.");
     Text("CELLAR_CLOCK_SOLVED", "The tide clock stops ticking. Behind its face, a small brass key.");
@@ -784,7 +814,7 @@ void WriteValves()
             cairo_fill(cr);
         }));
     }
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "valves", "VALVE_1", "", "", "CELLAR_VALVES_DONE", "TO_VALVES", ""});
     Text("VALVES_INSTRUCTIONS", "Put out every red light. Each valve flips two of them.");
     Text("CELLAR_VALVES_SOLVED", "The lights go dark and the gauges settle; the pipes fall quiet.");
@@ -875,7 +905,7 @@ void WritePressure()
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }));
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "Pressure", "WHEEL_1", "", "", "CELLAR_BOILER_DONE", "TO_BOILER", ""});
     Text("PRESSURE_INSTRUCTIONS", "Turn the handwheels until every gauge shows the keeper's reading.");
     Text("NEED_PRESSURE", "The gauges must show the right readings. The keeper noted them somewhere in the cellar.");
@@ -945,7 +975,7 @@ void WriteBricks()
             cairo_fill(cr);
         }));
     }
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "bricks", "BLOCK_1", "", "", "CELLAR_BRICKS_DONE", "TO_BRICKS", ""});
     Text("BRICKS_INSTRUCTIONS", "Slide the bricks to let the gold brick out through the gap at the bottom left.");
     Text("CELLAR_SPRING", "A coiled spring. You fit it into the brick box: now the bricks slide.");
@@ -986,7 +1016,7 @@ void WriteUvWall()
     pieces.push_back(Art("EFFECT_DARK", 16, 16, 8, 8, nullptr));
     // A close-up that fills the screen has no frame to close: its way back is its own.
     pieces.push_back(BackPlaque());
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "uv_lamp", "EFFECT_DARK", "HIDENOW=UV_WRITING", "SHOW=UV_WRITING SET=BOMB_PASS",
                          "CELLAR_WALL_READ", "TO_WALL",
                          "  <item name=\"UV_SWITCH\"><action name=\"CLICK\" script=\"UV_LAMP=1 DIALOG=CELLAR_UV_ON\"/></item>\n" +
@@ -1039,7 +1069,7 @@ void WriteWell()
         SetColor(cr, Hex(0x3A3A40));
         cairo_fill(cr);
     }));
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "ChainMove", "CHAIN", "", "", "CELLAR_WELL_DONE", "TO_WELL",
                          "  <item name=\"LEVER\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"CMD=down IFCLEAR=CELLAR_WELL_DONE "
                          "DIALOG=CELLAR_WELL_SOLVED SET=CELLAR_WELL_DONE %ROOMCHECK%\"/></item>\n"});
@@ -1093,7 +1123,7 @@ void WriteGoo()
             cairo_fill(cr);
         }));
     }
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "Goo", "F1", "", "", "CELLAR_JARS_DONE", "TO_JARS", ""});
     Text("CELLAR_JARS_SOLVED", "Every jar on its shelf. Behind the last jam jar a note is pinned: 'Well done. K.'");
 }
@@ -1142,7 +1172,7 @@ void WriteFireBox()
             cairo_stroke(cr);
         }));
     }
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     // Each piece's track runs from home to where it lies scattered; the puzzle starts them at the end.
     std::string text;
     {
@@ -1233,7 +1263,7 @@ void WriteTokenBox()
         cairo_stroke(cr);
         Centered(cr, "?", w / 2.0, h / 2.0, 22, Hex(0xC03028));
     }));
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "TokenBox", "T1", "", "", "STUDY_TOKENBOX_OPEN", "TO_TOKENBOX",
                          "  <item name=\"TARGET_TOKEN\"><action name=\"CLICK\" script=\"IFSET=STUDY_ROSE_DONE HIDE=TARGET_TOKEN "
                          "IFSET=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_SET IFCLEAR=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_MISSING\"/></item>\n"});
@@ -1427,7 +1457,7 @@ void WriteSokoban()
             }));
         }
     pieces.push_back(BackPlaque());
-    WriteScene(scene, pieces);
+    WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "sokoban", "MAP_BLOCK", "", "", "CELLAR_CRATES_DONE", "TO_CRATES", kWayBack});
     Text("SOKOBAN_PUZZLE_INSTRUCTIONS", "Push each crate onto the mark of its colour. Click an arrow to step that way.");
     Text("SOKOBAN_FAILED", "A crate is stuck where it cannot be pushed any more. The crates go back to the start.");
@@ -1710,12 +1740,18 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
     for (const CloseUp& c : gCloseUps) {
         if (c.room != room)
             continue;
+        const bool plate = gBoards.count(c.scene) != 0;
         const std::string solved = "IFCLEAR=" + c.flag + " DIALOG=" + Upper(c.scene) + "_SOLVED SET=" + c.flag +
-                                   (c.solved.empty() ? "" : " " + c.solved) + " " + all;
+                                   (c.solved.empty() ? "" : " " + c.solved) + (plate ? " SHOW=DONE_PLATE" : "") + " " + all;
+        // The plate is shown on entry too, as the close-up may be done another way (a lever, a skip).
+        const std::string enter = plate ? "    <action name=\"ENTER\" script=\"IFSET=" + c.flag + " SHOWNOW=DONE_PLATE\"/>\n" : "";
+        // A done puzzle is not made again when a saved game is loaded (it keeps no play of its
+        // own): the close-up shows what its solution left.
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
-                      solved + "\"/>\n" + (c.puzzle == "safe" ? SafeHint(c.flag) : CloseUpHint(c.flag, c.carrier)) + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
-                      " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) + "\"/>\n" +
+                      solved + "\"/>\n" + (c.puzzle == "safe" ? SafeHint(c.flag) : CloseUpHint(c.flag, c.carrier)) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
+                      " IFCLEAR=" + c.flag + " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) +
+                      (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");
     }
 }

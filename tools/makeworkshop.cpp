@@ -18,8 +18,15 @@ using namespace WorkshopArt;
 namespace {
 
 // Writes a close-up: background, scene, script.
-void WriteCloseUp(const RoomPlan& room, const CloseUp& c)
+void WriteCloseUp(const RoomPlan& room, const CloseUp& plan)
 {
+    // A close-up whose solution shows nothing of its own gets a "Solved" plate, so that once done
+    // it reads as done, its puzzle not made again after a saved game is read back.
+    CloseUp c = plan;
+    if (c.reward.empty() && !c.flag.empty()) {
+        c.reward = "DONE_PLATE";
+        c.pieces.push_back(Art("DONE_PLATE", 160, 70, 820, 520, Plate(Hex(0x806040), "Solved", 20)));
+    }
     WriteDrawing("Data/" + c.scene + "/" + c.scene + "_bg.png", kBenchW, kBenchH, c.background);
     WriteScene(c.scene, c.pieces);
     std::string solved = "SET=" + c.flag;
@@ -46,7 +53,10 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& c)
     if (c.extraActions.find("\"HINT\"") == std::string::npos)
         text += CloseUpHint(c.flag, c.host);
     text += "  </item>\n";
-    text += "  <item name=\"" + c.host + "\" script=\"PUZZLE=" + c.puzzle + bind + "\"/>\n";
+    // A done puzzle is not made again when a saved game is loaded: it keeps no play of its own,
+    // and the close-up shows what its solution left. The gears keep theirs and come back done.
+    const std::string make = c.flag.empty() || c.puzzle == "gears" ? "" : "IFCLEAR=" + c.flag + " ";
+    text += "  <item name=\"" + c.host + "\" script=\"" + make + "PUZZLE=" + c.puzzle + bind + "\"/>\n";
     if (!c.solvedBy.empty())
         text += "  <item name=\"" + c.solvedBy + "\"><action name=\"CLICK\" script=\"" + solved + "\"/></item>\n";
     text += c.items;
