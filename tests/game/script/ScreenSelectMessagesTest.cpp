@@ -55,6 +55,23 @@ int FlagCount(const Player& player, const std::string& flag)
     return n;
 }
 
+// Pixels of the blurred picture inside [x0, x1) x [y0, y1) that differ from a flat colour by more
+// than 3 in any channel: what the blur took from something drawn over that colour.
+int PixelsUnlike(Orvo::MemoryImage* blur, int x0, int y0, int x1, int y1, uint32_t colour)
+{
+    int differing = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t seen = blur->GetBits()[size_t(y) * size_t(blur->GetWidth()) + size_t(x)];
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(int((seen >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 3) {
+                    ++differing;
+                    break;
+                }
+        }
+    return differing;
+}
+
 } // namespace
 
 TEST(ScreenSelectMessages, OpeningTheBox)
@@ -534,18 +551,8 @@ TEST(ScreenSelectMessages, TheBlurBehindABoxHoldsNoBanner)
     ASSERT_TRUE(board->mTransition->mBlurMode);
     Orvo::MemoryImage* blur = board->mTransition->mSnapshot;
     ASSERT_NE(blur, nullptr);
-    const uint32_t wallColour = Hud::ColourOf(wall);
-    int differing = 0;
-    for (int y = 0; y < 30; ++y)
-        for (int x = 200; x < 700; ++x) {
-            const uint32_t seen = blur->GetBits()[size_t(y) * size_t(blur->GetWidth()) + size_t(x)];
-            for (int shift = 0; shift < 24; shift += 8)
-                if (std::abs(int((seen >> shift) & 0xFF) - int((wallColour >> shift) & 0xFF)) > 3) {
-                    ++differing;
-                    break;
-                }
-        }
-    EXPECT_EQ(differing, 0) << "pixels of the banner's band or text in the blurred picture";
+    EXPECT_EQ(PixelsUnlike(blur, 200, 0, 700, 30, Hud::ColourOf(wall)), 0)
+        << "pixels of the banner's band or text in the blurred picture";
     h.app.mBoard = nullptr;
     delete board;
 }
@@ -574,18 +581,8 @@ TEST(ScreenSelectMessages, TheBlurBehindABoxHoldsNoHud)
         ASSERT_TRUE(board->mTransition->mBlurMode);
         Orvo::MemoryImage* blur = board->mTransition->mSnapshot;
         ASSERT_NE(blur, nullptr);
-        const uint32_t wallColour = Hud::ColourOf(wall);
-        int differing = 0;
-        for (int y = 600; y < 800; ++y)
-            for (int x = 140; x < 1140; ++x) {
-                const uint32_t seen = blur->GetBits()[size_t(y) * size_t(blur->GetWidth()) + size_t(x)];
-                for (int shift = 0; shift < 24; shift += 8)
-                    if (std::abs(int((seen >> shift) & 0xFF) - int((wallColour >> shift) & 0xFF)) > 3) {
-                        ++differing;
-                        break;
-                    }
-            }
-        EXPECT_EQ(differing, 0) << "pixels of the HUD in the blurred picture";
+        EXPECT_EQ(PixelsUnlike(blur, 140, 600, 1140, 800, Hud::ColourOf(wall)), 0)
+            << "pixels of the HUD in the blurred picture";
         h.app.mBoard = nullptr;
         delete board;
     }
