@@ -155,15 +155,8 @@ TEST(DoneCloseUps, StayDoneAfterASavedGameIsLoaded)
         if (puzzle) {
             EXPECT_EQ(puzzle->GetInstructions(), "");
         }
-        const int skips = game.player->mUsedSkips;
-        screen.HintHover = true;
-        screen.HintPressed = true;
-        screen.RunHudButtonActions(0, 0);
-        for (int frame = 0; frame < 10; ++frame)
-            screen.Update(10.0f);
-        screen.HintHover = screen.HintPressed = false;
+        WingData::ExpectHudPressSkipsNothing(screen, *game.player);
         screen.MessageOpen = false;
-        EXPECT_EQ(game.player->mUsedSkips, skips) << "the HUD's control skipped a done close-up";
     }
 }
 

@@ -147,6 +147,19 @@ inline bool SkipThroughHud(ScreenSelect& screen)
     return true;
 }
 
+// A press of the HUD's hint-or-skip control on a done close-up counts no skip.
+inline void ExpectHudPressSkipsNothing(ScreenSelect& screen, Player& player)
+{
+    const int skips = player.mUsedSkips;
+    screen.HintHover = true;
+    screen.HintPressed = true;
+    screen.RunHudButtonActions(0, 0);
+    for (int frame = 0; frame < 10; ++frame)
+        screen.Update(10.0f);
+    screen.HintHover = screen.HintPressed = false;
+    EXPECT_EQ(player.mUsedSkips, skips) << "the HUD's control skipped a done close-up";
+}
+
 // A close-up done by its solution is out of play as the HUD sees it: no skip or restart offered,
 // no instructions, a skip meter that fills no more and a press of the HUD's control that skips
 // nothing. The screen is left on the close-up.
@@ -162,14 +175,7 @@ inline void ExpectOutOfPlay(ScreenSelect& screen, Player& player)
     for (int second = 0; second < 200; ++second)
         screen.Update(100.0f);
     EXPECT_EQ(puzzle->fSkip, meter) << "the skip meter fills again";
-    const int skips = player.mUsedSkips;
-    screen.HintHover = true;
-    screen.HintPressed = true;
-    screen.RunHudButtonActions(0, 0);
-    for (int frame = 0; frame < 10; ++frame)
-        screen.Update(10.0f);
-    screen.HintHover = screen.HintPressed = false;
-    EXPECT_EQ(player.mUsedSkips, skips) << "the HUD's control skipped a done close-up";
+    ExpectHudPressSkipsNothing(screen, player);
     EXPECT_FALSE(puzzle->IsInPlay());
 }
 
