@@ -1849,15 +1849,7 @@ void WriteCloseUps()
                 // Inside the rim of a round close-up, in the corner of a panel, high on a whole screen.
                 const int x = w == h ? w / 2 : w >= 1280 ? w / 2 : w - 92;
                 const int y = w == h ? h - 46 : w >= 1280 ? 90 : h - 34;
-                pieces.push_back(Art("DONE_PLATE", 150, 40, x, y, [](cairo_t* cr, int pw, int ph) {
-                    RoundedRect(cr, 2, 2, pw - 4, ph - 4, 9);
-                    FillVertical(cr, 0, ph, Hex(0x8A6A3A), Hex(0x4A3418), true);
-                    SetColor(cr, Hex(0xD8B868));
-                    cairo_set_line_width(cr, 2.5);
-                    cairo_stroke(cr);
-                    SelectFont(cr, Face::Serif, 19, true);
-                    Label(cr, "Solved", pw / 2.0, ph / 2.0, Hex(0xF1E4C0));
-                }));
+                pieces.push_back(DonePlate(x, y));
                 plate = true;
             }
             cairo_surface_destroy(picture);

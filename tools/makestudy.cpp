@@ -133,16 +133,7 @@ void WriteCloseUpScene(const std::string& scene, std::vector<Piece> pieces)
         gBoards.erase(scene);
     const auto board = gBoards.find(scene);
     if (board != gBoards.end())
-        pieces.push_back(Art("DONE_PLATE", 150, 40, board->second.first - 92, board->second.second - 34,
-                             [](cairo_t* cr, int w, int h) {
-                                 RoundedRect(cr, 2, 2, w - 4, h - 4, 9);
-                                 FillVertical(cr, 0, h, Hex(0x8A6A3A), Hex(0x4A3418), true);
-                                 SetColor(cr, Hex(0xD8B868));
-                                 cairo_set_line_width(cr, 2.5);
-                                 cairo_stroke(cr);
-                                 SelectFont(cr, Face::Serif, 19, true);
-                                 Label(cr, "Solved", w / 2.0, h / 2.0, Hex(0xF1E4C0));
-                             }));
+        pieces.push_back(DonePlate(board->second.first - 92, board->second.second - 34));
     WriteScene(scene, pieces);
 }
 

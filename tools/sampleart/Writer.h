@@ -262,6 +262,21 @@ inline Piece BackPlaque()
     });
 }
 
+// A done close-up's small "Solved" plate, centred at (x, y): shown once its puzzle is done and on
+// every later entry, as a puzzle not made again (a saved game read back) may draw nothing.
+inline Piece DonePlate(int x, int y)
+{
+    return Art("DONE_PLATE", 150, 40, x, y, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 9);
+        FillVertical(cr, 0, h, Hex(0x8A6A3A), Hex(0x4A3418), true);
+        SetColor(cr, Hex(0xD8B868));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        SelectFont(cr, Face::Serif, 19, true);
+        Label(cr, "Solved", w / 2.0, h / 2.0, Hex(0xF1E4C0));
+    });
+}
+
 // Adds lines before the closing tag of an XML file another tool wrote (the language table, the
 // script list), so that a later tool can extend them. False when the file or the tag is missing.
 // The "HINT" action of a puzzle close-up's INIT item. The hint button skips a puzzle only while
