@@ -540,6 +540,7 @@ private:
     bool ObjectPoint(Orvo::QelFile* scene, Orvo::SceneObject* object, int dx, int dy, int& x, int& y) const
     {
         // On a narrow screen the layers of a deep scene shift with the camera.
+        const int shift = int(scene->ParallaxOf(object->depthLayer));
         x = scene->offsetX + int(object->x + scene->ParallaxOf(object->depthLayer)) + dx;
         y = scene->offsetY + int(object->y) + dy;
         if (!object->scene || !object->scene->atlasImage || dx != 0 || dy != 0)
@@ -549,7 +550,9 @@ private:
                 for (int ox = -r; ox <= r; ox += 3) {
                     if (std::max(std::abs(ox), std::abs(oy)) != r)
                         continue;
-                    if (ScreenSelect::IsOverObject(object, x + ox, y + oy)) {
+                    // The object's pixels lie where its layer has shifted them, as the game's
+                    // own hit test looks for them.
+                    if (ScreenSelect::IsOverObject(object, x + ox - shift, y + oy)) {
                         x += ox;
                         y += oy;
                         return true;
@@ -561,13 +564,22 @@ private:
     // Where the object is once the view has followed the pointer onto it: in a scene that scrolls
     // with the pointer (the 4:3 view of a wide location) the camera follows the pointer and the
     // layers follow the camera, so the pointer goes there first and waits for the layers to come
-    // to rest, until the object stays put. The pointer is left there.
+    // to rest, until the object stays put. The pointer is left there. It glides there as a hand
+    // moves it: the camera does not follow a pointer over the HUD's panels, so a jump straight
+    // onto a way back the panel hides (the view scrolled far off) would leave the view where it was.
     void Aim(Orvo::QelFile* scene, Orvo::SceneObject* object, int dx, int dy, int& x, int& y)
     {
         ObjectPoint(scene, object, dx, dy, x, y);
         for (int tries = 0; scene->parallaxActive && tries < 6; ++tries) {
             // An object outside the view is reached by the pointer at the view's edge nearest it.
-            Move(std::clamp(x, 2, mApp->mWidth - 3), std::clamp(y, 2, mApp->mHeight - 3));
+            const int toX = std::clamp(x, 2, mApp->mWidth - 3), toY = std::clamp(y, 2, mApp->mHeight - 3);
+            const int fromX = mPointerX, fromY = mPointerY;
+            const int steps = std::max(1, std::max(std::abs(toX - fromX), std::abs(toY - fromY)) / 40);
+            for (int k = 1; k < steps; ++k) {
+                Move(fromX + (toX - fromX) * k / steps, fromY + (toY - fromY) * k / steps);
+                Frames(1);
+            }
+            Move(toX, toY);
             for (int i = 0; i < 500 && (i < 10 || scene->layersMoving); ++i)
                 Frames(1);
             int nx = 0, ny = 0;

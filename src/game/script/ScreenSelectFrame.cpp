@@ -233,7 +233,10 @@ void ScreenSelect::UpdateCamera(float dt)
     if (!scene)
         return;
     const int view = ViewWidth();
-    if (view == 1280 || !scene->depthShading) {
+    // A close-up stands still even where its script came before its parent's: PARENT then found
+    // no parent and left the scroll flag set, and the close-up's puzzle pieces would answer
+    // clicks beside where they slid to.
+    if (view == 1280 || !scene->depthShading || active->IsCloseUp()) {
         std::fill(scene->parallax, scene->parallax + 4, 0.0f);
         scene->parallaxActive = false;
         scene->layersMoving = false;
@@ -475,7 +478,7 @@ void ScreenSelect::PlaceWindow(ScreenRecord& active, int& x, int& y, int& w, int
         x = ZoomCentreX - 125;
     else if (w == 550)
         x = ZoomCentreX - 275;
-    else if (view != 1280 && scene->depthShading)
+    else if (view != 1280 && scene->depthShading && !active.IsCloseUp())
         // In a narrow view the layers of a scene that scrolls with the pointer carry its
         // centring (their offsets aim at -128 with the pointer in the middle): centred here as
         // well, the picture stopped short of the right edge whenever the pointer was right of

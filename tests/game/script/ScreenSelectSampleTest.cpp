@@ -954,3 +954,51 @@ TEST(ScreenSelectSample, TheRestartButtonStandsAboveTheHelpPanelInBothViews)
 }
 
 }  // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// Every close-up stands still in both views while the pointer sweeps across it: only plain
+// locations scroll with the pointer in the 4:3 view. The puzzles of a close-up take their clicks
+// where their pieces are drawn unscrolled, so a close-up that slid would leave its pieces
+// answering clicks beside where they show. Close-ups listed before their parent (the workshop's
+// and the radio room's) are among them.
+TEST(ScreenSelectSample, CloseUpsStayStillWhileThePointerSweepsInBothViews)
+{
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        game.Frames(300);
+
+        std::vector<std::string> checked;
+        for (size_t i = 0; i < screen->Screens.size(); ++i) {
+            const ScreenRecord& record = screen->Screens[i];
+            Orvo::QelFile* scene = record.Scene;
+            if (!scene || !record.IsCloseUp() || record.HOScene)
+                continue;
+            GiveBackground(scene);
+            board->MouseMove(view.width / 2, view.height / 2);
+            screen->SetActiveScreen(unsigned(i));
+            screen->ZoomProgress = 1;
+            game.Frames(100);
+            ASSERT_FALSE(game.left) << record.Name;
+            if (screen->ActiveScreenID != int(i))
+                continue;
+            checked.push_back(record.Name);
+            const int x0 = scene->offsetX;
+            for (const int x : {10, view.width - 10, view.width / 2}) {
+                board->MouseMove(x, 100);
+                game.Frames(200);
+                EXPECT_EQ(scene->offsetX, x0) << record.Name << ", pointer at x " << x;
+                for (int layer = 0; layer < 4; ++layer)
+                    EXPECT_EQ(scene->ParallaxOf(layer), 0.0f) << record.Name << ", layer " << layer << ", pointer at x " << x;
+            }
+        }
+        for (const char* closeUp : {"CABIN_DESK", "WORKSHOP_CLOCK", "RADIO_PANEL"})
+            EXPECT_NE(std::find(checked.begin(), checked.end(), closeUp), checked.end()) << closeUp;
+    }
+}
+
+}  // namespace ScreenSelectSampleTest
