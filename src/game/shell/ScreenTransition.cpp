@@ -83,8 +83,15 @@ void ScreenTransition::Update(float dt)
         step = step * 0.7f;
     step = step * 0.9f;
     mProgress += step * 15.0f;
-    if (!mBlurMode)
+    if (!mBlurMode) {
+        // A finished fade keeps no screen-sized picture (nor its texture) for the session: the
+        // next start fills a new one completely before anything shows it.
+        if (mProgress >= kActiveProgress) {
+            delete mSnapshot;
+            mSnapshot = nullptr;
+        }
         return;
+    }
     if (mFadingOut) {
         mOverlayAlpha -= step * kFadeSpeed;
         if (mOverlayAlpha < 0.0f)
@@ -115,6 +122,8 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
         mOpaque = nullptr;
         ResetToIdle();
     }
+    if (!mBlurMode && mProgress > kVisibleProgress)
+        return;
     if (!mSnapshot)
         mSnapshot = NewImage(width, height);
     if (mBlurMode && (!mBlurA || !mBlurB)) {
@@ -125,8 +134,6 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
     }
     // Nothing to draw from, or a screen too small for the blur images.
     if (!mSnapshot || (mBlurMode && (!mBlurA || !mBlurB)))
-        return;
-    if (!mBlurMode && mProgress > kVisibleProgress)
         return;
 
     g->SetModulateImages(true);
