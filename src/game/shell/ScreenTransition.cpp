@@ -83,15 +83,8 @@ void ScreenTransition::Update(float dt)
         step = step * 0.7f;
     step = step * 0.9f;
     mProgress += step * 15.0f;
-    if (!mBlurMode) {
-        // A finished fade keeps no screen-sized picture (nor its texture) for the session: the
-        // next start fills a new one completely before anything shows it.
-        if (mProgress >= kActiveProgress) {
-            delete mSnapshot;
-            mSnapshot = nullptr;
-        }
+    if (!mBlurMode)
         return;
-    }
     if (mFadingOut) {
         mOverlayAlpha -= step * kFadeSpeed;
         if (mOverlayAlpha < 0.0f)
@@ -122,8 +115,6 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
         mOpaque = nullptr;
         ResetToIdle();
     }
-    if (!mBlurMode && mProgress > kVisibleProgress)
-        return;
     if (!mSnapshot)
         mSnapshot = NewImage(width, height);
     if (mBlurMode && (!mBlurA || !mBlurB)) {
@@ -134,6 +125,8 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
     }
     // Nothing to draw from, or a screen too small for the blur images.
     if (!mSnapshot || (mBlurMode && (!mBlurA || !mBlurB)))
+        return;
+    if (!mBlurMode && mProgress > kVisibleProgress)
         return;
 
     g->SetModulateImages(true);

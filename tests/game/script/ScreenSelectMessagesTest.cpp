@@ -517,40 +517,6 @@ TEST(ScreenSelectMessages, ABoxOpenedDuringAFadeGetsItsBlur)
     delete board;
 }
 
-// A finished fade between locations keeps no screen-sized picture for the session; the next
-// change still fades out of the location it leaves.
-TEST(ScreenSelectMessages, AFinishedFadeKeepsNoPictureAndTheNextFadesFromTheLocationLeft)
-{
-    Hud h;
-    auto* board = new Board(&h.app);
-    ScreenSelect& s = h.S();
-    h.AddLocation("Store", {{"SHELF", 400, 300, 640, 400}});
-    h.AddLocation("Pier", {{"BOARDS", 400, 300, 640, 400}});
-    Orvo::SceneObject* boards = s.ActiveScreen()->Scene->FindObject("BOARDS");
-    ASSERT_NE(boards, nullptr);
-    ScreenTransition* fade = board->mTransition;
-    s.ActiveScreenID = 0;
-    s.SetActiveScreen(1);
-    ASSERT_TRUE(fade->IsActive());
-    ASSERT_NE(fade->mSnapshot, nullptr);
-    for (int frame = 0; frame < 120; ++frame) {
-        fade->Update(1.0f);
-        s.Draw(h.g.get());
-    }
-    EXPECT_FALSE(fade->IsActive());
-    EXPECT_EQ(fade->mSnapshot, nullptr) << "the picture outlived its fade";
-
-    s.SetActiveScreen(0);
-    ASSERT_TRUE(fade->IsActive());
-    ASSERT_NE(fade->mSnapshot, nullptr);
-    const uint32_t seen = fade->mSnapshot->GetBits()[size_t(400) * size_t(fade->mSnapshot->GetWidth()) + 640];
-    const uint32_t colour = Hud::ColourOf(boards);
-    for (int shift = 0; shift < 24; shift += 8)
-        EXPECT_NEAR(int((seen >> shift) & 0xFF), int((colour >> shift) & 0xFF), 3) << "channel at bit " << shift;
-    h.app.mBoard = nullptr;
-    delete board;
-}
-
 // The blurred picture stays while the box is open, long after a banner showing when it was made
 // has gone: the banner is drawn live above it and never into it.
 TEST(ScreenSelectMessages, TheBlurBehindABoxHoldsNoBanner)

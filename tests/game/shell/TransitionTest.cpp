@@ -113,8 +113,6 @@ TEST_F(TransitionTest, PlainFadeOverTicks)
             EXPECT_EQ(green, 255);
         else
             EXPECT_NEAR(255 - green, c.alpha, 1);
-        // The snapshot goes with the fade's end and a draw does not make it again.
-        EXPECT_EQ(t.mSnapshot != nullptr, c.active);
     }
 }
 
