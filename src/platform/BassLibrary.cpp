@@ -90,6 +90,8 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 void Log(const char* format, ...)
 {
+    if (!S().config.logCalls)
+        return;
     char line[256];
     va_list args;
     va_start(args, format);

@@ -143,12 +143,14 @@ struct BassConfig {
     bool libraryPresent = true;
     int interfaceVersion = 2; // 1 or 2
     bool headless = true;     // from ORVO_HEADLESS
+    // Calls are kept for BassTakeCallLog only when asked: a session's volume updates would pile up.
+    bool logCalls = false;
     std::set<std::string> removedNames;
 };
 BassConfig& BassGetConfig();
 // Back to the defaults; frees every stream, module and sample left behind.
 void BassResetConfig();
-// The calls made since the last reset, "name(arguments)" each, for tests of call order.
+// With logCalls, the calls made since the last reset, "name(arguments)" each, for tests of call order.
 std::string BassTakeCallLog();
 // Live streams, modules, samples and sample channels, for leak checks.
 int BassLiveHandleCount();

@@ -89,6 +89,8 @@ FModState& S()
 
 void Log(const char* format, ...)
 {
+    if (!S().config.logCalls)
+        return;
     char line[256];
     va_list args;
     va_start(args, format);

@@ -70,12 +70,14 @@ void* FModGetProcAddress(void* library, const char* name);
 struct FModConfig {
     bool libraryPresent = true;
     bool headless = true; // from ORVO_HEADLESS
+    // Calls are kept for FModTakeCallLog only when asked: a session's volume updates would pile up.
+    bool logCalls = false;
     std::set<std::string> removedNames;
 };
 FModConfig& FModGetConfig();
 // Back to the defaults; closes the library's state and frees what was left.
 void FModResetConfig();
-// The calls made since the last reset, "name(arguments)" each.
+// With logCalls, the calls made since the last reset, "name(arguments)" each.
 std::string FModTakeCallLog();
 // Live samples, streams and songs, for leak checks.
 int FModLiveObjectCount();

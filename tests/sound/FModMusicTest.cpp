@@ -55,6 +55,7 @@ protected:
         DirectSoundGetConfig().headless = true;
         FModResetConfig();
         FModGetConfig().headless = true;
+        FModGetConfig().logCalls = true;
         Orvo::SetAppDataFolder(mDir.Path() + "/data\\");
         mManager = std::make_unique<Orvo::DSoundManager>(kWindow, true);
         mMusic = std::make_unique<Orvo::FModMusicInterface>(kWindow);
@@ -236,6 +237,19 @@ TEST_F(FModTest, FadesAndTheCallsThatDoNothing)
     EXPECT_TRUE(mMusic->IsPlaying(1));
     mMusic->Update();
     EXPECT_FALSE(mMusic->IsPlaying(1));
+}
+
+// A session's calls (the music's volume is set every frame) are kept only when asked for.
+TEST_F(FModTest, ASessionKeepsNoCallLog)
+{
+    FModTakeCallLog(); // the library's start, kept as the fixture asks
+    FModGetConfig().logCalls = false;
+    mDir.Write("m.mod", TestModule(2));
+    ASSERT_TRUE(mMusic->LoadMusic(1, mDir.File("m.mod")));
+    mMusic->PlayMusic(1, 0, false);
+    for (int i = 0; i < 100; ++i)
+        mMusic->SetSongVolume(1, i / 100.0);
+    EXPECT_EQ(FModTakeCallLog(), "");
 }
 
 // With the FMOD flag effects may be MP3 files, decoded by the library into the effect's buffer;

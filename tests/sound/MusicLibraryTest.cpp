@@ -249,6 +249,19 @@ TEST_F(BassTest, ABrokenStreamStopsOnlyItsSong)
     EXPECT_TRUE(mMusic->IsPlaying(1));
 }
 
+// A session's calls (the music's volume is set every frame) are kept only when asked for.
+TEST_F(BassTest, ASessionKeepsNoCallLog)
+{
+    BassResetConfig();
+    BassGetConfig().headless = true;
+    Start(2);
+    ASSERT_TRUE(mMusic->LoadMusic(1, Write("m.mod", TestModule(3))));
+    mMusic->PlayMusic(1, 0, false);
+    for (int i = 0; i < 100; ++i)
+        mMusic->SetSongVolume(1, i / 100.0);
+    EXPECT_EQ(BassTakeCallLog(), "");
+}
+
 // Both programming interfaces of the library: the calls and arguments each one gets.
 TEST_F(BassTest, EachInterfaceGetsItsOwnCalls)
 {
@@ -270,6 +283,7 @@ TEST_F(BassTest, EachInterfaceGetsItsOwnCalls)
         SCOPED_TRACE(c.version);
         BassResetConfig();
         BassGetConfig().headless = true;
+        BassGetConfig().logCalls = true;
         Start(c.version);
         EXPECT_EQ(BassTakeCallLog(), c.start);
         ASSERT_TRUE(mMusic->LoadMusic(1, Write("m.mod", module)));
@@ -285,6 +299,7 @@ TEST_F(BassTest, EachInterfaceGetsItsOwnCalls)
     // 64 bits, the flags, then play on.
     BassResetConfig();
     BassGetConfig().headless = true;
+    BassGetConfig().logCalls = true;
     Start(2);
     ASSERT_TRUE(mMusic->LoadMusic(4, Write("m.mod", module)));
     BassTakeCallLog();
