@@ -522,7 +522,7 @@ void StoneSwap()
     }
     gCloseUps.push_back({scene, "GARDEN", "StoneSwap", "G_STONESWAP", "GEAR", "", "", "Well", 680, 380, pieces, ""});
     Lang("STONE_SWAP_INSTRUCTIONS",
-         "Click the gear to turn it, and click the socket its cup faces to lift the stone there or set one down. Bring each stone to the socket ringed in its colour.");
+         "Click the gear to turn it. Click the stone in the socket its cup faces to lift it, and the stone in the cup to set it down. Bring each stone to the socket ringed in its colour.");
 }
 
 void Flowers()
@@ -699,6 +699,8 @@ void StonesPair()
 // A stone monkey on its plinth; `hands` 0 eyes, 1 ears, 2 mouth is what it covers once pressed.
 void StoneMonkey(cairo_t* cr, double cx, double cy, double size, int hands)
 {
+    // A label drawn before leaves the current point behind: the first arc would join it by a line.
+    cairo_new_path(cr);
     cairo_arc(cr, cx, cy + size * 0.55, size * 0.55, 0, 2 * M_PI);
     FillVertical(cr, cy, cy + size, Hex(0xB0AA98), Hex(0x5A5648), true);
     Outline(cr, 2);
@@ -723,6 +725,32 @@ void StoneMonkey(cairo_t* cr, double cx, double cy, double size, int hands)
         FillVertical(cr, hy - 10, hy + 10, Hex(0x9A5A30), Hex(0x5A3018), true);
         Outline(cr, 1.5);
     }
+}
+
+// What a stone monkey keeps from the world, carved on its belly: 0 an eye, 1 an ear, 2 a mouth.
+void MonkeySign(cairo_t* cr, double cx, double cy, double size, int which)
+{
+    cairo_new_path(cr);
+    const double r = size * 0.12;
+    if (which == 0) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, 1.0, 0.55);
+        cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, r * 0.3, 0, 2 * M_PI);
+    } else if (which == 1) {
+        cairo_arc(cr, cx, cy, r * 0.8, -M_PI * 0.6, M_PI * 0.6);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, r * 0.35, -M_PI * 0.5, M_PI * 0.5);
+    } else {
+        cairo_arc(cr, cx, cy - r * 0.4, r, M_PI * 0.2, M_PI * 0.8);
+        cairo_close_path(cr);
+    }
+    SetColor(cr, Hex(0x3A3630));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
 }
 
 void Monkeys()
@@ -755,12 +783,18 @@ void Monkeys()
     for (int i = 0; i < 3; ++i) {
         const int which = order[i];
         pieces.push_back(Art(names[which], 120, 150, 125 + 150 * i, 290,
-                             [](cairo_t* cr, int w, int h) { StoneMonkey(cr, w / 2.0, h * 0.32, w * 0.8, -1); }));
+                             [which](cairo_t* cr, int w, int h) {
+                                 StoneMonkey(cr, w / 2.0, h * 0.32, w * 0.8, -1);
+                                 MonkeySign(cr, w / 2.0, h * 0.32 + w * 0.8 * 0.62, w * 0.8, which);
+                             }));
     }
     for (int i = 0; i < 3; ++i) {
         const int which = order[i];
         pieces.push_back(Art(paws[which], 120, 150, 125 + 150 * i, 290,
-                             [which](cairo_t* cr, int w, int h) { StoneMonkey(cr, w / 2.0, h * 0.32, w * 0.8, which); }));
+                             [which](cairo_t* cr, int w, int h) {
+                                 StoneMonkey(cr, w / 2.0, h * 0.32, w * 0.8, which);
+                                 MonkeySign(cr, w / 2.0, h * 0.32 + w * 0.8 * 0.62, w * 0.8, which);
+                             }));
     }
     // The order: eyes, ears, mouth; a press out of turn lets the pressed ones spring back.
     const std::string reset = "CLEAR=MK_EYES CLEAR=MK_EARS HIDE=PAWS_EYES HIDE=PAWS_EARS";
@@ -833,7 +867,8 @@ void FishOpen()
         Groove(cr, route, 34, Hex(0x2A1A0C));
         Groove(cr, route, 22, Hex(0x4A341C));
     }));
-    pieces.push_back(Art("TAIL_MARK", 50, 50, 447, 436, [](cairo_t* cr, int w, int h) {
+    // Where the knob itself comes to rest once its pin reaches the groove's end.
+    pieces.push_back(Art("TAIL_MARK", 50, 50, 447 + 20, 436 + 10, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFE090), 0.6);
     }));
     // The knob is led by a pin 20 px left of and 10 px above its centre.

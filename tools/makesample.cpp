@@ -265,7 +265,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="COINS" val="Coins"/>
   <string name="PURCHASE_ITEM" val="Buy the %s for %d coins?"/>
   <string name="OUT_OF_MONEY" val="Not enough coins."/>
-  <string name="ROUND" val="Round"/>
+  <string name="ROUND" val="Round %d"/>
   <string name="RESET" val="Reset"/>
   <string name="WRONG" val="That does not fit here."/>
   <string name="JIGSAW" val="Jigsaw"/>
