@@ -71,6 +71,20 @@ public:
     virtual void SetWantedCursorPos(int x, int y) { (void)x, (void)y; }
     virtual void GetDrawnCursorPos(int& x, int& y) { (void)x, (void)y; }
 
+    // The 3D screen's draw buffer inside the area (which lies within it), byte for byte: kept as
+    // it is now, or put back as it was kept from the same buffer. False when the display cannot
+    // (no 3D screen, another buffer or pixel size since).
+    virtual bool KeepDrawn(const AppRect& area, std::vector<uint8_t>& bytes)
+    {
+        (void)area, (void)bytes;
+        return false;
+    }
+    virtual bool PutBackDrawn(const AppRect& area, const std::vector<uint8_t>& bytes)
+    {
+        (void)area, (void)bytes;
+        return false;
+    }
+
     // The last frame that reached the screen, as 0xAARRGGBB rows, when the display keeps one (a
     // headless run does); false otherwise.
     virtual bool GetPresentedFrame(std::vector<uint32_t>& argb, int& width, int& height);

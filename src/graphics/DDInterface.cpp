@@ -468,6 +468,7 @@ void DDInterface::ReleaseSurfaces()
 {
     Lock lock(mDisplayLock);
     mInitialized = false;
+    mKeptFrom = nullptr;
     if (mD3DInterface)
         mD3DInterface->Cleanup();
     delete mOldCursorAreaImage;
@@ -541,6 +542,62 @@ uint32_t DDInterface::ColorToPrimaryPixel(uint32_t rgb)
     auto channel = [](uint32_t mask, uint32_t c) { return uint32_t(mask & ((uint64_t(mask) * c) / 255)); };
     return channel(f.dwRBitMask, (rgb >> 16) & 0xFF) | channel(f.dwGBitMask, (rgb >> 8) & 0xFF) |
            channel(f.dwBBitMask, rgb & 0xFF);
+}
+
+namespace {
+
+// Copies the area's rows from the surface into `out`, or from `in` into the surface.
+bool CopyDrawnArea(IDirectDrawSurface* surface, const AppRect& area, uint8_t* out, const uint8_t* in, size_t size)
+{
+    const bool keep = out != nullptr;
+    DDSURFACEDESC d{};
+    d.dwSize = sizeof(d);
+    // The lock also waits for drawing still queued on the buffer.
+    if (FAILED(surface->Lock(nullptr, &d, DDLOCK_WAIT | (keep ? DDLOCK_READONLY : 0u), nullptr)))
+        return false;
+    const size_t pixel = d.ddpfPixelFormat.dwRGBBitCount / 8;
+    const size_t row = size_t(area.width) * pixel;
+    const bool fits = area.x >= 0 && area.y >= 0 && area.width > 0 && area.height > 0 &&
+                      area.x + area.width <= int(d.dwWidth) && area.y + area.height <= int(d.dwHeight) &&
+                      (pixel == 2 || pixel == 4) && size == row * size_t(area.height);
+    if (fits) {
+        auto* base = static_cast<uint8_t*>(d.lpSurface) + size_t(area.x) * pixel;
+        for (int y = 0; y < area.height; ++y) {
+            uint8_t* line = base + size_t(area.y + y) * size_t(d.lPitch);
+            if (keep)
+                std::memcpy(out + size_t(y) * row, line, row);
+            else
+                std::memcpy(line, in + size_t(y) * row, row);
+        }
+    }
+    surface->Unlock(nullptr);
+    return fits;
+}
+
+} // namespace
+
+bool DDInterface::KeepDrawn(const AppRect& area, std::vector<uint8_t>& bytes)
+{
+    Lock lock(mDisplayLock);
+    mKeptFrom = nullptr;
+    // The 3D device renders into the draw surface; the 2D screen may draw into its own memory.
+    if (!mInitialized || !mIs3D || !mD3DInterface || !mDrawSurface || mDrawInVideoMemory)
+        return false;
+    const size_t size = size_t(std::max(area.width, 0)) * size_t(std::max(area.height, 0)) * size_t(mRGBBits / 8);
+    bytes.resize(size);
+    if (!CopyDrawnArea(mDrawSurface, area, bytes.data(), nullptr, bytes.size()))
+        return false;
+    mKeptFrom = mDrawSurface;
+    return true;
+}
+
+bool DDInterface::PutBackDrawn(const AppRect& area, const std::vector<uint8_t>& bytes)
+{
+    Lock lock(mDisplayLock);
+    if (!mInitialized || !mIs3D || !mD3DInterface || !mDrawSurface || mDrawInVideoMemory ||
+        mKeptFrom != mDrawSurface)
+        return false;
+    return CopyDrawnArea(mDrawSurface, area, nullptr, bytes.data(), bytes.size());
 }
 
 bool DDInterface::Redraw(const AppRect* dirty)

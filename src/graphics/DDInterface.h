@@ -79,6 +79,9 @@ public:
     void SetWantedCursorPos(int x, int y) override { mCursorPos[0] = x, mCursorPos[1] = y; }
     void GetDrawnCursorPos(int& x, int& y) override { x = mCursorDrawnPos[0], y = mCursorDrawnPos[1]; }
 
+    bool KeepDrawn(const AppRect& area, std::vector<uint8_t>& bytes) override;
+    bool PutBackDrawn(const AppRect& area, const std::vector<uint8_t>& bytes) override;
+
     HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface** out);
     void SetDrawInVideoMemory(bool on) override;
     void ReleaseSurfaces();
@@ -138,6 +141,7 @@ public:
     void* mHWnd = nullptr;
     bool mIsWindowed = true;
     DDImage* mScreenImage = nullptr;
+    IDirectDrawSurface* mKeptFrom = nullptr; // the draw buffer KeepDrawn last copied
     std::set<DDImage*> mImageSet;
     bool mDrawInVideoMemory = false;
     int mInitCount = 0;

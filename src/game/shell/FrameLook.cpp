@@ -7,11 +7,12 @@
 
 using namespace Orvo;
 
-bool FrameLook::AddScene(const QelFile& scene)
+bool FrameLook::AddScene(const QelFile& scene, bool snowApart)
 {
-    // Every scene has its spark and trail emitters: only particles in them draw anything.
+    // Every scene has its spark and trail emitters: only particles in them draw anything. The
+    // weather layer draws only through objects' effects, which have no look, and its snow.
     const auto busy = [](const ParticleEmitter* emitter) { return emitter && !emitter->particles.empty(); };
-    if (busy(scene.sparkEmitter) || busy(scene.trailEmitter) || scene.weatherLayer)
+    if (busy(scene.sparkEmitter) || busy(scene.trailEmitter) || (scene.weatherLayer && !snowApart))
         return false;
     Add(&scene);
     Add(scene.offsetX);

@@ -26,7 +26,8 @@ public:
         mBytes += text;
     }
     // The scene's placement and every object's; false when something in it may move by itself.
-    bool AddScene(const Orvo::QelFile& scene);
+    // snowApart: the owner draws the snow of the scene's weather layer over it on its own.
+    bool AddScene(const Orvo::QelFile& scene, bool snowApart = false);
     bool AddObject(const Orvo::SceneObject& object);
 
     bool operator==(const FrameLook& other) const { return mBytes == other.mBytes; }

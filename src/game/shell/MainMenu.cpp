@@ -26,6 +26,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
 #include "platform/VideoPlayer.h"
 #include "platform/VirtualKeys.h"
 #include "resources/ResourceIds.h"
@@ -402,6 +403,8 @@ void MainMenu::Draw(Graphics* g)
 {
     mScreenKept = false;
     int width = mApp->mWidth, height = mApp->mHeight;
+    if (mIntro || mPlayer)
+        mSceneKept = false; // drawn again from the start when the menu shows next
     if (mIntro) {
         if (!mIntro->IsDone()) {
             bool hadFrame = mIntro->HasShownFrame();
@@ -479,20 +482,46 @@ void MainMenu::Draw(Graphics* g)
     ScreenTransition* transition = onScreen && mApp->mBoard ? mApp->mBoard->mTransition : nullptr;
     const bool covered = transition && transition->CoversScreen();
     Graphics nowhere(*g);
-    if (covered) {
+    const auto drawNowhere = [&nowhere] {
         const Graphics none(nullptr);
         nowhere.mDestImage = none.mDestImage;
         nowhere.mClipRect = none.mClipRect;
-    }
+    };
+    if (covered)
+        drawNowhere();
     Graphics* const under = covered ? &nowhere : g;
 
-    QelFile::Draw(under, 0);
-
     SceneObject* lock = FindObject("LOCK");
-    if (lock && !(CurrentRecord().bDifficultySelected && CurrentRecord().HasAchievement())) {
+    const bool drawLock = lock && !(CurrentRecord().bDifficultySelected && CurrentRecord().HasAchievement());
+    // The scene under the snow mostly stands still: on the 3D screen its pixels are kept once
+    // drawn and put back while what it is drawn from stays the same. Its draw still runs, onto
+    // no image, for whatever it moves on.
+    FrameLook sceneLook;
+    const Orvo::AppRect area{0, 0, width, height};
+    const bool sceneKnown = !covered && onScreen && AddSceneLook(sceneLook, *g, drawLock, area);
+    const bool putBack =
+        sceneKnown && mSceneKept && sceneLook == mSceneLook && display->PutBackDrawn(area, mKeptScene);
+    if (putBack)
+        drawNowhere();
+    Graphics* const scene = putBack ? &nowhere : under;
+
+    QelFile::Draw(scene, 0);
+
+    if (drawLock) {
         lock->Show(false);
-        lock->Draw(under, atlasImage, this);
+        lock->Draw(scene, atlasImage, this);
         lock->Hide(false);
+    }
+
+    if (putBack) {
+        static_cast<GraphicsState&>(*g) = mStateAfterScene;
+        ++mScenesPutBack;
+    } else {
+        mSceneKept = sceneKnown && display->KeepDrawn(area, mKeptScene);
+        if (mSceneKept) {
+            mSceneLook = std::move(sceneLook);
+            mStateAfterScene = *g;
+        }
     }
 
     if (mWeather && !covered)
@@ -560,10 +589,9 @@ void MainMenu::Draw(Graphics* g)
             child->Draw(g);
 }
 
-bool MainMenu::AddLookOverBlur(FrameLook& look, const Graphics& g, const ScreenTransition& transition) const
+void MainMenu::AddStateLook(FrameLook& look, const Graphics& g) const
 {
     look.Add(mApp->mBoard && mApp->mBoard->mManager ? mApp->mBoard->mManager->mScreenResets : 0u);
-    // The state the scene's draw left: what follows starts from it.
     look.Add(g.mDestImage);
     look.Add(g.mTransX);
     look.Add(g.mTransY);
@@ -588,6 +616,36 @@ bool MainMenu::AddLookOverBlur(FrameLook& look, const Graphics& g, const ScreenT
     look.Add(g.mIs3D);
     look.Add(mApp->mWidth);
     look.Add(mApp->mHeight);
+}
+
+bool MainMenu::AddSceneLook(FrameLook& look, const Graphics& g, bool drawLock, const Orvo::AppRect& area) const
+{
+    // The scene's objects draw inside the background's clip whatever the clip given: only a
+    // draw of the whole area is kept whole.
+    const Rect whole(area.x, area.y, area.width, area.height);
+    if (!g.mIs3D || area.width <= 0 || area.height <= 0 || g.mClipRect.Intersection(whole) != whole ||
+        g.mTransX != 0 || g.mTransY != 0 || g.mScaleX != 1 || g.mScaleY != 1)
+        return false;
+    const auto* background = dynamic_cast<const Orvo::MemoryImage*>(backgroundImage);
+    if (!background || !drawBackground || sceneAlpha != 255 || background->mHasTrans || background->mHasAlpha)
+        return false;
+    const int left = offsetX + int(parallax[0]), top = offsetY;
+    if (left > area.x || top > area.y || left + background->mWidth < area.x + area.width ||
+        top + background->mHeight < area.y + area.height)
+        return false;
+    AddStateLook(look, g);
+    look.Add(area.x);
+    look.Add(area.y);
+    look.Add(area.width);
+    look.Add(area.height);
+    look.Add(drawLock);
+    return look.AddScene(*this, true);
+}
+
+bool MainMenu::AddLookOverBlur(FrameLook& look, const Graphics& g, const ScreenTransition& transition) const
+{
+    // The state the scene's draw left: what follows starts from it.
+    AddStateLook(look, g);
     look.Add(transition.mOverlayAlpha);
     look.Add(transition.mFadingOut);
     look.Add(transition.mOpaque);

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/scene/QelFile.h"
 #include "game/shell/CEventListener.h"
 #include "game/shell/FrameLook.h"
+#include "app/AppDisplay.h"
 #include "game/shell/ProfileList.h"
+#include "graphics/Graphics.h"
 
 class GameApp;
 class HelpWindow;
@@ -105,6 +109,8 @@ public:
     bool mDialogWasOpen = false;
     // The last draw left the screen as the one before: the board draws nothing over it either.
     bool mScreenKept = false;
+    // Draws whose scene under the snow was put back from the pixels kept of an earlier draw.
+    int mScenesPutBack = 0;
 
 protected:
     // The screens and the game the menu opens; each gives null where that screen is not part
@@ -146,7 +152,21 @@ private:
     // board draws above them; false when some of it is not known.
     bool AddLookOverBlur(FrameLook& look, const Orvo::Graphics& g, const ScreenTransition& transition) const;
 
+    // The drawing state the scene starts from; false when the look of what follows from it is
+    // not known.
+    void AddStateLook(FrameLook& look, const Orvo::Graphics& g) const;
+    // What the scene and the lock under the snow are drawn from, on the 3D screen inside the
+    // area; false when some of it is not known, or when the opaque background does not cover the
+    // area (what lay there before the draw would show).
+    bool AddSceneLook(FrameLook& look, const Orvo::Graphics& g, bool drawLock, const Orvo::AppRect& area) const;
+
     // The look of the last frame drawn over the opaque blur, while it is known.
     FrameLook mDrawnLook;
     bool mDrawnLookKnown = false;
+    // The scene under the snow as last drawn on the 3D screen: its look, its pixels in the
+    // display's draw buffer and the drawing state it left, while kept.
+    FrameLook mSceneLook;
+    bool mSceneKept = false;
+    std::vector<uint8_t> mKeptScene;
+    Orvo::GraphicsState mStateAfterScene;
 };

@@ -544,6 +544,104 @@ TEST(MainMenuDialog, WhatTheOpaqueBlurCoversIsNotDrawnAndTheFrameStaysTheSame)
     DirectDrawResetConfig();
 }
 
+// On the 3D screen the scene under the snow is put back from the pixels kept of an earlier draw
+// while nothing it is drawn from changes; any change in it draws it again. Every frame starts
+// from magenta, which shows wherever the scene is not drawn or put back.
+TEST(MainMenuScene, KeptSceneUnderTheSnowShowsEveryChangeInIt)
+{
+    for (int id = Orvo::FONT_OSPRAVENSMALL_ID; id <= Orvo::FONT_OSPRAVEN_ID; ++id)
+        *Orvo::GetResourceVariableById<Orvo::Font*>(static_cast<Orvo::ResourceId>(id)) = nullptr;
+    DirectDrawResetConfig();
+    Direct3DResetConfig();
+    PrivateUserFolder home;
+    InSampleData data;
+    PictureApp app;
+    data.Enter();
+    app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
+    auto* display = new Orvo::DDInterface(&app);
+    app.mDDInterface = display;
+    app.mTest3D = true;
+    display->mIs3D = true;
+    ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
+    Board* board = new Board(&app);
+    MainMenu* menu = board->GetMainMenu();
+    ASSERT_NE(menu, nullptr);
+    // A returning player's menu: no dialog over it.
+    delete menu->mNewGame;
+    menu->mNewGame = nullptr;
+    menu->Update(1.0f); // the missing opening video ends at once
+    Orvo::Rect clip(0, 0, app.mWidth, app.mHeight);
+    // Each draw gets a new drawing state, as the board's does.
+    auto frame = [&] {
+        Orvo::Graphics fill(display->GetScreenImage());
+        fill.SetColor(Orvo::Color(255, 0, 255, 255));
+        fill.FillRect(0, 0, app.mWidth, app.mHeight);
+        Orvo::Graphics g(display->GetScreenImage());
+        g.SetClipRect(clip);
+        menu->Draw(&g);
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(display->Redraw(static_cast<const Orvo::Rect*>(nullptr)));
+        EXPECT_TRUE(DirectDrawGetPresentedFrame(pixels, w, h));
+        return pixels;
+    };
+    // The same state drawn from the start: the display forgets the pixels it kept.
+    auto drawnAfresh = [&] {
+        std::vector<uint8_t> none;
+        display->KeepDrawn(Orvo::AppRect{}, none);
+        return frame();
+    };
+    auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            n += a[i] != b[i];
+        return n;
+    };
+
+    // The first draw sets the scene up (the lock goes out of sight after it is drawn).
+    frame();
+    const std::vector<uint32_t> first = frame();
+    ASSERT_FALSE(first.empty());
+    int putBack = menu->mScenesPutBack;
+    EXPECT_EQ(differing(frame(), first), 0u);
+    EXPECT_EQ(menu->mScenesPutBack, putBack + 1) << "an unchanged scene is put back";
+
+    Orvo::SceneObject* label = menu->FindObject("PROFILE");
+    ASSERT_NE(label, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool kept; // the frame after it puts the scene back
+    };
+    const Case cases[] = {
+        {"a button lit", [&] { menu->mHovered = MainMenu::kPlay; }, true},
+        {"the lit button dark again", [&] { menu->mHovered = -1; }, true},
+        {"the profile label moved", [&] { label->x += 40; }, true},
+        {"the profile label faded", [&] { label->alpha = 90; }, true},
+        // Outside the clip the objects are drawn, not the background.
+        {"only a part of the screen drawn", [&] { clip = Orvo::Rect(100, 50, 300, 200); }, false},
+        {"the whole screen again", [&] { clip = Orvo::Rect(0, 0, app.mWidth, app.mHeight); }, true},
+    };
+    std::vector<uint32_t> before = first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const std::vector<uint32_t> shown = frame();
+        const std::vector<uint32_t> reference = drawnAfresh();
+        EXPECT_GT(differing(reference, before), 0u) << "the change shows";
+        EXPECT_EQ(differing(shown, reference), 0u);
+        putBack = menu->mScenesPutBack;
+        EXPECT_EQ(differing(frame(), reference), 0u) << "drawn once more, unchanged";
+        EXPECT_EQ(menu->mScenesPutBack, putBack + (c.kept ? 1 : 0));
+        before = reference;
+    }
+
+    app.mBoard = nullptr;
+    delete board;
+    Direct3DResetConfig();
+    DirectDrawResetConfig();
+}
+
 TEST(MainMenuDialog, ChildScreensShowOnTheTwoAndTheThreeDimensionalDisplay)
 {
     // The first start's name dialog over the menu: its OK button is green and its CANCEL button
