@@ -1135,7 +1135,7 @@ void DiskJigsaw1()
              FillVertical(cr, 0, h, Hex(0xB0A890), Hex(0x6A6452), true);
              Outline(cr, 2);
              SelectFont(cr, Face::Serif, 11, false, true);
-             Label(cr, "north, to the Pole star", w / 2.0, h / 2.0, Hex(0x2A2620), 0);
+             Label(cr, "to the Pole star", w / 2.0, h / 2.0, Hex(0x2A2620), 0);
          },
          "Cut into the sundial's plinth: 'Two blue stones and the star in one row, the row pointing north to the Pole star.'");
 }
@@ -1223,7 +1223,9 @@ void Maze()
         SetColor(cr, Hex(0x1A3010));
         cairo_fill(cr);
         for (int i = 0; i < 7; ++i) {
-            cairo_arc(cr, 10 + Hash(i * 5 + 1) * (w - 20), 10 + Hash(i * 5 + 2) * (h - 30), 9 + 5 * Hash(i * 5 + 3), 0, 2 * M_PI);
+            // Each leafy clump inside the picture, or the bush would show straight cut edges.
+            const double r = 8 + 4 * Hash(i * 5 + 3);
+            cairo_arc(cr, 12 + Hash(i * 5 + 1) * (w - 24), 12 + Hash(i * 5 + 2) * (h - 36), r, 0, 2 * M_PI);
             FillVertical(cr, 0, h, Hex(0x5A9A3A), Hex(0x2A5A1A));
         }
     }));
@@ -1345,10 +1347,12 @@ void Escape()
     // The puzzle draws the beds, the shadow and the vole itself wherever they belong; left
     // shown, the scene would draw each sprite again where the puzzle last put it, and a vole
     // that turned would leave a second one standing in the bed it came from.
-    std::string hide = "HIDENOW=TILE HIDENOW=SHADOW";
+    // Invisible, not hidden: a hidden sprite loses its alpha, and the puzzle's own drawing of it
+    // would show nothing.
+    std::string hide = "INVISIBLE=TILE INVISIBLE=SHADOW";
     for (int heading = 0; heading < 6; ++heading)
         for (int f = 0; f < 7; ++f)
-            hide += " HIDENOW=MOUSE_" + std::to_string(heading) + "_" + std::to_string(f);
+            hide += " INVISIBLE=MOUSE_" + std::to_string(heading) + "_" + std::to_string(f);
     gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 680, 610, pieces, ""});
     Lang("ESCAPE_INSTRUCTIONS", "Catch the vole: click a bed to set a cloche over it. The vole runs for the edge of the patch; leave it no free bed beside it.");
     Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
