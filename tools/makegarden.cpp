@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game/puzzles/CBugPuzzle.h"
 #include "game/puzzles/CChain.h"
+#include "game/puzzles/CSpider.h"
 #include "sampleart/Ambience.h"
 #include "sampleart/Writer.h"
 
@@ -147,12 +149,15 @@ Drawing Lantern()
     };
 }
 
-// One leg segment lying across its piece, its pivot the piece's centre.
-void LegSegment(cairo_t* cr, int w, int h, Rgb c, double thick)
+// One leg segment of a piece that turns about its centre: it starts at the centre, where it
+// joins the body (or the limb before it), and reaches out to the left (side -1) or the right
+// (side 1) with a bend at its middle; the other half of the piece stays empty.
+void LegSegment(cairo_t* cr, int w, int h, Rgb c, double thick, int side)
 {
-    cairo_move_to(cr, 5, h / 2.0);
-    cairo_line_to(cr, w * 0.5, h / 2.0 - 3);
-    cairo_line_to(cr, w - 5, h / 2.0);
+    const double cx = w / 2.0, cy = h / 2.0, reach = w / 2.0 - thick / 2 - 1;
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + side * reach * 0.5, cy - h * 0.2);
+    cairo_line_to(cr, cx + side * reach, cy + h * 0.1);
     SetColor(cr, Hex(0x140C06));
     cairo_set_line_width(cr, thick);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -207,10 +212,34 @@ void PanelBackdrop(const std::string& scene, int w, int h, Rgb base, const Drawi
 // ---------------------------------------------------------------------------------------------
 // The garden's puzzles.
 
+// Where leg k (0 to 7) of the garden spider joins its body, from the body's centre, and the side
+// it reaches to: legs 1-4 on the left and 5-8 on the right, each side from front to back, so that
+// the legs' order on each side is the order of their angles.
+void SpiderJoint(int k, double& x, double& y, int& side)
+{
+    side = k < 4 ? -1 : 1;
+    y = -45 + (k % 4) * 30;
+    x = side * 46 * std::sqrt(1 - (y / 60) * (y / 60)) * 0.8;
+}
+
+// The spider's body, head up, its centre at the origin.
+void SpiderBody(cairo_t* cr, Rgb light, Rgb dark)
+{
+    cairo_save(cr);
+    cairo_scale(cr, 1.0, 1.3);
+    cairo_arc(cr, 0, 0, 46, 0, 2 * M_PI);
+    cairo_restore(cr);
+    FillVertical(cr, -60, 60, light, dark, true);
+    Outline(cr, 2);
+    cairo_arc(cr, 0, -70, 22, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x2A1810));
+    cairo_fill(cr);
+}
+
 void Spider()
 {
-    // Eight legs round a body, each turned by clicks; the keeper's sketch on the potting shed
-    // shows the pose.
+    // Eight legs round a body, each swung about its joint by clicks; the keeper's sketch on the
+    // potting shed shows the pose.
     const std::string scene = "Garden_Spider";
     RoundBackdrop(scene, Hex(0x3A5A34), [](cairo_t* cr, int w, int h) {
         for (int i = 0; i < 12; ++i) {
@@ -225,48 +254,48 @@ void Spider()
         cairo_set_source_rgba(cr, 0.95, 0.95, 0.9, 0.35);
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
-        cairo_save(cr);
-        cairo_translate(cr, w / 2.0, h / 2.0);
-        cairo_scale(cr, 1.0, 1.3);
-        cairo_arc(cr, 0, 0, 46, 0, 2 * M_PI);
-        cairo_restore(cr);
-        FillVertical(cr, h / 2.0 - 60, h / 2.0 + 60, Hex(0x5A3A2A), Hex(0x1A0E08), true);
-        Outline(cr, 2);
-        cairo_arc(cr, w / 2.0, h / 2.0 - 70, 22, 0, 2 * M_PI);
-        SetColor(cr, Hex(0x2A1810));
-        cairo_fill(cr);
     });
     std::vector<Piece> pieces;
-    // Legs 1-4 on the left from front to back, 5-8 on the right from back to front.
     for (int k = 0; k < 8; ++k) {
-        const bool left = k < 4;
-        const int row = left ? k : 7 - k;
-        const int x = left ? 275 - 110 : 275 + 110, y = 275 - 75 + row * 50;
-        pieces.push_back(Art(Name("LEG_" + std::to_string(k + 1)), 150, 30, x, y,
-                             [](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0x6A4A38), 10); }));
+        double x, y;
+        int side;
+        SpiderJoint(k, x, y, side);
+        pieces.push_back(Art(Name("LEG_" + std::to_string(k + 1)), 320, 40, 275 + int(std::lround(x)), 275 + int(std::lround(y)),
+                             [side](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0x6A4A38), 10, side); }));
     }
-    gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 120, 380, pieces, ""});
+    // The body over the legs' roots.
+    pieces.push_back(Art("BODY", 100, 170, 275, 265, [](cairo_t* cr, int w, int h) {
+        cairo_translate(cr, w / 2.0, h / 2.0 + 10);
+        SpiderBody(cr, Hex(0x5A3A2A), Hex(0x1A0E08));
+    }));
+    // The puzzle has no instructions of its own: the close-up says on entry how it plays.
+    gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 120, 380, pieces, "",
+                         "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
+    Lang("SPIDER_HELP", "Click a leg to swing it up or down, as the potting shed sketch shows.");
     Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 1000, 540, Sketch([](cairo_t* cr, int w, int h) {
-             cairo_translate(cr, w / 2.0, h / 2.0 + 6);
-             cairo_scale(cr, 0.22, 0.22);
-             const int pose[8] = {-30, -30, 0, 30, 60, 30, 0, -30};
+             cairo_translate(cr, w / 2.0, h / 2.0 + 8);
+             cairo_scale(cr, 0.2, 0.2);
              for (int k = 0; k < 8; ++k) {
-                 const bool left = k < 4;
-                 const int row = left ? k : 7 - k;
+                 double x, y;
+                 int side;
+                 SpiderJoint(k, x, y, side);
                  cairo_save(cr);
-                 cairo_translate(cr, left ? -110 : 110, -75 + row * 50);
-                 TurnLikeScene(cr, pose[k]);
-                 cairo_translate(cr, -75, -15);
-                 LegSegment(cr, 150, 30, Hex(0x6A4A38), 8);
+                 cairo_translate(cr, x, y);
+                 TurnLikeScene(cr, CSpider::kTargetPose[k]);
+                 cairo_translate(cr, -160, -20);
+                 LegSegment(cr, 320, 40, Hex(0x6A4A38), 14, side);
                  cairo_restore(cr);
              }
-             cairo_scale(cr, 1.0, 1.3);
-             cairo_arc(cr, 0, 0, 46, 0, 2 * M_PI);
-             SetColor(cr, Hex(0x3A2418));
-             cairo_fill(cr);
+             SpiderBody(cr, Hex(0x5A3A2A), Hex(0x3A2418));
          }),
          "Chalked on the potting shed door: the garden spider, every one of its eight legs drawn where it likes to hold it.");
 }
+
+// The beetle's legs: each thigh turns about its joint on the body; the shin it carries turns
+// about its knee, at the thigh's far end. Leg i (0 to 5) is on the left for i < 3, head to tail.
+constexpr int kThighReach = 64, kShinReach = 58;
+int BugJointY(int i) { return 240 + 42 * (i % 3); }
+int BugJointX(int i) { return i < 3 ? 275 - 44 : 275 + 44; }
 
 void Bug()
 {
@@ -286,15 +315,17 @@ void Bug()
         cairo_set_source_rgba(cr, 0.9, 1, 0.7, 0.5);
         cairo_stroke(cr);
     }));
-    // Legs 1-3 on the left from head to tail, 4-6 on the right likewise.
-    auto legX = [](int i, int out) { return i < 3 ? 275 - out : 275 + out; };
-    auto legY = [](int i) { return 215 + 60 * (i % 3); };
-    for (int i = 0; i < 6; ++i)
-        pieces.push_back(Art(Name("Leg_1_" + std::to_string(i + 1)), 70, 16, legX(i, 160), legY(i),
-                             [](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0x8A5A30), 7); }));
-    for (int i = 0; i < 6; ++i)
-        pieces.push_back(Art(Name("Leg_2_" + std::to_string(i + 1)), 80, 20, legX(i, 90), legY(i),
-                             [](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0xA06A38), 10); }));
+    for (int i = 0; i < 6; ++i) {
+        const int side = i < 3 ? -1 : 1;
+        pieces.push_back(Art(Name("Leg_1_" + std::to_string(i + 1)), 2 * kShinReach + 8, 18,
+                             BugJointX(i) + side * kThighReach, BugJointY(i),
+                             [side](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0x8A5A30), 7, side); }));
+    }
+    for (int i = 0; i < 6; ++i) {
+        const int side = i < 3 ? -1 : 1;
+        pieces.push_back(Art(Name("Leg_2_" + std::to_string(i + 1)), 2 * kThighReach + 10, 22, BugJointX(i), BugJointY(i),
+                             [side](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0xA06A38), 10, side); }));
+    }
     pieces.push_back(Art("BUG", 110, 210, 275, 275, [](cairo_t* cr, int w, int h) {
         cairo_save(cr);
         cairo_translate(cr, w / 2.0, h / 2.0 + 10);
@@ -316,28 +347,35 @@ void Bug()
     Clue("GARDEN", "SEEDBOOK_BEETLE", 100, 110, 1130, 540, Sketch([](cairo_t* cr, int w, int h) {
              cairo_translate(cr, w / 2.0, h / 2.0 + 6);
              cairo_scale(cr, 0.2, 0.2);
-             const int targets[12] = {30, 0, -30, -30, 0, 30, -30, 0, 30, 30, 0, -30};
+             cairo_translate(cr, -275, -285);
              for (int i = 0; i < 6; ++i) {
-                 const double side = i < 3 ? -1 : 1, y = -60 + 60 * (i % 3);
-                 const double thigh = targets[6 + i], shin = thigh + targets[i];
+                 const int side = i < 3 ? -1 : 1;
+                 const double thigh = CBugPuzzle::kTargets[6 + i], shin = thigh + CBugPuzzle::kTargets[i];
+                 const double jx = BugJointX(i), jy = BugJointY(i);
                  cairo_save(cr);
-                 cairo_translate(cr, side * 90, y);
+                 cairo_translate(cr, jx, jy);
                  TurnLikeScene(cr, thigh);
-                 cairo_translate(cr, -40, -10);
-                 LegSegment(cr, 80, 20, Hex(0xA06A38), 10);
+                 cairo_translate(cr, -(kThighReach + 5), -11);
+                 LegSegment(cr, 2 * kThighReach + 10, 22, Hex(0xA06A38), 14, side);
                  cairo_restore(cr);
-                 // The shin turns with the thigh round the thigh's centre, then by its own setting.
-                 const double a = -thigh * M_PI / 180;
+                 // The knee turns with the thigh about the joint; the shin then by its own setting.
+                 const double a = thigh * M_PI / 180;
                  cairo_save(cr);
-                 cairo_translate(cr, side * 90 + side * 70 * std::cos(a), y + side * 70 * std::sin(a));
+                 cairo_translate(cr, jx + side * kThighReach * std::cos(a), jy - side * kThighReach * std::sin(a));
                  TurnLikeScene(cr, shin);
-                 cairo_translate(cr, -35, -8);
-                 LegSegment(cr, 70, 16, Hex(0x8A5A30), 7);
+                 cairo_translate(cr, -(kShinReach + 4), -9);
+                 LegSegment(cr, 2 * kShinReach + 8, 18, Hex(0x8A5A30), 11, side);
                  cairo_restore(cr);
              }
+             cairo_translate(cr, 275, 285);
+             cairo_save(cr);
              cairo_scale(cr, 1.0, 1.7);
-             cairo_arc(cr, 0, 0, 50, 0, 2 * M_PI);
+             cairo_arc(cr, 0, 0, 51, 0, 2 * M_PI);
+             cairo_restore(cr);
              SetColor(cr, Hex(0x2A5A4A));
+             cairo_fill(cr);
+             cairo_arc(cr, 0, -97, 16, 0, 2 * M_PI);
+             SetColor(cr, Hex(0x102A20));
              cairo_fill(cr);
          }),
          "A page of the keeper's seed book: a beetle drawn standing on a leaf, each of its legs bent just so.");
@@ -605,7 +643,7 @@ void HooksPair()
     const std::string scene = "Garden_Fish";
     PanelBackdrop(scene, 640, 480, Hex(0x7A6A50), [](cairo_t* cr, int w, int) {
         for (int r = 0; r < 3; ++r) {
-            cairo_rectangle(cr, 30, 80 + r * 140, w - 60, 10);
+            cairo_rectangle(cr, 30, 65 + r * 135, w - 60, 10);
             SetColor(cr, Hex(0x3A2A18));
             cairo_fill(cr);
         }
@@ -615,7 +653,8 @@ void HooksPair()
     for (int p = 1; p <= 9; ++p)
         for (int side = 1; side <= 2; ++side) {
             const int cell = cells[size_t((p - 1) * 2 + side - 1)];
-            const int x = 75 + 98 * (cell % 6), y = 140 + 140 * (cell / 6);
+            // The bottom row hangs clear of the frame, tails and all.
+            const int x = 75 + 98 * (cell % 6), y = 125 + 135 * (cell / 6);
             const Rgb c = kPairColours[p - 1];
             const int stripes = 1 + (p - 1) % 3;
             pieces.push_back(Art(Name("Fish_" + std::to_string(p) + "-" + std::to_string(side)), 84, 110, x, y,
@@ -880,7 +919,10 @@ void FishOpen()
         SetColor(cr, Hex(0x2A1A0C));
         cairo_fill(cr);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "", "Fish box", 540, 520, pieces, ""});
+    // Like the spider, a puzzle without instructions of its own.
+    gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "", "Fish box", 540, 520, pieces, "",
+                         "    <action name=\"ENTER\" script=\"IFCLEAR=G_FISHOPEN TIP=FISHBOX_HELP\"/>\n"});
+    Lang("FISHBOX_HELP", "Drag the brass knob along the groove in the lid to the glowing mark at its end.");
 }
 
 void Trash1()
@@ -989,8 +1031,12 @@ void BeetlePainting(cairo_t* cr)
 
 void Beetle()
 {
-    // The keeper's beetle painting, torn to twelve pieces on the greenhouse table.
+    // The keeper's beetle painting, torn to ten strips on the greenhouse table. The puzzle
+    // scatters the strips the same way every time, by their count and size: these land clear
+    // of the close-up's Close and Restart buttons and of the HUD's panels in both the wide and
+    // the 4:3 view (twelve squares of 110 left some under the Restart button and the help panel).
     const std::string scene = "Garden_Greenhouse";
+    constexpr int kW = 440, kH = 340, kColumns = 5, kRows = 2, kPieceW = kW / kColumns, kPieceH = kH / kRows;
     WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1024, 640, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, Hex(0x8A7050), Hex(0x4A3420));
@@ -1003,18 +1049,24 @@ void Beetle()
             cairo_stroke(cr);
         }
         // Where the painting goes: its frame's shadow.
-        cairo_rectangle(cr, 512 - 226, 320 - 171, 452, 342);
+        cairo_rectangle(cr, 512 - kW / 2 - 6, 320 - kH / 2 - 6, kW + 12, kH + 12);
         SetColor(cr, Hex(0x000000), 0.35);
         cairo_fill(cr);
     });
+    // The painting is drawn 440 x 330 and stretched to the strips' height.
+    const auto painting = [](cairo_t* cr) {
+        cairo_scale(cr, 1.0, kH / 330.0);
+        BeetlePainting(cr);
+    };
     std::vector<Piece> pieces;
-    pieces.push_back(Art("FINAL", 440, 330, 512, 320, [](cairo_t* cr, int, int) { BeetlePainting(cr); }));
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            pieces.push_back(Art(Name("SHARD_" + std::to_string(r * 4 + c + 1)), 110, 110, 512 - 220 + 55 + 110 * c,
-                                 320 - 165 + 55 + 110 * r, [c, r](cairo_t* cr, int, int) {
-                                     cairo_translate(cr, -110 * c, -110 * r);
-                                     BeetlePainting(cr);
+    pieces.push_back(Art("FINAL", kW, kH, 512, 320, [painting](cairo_t* cr, int, int) { painting(cr); }));
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            pieces.push_back(Art(Name("SHARD_" + std::to_string(r * kColumns + c + 1)), kPieceW, kPieceH,
+                                 512 - kW / 2 + kPieceW / 2 + kPieceW * c, 320 - kH / 2 + kPieceH / 2 + kPieceH * r,
+                                 [c, r, painting](cairo_t* cr, int, int) {
+                                     cairo_translate(cr, -kPieceW * c, -kPieceH * r);
+                                     painting(cr);
                                  }));
     gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 820, 520, pieces, ""});
     Lang("BEETLE_PUZZLE_INSTRUCTIONS", "Put the torn painting together. Right-click a piece to turn it.");
@@ -1022,10 +1074,13 @@ void Beetle()
 
 void DiskJigsaw1()
 {
-    // The sundial's three stone rings, each carrying one inlaid stone; the rings turn in eighths.
-    // When the three stones line up under the Pole star (due north) the dial's drawer opens.
+    // The sundial's three stone rings, each carrying one inlaid stone (two blue ones, the Pole
+    // star on the outer ring); the rings turn in eighths. When the three line up pointing due
+    // north, to the Pole star, the dial's drawer opens.
     const std::string scene = "Garden_Sundial";
-    const int radius[3] = {80, 160, 240};
+    // The outer ring leaves room inside the rim for the compass letters: the close-up frame's
+    // Restart button covers the rim's foot, in the 4:3 view higher up than in the wide one.
+    const int radius[3] = {75, 150, 222};
     RoundBackdrop(scene, Hex(0x6A6A60), [radius](cairo_t* cr, int w, int h) {
         for (int n = 2; n >= 0; --n) {
             cairo_arc(cr, w / 2.0, h / 2.0, radius[n] - 2, 0, 2 * M_PI);
@@ -1033,10 +1088,10 @@ void DiskJigsaw1()
                          Mix(Hex(0x7A7262), Hex(0x4A463C), n / 2.0), true);
             Outline(cr, 3);
         }
-        SelectFont(cr, Face::Serif, 26, true);
+        SelectFont(cr, Face::Serif, 24, true);
         const char* marks[4] = {"E", "N", "W", "S"};
         for (int i = 0; i < 4; ++i)
-            Label(cr, marks[i], w / 2.0 + 258 * std::cos(-i * M_PI / 2) * 0.98, h / 2.0 + 258 * std::sin(-i * M_PI / 2) * 0.98,
+            Label(cr, marks[i], w / 2.0 + 238 * std::cos(-i * M_PI / 2), h / 2.0 + 238 * std::sin(-i * M_PI / 2),
                   Hex(0xF0E0B0), 2);
     });
     std::vector<Piece> pieces;
@@ -1049,7 +1104,7 @@ void DiskJigsaw1()
                                  cairo_fill(cr);
                              }));
     // The stones lie on one line from the centre: at home straight below it.
-    const int distance[3] = {42, 112, 190};
+    const int distance[3] = {40, 112, 186};
     for (int n = 1; n <= 3; ++n)
         pieces.push_back(Art(Name(std::to_string(n) + "_STONE"), 40, 40, 275, 275 + distance[n - 1], [n](cairo_t* cr, int w, int h) {
             if (n < 3) {
@@ -1073,55 +1128,58 @@ void DiskJigsaw1()
     }));
     gCloseUps.push_back({scene, "GARDEN", "diskjigsaw1", "G_SUNDIAL", "SEPARATOR", "", "DIALOG=SUNDIAL_OPEN", "Sundial", 680, 520,
                          pieces, "", "    <action name=\"ANG90\" script=\"CMD=done {DONE}\"/>\n"});
-    Lang("DISKJIGSAW1", "Turn the sundial's rings by dragging them round. Line the three stones up where the verse says.");
-    Lang("SUNDIAL_OPEN", "The stones line up under the Pole star and a drawer slides out of the sundial's foot: empty, but for a dried sprig of the keeper's lavender.");
+    Lang("DISKJIGSAW1", "Turn the sundial's rings by dragging them round. Line up the two blue stones and the star where the verse says.");
+    Lang("SUNDIAL_OPEN", "The stones and the star point north to the Pole star, and a drawer slides out of the sundial's foot: empty, but for a dried sprig of the keeper's lavender.");
     Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 835, 625, [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0xB0A890), Hex(0x6A6452), true);
              Outline(cr, 2);
              SelectFont(cr, Face::Serif, 11, false, true);
-             Label(cr, "under the Pole star", w / 2.0, h / 2.0, Hex(0x2A2620), 0);
+             Label(cr, "to the Pole star", w / 2.0, h / 2.0, Hex(0x2A2620), 0);
          },
-         "Cut into the sundial's plinth: 'Three stones in a row, and the row beneath the Pole star.'");
+         "Cut into the sundial's plinth: 'Two blue stones and the star in one row, the row pointing north to the Pole star.'");
 }
 
-// The hedge maze's plan, 20 x 20 cells, true for hedge: rooms at even cells joined by a
-// depth-first walk with a fixed shuffle; the walker starts at cell 375 (column 15, row 18) and
-// seeks cell 14 (column 14, row 0). The corner nearest the player stays hedge, as clicks there
-// land on the HUD.
+// The hedge maze's plan, 22 x 18 cells, true for hedge: rooms at even cells joined by a
+// depth-first walk with a fixed shuffle. The walker starts at cell 375 and seeks cell 14: at 22
+// cells a row those are column 1, row 17 (the left corner, clear of the HUD at the foot of the
+// screen) and column 14, row 0 (up on the right). The cells nearest the player stay hedge, as
+// clicks there land on the HUD.
+constexpr int kMazeWidth = 22, kMazeHeight = 18;
 std::vector<bool> MazePlan()
 {
-    const int n = 20;
-    std::vector<bool> hedge(size_t(n * n), true);
-    std::vector<bool> seen(100, false);
-    std::vector<int> stack{9 * 10 + 7}; // the room at column 14, row 18
+    const int n = kMazeWidth, rooms = n / 2, roomRows = kMazeHeight / 2;
+    std::vector<bool> hedge(size_t(n * kMazeHeight), true);
+    std::vector<bool> seen(size_t(rooms * roomRows), false);
+    std::vector<int> stack{8 * rooms + 0}; // the room at column 0, row 16
     seen[size_t(stack.back())] = true;
-    hedge[size_t(18 * n + 14)] = false;
+    hedge[size_t(16 * n + 0)] = false;
     int step = 0;
     while (!stack.empty()) {
-        const int room = stack.back(), rc = room % 10, rr = room / 10;
+        const int room = stack.back(), rc = room % rooms, rr = room / rooms;
         int order[4] = {0, 1, 2, 3};
         for (int i = 3; i > 0; --i)
             std::swap(order[i], order[int(Hash(++step * 31 + 7) * (i + 1)) % (i + 1)]);
         bool moved = false;
         for (int d : order) {
             const int nc = rc + (d == 0) - (d == 1), nr = rr + (d == 2) - (d == 3);
-            if (nc < 0 || nc >= 10 || nr < 0 || nr >= 10 || seen[size_t(nr * 10 + nc)])
+            if (nc < 0 || nc >= rooms || nr < 0 || nr >= roomRows || seen[size_t(nr * rooms + nc)])
                 continue;
             // Rooms whose cells lie too near the bottom corner are left out.
-            if (2 * nc + 2 * nr >= 34)
+            if (2 * nc + 2 * nr >= 30)
                 continue;
-            seen[size_t(nr * 10 + nc)] = true;
+            seen[size_t(nr * rooms + nc)] = true;
             hedge[size_t((rr + nr) * n + (rc + nc))] = false; // the wall between
             hedge[size_t(2 * nr * n + 2 * nc)] = false;
-            stack.push_back(nr * 10 + nc);
+            stack.push_back(nr * rooms + nc);
             moved = true;
             break;
         }
         if (!moved)
             stack.pop_back();
     }
-    hedge[375] = false; // the start, beside the room at column 14, row 18
+    hedge[375] = false;          // the start (column 1, row 17)
+    hedge[size_t(17 * n)] = false; // and the way from it up to the room at column 0, row 16
     return hedge;
 }
 
@@ -1133,20 +1191,26 @@ void Maze()
     WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, Hex(0x3A5A2A), Hex(0x1A2A12));
-        // The maze's ground, a diamond under the cells.
-        cairo_move_to(cr, 504, 30);
-        cairo_line_to(cr, 504 + 450, 30 + 350);
-        cairo_line_to(cr, 504, 30 + 700);
-        cairo_line_to(cr, 504 - 450, 30 + 350);
+        // The maze's ground under the cells: a cell's place on the screen as the puzzle sets it.
+        auto cell = [](double c, double r, double& x, double& y) {
+            x = 504 + (c - r) * 22.5;
+            y = 60 + (c + r) * 17.5 - 12;
+        };
+        const double corners[4][2] = {{-1, -1}, {kMazeWidth, -1}, {kMazeWidth, kMazeHeight}, {-1, kMazeHeight}};
+        for (int k = 0; k < 4; ++k) {
+            double x, y;
+            cell(corners[k][0], corners[k][1], x, y);
+            (k ? cairo_line_to : cairo_move_to)(cr, x, y);
+        }
         cairo_close_path(cr);
         FillVertical(cr, 30, 730, Hex(0xB8A878), Hex(0x7A6A48));
     });
     const std::vector<bool> plan = MazePlan();
     std::vector<Piece> pieces;
-    pieces.push_back(Art("MAP", 20, 20, -100, -100, [plan](cairo_t* cr, int, int) {
-        for (int i = 0; i < 400; ++i)
+    pieces.push_back(Art("MAP", kMazeWidth, kMazeHeight, -100, -100, [plan](cairo_t* cr, int, int) {
+        for (int i = 0; i < kMazeWidth * kMazeHeight; ++i)
             if (plan[size_t(i)])
-                cairo_rectangle(cr, i % 20, i / 20, 1, 1);
+                cairo_rectangle(cr, i % kMazeWidth, i / kMazeWidth, 1, 1);
         SetColor(cr, Hex(0x204010));
         cairo_fill(cr);
     }));
@@ -1159,7 +1223,9 @@ void Maze()
         SetColor(cr, Hex(0x1A3010));
         cairo_fill(cr);
         for (int i = 0; i < 7; ++i) {
-            cairo_arc(cr, 10 + Hash(i * 5 + 1) * (w - 20), 10 + Hash(i * 5 + 2) * (h - 30), 9 + 5 * Hash(i * 5 + 3), 0, 2 * M_PI);
+            // Each leafy clump inside the picture, or the bush would show straight cut edges.
+            const double r = 8 + 4 * Hash(i * 5 + 3);
+            cairo_arc(cr, 12 + Hash(i * 5 + 1) * (w - 24), 12 + Hash(i * 5 + 2) * (h - 36), r, 0, 2 * M_PI);
             FillVertical(cr, 0, h, Hex(0x5A9A3A), Hex(0x2A5A1A));
         }
     }));
@@ -1208,51 +1274,86 @@ void Escape()
     const std::string scene = "Garden_Patch";
     PanelBackdrop(scene, 640, 480, Hex(0x4A3A24));
     std::vector<Piece> pieces;
-    pieces.push_back(Art("TILE", 40, 40, -100, -100, [](cairo_t* cr, int w, int h) {
-        for (int k = 0; k < 6; ++k) {
-            const double a = k * M_PI / 3;
-            (k ? cairo_line_to : cairo_move_to)(cr, w / 2.0 + 20 * std::cos(a), h / 2.0 + 19 * std::sin(a));
-        }
-        cairo_close_path(cr);
-        FillVertical(cr, 0, h, Hex(0x8ABA5A), Hex(0x4A7A2A), true);
+    // The puzzle draws the vole first and the beds over it, and stands the vole 5 pixels left of
+    // and 15 above a bed's centre (its shadow's place): each bed is drawn round that point, an
+    // edging round a thin layer of soil that the vole shows through. A bed still free stands
+    // raised and bright; a cloche lowers it and darkens it to glass.
+    pieces.push_back(Art("TILE", 70, 70, -100, -100, [](cairo_t* cr, int w, int h) {
+        const double cx = w / 2.0 - 5, cy = h / 2.0 - 15;
+        auto hexagon = [&](double rx, double ry) {
+            for (int k = 0; k < 6; ++k) {
+                const double a = k * M_PI / 3;
+                (k ? cairo_line_to : cairo_move_to)(cr, cx + rx * std::cos(a), cy + ry * std::sin(a));
+            }
+            cairo_close_path(cr);
+        };
+        hexagon(20, 19);
+        SetColor(cr, Hex(0x3A2A14), 0.45);
+        cairo_fill_preserve(cr);
         SetColor(cr, Hex(0x2A3A14));
-        cairo_set_line_width(cr, 1.5);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke_preserve(cr);
+        SetColor(cr, Hex(0x8ABA5A));
+        cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        cairo_arc(cr, w / 2.0, h / 2.0, 7, 0, 2 * M_PI);
-        SetColor(cr, Hex(0xB8E090));
-        cairo_fill(cr);
     }));
-    pieces.push_back(Art("SHADOW", 30, 12, -100, -100, [](cairo_t* cr, int w, int h) {
+    pieces.push_back(Art("SHADOW", 36, 30, -100, -100, [](cairo_t* cr, int w, int h) {
         cairo_save(cr);
-        cairo_translate(cr, w / 2.0, h / 2.0);
-        cairo_scale(cr, w / 2.0, h / 2.0);
+        cairo_translate(cr, w / 2.0, h / 2.0 + 8);
+        cairo_scale(cr, 15, 5);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
-        SetColor(cr, Hex(0x000000), 0.4);
+        SetColor(cr, Hex(0x000000), 0.45);
         cairo_fill(cr);
     }));
+    // The puzzle draws the vole's sprite off its shadow by a step for its heading: each sprite
+    // is drawn back by that step, so the vole stands over its shadow in the middle of its bed.
+    const int stepX[6] = {10, 0, -10, -10, 0, 10}, stepY[6] = {5, 5, 5, -5, -10, -10};
     for (int heading = 0; heading < 6; ++heading)
         for (int f = 0; f < 7; ++f)
-            pieces.push_back(Art(Name("MOUSE_" + std::to_string(heading) + "_" + std::to_string(f)), 34, 28, -100, -100,
-                                 [heading, f](cairo_t* cr, int w, int h) {
+            pieces.push_back(Art(Name("MOUSE_" + std::to_string(heading) + "_" + std::to_string(f)), 64, 56, -100, -100,
+                                 [heading, f, stepX, stepY](cairo_t* cr, int w, int h) {
                                      // Facing right for headings 0, 1, 5 (down-right, down, up-right).
                                      const double dir = heading == 2 || heading == 3 ? -1 : 1;
                                      const double bob = (f % 2) * 1.5;
+                                     const double x = w / 2.0 + stepX[heading], y = h / 2.0 + stepY[heading] + bob;
+                                     // The tail, then the body, the head with its ear, the eye and the nose.
+                                     cairo_move_to(cr, x - dir * 12, y + 3);
+                                     cairo_curve_to(cr, x - dir * 20, y + 6, x - dir * 22, y - 2, x - dir * 26, y + 1);
+                                     SetColor(cr, Hex(0x8A6A5A));
+                                     cairo_set_line_width(cr, 2);
+                                     cairo_stroke(cr);
                                      cairo_save(cr);
-                                     cairo_translate(cr, w / 2.0, h / 2.0 + bob);
-                                     cairo_scale(cr, 1.0, 0.65);
-                                     cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
+                                     cairo_translate(cr, x, y);
+                                     cairo_scale(cr, 1.0, 0.62);
+                                     cairo_arc(cr, 0, 0, 15, 0, 2 * M_PI);
                                      cairo_restore(cr);
-                                     FillVertical(cr, 0, h, Hex(0x9A8070), Hex(0x5A4034), true);
+                                     FillVertical(cr, y - 10, y + 10, Hex(0xB09080), Hex(0x5A4034), true);
+                                     Outline(cr, 1.5);
+                                     cairo_arc(cr, x + dir * 13, y - 3, 7, 0, 2 * M_PI);
+                                     FillVertical(cr, y - 10, y + 4, Hex(0xB09080), Hex(0x6A4A3C), true);
                                      Outline(cr, 1.2);
-                                     cairo_arc(cr, w / 2.0 + dir * 12, h / 2.0 - 2 + bob, 4, 0, 2 * M_PI);
-                                     SetColor(cr, Hex(0x5A4034));
-                                     cairo_fill(cr);
-                                     cairo_arc(cr, w / 2.0 + dir * 4, h / 2.0 - 7 + bob, 3, 0, 2 * M_PI);
+                                     cairo_arc(cr, x + dir * 9, y - 10, 4, 0, 2 * M_PI);
                                      SetColor(cr, Hex(0xE0A0A0));
+                                     cairo_fill_preserve(cr);
+                                     Outline(cr, 1);
+                                     cairo_arc(cr, x + dir * 16, y - 5, 1.6, 0, 2 * M_PI);
+                                     SetColor(cr, Hex(0x101010));
+                                     cairo_fill(cr);
+                                     cairo_arc(cr, x + dir * 20, y - 2, 1.8, 0, 2 * M_PI);
+                                     SetColor(cr, Hex(0xD07080));
                                      cairo_fill(cr);
                                  }));
-    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", "", "", "Patch", 680, 610, pieces, ""});
+    // The puzzle draws the beds, the shadow and the vole itself wherever they belong; left
+    // shown, the scene would draw each sprite again where the puzzle last put it, and a vole
+    // that turned would leave a second one standing in the bed it came from.
+    // Invisible, not hidden: a hidden sprite loses its alpha, and the puzzle's own drawing of it
+    // would show nothing.
+    std::string hide = "INVISIBLE=TILE INVISIBLE=SHADOW";
+    for (int heading = 0; heading < 6; ++heading)
+        for (int f = 0; f < 7; ++f)
+            hide += " INVISIBLE=MOUSE_" + std::to_string(heading) + "_" + std::to_string(f);
+    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 680, 610, pieces, ""});
     Lang("ESCAPE_INSTRUCTIONS", "Catch the vole: click a bed to set a cloche over it. The vole runs for the edge of the patch; leave it no free bed beside it.");
     Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
 }

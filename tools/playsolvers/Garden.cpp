@@ -55,6 +55,20 @@ bool ClickObject(Orvo::QelFile& scene, Hand& hand, const std::string& name, int 
     return true;
 }
 
+// A limb drawn out from the centre it turns about, to the left (side -1) or right (side 1):
+// clicked `reach` pixels out along it, where it shows clear of the body. Angles turn
+// counter-clockwise on the screen.
+bool ClickLimb(Orvo::QelFile& scene, Hand& hand, const std::string& name, int side, float reach)
+{
+    const Orvo::SceneObject* o = scene.FindObject(name.c_str());
+    if (!o)
+        return false;
+    const float a = o->angle * 3.14159265f / 180.0f;
+    hand.Click(scene.offsetX + int(std::lround(o->x + side * reach * std::cos(a))),
+               scene.offsetY + int(std::lround(o->y - side * reach * std::sin(a))));
+    return true;
+}
+
 // Legs on the outside move first so that the inner ones have room to pass.
 bool SolveSpider(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
 {
@@ -64,7 +78,7 @@ bool SolveSpider(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     for (int round = 0; round < 500 && !spider->IsSolved(); ++round)
         for (int k : {0, 7, 1, 6, 2, 5, 3, 4})
             if (spider->LegAngle(k) != CSpider::kTargetPose[k]) {
-                if (!ClickObject(scene, hand, "LEG_" + std::to_string(k + 1)))
+                if (!ClickLimb(scene, hand, "LEG_" + std::to_string(k + 1), k < 4 ? -1 : 1, 110))
                     return false;
                 break;
             }
@@ -80,7 +94,7 @@ bool SolveBug(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     for (int i : {6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 4, 5}) {
         const CBugPuzzle::Leg& leg = bug->LegAt(i);
         for (int clicks = 0; leg.setting != leg.target; ++clicks) {
-            if (clicks > 4 || !ClickObject(scene, hand, leg.name))
+            if (clicks > 4 || !ClickLimb(scene, hand, leg.name, i % 6 < 3 ? -1 : 1, i < 6 ? 38 : 42))
                 return false;
             hand.Frames(45);
         }
@@ -469,13 +483,16 @@ bool SolveBeetle(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     auto* jigsaw = dynamic_cast<CBeetlePuzzle*>(&puzzle);
     if (!jigsaw)
         return false;
-    // Pieces scatter under the close-up frame's restart and close buttons and into the HUD at
-    // the foot of the screen too; a click there would not reach the piece (or would restart).
+    // A click on the close-up frame's Restart or Close button or on the HUD's panels would not
+    // reach a piece there (or would restart). The places are in the scene's own coordinates
+    // and cover both views: the 4:3 view sets the scene 16 pixels higher and its Restart button,
+    // help panel and side panels higher still, the Menu panel over the scene's left edge.
     auto clear = [&](int px, int py) {
-        const bool restart = std::abs(px - 512) < 64 && py > 585 && py < 636;
+        const bool restart = std::abs(px - 512) < 64 && py > 570 && py < 636;
         const bool close = px > 970 && py < 60;
-        const bool hud = scene.offsetY + py > 660;
-        return !restart && !close && !hud;
+        const bool help = py > 615;
+        const bool panels = (px < 125 && py > 560) || (px > 865 && py > 580);
+        return !restart && !close && !help && !panels;
     };
     // A torn piece may be clear at its centre: the point nearest it where the piece is drawn.
     auto grip = [&](Orvo::SceneObject* piece, int& x, int& y) {
@@ -713,7 +730,7 @@ bool TurnTo(Orvo::QelFile& scene, Hand& hand, const Orvo::SceneObject& ring, int
 // bare part of its band, away from the stones.
 bool SolveSundial(CEventListener&, Orvo::QelFile& scene, Hand& hand)
 {
-    const int band[3] = {50, 125, 205};
+    const int band[3] = {28, 92, 165};
     for (int n = 1; n <= 3; ++n) {
         const Orvo::SceneObject* ring = scene.FindObject(("RING_" + std::to_string(n)).c_str());
         if (!ring)
@@ -802,7 +819,8 @@ bool SolveEscape(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     for (const auto& bed : kPlan) {
         if (patch->IsBlocked(bed[0], bed[1]))
             return false;
-        hand.Click(scene.offsetX + CEscape::CellX(bed[0]), scene.offsetY + CEscape::CellY(bed[0], bed[1]));
+        // Each bed is drawn round the vole's standing point, up and left of the cell's centre.
+        hand.Click(scene.offsetX + CEscape::CellX(bed[0]) - 5, scene.offsetY + CEscape::CellY(bed[0], bed[1]) - 15);
         if (!patch->IsBlocked(bed[0], bed[1]))
             return false;
         // The cloche falls, then the vole takes its step (or has nowhere to go).
