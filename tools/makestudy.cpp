@@ -7,6 +7,7 @@
 #include <array>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,17 +124,21 @@ void Board(const std::string& scene, int w, int h, Rgb wood, const Drawing& extr
     });
 }
 
-// A close-up's scene; one on a board gets a small "Solved" plate in its lower right corner,
-// shown once its puzzle is done, so that a done close-up entered later reads as done (its
-// puzzle, not made again, may draw nothing).
-void WriteCloseUpScene(const std::string& scene, std::vector<Piece> pieces)
+// A close-up's scene; one on a board gets a small "Solved" plate in its lower right corner (or
+// where `plate` puts its centre, for a board whose corner is taken), shown once its puzzle is
+// done, so that a done close-up entered later reads as done (its puzzle, not made again, may
+// draw nothing).
+void WriteCloseUpScene(const std::string& scene, std::vector<Piece> pieces,
+                       std::optional<std::pair<int, int>> plate = std::nullopt)
 {
     // The arcs' pieces are every object of their scene; their solved wheel reads as done.
     if (scene == "Study_Arcs")
         gBoards.erase(scene);
     const auto board = gBoards.find(scene);
-    if (board != gBoards.end())
-        pieces.push_back(DonePlate(board->second.first - 92, board->second.second - 34));
+    if (board != gBoards.end()) {
+        const std::pair<int, int> at = plate.value_or(std::make_pair(board->second.first - 92, board->second.second - 34));
+        pieces.push_back(DonePlate(at.first, at.second));
+    }
     WriteScene(scene, pieces);
 }
 
@@ -1254,7 +1259,9 @@ void WriteTokenBox()
         cairo_stroke(cr);
         Centered(cr, "?", w / 2.0, h / 2.0, 22, Hex(0xC03028));
     }));
-    WriteCloseUpScene(scene, pieces);
+    // The lower right corner holds a clasp, the ring reaches down to the bottom rim: the plate
+    // goes to the free strip above the ring, left of the upper right clasp.
+    WriteCloseUpScene(scene, pieces, std::make_pair(470, 40));
     gCloseUps.push_back({scene, "STUDY", "TokenBox", "T1", "", "", "STUDY_TOKENBOX_OPEN", "TO_TOKENBOX",
                          "  <item name=\"TARGET_TOKEN\"><action name=\"CLICK\" script=\"IFSET=STUDY_ROSE_DONE HIDE=TARGET_TOKEN "
                          "IFSET=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_SET IFCLEAR=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_MISSING\"/></item>\n"});

@@ -363,6 +363,9 @@ public:
     // Set while the screen draws itself into the transition's blurred picture, which outlives a
     // banner: the banner is drawn live above the picture instead.
     bool DrawingTransitionSource = false;
+    // The screen the transition's picture stands in for is the 3D display: the location is
+    // drawn into it as that display shows it.
+    bool TransitionSourceOn3D = false;
     bool MessageHasOk = false;
     bool MessageTallFooter = true;
     bool MessageClosePressed = false;

@@ -51,6 +51,16 @@ Intro* OverlayVideo(Player* player)
     return player && player->mIntro && player->mIntro->mEmbedded ? player->mIntro : nullptr;
 }
 
+// A scene drawn into the transition's picture of the 3D display is drawn as that display shows
+// it: a plain blit would show what only a lamp reveals (the cave's footprints) everywhere.
+void DrawScene(Orvo::QelFile* scene, Orvo::Graphics* g, int pass, bool as3D)
+{
+    const bool was3D = g->mIs3D;
+    g->mIs3D = was3D || as3D;
+    scene->Draw(g, pass);
+    g->mIs3D = was3D;
+}
+
 bool AnyShown(const Orvo::QelFile* scene)
 {
     if (scene)
@@ -539,6 +549,7 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
     // left the player the parent room's blur and not the puzzle the question is about.
     const bool underBox = closeUp && modal && !dialog && !DrawingBlurSource;
     const bool shown = active && (DrawingBlurSource || !((closeUp && dialog) || (MessageOpen && SpawnFrame)));
+    const bool as3D = DrawingTransitionSource && TransitionSourceOn3D;
 
     // The parent under a close-up, until the transition's blurred picture covers it.
     if (closeUp && (!transition || transition->mOverlayAlpha < 1)) {
@@ -548,7 +559,7 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
             parentScene->glintsOff = true;
             parentScene->weatherLayer = WeatherForScenes();
             parentScene->rainLevel = active->Outdoor ? RainLevel : 0.0f;
-            parentScene->Draw(g, 0);
+            DrawScene(parentScene, g, 0, as3D);
             if (Screens[parent].Puzzle)
                 Screens[parent].Puzzle->Draw(g);
             SetupWeather(g, parent);
@@ -576,6 +587,7 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
         ZoomImage = image;
         if (!ZoomingOut && transition) {
             DrawingTransitionSource = true;
+            TransitionSourceOn3D = g->mIs3D;
             transition->Start(this, true);
             DrawingTransitionSource = false;
         }
@@ -596,7 +608,7 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
     if (!ZoomImage && shown && scene) {
         if (puzzle)
             puzzle->PreDraw(g);
-        scene->Draw(g, 0);
+        DrawScene(scene, g, 0, as3D);
         if (puzzle)
             puzzle->Draw(g);
         if (overlay)
@@ -624,6 +636,7 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
                 if ((transition->mFadingOut || !transition->mBlurMode) && transition->mOverlayAlpha == 0) {
                     DrawingBlurSource = true;
                     DrawingTransitionSource = true;
+                    TransitionSourceOn3D = true;
                     transition->Start(this, true);
                     DrawingTransitionSource = false;
                     DrawingBlurSource = false;

@@ -627,6 +627,34 @@ TEST(ScreenSelectMessages, TheLampLightStaysUnderTheBlurBehindABox)
     delete board;
 }
 
+// What only a lamp reveals (the cave's footprints) is blurred as the screen shows it: only under
+// the spot. The blur was drawn as on a plain display, where such objects are blitted whole, and
+// showed every footprint of the cave behind the box, lit or not.
+TEST(ScreenSelectMessages, TheBlurBehindABoxShowsOnlyWhatTheLampReveals)
+{
+    Hud h;
+    auto* board = new Board(&h.app);
+    ScreenSelect& s = h.S();
+    h.AddLocation("Cave", {{"ROCK", 1280, 800, 640, 400}, {"EFFECT_FLASHLIGHT_TRACKS", 120, 60, 200, 600}});
+    Orvo::QelFile* cave = s.ActiveScreen()->Scene;
+    Orvo::SceneObject* rock = cave->FindObject("ROCK");
+    ASSERT_NE(rock, nullptr);
+    ASSERT_NE(cave->FindObject("EFFECT_FLASHLIGHT_TRACKS"), nullptr);
+    cave->flashlightOn = true;
+    // The lamp points far from the tracks.
+    s.MouseX = cave->lightX = 1000;
+    s.MouseY = cave->lightY = 200;
+    s.ShowMessage("Found", true, false, true);
+    s.Draw(h.g.get());
+    ASSERT_TRUE(board->mTransition->mBlurMode);
+    Orvo::MemoryImage* blur = board->mTransition->mSnapshot;
+    ASSERT_NE(blur, nullptr);
+    EXPECT_EQ(PixelsUnlike(blur, 150, 580, 250, 620, Hud::ColourOf(rock)), 0)
+        << "pixels of the unlit tracks in the blurred picture";
+    h.app.mBoard = nullptr;
+    delete board;
+}
+
 TEST(ScreenSelectMessages, TopBanner)
 {
     struct Case {
