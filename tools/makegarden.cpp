@@ -613,9 +613,7 @@ void Flowers()
     // A close-up as big as the screen has no frame to close: its own way back. Right of the bed:
     // its usual place by the Menu panel lies off the 4:3 view (this view stands 128 px to the
     // left there) and the bed's left column fills the rest.
-    Piece back = BackPlaque();
-    back.x = 1060;
-    back.y = 400;
+    Piece back = BackPlaqueAt(1060, 400);
     pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 820, 380, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
@@ -1258,9 +1256,7 @@ void Maze()
     pieces.push_back(Art("OK_PRESSED", 120, 40, 770, 600, ButtonArt(Hex(0x3A5030), "", true, true, 18)));
     // The way back above the Menu panel and left of the ground: its usual place beside the panel
     // lies under the panel in the 4:3 view.
-    Piece back = BackPlaque();
-    back.x = 170;
-    back.y = 540;
+    Piece back = BackPlaqueAt(170, 540);
     pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 610, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
@@ -1678,9 +1674,7 @@ void VScroll()
     // On the wall above the Menu panel, seen before the view climbs and once it is back down: by
     // the panel (its usual place) it lay under the panel in the 4:3 view, which stands 128 px to
     // the left.
-    Piece back = BackPlaque();
-    back.x = 170;
-    back.y = 540 + 800;
+    Piece back = BackPlaqueAt(170, 540 + 800);
     pieces.push_back(back);
     gCloseUps.push_back({scene, "ATTIC", "VScroll", "A_LADDER", "SWALLOW", "", "DIALOG=LADDER_NEST", "Ladder", 140, 420, pieces,
                          "  <item name=\"LOOK_UP\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"CMD=1\"/></item>\n"
@@ -1926,17 +1920,8 @@ void Telescope()
 void WriteRoom(const std::string& room, const std::string& scene, const std::string& back,
                std::vector<Piece> extra, const std::string& extraItems, const std::string& enterExtra)
 {
-    // The way back keeps clear of the room's own plaques: the garden's rockery and the attic's
-    // woodpile stand where it usually goes.
-    Piece backPlaque = BackPlaque();
-    if (room == "GARDEN") {
-        backPlaque.x = 264;
-        backPlaque.y = 604;
-    } else if (room == "ATTIC") {
-        backPlaque.x = 536;
-        backPlaque.y = 592;
-    }
-    std::vector<Piece> pieces{backPlaque};
+    // The way back finds a place clear of the room's own plaques as the scene is written.
+    std::vector<Piece> pieces{BackPlaque()};
     std::string items;
     // The hint marks the plaques of the puzzles still to solve.
     std::string enter, hide, hint;

@@ -131,6 +131,8 @@ struct Piece {
     Shape shape = Shape::Box;
     // Drawn with cairo in its own rectangle when set; otherwise the shape above.
     Drawing art = nullptr;
+    // Set on a location's way back: WriteScene moves it to the free place nearest its usual one.
+    bool findsItsPlace = false;
 };
 
 // A piece drawn by `art`.
@@ -169,10 +171,64 @@ inline uint32_t PiecePixel(const Piece& p, int x, int y)
 
 inline std::vector<std::string> gScenes;
 
+// Where a location's way back may stand: wherever it shows whole and clear of the HUD in both
+// views, at every position of the 4:3 view, which shows 1024 of the scene's 1280 columns and
+// slides its layers up to the whole difference (256 px) as the pointer goes from edge to edge
+// (on the 2D display every layer slides that far). There the Menu panel covers x 0..124 from
+// y 580, the right-hand panel x 880 and on from y 604, and the raised inventory bar everything
+// from y 632; the wide view's HUD starts lower still. So the plaque either ends above the Menu
+// panel's top and so stays on the screen even with the view scrolled right (x 288 and on),
+// or, lower down, stands right of the panel's reach and left of the right-hand panel.
+inline bool WayBackFitsTheViews(int x, int y, int w, int h)
+{
+    const int left = x - w / 2, right = left + w, top = y - h / 2, bottom = top + h;
+    const int slide = 1280 - 1024;
+    if (top < 300 || right > 872 || bottom > 631)
+        return false;
+    return bottom <= 576 ? left - slide >= 0 : left - slide >= 128;
+}
+
+// Moves a way back that finds its place to the free spot nearest its usual one (height counting
+// thrice, so that it stays low): 4 px clear of every other piece of the scene but the effect
+// areas, which take no click. A scene with no such spot is an error of the tool.
+inline void PlaceWayBack(const std::string& scene, Piece& back, const std::vector<Piece>& pieces)
+{
+    auto clear = [&](int x, int y) {
+        for (const Piece& p : pieces) {
+            if (&p == &back || std::string(p.name).rfind("EFFECT_", 0) == 0)
+                continue;
+            if (std::abs(p.x - x) * 2 < p.w + back.w + 8 && std::abs(p.y - y) * 2 < p.h + back.h + 8)
+                return false;
+        }
+        return true;
+    };
+    int best = -1, bestX = 0, bestY = 0;
+    for (int y = 300; y <= 600; y += 4)
+        for (int x = 288; x <= 840; x += 4) {
+            const int cost = std::abs(x - back.x) + 3 * std::abs(y - back.y);
+            if ((best < 0 || cost < best) && WayBackFitsTheViews(x, y, back.w, back.h) && clear(x, y)) {
+                best = cost;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    if (best < 0) {
+        std::fprintf(stderr, "%s: %s: no free place for %s\n", gTool.c_str(), scene.c_str(), back.name);
+        gOk = false;
+        return;
+    }
+    back.x = bestX;
+    back.y = bestY;
+    back.findsItsPlace = false;
+}
+
 // Writes a scene's description and atlas: every piece gets its own rectangle; pieces of one
 // name share it. Rows wrap at 2048 pixels so that no atlas grows past what a texture holds.
-inline void WriteScene(const std::string& scene, const std::vector<Piece>& pieces)
+inline void WriteScene(const std::string& scene, std::vector<Piece> pieces)
 {
+    for (Piece& p : pieces)
+        if (p.findsItsPlace)
+            PlaceWayBack(scene, p, pieces);
     std::string text = "; written by " + gTool + "\n";
     struct Place {
         int x, y;
@@ -238,16 +294,12 @@ inline void WriteScene(const std::string& scene, const std::vector<Piece>& piece
     cairo_surface_destroy(surface);
     gScenes.push_back(scene);
 }
-// A location's way back: a plaque low on the left, just above the inventory bar, clear of every
-// HUD piece in both views. On the wide screen the bar starts at y 664 and the Menu panel ends at
-// x 120. The 4:3 view shows x 128..1152 of the scene when the pointer is in the middle and
-// scrolls up to 102 px either way after it; there the Menu panel reaches up to y 578 and the
-// narrower bar (x 256..768) up to y 632. Here the plaque stays above that bar, and right of
-// the Menu panel unless the view has scrolled to the far right; once the view has followed the
-// pointer onto it, it stands between the two.
+// A location's way back: a plaque low on the left, above the Menu panel's reach. WriteScene
+// moves it aside where the location's own things stand there, within the places that suit every
+// view (WayBackFitsTheViews).
 inline Piece BackPlaque()
 {
-    return Art("NAV_BACK", 64, 62, 286, 592, [](cairo_t* cr, int w, int h) {
+    Piece back = Art("NAV_BACK", 64, 62, 300, 544, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 10);
         FillVertical(cr, 0, h, Hex(0x3A2C20), Hex(0x1A120A), true);
         SetColor(cr, Hex(0xC9A860));
@@ -260,6 +312,19 @@ inline Piece BackPlaque()
         SelectFont(cr, Face::Serif, 14, true);
         Label(cr, "Back", w / 2.0, h - 14, Hex(0xF1E4C0), 1);
     });
+    back.findsItsPlace = true;
+    return back;
+}
+
+// The way back at a place of the tool's own choosing (a close-up that does not scroll, or one
+// whose usual place lies under its puzzle).
+inline Piece BackPlaqueAt(int x, int y)
+{
+    Piece back = BackPlaque();
+    back.x = x;
+    back.y = y;
+    back.findsItsPlace = false;
+    return back;
 }
 
 // A done close-up's small "Solved" plate, centred at (x, y): shown once its puzzle is done and on

@@ -735,9 +735,10 @@ struct GameInView {
 // Every location's way back, in the wide view and in the 4:3 one, where the game shows a
 // 1024-wide part of the scene that scrolls with the pointer: a click at the plaque's centre
 // reaches the plaque, no HUD piece takes it, and it leads out of the location. It is clicked
-// both at once (the view as the location opened, with the pointer in the middle) and after the
-// view has followed the pointer onto the plaque. Frames and input go through the board, as the
-// game's loop sends them.
+// at once (the view as the location opened, with the pointer in the middle), after the view has
+// followed the pointer onto the plaque, and where the view stands after the pointer has rested
+// at either edge of the screen: there the whole plaque must show, on the screen and under no HUD
+// piece, before the click. Frames and input go through the board, as the game's loop sends them.
 TEST(ScreenSelectSample, EveryWayBackIsClickedAtItsCentreInBothViews)
 {
     for (const View& view : kBothViews) {
@@ -749,6 +750,9 @@ TEST(ScreenSelectSample, EveryWayBackIsClickedAtItsCentreInBothViews)
         auto frames = [&](int n) { game.Frames(n); };
         frames(300);
         GiveAtlas(screen->GuiPanel);
+        // The journal's button stands above the menu's once the journal is found.
+        if (!game.player->HasFlag("HAVEDIARY"))
+            game.player->SF.push_back("HAVEDIARY");
 
         const int shore = screen->FindScreenIndex("SHORE");
         ASSERT_GE(shore, 0);
@@ -765,8 +769,11 @@ TEST(ScreenSelectSample, EveryWayBackIsClickedAtItsCentreInBothViews)
             checked.push_back(screen->Screens[i].Name);
             GiveAtlas(scene);
             GiveBackground(scene);
-            for (const bool followed : {false, true}) {
-                SCOPED_TRACE(screen->Screens[i].Name + (followed ? ", view followed the pointer" : ", at once"));
+            enum Mode { AtOnce, Followed, PointerRestedLeft, PointerRestedRight };
+            static const char* const kModes[] = {", at once", ", view followed the pointer",
+                                                 ", pointer rested at the left edge", ", pointer rested at the right edge"};
+            for (const Mode mode : {AtOnce, Followed, PointerRestedLeft, PointerRestedRight}) {
+                SCOPED_TRACE(screen->Screens[i].Name + kModes[mode]);
                 // Entered from the shore (NAV=PREV goes back there) with the pointer in the middle.
                 board->MouseMove(view.width / 2, view.height / 2);
                 screen->SetActiveScreen(unsigned(shore));
@@ -775,16 +782,43 @@ TEST(ScreenSelectSample, EveryWayBackIsClickedAtItsCentreInBothViews)
                 screen->ZoomProgress = 1;
                 frames(100);
                 ASSERT_EQ(screen->ActiveScreenID, int(i));
-                const Orvo::SceneObject* back = scene->objects[size_t(plaque)];
+                Orvo::SceneObject* back = scene->objects[size_t(plaque)];
                 auto centre = [&]() {
                     return std::make_pair(int(back->x + scene->offsetX + scene->ParallaxOf(back->depthLayer)),
                                           int(back->y + scene->offsetY));
                 };
                 auto [x, y] = centre();
-                for (int step = 0; followed && step < 4; ++step) {
+                for (int step = 0; mode == Followed && step < 4; ++step) {
                     board->MouseMove(x, y);
                     frames(250);
                     std::tie(x, y) = centre();
+                }
+                if (mode == PointerRestedLeft || mode == PointerRestedRight) {
+                    // Long enough for the layers to come to rest at the far end of their way.
+                    board->MouseMove(mode == PointerRestedLeft ? 1 : view.width - 2, view.height / 2);
+                    frames(500);
+                    std::tie(x, y) = centre();
+                    // Every pixel of the plaque's own shows, on the screen and under no HUD piece,
+                    // and the plaque is what the pointer finds there.
+                    const int w = scene->GetObjectWidth(plaque), h = scene->GetObjectHeight(plaque);
+                    const int shift = scene->offsetX + int(scene->ParallaxOf(back->depthLayer));
+                    int seen = 0, hidden = 0;
+                    for (int py = y - h / 2; py < y + h / 2; py += 3)
+                        for (int px = x - w / 2; px < x + w / 2; px += 3) {
+                            if (back->GetPixelAt(px - shift, py - scene->offsetY, scene->atlasImage, scene, false) == 0)
+                                continue;
+                            ++seen;
+                            board->MouseMove(px, py);
+                            const bool hud = screen->IsOverPanel(px, py) || screen->MenuHover || screen->DiaryHover ||
+                                             screen->HintHover;
+                            if ((px < 0 || px >= view.width || py < 0 || py >= view.height || hud ||
+                                 scene->HitTest(px, py, 6, 32) != plaque) &&
+                                ++hidden == 1)
+                                ADD_FAILURE() << "plaque pixel " << px << "," << py << " (centre " << x << "," << y
+                                              << ")";
+                        }
+                    EXPECT_EQ(hidden, 0) << "of " << seen << " pixels tried";
+                    EXPECT_GT(seen, w * h / 9 / 2);
                 }
                 EXPECT_GT(x, 0);
                 EXPECT_LT(x, view.width);
