@@ -1469,7 +1469,7 @@ void Picklock()
     }));
     gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "", "DIALOG=STRONGBOX_OPEN", "Strongbox", 420, 420,
                          pieces, ""});
-    Lang("PICKLOCK_INSTRUCTIONS", "Lift the lock's pins one after another, each to its notch. One wrong pin drops them all.");
+    Lang("PICKLOCK_INSTRUCTIONS", "Lift each pin, from the left, to the notch on the locksmith's card. One wrong pin drops them all.");
     Lang("STRONGBOX_OPEN", "The strongbox lid springs up. The keeper kept nothing in it but a pressed garden flower and a ship's chain key.");
 }
 
