@@ -32,6 +32,7 @@ NativeDisplay& Display()
 }
 
 bool s3D = false;
+int sPlace = 0;
 ImageRegistry::TextureDeleter sTextureDeleter = nullptr;
 ImageRegistry::TextureReader sTextureReader = nullptr;
 
@@ -166,6 +167,23 @@ void ImageRegistry::DropReadBackBits()
             image->DiscardBits();
         else if (!image->mDiscardBits)
             image->LeaveBitsInFile();
+    }
+}
+
+int ImageRegistry::CurrentPlace()
+{
+    return sPlace;
+}
+
+void ImageRegistry::PlaceChanged()
+{
+    ++sPlace;
+    if (!Is3DAccelerated())
+        return;
+    for (MemoryImage* image : Snapshot()) {
+        const ImageTextureData* texture = image->mTextureData;
+        if (texture && texture->mLastPlace < sPlace - 2)
+            image->LeaveAllInFile();
     }
 }
 
