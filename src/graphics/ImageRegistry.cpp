@@ -2,6 +2,7 @@
 
 #include "graphics/ImageTextureData.h"
 #include "graphics/MemoryImage.h"
+#include "platform/PixelMemory.h"
 
 #include <algorithm>
 #include <mutex>
@@ -178,13 +179,15 @@ int ImageRegistry::CurrentPlace()
 void ImageRegistry::PlaceChanged()
 {
     ++sPlace;
-    if (!Is3DAccelerated())
-        return;
-    for (MemoryImage* image : Snapshot()) {
-        const ImageTextureData* texture = image->mTextureData;
-        if (texture && texture->mLastPlace < sPlace - 2)
-            image->LeaveAllInFile();
+    if (Is3DAccelerated()) {
+        for (MemoryImage* image : Snapshot()) {
+            const ImageTextureData* texture = image->mTextureData;
+            if (texture && texture->mLastPlace < sPlace - 2)
+                image->LeaveAllInFile();
+        }
     }
+    // The textures and pixels just freed and the last place's passing buffers lie in the heap.
+    Platform::ReturnFreedMemory();
 }
 
 } // namespace Orvo
