@@ -393,8 +393,14 @@ int PakInterface::Close(PakFileHandle* handle)
 {
     if (!handle)
         return -1;
-    if (handle->mFile)
+    if (handle->mFile) {
         std::fclose(handle->mFile);
+    } else if (const PakRecord* record = handle->mRecord) {
+        // The bytes were copied out: the entry's pages need not stay resident with the process
+        // (the whole archive would, a few locations in). Read again, they come from the file.
+        const MappedArchive* archive = record->mArchive;
+        Orvo::ReleaseMappedPages(archive->mView, archive->mSize, uint64_t(record->mStart), uint64_t(record->mSize));
+    }
     delete handle;
     return 0;
 }

@@ -376,6 +376,7 @@ bool D3DInterface::PrepareTexture(MemoryImage* image)
         }
     }
     image->mTextureData->Update(this, image);
+    image->mTextureData->mLastPlace = ImageRegistry::CurrentPlace();
     const bool ok = image->mTextureData->mFormat != 0;
     // The memory copy goes only once the texture really holds the pixels.
     if (created && discard && ok)

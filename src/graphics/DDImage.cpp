@@ -403,6 +403,14 @@ bool DDImage::Palletize()
     return true;
 }
 
+bool DDImage::LeaveAllInFile()
+{
+    // A surface may hold what the file does not (drawn into, or the screen's).
+    if (mSurface || mSurfaceAdopted || mSurfaceWanted)
+        return false;
+    return MemoryImage::LeaveAllInFile();
+}
+
 uint32_t* DDImage::GetBits()
 {
     if (mBits)

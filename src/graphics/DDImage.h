@@ -54,6 +54,7 @@ public:
     void DiscardBits() override;
     void DeleteDerivedBuffers() override;
     void ReapplyStorageOptions() override;
+    bool LeaveAllInFile() override;
     void NotifyBitsChanged() override;
     void RecomputeAlphaFlags() override;
     void DeleteDisplayData() override;

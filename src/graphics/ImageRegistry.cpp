@@ -2,6 +2,7 @@
 
 #include "graphics/ImageTextureData.h"
 #include "graphics/MemoryImage.h"
+#include "platform/PixelMemory.h"
 
 #include <algorithm>
 #include <mutex>
@@ -32,6 +33,7 @@ NativeDisplay& Display()
 }
 
 bool s3D = false;
+int sPlace = 0;
 ImageRegistry::TextureDeleter sTextureDeleter = nullptr;
 ImageRegistry::TextureReader sTextureReader = nullptr;
 
@@ -167,6 +169,25 @@ void ImageRegistry::DropReadBackBits()
         else if (!image->mDiscardBits)
             image->LeaveBitsInFile();
     }
+}
+
+int ImageRegistry::CurrentPlace()
+{
+    return sPlace;
+}
+
+void ImageRegistry::PlaceChanged()
+{
+    ++sPlace;
+    if (Is3DAccelerated()) {
+        for (MemoryImage* image : Snapshot()) {
+            const ImageTextureData* texture = image->mTextureData;
+            if (texture && texture->mLastPlace < sPlace - 2)
+                image->LeaveAllInFile();
+        }
+    }
+    // The textures and pixels just freed and the last place's passing buffers lie in the heap.
+    Platform::ReturnFreedMemory();
 }
 
 } // namespace Orvo

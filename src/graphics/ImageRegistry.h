@@ -43,6 +43,15 @@ public:
     // their pixels in the texture only (the discard flag), where the texture is still current; and
     // those of opaque pictures their file gives back (MemoryImage::LeaveBitsInFile).
     static void DropReadBackBits();
+
+    // The player moved to another place. Pictures drawn neither at the place just left nor at the
+    // one before it give their textures and pixels back to their files (MemoryImage::
+    // LeaveAllInFile) and are decoded again at their next draw: the textures of places long left
+    // would otherwise stay until the game's image budget drops their pictures. A close-up and its
+    // location, or a step back, still draw from kept textures.
+    static void PlaceChanged();
+    // Counts the moves; the renderer marks each texture it draws with it.
+    static int CurrentPlace();
 };
 
 } // namespace Orvo

@@ -39,6 +39,8 @@ struct ImageTextureData {
     float mMaxTotalV = 0.0f;
     uint32_t mFormat = 0;
     uint32_t mHints = 0;
+    // ImageRegistry::CurrentPlace at the last draw.
+    int mLastPlace = 0;
 
     ImageTextureData() = default;
     ImageTextureData(const ImageTextureData&) = delete;

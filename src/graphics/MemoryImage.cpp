@@ -387,6 +387,17 @@ bool MemoryImage::LeaveBitsInFile()
     return true;
 }
 
+bool MemoryImage::LeaveAllInFile()
+{
+    if (!mFileDecoder || mFilePath.empty() || mFileChangeCount != mChangeCount || mPaletteIndices || mWantPalette)
+        return false;
+    FreeBits();
+    FreeDerived();
+    DeleteTextureData();
+    mBitsInFile = true;
+    return true;
+}
+
 uint32_t* MemoryImage::GetBits()
 {
     if (mBits)

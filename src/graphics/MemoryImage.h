@@ -115,6 +115,10 @@ public:
     // Lets an opaque picture's copy go while its texture draws it and its file gives it back
     // exactly; false when it keeps the copy.
     bool LeaveBitsInFile();
+    // Lets every copy of the picture go, its texture too, when its file gives the pixels back
+    // exactly: the next draw decodes the file and builds the texture again. False when it keeps
+    // them (made or changed in memory, a palette, a surface).
+    virtual bool LeaveAllInFile();
 
 protected:
     // The pixel array (width * height words and a sentinel) on its own allocator, which every

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -127,6 +128,17 @@ bool MapFileReadOnly(const std::string& path, const uint8_t** view, uint64_t* si
     *view = static_cast<const uint8_t*>(p);
     *size = uint64_t(st.st_size);
     return true;
+}
+
+void ReleaseMappedPages(const uint8_t* view, uint64_t size, uint64_t offset, uint64_t length)
+{
+    if (!view || offset >= size || length == 0)
+        return;
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    const uint64_t first = offset / page * page;
+    const uint64_t end = std::min(size, offset + std::min(length, size - offset));
+    // Never written (PROT_READ): dropping the pages loses nothing, the file gives them back.
+    madvise(const_cast<uint8_t*>(view) + first, size_t(end - first), MADV_DONTNEED);
 }
 
 void UnmapFile(const uint8_t* view, uint64_t size)

@@ -33,6 +33,9 @@ struct FileSearch;
 // a null view of size 0.
 bool MapFileReadOnly(const std::string& path, const uint8_t** view, uint64_t* size);
 void UnmapFile(const uint8_t* view, uint64_t size);
+// Lets the pages of a read-only mapping that cover [offset, offset + length) go from the
+// process's resident memory; they stay mapped and are read from the file again when touched.
+void ReleaseMappedPages(const uint8_t* view, uint64_t size, uint64_t offset, uint64_t length);
 
 // Starts a search for the entries matching the pattern's last component ('*' and '?', case
 // ignored; "*.*" matches every name); the folder part is resolved without regard to case.

@@ -86,4 +86,9 @@ void FreePixels(void* p) noexcept
     std::free(p);
 }
 
+void ReturnFreedMemory() noexcept
+{
+    malloc_trim(0);
+}
+
 } // namespace Orvo::Platform

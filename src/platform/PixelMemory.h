@@ -21,6 +21,10 @@ void FreePixels(void* p) noexcept;
 // The alignment of every buffer from either.
 constexpr size_t kPixelAlignment = 64;
 
+// Gives the pages of memory freed inside the heap back to the system: the resident figure counts
+// freed memory the C library keeps for later. For a moment when much was just freed.
+void ReturnFreedMemory() noexcept;
+
 // Whether a buffer of this many bytes is put in 2 MB pages.
 bool PixelsInBigPages(size_t bytes);
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -221,6 +222,55 @@ TEST_F(PakArchiveTest, ReadCountsWholeElementsAndClampsToTheEntry)
     EXPECT_EQ(mPak.GetChar(h), '9');
     EXPECT_TRUE(mPak.AtEnd(h));
     mPak.Close(h);
+}
+
+// The archive stays mapped, but an entry read and closed leaves no pages resident with the
+// process: read again, it gives the same bytes.
+TEST_F(PakArchiveTest, ClosedEntriesLeaveNoResidentPages)
+{
+    constexpr size_t kEntry = size_t(24) << 20;
+    std::string data(kEntry, '\0');
+    for (size_t i = 0; i < kEntry; ++i)
+        data[i] = char(uint8_t(i * 2654435761u >> 13));
+    ASSERT_TRUE(Add("big.pak", PakTest::Archive({{"small.txt", "hello"}, {"big.bin", data}})));
+    data = std::string();
+    auto residentKb = [] {
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        long value = -1;
+        while (status >> key && key != "VmRSS:")
+            status.ignore(1 << 16, '\n');
+        status >> value;
+        return value;
+    };
+    auto readSum = [&](long* peakKb) {
+        PakFileHandle* h = mPak.Open("big.bin", "rb");
+        EXPECT_NE(h, nullptr);
+        uint64_t sum = 0;
+        size_t total = 0;
+        std::vector<char> buf(1 << 16);
+        int n;
+        while (h && (n = mPak.Read(buf.data(), 1, int(buf.size()), h)) > 0) {
+            for (int i = 0; i < n; ++i)
+                sum = sum * 31 + uint8_t(buf[size_t(i)]);
+            total += size_t(n);
+        }
+        *peakKb = residentKb();
+        mPak.Close(h);
+        EXPECT_EQ(total, kEntry);
+        return sum;
+    };
+    const long before = residentKb();
+    long whileOpen = 0;
+    const uint64_t first = readSum(&whileOpen);
+    const long after = residentKb();
+    ASSERT_GT(before, 0);
+    // The test itself: the pages were resident while the entry was read.
+    EXPECT_GT(whileOpen, before + 16 * 1024);
+    EXPECT_LT(after, before + 4 * 1024) << "resident after reading a 24 MB entry";
+    long again = 0;
+    EXPECT_EQ(readSum(&again), first);
+    EXPECT_EQ(ReadEntry("small.txt"), "hello");
 }
 
 TEST_F(PakArchiveTest, UngetCharStepsBackWithoutStoring)

@@ -442,6 +442,92 @@ TEST_F(D3DRendererTest, OpaquePicturesLeaveTheirPixelsInTheirFile)
     EXPECT_NE(made->mBits, nullptr);
 }
 
+// Pictures of places the player left long ago give their textures and pixels back to their
+// files: drawn neither at the place just left nor at the one before it, a decoded picture lets
+// every copy go, and its next draw decodes the file once and builds the same textures. One drawn
+// since, one changed after loading and one made in memory keep theirs.
+TEST_F(D3DRendererTest, PicturesOfPlacesLongLeftLeaveTheirTexturesInTheirFiles)
+{
+    Start3D();
+    gMaxTextureWidth = gMaxTextureHeight = 64;
+    gMinTextureWidth = gMinTextureHeight = 1;
+    gMaxTextureAspectRatio = 65536;
+    const int w = 150, h = 70; // three cells across, two down
+    static int decodes;
+    decodes = 0;
+    ImageLibrary library(mDisplay);
+    library.SetArrayDecoder([](const std::string& path, int& width, int& height) -> uint32_t* {
+        ++decodes;
+        width = w, height = h;
+        auto* bits = static_cast<uint32_t*>(Platform::AllocatePicturePixels((size_t(w) * h + 1) * 4));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                bits[y * w + x] = path == "glass.png" ? (Gradient(x, y) & 0xFFFFFF) | uint32_t(40 + x + y) << 24
+                                                      : Gradient(x, y);
+        return bits;
+    });
+    auto texels = [](MemoryImage* image) {
+        std::vector<uint32_t> all;
+        for (const TexturePiece& piece : image->mTextureData->mPieces)
+            for (int y = 0; y < piece.mHeight; ++y)
+                for (int x = 0; x < piece.mWidth; ++x)
+                    all.push_back(Texel(piece.mTexture, x, y));
+        return all;
+    };
+    const struct {
+        const char* name;
+        const char* file; // null: made in memory
+        bool changed;     // a pixel changed after loading
+        bool drawnSince;  // drawn at the place just left
+        bool leaves;
+    } cases[] = {
+        {"opaque", "stone.png", false, false, true},
+        {"translucent", "glass.png", false, false, true},
+        {"drawn at the place just left", "glass.png", false, true, false},
+        {"changed after loading", "stone.png", true, false, false},
+        {"made in memory", nullptr, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MemoryImage> image;
+        if (c.file) {
+            image.reset(library.LoadImageFile(c.file, true));
+            image->mDiscardBits = std::string(c.file) == "glass.png"; // as a scene's picture is
+        } else {
+            image = Image(w, h, Gradient);
+        }
+        ASSERT_NE(image, nullptr);
+        if (c.changed) {
+            image->GetBits()[0] = 0xFF000000u;
+            image->NotifyBitsChanged();
+        }
+        ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+        const uint32_t format = image->mTextureData->mFormat;
+        const std::vector<uint32_t> first = texels(image.get());
+        ImageRegistry::PlaceChanged();
+        if (c.drawnSince) {
+            ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+        }
+        ImageRegistry::PlaceChanged();
+        ASSERT_NE(image->mTextureData, nullptr) << "the place before the one just left keeps its textures";
+        const int before = decodes;
+        ImageRegistry::PlaceChanged();
+        EXPECT_EQ(image->mTextureData == nullptr, c.leaves);
+        if (!c.leaves) {
+            EXPECT_TRUE(image->mBits || image->mTextureData);
+            continue;
+        }
+        EXPECT_EQ(image->mBits, nullptr);
+        EXPECT_EQ(decodes, before);
+        ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+        EXPECT_EQ(decodes, before + 1);
+        EXPECT_EQ(image->mTextureData->mFormat, format);
+        EXPECT_EQ(texels(image.get()), first);
+        EXPECT_EQ(image->mBits, nullptr) << "the copy went again once the texture held it";
+        EXPECT_EQ(image->ReadPixel(13, 7) & 0xFFFFFF, Gradient(13, 7) & 0xFFFFFF);
+    }
+}
+
 TEST_F(D3DRendererTest, DrawModesBlendAsNormalAdditiveAndMultiply)
 {
     Start3D();

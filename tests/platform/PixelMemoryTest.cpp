@@ -62,6 +62,30 @@ TEST(PixelMemory, FreedBigBuffersLeaveResidentMemory)
     EXPECT_LT(ResidentKb(), before + 8 * 1024) << "resident after freeing " << 24 * 3 << " MB of pictures";
 }
 
+// Small buffers of a place left behind are freed between others that live on: the heap keeps the
+// freed pages until they are given back, which a move to another place does.
+TEST(PixelMemory, FreedHeapPagesGoBackWhenAsked)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory in its quarantine";
+#endif
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int n = 0; n < 6000; ++n) {
+        blocks.emplace_back(new char[8000]);
+        std::memset(blocks.back().get(), n, 8000);
+    }
+    const long loaded = ResidentKb();
+    ASSERT_GT(loaded, 0);
+    // Every tenth lives on: no free stretch reaches the top of the heap.
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (i % 10 != 9)
+            blocks[i].reset();
+    const long freed = ResidentKb();
+    ReturnFreedMemory();
+    const long returned = ResidentKb();
+    EXPECT_LT(returned, freed - 30 * 1024) << "resident " << freed << " kB after freeing, " << returned << " kB after giving back";
+}
+
 TEST(PixelMemory, BigPagesOnlyWhereWholePagesWasteAQuarterAtMost)
 {
     struct Case {

@@ -17,6 +17,7 @@
 #include "game/shell/MusicManager.h"
 #include "game/shell/ScreenTransition.h"
 #include "graphics/Image.h"
+#include "graphics/ImageRegistry.h"
 
 #include <algorithm>
 #include <string>
@@ -340,6 +341,10 @@ void ScreenSelect::SetActiveScreen(unsigned index)
                     std::swap(list[i], list[j]);
         UnloadImages(Screens[static_cast<size_t>(list.front().screen)]);
     }
+    // The pictures stay loaded within the budget; their textures go back to their files once
+    // the player has been elsewhere for a while.
+    if (changes)
+        Orvo::ImageRegistry::PlaceChanged();
 
     if (!newCloseUp && newRecord().HOScene)
         PlaySound("HO");

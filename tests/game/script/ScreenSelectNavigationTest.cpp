@@ -7,6 +7,7 @@
 #include "game/script/WeatherLayer.h"
 #include "game/shell/Intro.h"
 #include "graphics/Image.h"
+#include "graphics/ImageRegistry.h"
 #include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,30 @@ TEST(ScreenSelectNavigation, ImageBudgetUnloadsTheOldestLargestLocation)
         }
         EXPECT_EQ(game.Record(kHall).VisitAge, 3);
     }
+}
+
+// The renderer lets the textures of places long left go by the moves it is told of: one per
+// completed move, none for the same location, none for a zoom-out that has only started.
+TEST(ScreenSelectNavigation, EveryCompletedMoveIsToldToTheRenderer)
+{
+    Game game;
+    ScreenSelect& s = game.Screen();
+    const int start = Orvo::ImageRegistry::CurrentPlace();
+    game.Go(kCellar);
+    EXPECT_EQ(Orvo::ImageRegistry::CurrentPlace(), start + 1);
+    game.Go(kCellar);
+    EXPECT_EQ(Orvo::ImageRegistry::CurrentPlace(), start + 1);
+    game.Go(kHall);
+    game.Go(kSafe);
+    EXPECT_EQ(Orvo::ImageRegistry::CurrentPlace(), start + 3);
+    s.ZoomProgress = 1;
+    game.Go(kHall);
+    ASSERT_TRUE(s.ZoomingOut);
+    EXPECT_EQ(Orvo::ImageRegistry::CurrentPlace(), start + 3);
+    for (int i = 0; i < 200 && s.ActiveScreenID == kSafe; ++i)
+        s.Update(1);
+    ASSERT_EQ(s.ActiveScreenID, kHall);
+    EXPECT_EQ(Orvo::ImageRegistry::CurrentPlace(), start + 4);
 }
 
 TEST(ScreenSelectNavigation, JournalMarksTheLocationAndTurnsItsQuestionIntoAMarker)
