@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# How much of the code the walks of the real game that CI runs execute: builds the game with gcov
+# How much of the code the runs of the real game that CI runs execute: builds the game with gcov
 # counters in a build folder of its own, replays the recorded walkthrough
 # (tests/playthrough/recorded/demo<n>.dmo) with the game program as the playthrough test does,
 # plays the configuration walk (tests/playthrough/walk-configs.txt) in each configuration with
-# the walk driver as the configuration walk test does (headless; the test's desktop starts are
-# left out), and prints for each source folder the share of its functions that ran. The
-# functions of src/game that never ran are listed, by file, in <build>/reach-unreached.txt.
+# the walk driver as the configuration walk test does, with its desktop starts of the real program
+# under Xvfb, and runs the other tests that start the game program and end it as a player does
+# (the headless and desktop starts, the damaged archive, no display); it prints for each source
+# folder the share of its functions that ran. Only the game program, its FMOD build and the walk
+# driver count: the tests' own programs and tools leave their counters elsewhere. A start that
+# ends by a fault (the crash reports) leaves no counters: gcov writes them as a program ends.
+# The functions of src/ that never ran are listed, by folder and file, in
+# <build>/reach-unreached.txt.
 #   scripts/reach.sh [build folder]        (default build/reach; REACH_JOBS sets the build's jobs)
 # A figure, not a test: it fails only when the build or a replay fails.
 set -euo pipefail
@@ -23,7 +28,7 @@ demos="$root/tests/playthrough/recorded"
 flags="-O1 -fno-inline -fno-ipa-pure-const -fno-ipa-modref -Wno-uninitialized --coverage"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DORVO_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS=--coverage >/dev/null
-cmake --build "$build" -j "$jobs" --target velmora pak playdriver config_walk_check
+cmake --build "$build" -j "$jobs" --target velmora velmora_fmod pak playdriver config_walk_check
 
 # Laid out as play.sh lays out the game: the packed data, the videos and wallpapers beside it;
 # the walk driver reads the data and videos beside itself, as the configuration walk test lays
@@ -37,14 +42,27 @@ cp "$build/main.pak" "$build/tools/main.pak"
 rm -rf "${build:?}/tools/Video"
 cp -r data/Video "$build/tools/Video"
 
+buildpath="$(cd "$build" && pwd)"
+
 # Only the walks count: the counters the build's own runs and the packing left go.
 find "$build" -name '*.gcda' -delete
 
 work="$(mktemp -d)"
 # The configuration walk, when a replay fails, ends before its folder goes.
 trap 'wait; rm -rf "$work"' EXIT
-mkdir -p "$work/data" "$work/run" "$work/frames" "$work/test-output"
-chmod 700 "$work/run"
+mkdir -p "$work/data" "$work/run" "$work/frames" "$work/test-output" "$work/bin" "$work/test-home/data" \
+  "$work/test-home/run"
+chmod 700 "$work/run" "$work/test-home/run"
+# The tests' own programs (the walk check, the packer) run with their counters sent elsewhere;
+# the programs counted, started by them, by wrappers that send theirs home again. A wrapper
+# execs the program, which keeps its process and finds its data beside itself as before.
+export GCOV_PREFIX="$work/uncounted"
+for program in velmora velmora_fmod tools/playdriver; do
+  printf '#!/bin/sh\nunset GCOV_PREFIX\nexec "%s" "$@"\n' "$buildpath/$program" >"$work/bin/${program##*/}"
+done
+printf '#!/bin/sh\nGCOV_PREFIX="%s" exec "%s" "$@"\n' "$GCOV_PREFIX" "$buildpath/tools/pak" >"$work/bin/pak"
+chmod +x "$work/bin/"*
+counted() { env -u GCOV_PREFIX "$@"; }
 count=0
 while [ -f "$demos/demo$((count + 1)).dmo" ]; do
   count=$((count + 1))
@@ -53,13 +71,50 @@ if [ "$count" -eq 0 ]; then
   echo "reach: no recorded walk (demo1.dmo) in $demos" >&2
   exit 1
 fi
+# The tests of tests/game that start the game program come after it, one after another (one game
+# at a time on their per-user folder), as CI runs them: their X servers never start beside the
+# walk's. A check that fails at this build's speed is reported.
+run_game_test() {
+  local name="$1"
+  shift
+  if ! "$@" >"$work/game-$name.log" 2>&1; then
+    echo "reach: the test $name failed at this build:"
+    tail -n 5 "$work/game-$name.log"
+  fi
+}
+game_tests() {
+  cd "$build"
+  export XDG_DATA_HOME="$work/test-home/data" XDG_RUNTIME_DIR="$work/test-home/run" SDL_AUDIODRIVER=dummy
+  local games="$root/tests/game"
+  run_game_test headless env ORVO_HEADLESS=1 sh "$games/run_velmora.sh" "$work/bin/velmora" 4
+  run_game_test elsewhere sh -c 'cd tests && ORVO_HEADLESS=1 exec sh "$0/run_velmora.sh" "$1" 4' \
+    "$games" "$work/bin/velmora"
+  # The game is copied beside a damaged archive: the copy itself, whose counters go home.
+  run_game_test damaged_archive counted env ORVO_HEADLESS=1 sh "$games/damaged_archive.sh" \
+    "$buildpath/velmora" "$work/bin/pak" "$root/data" 4
+  run_game_test no_display sh "$games/no_display.sh" "$work/bin/velmora"
+  run_game_test xvfb env SDL_VIDEODRIVER=x11 xvfb-run -a sh "$games/run_velmora.sh" "$work/bin/velmora" 6
+  local screen
+  for screen in 1280x800 1366x768; do
+    run_game_test "desktop_$screen" env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 ${screen}x24" \
+      sh "$games/desktop_check.sh" "$work/bin/velmora" "$games/desktop_pointer.py"
+  done
+}
 # The configuration walk, beside the replays (it has per-user folders of its own): the test's
 # program and command, its frames compared with the goldens and its mix measured as in CI. Only a
 # walk that does not play to its end fails the figure; a check that fails at this build's
 # optimisation is reported and the walk still counts.
-echo "reach: playing tests/playthrough/walk-configs.txt in each configuration"
-(cd "$build" && env ORVO_TEST_OUTPUT="$work/test-output" ./tests/config_walk_check ./tools/playdriver \
-    "$root/tests/playthrough/walk-configs.txt" "$work/config-walk" --story-music >"$work/config.log" 2>&1) &
+echo "reach: playing tests/playthrough/walk-configs.txt in each configuration, with its desktop starts"
+(
+  status=0
+  (cd "$build" && env ORVO_TEST_OUTPUT="$work/test-output" ASAN_OPTIONS=detect_leaks=0 \
+      xvfb-run -a -s "-screen 0 1280x800x24" ./tests/config_walk_check "$work/bin/playdriver" \
+      "$root/tests/playthrough/walk-configs.txt" "$work/config-walk" --story-music \
+      --desktop "$work/bin/velmora" "$work/bin/velmora_fmod" "$root/tests/game/config_desktop.sh" \
+      >"$work/config.log" 2>&1) || status=$?
+  game_tests
+  exit "$status"
+) &
 config=$!
 
 # One start of the game after another, on one per-user folder, from the build folder: the
@@ -67,7 +122,7 @@ config=$!
 for n in $(seq 1 "$count"); do
   demo="$demos/demo$n.dmo"
   echo "reach: replaying $demo"
-  if ! (cd "$build" && env XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" ORVO_HEADLESS=1 \
+  if ! (cd "$build" && counted env XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" ORVO_HEADLESS=1 \
       SDL_AUDIODRIVER=dummy ORVO_DEMO_FRAMES="$work/frames" ./velmora -play -demofile="$demo" \
       >"$work/run$n.log" 2>&1); then
     echo "reach: the replay of $demo failed:" >&2
@@ -157,18 +212,24 @@ for (rel, _, _) in functions:
     per_file[rel] = per_file.get(rel, 0) + 1
 unreached = {}
 for (rel, line, name), ran in functions.items():
-    if not ran and rel.startswith("src/game/"):
+    if not ran:
         unreached.setdefault(rel, []).append((line, name))
 listing = os.path.join(build, "reach-unreached.txt")
 with open(listing, "w") as out:
-    out.write("Functions of src/game the walks never ran (%d): first the files by how many,\n"
-              "then each file's with their line.\n\n"
+    out.write("Functions of src/ the runs never ran (%d): first the folders and files by how many,\n"
+              "then each file's with their line.\n"
               % sum(len(v) for v in unreached.values()))
-    for rel in sorted(unreached, key=lambda r: (-len(unreached[r]), r)):
-        out.write("  %4d of %4d  %s\n" % (len(unreached[rel]), per_file[rel], rel))
+    by_folder = {}
+    for rel in unreached:
+        by_folder.setdefault(os.path.dirname(rel), []).append(rel)
+    for folder in sorted(by_folder, key=lambda f: (-sum(len(unreached[r]) for r in by_folder[f]), f)):
+        out.write("\n%4d of %4d  %s/\n" % (sum(len(unreached[r]) for r in by_folder[folder]),
+                                           folders[folder][1], folder))
+        for rel in sorted(by_folder[folder], key=lambda r: (-len(unreached[r]), r)):
+            out.write("  %4d of %4d  %s\n" % (len(unreached[rel]), per_file[rel], rel))
     for rel in sorted(unreached):
         out.write("\n%s (%d)\n" % (rel, len(unreached[rel])))
         for line, name in sorted(unreached[rel]):
             out.write("  %5d  %s\n" % (line, readable(name)))
-print("The functions of src/game never run: " + os.path.relpath(listing, root))
+print("The functions of src/ never run, by folder and file: " + os.path.relpath(listing, root))
 PYTHON

@@ -1255,9 +1255,10 @@ void WriteScreenScenes()
         Art("PAGE_RIGHT", 50, 40, 610, 630, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, 0); }),
         {"SELECTION", 30, 30, 800, 330, 200, 40, 40, Shape::Ring},
         {"STATIC_LEGEND_1", 60, 60, 980, 200, 120, 100, 60, Shape::Ring},
-        {"shore_location", 24, 24, 800, 330, 90, 140, 200, Shape::Round},
-        {"cabin_location", 24, 24, 880, 300, 160, 110, 70, Shape::Round},
-        {"lighthouse_location", 24, 24, 840, 230, 230, 220, 150, Shape::Round},
+        // The markers lie on their places of the map on the right-hand page.
+        {"shore_location", 24, 24, 806, 444, 90, 140, 200, Shape::Round},
+        {"cabin_location", 24, 24, 730, 428, 160, 110, 70, Shape::Round},
+        {"lighthouse_location", 24, 24, 915, 340, 230, 220, 150, Shape::Round},
         Art("CLOSE_BUTTON_BG", 120, 44, 930, 650, [](cairo_t* cr, int w, int h) {
             RoundedRect(cr, 2, 2, w - 4, h - 4, 10);
             SetColor(cr, Hex(0x3A120A), 0.8);
@@ -2321,11 +2322,13 @@ void WriteSampleGame()
     // The global script. A new game enters its first location without an ENTER event, so the
     // arrival runs from a short delay queued when the script is bound; a continued game has
     // ARRIVED among its flags by then. CHECK_END starts the finale once the lamp is lit and the
-    // six rooms of the three wings are done; the finale's end rolls the credits.
+    // six rooms of the three wings are done; the finale's end rolls the credits. The journal's
+    // map shows the marker of the shore, the cabin and the lighthouse once the player has been
+    // there (MSHOW), and a click on one travels back.
     WriteText("Data/Scripts/main.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="DELAY=0.2 ACTION=ARRIVAL">
-    <action name="ARRIVAL" script="IFSET=ARRIVED BREAK SET=ARRIVED SET=HAVEDIARY STORY=STORY_ARRIVAL TIP=TIP_SHORE INTRO=Data/video/arrival MSHOW=FILM_Data/video/arrival"/>
+    <action name="ARRIVAL" script="IFSET=ARRIVED BREAK SET=ARRIVED SET=HAVEDIARY STORY=STORY_ARRIVAL TIP=TIP_SHORE INTRO=Data/video/arrival MSHOW=FILM_Data/video/arrival MSHOW=shore_location"/>
     <action name="SHOW_TUTORIAL" script="SET=TUTORIAL"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
     <action name="CHECK_END" script="IFCLEAR=LIGHT_ON BREAK IFCLEAR=WORKSHOP_DONE BREAK IFCLEAR=RADIO_DONE BREAK IFCLEAR=STUDY_DONE BREAK IFCLEAR=CELLAR_DONE BREAK IFCLEAR=GARDEN_DONE BREAK IFCLEAR=ATTIC_DONE BREAK IFSET=ENDED BREAK SET=ENDED INTRO=Data/video/finale MSHOW=FILM_Data/video/finale"/>
@@ -2358,7 +2361,7 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="INDOOR DRONE=0 FX=LIGHTING_CAT_BREATH,sleep">
-    <action name="ENTER" script="IFCLEAR=SEEN_HELP_2 HELP=2,900,740,180 ACTION=CHECK_END"/>
+    <action name="ENTER" script="MSHOW=cabin_location IFCLEAR=SEEN_HELP_2 HELP=2,900,740,180 ACTION=CHECK_END"/>
     <action name="CLOSE_HELP_2" script="SET=SEEN_HELP_2"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
@@ -2377,7 +2380,7 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="INDOOR DRONE=0">
-    <action name="ENTER" script="ACTION=CHECK_END"/>
+    <action name="ENTER" script="MSHOW=lighthouse_location ACTION=CHECK_END"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_WORKSHOP" script="CURSOR=hand"><action name="CLICK" script="NAV=WORKSHOP"/></item>

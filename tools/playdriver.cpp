@@ -92,7 +92,7 @@ struct WalkError {
 const char* const kVerbs[] = {"include", "click", "use",  "solve",        "skip",         "ok",
                               "back",    "journal", "shop", "key",        "type",         "wait",
                               "expect-scene", "expect-flag", "expect-item", "checkpoint", "quit",
-                              "restart",  "tool",    "point", "hint",       "puzzle-restart"};
+                              "restart",  "tool",    "point", "hint",       "puzzle-restart", "drag"};
 
 void ReadWalk(const fs::path& path, std::vector<Step>& steps, int depth)
 {
@@ -662,6 +662,24 @@ private:
         Frames(10);
     }
 
+    // Pressed on the object, moved by (dx, dy) in even steps a frame apart and let go there, as a
+    // hand drags a slider's knob.
+    void DragObject(const std::string& objectName, int dx, int dy)
+    {
+        Settle();
+        std::string sceneName;
+        Orvo::QelFile* scene = SceneHolding(TopScene(sceneName), objectName);
+        Orvo::SceneObject* object = Shown(scene, objectName, sceneName);
+        int x = 0, y = 0;
+        Aim(scene, object, 0, 0, x, y);
+        std::printf("playdriver:   '%s' of '%s' from %d,%d by %d,%d\n", objectName.c_str(), sceneName.c_str(), x, y,
+                    dx, dy);
+        Move(x, y);
+        Frames(2);
+        Drag(x, y, x + dx, y + dy, 10);
+        Frames(10);
+    }
+
     int Number(const std::string& text) const
     {
         char* end = nullptr;
@@ -697,6 +715,9 @@ private:
                 Fail("click takes an object and, optionally, both dx and dy");
             ClickObject(step.args[0], step.args.size() == 3 ? Number(step.args[1]) : 0,
                         step.args.size() == 3 ? Number(step.args[2]) : 0);
+        } else if (verb == "drag") {
+            Args(step, 3, 3);
+            DragObject(step.args[0], Number(step.args[1]), Number(step.args[2]));
         } else if (verb == "use") {
             Args(step, 2, 2);
             Use(step.args[0], step.args[1]);
