@@ -424,6 +424,39 @@ public:
     float GetAuroraBlend() override { return 0; }
 };
 
+// The menu's world on a headless display of either kind: the game's fonts loaded afresh, the
+// sample data, a private user folder and the display, not yet started.
+struct MenuOnDisplay {
+    struct Fresh {
+        Fresh()
+        {
+            for (int id = Orvo::FONT_OSPRAVENSMALL_ID; id <= Orvo::FONT_OSPRAVEN_ID; ++id)
+                *Orvo::GetResourceVariableById<Orvo::Font*>(static_cast<Orvo::ResourceId>(id)) = nullptr;
+            DirectDrawResetConfig();
+            Direct3DResetConfig();
+        }
+    } fresh;
+    PrivateUserFolder home;
+    InSampleData data;
+    PictureApp app;
+    Orvo::DDInterface* display = nullptr;
+
+    explicit MenuOnDisplay(bool is3D)
+    {
+        data.Enter();
+        app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
+        display = new Orvo::DDInterface(&app);
+        app.mDDInterface = display;
+        app.mTest3D = is3D;
+        display->mIs3D = is3D;
+    }
+    ~MenuOnDisplay()
+    {
+        Direct3DResetConfig();
+        DirectDrawResetConfig();
+    }
+};
+
 } // namespace
 
 TEST(MainMenuWeather, SnowFallsOverTheMenuScene)
@@ -464,21 +497,11 @@ TEST(MainMenuWeather, SnowFallsOverTheMenuScene)
 
 TEST(MainMenuDialog, WhatTheOpaqueBlurCoversIsNotDrawnAndTheFrameStaysTheSame)
 {
-    for (int id = Orvo::FONT_OSPRAVENSMALL_ID; id <= Orvo::FONT_OSPRAVEN_ID; ++id)
-        *Orvo::GetResourceVariableById<Orvo::Font*>(static_cast<Orvo::ResourceId>(id)) = nullptr;
-    DirectDrawResetConfig();
-    Direct3DResetConfig();
-    // No profile may exist, or the new-profile dialog would not open.
-    PrivateUserFolder home;
-    InSampleData data;
-    PictureApp app;
-    data.Enter();
-    app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
-    // The blur exists only on the 3D screen.
-    auto* display = new Orvo::DDInterface(&app);
-    app.mDDInterface = display;
-    app.mTest3D = true;
-    display->mIs3D = true;
+    // No profile may exist, or the new-profile dialog would not open. The blur exists only on the
+    // 3D screen.
+    MenuOnDisplay world(true);
+    PictureApp& app = world.app;
+    Orvo::DDInterface* const display = world.display;
     ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
     auto* screen = static_cast<Orvo::DDImage*>(display->GetScreenImage());
     ASSERT_TRUE(screen && screen->Is3DScreen());
@@ -540,8 +563,6 @@ TEST(MainMenuDialog, WhatTheOpaqueBlurCoversIsNotDrawnAndTheFrameStaysTheSame)
     app.mBoard = nullptr;
     delete board;
     MainMenu::SetGameHooks(MainMenu::GameHooks{});
-    Direct3DResetConfig();
-    DirectDrawResetConfig();
 }
 
 // On the 3D screen the scene under the snow is put back from the pixels kept of an earlier draw
@@ -549,19 +570,9 @@ TEST(MainMenuDialog, WhatTheOpaqueBlurCoversIsNotDrawnAndTheFrameStaysTheSame)
 // from magenta, which shows wherever the scene is not drawn or put back.
 TEST(MainMenuScene, KeptSceneUnderTheSnowShowsEveryChangeInIt)
 {
-    for (int id = Orvo::FONT_OSPRAVENSMALL_ID; id <= Orvo::FONT_OSPRAVEN_ID; ++id)
-        *Orvo::GetResourceVariableById<Orvo::Font*>(static_cast<Orvo::ResourceId>(id)) = nullptr;
-    DirectDrawResetConfig();
-    Direct3DResetConfig();
-    PrivateUserFolder home;
-    InSampleData data;
-    PictureApp app;
-    data.Enter();
-    app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
-    auto* display = new Orvo::DDInterface(&app);
-    app.mDDInterface = display;
-    app.mTest3D = true;
-    display->mIs3D = true;
+    MenuOnDisplay world(true);
+    PictureApp& app = world.app;
+    Orvo::DDInterface* const display = world.display;
     ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
     Board* board = new Board(&app);
     MainMenu* menu = board->GetMainMenu();
@@ -638,8 +649,6 @@ TEST(MainMenuScene, KeptSceneUnderTheSnowShowsEveryChangeInIt)
 
     app.mBoard = nullptr;
     delete board;
-    Direct3DResetConfig();
-    DirectDrawResetConfig();
 }
 
 TEST(MainMenuDialog, ChildScreensShowOnTheTwoAndTheThreeDimensionalDisplay)
@@ -652,19 +661,9 @@ TEST(MainMenuDialog, ChildScreensShowOnTheTwoAndTheThreeDimensionalDisplay)
     } cases[] = {{"2D display", false}, {"3D display", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int id = Orvo::FONT_OSPRAVENSMALL_ID; id <= Orvo::FONT_OSPRAVEN_ID; ++id)
-            *Orvo::GetResourceVariableById<Orvo::Font*>(static_cast<Orvo::ResourceId>(id)) = nullptr;
-        DirectDrawResetConfig();
-        Direct3DResetConfig();
-        PrivateUserFolder home;
-        InSampleData data;
-        PictureApp app;
-        data.Enter();
-        app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
-        auto* display = new Orvo::DDInterface(&app);
-        app.mDDInterface = display;
-        app.mTest3D = c.is3D;
-        display->mIs3D = c.is3D;
+        MenuOnDisplay world(c.is3D);
+        PictureApp& app = world.app;
+        Orvo::DDInterface* const display = world.display;
         ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
         Board* board = new Board(&app);
         MainMenu* menu = board->GetMainMenu();
@@ -696,8 +695,6 @@ TEST(MainMenuDialog, ChildScreensShowOnTheTwoAndTheThreeDimensionalDisplay)
 
         app.mBoard = nullptr;
         delete board;
-        Direct3DResetConfig();
-        DirectDrawResetConfig();
     }
 }
 
