@@ -1790,9 +1790,9 @@ void BarnDoor()
     std::vector<Piece> pieces;
     // On the HUD's bar beside the instructions, clear of the hint panel (the picture stands at
     // x 320 on the screen).
-    pieces.push_back(Art("OK", 120, 40, 710, 440, ButtonArt(Hex(0x5A4030), "", false, false, 18)));
-    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 710, 440, ButtonArt(Hex(0x5A4030), "", true, false, 18)));
-    pieces.push_back(Art("OK_PRESSED", 120, 40, 710, 440, ButtonArt(Hex(0x5A4030), "", true, true, 18)));
+    pieces.push_back(Art("OK", 120, 40, 690, 440, ButtonArt(Hex(0x5A4030), "", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 690, 440, ButtonArt(Hex(0x5A4030), "", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 120, 40, 690, 440, ButtonArt(Hex(0x5A4030), "", true, true, 18)));
     for (const Bar& b : bars) {
         const Rgb c = b.c;
         pieces.push_back(Art(b.name, b.w, b.h, b.x, b.y, [c](cairo_t* cr, int w, int h) {
