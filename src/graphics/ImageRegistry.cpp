@@ -34,6 +34,8 @@ NativeDisplay& Display()
 
 bool s3D = false;
 int sPlace = 0;
+// Software snapshots being drawn (main thread only).
+int sSoftwareSnapshots = 0;
 ImageRegistry::TextureDeleter sTextureDeleter = nullptr;
 ImageRegistry::TextureReader sTextureReader = nullptr;
 
@@ -169,6 +171,22 @@ void ImageRegistry::DropReadBackBits()
         else if (!image->mDiscardBits)
             image->LeaveBitsInFile();
     }
+}
+
+ImageRegistry::SoftwareSnapshot::SoftwareSnapshot()
+{
+    ++sSoftwareSnapshots;
+}
+
+ImageRegistry::SoftwareSnapshot::~SoftwareSnapshot()
+{
+    if (--sSoftwareSnapshots == 0)
+        DropReadBackBits();
+}
+
+bool ImageRegistry::InSoftwareSnapshot()
+{
+    return sSoftwareSnapshots > 0;
 }
 
 int ImageRegistry::CurrentPlace()

@@ -44,6 +44,19 @@ public:
     // those of opaque pictures their file gives back (MemoryImage::LeaveBitsInFile).
     static void DropReadBackBits();
 
+    // Held around a software draw of a whole screen (a transition's or a close-up's snapshot),
+    // which draws most pictures of a place: inside it a picture kept in its texture only is read
+    // back just where it is drawn (MemoryImage::Blt), not whole. Its end drops the copies other
+    // draws read back, as DropReadBackBits does.
+    class SoftwareSnapshot {
+    public:
+        SoftwareSnapshot();
+        ~SoftwareSnapshot();
+        SoftwareSnapshot(const SoftwareSnapshot&) = delete;
+        SoftwareSnapshot& operator=(const SoftwareSnapshot&) = delete;
+    };
+    static bool InSoftwareSnapshot();
+
     // The player moved to another place. Pictures drawn neither at the place just left nor at the
     // one before it give their textures and pixels back to their files (MemoryImage::
     // LeaveAllInFile) and are decoded again at their next draw: the textures of places long left

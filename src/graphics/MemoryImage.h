@@ -102,6 +102,9 @@ public:
 
     void SetAlphaOpaque();
 
+    // Inside a software snapshot, a draw of a picture kept in its texture only; false when the
+    // picture is not one.
+    bool BltTexturePart(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode);
     // Blend kernels; callers have clipped.
     void BltNormal(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color);
     void BltAdditive(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color);

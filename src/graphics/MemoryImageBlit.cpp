@@ -4,6 +4,7 @@
 
 #include "graphics/BlitKernels.h"
 #include "graphics/ImageRegistry.h"
+#include "graphics/ImageTextureData.h"
 #include "graphics/Matrix.h"
 #include "platform/RowCopy.h"
 #include "raster/Rasterizer.h"
@@ -87,11 +88,40 @@ template <typename Src> constexpr bool IsArgb = std::is_same<std::decay_t<Src>, 
 
 } // namespace
 
+// A software snapshot of a screen draws most pictures of a place, and many keep their pixels in
+// their texture only: each draw reads back just the part it draws, instead of the whole picture
+// (a 1680x1680 one is 11 MB) kept until the snapshot ends.
+bool MemoryImage::BltTexturePart(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color,
+                                 int drawMode)
+{
+    const ImageTextureData* texture = src->mTextureData;
+    if (!ImageRegistry::InSoftwareSnapshot() || !ImageRegistry::Is3DAccelerated() || src == this ||
+        !src->mDiscardBits || src->mBits || src->mPaletteIndices || src->mNativeAlphaData || src->mBitsInFile ||
+        !texture || texture->mFormat == 0 || texture->mChangeCount != src->mChangeCount)
+        return false;
+    const Rect area = srcRect.Intersection(Rect(0, 0, src->mWidth, src->mHeight));
+    if (area.mWidth <= 0 || area.mHeight <= 0)
+        return true;
+    MemoryImage part;
+    part.Create(area.mWidth, area.mHeight);
+    uint32_t* bits = part.GetBits();
+    if (!bits || !ImageRegistry::ReadTextureArea(src, area, bits))
+        return false;
+    part.NotifyBitsChanged();
+    if (src->mAlphaForced)
+        part.ForceAlphaFlags(src->mHasTrans, src->mHasAlpha);
+    Blt(&part, x + area.mX - srcRect.mX, y + area.mY - srcRect.mY, Rect(0, 0, area.mWidth, area.mHeight), color,
+        drawMode);
+    return true;
+}
+
 void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRectIn, const Color& color, int drawMode)
 {
     srcImage->mDrawn = true;
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     if (!src)
+        return;
+    if (BltTexturePart(src, x, y, srcRectIn, color, drawMode))
         return;
     // Callers clip, but a rectangle reaching outside either pixel array is cut here so no
     // blit reads or writes past one.

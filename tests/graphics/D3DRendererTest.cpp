@@ -14,6 +14,7 @@
 #include "graphics/D3DTester.h"
 #include "app/Buffer.h"
 #include "graphics/DDInterface.h"
+#include "graphics/Graphics.h"
 #include "graphics/ImageRegistry.h"
 #include "graphics/ImageTextureData.h"
 #include "graphics/MemoryImage.h"
@@ -440,6 +441,77 @@ TEST_F(D3DRendererTest, OpaquePicturesLeaveTheirPixelsInTheirFile)
     EXPECT_NE(made->mBits, nullptr);
     ImageRegistry::DropReadBackBits();
     EXPECT_NE(made->mBits, nullptr);
+}
+
+// A software draw of a whole screen draws most pictures of a place. Inside a snapshot a picture
+// kept in its texture only is read back just where it is drawn, never whole, and the drawn picture
+// is the same as from a whole copy: parts cut at the picture's and the target's edges, colours,
+// draw modes and forced alpha flags. Outside a snapshot a draw reads the whole picture back.
+TEST_F(D3DRendererTest, SoftwareSnapshotsReadBackOnlyTheDrawnPartOfTexturePictures)
+{
+    Start3D();
+    gMaxTextureWidth = gMaxTextureHeight = 64;
+    gMinTextureWidth = gMinTextureHeight = 1;
+    gMaxTextureAspectRatio = 65536;
+    const int w = 150, h = 70; // three cells across, two down
+    auto translucent = [](int x, int y) { return (Gradient(x, y) & 0xFFFFFF) | uint32_t((x * 3 + y) & 0xFF) << 24; };
+    auto opaque = [](int x, int y) { return Gradient(x + 7, y + 3); };
+    std::vector<std::unique_ptr<MemoryImage>> textureOnly;
+    for (auto* pixel : {+translucent, +opaque, +translucent}) {
+        auto image = Image(w, h, pixel);
+        image->mDiscardBits = true;
+        textureOnly.push_back(std::move(image));
+    }
+    // Claimed opaque: the blit copies its alpha as it is, from a whole copy or a part.
+    textureOnly[2]->ForceAlphaFlags(false, false);
+    for (auto& image : textureOnly) {
+        ASSERT_TRUE(mRenderer->PrepareTexture(image.get()));
+        ASSERT_NE(image->mTextureData->mFormat, 0u);
+        ASSERT_EQ(image->mBits, nullptr);
+    }
+    auto kept = Image(40, 30, Gradient);
+
+    const struct {
+        int image, x, y;
+        Rect part;
+        Color color;
+        int mode;
+    } draws[] = {
+        {0, 5, 4, Rect(10, 20, 100, 40), Color(255, 255, 255, 255), DrawMode::Normal},
+        {1, -20, 5, Rect(-5, 60, 90, 30), Color(255, 255, 255, 255), DrawMode::Normal},
+        {0, 60, 30, Rect(100, 0, 80, 70), Color(200, 120, 90, 180), DrawMode::Normal},
+        {1, 30, 10, Rect(60, 10, 70, 50), Color(255, 255, 255, 128), DrawMode::Additive},
+        {0, 0, 0, Rect(0, 0, w, h), Color(255, 255, 255, 255), DrawMode::Multiply},
+        {2, 90, 40, Rect(64, 32, 64, 38), Color(255, 255, 255, 255), DrawMode::Normal},
+    };
+    auto draw = [&](MemoryImage& target) {
+        target.Create(w + 20, h + 10);
+        target.ClearPixels();
+        target.Blt(kept.get(), 3, 3, Rect(0, 0, 40, 30), Color(255, 255, 255, 255), DrawMode::Normal);
+        for (const auto& d : draws) {
+            target.Blt(textureOnly[size_t(d.image)].get(), d.x, d.y, d.part, d.color, d.mode);
+            if (ImageRegistry::InSoftwareSnapshot()) {
+                EXPECT_EQ(textureOnly[size_t(d.image)]->mBits, nullptr) << "picture " << d.image << " read back whole";
+            }
+        }
+    };
+
+    MemoryImage plain;
+    draw(plain);
+    EXPECT_NE(textureOnly[0]->mBits, nullptr) << "a draw outside a snapshot reads the whole picture";
+    ImageRegistry::DropReadBackBits();
+    for (const auto& image : textureOnly)
+        ASSERT_EQ(image->mBits, nullptr);
+
+    MemoryImage snapshot;
+    {
+        const ImageRegistry::SoftwareSnapshot readBack;
+        draw(snapshot);
+    }
+    EXPECT_FALSE(ImageRegistry::InSoftwareSnapshot());
+    EXPECT_NE(kept->mBits, nullptr);
+    const size_t count = size_t(plain.GetWidth()) * size_t(plain.GetHeight());
+    EXPECT_TRUE(std::equal(plain.GetBits(), plain.GetBits() + count, snapshot.GetBits()));
 }
 
 // Pictures of places the player left long ago give their textures and pixels back to their

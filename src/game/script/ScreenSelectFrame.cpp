@@ -594,14 +594,16 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
         snapshotGraphics = new Orvo::Graphics(ZoomImage);
         snapshotGraphics->mIs3D = g->mIs3D;
         snapshotGraphics->Translate(50 - x, 50 - y);
-        scene->Draw(snapshotGraphics, 0);
-        if (puzzle)
-            puzzle->Draw(snapshotGraphics);
-        if (overlay)
-            overlay->Render(snapshotGraphics, scene);
-        SetupWeather(snapshotGraphics, -1);
-        // The software draw read back the pictures kept in their textures only.
-        Orvo::ImageRegistry::DropReadBackBits();
+        {
+            // The software draw reads back the pictures kept in their textures only.
+            const Orvo::ImageRegistry::SoftwareSnapshot readBack;
+            scene->Draw(snapshotGraphics, 0);
+            if (puzzle)
+                puzzle->Draw(snapshotGraphics);
+            if (overlay)
+                overlay->Render(snapshotGraphics, scene);
+            SetupWeather(snapshotGraphics, -1);
+        }
         snapshot = true;
     }
 

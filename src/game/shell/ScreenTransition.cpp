@@ -70,9 +70,11 @@ void ScreenTransition::Start(CEventListener* outgoing, bool blur, bool opaque)
     std::unique_ptr<Orvo::Graphics> g(mSnapshot->CreateGraphics());
     g->SetColor(Orvo::Color(0, 0, 0, 255));
     g->FillRect(0, 0, mSnapshot->GetWidth(), mSnapshot->GetHeight());
-    outgoing->Draw(g.get());
-    // The software draw read back the pictures kept in their textures only.
-    Orvo::ImageRegistry::DropReadBackBits();
+    {
+        // The software draw reads back the pictures kept in their textures only.
+        const Orvo::ImageRegistry::SoftwareSnapshot readBack;
+        outgoing->Draw(g.get());
+    }
     mFrameCount = 0;
 }
 
