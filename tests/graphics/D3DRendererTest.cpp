@@ -104,6 +104,18 @@ uint32_t Gradient(int x, int y)
     return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x + y) & 0xFF);
 }
 
+// A decoded w x h gradient as the picture decoder hands it over; "glass.png" takes the alpha
+// `glassAlpha` gives each pixel.
+uint32_t* GradientPicture(const std::string& path, int w, int h, uint32_t (*glassAlpha)(int x, int y))
+{
+    auto* bits = static_cast<uint32_t*>(Platform::AllocatePicturePixels((size_t(w) * h + 1) * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bits[y * w + x] =
+                path == "glass.png" ? (Gradient(x, y) & 0xFFFFFF) | glassAlpha(x, y) << 24 : Gradient(x, y);
+    return bits;
+}
+
 TEST_F(D3DRendererTest, DeviceLimitsAreTakenAndBounded)
 {
     const struct {
@@ -390,11 +402,7 @@ TEST_F(D3DRendererTest, OpaquePicturesLeaveTheirPixelsInTheirFile)
     library.SetArrayDecoder([](const std::string& path, int& width, int& height) -> uint32_t* {
         ++decodes;
         width = w, height = h;
-        auto* bits = static_cast<uint32_t*>(Platform::AllocatePicturePixels((size_t(w) * h + 1) * 4));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                bits[y * w + x] = path == "glass.png" ? (Gradient(x, y) & 0xFFFFFF) | 0x80000000u : Gradient(x, y);
-        return bits;
+        return GradientPicture(path, w, h, [](int, int) { return 0x80u; });
     });
     std::vector<uint32_t> expected;
     for (int y = 0; y < h; ++y)
@@ -531,12 +539,7 @@ TEST_F(D3DRendererTest, PicturesOfPlacesLongLeftLeaveTheirTexturesInTheirFiles)
     library.SetArrayDecoder([](const std::string& path, int& width, int& height) -> uint32_t* {
         ++decodes;
         width = w, height = h;
-        auto* bits = static_cast<uint32_t*>(Platform::AllocatePicturePixels((size_t(w) * h + 1) * 4));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                bits[y * w + x] = path == "glass.png" ? (Gradient(x, y) & 0xFFFFFF) | uint32_t(40 + x + y) << 24
-                                                      : Gradient(x, y);
-        return bits;
+        return GradientPicture(path, w, h, [](int x, int y) { return uint32_t(40 + x + y); });
     });
     auto texels = [](MemoryImage* image) {
         std::vector<uint32_t> all;
