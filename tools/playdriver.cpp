@@ -647,14 +647,21 @@ private:
         return top;
     }
 
-    void ClickObject(const std::string& objectName, int dx, int dy)
+    // Where on the screen the shown object is aimed at, (dx, dy) from its centre, once the view has
+    // followed the pointer there; the scene holding it is named in `sceneName`.
+    void AimAtObject(const std::string& objectName, int dx, int dy, int& x, int& y, std::string& sceneName)
     {
         Settle();
-        std::string sceneName;
         Orvo::QelFile* scene = SceneHolding(TopScene(sceneName), objectName);
         Orvo::SceneObject* object = Shown(scene, objectName, sceneName);
-        int x = 0, y = 0;
         Aim(scene, object, dx, dy, x, y);
+    }
+
+    void ClickObject(const std::string& objectName, int dx, int dy)
+    {
+        std::string sceneName;
+        int x = 0, y = 0;
+        AimAtObject(objectName, dx, dy, x, y, sceneName);
         std::printf("playdriver:   '%s' of '%s' at %d,%d\n", objectName.c_str(), sceneName.c_str(), x, y);
         // A tutorial callout on show closes with the click, which still reaches what lies under it,
         // as a player's does.
@@ -666,12 +673,9 @@ private:
     // hand drags a slider's knob.
     void DragObject(const std::string& objectName, int dx, int dy)
     {
-        Settle();
         std::string sceneName;
-        Orvo::QelFile* scene = SceneHolding(TopScene(sceneName), objectName);
-        Orvo::SceneObject* object = Shown(scene, objectName, sceneName);
         int x = 0, y = 0;
-        Aim(scene, object, 0, 0, x, y);
+        AimAtObject(objectName, 0, 0, x, y, sceneName);
         std::printf("playdriver:   '%s' of '%s' from %d,%d by %d,%d\n", objectName.c_str(), sceneName.c_str(), x, y,
                     dx, dy);
         Move(x, y);
