@@ -5,10 +5,11 @@
 # plays the configuration walk (tests/playthrough/walk-configs.txt) in each configuration with
 # the walk driver as the configuration walk test does, with its desktop starts of the real program
 # under Xvfb, and runs the other tests that start the game program and end it as a player does
-# (the headless and desktop starts, the damaged archive, no display); it prints for each source
-# folder the share of its functions that ran. Only the game program, its FMOD build and the walk
-# driver count: the tests' own programs and tools leave their counters elsewhere. A start that
-# ends by a fault (the crash reports) leaves no counters: gcov writes them as a program ends.
+# (the headless and desktop starts, the damaged archive, no display) or by its fault (the crash
+# switch, the crash windows and their report upload); it prints for each source folder the share
+# of its functions that ran. Only the game program, its FMOD build and the walk driver count: the
+# tests' own programs and tools leave their counters elsewhere. gcov writes counters as a program
+# ends normally; in the crash runs a preloaded shim (scripts/reach-dump.c) writes them first.
 # The functions of src/ that never ran are listed, by folder and file, in
 # <build>/reach-unreached.txt.
 #   scripts/reach.sh [build folder]        (default build/reach; REACH_JOBS sets the build's jobs)
@@ -26,9 +27,18 @@ demos="$root/tests/playthrough/recorded"
 # every function of the source keeps its own counter and its calls, as at -O0. Without inlining,
 # the compiler's own AVX-512 headers warn of their deliberately undefined registers.
 flags="-O1 -fno-inline -fno-ipa-pure-const -fno-ipa-modref -Wno-uninitialized --coverage"
+# The programs export gcov's dump and reset, for the crash runs' preloaded shim.
+links="--coverage"
+for call in __gcov_dump __gcov_reset; do
+  links="$links -Wl,-u,$call -Wl,--export-dynamic-symbol=$call"
+done
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DORVO_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS=--coverage >/dev/null
-cmake --build "$build" -j "$jobs" --target velmora velmora_fmod pak playdriver config_walk_check
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$links" >/dev/null
+cmake --build "$build" -j "$jobs" --target velmora velmora_fmod pak playdriver config_walk_check \
+  crash_windows_run crash_child
+# A game that ends by its fault writes its counters first, through this shim (the reach build's
+# alone: the game's own sources hold no such code).
+cc -shared -fPIC -O1 -Wall -o "$build/reach-dump.so" scripts/reach-dump.c -ldl
 
 # Laid out as play.sh lays out the game: the packed data, the videos and wallpapers beside it;
 # the walk driver reads the data and videos beside itself, as the configuration walk test lays
@@ -61,6 +71,11 @@ for program in velmora velmora_fmod tools/playdriver; do
   printf '#!/bin/sh\nunset GCOV_PREFIX\nexec "%s" "$@"\n' "$buildpath/$program" >"$work/bin/${program##*/}"
 done
 printf '#!/bin/sh\nGCOV_PREFIX="%s" exec "%s" "$@"\n' "$GCOV_PREFIX" "$buildpath/tools/pak" >"$work/bin/pak"
+# The game for the crash runs: with the shim, which writes the counters before the fault ends it.
+mkdir -p "$work/crash-bin"
+printf '#!/bin/sh\nunset GCOV_PREFIX\nLD_PRELOAD="%s" exec "%s" "$@"\n' "$buildpath/reach-dump.so" \
+  "$buildpath/velmora" >"$work/crash-bin/velmora"
+chmod +x "$work/crash-bin/velmora"
 chmod +x "$work/bin/"*
 counted() { env -u GCOV_PREFIX "$@"; }
 count=0
@@ -99,6 +114,16 @@ game_tests() {
     run_game_test "desktop_$screen" env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 ${screen}x24" \
       sh "$games/desktop_check.sh" "$work/bin/velmora" "$games/desktop_pointer.py"
   done
+  # The crash tests of tests/diag with the real game: its crash switch headless, checked as the
+  # crash child test checks it (ended by the fault after the report), and its crash windows
+  # under Xvfb worked with xdotool, the report sent to a server of the test's own on 127.0.0.1.
+  mkdir -p "$work/test-home/crash"
+  run_game_test crash_switch sh -c 'cd "$1" && out=$(ORVO_HEADLESS=1 ORVO_CRASH_HANDLER=1 XDG_DATA_HOME="$1" \
+      XDG_RUNTIME_DIR="$1" "$0" -crash 2>&1); status=$?; printf "%s\n" "$out"
+    [ "$status" -eq 139 ] && printf "%s" "$out" | grep -q "Fatal Error!: An unexpected error"' \
+    "$work/crash-bin/velmora" "$work/test-home/crash"
+  run_game_test crash_windows env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x24" \
+    ./tests/crash_windows_run "$work/crash-bin/velmora" ./tests/crash_child
 }
 # The configuration walk, beside the replays (it has per-user folders of its own): the test's
 # program and command, its frames compared with the goldens and its mix measured as in CI. Only a
