@@ -99,6 +99,9 @@ game_tests() {
     run_game_test "desktop_$screen" env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 ${screen}x24" \
       sh "$games/desktop_check.sh" "$work/bin/velmora" "$games/desktop_pointer.py"
   done
+  # The desktop check on a 16-bit screen: its window draws in 16-bit pixels.
+  run_game_test desktop_16bit env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x16" \
+    sh "$games/desktop_check.sh" "$work/bin/velmora" "$games/desktop_pointer.py"
 }
 # The configuration walk, beside the replays (it has per-user folders of its own): the test's
 # program and command, its frames compared with the goldens and its mix measured as in CI. Only a
