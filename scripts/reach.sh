@@ -124,6 +124,9 @@ game_tests() {
     "$work/crash-bin/velmora" "$work/test-home/crash"
   run_game_test crash_windows env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x24" \
     ./tests/crash_windows_run "$work/crash-bin/velmora" ./tests/crash_child
+  # The desktop check on a 16-bit screen: its window draws in 16-bit pixels.
+  run_game_test desktop_16bit env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x16" \
+    sh "$games/desktop_check.sh" "$work/bin/velmora" "$games/desktop_pointer.py"
 }
 # The configuration walk, beside the replays (it has per-user folders of its own): the test's
 # program and command, its frames compared with the goldens and its mix measured as in CI. Only a

@@ -55,6 +55,12 @@ public:
     virtual RECT DesktopRect() = 0;
     // The whole screen, panels included: what a full-screen window covers.
     virtual RECT ScreenRect() { return DesktopRect(); }
+    // The screen's pixel layout; false when the back end has no real screen.
+    virtual bool DesktopPixelFormat(int& bits, uint32_t& red, uint32_t& green, uint32_t& blue)
+    {
+        (void)bits, (void)red, (void)green, (void)blue;
+        return false;
+    }
     // The answer, or 0 when the box could not be shown.
     // Texts in UTF-8.
     virtual int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) = 0;

@@ -45,7 +45,9 @@ DirectDrawConfig ConfigFromEnvironment()
     DirectDrawConfig config;
     config.identifier = DefaultIdentifier();
     config.headless = Orvo::Platform::HeadlessRequested();
-    if (const char* format = std::getenv("ORVO_DESKTOP_FORMAT")) {
+    const char* format = std::getenv("ORVO_DESKTOP_FORMAT");
+    config.desktopFormatFromScreen = !config.headless && !(format && *format);
+    if (format) {
         std::string f = format;
         if (f == "565")
             config.desktopFormat = DDDesktopFormat::R5G6B5;
@@ -458,8 +460,27 @@ using namespace DirectDrawDetail;
 
 namespace {
 
+// The screen's own layout, as a DirectDraw desktop would report it: a 16-bit screen is 5-6-5
+// or 5-5-5, a packed 24-bit one 8-8-8, a word per pixel 8-8-8 in either order.
+void TakeScreenFormat()
+{
+    GlobalState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    int bits = 0;
+    uint32_t red = 0, green = 0, blue = 0;
+    if (!s.config.desktopFormatFromScreen || !Orvo::Platform::DesktopPixelFormat(bits, red, green, blue))
+        return;
+    if (bits == 16)
+        s.config.desktopFormat = green == 0x07E0 ? DDDesktopFormat::R5G6B5 : DDDesktopFormat::X1R5G5B5;
+    else if (bits == 24)
+        s.config.desktopFormat = DDDesktopFormat::R8G8B8;
+    else if (bits == 32)
+        s.config.desktopFormat = red == 0xFF ? DDDesktopFormat::X8B8G8R8 : DDDesktopFormat::X8R8G8B8;
+}
+
 DirectDrawImpl* NewDirectDraw()
 {
+    TakeScreenFormat();
     return new DirectDrawImpl;
 }
 

@@ -334,6 +334,8 @@ struct DirectDrawConfig {
     int desktopWidth = 1920;
     int desktopHeight = 1080;
     DDDesktopFormat desktopFormat = DDDesktopFormat::X8R8G8B8;
+    // On a real screen the desktop format is the screen's, read as each DirectDraw object is made.
+    bool desktopFormatFromScreen = false;
     bool createExAvailable = true;
     uint32_t monitorFrequency = 60; // 0: the call fails
     uint32_t totalVideoMemory = 256u << 20;
@@ -349,7 +351,8 @@ struct DirectDrawConfig {
 };
 
 // The configuration in force; starts from the environment: ORVO_HEADLESS, and
-// ORVO_DESKTOP_FORMAT = "32" | "32bgr" | "565" | "555" | "24".
+// ORVO_DESKTOP_FORMAT = "32" | "32bgr" | "565" | "555" | "24" (without it, a run on a real
+// screen takes the screen's format).
 DirectDrawConfig& DirectDrawGetConfig();
 // Back to the environment's defaults, failures cleared, presented frame dropped.
 void DirectDrawResetConfig();

@@ -146,6 +146,11 @@ bool HeadlessRequested()
     return env && *env && std::strcmp(env, "0") != 0;
 }
 
+bool DesktopPixelFormat(int& bits, uint32_t& red, uint32_t& green, uint32_t& blue)
+{
+    return Detail::GetBackend().DesktopPixelFormat(bits, red, green, blue);
+}
+
 std::string NoDisplayReason()
 {
     Detail::GetBackend();

@@ -7,6 +7,7 @@
 // stderr, the headless back end stands in, and the display (DirectDrawCreate) refuses to start.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Orvo::Platform {
@@ -25,6 +26,9 @@ bool IsHeadless();
 bool HeadlessRequested();
 // The screen the headless back end reports, 1920 x 1080 until set; kept across restarts.
 void SetHeadlessDesktopSize(int width, int height);
+// The pixel layout of the screen the windows show on: bits per pixel and the red, green and blue
+// masks. False when the back end cannot tell (headless).
+bool DesktopPixelFormat(int& bits, uint32_t& red, uint32_t& green, uint32_t& blue);
 // Why there is no display to run on, "" when there is one (or headless running was asked for).
 std::string NoDisplayReason();
 

@@ -301,6 +301,20 @@ RECT SdlBackend::ScreenRect()
     return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
+bool SdlBackend::DesktopPixelFormat(int& bits, uint32_t& red, uint32_t& green, uint32_t& blue)
+{
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return false;
+    Uint32 alpha = 0;
+    if (!SDL_PixelFormatEnumToMasks(mode.format, &bits, &red, &green, &blue, &alpha))
+        return false;
+    // SDL counts the used bits (15 for 5-5-5, 24 for 8-8-8 padded to a word); what is stored
+    // per pixel is what a surface of the screen's format holds.
+    bits = SDL_BYTESPERPIXEL(mode.format) * 8;
+    return true;
+}
+
 int SdlBackend::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags)
 {
     std::vector<SDL_MessageBoxButtonData> buttons;

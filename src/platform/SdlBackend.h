@@ -38,6 +38,7 @@ public:
 
     RECT DesktopRect() override;
     RECT ScreenRect() override;
+    bool DesktopPixelFormat(int& bits, uint32_t& red, uint32_t& green, uint32_t& blue) override;
     int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) override;
     bool SetClipboardText(const std::string& utf8) override;
     bool GetClipboardText(std::string& utf8) override;

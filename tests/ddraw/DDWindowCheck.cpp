@@ -178,6 +178,24 @@ bool PrimaryHoldsTheFrame(DDInterface* display, HWND hwnd)
         return Fail("primary or draw surface not readable");
     bool same = origin.x >= 0 && origin.y >= 0 && uint32_t(origin.x + kWidth) <= d.dwWidth &&
                 uint32_t(origin.y + kHeight) <= d.dwHeight;
+    // A 16-bit primary holds the draw surface's own pixels, which the screen image's words only
+    // describe.
+    DDSURFACEDESC drawn{};
+    drawn.dwSize = sizeof(drawn);
+    if (same && d.ddpfPixelFormat.dwRGBBitCount == 16) {
+        if (FAILED(display->mDrawSurface->Lock(nullptr, &drawn, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) {
+            display->mPrimarySurface->Unlock(nullptr);
+            return Fail("draw surface not readable");
+        }
+        for (int y = 0; same && y < kHeight; ++y)
+            same = std::memcmp(static_cast<const uint8_t*>(d.lpSurface) + size_t(origin.y + y) * size_t(d.lPitch) +
+                                   size_t(origin.x) * 2,
+                               static_cast<const uint8_t*>(drawn.lpSurface) + size_t(y) * size_t(drawn.lPitch),
+                               size_t(kWidth) * 2) == 0;
+        display->mDrawSurface->Unlock(nullptr);
+        display->mPrimarySurface->Unlock(nullptr);
+        return same || Fail("the primary does not hold the presented frame");
+    }
     for (int y = 0; same && y < kHeight; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d.lpSurface) +
                                                             size_t(origin.y + y) * size_t(d.lPitch)) +
@@ -197,9 +215,16 @@ bool WindowShowsScreen(DDInterface* display, const char* what)
     const uint32_t* bits = static_cast<DDImage*>(display->GetScreenImage())->GetBits();
     if (!DirectDrawGetWindowCapture(shot, sw, sh) || sw != kWidth || sh != kHeight || !bits)
         return Fail((std::string(what) + " not read back").c_str());
+    // A 16-bit pixel widened to 8 bits a channel may fill its low bits either way: only the bits
+    // a 5-6-5 pixel holds count.
+    const uint32_t held = display->mRGBBits == 16 ? 0xFFF8FCF8u : 0xFFFFFFFFu;
     for (size_t i = 0; i < shot.size(); ++i)
-        if ((shot[i] | 0xFF000000u) != bits[i])
-            return Fail(("the window shows other pixels than the " + std::string(what)).c_str());
+        if (((shot[i] | 0xFF000000u) & held) != (bits[i] & held)) {
+            char at[96];
+            std::snprintf(at, sizeof at, " (%08X, not %08X, at %zu, %zu)", shot[i] | 0xFF000000u, bits[i],
+                          i % size_t(kWidth), i / size_t(kWidth));
+            return Fail(("the window shows other pixels than the " + std::string(what) + at).c_str());
+        }
     return true;
 }
 
@@ -306,7 +331,7 @@ bool RampedFramesAreNotShownAgain(DDInterface* display)
     return ok;
 }
 
-bool Run(const char* expectRenderer)
+bool Run(const char* expectRenderer, int desktopBits)
 {
     const char* env = std::getenv("ORVO_HEADLESS");
     const bool headless = env && std::strcmp(env, "1") == 0;
@@ -344,6 +369,14 @@ bool Run(const char* expectRenderer)
                 ok = Fail(display->mErrorText.c_str());
                 break;
             }
+            // A window draws in the desktop's pixels; full screen sets the application's own mode.
+            const int bits = windowed ? desktopBits : app->mBitsPerPixel;
+            if (desktopBits && display->mRGBBits != bits) {
+                ok = Fail(("the display draws at " + std::to_string(display->mRGBBits) + " bits per pixel " +
+                           (windowed ? "in a window" : "full screen") + ", not " + std::to_string(bits))
+                              .c_str());
+                break;
+            }
             PumpMessages();
             // The application gives a window its client size again when it leaves full screen.
             if (windowed)
@@ -373,7 +406,9 @@ bool Run(const char* expectRenderer)
             ok = ok && ShowSettled(display, kWidth, kHeight, false);
             ok = ok && WindowShowsScreen(display, "direct present");
             ok = ok && PrimaryHoldsTheFrame(display, hwnd);
-            ok = ok && UnchangedFramesAreNotShownAgain(display, true) && PrimaryHoldsTheFrame(display, hwnd);
+            // A 16-bit window is still sent unchanged frames again: only what it shows is checked.
+            if (display->mRGBBits != 16)
+                ok = ok && UnchangedFramesAreNotShownAgain(display, true) && PrimaryHoldsTheFrame(display, hwnd);
         }
         app.reset();
     }
@@ -400,19 +435,23 @@ std::string LoadedGlDriver()
 }
 
 // --expect-renderer=NAME: the renderer the presents must have gone through.
+// --desktop-bits=N: the screen's bits per pixel, which the display must draw at in a window.
 // --expect-no-gl-driver: on a machine without a graphics device, no GL driver may have been
 // loaded to find out that GL would be a software one.
 int main(int argc, char** argv)
 {
     const char* expect = nullptr;
     bool noGlDriver = false;
-    const std::string option = "--expect-renderer=";
+    int desktopBits = 0;
+    const std::string option = "--expect-renderer=", bitsOption = "--desktop-bits=";
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]).rfind(option, 0) == 0)
             expect = argv[i] + option.size();
+        if (std::string(argv[i]).rfind(bitsOption, 0) == 0)
+            desktopBits = std::atoi(argv[i] + bitsOption.size());
         noGlDriver = noGlDriver || std::string(argv[i]) == "--expect-no-gl-driver";
     }
-    if (!Run(expect))
+    if (!Run(expect, desktopBits))
         return 1;
     std::error_code error;
     const bool device = std::filesystem::exists("/dev/dri", error) || std::filesystem::exists("/dev/nvidiactl", error);

@@ -31,6 +31,10 @@ if(XVFB_RUN)
            COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x900x24" $<TARGET_FILE:ddraw_window_check> --expect-renderer=software
                    --expect-no-gl-driver)
   set_tests_properties(ddraw_window_xvfb_chosen_renderer PROPERTIES ENVIRONMENT "${ddraw_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT ${ddraw_window_timeout})
+  # On a 16-bit screen (5-6-5) a window draws in the screen's own pixels.
+  add_test(NAME ddraw_window_xvfb_16bit
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x900x16" $<TARGET_FILE:ddraw_window_check> --desktop-bits=16)
+  set_tests_properties(ddraw_window_xvfb_16bit PROPERTIES ENVIRONMENT "${ddraw_window_env};SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;ASAN_OPTIONS=detect_leaks=0" TIMEOUT ${ddraw_window_timeout})
 endif()
 add_test(NAME ddraw_window_headless COMMAND ddraw_window_check)
 set_tests_properties(ddraw_window_headless PROPERTIES ENVIRONMENT "${ddraw_window_env};ORVO_HEADLESS=1" TIMEOUT ${ddraw_window_timeout})

@@ -56,13 +56,18 @@ if(TARGET velmora)
       ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
       FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 90)
     # One pointer and a window on the screen, read from the X server itself, on a screen of the
-    # game's size and on a wide one lower than the game.
+    # game's size, on a wide one lower than the game, and on a 16-bit one (5-6-5), where the
+    # window draws in 16-bit pixels.
     find_program(PYTHON3 python3)
     find_program(XDOTOOL xdotool)
     if(PYTHON3 AND XDOTOOL)
-      foreach(screen 1280x800 1366x768)
+      foreach(screen 1280x800 1366x768 1280x800x16)
+        set(depth)
+        if(NOT screen MATCHES "x[0-9]+x")
+          set(depth x24)
+        endif()
         add_test(NAME velmora_desktop_${screen}
-          COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" sh ${CMAKE_CURRENT_LIST_DIR}/desktop_check.sh
+          COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}${depth}" sh ${CMAKE_CURRENT_LIST_DIR}/desktop_check.sh
                   $<TARGET_FILE:velmora> ${CMAKE_CURRENT_LIST_DIR}/desktop_pointer.py
           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         set_tests_properties(velmora_desktop_${screen} PROPERTIES
