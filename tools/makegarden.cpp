@@ -1067,7 +1067,10 @@ void Beetle()
                                      painting(cr);
                                  }));
     gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 820, 520, pieces, ""});
-    Lang("BEETLE_PUZZLE_INSTRUCTIONS", "Put the torn painting together. Right-click a piece to turn it.");
+    // A strip is carried, not dragged, and a right click on a strip lying on the table picks it up
+    // without turning it: the help says both.
+    Lang("BEETLE_PUZZLE_INSTRUCTIONS",
+         "Put the torn painting together. Click a strip to pick it up and again to lay it down; while you hold it, right-click to turn it.");
 }
 
 void DiskJigsaw1()

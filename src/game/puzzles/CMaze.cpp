@@ -301,6 +301,7 @@ void CMaze::Draw(Orvo::Graphics* g)
 
 void CMaze::DrawOverlay(Orvo::Graphics* g)
 {
-    if (!solved)
-        reset.Draw(g, mScene);
+    // Done, the button is no longer drawn, but the scene's own copy of it still follows the
+    // panel: left behind, it peeked out above the lower inventory bar.
+    reset.Draw(solved ? nullptr : g, mScene);
 }

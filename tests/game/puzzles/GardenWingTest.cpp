@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -279,6 +280,44 @@ TEST_F(GardenWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
             EXPECT_TRUE(player.HasFlag(row->flag));
         }
         EXPECT_TRUE(player.HasFlag(room.flag));
+    }
+}
+
+// The sundial's stones are what a player takes hold of to turn a ring: a drag that starts on a
+// stone turns the ring it lies on, as one that starts on the bare ring does.
+TEST_F(GardenWing, ADragFromASundialStoneTurnsItsRing)
+{
+    ScreenRecord* record = Stand(kGarden[11]);
+    ASSERT_NE(record, nullptr);
+    ASSERT_STREQ(kGarden[11].location, "GARDEN_SUNDIAL");
+    Orvo::QelFile& scene = *record->Scene;
+    ScreenHand hand(*player.mScreenSelect);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const Orvo::SceneObject* ring = scene.FindObject(("RING_" + std::to_string(n)).c_str());
+        const Orvo::SceneObject* stone = scene.FindObject((std::to_string(n) + "_STONE").c_str());
+        ASSERT_TRUE(ring && stone);
+        const float before = ring->angle;
+        const float cx = float(scene.offsetX) + ring->x, cy = float(scene.offsetY) + ring->y;
+        const float dx = float(scene.offsetX) + stone->x - cx, dy = float(scene.offsetY) + stone->y - cy;
+        // A quarter turn about the dial's centre, in small steps at the stone's own distance.
+        for (int step = 0; step <= 12; ++step) {
+            const float a = float(step) * 3.14159265f / 24.0f;
+            const int x = int(std::lround(cx + dx * std::cos(a) - dy * std::sin(a)));
+            const int y = int(std::lround(cy + dx * std::sin(a) + dy * std::cos(a)));
+            if (step == 0) {
+                hand.Move(x, y);
+                hand.Frames(1);
+                hand.Down(x, y, 1);
+            } else {
+                hand.Move(x, y);
+            }
+            hand.Frames(1);
+            if (step == 12)
+                hand.Up(x, y, 1);
+        }
+        hand.Frames(120);
+        EXPECT_NEAR(std::fabs(std::remainder(ring->angle - before, 360.0f)), 90.0f, 0.5f);
     }
 }
 
