@@ -513,6 +513,7 @@ public:
     bool mAllowMaximize = false;
     bool mCtrlDown = false;
     bool mAltDown = false;
+    bool mShiftDown = false;
     int mSyncRefreshRate = 100;
     bool mFrameTiming = false;
     bool mRefreshRateUnreliable = true;
