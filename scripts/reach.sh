@@ -127,6 +127,10 @@ game_tests() {
   # The desktop check on a 16-bit screen: its window draws in 16-bit pixels.
   run_game_test desktop_16bit env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x16" \
     sh "$games/desktop_check.sh" "$work/bin/velmora" "$games/desktop_pointer.py"
+  # The developer walk: the switches, a numbered recording, a recorded demo with its controls and
+  # the debug keys, the screen saver.
+  run_game_test developer_walk env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x24" \
+    sh "$games/developer_walk.sh" "$work/bin/velmora" "$demos"
 }
 # The configuration walk, beside the replays (it has per-user folders of its own): the test's
 # program and command, its frames compared with the goldens and its mix measured as in CI. Only a

@@ -1,4 +1,6 @@
 // The program entry: one game application, started, run to its end and deleted.
+#include <cstdlib>
+
 #include "diag/CrashReport.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
@@ -15,8 +17,11 @@ int main()
     InstallRunningGame();
     SetScriptPuzzleMaker(&MakePuzzle);
     InstallScreenPuzzleHost();
-    // A window shows what is presented; only a headless run keeps a copy of each frame to read.
-    DirectDrawGetConfig().keepPresentedFrame = DirectDrawGetConfig().headless;
+    // A window shows what is presented; only a headless run keeps a copy of each frame to read,
+    // and a replay asked for its marker frames, in a window too.
+    const char* markerFrames = std::getenv("ORVO_DEMO_FRAMES");
+    DirectDrawGetConfig().keepPresentedFrame =
+        DirectDrawGetConfig().headless || (markerFrames != nullptr && *markerFrames != '\0');
     GameApp* app = new GameApp();
 #ifdef VELMORA_FMOD_MUSIC
     // The test build of the desktop checks: the framework's other music back end, which the game

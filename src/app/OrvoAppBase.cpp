@@ -308,14 +308,17 @@ int OrvoAppBase::FindDemoFileNumbers(const std::string& prefix, int keep, bool p
 {
     std::vector<int> numbers;
     FindData data;
+    // The prefix may name a folder; the listing gives bare file names.
+    const size_t slash = prefix.find_last_of("/\\");
+    const std::string base = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
     FileSearch* search = FileFindFirst(prefix + "*.dmo", &data);
     if (search) {
         do {
             std::string name = data.cFileName;
-            if (name.size() > prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0) {
+            if (name.size() > base.size() + 4 && name.compare(0, base.size(), base) == 0) {
                 int number = 0;
                 char rest[8] = {};
-                if (std::sscanf(name.c_str() + prefix.size(), "%d%7s", &number, rest) == 2 &&
+                if (std::sscanf(name.c_str() + base.size(), "%d%7s", &number, rest) == 2 &&
                     std::string(rest) == ".dmo")
                     numbers.push_back(number);
             }
@@ -335,6 +338,11 @@ int OrvoAppBase::FindDemoFileNumbers(const std::string& prefix, int keep, bool p
     return highest;
 }
 
+std::string OrvoAppBase::NumberedDemoPrefix() const
+{
+    return IsAbsoluteDemoPath(mDemoPrefix) ? mDemoPrefix : GetAppDataFolder() + mDemoPrefix;
+}
+
 bool OrvoAppBase::HandleCommandLineParam(const std::string& name, const std::string& value)
 {
     if (name == "-play") {
@@ -344,16 +352,19 @@ bool OrvoAppBase::HandleCommandLineParam(const std::string& name, const std::str
         int keep = std::atoi(value.c_str());
         if (keep <= 0)
             keep = 5;
-        int highest = FindDemoFileNumbers(mDemoPrefix, keep, true);
-        mDemoFileName = FormatString("%s%d.dmo", mDemoPrefix.c_str(), highest + 1);
-        if (!IsAbsoluteDemoPath(mDemoFileName))
-            mDemoFileName = GetAppDataFolder() + mDemoFileName;
+        // Numbered demos are counted, pruned and played where they are recorded, in the data
+        // folder: the working folder is the program's by now, and counting there numbered every
+        // recording 1 over the last one, and played back none of them.
+        const std::string prefix = NumberedDemoPrefix();
+        int highest = FindDemoFileNumbers(prefix, keep, true);
+        mDemoFileName = FormatString("%s%d.dmo", prefix.c_str(), highest + 1);
         mRecordingDemo = true;
         mPlayingDemo = false;
     } else if (name == "-playnum") {
         int back = std::max(0, std::atoi(value.c_str()) - 1);
-        int highest = FindDemoFileNumbers(mDemoPrefix, back, false);
-        mDemoFileName = FormatString("%s%d.dmo", mDemoPrefix.c_str(), highest - back);
+        const std::string prefix = NumberedDemoPrefix();
+        int highest = FindDemoFileNumbers(prefix, back, false);
+        mDemoFileName = FormatString("%s%d.dmo", prefix.c_str(), highest - back);
         mPlayingDemo = true;
         mRecordingDemo = false;
     } else if (name == "-record") {

@@ -201,9 +201,12 @@ public:
 
     // Start-up and shutdown.
     [[noreturn]] void DoExit(int code);
-    // Numbered demo files prefix + n + ".dmo" in the working folder: the highest number (0 when
-    // none); with prune and at least keep files, the lowest numbered one is deleted.
+    // Numbered demo files prefix + n + ".dmo" (a prefix without a folder: in the working folder):
+    // the highest number (0 when none); with prune and at least keep files, the lowest numbered
+    // one is deleted.
     int FindDemoFileNumbers(const std::string& prefix, int keep, bool prune);
+    // The numbered demos' prefix in the folder they are recorded in (-recnum, -playnum).
+    std::string NumberedDemoPrefix() const;
 
     // Settings store.
     std::string GetSettingsPath() const;
@@ -510,6 +513,7 @@ public:
     bool mAllowMaximize = false;
     bool mCtrlDown = false;
     bool mAltDown = false;
+    bool mShiftDown = false;
     int mSyncRefreshRate = 100;
     bool mFrameTiming = false;
     bool mRefreshRateUnreliable = true;

@@ -13,6 +13,7 @@
 
 #include "app/AtomicFile.h"
 #include "app/Buffer.h"
+#include "app/Paths.h"
 #include "app/Random.h"
 #include "app/Strings.h"
 #include "platform/Clock.h"
@@ -544,6 +545,10 @@ bool OrvoAppBase::WriteDemoFile()
     if (mDemoBuffer.GetDataLen() > 0)
         out.insert(out.end(), mDemoBuffer.GetDataPtr(), mDemoBuffer.GetDataPtr() + mDemoBuffer.GetDataLen());
 
+    // The data folder a numbered recording goes to may not be made yet on a fresh machine.
+    const size_t slash = mDemoFileName.find_last_of("/\\");
+    if (slash != std::string::npos && slash > 0)
+        CreateDirectories(mDemoFileName.substr(0, slash));
     // Written beside the old file and renamed over it, so a failed write keeps the old demo.
     return WriteFileThroughTemp(mDemoFileName, out.data(), out.size());
 }

@@ -374,9 +374,11 @@ std::string OrvoAppBase::GetFileProductVersion(const std::string& path)
 
 bool OrvoAppBase::DebugKeyDown(int key)
 {
-    bool shift = mWidgetManager->IsKeyDown(VK_SHIFT);
-    bool ctrl = mWidgetManager->IsKeyDown(VK_CONTROL);
-    bool alt = mWidgetManager->IsKeyDown(VK_MENU);
+    // While a demo plays the tree's key flags are the demo's: the keyboard's own modifiers, as
+    // the window procedure saw them, count as well.
+    bool shift = mWidgetManager->IsKeyDown(VK_SHIFT) || mShiftDown;
+    bool ctrl = mWidgetManager->IsKeyDown(VK_CONTROL) || mCtrlDown;
+    bool alt = mWidgetManager->IsKeyDown(VK_MENU) || mAltDown;
     switch (key) {
     case 'R':
         if (alt) {

@@ -149,14 +149,17 @@ LRESULT OrvoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
                 mCtrlDown = isKeyDown;
             else if (wParam == static_cast<WPARAM>(VK_MENU))
                 mAltDown = isKeyDown;
+            else if (wParam == static_cast<WPARAM>(VK_SHIFT))
+                mShiftDown = isKeyDown;
             if (isKeyDown && OnKeyDownHook(static_cast<int>(wParam), mCtrlDown, mAltDown))
                 return 0;
         }
         // With a playback dialog open, keys and characters are the dialog's.
         if (mPlayingDemo && !DemoDialogOpen()) {
+            // F10 and every key with Alt come as system keys; the debug keys take them too.
             if (message == WM_CHAR)
                 DemoPlaybackChar(static_cast<int>(wParam));
-            else if (message == WM_KEYDOWN)
+            else if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
                 DebugKeyDown(static_cast<int>(wParam));
         }
 
@@ -422,6 +425,7 @@ void OrvoAppBase::ClearKeyStates()
         mWidgetManager->ClearKeyStates();
     mCtrlDown = false;
     mAltDown = false;
+    mShiftDown = false;
 }
 
 void OrvoAppBase::SafeDeleteWidget(Widget* widget)

@@ -147,6 +147,9 @@ bool OrvoAppBase::TimedStep(bool allowSleep)
         while (mUpdateCount < mDemoJumpTarget || mDemoRunToMarker) {
             ResetUpdateTimer(false);
             int before = mUpdateCount;
+            // The records due before this update are played first: the gate holds the update
+            // until they are, and the pump that would play them is not reached from here.
+            PlayDemoInput();
             if (TryUpdateFrame()) {
                 mUpdateFraction += perPeriod - 1.0;
                 ProcessSafeDeletes();
@@ -179,7 +182,13 @@ bool OrvoAppBase::TimedStep(bool allowSleep)
     }
 
     if (mPaused || !(mUpdateMultiplier > 0.0)) {
+        // Held, the pump still goes back to the window's messages: the key that lets the game go
+        // on, a playback dialog, a close. What they change is drawn; the wait is not a spin.
+        mPumpState = 3;
+        DrawFrame();
         ProcessSafeDeletes();
+        if (allowSleep)
+            Sleep(std::max(1, mUpdateStep));
         return true;
     }
 

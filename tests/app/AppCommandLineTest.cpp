@@ -58,31 +58,39 @@ TEST(AppCommandLine, ParametersSetTheDemoAndStartUpState)
     }
 }
 
-TEST(AppCommandLine, NumberedDemosCountBackFromTheHighest)
+// Numbered demos are counted and played where -recnum records them, in the data folder; a
+// numbered file in the working folder (the program's, at that point of a start) is not theirs.
+TEST(AppCommandLine, NumberedDemosCountBackFromTheHighestInTheDataFolder)
 {
     OrvoTest::TempDir dir;
     std::string before = Orvo::FileCurrentDir();
-    ASSERT_TRUE(Orvo::FileSetCurrentDir(dir.Path()));
+    std::filesystem::create_directories(dir.File("work"));
+    std::filesystem::create_directories(dir.File("data"));
+    ASSERT_TRUE(Orvo::FileSetCurrentDir(dir.File("work")));
+    const std::string data = dir.File("data") + "/";
     struct Case {
         const char* param;
         std::string demoFile;
         bool deletedThree;
     } cases[] = {
-        {"-playnum=1", "orvoapp7.dmo", false},
-        {"-playnum=2", "orvoapp6.dmo", false},
-        {"-playnum=x", "orvoapp7.dmo", false},
-        {"-recnum=2", Orvo::GetAppDataFolder() + "orvoapp8.dmo", true},
-        {"-recnum=5", Orvo::GetAppDataFolder() + "orvoapp8.dmo", false},
+        {"-playnum=1", data + "orvoapp7.dmo", false},
+        {"-playnum=2", data + "orvoapp6.dmo", false},
+        {"-playnum=x", data + "orvoapp7.dmo", false},
+        {"-recnum=2", data + "orvoapp8.dmo", true},
+        {"-recnum=5", data + "orvoapp8.dmo", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.param);
-        dir.Write("orvoapp3.dmo", "");
-        dir.Write("orvoapp7.dmo", "");
-        dir.Write("orvoappX.dmo", "");
+        dir.Write("data/orvoapp3.dmo", "");
+        dir.Write("data/orvoapp7.dmo", "");
+        dir.Write("data/orvoappX.dmo", "");
+        dir.Write("work/orvoapp20.dmo", "");
         TestApp app;
+        Orvo::SetAppDataFolder(data);
         app.ParseCommandLine(c.param);
         EXPECT_EQ(app.mDemoFileName, c.demoFile);
-        EXPECT_EQ(!std::filesystem::exists(dir.File("orvoapp3.dmo")), c.deletedThree);
+        EXPECT_EQ(!std::filesystem::exists(dir.File("data/orvoapp3.dmo")), c.deletedThree);
+        EXPECT_TRUE(std::filesystem::exists(dir.File("work/orvoapp20.dmo")));
         // A recording application writes its demo when it goes; the next case counts files.
         app.mRecordingDemo = false;
     }

@@ -347,6 +347,24 @@ TEST_F(Demo, WrittenFileHasTheDocumentedLayoutAndReadsBack)
     EXPECT_EQ(player.mDemoTotalUpdates, 3);
 }
 
+// A numbered recording goes to the data folder, which nothing else may have made yet on a fresh
+// machine: the recording makes it rather than being lost.
+TEST_F(Demo, RecordingIntoAFolderNotYetMadeMakesIt)
+{
+    TestApp app;
+    app.mRecordingDemo = true;
+    app.mDemoFileName = mDir.File("fresh/data/orvoapp1.dmo");
+    app.mUpdateCount = 5;
+    app.WriteDemoCommand(Orvo::OrvoAppBase::kDemoKeyDown);
+    app.mDemoBuffer.WriteNumBits(65, 8);
+    ASSERT_TRUE(app.WriteDemoFile());
+    TestApp player;
+    player.mDemoFileName = app.mDemoFileName;
+    std::string error;
+    ASSERT_TRUE(player.ReadDemoFile(error)) << error;
+    EXPECT_EQ(player.mDemoTotalUpdates, 5);
+}
+
 TEST_F(Demo, ServicesReplayMissingAndEmptyFilesAndStopAfterAClose)
 {
     mDir.Write("empty.txt", "");

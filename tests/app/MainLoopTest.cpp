@@ -128,8 +128,15 @@ TEST_F(MainLoop, ZeroMultiplierOrPauseDispatchesInputWithoutUpdates)
             app.PumpStep(nullptr);
             Orvo::Platform::AdvanceVirtualClock(10);
         }
+        // What comes while held is still taken: the key that lets the game go on, or a close.
+        app.mDeferredMessages.push_back({nullptr, WM_KEYDOWN, static_cast<WPARAM>('D'), 0});
+        for (int i = 0; i < 50; ++i) {
+            app.PumpStep(nullptr);
+            Orvo::Platform::AdvanceVirtualClock(10);
+        }
         EXPECT_EQ(app.mUpdateCount, 0);
-        EXPECT_EQ(app.mTree->mCalls, (std::vector<std::string>{"KeyDown 65", "KeyDown 66", "KeyDown 67"}));
+        EXPECT_EQ(app.mTree->mCalls,
+                  (std::vector<std::string>{"KeyDown 65", "KeyDown 66", "KeyDown 67", "KeyDown 68"}));
     }
 }
 

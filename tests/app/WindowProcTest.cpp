@@ -104,6 +104,44 @@ TEST_F(WindowProc, AltF4ClosesThroughTheQueueAndOtherAltKeysAreSwallowed)
     EXPECT_TRUE(IsWindow(window));
 }
 
+// While a demo plays the live keys never reach the widget tree, whose key flags stay those of the
+// demo: the debug keys take Shift, Ctrl and Alt as the keyboard has them, and the keys that come
+// as system keys (F10, anything with Alt) reach them too.
+TEST_F(WindowProc, DebugKeysDuringPlaybackTakeTheLiveModifiersAndSystemKeys)
+{
+    LPARAM altDown = LPARAM(1) << 29;
+    struct Case {
+        const char* what;
+        std::vector<Msg> keys;
+        bool showFps;
+        int fpsMode;
+        int stepMode;
+        double multiplier;
+    } cases[] = {
+        {"F3", {{WM_KEYDOWN, VK_F3, 0}}, true, 0, 0, 1.0},
+        {"Shift+F3", {{WM_KEYDOWN, VK_SHIFT, 0}, {WM_KEYDOWN, VK_F3, 0}, {WM_KEYUP, VK_SHIFT, 0}}, true, 1, 0, 1.0},
+        {"Shift released, F3", {{WM_KEYDOWN, VK_SHIFT, 0}, {WM_KEYUP, VK_SHIFT, 0}, {WM_KEYDOWN, VK_F3, 0}},
+         true, 0, 0, 1.0},
+        {"F10", {{WM_SYSKEYDOWN, VK_F10, 0}}, false, 0, 1, 1.0},
+        {"Ctrl+F10", {{WM_KEYDOWN, VK_CONTROL, 0}, {WM_SYSKEYDOWN, VK_F10, 0}}, false, 0, 0, 0.25},
+        {"F10, Shift+F10", {{WM_SYSKEYDOWN, VK_F10, 0}, {WM_KEYDOWN, VK_SHIFT, 0}, {WM_SYSKEYDOWN, VK_F10, 0}},
+         false, 0, 0, 1.0},
+        {"Alt+F10", {{WM_SYSKEYDOWN, VK_MENU, altDown}, {WM_SYSKEYDOWN, VK_F10, altDown}}, false, 0, 1, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestApp app;
+        HWND window = Attach(app);
+        app.mPlayingDemo = true;
+        for (const Msg& m : c.keys)
+            SendMessageA(window, m.message, m.w, m.l);
+        EXPECT_EQ(app.mShowFPS, c.showFps);
+        EXPECT_EQ(app.mShowFPSMode, c.fpsMode);
+        EXPECT_EQ(app.mStepMode, c.stepMode);
+        EXPECT_EQ(app.mUpdateMultiplier, c.multiplier);
+    }
+}
+
 TEST_F(WindowProc, AltEnterSwitchesScreenModeUnlessTheOtherModeIsImpossible)
 {
     struct Case {

@@ -74,6 +74,15 @@ if(TARGET velmora)
           ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
           FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
       endforeach()
+      # The developer's paths: the command line, a numbered recording played back, a recorded demo
+      # with its controls and the debug keys, the screen saver ended by the user.
+      add_test(NAME velmora_developer_walk
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" sh ${CMAKE_CURRENT_LIST_DIR}/developer_walk.sh
+                $<TARGET_FILE:velmora> ${CMAKE_SOURCE_DIR}/tests/playthrough/recorded
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(velmora_developer_walk PROPERTIES
+        ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+        FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 240)
     endif()
   endif()
 endif()
