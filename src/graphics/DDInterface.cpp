@@ -446,7 +446,9 @@ void DDInterface::SetDrawInVideoMemory(bool on)
 {
     Lock lock(mDisplayLock);
     mDrawInVideoMemory = on;
-    if (!mBackBuffer) {
+    // Windowed, the buffer serves only drawing in video memory: made when that is asked for, not
+    // a screen's worth held beside the draw surface for nothing.
+    if (on && !mBackBuffer) {
         DDSURFACEDESC2 desc{};
         desc.dwSize = sizeof(desc);
         desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;

@@ -12,7 +12,10 @@ namespace Orvo {
 
 namespace {
 
-constexpr size_t kDefaultPrecache = 4;
+// The frame on show comes from the queue's head, and the worker decodes one ahead of it: a frame
+// of even a full-screen clip decodes in a fraction of a frame's time, so more waiting frames only
+// hold memory.
+constexpr size_t kDefaultPrecache = 2;
 constexpr size_t kMaxPrecache = 64;
 constexpr size_t kReadChunk = 4096;
 // Headers come in the first pages; a stream still without them after this much is no video.
@@ -23,11 +26,6 @@ constexpr int kHeaderPacketCount = 3;
 // Frame times are sums of frame durations; this much slack keeps a frame due at the moment the
 // clock was advanced to by the same steps.
 constexpr double kTimeSlack = 1e-6;
-
-uint8_t Clamp255(int v)
-{
-    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
 
 } // namespace
 
@@ -373,9 +371,24 @@ void VideoClip::ConvertFrame(VideoFrame* frame)
         mBroken = mStreamDone = true;
         return;
     }
-    int bpp = mOutput == VideoOutput::RGB ? 3 : 4;
     frame->mWidth = w;
     frame->mHeight = h;
+    frame->mFormat = mOutput;
+    frame->mChromaShiftX = xdec;
+    frame->mChromaShiftY = ydec;
+    if (mOutput == VideoOutput::YCbCr) {
+        frame->mBytesPerPixel = 1;
+        const int cw = frame->GetChromaWidth(), ch = frame->GetChromaHeight();
+        frame->mPixels.resize(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch);
+        uint8_t* out = frame->mPixels.data();
+        for (int p = 0; p < 3; ++p) {
+            const int pw = p == 0 ? w : cw, ph = p == 0 ? h : ch;
+            for (int y = 0; y < ph; ++y, out += pw)
+                std::memcpy(out, planes[p].data + static_cast<ptrdiff_t>(y) * planes[p].stride, pw);
+        }
+        return;
+    }
+    int bpp = mOutput == VideoOutput::RGB ? 3 : 4;
     frame->mBytesPerPixel = bpp;
     frame->mPixels.resize(static_cast<size_t>(w) * h * bpp);
     uint8_t* out = frame->mPixels.data();
@@ -384,13 +397,8 @@ void VideoClip::ConvertFrame(VideoFrame* frame)
         const unsigned char* uRow = planes[1].data + static_cast<ptrdiff_t>(y >> ydec) * planes[1].stride;
         const unsigned char* vRow = planes[2].data + static_cast<ptrdiff_t>(y >> ydec) * planes[2].stride;
         for (int x = 0; x < w; ++x) {
-            // BT.601 studio range, as Theora codes it.
-            int c = 298 * (yRow[x] - 16);
-            int u = uRow[x >> xdec] - 128;
-            int v = vRow[x >> xdec] - 128;
-            uint8_t r = Clamp255((c + 409 * v + 128) >> 8);
-            uint8_t g = Clamp255((c - 100 * u - 208 * v + 128) >> 8);
-            uint8_t b = Clamp255((c + 516 * u + 128) >> 8);
+            uint8_t r, g, b;
+            YCbCrToRgb(yRow[x], uRow[x >> xdec], vRow[x >> xdec], r, g, b);
             if (bpp == 3) {
                 out[0] = r;
                 out[1] = g;
@@ -401,6 +409,36 @@ void VideoClip::ConvertFrame(VideoFrame* frame)
                 std::memcpy(out, &argb, 4);
                 out += 4;
             }
+        }
+    }
+}
+
+void VideoFrame::RowToArgb(int y, uint32_t* out, int count) const
+{
+    if (y < 0 || y >= mHeight)
+        return;
+    count = std::min(count, mWidth);
+    if (mFormat == VideoOutput::YCbCr) {
+        const size_t chromaPlane = static_cast<size_t>(GetChromaWidth()) * GetChromaHeight();
+        const uint8_t* yRow = mPixels.data() + static_cast<size_t>(y) * mWidth;
+        const size_t chromaRow = static_cast<size_t>(y >> mChromaShiftY) * GetChromaWidth();
+        const uint8_t* uRow = mPixels.data() + static_cast<size_t>(mWidth) * mHeight + chromaRow;
+        const uint8_t* vRow = uRow + chromaPlane;
+        for (int x = 0; x < count; ++x) {
+            uint8_t r, g, b;
+            YCbCrToRgb(yRow[x], uRow[x >> mChromaShiftX], vRow[x >> mChromaShiftX], r, g, b);
+            out[x] = 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+        }
+        return;
+    }
+    const uint8_t* row = mPixels.data() + static_cast<size_t>(y) * GetStride();
+    for (int x = 0; x < count; ++x) {
+        const uint8_t* p = row + static_cast<size_t>(x) * mBytesPerPixel;
+        if (mBytesPerPixel == 4) {
+            std::memcpy(&out[x], p, 4);
+            out[x] |= 0xFF000000u;
+        } else {
+            out[x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
         }
     }
 }

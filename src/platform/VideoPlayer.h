@@ -28,6 +28,10 @@ constexpr int64_t kVideoMaxPixels = 4096LL * 2304LL;
 enum class VideoOutput {
     RGB,  // 3 bytes per pixel: red, green, blue
     ARGB, // one 32-bit word per pixel, 0xFFRRGGBB
+    // The decoder's planes as they are: luma, then blue and red chroma at the clip's chroma
+    // resolution (1.5 bytes a pixel for 4:2:0). Whoever takes the frame converts it once, straight
+    // into its own pixels, instead of the queue holding every waiting frame in RGB.
+    YCbCr,
 };
 
 // A byte stream a clip reads from. Rewind goes back to the first byte; clips read the stream
@@ -68,7 +72,11 @@ private:
 struct VideoFrame {
     int mWidth = 0;
     int mHeight = 0;
-    int mBytesPerPixel = 3;
+    int mBytesPerPixel = 3;   // RGB 3, ARGB 4; YCbCr 1 (the luma plane's)
+    VideoOutput mFormat = VideoOutput::RGB;
+    // YCbCr: the chroma planes are (size + shift) >> shift wide and high.
+    int mChromaShiftX = 0;
+    int mChromaShiftY = 0;
     std::vector<uint8_t> mPixels;
     int mFrameNumber = 0;     // index in the stream
     double mTime = 0;         // seconds from the start of the clip
@@ -78,7 +86,24 @@ struct VideoFrame {
     int GetHeight() const { return mHeight; }
     const uint8_t* GetBuffer() const { return mPixels.data(); }
     size_t GetStride() const { return static_cast<size_t>(mWidth) * mBytesPerPixel; }
+    int GetChromaWidth() const { return (mWidth + mChromaShiftX) >> mChromaShiftX; }
+    int GetChromaHeight() const { return (mHeight + mChromaShiftY) >> mChromaShiftY; }
+    // Row y's first count pixels as opaque 0xFFRRGGBB words, whatever the frame's form; a YCbCr
+    // frame gives exactly what the RGB output of the same frame holds.
+    void RowToArgb(int y, uint32_t* out, int count) const;
 };
+
+// BT.601 studio range, as Theora codes it; every output form converts through this one step.
+inline void YCbCrToRgb(int luma, int cb, int cr, uint8_t& r, uint8_t& g, uint8_t& b)
+{
+    auto clamp = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+    const int c = 298 * (luma - 16);
+    const int u = cb - 128;
+    const int v = cr - 128;
+    r = clamp((c + 409 * v + 128) >> 8);
+    g = clamp((c - 100 * u - 208 * v + 128) >> 8);
+    b = clamp((c + 516 * u + 128) >> 8);
+}
 
 class TheoraVideoManager;
 struct TheoraDecoder;

@@ -259,6 +259,63 @@ TEST(VideoPlayerTest, PixelsInBothOutputForms)
     }
 }
 
+// Frames kept in the decoder's planes turn into exactly the pixels the RGB output gives, for both
+// chroma layouts and a picture whose size is no multiple of the chroma blocks; and they wait in
+// the queue at the planes' size, not at three bytes a pixel.
+TEST(VideoPlayerTest, PlaneFramesConvertToTheRgbOutputExactly)
+{
+    for (bool fullChroma : {false, true}) {
+        SCOPED_TRACE(fullChroma ? "4:4:4" : "4:2:0");
+        TheoraClipSpec spec;
+        spec.width = 45;
+        spec.height = 27;
+        spec.frames = 2;
+        spec.fullChroma = fullChroma;
+        // Colour changing along both axes, so every chroma sample differs from its neighbours.
+        spec.pixel = [](int f, int x, int y) {
+            return OrvoTest::Rgb{(x * 11 + f * 40) % 256, (y * 17 + x * 3) % 256, (255 - x * 5 - y * 7 + 512) % 256};
+        };
+        std::vector<uint8_t> bytes = WriteTheoraClip(spec);
+        TheoraVideoManager mgr(0);
+        VideoClip* rgbClip = Open(mgr, bytes, VideoOutput::RGB);
+        VideoClip* planeClip = Open(mgr, bytes, VideoOutput::YCbCr);
+        ASSERT_NE(rgbClip, nullptr);
+        ASSERT_NE(planeClip, nullptr);
+        rgbClip->Resume();
+        planeClip->Resume();
+        for (int f = 0; f < 2; ++f) {
+            mgr.DecodePending();
+            VideoFrame* rgb = rgbClip->FrameDue();
+            VideoFrame* planes = planeClip->FrameDue();
+            ASSERT_NE(rgb, nullptr);
+            ASSERT_NE(planes, nullptr);
+            ASSERT_EQ(planes->GetWidth(), rgb->GetWidth());
+            ASSERT_EQ(planes->GetHeight(), rgb->GetHeight());
+            const size_t pixels = size_t(rgb->GetWidth()) * rgb->GetHeight();
+            EXPECT_EQ(planes->mPixels.size(), fullChroma ? pixels * 3 : pixels * 3 / 2);
+            std::vector<uint32_t> want(rgb->GetWidth()), got(rgb->GetWidth());
+            int differing = 0;
+            for (int y = 0; y < rgb->GetHeight(); ++y) {
+                rgb->RowToArgb(y, want.data(), rgb->GetWidth());
+                planes->RowToArgb(y, got.data(), planes->GetWidth());
+                for (int x = 0; x < rgb->GetWidth(); ++x)
+                    differing += want[x] != got[x];
+            }
+            EXPECT_EQ(differing, 0) << "frame " << f;
+            // The RGB rows themselves, as the RGB output stores them.
+            const uint8_t* p = rgb->GetBuffer() + 5 * rgb->GetStride() + 7 * 3;
+            rgb->RowToArgb(5, want.data(), rgb->GetWidth());
+            EXPECT_EQ(want[7], 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]);
+            rgbClip->DiscardFrame(rgb);
+            planeClip->DiscardFrame(planes);
+            rgbClip->Advance(0.1);
+            planeClip->Advance(0.1);
+        }
+        mgr.CloseClip(rgbClip);
+        mgr.CloseClip(planeClip);
+    }
+}
+
 TEST(VideoPlayerTest, WorkerThreadDecodesAheadOfTheClock)
 {
     TheoraVideoManager mgr(1);

@@ -20,6 +20,7 @@ struct TheoraClipSpec {
     int frames = 5;
     int fpsNum = 10;
     int fpsDen = 1;
+    bool fullChroma = true; // 4:4:4; false for 4:2:0
     // Colour of pixel (x, y) of the picture in frame f.
     std::function<Rgb(int f, int x, int y)> pixel;
 };
@@ -44,6 +45,7 @@ inline std::vector<uint8_t> WriteTheoraClip(const TheoraClipSpec& spec)
     clip.frames = spec.frames;
     clip.fpsNum = spec.fpsNum;
     clip.fpsDen = spec.fpsDen;
+    clip.fullChroma = spec.fullChroma;
     return TheoraEncoder::EncodeClip(clip, [&spec](int f, std::vector<uint8_t>& rgb) {
         for (int y = 0; y < spec.height; ++y)
             for (int x = 0; x < spec.width; ++x) {

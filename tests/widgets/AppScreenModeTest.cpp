@@ -238,6 +238,8 @@ TEST_F(AppScreenModes, VideoMemoryDrawingSwapsTheScreenImage)
     app.MakeWindow();
     app.MakeProbe();
     DDInterface* display = GetAppDisplay(&app);
+    // Windowed, drawing goes to the draw surface: no second screen-sized buffer is held for it.
+    EXPECT_EQ(display->mBackBuffer, nullptr);
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         // The old screen image is deleted, so its address may come back for the new one: a mark

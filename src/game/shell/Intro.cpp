@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 using namespace Orvo;
 
@@ -83,7 +84,8 @@ Intro::Intro(GameApp* app, const std::string& name, int musicTrack, int unused, 
         // shows the same frame at the same game time.
         if (!sVideoManager)
             sVideoManager = new TheoraVideoManager(Platform::IsVirtualClock() ? 0 : 1);
-        mClip = sVideoManager->OpenClip(mVideoPath, VideoOutput::RGB, 0, false, loadIntoMemory);
+        // Frames wait in the decoder's own planes and are converted once, into the picture.
+        mClip = sVideoManager->OpenClip(mVideoPath, VideoOutput::YCbCr, 0, false, loadIntoMemory);
         if (!mClip)
             return;
     }
@@ -346,22 +348,21 @@ bool Intro::IsDone()
 void Intro::ConvertFrame(const VideoFrame& frame, bool colourOverAlpha, int pictureHeight, uint32_t* dst,
                          int dstWidth, int dstHeight)
 {
-    int bpp = frame.mBytesPerPixel;
-    int w = std::min(dstWidth, frame.mWidth);
+    const int w = std::min(dstWidth, frame.mWidth);
+    std::vector<uint32_t> alphaRow(colourOverAlpha ? static_cast<size_t>(std::max(w, 0)) : 0);
     for (int y = 0; y < dstHeight && y < frame.mHeight; ++y) {
-        const uint8_t* row = frame.mPixels.data() + static_cast<size_t>(y) * frame.GetStride();
-        const uint8_t* alphaRow = nullptr;
         if (colourOverAlpha) {
-            int ay = y + pictureHeight;
+            const int ay = y + pictureHeight;
             if (ay >= frame.mHeight)
                 break;
-            alphaRow = frame.mPixels.data() + static_cast<size_t>(ay) * frame.GetStride();
+            frame.RowToArgb(ay, alphaRow.data(), w);
         }
         uint32_t* out = dst + static_cast<size_t>(y) * dstWidth;
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = row + x * bpp;
-            uint32_t a = alphaRow ? alphaRow[x * bpp] : 0xFF;
-            out[x] = (a << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        frame.RowToArgb(y, out, w);
+        if (colourOverAlpha) {
+            // The red of the lower half's pixel becomes the opacity.
+            for (int x = 0; x < w; ++x)
+                out[x] = (out[x] & 0x00FFFFFFu) | ((alphaRow[x] << 8) & 0xFF000000u);
         }
     }
 }

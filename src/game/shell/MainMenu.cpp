@@ -403,8 +403,12 @@ void MainMenu::Draw(Graphics* g)
 {
     mScreenKept = false;
     int width = mApp->mWidth, height = mApp->mHeight;
-    if (mIntro || mPlayer)
-        mSceneKept = false; // drawn again from the start when the menu shows next
+    if (mIntro || mPlayer) {
+        // Drawn again from the start when the menu shows next: its kept pixels (a screen's worth)
+        // need not wait through a game for that.
+        mSceneKept = false;
+        std::vector<uint8_t>().swap(mKeptScene);
+    }
     if (mIntro) {
         if (!mIntro->IsDone()) {
             bool hadFrame = mIntro->HasShownFrame();

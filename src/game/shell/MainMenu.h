@@ -111,6 +111,8 @@ public:
     bool mScreenKept = false;
     // Draws whose scene under the snow was put back from the pixels kept of an earlier draw.
     int mScenesPutBack = 0;
+    // Bytes held for the kept scene under the snow.
+    size_t KeptSceneBytes() const { return mKeptScene.capacity(); }
 
 protected:
     // The screens and the game the menu opens; each gives null where that screen is not part

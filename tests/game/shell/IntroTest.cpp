@@ -130,6 +130,61 @@ TEST_F(IntroTest, PlainVideoIsOpaqueAndEndsAFullScreenCutscene)
     EXPECT_EQ(intro.GetClip(), nullptr); // closed once finished
 }
 
+// The picture a cutscene shows is exactly the kit's RGB frame made opaque, or in colour-over-alpha
+// mode its upper half with the lower half's red as opacity: the cutscene converts the frames the
+// kit keeps in its planes itself, and not a pixel may come out otherwise.
+TEST_F(IntroTest, PictureHoldsTheDecodedColoursExactly)
+{
+    auto colours = [](int, int x, int y) {
+        return OrvoTest::Rgb{(x * 9 + 20) % 256, (y * 13 + x * 2) % 256, (240 - x * 3 - y * 5 + 512) % 256};
+    };
+    struct Case {
+        const char* file;
+        bool colourOverAlpha;
+    } cases[] = {{"plain.ogv", false}, {"glow_.ogv", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TheoraClipSpec spec;
+        spec.width = 38;
+        spec.height = 30;
+        spec.frames = 1;
+        spec.fullChroma = false; // as the game's videos
+        spec.pixel = colours;
+        WriteVideo(c.file, spec);
+        const std::string name = c.colourOverAlpha ? "glow" : "plain";
+        Intro intro(nullptr, name, 0, 0, 0, true, false, true, false);
+        ASSERT_NE(intro.GetClip(), nullptr);
+        ASSERT_EQ(intro.IsColourOverAlpha(), c.colourOverAlpha);
+        mManager->DecodePending();
+        intro.Render(nullptr, nullptr);
+        MemoryImage* picture = intro.GetPicture();
+        ASSERT_NE(picture, nullptr);
+
+        TheoraVideoManager rgbKit(0);
+        VideoClip* clip = rgbKit.OpenClip(mDir.Path() + "/Video/" + c.file, VideoOutput::RGB, 0, false, false);
+        ASSERT_NE(clip, nullptr);
+        clip->Resume();
+        rgbKit.DecodePending();
+        VideoFrame* frame = clip->FrameDue();
+        ASSERT_NE(frame, nullptr);
+        const int half = intro.GetSourceRect().mHeight;
+        ASSERT_EQ(picture->GetWidth(), frame->GetWidth());
+        ASSERT_EQ(picture->GetHeight(), half);
+        int differing = 0;
+        for (int y = 0; y < half; ++y)
+            for (int x = 0; x < frame->GetWidth(); ++x) {
+                const uint8_t* p = frame->GetBuffer() + y * frame->GetStride() + x * 3;
+                const uint32_t alpha =
+                    c.colourOverAlpha ? frame->GetBuffer()[(y + half) * frame->GetStride() + x * 3] : 0xFFu;
+                const uint32_t want = (alpha << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+                differing += picture->GetBits()[y * picture->GetWidth() + x] != want;
+            }
+        EXPECT_EQ(differing, 0);
+        clip->DiscardFrame(frame);
+        rgbKit.CloseClip(clip);
+    }
+}
+
 // Under the virtual clock the game's own video kit must show the frame due at the game's time
 // however busy the machine is: a recorded walk compares those frames.
 TEST(IntroVirtualClockTest, EveryFrameIsShownAtItsGameTimeWithoutWaitingForADecoder)

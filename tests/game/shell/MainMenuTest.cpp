@@ -16,6 +16,7 @@
 #include "game/shell/Board.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/HelpWindow.h"
+#include "game/shell/Intro.h"
 #include "game/shell/KeyValueStore.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MenuFrame.h"
@@ -646,6 +647,19 @@ TEST(MainMenuScene, KeptSceneUnderTheSnowShowsEveryChangeInIt)
         EXPECT_EQ(menu->mScenesPutBack, putBack + (c.kept ? 1 : 0));
         before = reference;
     }
+
+    // A cutscene over the menu (as a game would) lets the kept pixels go; back in the menu the
+    // scene is drawn, kept and put back again as before.
+    EXPECT_GT(menu->KeptSceneBytes(), 0u);
+    menu->mIntro = new Intro(&app, "no_such_cutscene", 0, 0, 0.0f, false, false, true, false);
+    frame();
+    EXPECT_EQ(menu->KeptSceneBytes(), 0u);
+    delete menu->mIntro;
+    menu->mIntro = nullptr;
+    EXPECT_EQ(differing(frame(), before), 0u);
+    putBack = menu->mScenesPutBack;
+    EXPECT_EQ(differing(frame(), before), 0u);
+    EXPECT_EQ(menu->mScenesPutBack, putBack + 1) << "kept again and put back";
 
     app.mBoard = nullptr;
     delete board;
