@@ -4,8 +4,10 @@
 # (tests/playthrough/recorded/demo<n>.dmo) with the game program as the playthrough test does,
 # plays the configuration walk (tests/playthrough/walk-configs.txt) in each configuration with
 # the walk driver as the configuration walk test does, with its desktop starts of the real program
-# under Xvfb, and runs the other tests that start the game program and end it as a player does
-# (the headless and desktop starts, the damaged archive, no display) or by its fault (the crash
+# under Xvfb (the configurations are the walk check's own list, so the 2D display on a 16-bit
+# desktop counts too, its desktop start on a 16-bit X screen the check starts for it), and runs
+# the other tests that start the game program and end it as a player does (the headless and
+# desktop starts, the damaged archive, no display, the developer walk) or by its fault (the crash
 # switch, the crash windows and their report upload); it prints for each source folder the share
 # of its functions that ran. Only the game program, its FMOD build and the walk driver count: the
 # tests' own programs and tools leave their counters elsewhere. gcov writes counters as a program

@@ -569,7 +569,8 @@ void DDImage::NormalRuns(MemoryImage* src, int x, int y, const Rect& srcRect, co
         if (w.grey && (!is16 || packedMask)) {
             if (is16) {
                 uint32_t m5 = w.r >> 3;
-                uint32_t sum = Spread(s, packedMask) * m5;
+                // Only the native word's low half is a pixel: its alpha byte would land in green.
+                uint32_t sum = Spread(s & 0xFFFF, packedMask) * m5;
                 if (!opaque)
                     sum += Spread(d, packedMask) * (destWeight >> 3);
                 return Fold((sum >> 5) & packedMask);

@@ -90,6 +90,10 @@ TEST_P(DDImageTest, KernelsGiveTheHandComputedPixels)
         {"transparent skipped", 0xFFFFFFFF, 0x00FF0000, Color::White, 0, {0xFFFF, 0x7FFF, 0xFFFFFF, 0xFFFFFF}},
         {"coloured red darkens by 255/256", 0xFF000000, 0xFFFFFFFF, Color(255, 0, 0, 255), 0,
          {0xF000, 0x7800, 0xFE0000, 0x0000FE}},
+        // A grey colour on partly transparent text: the native word's alpha byte stays out of
+        // the 16-bit fields, so white stays grey.
+        {"grey-coloured partial alpha", 0xFF000000, 0x85FFFFFF, Color(255, 255, 255, 200), 0,
+         {0x632C, 0x318C, 0x676767, 0x676767}},
         {"additive saturates green", 0xFF808080, 0xFF00FF00, Color::White, 1, {0x87F0, 0x43F0, 0x80FF80, 0x80FF80}},
         {"coloured additive at half", 0xFF000000, 0xFF00FF00, Color(255, 255, 255, 128), 1,
          {0x03E0, 0x01E0, 0x007F00, 0x007F00}},

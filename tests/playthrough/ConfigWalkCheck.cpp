@@ -8,9 +8,9 @@
 // and (with --story-music) a talk line lowers the music and a cutscene fades it while its own
 // sound track, played at the music level but apart from the music, is heard to its end.
 // With a desktop (--desktop), the real program also starts in each configuration on the X server
-// this runs under (the FMOD one as its build with that music back end): its window lies on the
-// screen and the server shows no pointer of its own over the game, at the name dialog and at the
-// main menu.
+// this runs under (the FMOD one as its build with that music back end; the 16-bit one on a 16-bit
+// X server of its own, started by xvfb-run): its window lies on the screen and the server shows
+// no pointer of its own over the game, at the name dialog and at the main menu.
 //
 //   config_walk_check <playdriver> <walk file> <work folder> [--story-music]
 //                     [--desktop <velmora> <velmora with FMOD music> <desktop_check script>]
@@ -41,6 +41,9 @@ struct Config {
     std::vector<std::pair<std::string, std::string>> settings; // as the game stores them
     bool fmod;                                                  // the FMOD-shaped music back end
     const char* pictures; // the goldens it shows; null: its frames are not compared
+    // A desktop of 16-bit pixels (5-6-5): the walk's stand-in screen, and the X screen its
+    // desktop start runs on. A window draws in the desktop's format.
+    bool desktop16 = false;
 };
 
 // The game's effect level at 0 leaves out the clicks and the talk's sound, the ambient level at 0
@@ -55,6 +58,8 @@ const Config kConfigs[] = {
     {"windowed", {{"ScreenMode", "0"}}, false, "windowed"},
     // Its frames are the default's but for the snow, whose random draws the music's timing moves.
     {"fmod", {}, true, nullptr},
+    // The 2D display in a window on a 16-bit desktop: everything is drawn in 5-6-5 pixels.
+    {"2d_16bit", {{"Is3D", "0"}, {"ScreenMode", "0"}}, false, "2d_16bit", true},
 };
 
 int gFailures = 0;
@@ -240,7 +245,8 @@ void Walk(const Config& config, const std::string& driver, const fs::path& walk,
     fs::remove_all(out);
     if (!MakeHome(config, home))
         return;
-    const std::string command = "env ORVO_HEADLESS=1 SDL_AUDIODRIVER=dummy " + HomeEnvironment(home) + " " +
+    const std::string command = std::string("env ORVO_HEADLESS=1 SDL_AUDIODRIVER=dummy ") +
+                                (config.desktop16 ? "ORVO_DESKTOP_FORMAT=565 " : "") + HomeEnvironment(home) + " " +
                                 Quoted(driver) + " " + Quoted(walk.string()) + " " + Quoted(out.string()) + " --mix" +
                                 (config.fmod ? " --fmod" : "") + " >" + Quoted(log.string()) + " 2>&1";
     Say(command);
@@ -300,7 +306,9 @@ void Desktop(const Config& config, const std::string& game, const std::string& s
     const fs::path home = work / name / "desktop-home", log = work / name / "desktop.log";
     if (!MakeHome(config, home))
         return;
-    const std::string command = "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + HomeEnvironment(home) + " sh " +
+    // A 16-bit desktop is an X server of its own, started for this start alone.
+    const std::string server = config.desktop16 ? "xvfb-run -a -s '-screen 0 1280x800x16' " : "";
+    const std::string command = server + "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + HomeEnvironment(home) + " sh " +
                                 Quoted(script) + " " + Quoted(game) + " >" + Quoted(log.string()) + " 2>&1";
     Say(command);
     const int status = std::system(command.c_str());
