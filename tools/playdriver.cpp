@@ -92,7 +92,8 @@ struct WalkError {
 const char* const kVerbs[] = {"include", "click", "use",  "solve",        "skip",         "ok",
                               "back",    "journal", "shop", "key",        "type",         "wait",
                               "expect-scene", "expect-flag", "expect-item", "checkpoint", "quit",
-                              "restart",  "tool",    "point", "hint",       "puzzle-restart", "drag"};
+                              "restart",  "tool",    "point", "hint",       "puzzle-restart", "drag",
+                              "expect-message"};
 
 void ReadWalk(const fs::path& path, std::vector<Step>& steps, int depth)
 {
@@ -780,6 +781,16 @@ private:
             const std::string wanted = Orvo::ToLower(step.args[0]);
             if (Orvo::ToLower(name) != wanted && !(active && Orvo::ToLower(active->Name) == wanted))
                 Fail("the scene on top is '" + name + "'" + (active ? " over the location '" + active->Name + "'" : ""));
+        } else if (verb == "expect-message") {
+            // The open message box's text holds the words given (the box is left open).
+            Settle();
+            std::string words;
+            for (const std::string& word : step.args)
+                words += (words.empty() ? "" : " ") + word;
+            if (!ActiveMessageBox)
+                Fail("no message box is open");
+            if (ActiveMessageBox->mText.find(words) == std::string::npos)
+                Fail("the message box says '" + ActiveMessageBox->mText + "', not '" + words + "'");
         } else if (verb == "expect-flag") {
             Args(step, 1, 1);
             const std::string flag = Orvo::ToUpper(step.args[0]);
