@@ -251,6 +251,24 @@ void Walk(const Config& config, const std::string& driver, const fs::path& walk,
     }
     result.walked = true;
 
+    // The brightness slider, dragged darker where it shows (full screen, where the display has a
+    // gamma control): the level kept is below the default 60; in a window it stays at 60.
+    {
+        Orvo::SettingsStore store;
+        const fs::path file = home / "data" / "Quorvane" / "Velmora - Stillreach 1.0" / "settings.dat";
+        bool windowed = false;
+        for (const auto& [key, value] : config.settings)
+            windowed = windowed || (key == "ScreenMode" && value == "0");
+        if (!store.Load(file.string())) {
+            Fail(name + ": no settings kept after the walk (" + file.string() + ")");
+        } else {
+            const std::string gamma = store.Get("Gamma");
+            if (windowed ? gamma != "60" : std::atoi(gamma.c_str()) >= 60)
+                Fail(name + ": the brightness kept is '" + gamma + "', " +
+                     (windowed ? "not the default 60 (no slider shows in a window)" : "not below the default 60"));
+        }
+    }
+
     std::ifstream checkpoints(out / "checkpoints.txt");
     int run = 0, update = 0;
     std::string checkpoint;
