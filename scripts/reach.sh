@@ -110,6 +110,9 @@ game_tests() {
   run_game_test damaged_archive counted env ORVO_HEADLESS=1 sh "$games/damaged_archive.sh" \
     "$buildpath/velmora" "$work/bin/pak" "$root/data" 4
   run_game_test no_display sh "$games/no_display.sh" "$work/bin/velmora"
+  # Profiles damaged between starts, played by the walk driver: the main menu's reports.
+  run_game_test damaged_profiles sh "$games/damaged_profiles.sh" "$work/bin/playdriver" \
+    "$games/damaged-profiles.txt" "$work/damaged-profiles"
   run_game_test xvfb env SDL_VIDEODRIVER=x11 xvfb-run -a sh "$games/run_velmora.sh" "$work/bin/velmora" 6
   local screen
   for screen in 1280x800 1366x768; do

@@ -68,13 +68,99 @@ std::unique_ptr<Image> Render(int w, int h, const Paint& paint)
     return image;
 }
 
+// A picture of at most 256 opaque colours as GIF: the palette in the order the colours first
+// appear, the pixels LZW-coded (codes up to 12 bits, a clear code when the table is full).
+bool WriteGif(const std::string& path, const Image& image)
+{
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> indices(size_t(image.mWidth) * image.mHeight);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const uint32_t c = image.mBits[i] & 0xFFFFFF;
+        auto at = std::find(palette.begin(), palette.end(), c);
+        if (at == palette.end()) {
+            if (palette.size() == 256) {
+                std::fprintf(stderr, "makeextras: %s has more than 256 colours\n", path.c_str());
+                return false;
+            }
+            at = palette.insert(palette.end(), c);
+        }
+        indices[i] = uint8_t(at - palette.begin());
+    }
+    palette.resize(256, 0);
+    std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    auto u16 = [&](int v) {
+        out.push_back(uint8_t(v & 0xFF));
+        out.push_back(uint8_t(v >> 8));
+    };
+    u16(image.mWidth);
+    u16(image.mHeight);
+    out.insert(out.end(), {0xF7, 0, 0}); // a global table of 256 colours
+    for (uint32_t c : palette)
+        out.insert(out.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    out.push_back(',');
+    u16(0);
+    u16(0);
+    u16(image.mWidth);
+    u16(image.mHeight);
+    out.push_back(0);
+    const int minCodeSize = 8, clear = 1 << minCodeSize, end = clear + 1;
+    out.push_back(uint8_t(minCodeSize));
+    std::vector<uint8_t> coded;
+    uint32_t bits = 0;
+    int bitCount = 0, width = minCodeSize + 1, next = end + 1;
+    auto emit = [&](int code) {
+        bits |= uint32_t(code) << bitCount;
+        for (bitCount += width; bitCount >= 8; bitCount -= 8, bits >>= 8)
+            coded.push_back(uint8_t(bits));
+    };
+    std::vector<int> table(size_t(4096) * 256, -1); // (prefix code, next index) -> code
+    emit(clear);
+    int prefix = indices.empty() ? -1 : indices[0];
+    for (size_t i = 1; i < indices.size(); ++i) {
+        const size_t key = size_t(prefix) * 256 + indices[i];
+        if (table[key] >= 0) {
+            prefix = table[key];
+            continue;
+        }
+        emit(prefix);
+        if (next < 4096) {
+            table[key] = next++;
+            if (next > (1 << width) && width < 12)
+                ++width;
+        } else {
+            emit(clear);
+            std::fill(table.begin(), table.end(), -1);
+            next = end + 1;
+            width = minCodeSize + 1;
+        }
+        prefix = indices[i];
+    }
+    if (prefix >= 0)
+        emit(prefix);
+    emit(end);
+    if (bitCount > 0)
+        coded.push_back(uint8_t(bits));
+    for (size_t at = 0; at < coded.size(); at += 255) {
+        const size_t n = std::min<size_t>(255, coded.size() - at);
+        out.push_back(uint8_t(n));
+        out.insert(out.end(), coded.begin() + long(at), coded.begin() + long(at + n));
+    }
+    out.push_back(0);
+    out.push_back(';');
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+    return bool(file);
+}
+
 void WritePicture(const std::string& relative, int w, int h, const Paint& paint, bool jpeg = false)
 {
     std::unique_ptr<Image> image = Render(w, h, paint);
     fs::path path = gRoot / relative;
     fs::create_directories(path.parent_path());
-    const bool written = image && (jpeg ? Orvo::ImageLib::WriteJPEGImage(path.string(), image.get())
-                                        : Orvo::ImageLib::WritePNGImage(path.string(), image.get()));
+    const std::string ext = path.extension().string();
+    const bool written = image && (jpeg || ext == ".jpg" ? Orvo::ImageLib::WriteJPEGImage(path.string(), image.get())
+                                   : ext == ".gif"       ? WriteGif(path.string(), *image)
+                                                         : Orvo::ImageLib::WritePNGImage(path.string(), image.get()));
     if (!written) {
         std::fprintf(stderr, "makeextras: cannot write %s\n", path.string().c_str());
         gOk = false;
@@ -230,6 +316,28 @@ uint32_t LighthouseView(float u, float v, bool night)
         c = night ? Argb(255, 255, 245, 190) : Argb(255, 200, 220, 230);
     if (InTriangle(u, v, 0.46f, 0.15f, 0.54f, 0.15f, 0.5f, 0.1f))
         c = Argb(255, 50, 50, 55);
+    return c;
+}
+
+// The shell in the sand with the key under it, in a few flat colours (a small palette).
+uint32_t ShellView(float u, float v)
+{
+    uint32_t c = int(u * 37 + v * 23) % 5 == 0 ? Argb(255, 196, 176, 128) : Argb(255, 214, 194, 146);
+    // The key's bow and shaft showing from under the shell's lower edge.
+    if (Ring(u * 1.6f, v, 0.62f * 1.6f, 0.78f, 0.05f, 0.025f) > 0.5f ||
+        (u > 0.62f && u < 0.8f && std::fabs(v - 0.78f) < 0.015f) || (u > 0.74f && u < 0.76f && v > 0.78f && v < 0.83f))
+        c = Argb(255, 150, 120, 50);
+    // A fan of ribs spreading up from its hinge.
+    const float dx = (u - 0.45f) * 1.6f, dy = 0.75f - v;
+    const float r = std::hypot(dx, dy), angle = std::atan2(dx, dy);
+    if (dy > -0.04f && r < 0.42f && std::fabs(angle) < 1.1f) {
+        const int rib = int((angle + 1.1f) / 2.2f * 9);
+        c = rib % 2 ? Argb(255, 236, 200, 180) : Argb(255, 220, 150, 130);
+        if (r > 0.39f)
+            c = Argb(255, 150, 90, 80);
+    }
+    if (Disc(dx, dy, 0, 0, 0.05f) > 0.5f)
+        c = Argb(255, 150, 90, 80);
     return c;
 }
 
@@ -569,6 +677,7 @@ const char* const kGuide = R"(<?xml version="1.0" encoding="windows-1252"?>
       <h2>The shore</h2>
       <page>
         <img src="shore" position="0"/>
+        <img src="shell" position="1"/>
         <ul>
           <li>The walk begins on the shore at dusk. The path on the left leads to the cabin, the tower on the headland to the right is the lighthouse.</li>
           <li>A shell lies in the sand near the water. Click it to pick it up: a small key was hidden under it and goes into your inventory.</li>
@@ -630,13 +739,15 @@ void WriteGuide()
         const char* name;
         std::function<uint32_t(float, float)> view;
     } thumbs[] = {
-        {"shore", [](float u, float v) { return ShoreView(u, v, true); }},
-        {"cabin", [](float u, float v) { return CabinView(u, v, false); }},
-        {"lighthouse", [](float u, float v) { return LighthouseView(u, v, false); }},
-        {"shelf", ShelfView},
+        // A view as JPEG, a drawing of few colours as GIF, as a guide's pictures often come.
+        {"shore.jpg", [](float u, float v) { return ShoreView(u, v, true); }},
+        {"shell.gif", ShellView},
+        {"cabin.png", [](float u, float v) { return CabinView(u, v, false); }},
+        {"lighthouse.png", [](float u, float v) { return LighthouseView(u, v, false); }},
+        {"shelf.png", ShelfView},
     };
     for (const Thumb& t : thumbs)
-        WritePicture(std::string("Data/SG/screens/") + t.name + ".png", w, h,
+        WritePicture(std::string("Data/SG/screens/") + t.name, w, h,
                      [&](int x, int y) { return t.view((x + 0.5f) / w, (y + 0.5f) / h); });
 }
 

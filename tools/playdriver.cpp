@@ -92,7 +92,8 @@ struct WalkError {
 const char* const kVerbs[] = {"include", "click", "use",  "solve",        "skip",         "ok",
                               "back",    "journal", "shop", "key",        "type",         "wait",
                               "expect-scene", "expect-flag", "expect-item", "checkpoint", "quit",
-                              "restart",  "tool",    "point", "hint",       "puzzle-restart", "drag"};
+                              "restart",  "tool",    "point", "hint",       "puzzle-restart", "drag",
+                              "expect-message", "if-shown"};
 
 void ReadWalk(const fs::path& path, std::vector<Step>& steps, int depth)
 {
@@ -127,6 +128,14 @@ void ReadWalk(const fs::path& path, std::vector<Step>& steps, int depth)
         }
         if (std::find(std::begin(kVerbs), std::end(kVerbs), step.verb) == std::end(kVerbs))
             throw WalkError{step.Where() + ": unknown step '" + step.verb + "'"};
+        if (step.verb == "if-shown") {
+            // "if-shown <object> <step>": the step only where the object shows (as the brightness
+            // slider shows only in full screen), so that one walk serves every configuration.
+            const std::string inner = step.args.size() >= 2 ? Orvo::ToLower(step.args[1]) : "";
+            if (std::find(std::begin(kVerbs), std::end(kVerbs), inner) == std::end(kVerbs) || inner == "if-shown" ||
+                inner == "include" || inner == "type" || inner == "quit" || inner == "restart")
+                throw WalkError{step.Where() + ": if-shown takes an object and a step (not type, quit, restart)"};
+        }
         if (step.verb == "include") {
             if (step.args.size() != 1)
                 throw WalkError{step.Where() + ": include takes one file name"};
@@ -713,7 +722,21 @@ private:
     void Do(const Step& step)
     {
         const std::string& verb = step.verb;
-        if (verb == "click") {
+        if (verb == "if-shown") {
+            Settle();
+            std::string sceneName;
+            Orvo::QelFile* scene = SceneHolding(TopScene(sceneName), step.args[0]);
+            Orvo::SceneObject* object = scene ? scene->FindObject(step.args[0].c_str()) : nullptr;
+            if (!object || object->hidden) {
+                std::printf("playdriver:   '%s' is not shown in '%s': the step is left out\n", step.args[0].c_str(),
+                            sceneName.c_str());
+                return;
+            }
+            Step inner = step;
+            inner.verb = Orvo::ToLower(step.args[1]);
+            inner.args.assign(step.args.begin() + 2, step.args.end());
+            Do(inner);
+        } else if (verb == "click") {
             Args(step, 1, 3);
             if (step.args.size() == 2)
                 Fail("click takes an object and, optionally, both dx and dy");
@@ -780,6 +803,16 @@ private:
             const std::string wanted = Orvo::ToLower(step.args[0]);
             if (Orvo::ToLower(name) != wanted && !(active && Orvo::ToLower(active->Name) == wanted))
                 Fail("the scene on top is '" + name + "'" + (active ? " over the location '" + active->Name + "'" : ""));
+        } else if (verb == "expect-message") {
+            // The open message box's text holds the words given (the box is left open).
+            Settle();
+            std::string words;
+            for (const std::string& word : step.args)
+                words += (words.empty() ? "" : " ") + word;
+            if (!ActiveMessageBox)
+                Fail("no message box is open");
+            if (ActiveMessageBox->mText.find(words) == std::string::npos)
+                Fail("the message box says '" + ActiveMessageBox->mText + "', not '" + words + "'");
         } else if (verb == "expect-flag") {
             Args(step, 1, 1);
             const std::string flag = Orvo::ToUpper(step.args[0]);

@@ -106,3 +106,15 @@ foreach(video_tests test_game_shell test_game_scene test_game_script)
     target_include_directories(${video_tests} PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   endif()
 endforeach()
+
+# Damaged profiles between starts of the real game, played by the walk driver (its data beside
+# it, as the configuration walk lays it out): the main menu's reports, and every file kept.
+if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
+  add_test(NAME velmora_damaged_profiles
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/damaged_profiles.sh $<TARGET_FILE:playdriver>
+      ${CMAKE_CURRENT_LIST_DIR}/damaged-profiles.txt ${CMAKE_BINARY_DIR}/test-output/damaged-profiles
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_damaged_profiles PROPERTIES
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    FIXTURES_REQUIRED velmora_driver_data TIMEOUT 180)
+endif()

@@ -257,6 +257,28 @@ void Walk(const Config& config, const std::string& driver, const fs::path& walk,
     }
     result.walked = true;
 
+    // The brightness slider, dragged darker where it shows (full screen, where the display has a
+    // gamma control; the walk driver says when it leaves the step out): the level kept is below
+    // the default 60, and stays 60 where the slider is hidden, as it is in a window.
+    {
+        Orvo::SettingsStore store;
+        const fs::path file = home / "data" / "Quorvane" / "Velmora - Stillreach 1.0" / "settings.dat";
+        bool windowed = false;
+        for (const auto& [key, value] : config.settings)
+            windowed = windowed || (key == "ScreenMode" && value == "0");
+        const bool hidden = ReadFile(log).find("'CHECKER_3' is not shown") != std::string::npos;
+        if (windowed && !hidden)
+            Fail(name + ": the brightness slider shows in a window");
+        if (!store.Load(file.string())) {
+            Fail(name + ": no settings kept after the walk (" + file.string() + ")");
+        } else {
+            const std::string gamma = store.Get("Gamma");
+            if (hidden ? gamma != "60" : std::atoi(gamma.c_str()) >= 60)
+                Fail(name + ": the brightness kept is '" + gamma + "', " +
+                     (hidden ? "not the default 60 (no slider showed)" : "not below the default 60"));
+        }
+    }
+
     std::ifstream checkpoints(out / "checkpoints.txt");
     int run = 0, update = 0;
     std::string checkpoint;

@@ -3,6 +3,7 @@
 // shutdown. Headless, on the virtual clock.
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/shell/NewProfileScreen.h"
 #include "game/shell/ScreenTransition.h"
 #include "game/shell/TitleScreen.h"
+#include "graphics/MemoryImage.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceManager.h"
 #include "widgets/AppServices.h"
@@ -250,6 +252,47 @@ TEST(GameAppStartup, SampleDataShowsTitleThenHandsOverToTheBoardOnceAndSavesSett
     EXPECT_EQ(store.Get("Sound"), "70");
     EXPECT_EQ(store.Get("Music"), "50");
     EXPECT_EQ(store.Get("InProgress"), "0");
+}
+
+// The strategy guide's pictures come in the kinds a guide ships: a view as JPEG, a drawing of
+// few colours as GIF, each found by its name without an extension in the game's archive.
+TEST(GameAppStartup, GuidePicturesOfEveryKindLoadFromTheSampleData)
+{
+    PrivateUserFolder home;
+    SampleFolder folder;
+    ASSERT_TRUE(folder.mPacked);
+    StartupApp app;
+    app.Init();
+    ASSERT_FALSE(app.mShutdown);
+    struct Case {
+        const char* name;
+        int x, y;
+        uint32_t rgb; // what the tool drew there
+        int tolerance; // per channel: JPEG is lossy, GIF is not
+    };
+    const Case cases[] = {
+        {"shore", 160, 4, 0x3C2B5F00, 6},    // the dusk sky's top, as JPEG
+        {"shore", 224, 100, 0xFFDCA000, 6},  // the sun low over the water
+        {"shore", 10, 195, 0xAE9B7100, 6},   // the beach
+        {"shell", 0, 0, 0xC4B08000, 0},      // a darker stripe of the sand, as GIF
+        {"shell", 144, 115, 0xDC968200, 0},  // a rib of the shell
+        {"shell", 144, 150, 0x965A5000, 0},  // its hinge
+        {"shell", 205, 156, 0x96783200, 0},  // the key beside it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Orvo::Image> image(app.LoadImageFile(std::string("Data/SG/screens/") + c.name, true));
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->mWidth, 320);
+        ASSERT_EQ(image->mHeight, 200);
+        auto* memory = dynamic_cast<Orvo::MemoryImage*>(image.get());
+        ASSERT_NE(memory, nullptr);
+        const uint32_t pixel = memory->GetBits()[c.y * 320 + c.x];
+        EXPECT_EQ(pixel >> 24, 0xFFu);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(int(pixel >> shift & 0xFF), int(c.rgb >> (shift + 8) & 0xFF), c.tolerance)
+                << "at " << c.x << "," << c.y << " got " << std::hex << pixel;
+    }
 }
 
 TEST(GameAppStartup, MissingEffectPictureStopsTheRunWithAnErrorAndNoBoard)
