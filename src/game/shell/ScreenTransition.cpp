@@ -70,6 +70,9 @@ void ScreenTransition::Start(CEventListener* outgoing, bool blur, bool opaque)
     std::unique_ptr<Orvo::Graphics> g(mSnapshot->CreateGraphics());
     g->SetColor(Orvo::Color(0, 0, 0, 255));
     g->FillRect(0, 0, mSnapshot->GetWidth(), mSnapshot->GetHeight());
+    // The draws onto it pick their blend by its alpha flags: they must tell it is opaque now,
+    // not what it held before (a new image counts as transparent).
+    mSnapshot->RecomputeAlphaFlags();
     {
         // The software draw reads back the pictures kept in their textures only.
         const Orvo::ImageRegistry::SoftwareSnapshot readBack;

@@ -321,3 +321,86 @@ TEST_F(TransitionTest, ABlurAfterAnOpaqueOneIsTheBlurAfterAPlainOne)
 }
 
 }  // namespace TransitionTest
+
+namespace TransitionTest {
+
+namespace {
+
+// A screen drawn from a picture (opaque levels with a translucent band), the way a place draws
+// its backgrounds and sprites.
+class PictureScreen : public CEventListener {
+public:
+    PictureScreen(int width, int height) : CEventListener(7, nullptr)
+    {
+        mPicture.Create(width, height);
+        uint32_t* bits = mPicture.GetBits();
+        for (int i = 0; i < width * height; ++i) {
+            const uint32_t alpha = (i / width) % 5 == 2 ? 0x80u : 0xFFu;
+            bits[i] = (alpha << 24) | (uint32_t(i % 256) << 16) | (uint32_t((i * 7) % 256) << 8) |
+                      uint32_t(255 - i % 256);
+        }
+        mPicture.NotifyBitsChanged();
+    }
+    void Draw(Orvo::Graphics* g) override { g->DrawImage(&mPicture, 0, 0); }
+    Orvo::MemoryImage mPicture;
+};
+
+} // namespace
+
+// The same screen blurs the same whether the snapshot is new or was drawn by a fade before (the
+// 3D screen made a texture of it then).
+TEST_F(TransitionTest, ABlurIsTheSameFromANewOrAReusedSnapshot)
+{
+    DirectDrawResetConfig();
+    Direct3DResetConfig();
+    mApp.mWidth = 48;
+    mApp.mHeight = 36;
+    delete mApp.mDDInterface;
+    auto* display = new Orvo::DDInterface(&mApp);
+    mApp.mDDInterface = display;
+    mApp.mTest3D = true;
+    display->mIs3D = true;
+    ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
+    auto* screen = static_cast<Orvo::DDImage*>(display->GetScreenImage());
+    ASSERT_TRUE(screen && screen->Is3DScreen());
+    PictureScreen picture(mApp.mWidth, mApp.mHeight);
+    std::vector<uint32_t> blurs[2];
+    for (int reused = 0; reused < 2; ++reused) {
+        SCOPED_TRACE(reused ? "reused" : "new");
+        ScreenTransition t(&mApp);
+        Orvo::Graphics g(screen);
+        if (reused) {
+            t.Start(&mRed, false);
+            while (!t.IsFinished() || t.IsActive()) {
+                t.Draw(&g);
+                ASSERT_TRUE(display->Redraw(static_cast<const Orvo::Rect*>(nullptr)));
+                t.Update(4.0f);
+            }
+        }
+        t.Start(&picture, true);
+        ASSERT_TRUE(t.mBlurMode);
+        // The snapshot is the screen: its opaque pixels exactly the picture's.
+        ASSERT_NE(t.mSnapshot, nullptr);
+        const uint32_t* shot = t.mSnapshot->GetBits();
+        const uint32_t* drawn = picture.mPicture.GetBits();
+        for (int i = 0; i < mApp.mWidth * mApp.mHeight; ++i) {
+            if (drawn[i] >> 24 == 0xFF) {
+                ASSERT_EQ(shot[i], drawn[i]) << "pixel " << i;
+            }
+        }
+        for (int draw = 0; draw < 10; ++draw) {
+            t.Draw(&g);
+            t.Update(4.0f);
+        }
+        ASSERT_NE(t.mBlurB, nullptr);
+        const size_t count = size_t(t.mBlurB->GetWidth()) * size_t(t.mBlurB->GetHeight());
+        blurs[reused].assign(t.mBlurB->GetBits(), t.mBlurB->GetBits() + count);
+    }
+    EXPECT_EQ(blurs[1], blurs[0]);
+    delete mApp.mDDInterface;
+    mApp.mDDInterface = nullptr;
+    Direct3DResetConfig();
+    DirectDrawResetConfig();
+}
+
+} // namespace TransitionTest
