@@ -157,10 +157,63 @@ TEST_F(TransitionTest, ChangingTheLogicalSizeEndsTheFade)
     mApp.mWidth = 15;
     EXPECT_EQ(DrawnGreen(t), 255);
     EXPECT_EQ(t.mProgress, 800.0f);
-    ASSERT_NE(t.mSnapshot, nullptr);
-    EXPECT_EQ(t.mSnapshot->GetWidth(), 15);
     t.Update(1.0f);
     EXPECT_TRUE(t.IsFinished());
+    // The next fade is made at the new size.
+    t.mProgress = ScreenTransition::kActiveProgress;
+    t.Start(&mBlue, false);
+    ASSERT_NE(t.mSnapshot, nullptr);
+    EXPECT_EQ(t.mSnapshot->GetWidth(), 15);
+    EXPECT_NEAR(255 - DrawnGreen(t), 255, 1);
+}
+
+// A screen-sized snapshot is held only while an effect reads it: a plain fade keeps it while it
+// is active and lets it go after; a blur reads it in its first draw only. Each new effect still
+// draws what it should.
+TEST_F(TransitionTest, PicturesGoOnceNoEffectReadsThem)
+{
+    ScreenTransition t(&mApp);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        t.Start(&mRed, false);
+        EXPECT_NEAR(255 - DrawnGreen(t), 255, 1);
+        for (int i = 0; i < 75; ++i) // 1012.5 units: still active
+            t.Update(1.0f);
+        EXPECT_TRUE(t.IsActive());
+        EXPECT_NE(t.mSnapshot, nullptr);
+        t.Update(1.0f);
+        EXPECT_FALSE(t.IsActive());
+        EXPECT_EQ(t.mSnapshot, nullptr);
+        EXPECT_EQ(DrawnGreen(t), 255);
+    }
+    const Orvo::Color colours[] = {Orvo::Color(255, 0, 0, 255), Orvo::Color(0, 0, 255, 255)};
+    for (const Orvo::Color& colour : colours) {
+        SCOPED_TRACE(colour.mBlue);
+        SolidScreen screen(colour);
+        t.mProgress = ScreenTransition::kActiveProgress;
+        t.Start(&screen, true);
+        ASSERT_NE(t.mSnapshot, nullptr);
+        for (int frame = 0; frame < 11; ++frame) {
+            DrawnGreen(t);
+            t.Update(1.0f);
+            EXPECT_EQ(t.mSnapshot, nullptr) << "after draw " << frame;
+        }
+        ASSERT_NE(t.mBlurB, nullptr);
+        const uint32_t blurred = t.mBlurB->GetBits()[5];
+        const uint32_t main = colour.mBlue ? blurred & 0xFF : (blurred >> 16) & 0xFF;
+        const uint32_t other = colour.mBlue ? (blurred >> 16) & 0xFF : blurred & 0xFF;
+        EXPECT_GE(main, 0xF0u);
+        EXPECT_LE(other, 8u) << "the blur shows the new screen";
+        EXPECT_EQ((blurred >> 8) & 0xFF, 0u);
+        for (int tick = 0; tick < 30; ++tick) {
+            DrawnGreen(t);
+            t.Update(1.0f);
+        }
+        EXPECT_LE(DrawnGreen(t), 10) << "the finished blur shows at full opacity";
+        t.mFadingOut = true;
+        for (int tick = 0; tick < 30; ++tick)
+            t.Update(1.0f);
+    }
 }
 
 TEST_F(TransitionTest, BlurOverlayFadesInAfterItsBuildAndOutOnRequest)
@@ -177,9 +230,9 @@ TEST_F(TransitionTest, BlurOverlayFadesInAfterItsBuildAndOutOnRequest)
         t.Update(1.0f);
         EXPECT_EQ(t.mOverlayAlpha, 0.0f);
     }
-    ASSERT_NE(t.mBlurA, nullptr);
-    EXPECT_EQ(t.mBlurA->GetWidth(), 4);
-    EXPECT_EQ(t.mBlurA->GetHeight(), 3);
+    ASSERT_NE(t.mBlurB, nullptr);
+    EXPECT_EQ(t.mBlurB->GetWidth(), 4);
+    EXPECT_EQ(t.mBlurB->GetHeight(), 3);
     // The blur of a solid red screen is red (the soft passes round a little down).
     const uint32_t blurred = t.mBlurB->GetBits()[5];
     EXPECT_GE((blurred >> 16) & 0xFF, 0xF0u);
