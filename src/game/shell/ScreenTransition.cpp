@@ -54,13 +54,13 @@ void ScreenTransition::ResetToIdle()
 
 void ScreenTransition::Start(CEventListener* outgoing, bool blur, bool opaque)
 {
+    if (!outgoing || mProgress < kRestartProgress)
+        return;
     if (!mSnapshot) {
         mSnapshot = NewImage(mApp->mWidth, mApp->mHeight);
         if (!mSnapshot)
             return;
     }
-    if (!outgoing || mProgress < kRestartProgress)
-        return;
     mProgress = 0.0f;
     mFadingOut = false;
     mOverlayAlpha = 0.0f;
@@ -70,6 +70,9 @@ void ScreenTransition::Start(CEventListener* outgoing, bool blur, bool opaque)
     std::unique_ptr<Orvo::Graphics> g(mSnapshot->CreateGraphics());
     g->SetColor(Orvo::Color(0, 0, 0, 255));
     g->FillRect(0, 0, mSnapshot->GetWidth(), mSnapshot->GetHeight());
+    // The draws onto it pick their blend by its alpha flags: they must tell it is opaque now,
+    // not what it held before (a new image counts as transparent).
+    mSnapshot->RecomputeAlphaFlags();
     {
         // The software draw reads back the pictures kept in their textures only.
         const Orvo::ImageRegistry::SoftwareSnapshot readBack;
@@ -85,6 +88,13 @@ void ScreenTransition::Update(float dt)
         step = step * 0.7f;
     step = step * 0.9f;
     mProgress += step * 15.0f;
+    // The screen-sized snapshot is held only while an effect still reads it: a finished fade lets
+    // it go here (nothing draws it any more), a blur once its first draw scaled it down. The
+    // small blur images stay: each blur's passes start from what the last one left.
+    if (mBlurMode ? mFrameCount > 0 : mProgress >= kActiveProgress) {
+        delete mSnapshot;
+        mSnapshot = nullptr;
+    }
     if (!mBlurMode)
         return;
     if (mFadingOut) {
@@ -117,8 +127,6 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
         mOpaque = nullptr;
         ResetToIdle();
     }
-    if (!mSnapshot)
-        mSnapshot = NewImage(width, height);
     if (mBlurMode && (!mBlurA || !mBlurB)) {
         delete mBlurA;
         delete mBlurB;
@@ -126,11 +134,9 @@ void ScreenTransition::Draw(Orvo::Graphics* g)
         mBlurB = NewImage(width / 3, height / 3);
     }
     // Nothing to draw from, or a screen too small for the blur images.
-    if (!mSnapshot || (mBlurMode && (!mBlurA || !mBlurB)))
+    if (mBlurMode ? (!mBlurA || !mBlurB || (mFrameCount == 0 && !mSnapshot))
+                  : (!mSnapshot || mProgress > kVisibleProgress))
         return;
-    if (!mBlurMode && mProgress > kVisibleProgress)
-        return;
-
     g->SetModulateImages(true);
     if (mBlurMode) {
         if (mFrameCount < kBlurBuildDraws) {
@@ -194,9 +200,9 @@ Orvo::MemoryImage* ScreenTransition::ShownBlur() const
 
 bool ScreenTransition::CoversScreen() const
 {
-    return mBlurMode && mOpaqueBlur && mOverlayAlpha >= 1.0f && mFrameCount >= kBlurBuildDraws && mSnapshot &&
-           mSnapshot->GetWidth() == mApp->mWidth && mSnapshot->GetHeight() == mApp->mHeight && mBlurA && mBlurB &&
-           mBlurA->GetWidth() == mApp->mWidth / 3 && ShownBlur() == mOpaque;
+    return mBlurMode && mOpaqueBlur && mOverlayAlpha >= 1.0f && mFrameCount >= kBlurBuildDraws && mBlurA && mBlurB &&
+           mBlurA->GetWidth() == mApp->mWidth / 3 && mBlurA->GetHeight() == mApp->mHeight / 3 &&
+           ShownBlur() == mOpaque;
 }
 
 bool ScreenTransition::IsActive() const

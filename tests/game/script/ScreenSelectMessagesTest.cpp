@@ -519,7 +519,8 @@ TEST(ScreenSelectMessages, ABoxOpenedDuringAFadeGetsItsBlur)
     s.SetActiveScreen(1);
     ASSERT_TRUE(board->mTransition->IsActive()) << "the plain fade runs";
     s.ShowMessage("Found", true, false, true);
-    for (int frame = 0; frame < 120; ++frame) {
+    // Up to the draw that starts the blur: its snapshot goes at the next update.
+    for (int frame = 0; frame < 120 && !board->mTransition->mBlurMode; ++frame) {
         board->mTransition->Update(1.0f);
         s.Draw(h.g.get());
     }

@@ -157,10 +157,63 @@ TEST_F(TransitionTest, ChangingTheLogicalSizeEndsTheFade)
     mApp.mWidth = 15;
     EXPECT_EQ(DrawnGreen(t), 255);
     EXPECT_EQ(t.mProgress, 800.0f);
-    ASSERT_NE(t.mSnapshot, nullptr);
-    EXPECT_EQ(t.mSnapshot->GetWidth(), 15);
     t.Update(1.0f);
     EXPECT_TRUE(t.IsFinished());
+    // The next fade is made at the new size.
+    t.mProgress = ScreenTransition::kActiveProgress;
+    t.Start(&mBlue, false);
+    ASSERT_NE(t.mSnapshot, nullptr);
+    EXPECT_EQ(t.mSnapshot->GetWidth(), 15);
+    EXPECT_NEAR(255 - DrawnGreen(t), 255, 1);
+}
+
+// A screen-sized snapshot is held only while an effect reads it: a plain fade keeps it while it
+// is active and lets it go after; a blur reads it in its first draw only. Each new effect still
+// draws what it should.
+TEST_F(TransitionTest, PicturesGoOnceNoEffectReadsThem)
+{
+    ScreenTransition t(&mApp);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        t.Start(&mRed, false);
+        EXPECT_NEAR(255 - DrawnGreen(t), 255, 1);
+        for (int i = 0; i < 75; ++i) // 1012.5 units: still active
+            t.Update(1.0f);
+        EXPECT_TRUE(t.IsActive());
+        EXPECT_NE(t.mSnapshot, nullptr);
+        t.Update(1.0f);
+        EXPECT_FALSE(t.IsActive());
+        EXPECT_EQ(t.mSnapshot, nullptr);
+        EXPECT_EQ(DrawnGreen(t), 255);
+    }
+    const Orvo::Color colours[] = {Orvo::Color(255, 0, 0, 255), Orvo::Color(0, 0, 255, 255)};
+    for (const Orvo::Color& colour : colours) {
+        SCOPED_TRACE(colour.mBlue);
+        SolidScreen screen(colour);
+        t.mProgress = ScreenTransition::kActiveProgress;
+        t.Start(&screen, true);
+        ASSERT_NE(t.mSnapshot, nullptr);
+        for (int frame = 0; frame < 11; ++frame) {
+            DrawnGreen(t);
+            t.Update(1.0f);
+            EXPECT_EQ(t.mSnapshot, nullptr) << "after draw " << frame;
+        }
+        ASSERT_NE(t.mBlurB, nullptr);
+        const uint32_t blurred = t.mBlurB->GetBits()[5];
+        const uint32_t main = colour.mBlue ? blurred & 0xFF : (blurred >> 16) & 0xFF;
+        const uint32_t other = colour.mBlue ? (blurred >> 16) & 0xFF : blurred & 0xFF;
+        EXPECT_GE(main, 0xF0u);
+        EXPECT_LE(other, 8u) << "the blur shows the new screen";
+        EXPECT_EQ((blurred >> 8) & 0xFF, 0u);
+        for (int tick = 0; tick < 30; ++tick) {
+            DrawnGreen(t);
+            t.Update(1.0f);
+        }
+        EXPECT_LE(DrawnGreen(t), 10) << "the finished blur shows at full opacity";
+        t.mFadingOut = true;
+        for (int tick = 0; tick < 30; ++tick)
+            t.Update(1.0f);
+    }
 }
 
 TEST_F(TransitionTest, BlurOverlayFadesInAfterItsBuildAndOutOnRequest)
@@ -177,9 +230,9 @@ TEST_F(TransitionTest, BlurOverlayFadesInAfterItsBuildAndOutOnRequest)
         t.Update(1.0f);
         EXPECT_EQ(t.mOverlayAlpha, 0.0f);
     }
-    ASSERT_NE(t.mBlurA, nullptr);
-    EXPECT_EQ(t.mBlurA->GetWidth(), 4);
-    EXPECT_EQ(t.mBlurA->GetHeight(), 3);
+    ASSERT_NE(t.mBlurB, nullptr);
+    EXPECT_EQ(t.mBlurB->GetWidth(), 4);
+    EXPECT_EQ(t.mBlurB->GetHeight(), 3);
     // The blur of a solid red screen is red (the soft passes round a little down).
     const uint32_t blurred = t.mBlurB->GetBits()[5];
     EXPECT_GE((blurred >> 16) & 0xFF, 0xF0u);
@@ -321,3 +374,86 @@ TEST_F(TransitionTest, ABlurAfterAnOpaqueOneIsTheBlurAfterAPlainOne)
 }
 
 }  // namespace TransitionTest
+
+namespace TransitionTest {
+
+namespace {
+
+// A screen drawn from a picture (opaque levels with a translucent band), the way a place draws
+// its backgrounds and sprites.
+class PictureScreen : public CEventListener {
+public:
+    PictureScreen(int width, int height) : CEventListener(7, nullptr)
+    {
+        mPicture.Create(width, height);
+        uint32_t* bits = mPicture.GetBits();
+        for (int i = 0; i < width * height; ++i) {
+            const uint32_t alpha = (i / width) % 5 == 2 ? 0x80u : 0xFFu;
+            bits[i] = (alpha << 24) | (uint32_t(i % 256) << 16) | (uint32_t((i * 7) % 256) << 8) |
+                      uint32_t(255 - i % 256);
+        }
+        mPicture.NotifyBitsChanged();
+    }
+    void Draw(Orvo::Graphics* g) override { g->DrawImage(&mPicture, 0, 0); }
+    Orvo::MemoryImage mPicture;
+};
+
+} // namespace
+
+// The same screen blurs the same whether the snapshot is new or was drawn by a fade before (the
+// 3D screen made a texture of it then).
+TEST_F(TransitionTest, ABlurIsTheSameFromANewOrAReusedSnapshot)
+{
+    DirectDrawResetConfig();
+    Direct3DResetConfig();
+    mApp.mWidth = 48;
+    mApp.mHeight = 36;
+    delete mApp.mDDInterface;
+    auto* display = new Orvo::DDInterface(&mApp);
+    mApp.mDDInterface = display;
+    mApp.mTest3D = true;
+    display->mIs3D = true;
+    ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
+    auto* screen = static_cast<Orvo::DDImage*>(display->GetScreenImage());
+    ASSERT_TRUE(screen && screen->Is3DScreen());
+    PictureScreen picture(mApp.mWidth, mApp.mHeight);
+    std::vector<uint32_t> blurs[2];
+    for (int reused = 0; reused < 2; ++reused) {
+        SCOPED_TRACE(reused ? "reused" : "new");
+        ScreenTransition t(&mApp);
+        Orvo::Graphics g(screen);
+        if (reused) {
+            t.Start(&mRed, false);
+            while (!t.IsFinished() || t.IsActive()) {
+                t.Draw(&g);
+                ASSERT_TRUE(display->Redraw(static_cast<const Orvo::Rect*>(nullptr)));
+                t.Update(4.0f);
+            }
+        }
+        t.Start(&picture, true);
+        ASSERT_TRUE(t.mBlurMode);
+        // The snapshot is the screen: its opaque pixels exactly the picture's.
+        ASSERT_NE(t.mSnapshot, nullptr);
+        const uint32_t* shot = t.mSnapshot->GetBits();
+        const uint32_t* drawn = picture.mPicture.GetBits();
+        for (int i = 0; i < mApp.mWidth * mApp.mHeight; ++i) {
+            if (drawn[i] >> 24 == 0xFF) {
+                ASSERT_EQ(shot[i], drawn[i]) << "pixel " << i;
+            }
+        }
+        for (int draw = 0; draw < 10; ++draw) {
+            t.Draw(&g);
+            t.Update(4.0f);
+        }
+        ASSERT_NE(t.mBlurB, nullptr);
+        const size_t count = size_t(t.mBlurB->GetWidth()) * size_t(t.mBlurB->GetHeight());
+        blurs[reused].assign(t.mBlurB->GetBits(), t.mBlurB->GetBits() + count);
+    }
+    EXPECT_EQ(blurs[1], blurs[0]);
+    delete mApp.mDDInterface;
+    mApp.mDDInterface = nullptr;
+    Direct3DResetConfig();
+    DirectDrawResetConfig();
+}
+
+} // namespace TransitionTest
