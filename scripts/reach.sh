@@ -135,7 +135,7 @@ game_tests() {
   # The developer walk: the switches, a numbered recording, a recorded demo with its controls and
   # the debug keys, the screen saver.
   run_game_test developer_walk env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x24" \
-    sh "$games/developer_walk.sh" "$work/bin/velmora" "$demos"
+    env DEVELOPER_WALK_PROGRAM_FOLDER="$buildpath" sh "$games/developer_walk.sh" "$work/bin/velmora" "$demos"
 }
 # The configuration walk, beside the replays (it has per-user folders of its own): the test's
 # program and command, its frames compared with the goldens and its mix measured as in CI. Only a

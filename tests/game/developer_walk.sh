@@ -90,7 +90,9 @@ status=$?
 grep -qF "Invalid command line parameter: -PLAY" "$log" || fail "-PLAY: no message naming it"
 # In screen-saver mode the same message goes to ScrError.txt in the working folder, the program's
 # folder at that point of the start, instead of a box.
-scr_log="$(dirname "$game")/ScrError.txt"
+# A wrapper started in the program's place (the reach build's) names the real folder itself.
+program_folder="${DEVELOPER_WALK_PROGRAM_FOLDER:-$(dirname "$game")}"
+scr_log="$program_folder/ScrError.txt"
 rm -f "$scr_log"
 ORVO_HEADLESS=1 "$game" -screensaver -bogus >"$log" 2>&1
 grep -q "message box" "$log" && fail "-screensaver -bogus: a message box was shown"
@@ -134,7 +136,6 @@ export XDG_DATA_HOME="$home/replay"
 datadir="$home/replay/Velmora - Stillreach"
 export ORVO_DEMO_FRAMES="$home/frames"
 # Its working folder the program's own, given as -changedir: the cutscenes are read from there.
-program_folder="$(dirname "$game")"
 shots="$program_folder/_screenshots"
 last_shot="$(ls "$shots" 2>/dev/null | sed -n 's/^image\([0-9]*\)\.tga$/\1/p' | sort -n | tail -n 1)"
 shot="$shots/image$((${last_shot:-0} + 1)).tga"
