@@ -116,5 +116,5 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(velmora_damaged_profiles PROPERTIES
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-    FIXTURES_REQUIRED velmora_driver_data TIMEOUT 180)
+    FIXTURES_REQUIRED velmora_driver_data LABELS long TIMEOUT 180)
 endif()
