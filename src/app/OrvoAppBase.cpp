@@ -309,8 +309,7 @@ int OrvoAppBase::FindDemoFileNumbers(const std::string& prefix, int keep, bool p
     std::vector<int> numbers;
     FindData data;
     // The prefix may name a folder; the listing gives bare file names.
-    const size_t slash = prefix.find_last_of("/\\");
-    const std::string base = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+    const std::string base = GetFileName(prefix);
     FileSearch* search = FileFindFirst(prefix + "*.dmo", &data);
     if (search) {
         do {

@@ -546,9 +546,9 @@ bool OrvoAppBase::WriteDemoFile()
         out.insert(out.end(), mDemoBuffer.GetDataPtr(), mDemoBuffer.GetDataPtr() + mDemoBuffer.GetDataLen());
 
     // The data folder a numbered recording goes to may not be made yet on a fresh machine.
-    const size_t slash = mDemoFileName.find_last_of("/\\");
-    if (slash != std::string::npos && slash > 0)
-        CreateDirectories(mDemoFileName.substr(0, slash));
+    const std::string folder = GetFileDir(mDemoFileName);
+    if (!folder.empty())
+        CreateDirectories(folder);
     // Written beside the old file and renamed over it, so a failed write keeps the old demo.
     return WriteFileThroughTemp(mDemoFileName, out.data(), out.size());
 }

@@ -58,6 +58,14 @@ protected:
         ASSERT_EQ(mDisplay->Init(kWindow, true), DDInterface::RESULT_OK) << mDisplay->GetErrorText();
     }
 
+    // Textures of at most 64 x 64 at any aspect: a picture of a few dozen pixels spans cells.
+    static void UseSmallTextureCells()
+    {
+        gMaxTextureWidth = gMaxTextureHeight = 64;
+        gMinTextureWidth = gMinTextureHeight = 1;
+        gMaxTextureAspectRatio = 65536;
+    }
+
     uint32_t ScreenPixel(int x, int y)
     {
         DDSURFACEDESC d{};
@@ -319,9 +327,7 @@ TEST_F(D3DRendererTest, DiscardKeepsPixelsTheTextureDoesNotHold)
 TEST_F(D3DRendererTest, PixelsKeptInTheTextureOnlyAreReadFromIt)
 {
     Start3D();
-    gMaxTextureWidth = gMaxTextureHeight = 64;
-    gMinTextureWidth = gMinTextureHeight = 1;
-    gMaxTextureAspectRatio = 65536;
+    UseSmallTextureCells();
     auto translucent = [](int x, int y) { return (Gradient(x, y) & 0xFFFFFF) | uint32_t(40 + x + y) << 24; };
     const struct {
         const char* name;
@@ -458,9 +464,7 @@ TEST_F(D3DRendererTest, OpaquePicturesLeaveTheirPixelsInTheirFile)
 TEST_F(D3DRendererTest, SoftwareSnapshotsReadBackOnlyTheDrawnPartOfTexturePictures)
 {
     Start3D();
-    gMaxTextureWidth = gMaxTextureHeight = 64;
-    gMinTextureWidth = gMinTextureHeight = 1;
-    gMaxTextureAspectRatio = 65536;
+    UseSmallTextureCells();
     const int w = 150, h = 70; // three cells across, two down
     auto translucent = [](int x, int y) { return (Gradient(x, y) & 0xFFFFFF) | uint32_t((x * 3 + y) & 0xFF) << 24; };
     auto opaque = [](int x, int y) { return Gradient(x + 7, y + 3); };
@@ -529,9 +533,7 @@ TEST_F(D3DRendererTest, SoftwareSnapshotsReadBackOnlyTheDrawnPartOfTexturePictur
 TEST_F(D3DRendererTest, PicturesOfPlacesLongLeftLeaveTheirTexturesInTheirFiles)
 {
     Start3D();
-    gMaxTextureWidth = gMaxTextureHeight = 64;
-    gMinTextureWidth = gMinTextureHeight = 1;
-    gMaxTextureAspectRatio = 65536;
+    UseSmallTextureCells();
     const int w = 150, h = 70; // three cells across, two down
     static int decodes;
     decodes = 0;

@@ -59,6 +59,22 @@ protected:
         delete mApp.mDDInterface;
         mApp.mDDInterface = new FakeDisplay(is3D);
     }
+    // A real display on the emulated 3D device, 48 x 36.
+    void Start3DScreen(Orvo::DDInterface*& display, Orvo::DDImage*& screen)
+    {
+        DirectDrawResetConfig();
+        Direct3DResetConfig();
+        mApp.mWidth = 48;
+        mApp.mHeight = 36;
+        delete mApp.mDDInterface;
+        display = new Orvo::DDInterface(&mApp);
+        mApp.mDDInterface = display;
+        mApp.mTest3D = true;
+        display->mIs3D = true;
+        ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
+        screen = static_cast<Orvo::DDImage*>(display->GetScreenImage());
+        ASSERT_TRUE(screen && screen->Is3DScreen());
+    }
 
     // Draws the transition over a white screen and returns the green level of one pixel, which
     // falls by the overlay's alpha when the red snapshot is blended over it.
@@ -299,18 +315,9 @@ public:
 
 TEST_F(TransitionTest, OpaqueBlurOnThe3DScreenKeepsTheColoursOfThePlainOne)
 {
-    DirectDrawResetConfig();
-    Direct3DResetConfig();
-    mApp.mWidth = 48;
-    mApp.mHeight = 36;
-    delete mApp.mDDInterface;
-    auto* display = new Orvo::DDInterface(&mApp);
-    mApp.mDDInterface = display;
-    mApp.mTest3D = true;
-    display->mIs3D = true;
-    ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
-    auto* screen = static_cast<Orvo::DDImage*>(display->GetScreenImage());
-    ASSERT_TRUE(screen && screen->Is3DScreen());
+    Orvo::DDInterface* display = nullptr;
+    Orvo::DDImage* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start3DScreen(display, screen));
     GradientScreen gradient;
     std::vector<uint32_t> frames[2];
     for (int opaque = 0; opaque < 2; ++opaque) {
@@ -404,18 +411,9 @@ public:
 // 3D screen made a texture of it then).
 TEST_F(TransitionTest, ABlurIsTheSameFromANewOrAReusedSnapshot)
 {
-    DirectDrawResetConfig();
-    Direct3DResetConfig();
-    mApp.mWidth = 48;
-    mApp.mHeight = 36;
-    delete mApp.mDDInterface;
-    auto* display = new Orvo::DDInterface(&mApp);
-    mApp.mDDInterface = display;
-    mApp.mTest3D = true;
-    display->mIs3D = true;
-    ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0) << display->GetErrorText();
-    auto* screen = static_cast<Orvo::DDImage*>(display->GetScreenImage());
-    ASSERT_TRUE(screen && screen->Is3DScreen());
+    Orvo::DDInterface* display = nullptr;
+    Orvo::DDImage* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start3DScreen(display, screen));
     PictureScreen picture(mApp.mWidth, mApp.mHeight);
     std::vector<uint32_t> blurs[2];
     for (int reused = 0; reused < 2; ++reused) {
