@@ -7,11 +7,12 @@
 # under Xvfb (the configurations are the walk check's own list, so the 2D display on a 16-bit
 # desktop counts too, its desktop start on a 16-bit X screen the check starts for it), and runs
 # the other tests that start the game program and end it as a player does (the headless and
-# desktop starts, the damaged archive, no display, the developer walk) or by its fault (the crash
-# switch, the crash windows and their report upload); it prints for each source folder the share
-# of its functions that ran. Only the game program, its FMOD build and the walk driver count: the
-# tests' own programs and tools leave their counters elsewhere. gcov writes counters as a program
-# ends normally; in the crash runs a preloaded shim (scripts/reach-dump.c) writes them first.
+# desktop starts, the damaged archive and changed data files, no display, a second start, the web
+# links, the developer walk) or by its fault (the crash switch, the crash windows and their report
+# upload); it prints for each source folder the share of its functions that ran. Only the game
+# program, its FMOD build and the walk driver count: the tests' own programs and tools leave their
+# counters elsewhere. gcov writes counters as a program ends normally; in the crash runs a
+# preloaded shim (scripts/reach-dump.c) writes them first.
 # The functions of src/ that never ran are listed, by folder and file, in
 # <build>/reach-unreached.txt.
 #   scripts/reach.sh [build folder]        (default build/reach; REACH_JOBS sets the build's jobs)
@@ -109,10 +110,19 @@ game_tests() {
   # The game is copied beside a damaged archive: the copy itself, whose counters go home.
   run_game_test damaged_archive counted env ORVO_HEADLESS=1 sh "$games/damaged_archive.sh" \
     "$buildpath/velmora" "$work/bin/pak" "$root/data" 4
+  # Pictures of the packed data damaged or saved otherwise, the resource list in UTF-16: the
+  # copies of the game beside each archive, whose counters go home.
+  run_game_test changed_data counted env ORVO_HEADLESS=1 sh "$games/changed_data.sh" \
+    "$buildpath/velmora" "$work/bin/pak" "$root/data" 4
+  run_game_test second_instance env ORVO_HEADLESS=1 sh "$games/second_instance.sh" "$work/bin/velmora" 4
   run_game_test no_display sh "$games/no_display.sh" "$work/bin/velmora"
   # Profiles damaged between starts, played by the walk driver: the main menu's reports.
   run_game_test damaged_profiles sh "$games/damaged_profiles.sh" "$work/bin/playdriver" \
     "$games/damaged-profiles.txt" "$work/damaged-profiles"
+  # The web shortcuts beside a copy of the walk driver (the copy's counters go home): the link
+  # and the survey given to a stand-in browser, then to none.
+  run_game_test web_links counted sh "$games/web_links.sh" "$buildpath/tools/playdriver" \
+    "$games/web-links.txt" "$work/web-links"
   run_game_test xvfb env SDL_VIDEODRIVER=x11 xvfb-run -a sh "$games/run_velmora.sh" "$work/bin/velmora" 6
   local screen
   for screen in 1280x800 1366x768; do

@@ -39,6 +39,23 @@ if(TARGET velmora)
     ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
     RESOURCE_LOCK velmora_instance TIMEOUT 60)
 
+  # A picture of the packed data damaged, saved in another format or with a comment, and the
+  # resource list saved as UTF-16 or with a byte-order mark: each start beside its own archive.
+  add_test(NAME velmora_changed_data
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/changed_data.sh $<TARGET_FILE:velmora> $<TARGET_FILE:pak>
+      ${CMAKE_SOURCE_DIR}/data 4)
+  set_tests_properties(velmora_changed_data PROPERTIES
+    ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
+    RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
+
+  # A second start while the first runs says so and ends; the first goes on.
+  add_test(NAME velmora_second_instance
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/second_instance.sh $<TARGET_FILE:velmora> 4
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_second_instance PROPERTIES
+    ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
+    FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 90)
+
   # Without a display and without ORVO_HEADLESS the game refuses to run unseen.
   add_test(NAME velmora_no_display
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/no_display.sh $<TARGET_FILE:velmora>
@@ -117,4 +134,13 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
   set_tests_properties(velmora_damaged_profiles PROPERTIES
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
     FIXTURES_REQUIRED velmora_driver_data LABELS long TIMEOUT 180)
+  # The game installed with its web shortcuts beside it: the main menu's link and the survey on
+  # leaving go to the web browser; with none, the menu says so.
+  add_test(NAME velmora_web_links
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/web_links.sh $<TARGET_FILE:playdriver>
+      ${CMAKE_CURRENT_LIST_DIR}/web-links.txt ${CMAKE_BINARY_DIR}/test-output/web-links
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_web_links PROPERTIES
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    FIXTURES_REQUIRED velmora_driver_data LABELS long TIMEOUT 300)
 endif()
