@@ -48,6 +48,12 @@ for how in hows.split(","):
             b[i] = 0x5A
         b[at + 4 + size:at + 8 + size] = struct.pack(">I", zlib.crc32(bytes(b[at:at + 4 + size])) & 0xFFFFFFFF)
         write(path, bytes(b))
+    elif how == "png-comment-crc":
+        # An editor's comment after the header, its check sum wrong: a reader passes over it.
+        b = read(path)
+        text = b"Comment\x00saved by an editor"
+        chunk = struct.pack(">I", len(text)) + b"tEXt" + text + b"\xde\xad\xbe\xef"
+        write(path, b[:33] + chunk + b[33:])
     elif how.startswith("from:"):
         # The picture replaced by another file of the data, in its own format, under the same stem.
         source = read(os.path.join(root, how[5:]))
@@ -133,6 +139,7 @@ check "PNG header check sum wrong" $particles/leaf.png png-crc \
   "${fatal}Data/images/particles/leaf (Data/images/particles/leaf.png: "
 check "PNG pixels garbled" $particles/flame.png png-pixels \
   "${fatal}Data/images/particles/flame (Data/images/particles/flame.png: bad adaptive filter value)"
+check "PNG with a damaged comment" $particles/flame.png png-comment-crc "Resource Loading Time"
 # A JPEG cut short still shows what it holds: the damage is logged.
 check "JPEG cut short" $particles/leaf.png from:Data/SG/screens/shore.jpg,jpeg-cut \
   "Image Data/images/particles/leaf.jpg is damaged"
