@@ -82,6 +82,14 @@ bool AppOpenDocumentFailed(const std::string& target)
     return false;
 }
 
+bool AppOpenDocumentOpened(const std::string& target)
+{
+    for (const std::string& opened : Orvo::Platform::TakeOpenedTargets())
+        if (opened == target)
+            return true;
+    return false;
+}
+
 void AppEraseRegistryValue(const std::string& keyPath, const std::string& valueName)
 {
     HKEY key = nullptr;

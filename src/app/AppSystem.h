@@ -34,6 +34,8 @@ UINT AppRegisterWindowMessage(const std::string& name);
 bool AppOpenDocument(const std::string& target);
 // Whether the program that took the target has since ended with an error (nothing opened it).
 bool AppOpenDocumentFailed(const std::string& target);
+// Whether the program that took the target has since ended well (a program has it open).
+bool AppOpenDocumentOpened(const std::string& target);
 // Deletes one value below HKEY_CURRENT_USER; nothing happens when the key cannot be opened.
 void AppEraseRegistryValue(const std::string& keyPath, const std::string& valueName);
 // Raises an access violation at once, for testing the crash catcher.

@@ -299,6 +299,10 @@ bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
                     mLastTimerTick = now;
                     if (mOpeningURL && AppOpenDocumentFailed(mOpeningURLText))
                         OnOpenURLFailed(mOpeningURLText);
+                    // A browser that opened the page behind the game never takes the focus: the
+                    // opener's own answer settles it before the wait below would call it failed.
+                    else if (mOpeningURL && AppOpenDocumentOpened(mOpeningURLText))
+                        OnOpenURLSucceeded(mOpeningURLText);
                     if (mOpeningURL && now - mTimerResumeTick > 5000) {
                         uint32_t elapsed = now - mURLOpenTick;
                         if (elapsed > 8000 && !mActive)

@@ -19,6 +19,7 @@ Orvo::Platform::Launcher gLauncher;
 
 std::mutex gFailedMutex;
 std::vector<std::string> gFailedOpens;
+std::vector<std::string> gOpened;
 
 // The opener's own answer comes later: xdg-open ends with an error when no program (no browser)
 // takes the target.
@@ -40,10 +41,13 @@ bool SpawnDetached(const std::vector<std::string>& argv)
         pid_t done = 0;
         while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
-        if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            std::lock_guard<std::mutex> lock(gFailedMutex);
+        if (done != pid)
+            return;
+        std::lock_guard<std::mutex> lock(gFailedMutex);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            gOpened.push_back(target);
+        else
             gFailedOpens.push_back(target);
-        }
     }).detach();
     return true;
 }
@@ -64,6 +68,14 @@ std::vector<std::string> TakeFailedOpens()
     std::vector<std::string> failed;
     failed.swap(gFailedOpens);
     return failed;
+}
+
+std::vector<std::string> TakeOpenedTargets()
+{
+    std::lock_guard<std::mutex> lock(gFailedMutex);
+    std::vector<std::string> opened;
+    opened.swap(gOpened);
+    return opened;
 }
 
 } // namespace Orvo::Platform

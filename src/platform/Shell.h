@@ -29,5 +29,8 @@ void SetLauncher(Launcher launcher);
 // Targets handed over whose opener has since ended with an error (no program took them), each
 // reported once.
 std::vector<std::string> TakeFailedOpens();
+// Targets whose opener has since ended well: a program has them, whether or not its window came
+// to the front. Each reported once.
+std::vector<std::string> TakeOpenedTargets();
 
 } // namespace Orvo::Platform
