@@ -149,10 +149,10 @@ TEST_F(ServicesTest, OpeningTargetsGoesThroughTheLauncherAsOneArgument)
     SetLauncher(nullptr);
 }
 
-TEST_F(ServicesTest, AnOpenerThatEndsWithAnErrorIsReportedOnce)
+TEST_F(ServicesTest, HowAnOpenerEndsIsReportedOnce)
 {
     // The real spawn of an "xdg-open" of our own on PATH: it ends as the real one does when no
-    // program (no web browser) takes the target.
+    // program (no web browser) takes the target, or when one does.
     OrvoTest::TempDir dir;
     const char* oldPath = std::getenv("PATH");
     const std::string savedPath = oldPath ? oldPath : "";
@@ -162,6 +162,7 @@ TEST_F(ServicesTest, AnOpenerThatEndsWithAnErrorIsReportedOnce)
         bool reported;
     } cases[] = {{"no browser", 3, true}, {"opened", 0, false}};
     TakeFailedOpens();
+    TakeOpenedTargets();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {
@@ -173,15 +174,16 @@ TEST_F(ServicesTest, AnOpenerThatEndsWithAnErrorIsReportedOnce)
         const std::string target = std::string("http://example.com/") + c.name;
         EXPECT_GT(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL), 32);
         setenv("PATH", savedPath.c_str(), 1);
-        std::vector<std::string> failed;
-        for (int i = 0; i < 500 && failed.empty(); ++i) {
+        std::vector<std::string> failed, opened;
+        for (int i = 0; i < 500 && failed.empty() && opened.empty(); ++i) {
             failed = TakeFailedOpens();
-            if (failed.empty() && !c.reported && i >= 100)
-                break;
+            opened = TakeOpenedTargets();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_EQ(failed, c.reported ? std::vector<std::string>{target} : std::vector<std::string>{});
+        EXPECT_EQ(opened, c.reported ? std::vector<std::string>{} : std::vector<std::string>{target});
         EXPECT_TRUE(TakeFailedOpens().empty()) << "reported once";
+        EXPECT_TRUE(TakeOpenedTargets().empty()) << "reported once";
     }
 }
 
