@@ -93,7 +93,7 @@ const char* const kVerbs[] = {"include", "click", "use",  "solve",        "skip"
                               "back",    "journal", "shop", "key",        "type",         "wait",
                               "expect-scene", "expect-flag", "expect-item", "checkpoint", "quit",
                               "restart",  "tool",    "point", "hint",       "puzzle-restart", "drag",
-                              "expect-message", "if-shown"};
+                              "expect-message", "if-shown", "wheel", "desktop-change"};
 
 void ReadWalk(const fs::path& path, std::vector<Step>& steps, int depth)
 {
@@ -785,6 +785,24 @@ private:
         } else if (verb == "type") {
             Settle();
             mTurns.Inject(InputEvent::Typed(step.args.empty() ? "" : step.args[0]));
+            Frames(5);
+        } else if (verb == "wheel") {
+            // Notches of the mouse wheel where the pointer is: positive away from the player.
+            Args(step, 1, 1);
+            const int notches = Number(step.args[0]);
+            if (notches == 0 || notches < -10 || notches > 10)
+                Fail("wheel takes 1 to 10 notches, either way");
+            Settle();
+            mTurns.Inject(InputEvent::WheelNotches(notches));
+            Frames(5);
+        } else if (verb == "desktop-change") {
+            // The desktop's mode changed under the game (its new size given), as the system says so.
+            Args(step, 2, 2);
+            const int width = Number(step.args[0]), height = Number(step.args[1]);
+            if (width < 1 || height < 1)
+                Fail("desktop-change takes the desktop's new width and height");
+            Settle();
+            mTurns.Inject(InputEvent::At(InputKind::DisplayChanged, width, height));
             Frames(5);
         } else if (verb == "wait") {
             Args(step, 1, 1);

@@ -1,6 +1,6 @@
 // Every configuration a player can choose, walked: the real game plays tests/playthrough/
 // walk-configs.txt (the name dialog, the main menu and its options, the arrival cutscene, a
-// location, a close-up and a talk) through the walk driver in each of the configurations below,
+// location, a close-up, a talk and the sea cave by flashlight) through the walk driver in each of the configurations below,
 // from a fresh per-user folder holding the configuration's settings. Each walk must play to its
 // end and show at its checkpoints the frames of tests/golden/configwalk_<pictures>_<name>.png,
 // with the system pointer hidden and the game's own drawn at every checkpoint. The headless mix
@@ -8,9 +8,9 @@
 // and (with --story-music) a talk line lowers the music and a cutscene fades it while its own
 // sound track, played at the music level but apart from the music, is heard to its end.
 // With a desktop (--desktop), the real program also starts in each configuration on the X server
-// this runs under (the FMOD one as its build with that music back end; the 16-bit one on a 16-bit
-// X server of its own, started by xvfb-run): its window lies on the screen and the server shows
-// no pointer of its own over the game, at the name dialog and at the main menu.
+// this runs under (the FMOD one as its build with that music back end; the 16- and 15-bit ones
+// each on an X server of its own, started by xvfb-run): its window lies on the screen and the
+// server shows no pointer of its own over the game, at the name dialog and at the main menu.
 //
 //   config_walk_check <playdriver> <walk file> <work folder> [--story-music]
 //                     [--desktop <velmora> <velmora with FMOD music> <desktop_check script>]
@@ -41,9 +41,10 @@ struct Config {
     std::vector<std::pair<std::string, std::string>> settings; // as the game stores them
     bool fmod;                                                  // the FMOD-shaped music back end
     const char* pictures; // the goldens it shows; null: its frames are not compared
-    // A desktop of 16-bit pixels (5-6-5): the walk's stand-in screen, and the X screen its
-    // desktop start runs on. A window draws in the desktop's format.
-    bool desktop16 = false;
+    // A desktop of 16-bit (5-6-5) or 15-bit (5-5-5) pixels, 0 for the usual 32: the walk's
+    // stand-in screen, and the X screen its desktop start runs on. A window draws in the
+    // desktop's format.
+    int desktopDepth = 0;
 };
 
 // The game's effect level at 0 leaves out the clicks and the talk's sound, the ambient level at 0
@@ -59,7 +60,9 @@ const Config kConfigs[] = {
     // Its frames are the default's but for the snow, whose random draws the music's timing moves.
     {"fmod", {}, true, nullptr},
     // The 2D display in a window on a 16-bit desktop: everything is drawn in 5-6-5 pixels.
-    {"2d_16bit", {{"Is3D", "0"}, {"ScreenMode", "0"}}, false, "2d_16bit", true},
+    {"2d_16bit", {{"Is3D", "0"}, {"ScreenMode", "0"}}, false, "2d_16bit", 16},
+    // And on a 15-bit desktop, in 5-5-5 pixels.
+    {"2d_15bit", {{"Is3D", "0"}, {"ScreenMode", "0"}}, false, "2d_15bit", 15},
 };
 
 int gFailures = 0;
@@ -102,6 +105,16 @@ bool MakeHome(const Config& config, const fs::path& home)
         return false;
     }
     return true;
+}
+
+// The walk's stand-in screen in the configuration's desktop format.
+std::string DesktopFormat(const Config& config)
+{
+    switch (config.desktopDepth) {
+    case 16: return "ORVO_DESKTOP_FORMAT=565 ";
+    case 15: return "ORVO_DESKTOP_FORMAT=555 ";
+    default: return "";
+    }
 }
 
 std::string HomeEnvironment(const fs::path& home)
@@ -246,7 +259,7 @@ void Walk(const Config& config, const std::string& driver, const fs::path& walk,
     if (!MakeHome(config, home))
         return;
     const std::string command = std::string("env ORVO_HEADLESS=1 SDL_AUDIODRIVER=dummy ") +
-                                (config.desktop16 ? "ORVO_DESKTOP_FORMAT=565 " : "") + HomeEnvironment(home) + " " +
+                                DesktopFormat(config) + HomeEnvironment(home) + " " +
                                 Quoted(driver) + " " + Quoted(walk.string()) + " " + Quoted(out.string()) + " --mix" +
                                 (config.fmod ? " --fmod" : "") + " >" + Quoted(log.string()) + " 2>&1";
     Say(command);
@@ -328,8 +341,10 @@ void Desktop(const Config& config, const std::string& game, const std::string& s
     const fs::path home = work / name / "desktop-home", log = work / name / "desktop.log";
     if (!MakeHome(config, home))
         return;
-    // A 16-bit desktop is an X server of its own, started for this start alone.
-    const std::string server = config.desktop16 ? "xvfb-run -a -s '-screen 0 1280x800x16' " : "";
+    // A 16- or 15-bit desktop is an X server of its own, started for this start alone.
+    const std::string server = config.desktopDepth != 0 ? "xvfb-run -a -s '-screen 0 1280x800x" +
+                                                              std::to_string(config.desktopDepth) + "' "
+                                                        : "";
     const std::string command = server + "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + HomeEnvironment(home) + " sh " +
                                 Quoted(script) + " " + Quoted(game) + " >" + Quoted(log.string()) + " 2>&1";
     Say(command);

@@ -20,10 +20,11 @@ if(TARGET velmora AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/recorded/demo1.dmo)
 endif()
 
 # Every configuration a player can choose (2D or 3D display, wide or 4:3, full screen or window,
-# either music back end, and the 2D display in a window on a 16-bit desktop) walked through the
-# name dialog, the menu and its options, a cutscene, a location, a close-up and a talk by the walk
-# driver, live in the real game; its frames, pointer and mix are checked, and under xvfb-run the
-# real program starts in each on a 1280x800 X screen (the 16-bit one on a 16-bit screen of its own).
+# either music back end, and the 2D display in a window on a 16-bit and on a 15-bit desktop)
+# walked through the name dialog, the menu and its options, a cutscene, a location, the sea cave
+# with the flashlight, a close-up and a talk by the walk driver, live in the real game; its
+# frames, pointer and mix are checked, and under xvfb-run the real program starts in each on a
+# 1280x800 X screen (the 16- and 15-bit ones on screens of their own).
 add_executable(config_walk_check ${CMAKE_CURRENT_LIST_DIR}/ConfigWalkCheck.cpp)
 target_link_libraries(config_walk_check PRIVATE orvo_game_shell orvo_testsupport)
 orvo_long_test_program(config_walk_check)
