@@ -154,16 +154,20 @@ LRESULT OrvoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (isKeyDown && OnKeyDownHook(static_cast<int>(wParam), mCtrlDown, mAltDown))
                 return 0;
         }
-        // With a playback dialog open, keys and characters are the dialog's.
+        // With a playback dialog open, keys and characters are the dialog's. Without one they are
+        // the playback controls' and go no further: a dialog that a key opens must not get that
+        // key's character or key-down from the queue.
+        bool playbackKey = false;
         if (mPlayingDemo && !DemoDialogOpen()) {
             // F10 and every key with Alt come as system keys; the debug keys take them too.
             if (message == WM_CHAR)
                 DemoPlaybackChar(static_cast<int>(wParam));
             else if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
                 DebugKeyDown(static_cast<int>(wParam));
+            playbackKey = message == WM_CHAR || isKeyDown || isKeyUp;
         }
 
-        bool queue = true;
+        bool queue = !playbackKey;
         if (!mDeferredMessages.empty()) {
             UINT last = mDeferredMessages.back().mMessage;
             if (last == WM_CLOSE) {
