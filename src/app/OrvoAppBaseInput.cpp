@@ -100,7 +100,13 @@ LRESULT OrvoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         return DefWindowProcA(window, message, wParam, lParam);
     case WM_ENDSESSION:
-        Shutdown();
+        // A recording ends as a closed window ends it: queued, recorded as a close where queued
+        // input is recorded, and shut down there, so the replay ends at the same update. Without
+        // the record the stream stops at the last input and the replay holds there.
+        if (mRecordingDemo && !mShutdown)
+            mDeferredMessages.push_back({window, message, wParam, lParam});
+        else
+            Shutdown();
         return DefWindowProcA(window, message, wParam, lParam);
     case WM_SETCURSOR:
         if (!mHidden)
@@ -390,6 +396,8 @@ bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
                 mWidgetManager->MouseWheel(static_cast<signed char>(GET_WHEEL_DELTA_WPARAM(w) / 120));
             }
         }
+        if (m == WM_ENDSESSION)
+            Shutdown();
         if (m == WM_CLOSE && (msg.mHWnd == mHWnd || msg.mHWnd == mInvisHWnd)) {
             // Also during playback: a real close ends the run.
             if (mPlayingDemo)

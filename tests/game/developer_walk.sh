@@ -126,6 +126,19 @@ played="$(sed -n 's/^Update Count *= *//p' "$log")"
   fail "playing orvoapp2.dmo: $played updates played of the $recorded recorded"
 grep -q "message box" "$log" && fail "playing orvoapp2.dmo: a message box was shown"
 echo "$name: a numbered demo recorded, the older one pruned, the newest played to its close ($played updates)"
+# A recording whose session is ended (SIGTERM) plays to where the session ended, though nothing
+# was typed after the title's first screens.
+start -recnum=1
+sleep 4
+kill -TERM "$pid"
+wait_end 30 "recording ended by SIGTERM" || fail "recording ended by SIGTERM: exit status $status"
+recorded="$(sed -n 's/^Update Count *= *//p' "$log")"
+start -playnum=1
+wait_end 60 "playing the recording ended by SIGTERM" || fail "playing orvoapp3.dmo: exit status $status"
+played="$(sed -n 's/^Update Count *= *//p' "$log")"
+[ -n "$recorded" ] && [ "$played" = "$recorded" ] ||
+  fail "playing orvoapp3.dmo: $played updates played of the $recorded recorded"
+echo "$name: a recording ended by SIGTERM played to its end ($played updates)"
 
 # ---- A recorded demo with its controls and the debug keys --------------------------------------
 # The walkthrough's first start, from a fresh data folder as it was recorded; the frames of its
