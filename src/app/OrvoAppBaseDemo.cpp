@@ -138,6 +138,9 @@ void OrvoAppBase::RecordDemoMessage(const DeferredMessage& msg)
     } else if (m == WM_CLOSE) {
         if (msg.mHWnd == mHWnd || msg.mHWnd == mInvisHWnd)
             WriteDemoCommand(kDemoClose);
+    } else if (m == WM_ENDSESSION) {
+        // The end of the session replays as a close.
+        WriteDemoCommand(kDemoClose);
     } else if (m == WM_ACTIVATEAPP) {
         if (msg.mHWnd == mHWnd) {
             WriteDemoCommand(kDemoActivate);

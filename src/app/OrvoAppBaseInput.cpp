@@ -100,7 +100,13 @@ LRESULT OrvoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         return DefWindowProcA(window, message, wParam, lParam);
     case WM_ENDSESSION:
-        Shutdown();
+        // A recording ends as a closed window ends it: queued, recorded as a close where queued
+        // input is recorded, and shut down there, so the replay ends at the same update. Without
+        // the record the stream stops at the last input and the replay holds there.
+        if (mRecordingDemo && !mShutdown)
+            mDeferredMessages.push_back({window, message, wParam, lParam});
+        else
+            Shutdown();
         return DefWindowProcA(window, message, wParam, lParam);
     case WM_SETCURSOR:
         if (!mHidden)
@@ -154,16 +160,20 @@ LRESULT OrvoAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (isKeyDown && OnKeyDownHook(static_cast<int>(wParam), mCtrlDown, mAltDown))
                 return 0;
         }
-        // With a playback dialog open, keys and characters are the dialog's.
+        // With a playback dialog open, keys and characters are the dialog's. Without one they are
+        // the playback controls' and go no further: a dialog that a key opens must not get that
+        // key's character or key-down from the queue.
+        bool playbackKey = false;
         if (mPlayingDemo && !DemoDialogOpen()) {
             // F10 and every key with Alt come as system keys; the debug keys take them too.
             if (message == WM_CHAR)
                 DemoPlaybackChar(static_cast<int>(wParam));
             else if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
                 DebugKeyDown(static_cast<int>(wParam));
+            playbackKey = message == WM_CHAR || isKeyDown || isKeyUp;
         }
 
-        bool queue = true;
+        bool queue = !playbackKey;
         if (!mDeferredMessages.empty()) {
             UINT last = mDeferredMessages.back().mMessage;
             if (last == WM_CLOSE) {
@@ -390,6 +400,8 @@ bool OrvoAppBase::ProcessDeferredMessages(bool onlyOne)
                 mWidgetManager->MouseWheel(static_cast<signed char>(GET_WHEEL_DELTA_WPARAM(w) / 120));
             }
         }
+        if (m == WM_ENDSESSION)
+            Shutdown();
         if (m == WM_CLOSE && (msg.mHWnd == mHWnd || msg.mHWnd == mInvisHWnd)) {
             // Also during playback: a real close ends the run.
             if (mPlayingDemo)

@@ -319,6 +319,10 @@ bool OrvoAppBase::TryUpdateFrame()
             WriteDemoCommand(kDemoLoadingCompleted);
         LoadingThreadCompleted();
     }
+    // The hand-over may run the game's own loop, which a shutdown ends; no update follows it, so
+    // a recording ended there counts the updates its replay will run.
+    if (mShutdown)
+        return false;
     UpdateFrame();
     return true;
 }

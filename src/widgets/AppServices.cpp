@@ -135,31 +135,60 @@ public:
         g.DrawImage(mOverlays[overlay].mImage.get(), x, y);
     }
 
+    // A copy of a surface's pixels, read under the display lock through a wrapper of its own. The
+    // 3D screen's surface cannot be locked as the screen; through the wrapper it can, and the
+    // image that holds the surface is left as it was (no copy of its pixels cached in it).
+    bool ReadSurface(IDirectDrawSurface* surface, bool keyed, std::vector<uint32_t>& pixels, int& width,
+                     int& height)
+    {
+        std::lock_guard<std::recursive_mutex> lock(mDisplay->mDisplayLock);
+        if (!surface)
+            return false;
+        IDirectDrawSurface* drawSurface = mDisplay->mDrawSurface;
+        // The wrapper must not take the surface for the display's own.
+        mDisplay->mDrawSurface = nullptr;
+        {
+            DDImage wrapper(mDisplay);
+            wrapper.SetSurface(surface);
+            wrapper.mHasTrans = keyed;
+            if (uint32_t* bits = wrapper.GetBits()) {
+                width = wrapper.mWidth;
+                height = wrapper.mHeight;
+                pixels.assign(bits, bits + size_t(width) * size_t(height));
+            }
+            wrapper.SetSurface(nullptr);
+        }
+        mDisplay->mDrawSurface = drawSurface;
+        return !pixels.empty();
+    }
+
+    // What the image dump writes of an image: a surface is read as above, anything else through
+    // the image's own pixels.
+    bool ImagePixels(MemoryImage* image, std::vector<uint32_t>& pixels, int& width, int& height)
+    {
+        if (!ImageRegistry::Contains(image))
+            return false;
+        auto* surfaceImage = dynamic_cast<DDImage*>(image);
+        if (surfaceImage && surfaceImage->mSurface && !surfaceImage->mBits)
+            return ReadSurface(surfaceImage->mSurface, surfaceImage->mHasTrans, pixels, width, height);
+        const uint32_t* bits = image->GetBits();
+        width = image->mWidth;
+        height = image->mHeight;
+        if (!bits || width <= 0 || height <= 0)
+            return false;
+        pixels.assign(bits, bits + size_t(width) * size_t(height));
+        return true;
+    }
+
     bool WriteScreenshot(const std::string& path) override
     {
         std::vector<uint32_t> pixels;
         int width = 0, height = 0;
         {
             std::lock_guard<std::recursive_mutex> lock(mDisplay->mDisplayLock);
-            IDirectDrawSurface* surface = mDisplay->mDrawSurface;
-            if (!surface)
+            if (!ReadSurface(mDisplay->mDrawSurface, false, pixels, width, height))
                 return false;
-            // The wrapper must not take the surface for the display's own.
-            mDisplay->mDrawSurface = nullptr;
-            {
-                DDImage wrapper(mDisplay);
-                wrapper.SetSurface(surface);
-                if (uint32_t* bits = wrapper.GetBits()) {
-                    width = wrapper.mWidth;
-                    height = wrapper.mHeight;
-                    pixels.assign(bits, bits + size_t(width) * size_t(height));
-                }
-                wrapper.SetSurface(nullptr);
-            }
-            mDisplay->mDrawSurface = surface;
         }
-        if (pixels.empty())
-            return false;
         return ImageLib::WritePixels(path, pixels.data(), width, height, &ImageLib::WriteTGAImage);
     }
 
@@ -195,18 +224,19 @@ public:
     }
     bool WriteImagePNG(MemoryImage* image, const std::string& path) override
     {
-        if (!ImageRegistry::Contains(image))
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        if (!ImagePixels(image, pixels, width, height))
             return false;
-        return ImageLib::WritePixels(path, image->GetBits(), image->mWidth, image->mHeight, &ImageLib::WritePNGImage);
+        return ImageLib::WritePixels(path, pixels.data(), width, height, &ImageLib::WritePNGImage);
     }
     bool WriteImageThumbnail(MemoryImage* image, const std::string& path) override
     {
-        if (!ImageRegistry::Contains(image))
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        if (!ImagePixels(image, pixels, width, height))
             return false;
-        uint32_t* bits = image->GetBits();
-        int width = image->mWidth, height = image->mHeight;
-        if (!bits || width <= 0 || height <= 0)
-            return false;
+        const uint32_t* bits = pixels.data();
         constexpr int kSide = 64;
         std::vector<uint32_t> thumb(kSide * kSide);
         for (int row = 0; row < kSide; ++row) {

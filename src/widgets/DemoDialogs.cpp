@@ -2,6 +2,7 @@
 
 #include "app/OrvoAppBase.h"
 #include "graphics/Font.h"
+#include "platform/VirtualKeys.h"
 #include "widgets/EditWidget.h"
 #include "widgets/ListWidget.h"
 #include "widgets/WidgetManager.h"
@@ -21,6 +22,47 @@ Font* DialogFont(WidgetManager* manager)
                                                                    false, false)
                                     : nullptr;
 }
+
+// Found by address alone: a widget that left the tree meanwhile may be gone.
+bool InTree(const WidgetContainer* container, const Widget* w)
+{
+    for (const Widget* c : container->mChildren)
+        if (c == w || InTree(c, w))
+            return true;
+    return false;
+}
+
+// A dialog's field takes the keys when the dialog is added, before the modal barrier goes up,
+// so the barrier would give them back to the field. The widget that held them before (the game
+// below, which the replay's recorded keys go to) is kept and gets them back when it closes.
+Widget* TakeFocus(WidgetManager* manager, Widget* part)
+{
+    Widget* before = manager->mFocusWidget;
+    manager->SetFocus(part);
+    return before;
+}
+
+void GiveBackFocus(WidgetManager* manager, Widget* before)
+{
+    if (before && !manager->mFocusWidget && InTree(manager, before))
+        manager->SetFocus(before);
+}
+
+// Holds the focus while the marker dialog is open; Escape there is the dialog's "Close".
+class MarkerList : public ListWidget {
+public:
+    MarkerList(int id, Font* font, DemoMarkerDialog* dialog) : ListWidget(id, font, dialog), mDialog(dialog) {}
+    void KeyDown(int keyCode) override
+    {
+        if (keyCode == VK_ESCAPE)
+            mDialog->OnButtonClick(Dialog::ID_OK);
+        else
+            ListWidget::KeyDown(keyCode);
+    }
+
+private:
+    DemoMarkerDialog* mDialog;
+};
 
 } // namespace
 
@@ -49,13 +91,14 @@ void DemoJumpDialog::AddedToManager(WidgetManager* manager)
     if (!mFont && (mFont = DialogFont(manager)) != nullptr)
         mEdit->SetFont(mFont);
     manager->AddWidget(mEdit);
-    manager->SetFocus(mEdit);
+    mFocusBefore = TakeFocus(manager, mEdit);
 }
 
 void DemoJumpDialog::RemovedFromManager(WidgetManager* manager)
 {
     Dialog::RemovedFromManager(manager);
     manager->RemoveWidget(mEdit);
+    GiveBackFocus(manager, mFocusBefore);
 }
 
 int DemoJumpDialog::GetPreferredHeight(int width)
@@ -87,6 +130,14 @@ void DemoJumpDialog::OnEditText(int, const std::string& text)
     mApp->DemoJumpToTime(text);
 }
 
+bool DemoJumpDialog::AllowEditKey(int, int keyCode)
+{
+    if (keyCode != VK_ESCAPE)
+        return true;
+    OnButtonClick(ID_CANCEL);
+    return false;
+}
+
 DemoMarkerDialog::DemoMarkerDialog(OrvoAppBase* app, int id, const std::vector<std::pair<std::string, int>>& markers)
     : Dialog(nullptr, nullptr, id, true, "Marker List", "", "Close", BUTTONS_FOOTER), mApp(app), mMarkers(markers)
 {
@@ -107,15 +158,18 @@ void DemoMarkerDialog::AddedToManager(WidgetManager* manager)
         mFont = DialogFont(manager);
         // Without a font the list cannot show lines; the dialog then only offers to close.
         if (mFont) {
-            mList = new ListWidget(kFieldId, mFont, this);
+            mList = new MarkerList(kFieldId, mFont, this);
             for (const auto& marker : mMarkers)
                 mList->AddLine(marker.first, false);
             // The dialog may have been placed before the list existed.
             Resize(mX, mY, mWidth, mHeight);
         }
     }
-    if (mList)
+    if (mList) {
         manager->AddWidget(mList);
+        // The keys typed while it is open are the list's, not the game's below.
+        mFocusBefore = TakeFocus(manager, mList);
+    }
 }
 
 void DemoMarkerDialog::RemovedFromManager(WidgetManager* manager)
@@ -123,6 +177,7 @@ void DemoMarkerDialog::RemovedFromManager(WidgetManager* manager)
     Dialog::RemovedFromManager(manager);
     if (mList)
         manager->RemoveWidget(mList);
+    GiveBackFocus(manager, mFocusBefore);
 }
 
 int DemoMarkerDialog::GetPreferredHeight(int width)

@@ -27,12 +27,15 @@ public:
     int GetPreferredHeight(int width) override;
     void Resize(int x, int y, int width, int height) override;
     void OnButtonClick(int id) override;
-    // Return in the field is "Ok".
+    // Return in the field is "Ok", Escape "Cancel".
     void OnEditText(int id, const std::string& text) override;
+    bool AllowEditKey(int id, int keyCode) override;
 
     OrvoAppBase* mApp;
     EditWidget* mEdit;
     Font* mFont = nullptr;
+    // Where the keys went before it opened; they go back there when it closes.
+    Widget* mFocusBefore = nullptr;
 };
 
 class DemoMarkerDialog : public Dialog, public ListListener {
@@ -51,6 +54,7 @@ public:
     std::vector<std::pair<std::string, int>> mMarkers;
     ListWidget* mList = nullptr;
     Font* mFont = nullptr;
+    Widget* mFocusBefore = nullptr;
 };
 
 } // namespace Orvo

@@ -126,6 +126,19 @@ played="$(sed -n 's/^Update Count *= *//p' "$log")"
   fail "playing orvoapp2.dmo: $played updates played of the $recorded recorded"
 grep -q "message box" "$log" && fail "playing orvoapp2.dmo: a message box was shown"
 echo "$name: a numbered demo recorded, the older one pruned, the newest played to its close ($played updates)"
+# A recording whose session is ended (SIGTERM) plays to where the session ended, though nothing
+# was typed after the title's first screens.
+start -recnum=1
+sleep 4
+kill -TERM "$pid"
+wait_end 30 "recording ended by SIGTERM" || fail "recording ended by SIGTERM: exit status $status"
+recorded="$(sed -n 's/^Update Count *= *//p' "$log")"
+start -playnum=1
+wait_end 60 "playing the recording ended by SIGTERM" || fail "playing orvoapp3.dmo: exit status $status"
+played="$(sed -n 's/^Update Count *= *//p' "$log")"
+[ -n "$recorded" ] && [ "$played" = "$recorded" ] ||
+  fail "playing orvoapp3.dmo: $played updates played of the $recorded recorded"
+echo "$name: a recording ended by SIGTERM played to its end ($played updates)"
 
 # ---- A recorded demo with its controls and the debug keys --------------------------------------
 # The walkthrough's first start, from a fresh data folder as it was recorded; the frames of its
@@ -192,7 +205,22 @@ xdotool mousemove 410 238 sleep 0.2 click --repeat 2 --delay 60 1
 sleep 3
 [ -f "$home/frames/shore.ppm" ] || fail "Marker List: the jump to the shore did not land"
 [ -f "$home/frames/journal.ppm" ] && fail "Marker List: the jump to the shore ran on to the journal"
-# "Jump To Time" with 0:3 before the end of the demo: past the journal, 5 s before the end.
+# Escape closes either dialog as its Cancel does: the held screen is as it was before it opened.
+import -window root "$home/unopened.png"
+for opener in l j; do
+  keys "$opener"
+  sleep 1
+  import -window root "$home/dialog-$opener.png"
+  [ "$(compare -metric AE "$home/unopened.png" "$home/dialog-$opener.png" null: 2>&1)" != "0" ] ||
+    fail "$opener: no dialog shown"
+  keys Escape
+  sleep 1
+  import -window root "$home/escaped-$opener.png"
+  [ "$(compare -metric AE "$home/unopened.png" "$home/escaped-$opener.png" null: 2>&1)" = "0" ] ||
+    fail "$opener then Escape: the dialog stays"
+done
+# "Jump To Time" with 0:3 before the end of the demo: past the journal, 5 s before the end. The
+# key that opened the dialog is not typed into it: the time kept for the next time is 0:3.
 keys j
 xdotool type --delay 100 "0:3"
 keys Return
@@ -218,12 +246,16 @@ until grep -q "Total Image Allocation" "$datadir/_dump/imagelist.html" 2>/dev/nu
   [ "$i" -le 300 ] || fail "Shift+F11: no image list in $datadir/_dump"
   sleep 0.1
 done
-# Each image listed, in full and as a thumbnail (an image held only by the display may give none).
+# Each image listed, in full and as a thumbnail, the screen's too, which lives only in the display.
 pictures="$(ls "$datadir/_dump" | grep -c '^img[0-9]*\.png$')"
 thumbs="$(ls "$datadir/_dump" | grep -c '^thumb[0-9]*\.jpg$')"
 rows="$(grep -o '<IMG SRC=thumb' "$datadir/_dump/imagelist.html" | wc -l)"
-[ "$rows" -gt 10 ] && [ "$pictures" -ge $((rows - 1)) ] && [ "$thumbs" -ge $((rows - 1)) ] ||
+[ "$rows" -gt 10 ] && [ "$pictures" -eq "$rows" ] && [ "$thumbs" -eq "$rows" ] ||
   fail "Shift+F11: $rows images listed, $pictures pictures and $thumbs thumbnails beside the list"
+# The largest, the screen's, at its listed size.
+listed="$(sed -n 's/.*HREF=img0000\.png>.*<TD ALIGN=RIGHT>\([0-9]*\) x \([0-9]*\)<BR>.*/\1 \2/p' "$datadir/_dump/imagelist.html")"
+written="$(identify -format '%w %h' "$datadir/_dump/img0000.png" 2>/dev/null)"
+[ -n "$listed" ] && [ "$written" = "$listed" ] || fail "Shift+F11: img0000.png is '$written', listed as '$listed'"
 echo "$name: F11 wrote a screenshot, Shift+F11 the image dump"
 
 # F8: the video statistics; F2 twice: a profiling run and its report; Alt+R: the live constants
@@ -257,6 +289,8 @@ echo "$name: Shift+F8 switched to 3D and back; F10, Ctrl+F10 and the playback ke
 # 0 runs to the end of the demo, where the player quit the game.
 keys 0
 wait_end 60 "0 (to the end of the demo)" || fail "the demo played to its end: exit status $status"
+strings "$home/replay/Quorvane/Velmora - Stillreach 1.0/settings.dat" | grep -qx "DemoJumpTime0:3" ||
+  fail "Jump To Time: the time kept is not the 0:3 typed ($(strings "$home/replay/Quorvane/Velmora - Stillreach 1.0/settings.dat" | grep DemoJumpTime))"
 echo "$name: the demo played to its end and quit"
 
 # ---- Screen-saver mode -----------------------------------------------------------------------

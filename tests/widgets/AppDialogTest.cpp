@@ -1,6 +1,7 @@
 // Framework dialogs made and placed by the application through the widget tree bridge.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <filesystem>
 
@@ -8,6 +9,8 @@
 #include "app/AppDisplay.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
+#include "platform/Window.h"
 #include "widgets/DemoDialogs.h"
 #include "widgets/Dialog.h"
 #include "widgets/EditWidget.h"
@@ -167,8 +170,30 @@ struct PlaybackApp : BridgeApp {
         mDemoTotalUpdates = 20000;
         mUpdateStep = 10;
         mUpdateCount = 100;
+        // The game's board holds the keys; the replay's recorded keys go there.
+        mBridge->GetManager()->AddWidget(&mBoard);
+        mBridge->GetManager()->SetFocus(&mBoard);
     }
+    ~PlaybackApp() override { mBridge->GetManager()->RemoveWidget(&mBoard); }
+    bool BoardHasFocus() { return mBridge->GetManager()->mFocusWidget == &mBoard; }
+    Widget mBoard;
     Widget* Shown(int id) { return mBridge->AsWidget(GetDialog(id)); }
+    // A key pressed on the window, as the window procedure gets it, then the queue worked as a
+    // pump step does.
+    void Press(int key, char typed)
+    {
+        WindowProc(nullptr, WM_KEYDOWN, WPARAM(key), 0);
+        if (typed)
+            WindowProc(nullptr, WM_CHAR, WPARAM(static_cast<unsigned char>(typed)), 0);
+        WindowProc(nullptr, WM_KEYUP, WPARAM(key), 0);
+        ProcessDeferredMessages(false);
+        ProcessSafeDeletes();
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            Press(c == ':' ? VK_OEM_1 : std::toupper(static_cast<unsigned char>(c)), c);
+    }
 };
 
 } // namespace
@@ -240,6 +265,52 @@ TEST_F(AppDialogThroughBridge, MarkerListOffersTheMarkersAheadAndJumpsOnADoubleC
     app.ProcessSafeDeletes();
     EXPECT_EQ(app.mDemoJumpTarget, 19000);
     EXPECT_FALSE(app.DemoDialogOpen());
+}
+
+// Typed on the window as a developer types: the key that opens the dialog is not its first
+// character, so "j" then "1:30" is a minute and a half.
+TEST_F(AppDialogThroughBridge, JumpToTimeTypedOnTheWindowTakesOnlyTheTime)
+{
+    for (const char* opener : {"j", "J"}) {
+        SCOPED_TRACE(opener);
+        PlaybackApp app;
+        app.RegistryWriteString("DemoJumpTime", "earlier");
+        app.Type(opener);
+        auto* dialog = static_cast<DemoJumpDialog*>(app.GetDialog(OrvoAppBase::kDemoJumpDialogId));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->mEdit->mText, "earlier");
+        app.Type("1:30");
+        EXPECT_EQ(dialog->mEdit->mText, "1:30");
+        app.Press(VK_RETURN, '\r');
+        EXPECT_FALSE(app.DemoDialogOpen());
+        EXPECT_EQ(app.mDemoJumpTarget, 20000 - 91 * 100);
+        EXPECT_TRUE(app.BoardHasFocus()) << "the replay's keys would go nowhere";
+    }
+}
+
+// Escape on either playback dialog does what its Cancel or Close does: the dialog goes, nothing
+// is jumped to or kept, and the replay runs on with the keys back where they were.
+TEST_F(AppDialogThroughBridge, EscapeCancelsEitherPlaybackDialog)
+{
+    for (const char* opener : {"j", "l"}) {
+        SCOPED_TRACE(opener);
+        PlaybackApp app;
+        app.mDemoMarkers = {{"cave", 5000}};
+        app.RegistryWriteString("DemoJumpTime", "earlier");
+        app.Type(opener);
+        ASSERT_TRUE(app.DemoDialogOpen());
+        app.Type("3");
+        app.Press(VK_ESCAPE, 27);
+        EXPECT_FALSE(app.DemoDialogOpen());
+        EXPECT_EQ(app.mDemoJumpTarget, 0);
+        EXPECT_TRUE(app.BoardHasFocus()) << "the replay's keys would go nowhere";
+        std::string kept;
+        app.RegistryReadString("DemoJumpTime", kept);
+        EXPECT_EQ(kept, "earlier");
+        // The playback keys work again.
+        app.Type("0");
+        EXPECT_EQ(app.mDemoJumpTarget, 20000);
+    }
 }
 
 }  // namespace AppDialogTest

@@ -203,9 +203,10 @@ void MainMenu::ChooseName(const std::string& name)
 void MainMenu::ReportMissingLastProfile()
 {
     mLastProfileMissing = false;
-    Ask("PROFILE_CORRUPTED_TEXT", "PROFILE_CORRUPTED", false, false, false);
+    // Forgotten before the box shows: the menu drawn behind it greets nobody, not the lost profile.
     CurrentName().clear();
     ResetProfileRecord();
+    Ask("PROFILE_CORRUPTED_TEXT", "PROFILE_CORRUPTED", false, false, false);
     OpenNewProfileScreen();
 }
 

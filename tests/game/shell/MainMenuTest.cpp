@@ -372,13 +372,17 @@ TEST(MainMenuProfiles, DamageFoundAtStartUpIsShownAndPutAsideAndIntactProfilesSt
             out << bytes;
         }
         std::vector<std::string> shown;
+        StartupMenu* shownOver = nullptr;
         app.mScript = {[&](BigMessage* box) {
             shown.push_back(box->mText);
+            // The menu behind the box greets no profile that is gone.
+            EXPECT_EQ(shownOver->CurrentName(), c.current) << "greeted behind the box";
             box->mPendingResult = 1;
         }};
         testing::internal::CaptureStderr();
         {
             StartupMenu menu(&app);
+            shownOver = &menu;
             for (int i = 0; i < 150; ++i)
                 menu.Update(1.0f);
             EXPECT_EQ(menu.CurrentName(), c.current);

@@ -1,16 +1,20 @@
 // Runs an application with the real display, image library and widget manager: a click reaches
 // a button in the tree, the frame it draws is presented, Alt+Enter switches to full screen and
 // back while an image that lives only in a display surface keeps its pixels, Alt+F4 ends the
-// run and the settings are written. With default settings the display starts in 3D; with "2d" a
+// run and the settings are written. The image dump writes a picture of every image, the screen's
+// showing the frame. With default settings the display starts in 3D; with "2d" a
 // stored choice keeps it in 2D.
 // Exits 0 when all of that happened.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/AppImages.h"
 #include "app/OrvoAppBase.h"
+#include "app/Paths.h"
 #include "app/SettingsStore.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
@@ -21,6 +25,7 @@
 #include "platform/Platform.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
+#include "resources/ImageLib.h"
 #include "widgets/AppServices.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/ButtonWidget.h"
@@ -225,6 +230,32 @@ public:
         }
     }
 
+    // Every image listed gets its picture and thumbnail, the screen's (which lives only in the
+    // display, and in 3D cannot be locked) as drawn.
+    void CheckDump()
+    {
+        DumpImages();
+        const std::string folder = GetAppDataFolder() + "_dump/";
+        const size_t count = mImageLibrary->GetImageInfos().size();
+        bool screenSeen = false;
+        for (size_t n = 0; n < count; ++n) {
+            char png[32], jpg[32];
+            std::snprintf(png, sizeof png, "img%04d.png", int(n));
+            std::snprintf(jpg, sizeof jpg, "thumb%04d.jpg", int(n));
+            std::unique_ptr<ImageLib::Image> picture(ImageLib::ReadPNGImage(folder + png));
+            if (!picture || !std::filesystem::exists(folder + jpg)) {
+                Fail(std::string("image dump: no ") + (picture ? jpg : png) + " of the " + std::to_string(count) +
+                     " images listed");
+                continue;
+            }
+            if (picture->GetWidth() == kWidth && picture->GetHeight() == kHeight &&
+                Near(picture->GetBits()[kSampleY * kWidth + kSampleX], kAfter.ToInt()))
+                screenSeen = true;
+        }
+        if (!screenSeen)
+            Fail("image dump: no picture of the screen as drawn");
+    }
+
     // The click waits for the window to be active (a button in an inactive window never clicks),
     // which the desktop takes its time over; the deadline only bounds a failure.
     bool ReadyToClick()
@@ -256,6 +287,7 @@ public:
                 Platform::InjectInput(mHWnd, Platform::InputEvent::At(kind, 70, 40, 1));
         } else if (mSteps == 1 && since >= 25) {
             CheckFrame("windowed");
+            CheckDump();
             SendKeys(mHWnd, {VK_MENU, VK_RETURN});
         } else if (mSteps == 2 && since >= 30) {
             if (mWindowed || mIsPhysWindowed)
