@@ -154,6 +154,50 @@ __attribute__((target("avx2"))) inline void GatherPairsAvx2(const uint32_t* bits
     right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0xDD)), 0xD8);
 }
 
+// Lerp4 per channel of four pixels' taps widened to 16-bit lanes (a b above, c d below), with
+// each pixel's weights wx, wy of 0-256 in its channels' lanes. The rows are mixed first:
+// a * (256 - wy) + c * wy is at most 255 * 256, exact in 16 bits, and mixing rows then columns
+// gives the same sum as columns then rows. The columns' sum, below 2^24, is
+// (hi0 + hi1) * 65536 + lo0 + lo1 from the products' high and low halves; adding 32768 and
+// shifting by 16 carries one when lo0 + lo1 wraps and one more when their 16-bit sum is 32768 or
+// more.
+__attribute__((target("avx2"))) inline __m256i BilinearLanesAvx2(__m256i a, __m256i b, __m256i c, __m256i d,
+                                                                 __m256i wx, __m256i wy)
+{
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i iwx = _mm256_sub_epi16(k256, wx), iwy = _mm256_sub_epi16(k256, wy);
+    const __m256i left = _mm256_add_epi16(_mm256_mullo_epi16(a, iwy), _mm256_mullo_epi16(c, wy));
+    const __m256i right = _mm256_add_epi16(_mm256_mullo_epi16(b, iwy), _mm256_mullo_epi16(d, wy));
+    const __m256i lo0 = _mm256_mullo_epi16(left, iwx);
+    const __m256i lo = _mm256_add_epi16(lo0, _mm256_mullo_epi16(right, wx));
+    const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(left, iwx), _mm256_mulhi_epu16(right, wx));
+    // All ones where lo0 + lo1 did not wrap (lo >= lo0): noWrap + 1 is the carry.
+    const __m256i noWrap = _mm256_cmpeq_epi16(_mm256_max_epu16(lo, lo0), lo);
+    return _mm256_add_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(lo, 15)),
+                            _mm256_add_epi16(noWrap, _mm256_set1_epi16(1)));
+}
+
+// Lerp4 of eight pixels' taps (t00 t01 above, t10 t11 below) with weights fx, fy of 0-256 in
+// 32-bit lanes: the same integers as Lerp4, in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i BilinearMixAvx2(__m256i t00, __m256i t01, __m256i t10, __m256i t11,
+                                                               __m256i fx, __m256i fy)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Each pixel's weight in the four lanes of its channels, in the order unpacklo and unpackhi
+    // leave the pixels (0 1 4 5 and 2 3 6 7).
+    const __m256i pickLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1,
+                                            4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i pickHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
+                                            9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i low = BilinearLanesAvx2(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero),
+                                          _mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero),
+                                          _mm256_shuffle_epi8(fx, pickLo), _mm256_shuffle_epi8(fy, pickLo));
+    const __m256i high = BilinearLanesAvx2(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t01, zero),
+                                           _mm256_unpackhi_epi8(t10, zero), _mm256_unpackhi_epi8(t11, zero),
+                                           _mm256_shuffle_epi8(fx, pickHi), _mm256_shuffle_epi8(fy, pickHi));
+    return _mm256_packus_epi16(low, high);
+}
+
 // The eight pixels from i on of a span that starts at (u, v); U and V hold their coordinates.
 // Every lane's taps are clamped into the texture whatever its coordinates, so lanes past the
 // span's end read safely. lowHalf: only lanes 0-3 are wanted (the rest are not stored).
@@ -164,13 +208,10 @@ __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* b
     const __m256i half = _mm256_set1_epi32(0x8000);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
     const __m256i r128 = _mm256_set1_epi32(128);
-    const __m256i k256 = _mm256_set1_epi32(256);
-    const __m256i round = _mm256_set1_epi32(32768);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i maxX = _mm256_set1_epi32(width - 1), maxY = _mm256_set1_epi32(height - 1);
     const __m256i pitchV = _mm256_set1_epi32(pitch);
-    const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i uc = _mm256_sub_epi32(U, half), vc = _mm256_sub_epi32(V, half);
     const __m256i x0 = _mm256_srai_epi32(uc, 16), y0 = _mm256_srai_epi32(vc, 16);
     const __m256i fx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(uc, low16), r128), 8);
@@ -222,21 +263,7 @@ __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* b
             t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
         }
     }
-    const __m256i ifx = _mm256_sub_epi32(k256, fx), ify = _mm256_sub_epi32(k256, fy);
-    __m256i result = _mm256_setzero_si256();
-    for (int shift = 0; shift < 32; shift += 8) {
-        const __m128i count = _mm_cvtsi32_si128(shift);
-        const __m256i a = _mm256_and_si256(_mm256_srl_epi32(t00, count), byte);
-        const __m256i b = _mm256_and_si256(_mm256_srl_epi32(t01, count), byte);
-        const __m256i c = _mm256_and_si256(_mm256_srl_epi32(t10, count), byte);
-        const __m256i d = _mm256_and_si256(_mm256_srl_epi32(t11, count), byte);
-        const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(a, ifx), _mm256_mullo_epi32(b, fx));
-        const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(c, ifx), _mm256_mullo_epi32(d, fx));
-        const __m256i mix =
-            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(top, ify), _mm256_mullo_epi32(bottom, fy)), round);
-        result = _mm256_or_si256(result, _mm256_sll_epi32(_mm256_srli_epi32(mix, 16), count));
-    }
-    return result;
+    return BilinearMixAvx2(t00, t01, t10, t11, fx, fy);
 }
 
 __attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, int pitch, int width, int height,
