@@ -201,9 +201,12 @@ __attribute__((target("avx2"))) inline __m256i BilinearMixAvx2(__m256i t00, __m2
 // The eight pixels from i on of a span that starts at (u, v); U and V hold their coordinates.
 // Every lane's taps are clamped into the texture whatever its coordinates, so lanes past the
 // span's end read safely. lowHalf: only lanes 0-3 are wanted (the rest are not stored).
+// alongSpan false: the lanes are not eight steps of one span (two short spans side by side), and
+// only U and V tell where they are.
 __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* bits, int pitch, int width,
                                                                int height, __m256i U, __m256i V, int32_t u,
-                                                               int32_t du, int32_t dv, int i, bool lowHalf)
+                                                               int32_t du, int32_t dv, int i, bool lowHalf,
+                                                               bool alongSpan = true)
 {
     const __m256i half = _mm256_set1_epi32(0x8000);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
@@ -224,7 +227,7 @@ __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* b
     const int32_t first = int32_t(uint32_t(u) + uint32_t(i) * uint32_t(du)) - 0x8000;
     const int xFirst = first >> 16;
     const int xLast = int32_t(uint32_t(first) + 7u * uint32_t(du)) >> 16;
-    if (du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 < width &&
+    if (alongSpan && du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 < width &&
         (dv == 0 || AllLanesEqualAvx2(y0))) {
         const int yv = _mm256_cvtsi256_si32(y0);
         const int rowA = std::min(std::max(yv, 0), height - 1), rowB = std::min(std::max(yv + 1, 0), height - 1);
@@ -834,6 +837,38 @@ __attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, 
 }
 
 using FlatSpanFn = void (*)(const FlatSpanSource&, uint32_t*, int32_t, int32_t, int32_t, int32_t, int);
+
+// Two spans of one triangle of four pixels or fewer each (the rows of a small triangle's tip),
+// drawn as one step of eight lanes: the first span in lanes 0-3, the second in lanes 4-7. The
+// same integers as each span on its own: every lane is sampled, modulated and blended alone, and
+// a triangle covers no pixel twice.
+template <bool kLinear, bool kModulate>
+__attribute__((target("avx2"))) void BlendFlatSpanPairAvx2(const FlatSpanSource& s, uint32_t* pa, int32_t ua,
+                                                           int32_t va, int na, uint32_t* pb, int32_t ub, int32_t vb,
+                                                           int nb, int32_t du, int32_t dv)
+{
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
+    const __m256i U = _mm256_add_epi32(_mm256_setr_epi32(ua, ua, ua, ua, ub, ub, ub, ub),
+                                       _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
+    const __m256i V = _mm256_add_epi32(_mm256_setr_epi32(va, va, va, va, vb, vb, vb, vb),
+                                       _mm256_mullo_epi32(steps, _mm256_set1_epi32(dv)));
+    __m256i texel = kLinear ? FilterEightAvx2(s.bits, s.pitch, s.width, s.height, U, V, 0, du, dv, 0, false, false)
+                            : PointEightAvx2(s.bits, s.pitch, s.width, s.height, U, V);
+    if (kModulate)
+        texel = ModulateEightAvx2(texel, _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(s.diffuse)),
+                                                              _mm256_setzero_si256()));
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i maskA = _mm_cmpgt_epi32(_mm_set1_epi32(na), lane);
+    const __m128i maskB = _mm_cmpgt_epi32(_mm_set1_epi32(nb), lane);
+    const __m256i dest = _mm256_set_m128i(_mm_maskload_epi32(reinterpret_cast<const int*>(pb), maskB),
+                                          _mm_maskload_epi32(reinterpret_cast<const int*>(pa), maskA));
+    const __m256i out = BlendNormalEightAvx2(texel, dest);
+    _mm_maskstore_epi32(reinterpret_cast<int*>(pa), maskA, _mm256_castsi256_si128(out));
+    _mm_maskstore_epi32(reinterpret_cast<int*>(pb), maskB, _mm256_extracti128_si256(out, 1));
+}
+
+using FlatPairFn = void (*)(const FlatSpanSource&, uint32_t*, int32_t, int32_t, int, uint32_t*, int32_t, int32_t, int,
+                            int32_t, int32_t);
 #endif
 
 // Stage two: n source colours onto the target row from column x.
@@ -1356,6 +1391,14 @@ private:
         const D3DRasterRect& vp = sh.viewport;
         for (int k = 1; k + 1 < n; ++k) {
             FlatSpanFn fn = nullptr;
+            FlatPairFn pair = nullptr;
+            // A span of four pixels or fewer waits here for another to share a step with.
+            struct {
+                uint32_t* row;
+                int32_t u, v;
+                int count;
+            } waiting{};
+            int32_t du = 0, dv = 0;
             WalkTriangle<2>(w[0], w[size_t(k)], w[size_t(k) + 1],
                             [&](int y, int x, int count, std::array<int32_t, 2>& start,
                                 const std::array<int32_t, 2>& step) {
@@ -1368,6 +1411,11 @@ private:
                                                             : &BlendFlatSpanAvx2<true, false>)
                                                 : (modulate ? &BlendFlatSpanAvx2<false, true>
                                                             : &BlendFlatSpanAvx2<false, false>);
+                                    pair = linear ? (modulate ? &BlendFlatSpanPairAvx2<true, true>
+                                                              : &BlendFlatSpanPairAvx2<true, false>)
+                                                  : (modulate ? &BlendFlatSpanPairAvx2<false, true>
+                                                              : &BlendFlatSpanPairAvx2<false, false>);
+                                    du = step[0], dv = step[1];
                                 }
                                 // Cut to the viewport as EmitSpan does.
                                 if (y < vp.y || y >= vp.y + vp.height)
@@ -1384,8 +1432,18 @@ private:
                                 if (count <= 0)
                                     return;
                                 uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(y) * target.pitch) + x;
-                                fn(source, row, u, v, step[0], step[1], count);
+                                if (count > 4) {
+                                    fn(source, row, u, v, step[0], step[1], count);
+                                } else if (waiting.row) {
+                                    pair(source, waiting.row, waiting.u, waiting.v, waiting.count, row, u, v, count,
+                                         du, dv);
+                                    waiting.row = nullptr;
+                                } else {
+                                    waiting = {row, u, v, count};
+                                }
                             });
+            if (waiting.row)
+                fn(source, waiting.row, waiting.u, waiting.v, du, dv, waiting.count);
         }
         return true;
     }
