@@ -77,6 +77,23 @@ inline uint32_t Lerp4(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, ui
     return out;
 }
 
+#if defined(ORVO_DEVICE_AVX2)
+// A flat draw's corner as the walker takes it: ToFixed of x, y, u * tw and v * th, four at once
+// (a triangle's twelve conversions were a tenth of a small one's set-up). Clamping first gives
+// the same limits: max takes its second operand for a NaN, and a clamped limit rounds to itself.
+// The half added carries the value's sign bit; for -0 that rounds to 0 as +0.5 does.
+__attribute__((target("avx2"))) inline WalkVertex<2> FlatWalkVertexAvx2(const TexturedVertex& v, float tw, float th)
+{
+    __m128 f = _mm_mul_ps(_mm_setr_ps(v.x, v.y, v.u * tw, v.v * th), _mm_set1_ps(65536.0f));
+    f = _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-1073741824.0f)), _mm_set1_ps(1073741824.0f));
+    const __m128d sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
+    const __m128d lo = _mm_cvtps_pd(f), hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+    const __m128i a = _mm_cvttpd_epi32(_mm_add_pd(lo, _mm_or_pd(_mm_and_pd(lo, sign), half)));
+    const __m128i b = _mm_cvttpd_epi32(_mm_add_pd(hi, _mm_or_pd(_mm_and_pd(hi, sign), half)));
+    return WalkVertex<2>{_mm_cvtsi128_si32(a), _mm_extract_epi32(a, 1), {_mm_cvtsi128_si32(b), _mm_extract_epi32(b, 1)}};
+}
+#endif
+
 // Everything one draw needs per pixel, resolved once.
 struct Shader {
     const D3DRasterSurface* target;
@@ -1386,8 +1403,7 @@ private:
         const float tw = float(t.width), th = float(t.height);
         std::array<WalkVertex<2>, kClipListSize> w;
         for (int k = 0; k < n; ++k)
-            w[size_t(k)] = WalkVertex<2>{ToFixed(clipped[k]->x), ToFixed(clipped[k]->y),
-                                         {ToFixed(clipped[k]->u * tw), ToFixed(clipped[k]->v * th)}};
+            w[size_t(k)] = FlatWalkVertexAvx2(*clipped[k], tw, th);
         const D3DRasterRect& vp = sh.viewport;
         for (int k = 1; k + 1 < n; ++k) {
             FlatSpanFn fn = nullptr;
