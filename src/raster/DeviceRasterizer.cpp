@@ -790,6 +790,36 @@ __attribute__((target("avx2"))) int BlendNormalRowAvx2(uint32_t* p, const uint32
     return i;
 }
 
+// The first count (1-4) pixels of v stored at p by plain stores: a masked store is many times
+// slower on some CPUs, and short spans end in one.
+__attribute__((target("avx2"))) inline void StoreFirstAvx2(uint32_t* p, __m128i v, int count)
+{
+    if (count >= 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        return;
+    }
+    if (count >= 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+        if (count == 3)
+            p[2] = uint32_t(_mm_extract_epi32(v, 2));
+        return;
+    }
+    p[0] = uint32_t(_mm_cvtsi128_si32(v));
+}
+
+// The first count (1-8) pixels of v at p.
+__attribute__((target("avx2"))) inline void StoreFirstEightAvx2(uint32_t* p, __m256i v, int count)
+{
+    if (count >= 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    } else if (count > 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+        StoreFirstAvx2(p + 4, _mm256_extracti128_si256(v, 1), count - 4);
+    } else {
+        StoreFirstAvx2(p, _mm256_castsi256_si128(v), count);
+    }
+}
+
 // A flat-coloured draw of a clamped ARGB texture, resolved once per triangle.
 struct FlatSpanSource {
     const uint32_t* bits;
@@ -828,8 +858,8 @@ __attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, 
             if (kModulate)
                 s16 = ModulateLanes(s16, d);
             const __m256i out = BlendNormalLanes(s16, _mm256_cvtepu8_epi16(dest));
-            _mm_maskstore_epi32(reinterpret_cast<int*>(p + i), mask,
-                                _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1)));
+            StoreFirstAvx2(p + i, _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1)),
+                           n - i);
             break;
         }
         if (kModulate)
@@ -846,7 +876,7 @@ __attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, 
         } else {
             const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
             const __m256i dest = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + i), mask);
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(p + i), mask, BlendNormalEightAvx2(texel, dest));
+            StoreFirstEightAvx2(p + i, BlendNormalEightAvx2(texel, dest), n - i);
         }
         U = _mm256_add_epi32(U, EightStepsAvx2(du));
         V = _mm256_add_epi32(V, EightStepsAvx2(dv));
@@ -880,8 +910,8 @@ __attribute__((target("avx2"))) void BlendFlatSpanPairAvx2(const FlatSpanSource&
     const __m256i dest = _mm256_set_m128i(_mm_maskload_epi32(reinterpret_cast<const int*>(pb), maskB),
                                           _mm_maskload_epi32(reinterpret_cast<const int*>(pa), maskA));
     const __m256i out = BlendNormalEightAvx2(texel, dest);
-    _mm_maskstore_epi32(reinterpret_cast<int*>(pa), maskA, _mm256_castsi256_si128(out));
-    _mm_maskstore_epi32(reinterpret_cast<int*>(pb), maskB, _mm256_extracti128_si256(out, 1));
+    StoreFirstAvx2(pa, _mm256_castsi256_si128(out), na);
+    StoreFirstAvx2(pb, _mm256_extracti128_si256(out, 1), nb);
 }
 
 using FlatPairFn = void (*)(const FlatSpanSource&, uint32_t*, int32_t, int32_t, int, uint32_t*, int32_t, int32_t, int,
