@@ -10,6 +10,8 @@
 #include "platform/Direct3D.h"
 #include "raster/DeviceRasterizer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -53,38 +55,59 @@ const std::vector<std::pair<int, int>>& Positions()
     return positions;
 }
 
+// An ARGB target of the given size with its device, and an ARGB texture from the given texels.
+struct DeviceSetup {
+    IDirectDraw7* dd = nullptr;
+    IDirect3D7* d3d = nullptr;
+    IDirectDrawSurface7* target = nullptr;
+    IDirectDrawSurface7* texture = nullptr;
+    IDirect3DDevice7* device = nullptr;
+
+    DeviceSetup(int width, int height, const std::vector<uint32_t>& texels, int side)
+    {
+        Orvo::InstallDirect3DDevice();
+        void* out = nullptr;
+        DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr);
+        dd = static_cast<IDirectDraw7*>(out);
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        desc.dwWidth = uint32_t(width);
+        desc.dwHeight = uint32_t(height);
+        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
+        desc.ddpfPixelFormat = {sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
+        dd->CreateSurface(&desc, &target, nullptr);
+        desc.dwWidth = desc.dwHeight = uint32_t(side);
+        desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+        desc.ddpfPixelFormat = Direct3DFormatFor(kD3DFormatA8R8G8B8);
+        dd->CreateSurface(&desc, &texture, nullptr);
+        DDSURFACEDESC2 lock{};
+        lock.dwSize = sizeof(lock);
+        texture->Lock(nullptr, &lock, DDLOCK_WAIT, nullptr);
+        for (int y = 0; y < side; ++y)
+            std::memcpy(static_cast<uint8_t*>(lock.lpSurface) + y * lock.lPitch, &texels[size_t(y) * side],
+                        size_t(side) * 4);
+        texture->Unlock(nullptr);
+        dd->QueryInterface(IID_IDirect3D7, &out);
+        d3d = static_cast<IDirect3D7*>(out);
+        d3d->CreateDevice(IID_IDirect3DHALDevice, target, &device);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF202020u, 1.0f, 0);
+    }
+    ~DeviceSetup()
+    {
+        device->Release();
+        d3d->Release();
+        texture->Release();
+        target->Release();
+        dd->Release();
+    }
+};
+
 void BM_Direct3DDevice(benchmark::State& state)
 {
-    Orvo::InstallDirect3DDevice();
-    void* out = nullptr;
-    DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr);
-    auto* dd = static_cast<IDirectDraw7*>(out);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-    desc.dwWidth = kWidth;
-    desc.dwHeight = kHeight;
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
-    desc.ddpfPixelFormat = {sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
-    IDirectDrawSurface7* target = nullptr;
-    dd->CreateSurface(&desc, &target, nullptr);
-    desc.dwWidth = desc.dwHeight = kSide;
-    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
-    desc.ddpfPixelFormat = Direct3DFormatFor(kD3DFormatA8R8G8B8);
-    IDirectDrawSurface7* texture = nullptr;
-    dd->CreateSurface(&desc, &texture, nullptr);
-    DDSURFACEDESC2 lock{};
-    lock.dwSize = sizeof(lock);
-    texture->Lock(nullptr, &lock, DDLOCK_WAIT, nullptr);
-    for (int y = 0; y < kSide; ++y)
-        std::memcpy(static_cast<uint8_t*>(lock.lpSurface) + y * lock.lPitch, &Texture()[size_t(y) * kSide], kSide * 4);
-    texture->Unlock(nullptr);
-
-    dd->QueryInterface(IID_IDirect3D7, &out);
-    auto* d3d = static_cast<IDirect3D7*>(out);
-    IDirect3DDevice7* device = nullptr;
-    d3d->CreateDevice(IID_IDirect3DHALDevice, target, &device);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF202020u, 1.0f, 0);
+    DeviceSetup setup(kWidth, kHeight, Texture(), kSide);
+    IDirect3DDevice7* device = setup.device;
+    IDirectDrawSurface7* texture = setup.texture;
     for (auto _ : state) {
         device->BeginScene();
         device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
@@ -104,13 +127,65 @@ void BM_Direct3DDevice(benchmark::State& state)
         device->EndScene();
         benchmark::ClobberMemory();
     }
-    device->Release();
-    d3d->Release();
-    texture->Release();
-    target->Release();
-    dd->Release();
 }
 BENCHMARK(BM_Direct3DDevice)->Unit(benchmark::kMillisecond);
+
+// The main menu's snow: 3000 flakes over a 1024x768 frame, placed and coloured as the weather
+// layer places them (a soft disc texture, the flake's alpha in its vertex colour, filtered),
+// most of them a few pixels across, many off screen.
+void BM_DeviceSnow(benchmark::State& state)
+{
+    constexpr int kSnowSide = 32, kScreenW = 1024, kScreenH = 768;
+    std::vector<uint32_t> disc(size_t(kSnowSide) * kSnowSide);
+    for (int y = 0; y < kSnowSide; ++y)
+        for (int x = 0; x < kSnowSide; ++x) {
+            const float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
+            const float r = std::sqrt(dx * dx + dy * dy) / 16.0f;
+            const uint32_t alpha = r >= 1.0f ? 0u : uint32_t(255.0f * (1.0f - r));
+            disc[size_t(y) * kSnowSide + size_t(x)] = (alpha << 24) | 0xF0F4FFu;
+        }
+    DeviceSetup setup(kScreenW, kScreenH, disc, kSnowSide);
+    IDirect3DDevice7* device = setup.device;
+    std::mt19937 rng(4);
+    std::vector<D3DTLVERTEX> flakes;
+    for (int i = 0; i < 3000; ++i) {
+        const float X = float(rng() % 1000), Y = float(rng() % 1000), Z = float(rng() % 850 + 150);
+        const float d = Z / 1000, size = 2.75f / d;
+        const int m = Z < 250 ? int((Z - 150) * 1.5f) : Z > 950 ? int((1000 - Z) * 3) : 150;
+        if (m <= 0)
+            continue;
+        const float sx = (X - 500) / d * 0.25f * 3 * kScreenW / 1000 + kScreenW / 2;
+        const float sy = (Y - 500) / d * 0.25f * 1.5f * kScreenH / 1000 + kScreenH / 4;
+        const uint32_t c = uint32_t(m) << 24 | 0xFFFFFFu;
+        flakes.push_back({sx, sy - size, 0, 1, c, 0, 0.5f, 0});
+        flakes.push_back({sx + size, sy + size, 0, 1, c, 0, 1, 1});
+        flakes.push_back({sx - size, sy + size, 0, 1, c, 0, 0, 1});
+    }
+    for (auto _ : state) {
+        device->BeginScene();
+        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFG_LINEAR);
+        device->SetTexture(0, setup.texture);
+        // In batches of a hundred, as the renderer hands them on.
+        for (size_t at = 0; at < flakes.size(); at += 300)
+            device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, flakes.data() + at,
+                                  uint32_t(std::min<size_t>(300, flakes.size() - at)), 0);
+        device->EndScene();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DeviceSnow)->Unit(benchmark::kMicrosecond);
 
 void BM_SdlRenderGeometry(benchmark::State& state)
 {

@@ -77,6 +77,23 @@ inline uint32_t Lerp4(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, ui
     return out;
 }
 
+#if defined(ORVO_DEVICE_AVX2)
+// A flat draw's corner as the walker takes it: ToFixed of x, y, u * tw and v * th, four at once
+// (a triangle's twelve conversions were a tenth of a small one's set-up). Clamping first gives
+// the same limits: max takes its second operand for a NaN, and a clamped limit rounds to itself.
+// The half added carries the value's sign bit; for -0 that rounds to 0 as +0.5 does.
+__attribute__((target("avx2"))) inline WalkVertex<2> FlatWalkVertexAvx2(const TexturedVertex& v, float tw, float th)
+{
+    __m128 f = _mm_mul_ps(_mm_setr_ps(v.x, v.y, v.u * tw, v.v * th), _mm_set1_ps(65536.0f));
+    f = _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-1073741824.0f)), _mm_set1_ps(1073741824.0f));
+    const __m128d sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
+    const __m128d lo = _mm_cvtps_pd(f), hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+    const __m128i a = _mm_cvttpd_epi32(_mm_add_pd(lo, _mm_or_pd(_mm_and_pd(lo, sign), half)));
+    const __m128i b = _mm_cvttpd_epi32(_mm_add_pd(hi, _mm_or_pd(_mm_and_pd(hi, sign), half)));
+    return WalkVertex<2>{_mm_cvtsi128_si32(a), _mm_extract_epi32(a, 1), {_mm_cvtsi128_si32(b), _mm_extract_epi32(b, 1)}};
+}
+#endif
+
 // Everything one draw needs per pixel, resolved once.
 struct Shader {
     const D3DRasterSurface* target;
@@ -154,23 +171,67 @@ __attribute__((target("avx2"))) inline void GatherPairsAvx2(const uint32_t* bits
     right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0xDD)), 0xD8);
 }
 
+// Lerp4 per channel of four pixels' taps widened to 16-bit lanes (a b above, c d below), with
+// each pixel's weights wx, wy of 0-256 in its channels' lanes. The rows are mixed first:
+// a * (256 - wy) + c * wy is at most 255 * 256, exact in 16 bits, and mixing rows then columns
+// gives the same sum as columns then rows. The columns' sum, below 2^24, is
+// (hi0 + hi1) * 65536 + lo0 + lo1 from the products' high and low halves; adding 32768 and
+// shifting by 16 carries one when lo0 + lo1 wraps and one more when their 16-bit sum is 32768 or
+// more.
+__attribute__((target("avx2"))) inline __m256i BilinearLanesAvx2(__m256i a, __m256i b, __m256i c, __m256i d,
+                                                                 __m256i wx, __m256i wy)
+{
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i iwx = _mm256_sub_epi16(k256, wx), iwy = _mm256_sub_epi16(k256, wy);
+    const __m256i left = _mm256_add_epi16(_mm256_mullo_epi16(a, iwy), _mm256_mullo_epi16(c, wy));
+    const __m256i right = _mm256_add_epi16(_mm256_mullo_epi16(b, iwy), _mm256_mullo_epi16(d, wy));
+    const __m256i lo0 = _mm256_mullo_epi16(left, iwx);
+    const __m256i lo = _mm256_add_epi16(lo0, _mm256_mullo_epi16(right, wx));
+    const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(left, iwx), _mm256_mulhi_epu16(right, wx));
+    // All ones where lo0 + lo1 did not wrap (lo >= lo0): noWrap + 1 is the carry.
+    const __m256i noWrap = _mm256_cmpeq_epi16(_mm256_max_epu16(lo, lo0), lo);
+    return _mm256_add_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(lo, 15)),
+                            _mm256_add_epi16(noWrap, _mm256_set1_epi16(1)));
+}
+
+// Lerp4 of eight pixels' taps (t00 t01 above, t10 t11 below) with weights fx, fy of 0-256 in
+// 32-bit lanes: the same integers as Lerp4, in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i BilinearMixAvx2(__m256i t00, __m256i t01, __m256i t10, __m256i t11,
+                                                               __m256i fx, __m256i fy)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Each pixel's weight in the four lanes of its channels, in the order unpacklo and unpackhi
+    // leave the pixels (0 1 4 5 and 2 3 6 7).
+    const __m256i pickLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1,
+                                            4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i pickHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
+                                            9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i low = BilinearLanesAvx2(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero),
+                                          _mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero),
+                                          _mm256_shuffle_epi8(fx, pickLo), _mm256_shuffle_epi8(fy, pickLo));
+    const __m256i high = BilinearLanesAvx2(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t01, zero),
+                                           _mm256_unpackhi_epi8(t10, zero), _mm256_unpackhi_epi8(t11, zero),
+                                           _mm256_shuffle_epi8(fx, pickHi), _mm256_shuffle_epi8(fy, pickHi));
+    return _mm256_packus_epi16(low, high);
+}
+
 // The eight pixels from i on of a span that starts at (u, v); U and V hold their coordinates.
 // Every lane's taps are clamped into the texture whatever its coordinates, so lanes past the
 // span's end read safely. lowHalf: only lanes 0-3 are wanted (the rest are not stored).
+// alongSpan false: the lanes are not eight steps of one span (two short spans side by side), and
+// only U and V tell where they are.
 __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* bits, int pitch, int width,
                                                                int height, __m256i U, __m256i V, int32_t u,
-                                                               int32_t du, int32_t dv, int i, bool lowHalf)
+                                                               int32_t du, int32_t dv, int i, bool lowHalf,
+                                                               bool alongSpan = true)
 {
     const __m256i half = _mm256_set1_epi32(0x8000);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
     const __m256i r128 = _mm256_set1_epi32(128);
-    const __m256i k256 = _mm256_set1_epi32(256);
-    const __m256i round = _mm256_set1_epi32(32768);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i maxX = _mm256_set1_epi32(width - 1), maxY = _mm256_set1_epi32(height - 1);
     const __m256i pitchV = _mm256_set1_epi32(pitch);
-    const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i uc = _mm256_sub_epi32(U, half), vc = _mm256_sub_epi32(V, half);
     const __m256i x0 = _mm256_srai_epi32(uc, 16), y0 = _mm256_srai_epi32(vc, 16);
     const __m256i fx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(uc, low16), r128), 8);
@@ -183,7 +244,7 @@ __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* b
     const int32_t first = int32_t(uint32_t(u) + uint32_t(i) * uint32_t(du)) - 0x8000;
     const int xFirst = first >> 16;
     const int xLast = int32_t(uint32_t(first) + 7u * uint32_t(du)) >> 16;
-    if (du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 < width &&
+    if (alongSpan && du >= 0 && xLast >= xFirst && xLast - xFirst <= 7 && xFirst >= 0 && xFirst + 8 < width &&
         (dv == 0 || AllLanesEqualAvx2(y0))) {
         const int yv = _mm256_cvtsi256_si32(y0);
         const int rowA = std::min(std::max(yv, 0), height - 1), rowB = std::min(std::max(yv + 1, 0), height - 1);
@@ -222,21 +283,7 @@ __attribute__((target("avx2"))) inline __m256i FilterEightAvx2(const uint32_t* b
             t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(yb, xb), 4);
         }
     }
-    const __m256i ifx = _mm256_sub_epi32(k256, fx), ify = _mm256_sub_epi32(k256, fy);
-    __m256i result = _mm256_setzero_si256();
-    for (int shift = 0; shift < 32; shift += 8) {
-        const __m128i count = _mm_cvtsi32_si128(shift);
-        const __m256i a = _mm256_and_si256(_mm256_srl_epi32(t00, count), byte);
-        const __m256i b = _mm256_and_si256(_mm256_srl_epi32(t01, count), byte);
-        const __m256i c = _mm256_and_si256(_mm256_srl_epi32(t10, count), byte);
-        const __m256i d = _mm256_and_si256(_mm256_srl_epi32(t11, count), byte);
-        const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(a, ifx), _mm256_mullo_epi32(b, fx));
-        const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(c, ifx), _mm256_mullo_epi32(d, fx));
-        const __m256i mix =
-            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(top, ify), _mm256_mullo_epi32(bottom, fy)), round);
-        result = _mm256_or_si256(result, _mm256_sll_epi32(_mm256_srli_epi32(mix, 16), count));
-    }
-    return result;
+    return BilinearMixAvx2(t00, t01, t10, t11, fx, fy);
 }
 
 __attribute__((target("avx2"))) int ShadeLinearTexelsAvx2(const uint32_t* bits, int pitch, int width, int height,
@@ -743,6 +790,36 @@ __attribute__((target("avx2"))) int BlendNormalRowAvx2(uint32_t* p, const uint32
     return i;
 }
 
+// The first count (1-4) pixels of v stored at p by plain stores: a masked store is many times
+// slower on some CPUs, and short spans end in one.
+__attribute__((target("avx2"))) inline void StoreFirstAvx2(uint32_t* p, __m128i v, int count)
+{
+    if (count >= 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        return;
+    }
+    if (count >= 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+        if (count == 3)
+            p[2] = uint32_t(_mm_extract_epi32(v, 2));
+        return;
+    }
+    p[0] = uint32_t(_mm_cvtsi128_si32(v));
+}
+
+// The first count (1-8) pixels of v at p.
+__attribute__((target("avx2"))) inline void StoreFirstEightAvx2(uint32_t* p, __m256i v, int count)
+{
+    if (count >= 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    } else if (count > 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+        StoreFirstAvx2(p + 4, _mm256_extracti128_si256(v, 1), count - 4);
+    } else {
+        StoreFirstAvx2(p, _mm256_castsi256_si128(v), count);
+    }
+}
+
 // A flat-coloured draw of a clamped ARGB texture, resolved once per triangle.
 struct FlatSpanSource {
     const uint32_t* bits;
@@ -781,8 +858,8 @@ __attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, 
             if (kModulate)
                 s16 = ModulateLanes(s16, d);
             const __m256i out = BlendNormalLanes(s16, _mm256_cvtepu8_epi16(dest));
-            _mm_maskstore_epi32(reinterpret_cast<int*>(p + i), mask,
-                                _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1)));
+            StoreFirstAvx2(p + i, _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1)),
+                           n - i);
             break;
         }
         if (kModulate)
@@ -799,7 +876,7 @@ __attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, 
         } else {
             const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
             const __m256i dest = _mm256_maskload_epi32(reinterpret_cast<const int*>(p + i), mask);
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(p + i), mask, BlendNormalEightAvx2(texel, dest));
+            StoreFirstEightAvx2(p + i, BlendNormalEightAvx2(texel, dest), n - i);
         }
         U = _mm256_add_epi32(U, EightStepsAvx2(du));
         V = _mm256_add_epi32(V, EightStepsAvx2(dv));
@@ -807,6 +884,38 @@ __attribute__((target("avx2"))) void BlendFlatSpanAvx2(const FlatSpanSource& s, 
 }
 
 using FlatSpanFn = void (*)(const FlatSpanSource&, uint32_t*, int32_t, int32_t, int32_t, int32_t, int);
+
+// Two spans of one triangle of four pixels or fewer each (the rows of a small triangle's tip),
+// drawn as one step of eight lanes: the first span in lanes 0-3, the second in lanes 4-7. The
+// same integers as each span on its own: every lane is sampled, modulated and blended alone, and
+// a triangle covers no pixel twice.
+template <bool kLinear, bool kModulate>
+__attribute__((target("avx2"))) void BlendFlatSpanPairAvx2(const FlatSpanSource& s, uint32_t* pa, int32_t ua,
+                                                           int32_t va, int na, uint32_t* pb, int32_t ub, int32_t vb,
+                                                           int nb, int32_t du, int32_t dv)
+{
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
+    const __m256i U = _mm256_add_epi32(_mm256_setr_epi32(ua, ua, ua, ua, ub, ub, ub, ub),
+                                       _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
+    const __m256i V = _mm256_add_epi32(_mm256_setr_epi32(va, va, va, va, vb, vb, vb, vb),
+                                       _mm256_mullo_epi32(steps, _mm256_set1_epi32(dv)));
+    __m256i texel = kLinear ? FilterEightAvx2(s.bits, s.pitch, s.width, s.height, U, V, 0, du, dv, 0, false, false)
+                            : PointEightAvx2(s.bits, s.pitch, s.width, s.height, U, V);
+    if (kModulate)
+        texel = ModulateEightAvx2(texel, _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(s.diffuse)),
+                                                              _mm256_setzero_si256()));
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i maskA = _mm_cmpgt_epi32(_mm_set1_epi32(na), lane);
+    const __m128i maskB = _mm_cmpgt_epi32(_mm_set1_epi32(nb), lane);
+    const __m256i dest = _mm256_set_m128i(_mm_maskload_epi32(reinterpret_cast<const int*>(pb), maskB),
+                                          _mm_maskload_epi32(reinterpret_cast<const int*>(pa), maskA));
+    const __m256i out = BlendNormalEightAvx2(texel, dest);
+    StoreFirstAvx2(pa, _mm256_castsi256_si128(out), na);
+    StoreFirstAvx2(pb, _mm256_extracti128_si256(out, 1), nb);
+}
+
+using FlatPairFn = void (*)(const FlatSpanSource&, uint32_t*, int32_t, int32_t, int, uint32_t*, int32_t, int32_t, int,
+                            int32_t, int32_t);
 #endif
 
 // Stage two: n source colours onto the target row from column x.
@@ -1324,11 +1433,18 @@ private:
         const float tw = float(t.width), th = float(t.height);
         std::array<WalkVertex<2>, kClipListSize> w;
         for (int k = 0; k < n; ++k)
-            w[size_t(k)] = WalkVertex<2>{ToFixed(clipped[k]->x), ToFixed(clipped[k]->y),
-                                         {ToFixed(clipped[k]->u * tw), ToFixed(clipped[k]->v * th)}};
+            w[size_t(k)] = FlatWalkVertexAvx2(*clipped[k], tw, th);
         const D3DRasterRect& vp = sh.viewport;
         for (int k = 1; k + 1 < n; ++k) {
             FlatSpanFn fn = nullptr;
+            FlatPairFn pair = nullptr;
+            // A span of four pixels or fewer waits here for another to share a step with.
+            struct {
+                uint32_t* row;
+                int32_t u, v;
+                int count;
+            } waiting{};
+            int32_t du = 0, dv = 0;
             WalkTriangle<2>(w[0], w[size_t(k)], w[size_t(k) + 1],
                             [&](int y, int x, int count, std::array<int32_t, 2>& start,
                                 const std::array<int32_t, 2>& step) {
@@ -1341,6 +1457,11 @@ private:
                                                             : &BlendFlatSpanAvx2<true, false>)
                                                 : (modulate ? &BlendFlatSpanAvx2<false, true>
                                                             : &BlendFlatSpanAvx2<false, false>);
+                                    pair = linear ? (modulate ? &BlendFlatSpanPairAvx2<true, true>
+                                                              : &BlendFlatSpanPairAvx2<true, false>)
+                                                  : (modulate ? &BlendFlatSpanPairAvx2<false, true>
+                                                              : &BlendFlatSpanPairAvx2<false, false>);
+                                    du = step[0], dv = step[1];
                                 }
                                 // Cut to the viewport as EmitSpan does.
                                 if (y < vp.y || y >= vp.y + vp.height)
@@ -1357,8 +1478,18 @@ private:
                                 if (count <= 0)
                                     return;
                                 uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(y) * target.pitch) + x;
-                                fn(source, row, u, v, step[0], step[1], count);
+                                if (count > 4) {
+                                    fn(source, row, u, v, step[0], step[1], count);
+                                } else if (waiting.row) {
+                                    pair(source, waiting.row, waiting.u, waiting.v, waiting.count, row, u, v, count,
+                                         du, dv);
+                                    waiting.row = nullptr;
+                                } else {
+                                    waiting = {row, u, v, count};
+                                }
                             });
+            if (waiting.row)
+                fn(source, waiting.row, waiting.u, waiting.v, du, dv, waiting.count);
         }
         return true;
     }

@@ -778,7 +778,8 @@ TEST_F(Direct3DRasterTest, SmallFlatTexturedDrawsMatchThePerPixelPathInEveryByte
         {"point, shrunk, turned, past the edges", D3DTFG_POINT, D3DTADDRESS_CLAMP, 3, 2.5f, -0.4f, -0.3f, 14.2f,
          3.1f, 0.7f},
     };
-    const uint32_t diffuses[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu, 0xFF4080C0u};
+    // Alpha near 0 and near 255 too: a flake faded almost out, or almost opaque.
+    const uint32_t diffuses[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu, 0xFF4080C0u, 0x01FFFFFFu, 0xFE20F0FFu};
     auto draw = [&](IDirectDrawSurface7* t, const auto& c, uint32_t diffuse) {
         // A destination whose every channel counts, alpha included.
         mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x9A3C96D2u, 1.0f, 0);
@@ -803,12 +804,19 @@ TEST_F(Direct3DRasterTest, SmallFlatTexturedDrawsMatchThePerPixelPathInEveryByte
             list.insert(list.end(), {a, b, d, b, e, d});
         }
         // Flakes as the weather draws them: apex at the top, texture's top centre to its bottom corners.
-        const float flakes[][3] = {{26, 3, 1.4f}, {32, 10, 2.75f}, {40, 20, 5.5f}, {27, 30, 9.3f}, {38, 36, 11.7f}};
+        // The small ones, at fractions of a pixel, have rows of four pixels or fewer that are drawn
+        // two rows to a step; a flake under a pixel wide may cover one pixel or none.
+        const float flakes[][3] = {{26, 3, 1.4f},     {32, 10, 2.75f},     {40, 20, 5.5f},   {27, 30, 9.3f},
+                                   {38, 36, 11.7f},   {44.3f, 3.6f, 0.3f}, {44.6f, 8.2f, 0.8f}, {44.1f, 13.5f, 1.7f},
+                                   {43.7f, 40.4f, 2.2f}, {21.5f, 41.5f, 3.6f}};
         for (const auto& f : flakes) {
             list.push_back(vertex(f[0], f[1] - f[2], 0.5f, 0));
             list.push_back(vertex(f[0] + f[2], f[1] + f[2], 1, 1));
             list.push_back(vertex(f[0] - f[2], f[1] + f[2], 0, 1));
         }
+        // Edge on (all three corners on one line) and a sliver a hair wide: nothing or a few pixels.
+        list.insert(list.end(), {vertex(30, 44, 0, 0), vertex(33, 45, 1, 0.5f), vertex(36, 46, 0, 1),
+                                 vertex(10.2f, 40, 0, 0), vertex(10.4f, 47, 1, 1), vertex(10.25f, 47, 0, 1)});
         EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, list.data(), uint32_t(list.size()),
                                          D3DDP_WAIT),
                   D3D_OK);
@@ -834,8 +842,9 @@ TEST_F(Direct3DRasterTest, SmallFlatTexturedDrawsMatchThePerPixelPathInEveryByte
                         drawn += perPixel[i] != 0x9A3C96D2u;
                     }
                     EXPECT_EQ(differ, 0u);
-                    // Something is drawn unless the colour is clear.
-                    if (diffuse >> 24) {
+                    // Something is drawn unless the colour is clear or nearly so (an alpha of 1
+                    // leaves most pixels as they were).
+                    if ((diffuse >> 24) > 1) {
                         EXPECT_GT(drawn, 40u);
                     }
                 }
