@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -251,8 +252,10 @@ ORVO_AVX2 bool RampRowAvx2(const uint32_t* in, uint32_t* out, int n, const RampT
 // finds the blocks that differ from `last` and asks for their output lines early (the window's
 // pixels are mostly not in this core's cache, and a miss each, one after another, cost more
 // than all the rest), the second puts those blocks through the ramp.
-ORVO_AVX2 int RampChangedRowAvx2(const uint32_t* in, uint32_t* last, uint32_t* out, int n, const RampTables& t,
-                                 bool& changed)
+// kTake: the ramped pixels are also written into `last`.
+template <bool kTake>
+ORVO_AVX2 int RampChangedRowAvx2(const uint32_t* in, std::conditional_t<kTake, uint32_t*, const uint32_t*> last,
+                                 uint32_t* out, int n, const RampTables& t, bool& changed)
 {
     constexpr int kChunk = 4096;
     const Ramp8 ramp(t);
@@ -279,7 +282,8 @@ ORVO_AVX2 int RampChangedRowAvx2(const uint32_t* in, uint32_t* last, uint32_t* o
                 auto* o = reinterpret_cast<__m256i*>(out + i);
                 differ = _mm256_or_si256(differ, _mm256_xor_si256(v, _mm256_loadu_si256(o)));
                 _mm256_storeu_si256(o, v);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(last + i), p);
+                if constexpr (kTake)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(last + i), p);
                 ramped += 8;
             }
         }
@@ -287,7 +291,8 @@ ORVO_AVX2 int RampChangedRowAvx2(const uint32_t* in, uint32_t* last, uint32_t* o
     if (blocks < n && std::memcmp(in + blocks, last + blocks, size_t(n - blocks) * 4) != 0) {
         if (RampRowScalar(in + blocks, out + blocks, n - blocks, t))
             changed = true;
-        std::memcpy(last + blocks, in + blocks, size_t(n - blocks) * 4);
+        if constexpr (kTake)
+            std::memcpy(last + blocks, in + blocks, size_t(n - blocks) * 4);
         ramped += n - blocks;
     }
     if (!_mm256_testz_si256(differ, differ))
@@ -328,12 +333,15 @@ bool RampRow(const uint32_t* in, uint32_t* out, int n, const RampTables& tables)
     return RampRowScalar(in, out, n, tables);
 }
 
-int RampChangedRow(const uint32_t* in, uint32_t* last, uint32_t* out, int n, const RampTables& tables,
-                   bool& changed)
+namespace {
+
+template <bool kTake>
+int RampChangedRowOf(const uint32_t* in, std::conditional_t<kTake, uint32_t*, const uint32_t*> last, uint32_t* out,
+                     int n, const RampTables& tables, bool& changed)
 {
 #if defined(ORVO_ROWS_X86)
     if (gLevel == RowSimd::Avx2)
-        return RampChangedRowAvx2(in, last, out, n, tables, changed);
+        return RampChangedRowAvx2<kTake>(in, last, out, n, tables, changed);
 #endif
     // Runs of differing blocks of eight go through the ramp in one call each.
     constexpr int kBlock = 8;
@@ -354,11 +362,26 @@ int RampChangedRow(const uint32_t* in, uint32_t* last, uint32_t* out, int n, con
         end = std::min(end, n);
         if (RampRow(in + i, out + i, end - i, tables))
             changed = true;
-        std::memcpy(last + i, in + i, size_t(end - i) * 4);
+        if constexpr (kTake)
+            std::memcpy(last + i, in + i, size_t(end - i) * 4);
         ramped += end - i;
         i = end;
     }
     return ramped;
+}
+
+} // namespace
+
+int RampChangedRow(const uint32_t* in, uint32_t* last, uint32_t* out, int n, const RampTables& tables,
+                   bool& changed)
+{
+    return RampChangedRowOf<true>(in, last, out, n, tables, changed);
+}
+
+int RampMovedRow(const uint32_t* in, const uint32_t* last, uint32_t* out, int n, const RampTables& tables,
+                 bool& changed)
+{
+    return RampChangedRowOf<false>(in, last, out, n, tables, changed);
 }
 
 void CopyRowTwice(const uint32_t* in, uint32_t* a, uint32_t* b, int n)
