@@ -249,7 +249,7 @@ PresentRequest DirectDrawImpl::RowsRequest(SDL_Window* window, bool fullscreen, 
     return request;
 }
 
-void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
+void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region, const SurfaceImpl* before)
 {
     int w = region.right - region.left;
     int h = region.bottom - region.top;
@@ -272,6 +272,7 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
             struct Ramped final : RowWriter {
                 DirectDrawImpl* owner;
                 SurfaceImpl* primary;
+                const SurfaceImpl* before;
                 const DDRECT* region;
                 const DDGAMMARAMP* ramp;
                 std::vector<uint32_t>* converted;
@@ -290,23 +291,36 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
                     std::vector<uint32_t>& from = owner->mRampedFrom;
                     // The rows hold the ramp of what they were last given unless the window
                     // asks for the whole frame or they are other rows now.
-                    const bool known = !whole && rows == owner->mRampedRows && pitch == owner->mRampedPitch &&
-                                       from.size() == size_t(w) * size_t(h) &&
-                                       std::memcmp(&owner->mRampedWith, ramp, sizeof *ramp) == 0;
-                    if (!known)
+                    const bool same = !whole && rows == owner->mRampedRows && pitch == owner->mRampedPitch &&
+                                      std::memcmp(&owner->mRampedWith, ramp, sizeof *ramp) == 0;
+                    // Right after a flip the back buffer holds what the primary held: while the
+                    // primary took nothing else since the last ramped present (the flip counts
+                    // one change), those are the pixels the rows were ramped from, and no copy
+                    // of them needs keeping.
+                    const bool flipped = before && owner->mRampedPrimary == primary &&
+                                         primary->mChanges == owner->mRampedChanges + 1 &&
+                                         std::memcmp(&owner->mRampedRegion, region, sizeof *region) == 0;
+                    const bool known = same && (before ? flipped : from.size() == size_t(w) * size_t(h));
+                    if (before)
+                        std::vector<uint32_t>().swap(from);
+                    else if (!known)
                         from.assign(size_t(w) * size_t(h), 0);
                     top = h, bottom = 0;
                     for (int y = 0; y < h; ++y) {
                         const auto* in =
                             reinterpret_cast<const uint32_t*>(primary->Row(region->top + y)) + region->left;
                         auto* out = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(pitch));
-                        uint32_t* last = &from[size_t(y) * size_t(w)];
                         bool changed = false;
-                        if (known) {
-                            pixels += RampChangedRow(in, last, out, w, tables, changed);
+                        if (known && before) {
+                            const auto* last =
+                                reinterpret_cast<const uint32_t*>(before->Row(region->top + y)) + region->left;
+                            pixels += RampMovedRow(in, last, out, w, tables, changed);
+                        } else if (known) {
+                            pixels += RampChangedRow(in, &from[size_t(y) * size_t(w)], out, w, tables, changed);
                         } else {
                             changed = RampRow(in, out, w, tables);
-                            std::memcpy(last, in, size_t(w) * 4);
+                            if (!before)
+                                std::memcpy(&from[size_t(y) * size_t(w)], in, size_t(w) * 4);
                             pixels += w;
                         }
                         if (changed || whole) {
@@ -317,6 +331,9 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
                     owner->mRampedRows = rows;
                     owner->mRampedPitch = pitch;
                     owner->mRampedWith = *ramp;
+                    owner->mRampedPrimary = primary;
+                    owner->mRampedChanges = primary->mChanges;
+                    owner->mRampedRegion = *region;
                 }
             } ramped;
             // The converted frame keeps its place while the writer fills it.
@@ -325,6 +342,7 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region)
             if (IsXrgb(primary->mLayout)) {
                 ramped.owner = this;
                 ramped.primary = primary;
+                ramped.before = before;
                 ramped.region = &region;
                 ramped.ramp = &mGamma.ramp;
                 ramped.converted = &mConverted;

@@ -217,7 +217,9 @@ public:
     DDPIXELFORMAT ModeFormat() const;
     int ModeWidth() const;
     int ModeHeight() const;
-    void Present(SurfaceImpl* primary, const DDRECT& region);
+    // before: a surface that holds what the primary held until now (the back buffer right after
+    // a flip), or null.
+    void Present(SurfaceImpl* primary, const DDRECT& region, const SurfaceImpl* before = nullptr);
     // Blits a rectangle of another surface into the primary and shows it; only the rows that
     // differ from what the primary held are copied and sent. False when the present needs the
     // primary's own pixels.
@@ -247,6 +249,12 @@ public:
     const uint8_t* mRampedRows = nullptr;
     int mRampedPitch = 0;
     DDGAMMARAMP mRampedWith{};
+    // The primary region the window's rows were last ramped from, and the primary's change count
+    // right after (a flip that follows at once leaves the pixels they came from in the back
+    // buffer, and mRampedFrom is not kept).
+    const SurfaceImpl* mRampedPrimary = nullptr;
+    uint64_t mRampedChanges = 0;
+    DDRECT mRampedRegion{};
     // The primary rectangle the last direct present filled, and the primary's change count right
     // after: while both hold, the window shows exactly those primary rows.
     SurfaceImpl* mShownPrimary = nullptr;
@@ -415,6 +423,7 @@ public:
     HRESULT DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, uint32_t flags, DDBLTFX* fx);
 
     uint8_t* Row(int y) { return mPixels.data() + size_t(y) * mPitch; }
+    const uint8_t* Row(int y) const { return mPixels.data() + size_t(y) * mPitch; }
     const PALETTEENTRY* PaletteEntries() const { return mPalette ? mPalette->mEntries : nullptr; }
 
     DirectDrawImpl* mOwner;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -149,32 +150,154 @@ ORVO_AVX512 void CopyRowTwiceAvx512(const uint32_t* in, uint32_t* a, uint32_t* b
 
 #define ORVO_AVX2 __attribute__((target("avx2")))
 
-// Eight pixels a step: each channel's entries gathered as 32-bit words from its byte table (the
-// tables' spare bytes keep the last entry's word inside them), the low byte kept.
-ORVO_AVX2 bool RampRowAvx2(const uint32_t* in, uint32_t* out, int n, const RampTables& t)
+// Eight pixels through the ramp: each channel's entries gathered as 32-bit words from its byte
+// table (the tables' spare bytes keep the last entry's word inside them), the low byte kept.
+ORVO_AVX2 inline __m256i Ramp8Avx2(__m256i p, const RampTables& t)
 {
     const __m256i low = _mm256_set1_epi32(0xFF);
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     const int* red = reinterpret_cast<const int*>(t.red);
     const int* green = reinterpret_cast<const int*>(t.green);
     const int* blue = reinterpret_cast<const int*>(t.blue);
+    const __m256i rv =
+        _mm256_and_si256(_mm256_i32gather_epi32(red, _mm256_and_si256(_mm256_srli_epi32(p, 16), low), 1), low);
+    const __m256i gv =
+        _mm256_and_si256(_mm256_i32gather_epi32(green, _mm256_and_si256(_mm256_srli_epi32(p, 8), low), 1), low);
+    const __m256i bv = _mm256_and_si256(_mm256_i32gather_epi32(blue, _mm256_and_si256(p, low), 1), low);
+    return _mm256_or_si256(_mm256_or_si256(alpha, _mm256_slli_epi32(rv, 16)),
+                           _mm256_or_si256(_mm256_slli_epi32(gv, 8), bv));
+}
+
+// One table for all three channels (a plain gamma setting) in byte shuffles, far fewer steps
+// than three gathers. Each half of the table is eight rows of 16, each row kept xored with the
+// one above: the index is taken down by 16 a step and a shuffle gives 0 once it turns negative,
+// so an index in row k xors rows 0..k together, which leaves row k's entry. The index's top bit
+// picks the half.
+struct SharedTable {
+    __m256i low[8];
+    __m256i high[8];
+};
+
+ORVO_AVX2 inline SharedTable MakeSharedTable(const uint8_t* table)
+{
+    SharedTable t;
+    for (int half = 0; half < 2; ++half) {
+        const uint8_t* entries = table + 128 * half;
+        __m128i above = _mm_setzero_si128();
+        for (int k = 0; k < 8; ++k) {
+            const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + 16 * k));
+            (half ? t.high : t.low)[k] = _mm256_broadcastsi128_si256(_mm_xor_si128(row, above));
+            above = row;
+        }
+    }
+    return t;
+}
+
+// Whether the three channels share one table.
+inline bool SharedRamp(const RampTables& t)
+{
+    return std::memcmp(t.red, t.green, 256) == 0 && std::memcmp(t.red, t.blue, 256) == 0;
+}
+
+ORVO_AVX2 inline __m256i LookHalf(const __m256i* rows, __m256i index)
+{
+    const __m256i step = _mm256_set1_epi8(16);
+    __m256i out = _mm256_shuffle_epi8(rows[0], index);
+    for (int k = 1; k < 8; ++k) {
+        index = _mm256_sub_epi8(index, step);
+        out = _mm256_xor_si256(out, _mm256_shuffle_epi8(rows[k], index));
+    }
+    return out;
+}
+
+ORVO_AVX2 inline __m256i RampShared8Avx2(__m256i p, const SharedTable& t)
+{
+    const __m256i low = LookHalf(t.low, p);
+    const __m256i high = LookHalf(t.high, _mm256_xor_si256(p, _mm256_set1_epi8(char(0x80))));
+    return _mm256_or_si256(_mm256_blendv_epi8(low, high, p), _mm256_set1_epi32(int(0xFF000000u)));
+}
+
+// Eight pixels through the ramp, the shared table's way when there is one.
+struct Ramp8 {
+    const RampTables& tables;
+    bool shared;
+    SharedTable sharedTable;
+    ORVO_AVX2 explicit Ramp8(const RampTables& t) : tables(t), shared(SharedRamp(t))
+    {
+        if (shared)
+            sharedTable = MakeSharedTable(t.red);
+    }
+    ORVO_AVX2 __m256i operator()(__m256i p) const
+    {
+        return shared ? RampShared8Avx2(p, sharedTable) : Ramp8Avx2(p, tables);
+    }
+};
+
+ORVO_AVX2 bool RampRowAvx2(const uint32_t* in, uint32_t* out, int n, const RampTables& t)
+{
+    const Ramp8 ramp(t);
     __m256i differ = _mm256_setzero_si256();
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        const __m256i rv = _mm256_and_si256(
-            _mm256_i32gather_epi32(red, _mm256_and_si256(_mm256_srli_epi32(p, 16), low), 1), low);
-        const __m256i gv = _mm256_and_si256(
-            _mm256_i32gather_epi32(green, _mm256_and_si256(_mm256_srli_epi32(p, 8), low), 1), low);
-        const __m256i bv = _mm256_and_si256(_mm256_i32gather_epi32(blue, _mm256_and_si256(p, low), 1), low);
-        const __m256i v = _mm256_or_si256(_mm256_or_si256(alpha, _mm256_slli_epi32(rv, 16)),
-                                          _mm256_or_si256(_mm256_slli_epi32(gv, 8), bv));
+        const __m256i v = ramp(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)));
         auto* o = reinterpret_cast<__m256i*>(out + i);
         differ = _mm256_or_si256(differ, _mm256_xor_si256(v, _mm256_loadu_si256(o)));
         _mm256_storeu_si256(o, v);
     }
     const bool rest = RampRowScalar(in + i, out + i, n - i, t);
     return rest || !_mm256_testz_si256(differ, differ);
+}
+
+// RampChangedRow a block of eight at a time, in two passes over up to 4096 pixels: the first
+// finds the blocks that differ from `last` and asks for their output lines early (the window's
+// pixels are mostly not in this core's cache, and a miss each, one after another, cost more
+// than all the rest), the second puts those blocks through the ramp.
+// kTake: the ramped pixels are also written into `last`.
+template <bool kTake>
+ORVO_AVX2 int RampChangedRowAvx2(const uint32_t* in, std::conditional_t<kTake, uint32_t*, const uint32_t*> last,
+                                 uint32_t* out, int n, const RampTables& t, bool& changed)
+{
+    constexpr int kChunk = 4096;
+    const Ramp8 ramp(t);
+    __m256i differ = _mm256_setzero_si256();
+    int ramped = 0;
+    const int blocks = n / 8 * 8;
+    for (int start = 0; start < blocks; start += kChunk) {
+        const int end = std::min(blocks, start + kChunk);
+        uint64_t moved[kChunk / 8 / 64] = {};
+        for (int i = start; i < end; i += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+            const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last + i));
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, was)) == -1)
+                continue;
+            const int block = (i - start) / 8;
+            moved[block / 64] |= uint64_t(1) << (block % 64);
+            __builtin_prefetch(out + i, 1);
+        }
+        for (int word = 0; word < kChunk / 8 / 64; ++word) {
+            for (uint64_t bits = moved[word]; bits; bits &= bits - 1) {
+                const int i = start + (word * 64 + __builtin_ctzll(bits)) * 8;
+                const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+                const __m256i v = ramp(p);
+                auto* o = reinterpret_cast<__m256i*>(out + i);
+                differ = _mm256_or_si256(differ, _mm256_xor_si256(v, _mm256_loadu_si256(o)));
+                _mm256_storeu_si256(o, v);
+                if constexpr (kTake)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(last + i), p);
+                ramped += 8;
+            }
+        }
+    }
+    if (blocks < n && std::memcmp(in + blocks, last + blocks, size_t(n - blocks) * 4) != 0) {
+        if (RampRowScalar(in + blocks, out + blocks, n - blocks, t))
+            changed = true;
+        if constexpr (kTake)
+            std::memcpy(last + blocks, in + blocks, size_t(n - blocks) * 4);
+        ramped += n - blocks;
+    }
+    if (!_mm256_testz_si256(differ, differ))
+        changed = true;
+    return ramped;
 }
 
 ORVO_AVX2 void CopyRowTwiceAvx2(const uint32_t* in, uint32_t* a, uint32_t* b, int n)
@@ -210,9 +333,16 @@ bool RampRow(const uint32_t* in, uint32_t* out, int n, const RampTables& tables)
     return RampRowScalar(in, out, n, tables);
 }
 
-int RampChangedRow(const uint32_t* in, uint32_t* last, uint32_t* out, int n, const RampTables& tables,
-                   bool& changed)
+namespace {
+
+template <bool kTake>
+int RampChangedRowOf(const uint32_t* in, std::conditional_t<kTake, uint32_t*, const uint32_t*> last, uint32_t* out,
+                     int n, const RampTables& tables, bool& changed)
 {
+#if defined(ORVO_ROWS_X86)
+    if (gLevel == RowSimd::Avx2)
+        return RampChangedRowAvx2<kTake>(in, last, out, n, tables, changed);
+#endif
     // Runs of differing blocks of eight go through the ramp in one call each.
     constexpr int kBlock = 8;
     const auto same = [&](int at) {
@@ -232,11 +362,26 @@ int RampChangedRow(const uint32_t* in, uint32_t* last, uint32_t* out, int n, con
         end = std::min(end, n);
         if (RampRow(in + i, out + i, end - i, tables))
             changed = true;
-        std::memcpy(last + i, in + i, size_t(end - i) * 4);
+        if constexpr (kTake)
+            std::memcpy(last + i, in + i, size_t(end - i) * 4);
         ramped += end - i;
         i = end;
     }
     return ramped;
+}
+
+} // namespace
+
+int RampChangedRow(const uint32_t* in, uint32_t* last, uint32_t* out, int n, const RampTables& tables,
+                   bool& changed)
+{
+    return RampChangedRowOf<true>(in, last, out, n, tables, changed);
+}
+
+int RampMovedRow(const uint32_t* in, const uint32_t* last, uint32_t* out, int n, const RampTables& tables,
+                 bool& changed)
+{
+    return RampChangedRowOf<false>(in, last, out, n, tables, changed);
 }
 
 void CopyRowTwice(const uint32_t* in, uint32_t* a, uint32_t* b, int n)

@@ -39,6 +39,11 @@ bool RampRow(const uint32_t* in, uint32_t* out, int n, const RampTables& tables)
 int RampChangedRow(const uint32_t* in, uint32_t* last, uint32_t* out, int n, const RampTables& tables,
                    bool& changed);
 
+// RampChangedRow with `last` only read: the pixels that differ from it are ramped, and `last`
+// keeps what it held.
+int RampMovedRow(const uint32_t* in, const uint32_t* last, uint32_t* out, int n, const RampTables& tables,
+                 bool& changed);
+
 // a[i] = b[i] = in[i] for n pixels, reading in once.
 void CopyRowTwice(const uint32_t* in, uint32_t* a, uint32_t* b, int n);
 

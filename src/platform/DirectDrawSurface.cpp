@@ -162,7 +162,7 @@ HRESULT SurfaceImpl::DoFlip(SurfaceImpl* target, uint32_t)
     BeforeSurfaceChange(mBackBuffer, false);
     mPixels.swap(mBackBuffer->mPixels);
     if (mOwner)
-        mOwner->Present(this, DDRECT{0, 0, int32_t(mWidth), int32_t(mHeight)});
+        mOwner->Present(this, DDRECT{0, 0, int32_t(mWidth), int32_t(mHeight)}, mBackBuffer);
     return DD_OK;
 }
 

@@ -308,6 +308,32 @@ bool RampedFramesAreNotShownAgain(DDInterface* display)
             ok = Fail("a small change did not ramp only what changed");
         }
     }
+    // The primary written through a lock, with no present: the window still shows the frame
+    // before, and the next frame, which holds the lock's colour in a block, is ramped there too.
+    if (ok) {
+        Graphics g(display->GetScreenImage());
+        g.SetColor(Color(int(0xFF40E080)));
+        g.FillRect(Rect(100, 100, 200, 100));
+        // The block's pixels as the draw surface holds them.
+        uint32_t colour = 0;
+        DDSURFACEDESC d{};
+        d.dwSize = sizeof(d);
+        if (SUCCEEDED(display->mDrawSurface->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) {
+            std::memcpy(&colour, static_cast<const uint8_t*>(d.lpSurface) + 150 * size_t(d.lPitch) + 150 * 4, 4);
+            display->mDrawSurface->Unlock(nullptr);
+        }
+        if (FAILED(display->mPrimarySurface->Lock(nullptr, &d, DDLOCK_WAIT, nullptr))) {
+            ok = Fail("primary not lockable");
+        } else {
+            for (uint32_t y = 0; y < d.dwHeight; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(d.lpSurface) + y * size_t(d.lPitch));
+                std::fill(row, row + d.dwWidth, colour);
+            }
+            display->mPrimarySurface->Unlock(nullptr);
+            if (!display->Redraw(static_cast<const Rect*>(nullptr)))
+                ok = Fail("present failed");
+        }
+    }
     // What the window shows after the changed rows went alone is the frame converted afresh:
     // another ramp and back again convert every row.
     std::vector<uint32_t> changed, fresh;

@@ -155,6 +155,64 @@ TEST_F(RowSimdLevels, RampChangedRowRampsOnlyThePixelsThatMoved)
     }
 }
 
+// Where `out` already holds the ramp of `last`: a source that moved only within what the ramp
+// folds together (blue's low bit, blue halved) is ramped and taken into `last` but changes
+// nothing; a move the ramp shows changes the row. Blocks of eight, the tail past them, and rows
+// that are all equal or all moved.
+TEST_F(RowSimdLevels, RampChangedRowTellsAChangeOnlyWhereTheRampedPixelsDiffer)
+{
+    const RampTables tables[] = {
+        MakeTables([](int i) { return 255 - i; }, [](int i) { return (i * 7 + 3) & 255; }, [](int i) { return i / 2; }),
+        // One curve for all three channels, as a gamma setting gives.
+        MakeTables([](int i) { return i / 2; }, [](int i) { return i / 2; }, [](int i) { return i / 2; }),
+    };
+    struct Case {
+        const char* name;
+        uint32_t move;          // xored into the moved sources
+        std::vector<int> moved; // places moved; -1 the last, -2 every place
+        bool changes;
+    };
+    const Case cases[] = {
+        {"all equal", 0x00000001u, {}, false},
+        {"first, folded by the ramp", 0x00000001u, {0}, false},
+        {"last, folded by the ramp", 0x00000001u, {-1}, false},
+        {"every place, folded by the ramp", 0x00000001u, {-2}, false},
+        {"alpha only", 0x5A000000u, {3, -1}, false},
+        {"first, shown", 0x00100000u, {0}, true},
+        {"last, shown", 0x00000200u, {-1}, true},
+        {"every place, shown", 0x00000010u, {-2}, true},
+    };
+    for (RowSimd level : Levels()) {
+        SetRowSimd(level);
+        for (const Case& c : cases) {
+            // 4100: past the 4096 pixels the vector form takes in one pass.
+            for (int w : {1, 5, 8, 15, 16, 23, 64, 71, 4100}) {
+                for (const RampTables& t : tables) {
+                    SCOPED_TRACE(::testing::Message() << c.name << ", level " << int(level) << ", width " << w
+                                                      << (&t == tables ? "" : ", one curve"));
+                    std::vector<uint32_t> in(w), last(w), out(w + 1, 0xDEADBEEFu);
+                    for (int i = 0; i < w; ++i) {
+                        in[i] = last[i] = (0x00030507u * uint32_t(i + 1)) & 0x00FFFFFEu;
+                        out[i] = RampPixel(last[i], t);
+                    }
+                    for (int at : c.moved)
+                        for (int i = 0; i < w; ++i)
+                            if (at == -2 || i == (at < 0 ? w - 1 : at))
+                                in[i] ^= c.move;
+                    bool changed = false;
+                    const int ramped = RampChangedRow(in.data(), last.data(), out.data(), w, t, changed);
+                    EXPECT_EQ(changed, c.changes);
+                    EXPECT_EQ(ramped > 0, !c.moved.empty());
+                    EXPECT_EQ(last, in);
+                    for (int i = 0; i < w; ++i)
+                        ASSERT_EQ(out[i], RampPixel(in[i], t)) << "pixel " << i;
+                    EXPECT_EQ(out[w], 0xDEADBEEFu);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(RowSimdLevels, CopyRowTwiceFillsBothRowsAndNothingPastThem)
 {
     for (RowSimd level : Levels()) {
