@@ -221,20 +221,19 @@ bool OrvoAppBase::IsAltKeyUsed(int ch)
 
 void OrvoAppBase::MapWindowPoint(int& x, int& y)
 {
+    const int clientX = x, clientY = y;
     mWidgetManager->MapMousePoint(x, y);
-    // Full screen, the mapping above undoes the scaling of the presentation.
+    // Full screen, the mapping above undoes the scaling of the presentation. In a window the
+    // message's own point is scaled to the game's size, not the pointer's position now: by the
+    // time a queued press is handled the pointer may have moved on, and a drag would begin there.
     if (mWindowed && mHWnd && mDDInterface) {
-        POINT cursor;
-        GetCursorPos(&cursor);
-        POINT origin;
-        ClientToScreen(mHWnd, &origin);
         RECT client;
         GetClientRect(mHWnd, &client);
         int cw = client.right - client.left;
         int ch = client.bottom - client.top;
         if (cw > 0 && ch > 0) {
-            x = (cursor.x - origin.x) * mWidth / cw;
-            y = (cursor.y - origin.y) * mHeight / ch;
+            x = clientX * mWidth / cw;
+            y = clientY * mHeight / ch;
         }
     }
 }

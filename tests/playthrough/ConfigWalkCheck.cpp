@@ -289,6 +289,21 @@ void Walk(const Config& config, const std::string& driver, const fs::path& walk,
             if (hidden ? gamma != "60" : std::atoi(gamma.c_str()) >= 60)
                 Fail(name + ": the brightness kept is '" + gamma + "', " +
                      (hidden ? "not the default 60 (no slider showed)" : "not below the default 60"));
+            // The volume sliders, dragged by their knobs: the music lowered from its default 50,
+            // the effects and the ambience raised from the 0 this walk starts them at.
+            const struct {
+                const char* key;
+                const char* slider;
+                bool raised;
+                int from;
+            } volumes[] = {{"Music", "music", false, 50}, {"Sound", "effects", true, 0}, {"Environment", "ambient", true, 0}};
+            for (const auto& volume : volumes) {
+                const std::string kept = store.Get(volume.key);
+                const int level = std::atoi(kept.c_str());
+                if (kept.empty() || (volume.raised ? level <= volume.from : level >= volume.from))
+                    Fail(name + ": the " + volume.slider + " slider left the level '" + kept + "', not " +
+                         (volume.raised ? "above " : "below ") + std::to_string(volume.from));
+            }
         }
     }
 

@@ -77,10 +77,6 @@ int main()
         app.Init();
         if (!app.mHWnd)
             return Fail("no main window");
-        // Windowed, the application reads the pointer itself, so the pointer goes there too.
-        POINT at{40, 30};
-        ClientToScreen(app.mHWnd, &at);
-        SetCursorPos(at.x, at.y);
         const InputEvent click[] = {
             InputEvent::At(InputKind::MouseMove, 40, 30),
             InputEvent::At(InputKind::MouseDown, 40, 30, 1),
@@ -89,6 +85,11 @@ int main()
         for (const InputEvent& e : click)
             if (!InjectInput(app.mHWnd, e))
                 return Fail("input not accepted");
+        // The pointer has moved on before the loop handles the queued click: the click still
+        // lands where it was made, in the window as full screen.
+        POINT later{200, 150};
+        ClientToScreen(app.mHWnd, &later);
+        SetCursorPos(later.x, later.y);
         // Alt+F4 once the loop has been running for a while.
         HWND window = app.mHWnd;
         app.mLog->mAfterTwentyUpdates = [window] {
