@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,67 @@ TEST_F(D3DFrameTest, TestFrameOnThe3DScreenMatchesItsGoldenAndThe2DFrame)
         close += worst <= 24;
     }
     EXPECT_GE(close * 100, compared * 94) << close << " of " << compared << " pixels close";
+}
+
+// Kept pixels of the 3D screen come back byte for byte and only inside their area, whether the
+// area's rows lie one after another in the buffer (a whole-width area) or apart.
+TEST_F(D3DFrameTest, KeptPixelsArePutBackExactlyInTheirArea)
+{
+    IDirectDrawSurface* surface = mDisplay->mDrawSurface;
+    ASSERT_NE(surface, nullptr);
+    const auto fill = [&](uint32_t base) {
+        DDSURFACEDESC d{};
+        d.dwSize = sizeof(d);
+        ASSERT_EQ(surface->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+        for (uint32_t y = 0; y < d.dwHeight; ++y)
+            for (uint32_t x = 0; x < d.dwWidth; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch)[x] =
+                    base + y * 0x1000u + x;
+        surface->Unlock(nullptr);
+    };
+    struct Case {
+        const char* name;
+        AppRect area;
+    };
+    const Case cases[] = {
+        {"the whole screen", {0, 0, 160, 120}},
+        {"whole rows in the middle", {0, 30, 160, 50}},
+        {"a part of the rows", {20, 10, 100, 70}},
+        {"the last column", {159, 0, 1, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(0x01000000u);
+        std::vector<uint8_t> kept;
+        ASSERT_TRUE(mDisplay->KeepDrawn(c.area, kept));
+        ASSERT_EQ(kept.size(), size_t(c.area.width) * size_t(c.area.height) * 4);
+        int wrongKept = 0;
+        for (int y = 0; y < c.area.height; ++y)
+            for (int x = 0; x < c.area.width; ++x) {
+                uint32_t v = 0;
+                std::memcpy(&v, &kept[(size_t(y) * size_t(c.area.width) + size_t(x)) * 4], 4);
+                wrongKept += v != 0x01000000u + uint32_t(c.area.y + y) * 0x1000u + uint32_t(c.area.x + x);
+            }
+        EXPECT_EQ(wrongKept, 0) << "kept pixels wrong";
+
+        fill(0x02000000u);
+        ASSERT_TRUE(mDisplay->PutBackDrawn(c.area, kept));
+        DDSURFACEDESC d{};
+        d.dwSize = sizeof(d);
+        ASSERT_EQ(surface->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+        int wrong = 0;
+        for (int y = 0; y < int(d.dwHeight); ++y)
+            for (int x = 0; x < int(d.dwWidth); ++x) {
+                const bool inside = x >= c.area.x && x < c.area.x + c.area.width && y >= c.area.y &&
+                                    y < c.area.y + c.area.height;
+                const uint32_t want = (inside ? 0x01000000u : 0x02000000u) + uint32_t(y) * 0x1000u + uint32_t(x);
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(d.lpSurface) +
+                                                                    size_t(y) * size_t(d.lPitch));
+                wrong += row[x] != want;
+            }
+        surface->Unlock(nullptr);
+        EXPECT_EQ(wrong, 0) << "pixels put back wrong";
+    }
 }
 
 TEST_F(D3DFrameTest, FailedDrawPrimitiveDropsTheNextFrameAndIsRecorded)

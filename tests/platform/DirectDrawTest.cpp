@@ -260,6 +260,68 @@ TEST_F(DirectDrawTest, BltRefusesRectanglesOutsideUnlessClipped)
     dst->Release();
 }
 
+// Unstretched copies of whole and part rows (a frame into the rows of a taller back buffer,
+// clipped, between padded rows): every pixel lands where it belongs, and none outside.
+TEST_F(DirectDrawTest, BltOfWholeRowsCopiesEveryPixelInPlace)
+{
+    struct Case {
+        const char* name;
+        DDDesktopFormat format;
+        int extraPitch;
+        uint32_t srcW, srcH, dstW, dstH;
+        DDRECT to, from;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"frame into the middle rows", DDDesktopFormat::X8R8G8B8, 0, 6, 3, 6, 7, {0, 2, 6, 5}, {0, 0, 6, 3}, false},
+        {"some source rows", DDDesktopFormat::X8R8G8B8, 0, 6, 5, 6, 7, {0, 4, 6, 6}, {0, 1, 6, 3}, false},
+        {"cut at the bottom", DDDesktopFormat::X8R8G8B8, 0, 6, 5, 6, 4, {0, 1, 6, 6}, {0, 0, 6, 5}, true},
+        {"cut at the top", DDDesktopFormat::X8R8G8B8, 0, 6, 5, 6, 4, {0, -2, 6, 3}, {0, 0, 6, 5}, true},
+        {"16-bit, even width", DDDesktopFormat::R5G6B5, 0, 4, 3, 4, 6, {0, 1, 4, 4}, {0, 0, 4, 3}, false},
+        {"16-bit, odd width (rows padded)", DDDesktopFormat::R5G6B5, 0, 5, 3, 5, 6, {0, 1, 5, 4}, {0, 0, 5, 3}, false},
+        {"rows with gaps", DDDesktopFormat::X8R8G8B8, 12, 6, 3, 6, 7, {0, 2, 6, 5}, {0, 0, 6, 3}, false},
+        {"narrower source", DDDesktopFormat::X8R8G8B8, 0, 4, 3, 6, 7, {1, 2, 5, 5}, {0, 0, 4, 3}, false},
+        {"wider source cut at the right", DDDesktopFormat::X8R8G8B8, 0, 8, 3, 6, 7, {0, 2, 8, 5}, {0, 0, 8, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectDrawGetConfig().desktopFormat = c.format;
+        DirectDrawGetConfig().extraPitchBytes = c.extraPitch;
+        IDirectDraw* dd = nullptr;
+        ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+        IDirectDrawSurface* src =
+            OrvoTest::CreateSurface(dd, c.srcW, c.srcH, nullptr, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+        IDirectDrawSurface* dst =
+            OrvoTest::CreateSurface(dd, c.dstW, c.dstH, nullptr, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+        ASSERT_TRUE(src && dst);
+        Fill(src, [](int x, int y) { return uint32_t(0x1000 + 0x100 * y + x); });
+        Fill(dst, [](int x, int y) { return uint32_t(0x8000 + 0x100 * y + x); });
+        if (c.clipped) {
+            IDirectDrawClipper* clipper = nullptr;
+            ASSERT_EQ(dd->CreateClipper(0, &clipper, nullptr), DD_OK);
+            ASSERT_EQ(dst->SetClipper(clipper), DD_OK);
+            clipper->Release();
+        }
+        DDRECT to = c.to, from = c.from;
+        EXPECT_EQ(dst->Blt(&to, src, &from, DDBLT_WAIT, nullptr), DD_OK);
+        int wrong = 0;
+        for (int y = 0; y < int(c.dstH); ++y)
+            for (int x = 0; x < int(c.dstW); ++x) {
+                const bool inside = x >= to.left && x < to.right && y >= to.top && y < to.bottom;
+                const int sx = x - to.left + from.left, sy = y - to.top + from.top;
+                const uint32_t want = inside ? 0x1000u + 0x100u * uint32_t(sy) + uint32_t(sx)
+                                             : 0x8000u + 0x100u * uint32_t(y) + uint32_t(x);
+                const uint32_t got = Pixel(dst, x, y);
+                if (got != want && wrong++ == 0)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << got << " for " << want;
+            }
+        EXPECT_EQ(wrong, 0) << "pixels wrong";
+        src->Release();
+        dst->Release();
+        dd->Release();
+    }
+}
+
 TEST_F(DirectDrawTest, BltConvertsBetweenFormatsAndOverlapsSafely)
 {
     DirectDrawGetConfig().desktopFormat = DDDesktopFormat::R5G6B5;
