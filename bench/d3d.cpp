@@ -103,17 +103,23 @@ struct DeviceSetup {
     }
 };
 
+// A scene drawn as the game draws its sprites: source alpha over the frame, no culling.
+void BeginBlendedScene(IDirect3DDevice7* device)
+{
+    device->BeginScene();
+    device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+}
+
 void BM_Direct3DDevice(benchmark::State& state)
 {
     DeviceSetup setup(kWidth, kHeight, Texture(), kSide);
     IDirect3DDevice7* device = setup.device;
     IDirectDrawSurface7* texture = setup.texture;
     for (auto _ : state) {
-        device->BeginScene();
-        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-        device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        BeginBlendedScene(device);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
         device->SetTexture(0, texture);
         for (const auto& p : Positions()) {
@@ -162,11 +168,7 @@ void BM_DeviceSnow(benchmark::State& state)
         flakes.push_back({sx - size, sy + size, 0, 1, c, 0, 0, 1});
     }
     for (auto _ : state) {
-        device->BeginScene();
-        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-        device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        BeginBlendedScene(device);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
