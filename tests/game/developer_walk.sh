@@ -206,18 +206,33 @@ sleep 3
 [ -f "$home/frames/shore.ppm" ] || fail "Marker List: the jump to the shore did not land"
 [ -f "$home/frames/journal.ppm" ] && fail "Marker List: the jump to the shore ran on to the journal"
 # Escape closes either dialog as its Cancel does: the held screen is as it was before it opened.
+# The held screen once it has settled: a slow build may still be drawing the landing.
 import -window root "$home/unopened.png"
+for _ in $(seq 20); do
+  sleep 1
+  import -window root "$home/settled.png"
+  [ "$(compare -metric AE "$home/unopened.png" "$home/settled.png" null: 2>&1)" = "0" ] && break
+  mv "$home/settled.png" "$home/unopened.png"
+done
+# A slow build may take a few frames to show the change: the screen is looked at for ten seconds.
+# The pointer may be drawn where the demo left it or where the real pointer is (a slow build
+# can show either when the screen is taken), so up to 2000 pixels may differ (two pointers); a
+# dialog changes far more.
+screen_becomes() { # same|other, picture
+  for _ in $(seq 10); do
+    sleep 1
+    import -window root "$2"
+    differ=$(compare -metric AE "$home/unopened.png" "$2" null: 2>&1)
+    case "$differ" in *[!0-9]*|"") fail "could not compare $2: $differ" ;; esac
+    if [ "$1" = same ]; then [ "$differ" -le 2000 ] && return 0; else [ "$differ" -gt 20000 ] && return 0; fi
+  done
+  return 1
+}
 for opener in l j; do
   keys "$opener"
-  sleep 1
-  import -window root "$home/dialog-$opener.png"
-  [ "$(compare -metric AE "$home/unopened.png" "$home/dialog-$opener.png" null: 2>&1)" != "0" ] ||
-    fail "$opener: no dialog shown"
+  screen_becomes other "$home/dialog-$opener.png" || fail "$opener: no dialog shown"
   keys Escape
-  sleep 1
-  import -window root "$home/escaped-$opener.png"
-  [ "$(compare -metric AE "$home/unopened.png" "$home/escaped-$opener.png" null: 2>&1)" = "0" ] ||
-    fail "$opener then Escape: the dialog stays"
+  screen_becomes same "$home/escaped-$opener.png" || fail "$opener then Escape: the dialog stays"
 done
 # "Jump To Time" with 0:3 before the end of the demo: past the journal, 5 s before the end. The
 # key that opened the dialog is not typed into it: the time kept for the next time is 0:3.
