@@ -293,10 +293,22 @@ void PollNotifyListeners()
     uid_t expectedUid = 0;
     {
         std::lock_guard<std::mutex> lock(gMutex);
+        if (gListeners.empty())
+            return;
         listeners.assign(gListeners.begin(), gListeners.end());
         expectedUid = ExpectedPeerUid();
     }
-    for (const auto& [id, listener] : listeners) {
+    // Called several times a frame: a failing accept costs a socket's creation and release in the
+    // kernel, a poll only a look at the queue.
+    std::vector<pollfd> waiting(listeners.size());
+    for (size_t i = 0; i < listeners.size(); ++i)
+        waiting[i] = pollfd{listeners[i].second.fd, POLLIN, 0};
+    if (poll(waiting.data(), waiting.size(), 0) <= 0)
+        return;
+    for (size_t n = 0; n < listeners.size(); ++n) {
+        if (!(waiting[n].revents & (POLLIN | POLLERR | POLLHUP)))
+            continue;
+        const auto& [id, listener] = listeners[n];
         for (int i = 0; i < 8; ++i) {
             const int conn = accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (conn < 0)
