@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace Orvo {
@@ -69,12 +70,19 @@ struct ChannelMask {
             shift++;
         max = mask >> shift;
     }
-    int Get(uint32_t pixel) const { return max ? int(((pixel & mask) >> shift) * 255 / max) : 0; }
+    // An 8-bit channel scales by 255/255 both ways: the division is left out.
+    int Get(uint32_t pixel) const
+    {
+        if (max == 255)
+            return int((pixel & mask) >> shift);
+        return max ? int(((pixel & mask) >> shift) * 255 / max) : 0;
+    }
+    // value is 0..255.
     uint32_t Put(uint32_t pixel, int value) const
     {
         if (!max)
             return pixel;
-        uint32_t v = (uint32_t(value) * max + 127) / 255;
+        uint32_t v = max == 255 ? uint32_t(value) : (uint32_t(value) * max + 127) / 255;
         return (pixel & ~mask) | ((v << shift) & mask);
     }
 };
@@ -84,6 +92,7 @@ struct ChannelMask {
 SysFont::SysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline)
     : mApp(gOrvoAppBase)
 {
+    ForgetAdvances();
     Init(face, pointSize, kResolution, bold, italic, underline);
 }
 
@@ -92,11 +101,13 @@ SysFont::SysFont(OrvoAppBase* app, const std::string& face, int pointSize, int c
     : mApp(app)
 {
     (void)charset;
+    ForgetAdvances();
     Init(face, pointSize, kResolution, bold, italic, underline);
 }
 
 SysFont::SysFont(const SysFont& other) : Font(), mApp(other.mApp)
 {
+    ForgetAdvances();
     if (other.mFontHandle)
         mFontHandle.reset(other.mFontHandle->Clone());
     mHeight = other.mHeight;
@@ -116,9 +127,24 @@ void SysFont::Init(const std::string& face, int pointSize, int resolution, bool 
     }
 }
 
+void SysFont::ForgetAdvances()
+{
+    std::fill(std::begin(mAdvances), std::end(mAdvances), -1);
+}
+
 int SysFont::StringWidth(const std::string& text)
 {
-    return mFontHandle ? mFontHandle->MeasureText(text) : 0;
+    if (!mFontHandle)
+        return 0;
+    std::lock_guard<std::mutex> lock(mAdvancesLock);
+    int width = 0;
+    for (char c : text) {
+        int& advance = mAdvances[static_cast<unsigned char>(c)];
+        if (advance < 0)
+            advance = mFontHandle->MeasureText(std::string(1, c));
+        width += advance;
+    }
+    return width;
 }
 
 Font* SysFont::Duplicate()
@@ -126,19 +152,42 @@ Font* SysFont::Duplicate()
     return new SysFont(*this);
 }
 
-const std::vector<uint8_t>& SysFont::TextCoverage(const std::string& text, int pad, int width, int height)
+const SysFont::RenderedText& SysFont::TextCoverage(const std::string& text, int pad, int width, int height)
 {
     constexpr size_t kKept = 16;
     const size_t size = size_t(width) * size_t(height);
     for (const RenderedText& kept : mRendered)
         if (kept.text == text && kept.coverage.size() == size)
-            return kept.coverage;
+            return kept;
     if (mRendered.size() >= kKept)
         mRendered.erase(mRendered.begin());
     mRendered.push_back(RenderedText{text, std::vector<uint8_t>(size)});
-    std::vector<uint8_t>& coverage = mRendered.back().coverage;
-    mFontHandle->RenderText(text, pad, pad + mAscent, coverage.data(), width, height, width);
-    return coverage;
+    RenderedText& kept = mRendered.back();
+    mFontHandle->RenderText(text, pad, pad + mAscent, kept.coverage.data(), width, height, width);
+    // The covered box: the padding around the text is mostly empty and need not be walked.
+    kept.left = width;
+    kept.top = height;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = kept.coverage.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            if (!row[x])
+                continue;
+            kept.left = std::min(kept.left, x);
+            kept.right = std::max(kept.right, x + 1);
+            kept.top = std::min(kept.top, y);
+            kept.bottom = y + 1;
+        }
+    }
+    return kept;
+}
+
+size_t SysFont::KeptTextBytes()
+{
+    std::lock_guard<std::mutex> lock(mRenderedLock);
+    size_t bytes = 0;
+    for (const RenderedText& kept : mRendered)
+        bytes += kept.text.capacity() + kept.coverage.capacity();
+    return bytes;
 }
 
 void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip)
@@ -175,7 +224,8 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
             int bufferWidth = width + 2 * pad;
             int bufferHeight = mHeight + 2 * pad;
             std::lock_guard<std::mutex> rendered(mRenderedLock);
-            const std::vector<uint8_t>& coverage = TextCoverage(text, pad, bufferWidth, bufferHeight);
+            const RenderedText& kept = TextCoverage(text, pad, bufferWidth, bufferHeight);
+            const std::vector<uint8_t>& coverage = kept.coverage;
             int penX = int(float(x) + g->mTransX);
             int top = int(float(y - mAscent + 1) + g->mTransY);
 
@@ -184,10 +234,10 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
                     int originX = penX + pass.dx - pad;
                     int originY = top + pass.dy - pad;
                     Color c = pass.shadow ? Color(0, 0, 0) : color;
-                    int x0 = std::max(originX, clipLeft);
-                    int x1 = std::min(originX + bufferWidth, clipRight);
-                    int y0 = std::max(originY, clipTop);
-                    int y1 = std::min(originY + bufferHeight, clipBottom);
+                    int x0 = std::max(originX + kept.left, clipLeft);
+                    int x1 = std::min(originX + kept.right, clipRight);
+                    int y0 = std::max(originY + kept.top, clipTop);
+                    int y1 = std::min(originY + kept.bottom, clipBottom);
                     for (int py = y0; py < y1; ++py) {
                         const uint8_t* row = coverage.data() + size_t(py - originY) * size_t(bufferWidth);
                         uint8_t* line = static_cast<uint8_t*>(dc->bits) + ptrdiff_t(py) * dc->pitch;

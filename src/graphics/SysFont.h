@@ -46,16 +46,27 @@ public:
     // Whether a face was found; a font without one measures 0 and draws nothing.
     bool IsValid() const { return mFontHandle != nullptr; }
 
+    // Bytes held by the texts kept rendered for the surface path.
+    size_t KeptTextBytes();
+
 private:
     // The coverage of a text as the surface path renders it, from the last few texts drawn: a
     // label drawn every frame is rasterised once.
     struct RenderedText {
         std::string text;
         std::vector<uint8_t> coverage;
+        // The box of the covered pixels, right and bottom exclusive; empty when nothing is.
+        int left = 0, top = 0, right = 0, bottom = 0;
     };
-    const std::vector<uint8_t>& TextCoverage(const std::string& text, int pad, int width, int height);
+    const RenderedText& TextCoverage(const std::string& text, int pad, int width, int height);
     std::vector<RenderedText> mRendered;
     std::mutex mRenderedLock;
+
+    // Each byte's advance, measured once (-1 until then): the width of a text drawn every frame
+    // is a sum, without loading and hinting its glyphs again. The face has no kerning here.
+    int mAdvances[256];
+    std::mutex mAdvancesLock;
+    void ForgetAdvances();
 
     void Init(const std::string& face, int pointSize, int resolution, bool bold, bool italic, bool underline);
 };

@@ -8,6 +8,7 @@
 #include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SysFont.h"
+#include "platform/SystemFont.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -198,6 +199,162 @@ TEST(SysFont, TextsDrawnBeforeLeaveTheNextTextAsAFreshFontDrawsIt)
             const std::vector<uint32_t> expected = draw(fresh, text);
             EXPECT_EQ(draw(used, text), expected);
         }
+    }
+    DirectDrawResetConfig();
+}
+
+// Widths come from advances measured once per byte; they must add up as the face measures the
+// whole text, for every byte and every style, the first time and every time after.
+TEST(SysFont, WidthsKeptPerByteMatchTheFaceMeasuringTheText)
+{
+    struct Case {
+        const char* face;
+        int size;
+        bool bold, italic;
+    };
+    const Case cases[] = {{"DejaVu Serif", 18, false, false}, {"DejaVu Sans", 12, true, false},
+                          {"DejaVu Serif", 16, false, true}, {"DejaVu Sans", 7, true, true}};
+    std::vector<std::string> texts = {"Welcome, Tester", "WAVE iii", "caf\xE9 \x80\x85\x99", std::string(1, '\0')};
+    std::string every;
+    for (int c = 0; c < 256; ++c)
+        every += char(c);
+    texts.push_back(every);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.size));
+        SysFont font(c.face, c.size, c.bold, c.italic);
+        ASSERT_TRUE(font.IsValid());
+        for (int round = 0; round < 2; ++round)
+            for (const std::string& text : texts)
+                EXPECT_EQ(font.StringWidth(text), font.mFontHandle->MeasureText(text)) << text;
+        for (int b = 0; b < 256; ++b)
+            EXPECT_EQ(font.CharWidth(char(b)), font.mFontHandle->MeasureText(std::string(1, char(b)))) << b;
+        std::unique_ptr<Font> copy(font.Duplicate());
+        EXPECT_EQ(copy->StringWidth(every), font.mFontHandle->MeasureText(every));
+    }
+}
+
+// A text drawn onto a surface, again and again with other colours, passes and clips in between,
+// gives each time exactly the coverage blend of the text rendered afresh: what is kept from an
+// earlier draw (its coverage, its covered box, the widths) changes no pixel.
+TEST(SysFont, KeptTextsDrawTheSamePixelsAsAFreshRendering)
+{
+    DirectDrawResetConfig();
+    {
+        OrvoAppBase app;
+        app.mWidth = 96;
+        app.mHeight = 40;
+        DDInterface* display = new DDInterface(&app);
+        app.mDDInterface = display;
+        ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0);
+        DDImage image(display);
+        image.Create(96, 40);
+        image.GetBits();
+        image.ForceAlphaFlags(false, false);
+        const uint32_t background = 0x00406080;
+
+        struct Draw {
+            const char* text;
+            Color color;
+            bool shadow, bold;
+            Rect clip;
+        };
+        const Rect all(0, 0, 96, 40);
+        const Draw draws[] = {
+            {"Welcome, Tester", Color(150, 150, 100), false, false, all},
+            {"Welcome, Tester", Color(150, 150, 100), false, false, all},
+            {"Welcome, Tester", Color(200, 200, 200), false, false, all},
+            {"Welcome, Tester", Color(200, 200, 200), true, true, all},
+            {"Welcome, Tester", Color(200, 200, 200), false, false, Rect(9, 14, 30, 9)},
+            {"gjpqy|", Color(255, 0, 40), true, false, Rect(0, 0, 96, 23)},
+            {"Welcome, Tester", Color(150, 150, 100), false, true, all},
+        };
+        for (const int size : {18, 9}) {
+            SysFont font("DejaVu Serif", size);
+            ASSERT_TRUE(font.IsValid());
+            for (const Draw& d : draws) {
+                SCOPED_TRACE(std::string(d.text) + " at " + std::to_string(size));
+                uint32_t* bits = image.GetBits();
+                std::fill(bits, bits + 96 * 40, background);
+                image.NotifyBitsChanged();
+                font.mDrawShadow = d.shadow;
+                font.mSimulateBold = d.bold;
+                Graphics g(&image);
+                g.Translate(1, 0);
+                font.DrawString(&g, 2, 26, d.text, d.color, d.clip);
+                bits = image.GetBits();
+
+                // The same text rendered afresh, blended pass by pass within the clip.
+                std::vector<uint32_t> expected(96 * 40, background);
+                struct Pass {
+                    int dx, dy;
+                    bool shadow;
+                };
+                std::vector<Pass> passes;
+                if (d.shadow)
+                    passes.push_back({1, 1, true});
+                if (d.shadow && d.bold)
+                    passes.push_back({2, 1, true});
+                passes.push_back({0, 0, false});
+                if (d.bold)
+                    passes.push_back({1, 0, false});
+                for (const Pass& pass : passes) {
+                    std::vector<uint8_t> coverage(96 * 40, 0);
+                    font.mFontHandle->RenderText(d.text, 3 + pass.dx, 26 + 1 + pass.dy, coverage.data(), 96, 40,
+                                                 96);
+                    const Color c = pass.shadow ? Color(0, 0, 0) : d.color;
+                    for (int y = d.clip.mY; y < d.clip.mY + d.clip.mHeight; ++y)
+                        for (int x = d.clip.mX; x < d.clip.mX + d.clip.mWidth; ++x) {
+                            const int a = coverage[y * 96 + x];
+                            uint32_t& p = expected[y * 96 + x];
+                            uint32_t out = 0;
+                            for (const auto& [shift, value] :
+                                 {std::pair{16, c.mRed}, std::pair{8, c.mGreen}, std::pair{0, c.mBlue}}) {
+                                const int dst = int((p >> shift) & 0xFF);
+                                out |= uint32_t((value * a + dst * (255 - a) + 127) / 255) << shift;
+                            }
+                            p = (p & 0xFF000000) | out;
+                        }
+                }
+                int differ = 0;
+                for (int i = 0; i < 96 * 40; ++i)
+                    differ += (bits[i] & 0xFFFFFF) != (expected[i] & 0xFFFFFF);
+                EXPECT_EQ(differ, 0);
+                EXPECT_NE(std::count(expected.begin(), expected.end(), background), 96 * 40);
+            }
+        }
+    }
+    DirectDrawResetConfig();
+}
+
+// A long session draws many texts (a name typed letter by letter, the clock of a timer): what is
+// kept of them stays within a few screens' worth of labels, however many were drawn.
+TEST(SysFont, TextsKeptRenderedStayBounded)
+{
+    DirectDrawResetConfig();
+    {
+        OrvoAppBase app;
+        app.mWidth = 64;
+        app.mHeight = 32;
+        DDInterface* display = new DDInterface(&app);
+        app.mDDInterface = display;
+        ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0);
+        DDImage image(display);
+        image.Create(64, 32);
+        image.GetBits();
+        image.ForceAlphaFlags(false, false);
+        SysFont font("DejaVu Serif", 18);
+        Graphics g(&image);
+        font.DrawString(&g, 2, 20, "Welcome, Tester", Color::White, g.mClipRect);
+        const size_t one = font.KeptTextBytes();
+        EXPECT_GT(one, 0u);
+        font.DrawString(&g, 2, 20, "Welcome, Tester", Color::White, g.mClipRect);
+        EXPECT_EQ(font.KeptTextBytes(), one);
+        size_t most = 0;
+        for (int i = 0; i < 2000; ++i) {
+            font.DrawString(&g, 2, 20, "Welcome, " + std::to_string(i % 1000 + 1000), Color::White, g.mClipRect);
+            most = std::max(most, font.KeptTextBytes());
+        }
+        EXPECT_LE(most, 20 * one);
     }
     DirectDrawResetConfig();
 }

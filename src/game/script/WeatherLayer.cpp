@@ -254,9 +254,14 @@ void WeatherLayer::Update(float dt, bool outdoor)
 
     // A gust blows the snow to the left, toward the viewer and faster down.
     const float w = GustWind(GustPhase);
+    // A drift moves by one of 512 random steps: each is worked out once a frame, by the same
+    // operations in the same order, rather than divided again for each of the 3000 flakes.
+    float driftSteps[512];
+    for (int k = 0; k < 512; ++k)
+        driftSteps[k] = float(k - 255) / 255 * dt * 0.01f;
     for (WeatherParticle& f : Snowflakes) {
-        f.DriftX = Clamp(f.DriftX + float(Orvo::CrtRand() % 512 - 255) / 255 * dt * 0.01f, -0.5f, 1.0f);
-        f.DriftZ = Clamp(f.DriftZ + float(Orvo::CrtRand() % 512 - 255) / 255 * dt * 0.01f, -1.0f, 0.0f);
+        f.DriftX = Clamp(f.DriftX + driftSteps[Orvo::CrtRand() % 512], -0.5f, 1.0f);
+        f.DriftZ = Clamp(f.DriftZ + driftSteps[Orvo::CrtRand() % 512], -1.0f, 0.0f);
         f.X = Wrap(f.X + (f.DriftX - 2 * w) * dt);
         f.Z += (f.DriftZ - 2 * w) * dt;
         f.Y = Wrap(f.Y + 2 * (w + 0.7f) * dt);

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace WeatherLayerTest {
 
@@ -291,6 +293,46 @@ TEST(WeatherLayer, GustBlowsTheSnowLeftTowardTheViewerAndFasterDown)
     EXPECT_EQ(p.Z, 1000.0f);
     EXPECT_GE(p.DriftX, -0.5f);
     EXPECT_LE(p.DriftZ, 0.0f);
+}
+
+// Every flake moves exactly as its formula says, step by step, whatever the frame's time step:
+// the frames a player sees are compared against recorded ones.
+TEST(WeatherLayer, SnowflakesFollowTheirFormulaExactly)
+{
+    const float steps[] = {1.0f, 0.37f, 2.5f, 0.0f, 1.6666666f, 7.0f};
+    WeatherFixture f;
+    WeatherLayer& w = *f.mLayer;
+    for (int frame = 0; frame < 12; ++frame) {
+        const float dt = steps[frame % 6];
+        SCOPED_TRACE(dt);
+        w.GustPhase = frame < 6 ? 1.5f : 0.3f + 0.05f * float(frame);
+        const float wind = w.GustPhase - dt * 0.002f < 1 ? std::cos((w.GustPhase - dt * 0.002f) * 3.14159265358979f / 2)
+                                                         : 0.0f;
+        std::vector<WeatherParticle> expected = w.Snowflakes;
+        Orvo::CrtSRand(uint32_t(1234 + frame));
+        for (WeatherParticle& p : expected) {
+            const float dx = float(Orvo::CrtRand() % 512 - 255) / 255 * dt * 0.01f;
+            p.DriftX = std::min(std::max(p.DriftX + dx, -0.5f), 1.0f);
+            const float dz = float(Orvo::CrtRand() % 512 - 255) / 255 * dt * 0.01f;
+            p.DriftZ = std::min(std::max(p.DriftZ + dz, -1.0f), 0.0f);
+            p.X += (p.DriftX - 2 * wind) * dt;
+            p.X = p.X < 0 ? p.X + 1000 : p.X > 1000 ? p.X - 1000 : p.X;
+            p.Z += (p.DriftZ - 2 * wind) * dt;
+            p.Y += 2 * (wind + 0.7f) * dt;
+            p.Y = p.Y < 0 ? p.Y + 1000 : p.Y > 1000 ? p.Y - 1000 : p.Y;
+            if (p.Z < 150)
+                p.Z = 1000;
+        }
+        Orvo::CrtSRand(uint32_t(1234 + frame));
+        w.Update(dt, false);
+        int differ = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const WeatherParticle& a = w.Snowflakes[i];
+            const WeatherParticle& b = expected[i];
+            differ += a.X != b.X || a.Y != b.Y || a.Z != b.Z || a.DriftX != b.DriftX || a.DriftZ != b.DriftZ;
+        }
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST(WeatherLayer, DripSwellsFallsLandsAndSplashesUntilItsLifeEnds)
