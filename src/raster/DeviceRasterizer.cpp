@@ -1276,6 +1276,10 @@ public:
         const int n = ClipTriangleToRect(&va, &vb, &vc, clipped, l, r, t, btm);
         if (n < 3)
             return;
+#if defined(ORVO_DEVICE_AVX2)
+        // As early as can be: the set-up below runs while the lines come in.
+        PrefetchSmallArea(target, viewport, clipped, n);
+#endif
         const WriteFn write = PickWrite(sh);
         // Filtered draws only (point sampling is cheap to shade again); twice the area from the
         // corners as given; palette textures can change under their indices and are left out.
@@ -1443,7 +1447,6 @@ private:
                 return false;
 
         const FlatSpanSource source{reinterpret_cast<const uint32_t*>(t.bits), t.pitch / 4, t.width, t.height, colour};
-        PrefetchSmallArea(target, sh.viewport, clipped, n);
         const bool modulate = colour != 0xFFFFFFFFu;
         const float tw = float(t.width), th = float(t.height);
         std::array<WalkVertex<2>, kClipListSize> w;
