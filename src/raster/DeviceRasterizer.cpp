@@ -92,6 +92,14 @@ __attribute__((target("avx2"))) inline WalkVertex<2> FlatWalkVertexAvx2(const Te
     const __m128i b = _mm_cvttpd_epi32(_mm_add_pd(hi, _mm_or_pd(_mm_and_pd(hi, sign), half)));
     return WalkVertex<2>{_mm_cvtsi128_si32(a), _mm_extract_epi32(a, 1), {_mm_cvtsi128_si32(b), _mm_extract_epi32(b, 1)}};
 }
+
+// Every corner of a clipped polygon in one call (a call per corner cost as much as its work).
+__attribute__((target("avx2"))) void FlatWalkVerticesAvx2(TexturedVertex* const* clipped, int n, float tw, float th,
+                                                         WalkVertex<2>* out)
+{
+    for (int k = 0; k < n; ++k)
+        out[k] = FlatWalkVertexAvx2(*clipped[k], tw, th);
+}
 #endif
 
 // Everything one draw needs per pixel, resolved once.
@@ -1244,11 +1252,11 @@ public:
                       const D3DRasterSurface* texture, const D3DTLVERTEX& a, const D3DTLVERTEX& b,
                       const D3DTLVERTEX& c) override
     {
-        Shader sh = MakeShader(target, viewport, state, texture);
+        // Clipping on the pixel boundaries leaves the fill convention alone at the viewport edges.
+        const float l = float(viewport.x) - 0.5f, r = float(viewport.x + viewport.width) - 0.5f;
+        const float t = float(viewport.y) - 0.5f, btm = float(viewport.y + viewport.height) - 0.5f;
         float shift = 0.0f;
         if (state.faultClipShift != 0) {
-            const float l = float(viewport.x) - 0.5f, r = float(viewport.x + viewport.width) - 0.5f;
-            const float t = float(viewport.y) - 0.5f, btm = float(viewport.y + viewport.height) - 0.5f;
             for (const D3DTLVERTEX* v : {&a, &b, &c})
                 if (v->sx < l || v->sx > r || v->sy < t || v->sy > btm)
                     shift = float(state.faultClipShift);
@@ -1256,14 +1264,22 @@ public:
         TexturedVertex va = {a.sx + shift, a.sy + shift, a.tu, a.tv, a.color};
         TexturedVertex vb = {b.sx + shift, b.sy + shift, b.tu, b.tv, b.color};
         TexturedVertex vc = {c.sx + shift, c.sy + shift, c.tu, c.tv, c.color};
-        // Clipping on the pixel boundaries leaves the fill convention alone at the viewport edges.
+        // Wholly past one side (a flake off the screen): nothing to draw, known before any set-up.
+        // The clipper drops such a triangle at that side's stage, or, past the top or the bottom,
+        // may keep a sliver on that line whose rows all lie outside the viewport.
+        if ((va.x < l && vb.x < l && vc.x < l) || (va.x > r && vb.x > r && vc.x > r) ||
+            (va.y < t && vb.y < t && vc.y < t) || (va.y > btm && vb.y > btm && vc.y > btm))
+            return;
+        Shader sh = MakeShader(target, viewport, state, texture);
         TexturedVertex* clipped[kClipListSize];
         ClipVertexPool::Reset();
-        const int n = ClipTriangleToRect(&va, &vb, &vc, clipped, float(viewport.x) - 0.5f,
-                                         float(viewport.x + viewport.width) - 0.5f, float(viewport.y) - 0.5f,
-                                         float(viewport.y + viewport.height) - 0.5f);
+        const int n = ClipTriangleToRect(&va, &vb, &vc, clipped, l, r, t, btm);
         if (n < 3)
             return;
+#if defined(ORVO_DEVICE_AVX2)
+        // As early as can be: the set-up below runs while the lines come in.
+        PrefetchSmallArea(target, viewport, clipped, n);
+#endif
         const WriteFn write = PickWrite(sh);
         // Filtered draws only (point sampling is cheap to shade again); twice the area from the
         // corners as given; palette textures can change under their indices and are left out.
@@ -1387,13 +1403,16 @@ private:
         const int yLo = std::max(vp.y, 0), yHi = std::min(vp.y + vp.height, target.height) - 1;
         if (xLo > xHi || yLo > yHi)
             return;
-        const int left = std::clamp(int(x0), xLo, xHi), right = std::clamp(int(x1) + 1, xLo, xHi);
-        const int top = std::clamp(int(y0), yLo, yHi), bottom = std::clamp(int(y1) + 1, yLo, yHi);
+        // Pixel centres from ceil(x0) to ceil(x1) - 1 are covered, rows likewise: each line under
+        // them once (a prefetch too many, of a line asked for already or of a row not drawn, takes
+        // a load's place all the same).
+        const int left = std::clamp(int(std::ceil(x0)), xLo, xHi), right = std::clamp(int(std::ceil(x1)) - 1, xLo, xHi);
+        const int top = std::clamp(int(std::ceil(y0)), yLo, yHi), bottom = std::clamp(int(std::ceil(y1)) - 1, yLo, yHi);
         for (int y = top; y <= bottom; ++y) {
-            const uint8_t* row = target.bits + size_t(y) * size_t(target.pitch);
-            for (int x = left & ~15; x <= right; x += 16)
-                _mm_prefetch(reinterpret_cast<const char*>(row + size_t(x) * 4), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(row + size_t(right) * 4), _MM_HINT_T0);
+            const uintptr_t row = uintptr_t(target.bits + size_t(y) * size_t(target.pitch));
+            const uintptr_t last = row + size_t(right) * 4;
+            for (uintptr_t line = (row + size_t(left) * 4) & ~uintptr_t(63); line <= last; line += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
         }
     }
 
@@ -1428,22 +1447,27 @@ private:
                 return false;
 
         const FlatSpanSource source{reinterpret_cast<const uint32_t*>(t.bits), t.pitch / 4, t.width, t.height, colour};
-        PrefetchSmallArea(target, sh.viewport, clipped, n);
         const bool modulate = colour != 0xFFFFFFFFu;
         const float tw = float(t.width), th = float(t.height);
         std::array<WalkVertex<2>, kClipListSize> w;
-        for (int k = 0; k < n; ++k)
-            w[size_t(k)] = FlatWalkVertexAvx2(*clipped[k], tw, th);
-        const D3DRasterRect& vp = sh.viewport;
+        FlatWalkVerticesAvx2(clipped, n, tw, th, w.data());
+        // In locals: the span calls could write anywhere as far as the compiler knows, and every
+        // span would load these again.
+        uint8_t* const bits = target.bits;
+        const size_t pitch = size_t(target.pitch);
+        const int vx0 = sh.viewport.x, vx1 = sh.viewport.x + sh.viewport.width;
+        const int vy0 = sh.viewport.y, vy1 = sh.viewport.y + sh.viewport.height;
         for (int k = 1; k + 1 < n; ++k) {
             FlatSpanFn fn = nullptr;
             FlatPairFn pair = nullptr;
             // A span of four pixels or fewer waits here for another to share a step with.
+            // Only row tells whether one waits (clearing the whole was a rep stos, slow to start).
             struct {
                 uint32_t* row;
                 int32_t u, v;
                 int count;
-            } waiting{};
+            } waiting;
+            waiting.row = nullptr;
             int32_t du = 0, dv = 0;
             WalkTriangle<2>(w[0], w[size_t(k)], w[size_t(k) + 1],
                             [&](int y, int x, int count, std::array<int32_t, 2>& start,
@@ -1464,20 +1488,20 @@ private:
                                     du = step[0], dv = step[1];
                                 }
                                 // Cut to the viewport as EmitSpan does.
-                                if (y < vp.y || y >= vp.y + vp.height)
+                                if (y < vy0 || y >= vy1)
                                     return;
                                 int32_t u = start[0], v = start[1];
-                                if (x < vp.x) {
-                                    const uint32_t skip = uint32_t(vp.x - x);
+                                if (x < vx0) {
+                                    const uint32_t skip = uint32_t(vx0 - x);
                                     u = Fixed::Add(u, int32_t(uint32_t(step[0]) * skip));
                                     v = Fixed::Add(v, int32_t(uint32_t(step[1]) * skip));
                                     count -= int(skip);
-                                    x = vp.x;
+                                    x = vx0;
                                 }
-                                count = std::min(count, vp.x + vp.width - x);
+                                count = std::min(count, vx1 - x);
                                 if (count <= 0)
                                     return;
-                                uint32_t* row = reinterpret_cast<uint32_t*>(target.bits + size_t(y) * target.pitch) + x;
+                                uint32_t* row = reinterpret_cast<uint32_t*>(bits + size_t(y) * pitch) + x;
                                 if (count > 4) {
                                     fn(source, row, u, v, step[0], step[1], count);
                                 } else if (waiting.row) {

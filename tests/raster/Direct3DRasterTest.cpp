@@ -342,6 +342,65 @@ TEST_F(Direct3DRasterTest, NothingIsWrittenOutsideTheViewport)
     EXPECT_EQ(Coverage(4), "....\n.##.\n.##.\n....\n");
 }
 
+// Triangles around a viewport inside the target, with corners past one side, past several or
+// all past the same one: each covers exactly the pixel centres inside it and inside the viewport.
+// None of the centres lies on an edge, so the coverage is the plain inside test.
+TEST_F(Direct3DRasterTest, TrianglesPastTheViewportsSidesCoverTheirCentresInsideIt)
+{
+    const int w = 24, h = 20;
+    const int vx = 5, vy = 4, vw = 12, vh = 10;
+    const struct {
+        const char* name;
+        float x[3], y[3];
+    } cases[] = {
+        {"around the viewport, each corner past other sides", {-3.3f, 10.2f, 29.4f}, {30.7f, -9.6f, 25.1f}},
+        {"two corners past the left", {-4.2f, -2.7f, 9.4f}, {5.3f, 12.6f, 8.2f}},
+        {"across, from past the left to past the right", {-3.1f, 27.6f, -2.2f}, {6.3f, 7.4f, 11.7f}},
+        {"across, from past the top to past the bottom", {8.3f, 13.6f, 9.7f}, {-5.2f, 26.1f, 24.4f}},
+        {"one corner past the bottom right", {7.3f, 22.2f, 11.8f}, {6.1f, 17.7f, 9.4f}},
+        {"wholly past the left", {-9.2f, 3.1f, -4.4f}, {5.3f, 9.6f, 13.2f}},
+        {"wholly past the right", {17.7f, 23.1f, 19.4f}, {2.3f, 9.6f, 16.2f}},
+        {"wholly past the top", {6.3f, 16.2f, 11.1f}, {3.2f, 3.4f, -2.3f}},
+        {"wholly past the bottom", {6.2f, 15.3f, 10.1f}, {14.6f, 15.2f, 19.4f}},
+    };
+    MakeTarget(w, h, nullptr);
+    D3DVIEWPORT7 vp = {vx, vy, vw, vh, 0.0f, 1.0f};
+    ASSERT_EQ(mDevice->SetViewport(&vp), D3D_OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string expected;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                double side[3];
+                for (int k = 0; k < 3; ++k) {
+                    const int j = (k + 1) % 3;
+                    side[k] = (double(c.x[j]) - c.x[k]) * (y - double(c.y[k])) -
+                              (double(c.y[j]) - c.y[k]) * (x - double(c.x[k]));
+                }
+                const bool near = x >= *std::min_element(c.x, c.x + 3) && x <= *std::max_element(c.x, c.x + 3) &&
+                                  y >= *std::min_element(c.y, c.y + 3) && y <= *std::max_element(c.y, c.y + 3);
+                for (int k = 0; k < 3 && near; ++k)
+                    ASSERT_GT(std::fabs(side[k]), 1e-3) << "centre " << x << ", " << y << " on an edge";
+                const bool in = (side[0] > 0 && side[1] > 0 && side[2] > 0) ||
+                                (side[0] < 0 && side[1] < 0 && side[2] < 0);
+                const bool inViewport = x >= vx && x < vx + vw && y >= vy && y < vy + vh;
+                expected += in && inViewport ? '#' : '.';
+            }
+            expected += '\n';
+        }
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        D3DTLVERTEX t[3] = {V(c.x[0], c.y[0]), V(c.x[1], c.y[1]), V(c.x[2], c.y[2])};
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, t, 3, 0), D3D_OK);
+        std::string drawn;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                drawn += Pixel(x, y) ? '#' : '.';
+            drawn += '\n';
+        }
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
 TEST_F(Direct3DRasterTest, SixteenBitTargetsBlendInTheirOwnFormat)
 {
     DDPIXELFORMAT f565 = Direct3DFormatFor(kD3DFormatR5G6B5);
