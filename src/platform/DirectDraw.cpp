@@ -585,8 +585,10 @@ void DirectDrawLoseAllSurfaces()
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     for (DirectDrawImpl* dd : s.owners) {
         std::lock_guard<std::mutex> ddLock(dd->mMutex);
-        for (SurfaceImpl* surface : dd->mSurfaces)
+        for (SurfaceImpl* surface : dd->mSurfaces) {
             surface->mLost = true;
+            surface->MarkWritten();
+        }
     }
 }
 

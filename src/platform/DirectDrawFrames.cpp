@@ -305,8 +305,29 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region, const S
                         std::vector<uint32_t>().swap(from);
                     else if (!known)
                         from.assign(size_t(w) * size_t(h), 0);
+                    // Outside what either buffer was ever written in, both still hold their
+                    // first zeros: equal, and the rows already show them ramped.
+                    int firstRow = 0, lastRow = h, firstColumn = 0, lastColumn = w;
+                    if (known && before) {
+                        const DDRECT& a = primary->mWritten;
+                        const DDRECT& b = before->mWritten;
+                        const bool hasA = a.left < a.right && a.top < a.bottom;
+                        const bool hasB = b.left < b.right && b.top < b.bottom;
+                        DDRECT u = hasA ? a : b;
+                        if (hasA && hasB)
+                            u = DDRECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                                       std::max(a.bottom, b.bottom)};
+                        if (!hasA && !hasB)
+                            u = DDRECT{};
+                        firstRow = std::clamp(u.top - region->top, 0, h);
+                        lastRow = std::clamp(u.bottom - region->top, firstRow, h);
+                        firstColumn = std::clamp(u.left - region->left, 0, w);
+                        lastColumn = std::clamp(u.right - region->left, firstColumn, w);
+                        if (firstColumn == lastColumn)
+                            lastRow = firstRow;
+                    }
                     top = h, bottom = 0;
-                    for (int y = 0; y < h; ++y) {
+                    for (int y = firstRow; y < lastRow; ++y) {
                         const auto* in =
                             reinterpret_cast<const uint32_t*>(primary->Row(region->top + y)) + region->left;
                         auto* out = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(pitch));
@@ -314,7 +335,8 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region, const S
                         if (known && before) {
                             const auto* last =
                                 reinterpret_cast<const uint32_t*>(before->Row(region->top + y)) + region->left;
-                            pixels += RampMovedRow(in, last, out, w, tables, changed);
+                            pixels += RampMovedRow(in + firstColumn, last + firstColumn, out + firstColumn,
+                                                   lastColumn - firstColumn, tables, changed);
                         } else if (known) {
                             pixels += RampChangedRow(in, &from[size_t(y) * size_t(w)], out, w, tables, changed);
                         } else {

@@ -308,8 +308,14 @@ public:
         *format = mFormat;
         return DD_OK;
     }
-    HRESULT Lock(DDRECT* rect, DDSURFACEDESC* desc, uint32_t, void*) override { return LockInto(rect, desc); }
-    HRESULT Lock(DDRECT* rect, DDSURFACEDESC2* desc, uint32_t, void*) override { return LockInto(rect, desc); }
+    HRESULT Lock(DDRECT* rect, DDSURFACEDESC* desc, uint32_t flags, void*) override
+    {
+        return LockInto(rect, desc, flags);
+    }
+    HRESULT Lock(DDRECT* rect, DDSURFACEDESC2* desc, uint32_t flags, void*) override
+    {
+        return LockInto(rect, desc, flags);
+    }
     HRESULT Unlock(void*) override { return DoUnlock(); }
     HRESULT Unlock(DDRECT*) override { return DoUnlock(); }
     HRESULT SetColorKey(uint32_t flags, DDCOLORKEY* key) override;
@@ -341,8 +347,11 @@ public:
     {
         DD_INJECT("Restore");
         mLost = false;
-        if (mBackBuffer)
+        MarkWritten();
+        if (mBackBuffer) {
             mBackBuffer->mLost = false;
+            mBackBuffer->MarkWritten();
+        }
         return DD_OK;
     }
 
@@ -355,11 +364,11 @@ public:
         FillDesc(*desc, false);
         return DD_OK;
     }
-    template <class Desc> HRESULT LockInto(DDRECT* rect, Desc* desc)
+    template <class Desc> HRESULT LockInto(DDRECT* rect, Desc* desc, uint32_t flags)
     {
         if (!desc || desc->dwSize != sizeof(Desc))
             return DDERR_INVALIDPARAMS;
-        HRESULT hr = DoLock(rect);
+        HRESULT hr = DoLock(rect, flags);
         if (SUCCEEDED(hr))
             FillDesc(*desc, true, rect);
         return hr;
@@ -416,11 +425,14 @@ public:
             desc.lpSurface = p;
         }
     }
-    HRESULT DoLock(const DDRECT* rect);
+    HRESULT DoLock(const DDRECT* rect, uint32_t flags);
     HRESULT DoUnlock();
     HRESULT DoGetAttached(uint32_t caps, SurfaceImpl** out);
     HRESULT DoFlip(SurfaceImpl* target, uint32_t flags);
     HRESULT DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, uint32_t flags, DDBLTFX* fx);
+
+    // Widens the written rectangle by r (clipped to the surface); without r, the whole surface.
+    void MarkWritten(const DDRECT* r = nullptr);
 
     uint8_t* Row(int y) { return mPixels.data() + size_t(y) * mPitch; }
     const uint8_t* Row(int y) const { return mPixels.data() + size_t(y) * mPitch; }
@@ -437,6 +449,15 @@ public:
     std::vector<uint8_t, Orvo::Platform::PixelAllocator<uint8_t>> mPixels;
     // Counts the times the pixels may have been changed (or handed out to be).
     uint64_t mChanges = 0;
+    // Bounds everything that may have been written into the pixels since they were made (or the
+    // surface restored): outside it they still hold the zeros they were made with. It goes with
+    // the pixels at a flip, and lets a flip leave alone what neither buffer ever held, such as
+    // the bars around a frame smaller than the mode. Empty when nothing was written.
+    DDRECT mWritten{};
+    // A lock of a surface with nothing written yet: at the unlock, rows of zeros at the top and
+    // bottom of the lock's rectangle (a clear) are not counted as written.
+    bool mTrimLock = false;
+    DDRECT mLockRect{};
     bool mPrimary = false;
     bool mLocked = false;
     bool mLost = false;

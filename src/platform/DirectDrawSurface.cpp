@@ -32,6 +32,28 @@ SurfaceImpl::~SurfaceImpl()
     delete mDC;
 }
 
+void SurfaceImpl::MarkWritten(const DDRECT* r)
+{
+    mTrimLock = false;
+    DDRECT add{0, 0, int32_t(mWidth), int32_t(mHeight)};
+    if (r) {
+        add.left = std::max(add.left, r->left);
+        add.top = std::max(add.top, r->top);
+        add.right = std::min(add.right, r->right);
+        add.bottom = std::min(add.bottom, r->bottom);
+    }
+    if (add.left >= add.right || add.top >= add.bottom)
+        return;
+    if (mWritten.left >= mWritten.right || mWritten.top >= mWritten.bottom) {
+        mWritten = add;
+        return;
+    }
+    mWritten.left = std::min(mWritten.left, add.left);
+    mWritten.top = std::min(mWritten.top, add.top);
+    mWritten.right = std::max(mWritten.right, add.right);
+    mWritten.bottom = std::max(mWritten.bottom, add.bottom);
+}
+
 HRESULT SurfaceImpl::SetColorKey(uint32_t flags, DDCOLORKEY* key)
 {
     DD_INJECT("SetColorKey");
@@ -70,6 +92,7 @@ HRESULT SurfaceImpl::GetDC(DDSurfaceDC** dc)
     if (mLocked)
         return DDERR_SURFACEBUSY;
     BeforeSurfaceChange(this, false);
+    MarkWritten();
     mDC = new DDSurfaceDC{mPixels.data(), mPitch, mWidth, mHeight, mFormat};
     mLocked = true;
     *dc = mDC;
@@ -87,7 +110,7 @@ HRESULT SurfaceImpl::ReleaseDC(DDSurfaceDC* dc)
     return DD_OK;
 }
 
-HRESULT SurfaceImpl::DoLock(const DDRECT* rect)
+HRESULT SurfaceImpl::DoLock(const DDRECT* rect, uint32_t flags)
 {
     DD_INJECT("Lock");
     BeforeSurfaceChange(this, false);
@@ -99,6 +122,12 @@ HRESULT SurfaceImpl::DoLock(const DDRECT* rect)
                  uint32_t(rect->right) > mWidth || uint32_t(rect->bottom) > mHeight))
         return DDERR_INVALIDRECT;
     mLocked = true;
+    if (!(flags & DDLOCK_READONLY)) {
+        const bool clean = mWritten.left >= mWritten.right || mWritten.top >= mWritten.bottom;
+        MarkWritten(rect);
+        mTrimLock = clean;
+        mLockRect = mWritten;
+    }
     return DD_OK;
 }
 
@@ -108,6 +137,22 @@ HRESULT SurfaceImpl::DoUnlock()
     if (!mLocked || mDC)
         return DDERR_NOTLOCKED;
     mLocked = false;
+    if (mTrimLock) {
+        // The first lock of a surface is often a clear to black: its rows of zeros stay unwritten.
+        mTrimLock = false;
+        DDRECT r = mLockRect;
+        const size_t from = size_t(r.left) * size_t(mLayout.bytes);
+        const size_t bytes = size_t(r.right - r.left) * size_t(mLayout.bytes);
+        auto zeros = [&](int y) {
+            const uint8_t* p = Row(y) + from;
+            return p[0] == 0 && std::memcmp(p, p + 1, bytes - 1) == 0;
+        };
+        while (r.top < r.bottom && zeros(r.top))
+            ++r.top;
+        while (r.bottom > r.top && zeros(r.bottom - 1))
+            --r.bottom;
+        mWritten = r.top < r.bottom ? r : DDRECT{};
+    }
     return DD_OK;
 }
 
@@ -161,6 +206,7 @@ HRESULT SurfaceImpl::DoFlip(SurfaceImpl* target, uint32_t)
     BeforeSurfaceChange(this, mOwner && KeepOn());
     BeforeSurfaceChange(mBackBuffer, false);
     mPixels.swap(mBackBuffer->mPixels);
+    std::swap(mWritten, mBackBuffer->mWritten);
     if (mOwner)
         mOwner->Present(this, DDRECT{0, 0, int32_t(mWidth), int32_t(mHeight)}, mBackBuffer);
     return DD_OK;
@@ -201,6 +247,7 @@ HRESULT SurfaceImpl::DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, 
         return DDERR_INVALIDRECT;
     }
     const int bytes = mLayout.bytes;
+    MarkWritten(&visible);
 
     if (mPrimary && mOwner && !mOwner->mExclusive && src && src != this && !(flags & DDBLT_COLORFILL) &&
         !(flags & DDBLT_KEYSRCOVERRIDE) && !((flags & DDBLT_KEYSRC) && src->mHasColorKey) &&
