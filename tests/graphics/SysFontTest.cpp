@@ -129,6 +129,31 @@ TEST(SysFont, DrawsOnAMemoryImage)
     font.DrawString(&empty, 0, 6, "x", Color::White, empty.mClipRect);
 }
 
+// A 2D display and an image on it of the same size, as the surface path draws text; the
+// display's configuration is reset before and after.
+struct ResetDisplayConfig {
+    ResetDisplayConfig() { DirectDrawResetConfig(); }
+    ~ResetDisplayConfig() { DirectDrawResetConfig(); }
+};
+struct DisplayImage : ResetDisplayConfig {
+    OrvoAppBase app;
+    std::unique_ptr<DDImage> image;
+    DisplayImage(int width, int height)
+    {
+        app.mWidth = width;
+        app.mHeight = height;
+        DDInterface* display = new DDInterface(&app);
+        app.mDDInterface = display;
+        if (display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true) != 0)
+            return;
+        image = std::make_unique<DDImage>(display);
+        image->Create(width, height);
+        image->GetBits();
+        image->ForceAlphaFlags(false, false);
+    }
+    ~DisplayImage() { image.reset(); }
+};
+
 TEST(SysFont, DrawsOntoADisplaySurface)
 {
     DirectDrawResetConfig();
@@ -167,40 +192,29 @@ TEST(SysFont, DrawsOntoADisplaySurface)
 // fresh font does.
 TEST(SysFont, TextsDrawnBeforeLeaveTheNextTextAsAFreshFontDrawsIt)
 {
-    DirectDrawResetConfig();
-    {
-        OrvoAppBase app;
-        app.mWidth = 64;
-        app.mHeight = 32;
-        DDInterface* display = new DDInterface(&app);
-        app.mDDInterface = display;
-        ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0);
-        DDImage image(display);
-        image.Create(64, 32);
-        image.GetBits();
-        image.ForceAlphaFlags(false, false);
-        auto draw = [&](SysFont& font, const std::string& text) {
-            image.ClearPixels();
-            image.NotifyBitsChanged();
-            Graphics g(&image);
-            font.DrawString(&g, 2, 20, text, Color(255, 200, 100), g.mClipRect);
-            const uint32_t* bits = image.GetBits();
-            return std::vector<uint32_t>(bits, bits + 64 * 32);
-        };
-        std::vector<std::string> texts = {"WWWWWW", "Hello", "WWWWWW", "iii", "Hello", "Hellp"};
-        for (int i = 0; i < 20; ++i)
-            texts.push_back("t" + std::to_string(i));
-        texts.push_back("Hello");
-        texts.push_back("iii");
-        SysFont used("DejaVu Sans", 12);
-        for (const std::string& text : texts) {
-            SCOPED_TRACE(text);
-            SysFont fresh("DejaVu Sans", 12);
-            const std::vector<uint32_t> expected = draw(fresh, text);
-            EXPECT_EQ(draw(used, text), expected);
-        }
+    DisplayImage surface(64, 32);
+    ASSERT_NE(surface.image, nullptr);
+    DDImage& image = *surface.image;
+    auto draw = [&](SysFont& font, const std::string& text) {
+        image.ClearPixels();
+        image.NotifyBitsChanged();
+        Graphics g(&image);
+        font.DrawString(&g, 2, 20, text, Color(255, 200, 100), g.mClipRect);
+        const uint32_t* bits = image.GetBits();
+        return std::vector<uint32_t>(bits, bits + 64 * 32);
+    };
+    std::vector<std::string> texts = {"WWWWWW", "Hello", "WWWWWW", "iii", "Hello", "Hellp"};
+    for (int i = 0; i < 20; ++i)
+        texts.push_back("t" + std::to_string(i));
+    texts.push_back("Hello");
+    texts.push_back("iii");
+    SysFont used("DejaVu Sans", 12);
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        SysFont fresh("DejaVu Sans", 12);
+        const std::vector<uint32_t> expected = draw(fresh, text);
+        EXPECT_EQ(draw(used, text), expected);
     }
-    DirectDrawResetConfig();
 }
 
 // Widths come from advances measured once per byte; they must add up as the face measures the
@@ -238,125 +252,103 @@ TEST(SysFont, WidthsKeptPerByteMatchTheFaceMeasuringTheText)
 // earlier draw (its coverage, its covered box, the widths) changes no pixel.
 TEST(SysFont, KeptTextsDrawTheSamePixelsAsAFreshRendering)
 {
-    DirectDrawResetConfig();
-    {
-        OrvoAppBase app;
-        app.mWidth = 96;
-        app.mHeight = 40;
-        DDInterface* display = new DDInterface(&app);
-        app.mDDInterface = display;
-        ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0);
-        DDImage image(display);
-        image.Create(96, 40);
-        image.GetBits();
-        image.ForceAlphaFlags(false, false);
-        const uint32_t background = 0x00406080;
+    DisplayImage surface(96, 40);
+    ASSERT_NE(surface.image, nullptr);
+    DDImage& image = *surface.image;
+    const uint32_t background = 0x00406080;
 
-        struct Draw {
-            const char* text;
-            Color color;
-            bool shadow, bold;
-            Rect clip;
-        };
-        const Rect all(0, 0, 96, 40);
-        const Draw draws[] = {
-            {"Welcome, Tester", Color(150, 150, 100), false, false, all},
-            {"Welcome, Tester", Color(150, 150, 100), false, false, all},
-            {"Welcome, Tester", Color(200, 200, 200), false, false, all},
-            {"Welcome, Tester", Color(200, 200, 200), true, true, all},
-            {"Welcome, Tester", Color(200, 200, 200), false, false, Rect(9, 14, 30, 9)},
-            {"gjpqy|", Color(255, 0, 40), true, false, Rect(0, 0, 96, 23)},
-            {"Welcome, Tester", Color(150, 150, 100), false, true, all},
-        };
-        for (const int size : {18, 9}) {
-            SysFont font("DejaVu Serif", size);
-            ASSERT_TRUE(font.IsValid());
-            for (const Draw& d : draws) {
-                SCOPED_TRACE(std::string(d.text) + " at " + std::to_string(size));
-                uint32_t* bits = image.GetBits();
-                std::fill(bits, bits + 96 * 40, background);
-                image.NotifyBitsChanged();
-                font.mDrawShadow = d.shadow;
-                font.mSimulateBold = d.bold;
-                Graphics g(&image);
-                g.Translate(1, 0);
-                font.DrawString(&g, 2, 26, d.text, d.color, d.clip);
-                bits = image.GetBits();
+    struct Draw {
+        const char* text;
+        Color color;
+        bool shadow, bold;
+        Rect clip;
+    };
+    const Rect all(0, 0, 96, 40);
+    const Draw draws[] = {
+        {"Welcome, Tester", Color(150, 150, 100), false, false, all},
+        {"Welcome, Tester", Color(150, 150, 100), false, false, all},
+        {"Welcome, Tester", Color(200, 200, 200), false, false, all},
+        {"Welcome, Tester", Color(200, 200, 200), true, true, all},
+        {"Welcome, Tester", Color(200, 200, 200), false, false, Rect(9, 14, 30, 9)},
+        {"gjpqy|", Color(255, 0, 40), true, false, Rect(0, 0, 96, 23)},
+        {"Welcome, Tester", Color(150, 150, 100), false, true, all},
+    };
+    for (const int size : {18, 9}) {
+        SysFont font("DejaVu Serif", size);
+        ASSERT_TRUE(font.IsValid());
+        for (const Draw& d : draws) {
+            SCOPED_TRACE(std::string(d.text) + " at " + std::to_string(size));
+            uint32_t* bits = image.GetBits();
+            std::fill(bits, bits + 96 * 40, background);
+            image.NotifyBitsChanged();
+            font.mDrawShadow = d.shadow;
+            font.mSimulateBold = d.bold;
+            Graphics g(&image);
+            g.Translate(1, 0);
+            font.DrawString(&g, 2, 26, d.text, d.color, d.clip);
+            bits = image.GetBits();
 
-                // The same text rendered afresh, blended pass by pass within the clip.
-                std::vector<uint32_t> expected(96 * 40, background);
-                struct Pass {
-                    int dx, dy;
-                    bool shadow;
-                };
-                std::vector<Pass> passes;
-                if (d.shadow)
-                    passes.push_back({1, 1, true});
-                if (d.shadow && d.bold)
-                    passes.push_back({2, 1, true});
-                passes.push_back({0, 0, false});
-                if (d.bold)
-                    passes.push_back({1, 0, false});
-                for (const Pass& pass : passes) {
-                    std::vector<uint8_t> coverage(96 * 40, 0);
-                    font.mFontHandle->RenderText(d.text, 3 + pass.dx, 26 + 1 + pass.dy, coverage.data(), 96, 40,
-                                                 96);
-                    const Color c = pass.shadow ? Color(0, 0, 0) : d.color;
-                    for (int y = d.clip.mY; y < d.clip.mY + d.clip.mHeight; ++y)
-                        for (int x = d.clip.mX; x < d.clip.mX + d.clip.mWidth; ++x) {
-                            const int a = coverage[y * 96 + x];
-                            uint32_t& p = expected[y * 96 + x];
-                            uint32_t out = 0;
-                            for (const auto& [shift, value] :
-                                 {std::pair{16, c.mRed}, std::pair{8, c.mGreen}, std::pair{0, c.mBlue}}) {
-                                const int dst = int((p >> shift) & 0xFF);
-                                out |= uint32_t((value * a + dst * (255 - a) + 127) / 255) << shift;
-                            }
-                            p = (p & 0xFF000000) | out;
+            // The same text rendered afresh, blended pass by pass within the clip.
+            std::vector<uint32_t> expected(96 * 40, background);
+            struct Pass {
+                int dx, dy;
+                bool shadow;
+            };
+            std::vector<Pass> passes;
+            if (d.shadow)
+                passes.push_back({1, 1, true});
+            if (d.shadow && d.bold)
+                passes.push_back({2, 1, true});
+            passes.push_back({0, 0, false});
+            if (d.bold)
+                passes.push_back({1, 0, false});
+            for (const Pass& pass : passes) {
+                std::vector<uint8_t> coverage(96 * 40, 0);
+                font.mFontHandle->RenderText(d.text, 3 + pass.dx, 26 + 1 + pass.dy, coverage.data(), 96, 40,
+                                             96);
+                const Color c = pass.shadow ? Color(0, 0, 0) : d.color;
+                for (int y = d.clip.mY; y < d.clip.mY + d.clip.mHeight; ++y)
+                    for (int x = d.clip.mX; x < d.clip.mX + d.clip.mWidth; ++x) {
+                        const int a = coverage[y * 96 + x];
+                        uint32_t& p = expected[y * 96 + x];
+                        uint32_t out = 0;
+                        for (const auto& [shift, value] :
+                             {std::pair{16, c.mRed}, std::pair{8, c.mGreen}, std::pair{0, c.mBlue}}) {
+                            const int dst = int((p >> shift) & 0xFF);
+                            out |= uint32_t((value * a + dst * (255 - a) + 127) / 255) << shift;
                         }
-                }
-                int differ = 0;
-                for (int i = 0; i < 96 * 40; ++i)
-                    differ += (bits[i] & 0xFFFFFF) != (expected[i] & 0xFFFFFF);
-                EXPECT_EQ(differ, 0);
-                EXPECT_NE(std::count(expected.begin(), expected.end(), background), 96 * 40);
+                        p = (p & 0xFF000000) | out;
+                    }
             }
+            int differ = 0;
+            for (int i = 0; i < 96 * 40; ++i)
+                differ += (bits[i] & 0xFFFFFF) != (expected[i] & 0xFFFFFF);
+            EXPECT_EQ(differ, 0);
+            EXPECT_NE(std::count(expected.begin(), expected.end(), background), 96 * 40);
         }
     }
-    DirectDrawResetConfig();
 }
 
 // A long session draws many texts (a name typed letter by letter, the clock of a timer): what is
 // kept of them stays within a few screens' worth of labels, however many were drawn.
 TEST(SysFont, TextsKeptRenderedStayBounded)
 {
-    DirectDrawResetConfig();
-    {
-        OrvoAppBase app;
-        app.mWidth = 64;
-        app.mHeight = 32;
-        DDInterface* display = new DDInterface(&app);
-        app.mDDInterface = display;
-        ASSERT_EQ(display->Init(reinterpret_cast<void*>(uintptr_t(0x7000)), true), 0);
-        DDImage image(display);
-        image.Create(64, 32);
-        image.GetBits();
-        image.ForceAlphaFlags(false, false);
-        SysFont font("DejaVu Serif", 18);
-        Graphics g(&image);
-        font.DrawString(&g, 2, 20, "Welcome, Tester", Color::White, g.mClipRect);
-        const size_t one = font.KeptTextBytes();
-        EXPECT_GT(one, 0u);
-        font.DrawString(&g, 2, 20, "Welcome, Tester", Color::White, g.mClipRect);
-        EXPECT_EQ(font.KeptTextBytes(), one);
-        size_t most = 0;
-        for (int i = 0; i < 2000; ++i) {
-            font.DrawString(&g, 2, 20, "Welcome, " + std::to_string(i % 1000 + 1000), Color::White, g.mClipRect);
-            most = std::max(most, font.KeptTextBytes());
-        }
-        EXPECT_LE(most, 20 * one);
+    DisplayImage surface(64, 32);
+    ASSERT_NE(surface.image, nullptr);
+    DDImage& image = *surface.image;
+    SysFont font("DejaVu Serif", 18);
+    Graphics g(&image);
+    font.DrawString(&g, 2, 20, "Welcome, Tester", Color::White, g.mClipRect);
+    const size_t one = font.KeptTextBytes();
+    EXPECT_GT(one, 0u);
+    font.DrawString(&g, 2, 20, "Welcome, Tester", Color::White, g.mClipRect);
+    EXPECT_EQ(font.KeptTextBytes(), one);
+    size_t most = 0;
+    for (int i = 0; i < 2000; ++i) {
+        font.DrawString(&g, 2, 20, "Welcome, " + std::to_string(i % 1000 + 1000), Color::White, g.mClipRect);
+        most = std::max(most, font.KeptTextBytes());
     }
-    DirectDrawResetConfig();
+    EXPECT_LE(most, 20 * one);
 }
 
 TEST(SysFont, CreateImageFontMeasuresLikeTheFont)
