@@ -3,7 +3,8 @@
 # - build/test, with AddressSanitizer and UndefinedBehaviorSanitizer: every test but the long ones;
 # - build/opt, optimised, with line tables and the standard library's assertions: the long tests
 #   (label "long": the playthrough, the sample data's regeneration, the wing walks, the game under
-#   Xvfb), then the benchmarks once (scripts/run-benchmarks.sh), the game's CPU share, loading time
+#   Xvfb), then the benchmarks once (scripts/run-benchmarks.sh), the whole game's frames per second
+#   of CPU replaying two recorded starts (scripts/game-throughput.sh), the game's CPU share, loading time
 #   and memory idling in its menu (scripts/idle-cpu.sh), and its memory over the recorded
 #   walkthrough (measured by the playthrough test's own replay).
 # Prints how long each phase took at the end, also when one fails.
@@ -52,6 +53,9 @@ phase "optimised build" optimised_build
 rm -f build/opt/test-output/playthrough-memory.txt
 phase "long tests" run_tests build/opt -L long
 phase "benchmarks" scripts/run-benchmarks.sh build/opt
+# Frames the whole release game draws per second of CPU, replaying the walkthrough's first two
+# starts headless as fast as it can, and their peak memory.
+phase "game throughput" scripts/game-throughput.sh build/opt 2
 # What the release game costs idling in its main menu under Xvfb: on a first start (the name
 # dialog), then with the profile of the name typed in.
 phase "idle figure" env IDLE_PLAYER=Ann scripts/idle-cpu.sh build/opt 20 45
