@@ -8,19 +8,11 @@
 # Usage: scripts/game-throughput.sh [build dir, default build/release] [starts, default 2]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/replay-common.sh
 BUILD=${1:-build/release}
 COUNT=${2:-2}
 DEMOS=$PWD/tests/playthrough/recorded
-if [ ! -x "$BUILD/velmora" ] || [ ! -x "$BUILD/tools/pak" ]; then
-    echo "no game in $BUILD (build it: cmake --build $BUILD --target velmora pak)" >&2
-    exit 1
-fi
-"$BUILD/tools/pak" pack data "$BUILD/main.pak" >/dev/null
-# The cutscene videos lie beside the program as plain files; without them the demos would skip
-# the cutscenes and play on beside the recording.
-for loose in Video Wallpapers; do
-    [ -d "$BUILD/$loose" ] || cp -r "data/$loose" "$BUILD/$loose"
-done
+prepare_replay_build "$BUILD"
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
