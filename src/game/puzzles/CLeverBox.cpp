@@ -113,10 +113,6 @@ void CLeverBox::Update(float dt)
         Puzzles::RunInitAction("SOLVED");
         return;
     }
-    int lever = -1;
-    if (drag.pending && LeverBoxes::LeverDrag::Settled(levers, kLevers))
-        if (const int direction = drag.TakePending(lever))
-            MoveLevers(lever, direction);
 }
 
 void CLeverBox::Draw(Orvo::Graphics* g)
@@ -169,15 +165,13 @@ void CLeverBox::MouseMove(int x, int y)
     const int direction = drag.Move(x, y, 50);
     if (!direction)
         return;
-    if (LeverBoxes::LeverDrag::Settled(levers, kLevers))
-        MoveLevers(drag.selected, direction);
-    else
-        drag.Defer(direction);
+    MoveLevers(drag.selected, direction);
 }
 
 void CLeverBox::MouseDown(int x, int y, int)
 {
-    if (Waiting() || solved)
+    // Presses count only while every lever stands in its cell: none while one slides.
+    if (Waiting() || solved || !LeverBoxes::LeverDrag::Settled(levers, kLevers))
         return;
     drag.Press(x, y);
 }

@@ -79,10 +79,6 @@ void CLeverBox1::Update(float dt)
         Puzzles::RunInitAction("SOLVED");
         return;
     }
-    int lever = -1;
-    if (drag.pending && LeverBoxes::LeverDrag::Settled(levers, kLevers))
-        if (const int direction = drag.TakePending(lever))
-            MoveLever(lever, direction);
 }
 
 void CLeverBox1::Draw(Orvo::Graphics* g)
@@ -112,15 +108,13 @@ void CLeverBox1::MouseMove(int x, int y)
     const int direction = drag.Move(x, y, 20);
     if (!direction)
         return;
-    if (LeverBoxes::LeverDrag::Settled(levers, kLevers))
-        MoveLever(drag.selected, direction);
-    else
-        drag.Defer(direction);
+    MoveLever(drag.selected, direction);
 }
 
 void CLeverBox1::MouseDown(int x, int y, int)
 {
-    if (solved)
+    // Presses count only while every lever stands in its cell: none while one slides.
+    if (solved || !LeverBoxes::LeverDrag::Settled(levers, kLevers))
         return;
     drag.Press(x, y);
 }

@@ -31,16 +31,13 @@ struct LeverState {
 namespace LeverBoxes {
 
 // The pointer's side of both boxes: a press anchors a drag; the lever the last draw found under
-// the pointer is the one it moves, once. A drag made while levers still slide waits for them:
-// its move is taken when the last one has arrived, so a quick second drag is not lost.
+// the pointer is the one it moves, once. The boxes take a press only while every lever stands in
+// its cell, so no drag begins while levers slide.
 struct LeverDrag {
     int pointerX = 0, pointerY = 0;
     int anchorX = 0, anchorY = 0;
     bool dragging = false;
     int selected = -1;
-    // A move dragged while levers still slide, and its lever: taken once they have arrived.
-    int pending = 0;
-    int pendingLever = -1;
 
     // Keeps the pointer; with a drag and a selected lever, the direction once the pointer has
     // gone further than the threshold from the anchor, else 0.
@@ -53,22 +50,6 @@ struct LeverDrag {
     {
         selected = -1;
         dragging = false;
-    }
-    // Keeps the drag's move for when the levers have arrived; the drag itself ends.
-    void Defer(int direction)
-    {
-        pending = direction;
-        pendingLever = selected;
-        EndMove();
-    }
-    // The kept move, once (0 when there is none).
-    int TakePending(int& lever)
-    {
-        const int direction = pending;
-        lever = pendingLever;
-        pending = 0;
-        pendingLever = -1;
-        return direction;
     }
 };
 

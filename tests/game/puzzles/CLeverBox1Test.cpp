@@ -81,14 +81,18 @@ TEST_F(LeverBox1Test, OccupiedCellsRefuseSilentlyAndOnlyTheDraggedLeverMoves)
     EXPECT_TRUE(p->Dragging());
     p->MouseMove(X(p->Lever(1)) + 21, Y(p->Lever(1)));
     EXPECT_EQ(p->Lever(1).targetX, 1);
-    // A press while it slides opens a drag all the same; its move waits for the slide's end.
+    // A press while it slides opens no drag: the move is not made, not even after the slide.
     p->Update(12);
     ASSERT_FALSE(p->Lever(1).Arrived());
     Drag(1, 0, 25);
+    EXPECT_FALSE(p->Dragging());
+    p->MouseUp(0, 0, 1);
+    Settle();
+    EXPECT_EQ(p->Lever(1).targetX, 1);
     EXPECT_EQ(p->Lever(1).targetY, 1);
     EXPECT_EQ(host.Count("sound lever"), 2);
-    for (int k = 0; k < 60 && p->Lever(1).gridX != 1; ++k)
-        p->Update(1);
+    // At rest the same drag moves it.
+    Drag(1, 0, 25);
     EXPECT_EQ(p->Lever(1).targetY, 2);
     EXPECT_EQ(host.Count("sound lever"), 3);
 }

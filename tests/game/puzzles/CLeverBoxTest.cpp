@@ -168,21 +168,32 @@ TEST_F(LeverBoxTest, RefusedAndShortDragsAndClicksWhileSliding)
     EXPECT_EQ(p->Lever(2).targetX, 2);
     EXPECT_EQ(p->Lever(1).targetX, 1);
 
-    // A drag made while levers still slide is not lost: its move is taken once they arrive.
+    // While levers slide a press opens no drag: the move dragged then is not made, not even once
+    // they have arrived, and no sound plays.
     p->Update(10);
     ASSERT_FALSE(p->Lever(0).Arrived());
-    Drag(1, 0, 60); // the middle lever's gate lets it go down
+    const int x = X(p->Lever(1)), y = Y(p->Lever(1));
+    p->MouseMove(x, y);
+    p->Draw(canvas.g.get());
+    ASSERT_EQ(p->Selected(), 1);
+    p->MouseDown(x, y, 1);
     EXPECT_FALSE(p->Dragging());
-    EXPECT_EQ(p->Lever(1).targetY, 0);
-    EXPECT_EQ(host.Count("sound lever"), 1);
-    p->MouseUp(0, 0, 1);
+    p->MouseMove(x, y + 60); // the middle lever's gate lets it go down
+    p->MouseUp(x, y + 60, 1);
     for (int k = 0; k < 40 && !p->Lever(0).Arrived(); ++k)
         p->Update(1);
     ASSERT_TRUE(p->Lever(0).Arrived());
+    Settle();
+    EXPECT_EQ(p->Lever(1).targetY, 0);
+    EXPECT_EQ(host.Count("sound lever"), 1);
+
+    // Once every lever stands in its cell the same drag moves it.
+    Drag(1, 0, 60);
     EXPECT_EQ(p->Lever(1).targetY, 1);
     EXPECT_EQ(host.Count("sound lever"), 2);
-    p->Update(1);
-    EXPECT_EQ(p->Lever(1).targetY, 1) << "taken once";
+    p->MouseUp(0, 0, 1);
+    EXPECT_FALSE(p->Dragging());
+    // A lever that has reached its cell and is still pushing back in no longer holds presses off.
     for (int k = 0; k < 60 && !p->Lever(1).Arrived(); ++k)
         p->Update(1);
     ASSERT_TRUE(p->Lever(1).Arrived());
