@@ -3,6 +3,7 @@
 // whose puzzle keeps no play of its own gets it anew; what must hold is that its flag is back and
 // that neither the HUD nor a second solution gives its reward twice.
 #include "game/shell/KeyValueStore.h"
+#include "game/shell/ProfileRecord.h"
 #include "WingData.h"
 
 #include <gtest/gtest.h>
@@ -166,10 +167,12 @@ TEST(DoneCloseUps, StayDoneAfterASavedGameIsLoaded)
         // Solved again, as a rebuilt puzzle reports it: the script gives nothing twice.
         const std::vector<std::string> flags = game.player->SF;
         const std::vector<std::pair<std::string, int>> items = Held(*game.player);
+        const int coins = game.player->Profile()->mCoins;
         screen.RunInitAction("SOLVED", false);
         Frames(game, 60);
         EXPECT_EQ(game.player->SF, flags);
         EXPECT_EQ(Held(*game.player), items);
+        EXPECT_EQ(game.player->Profile()->mCoins, coins);
     }
 }
 
