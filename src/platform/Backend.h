@@ -46,6 +46,11 @@ public:
     // where the back end cannot know.
     virtual bool PointerOffWindows(POINT& desktop) { (void)desktop; return false; }
     virtual void DestroyCursorNative(CursorRecord& cursor) = 0;
+    // Where typed text goes in the window (client coordinates), so that an input method's
+    // window or an on-screen keyboard can sit beside it; null when no caret shows.
+    virtual void PlaceTextInputNative(WindowRecord* window, const RECT* place) { (void)window, (void)place; }
+    // Screens that take touch or pen on the picture itself (not touch pads); 0 when unknown.
+    virtual int TouchScreenCount() { return 0; }
 
     // Main thread: turns waiting desktop events into messages (through DeliverInput).
     virtual void PumpEvents() = 0;

@@ -2,7 +2,10 @@
 
 #include "platform/PlatformState.h"
 
+#include "platform/Caret.h"
+
 #include <atomic>
+#include <mutex>
 
 #include "platform/Platform.h"
 
@@ -11,12 +14,39 @@ namespace Orvo::Platform {
 namespace {
 std::atomic<int> gDesktopWidth{1920};
 std::atomic<int> gDesktopHeight{1080};
+std::atomic<int> gTouchScreens{0};
+
+struct TextInputPlace {
+    std::mutex mutex;
+    bool shown = false;
+    HWND window = nullptr;
+    RECT place;
+};
+
+TextInputPlace& PlaceTold()
+{
+    static TextInputPlace* told = new TextInputPlace;
+    return *told;
+}
 } // namespace
 
 void SetHeadlessDesktopSize(int width, int height)
 {
     gDesktopWidth = width;
     gDesktopHeight = height;
+}
+
+void SetHeadlessTouchScreens(int count) { gTouchScreens = count; }
+
+bool HeadlessTextInputPlace(HWND& window, RECT& place)
+{
+    TextInputPlace& told = PlaceTold();
+    std::lock_guard<std::mutex> lock(told.mutex);
+    if (!told.shown)
+        return false;
+    window = told.window;
+    place = told.place;
+    return true;
 }
 
 } // namespace Orvo::Platform
@@ -32,6 +62,12 @@ std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<Headles
 
 bool HeadlessBackend::Start()
 {
+    {
+        TextInputPlace& told = PlaceTold();
+        std::lock_guard<std::mutex> lock(told.mutex);
+        told.shown = false;
+        told.window = nullptr;
+    }
     // Without a display nobody else turns SIGTERM into the end of the session.
     InstallTerminateHandler();
     return true;
@@ -54,6 +90,17 @@ void HeadlessBackend::SetCursorNative(CursorRecord*, bool visible)
 }
 
 bool HeadlessBackend::PointerShownOver(WindowRecord& window) { return window.pointerShown; }
+
+void HeadlessBackend::PlaceTextInputNative(WindowRecord* window, const RECT* place)
+{
+    TextInputPlace& told = PlaceTold();
+    std::lock_guard<std::mutex> lock(told.mutex);
+    told.shown = place != nullptr;
+    told.window = window && place ? window->Handle() : nullptr;
+    told.place = place ? *place : RECT();
+}
+
+int HeadlessBackend::TouchScreenCount() { return gTouchScreens.load(); }
 
 void HeadlessBackend::DestroyNative(WindowRecord& window)
 {

@@ -25,6 +25,9 @@ public:
     void SetCursorNative(CursorRecord* cursor, bool visible) override;
     bool PointerShownOver(WindowRecord& window) override;
     void DestroyCursorNative(CursorRecord&) override {}
+    // Kept for HeadlessTextInputPlace.
+    void PlaceTextInputNative(WindowRecord* window, const RECT* place) override;
+    int TouchScreenCount() override;
 
     void PumpEvents() override {}
     bool WaitForEvents(int) override { return false; }

@@ -26,6 +26,8 @@ bool IsHeadless();
 bool HeadlessRequested();
 // The screen the headless back end reports, 1920 x 1080 until set; kept across restarts.
 void SetHeadlessDesktopSize(int width, int height);
+// The touch screens the headless back end reports, none until set; kept across restarts.
+void SetHeadlessTouchScreens(int count);
 // The pixel layout of the screen the windows show on: bits per pixel and the red, green and blue
 // masks. False when the back end cannot tell (headless).
 bool DesktopPixelFormat(int& bits, uint32_t& red, uint32_t& green, uint32_t& blue);

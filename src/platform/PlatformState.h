@@ -71,6 +71,15 @@ struct TimerRecord {
     std::thread::id owner;
 };
 
+// The system caret (see Caret.h); no window means none.
+struct CaretRecord {
+    HWND hwnd = nullptr;
+    POINT pos;
+    int width = 0;
+    int height = 0;
+    int hideCount = 1; // shows at 0
+};
+
 struct ThreadQueue {
     std::deque<MSG> posted;
     bool quit = false;
@@ -99,6 +108,11 @@ struct State {
     bool cursorApplied = false;
     CursorRecord* appliedCursor = nullptr;
     bool appliedShown = false;
+    CaretRecord caret;
+    // The text-input place the back end was last told: shown, and where.
+    bool caretPlaced = false;
+    HWND placedWindow = nullptr;
+    RECT placedRect;
     uintptr_t nextId = 0x10010;
     std::thread::id backendThread;
 };
@@ -125,6 +139,9 @@ void InstallTerminateHandler();
 // or one that changed between full screen and window. Caller holds the state mutex.
 void ReapplyCursorLocked();
 void ReapplyCursor();
+// Tells the back end where typed text goes when the caret's shown state or place changed.
+// Caller holds the state mutex.
+void ApplyCaretLocked();
 // Drops every window, queue, timer and cursor (back end already stopped or about to be).
 void ResetWindowState();
 

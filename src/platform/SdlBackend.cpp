@@ -261,6 +261,28 @@ void SdlBackend::SetCursorShape(CursorRecord* cursor)
         SDL_SetCursor(static_cast<SDL_Cursor*>(cursor->native));
 }
 
+void SdlBackend::PlaceTextInputNative(WindowRecord*, const RECT* place)
+{
+    // SDL keeps one place, for the window with the keyboard. With no caret it goes back to the
+    // window's corner, where an input method puts itself for a window without one.
+    SDL_Rect rect{0, 0, 0, 0};
+    if (place)
+        rect = {place->left, place->top, place->right - place->left, place->bottom - place->top};
+    SDL_SetTextInputRect(&rect);
+}
+
+int SdlBackend::TouchScreenCount()
+{
+    // Touch pads count as touch devices too, but they are not a screen to write on.
+    int screens = 0;
+    const int devices = SDL_GetNumTouchDevices();
+    for (int i = 0; i < devices; ++i) {
+        if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT)
+            ++screens;
+    }
+    return screens;
+}
+
 void SdlBackend::DestroyCursorNative(CursorRecord& cursor)
 {
     if (cursor.native)

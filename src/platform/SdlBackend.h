@@ -32,6 +32,8 @@ public:
     bool PointerOffWindows(POINT& desktop) override;
     void SetIconNative(WindowRecord& window, const IconPicture* icon) override;
     void DestroyCursorNative(CursorRecord& cursor) override;
+    void PlaceTextInputNative(WindowRecord* window, const RECT* place) override;
+    int TouchScreenCount() override;
 
     void PumpEvents() override;
     bool WaitForEvents(int ms) override;

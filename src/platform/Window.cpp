@@ -178,6 +178,9 @@ void ResetWindowState()
     s.cursorShowCount = 0;
     s.cursorApplied = false;
     s.appliedCursor = nullptr;
+    s.caret = CaretRecord();
+    s.caretPlaced = false;
+    s.placedWindow = nullptr;
 }
 
 void Backend::SetIconNative(WindowRecord& window, const IconPicture* icon) { window.icon = icon; }
@@ -326,6 +329,10 @@ bool DestroyWindow(HWND hwnd)
         s.active = nullptr;
     if (s.mouseOver == hwnd)
         s.mouseOver = nullptr;
+    if (s.caret.hwnd == hwnd) {
+        s.caret = CaretRecord();
+        ApplyCaretLocked();
+    }
     if (w->native && s.backend)
         LiveBackend(s)->DestroyNative(*w);
     s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(),
@@ -831,6 +838,9 @@ bool KillTimer(HWND hwnd, UINT_PTR id)
 
 int GetSystemMetrics(int index)
 {
+    // What a program asks before offering pen input: a screen that takes touch.
+    if (index == SM_TABLETPC)
+        return GetBackend().TouchScreenCount() > 0 ? 1 : 0;
     const RECT desktop = GetBackend().ScreenRect();
     switch (index) {
     case SM_CXSCREEN:

@@ -392,8 +392,9 @@ void EditWidget::GotFocus()
 {
     Widget::GotFocus();
     if (WidgetHost* host = Host(); host != nullptr && host->IsTabletPC()) {
-        host->ShowSystemCaret(true);
+        host->CreateSystemCaret();
         PlaceSystemCaret();
+        host->ShowSystemCaret(true);
     }
     mShowingCursor = true;
     mBlinkCounter = 0;
@@ -403,8 +404,10 @@ void EditWidget::GotFocus()
 void EditWidget::LostFocus()
 {
     Widget::LostFocus();
-    if (WidgetHost* host = Host(); host != nullptr && host->IsTabletPC())
+    if (WidgetHost* host = Host(); host != nullptr && host->IsTabletPC()) {
         host->ShowSystemCaret(false);
+        host->DestroySystemCaret();
+    }
     mShowingCursor = false;
     Invalidate();
 }

@@ -42,9 +42,12 @@ public:
     virtual bool AllowsExtendedChars() { return true; }
     // The logical size of the application's drawing area; left unchanged when unknown.
     virtual void GetAppSize(int& width, int& height) { (void)width, (void)height; }
-    // On a tablet PC a text field moves the system caret to itself so that the pen input panel
-    // finds it; the caret has no size and shows nothing.
+    // On a tablet PC a text field moves the system caret of the main window to itself so that
+    // the pen input panel finds it; the caret has no size and shows nothing. Positions are in
+    // the application's drawing area.
     virtual bool IsTabletPC() { return false; }
+    virtual void CreateSystemCaret() {}
+    virtual void DestroySystemCaret() {}
     virtual void ShowSystemCaret(bool show) { (void)show; }
     virtual void SetSystemCaretPos(int x, int y) { (void)x, (void)y; }
 };

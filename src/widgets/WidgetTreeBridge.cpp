@@ -5,6 +5,7 @@
 #include "app/AppDisplay.h"
 #include "app/OrvoAppBase.h"
 #include "graphics/SysFont.h"
+#include "platform/Caret.h"
 #include "platform/MessageBox.h"
 #include "widgets/DemoDialogs.h"
 #include "widgets/Dialog.h"
@@ -256,6 +257,34 @@ void WidgetTreeBridge::GetAppSize(int& width, int& height)
 bool WidgetTreeBridge::IsTabletPC()
 {
     return mApp != nullptr && mApp->mTabletPC;
+}
+
+void WidgetTreeBridge::CreateSystemCaret()
+{
+    if (mApp != nullptr)
+        CreateCaret(mApp->mHWnd, nullptr, 0, 0);
+}
+
+void WidgetTreeBridge::DestroySystemCaret()
+{
+    if (mApp != nullptr)
+        DestroyCaret();
+}
+
+void WidgetTreeBridge::ShowSystemCaret(bool show)
+{
+    if (mApp == nullptr)
+        return;
+    if (show)
+        ShowCaret(mApp->mHWnd);
+    else
+        HideCaret(mApp->mHWnd);
+}
+
+void WidgetTreeBridge::SetSystemCaretPos(int x, int y)
+{
+    if (mApp != nullptr)
+        SetCaretPos(x, y);
 }
 
 } // namespace Orvo

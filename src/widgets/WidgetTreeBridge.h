@@ -69,6 +69,11 @@ public:
     std::string GetClipboardText() override;
     void GetAppSize(int& width, int& height) override;
     bool IsTabletPC() override;
+    // The system caret of the application's main window.
+    void CreateSystemCaret() override;
+    void DestroySystemCaret() override;
+    void ShowSystemCaret(bool show) override;
+    void SetSystemCaretPos(int x, int y) override;
 
 private:
     OrvoAppBase* mApp;

@@ -7,6 +7,7 @@
 
 #include "app/OrvoAppBase.h"
 #include "app/AppDisplay.h"
+#include "platform/Caret.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/VirtualKeys.h"
@@ -286,6 +287,88 @@ TEST_F(AppDialogThroughBridge, JumpToTimeTypedOnTheWindowTakesOnlyTheTime)
         EXPECT_EQ(app.mDemoJumpTarget, 20000 - 91 * 100);
         EXPECT_TRUE(app.BoardHasFocus()) << "the replay's keys would go nowhere";
     }
+}
+
+namespace {
+
+LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) { return DefWindowProcA(hwnd, message, w, l); }
+
+// The place the desktop was given for typed text, "none" while there is none.
+std::string TextInputPlace(HWND mainWindow)
+{
+    HWND window = nullptr;
+    RECT place;
+    if (!Platform::HeadlessTextInputPlace(window, place))
+        return "none";
+    return std::string(window == mainWindow ? "" : "another window ") + std::to_string(place.left) + "," +
+           std::to_string(place.top) + " " + std::to_string(place.right - place.left) + "x" +
+           std::to_string(place.bottom - place.top);
+}
+
+std::string At(const Point& p) { return std::to_string(p.mX) + "," + std::to_string(p.mY) + " 0x0"; }
+
+} // namespace
+
+// With a touch screen the desktop is a tablet: while "Jump To Time" has the keys, the system
+// caret of the main window sits at its text field, where the pen input panel looks for it. It
+// stays at the field while the time is typed, goes with the field when the dialog is dragged,
+// and is gone once the dialog closes. Without a touch screen the desktop hears nothing of it.
+TEST_F(AppDialogThroughBridge, JumpToTimeOnATabletPutsTheSystemCaretAtItsField)
+{
+    WNDCLASSA windowClass;
+    windowClass.lpfnWndProc = &MainWindowProc;
+    windowClass.lpszClassName = "CaretMainWindow";
+    RegisterClassA(&windowClass);
+    struct TouchScreens {
+        explicit TouchScreens(int count) { Platform::SetHeadlessTouchScreens(count); }
+        ~TouchScreens() { Platform::SetHeadlessTouchScreens(0); }
+    };
+    for (int screens : {1, 0}) {
+        SCOPED_TRACE(screens);
+        const bool tablet = screens > 0;
+        TouchScreens touch(screens);
+        PlaybackApp app;
+        EXPECT_EQ(app.mTabletPC, tablet);
+        EXPECT_EQ(app.mFlipAllowed, !tablet);
+        app.mHWnd = CreateWindowExA(0, "CaretMainWindow", "Game", WS_POPUP, 0, 0, 1280, 800, nullptr);
+        ASSERT_NE(app.mHWnd, nullptr);
+
+        app.Type("j");
+        auto* dialog = static_cast<DemoJumpDialog*>(app.GetDialog(OrvoAppBase::kDemoJumpDialogId));
+        ASSERT_NE(dialog, nullptr);
+        EditWidget* field = dialog->mEdit;
+        ASSERT_EQ(app.mBridge->GetManager()->mFocusWidget, field);
+        // The field takes the keys before the dialog is placed; each update puts the caret
+        // where the field is.
+        app.mBridge->UpdateTick();
+        const std::string opened = At(field->GetAbsPos());
+        EXPECT_EQ(TextInputPlace(app.mHWnd), tablet ? opened : "none");
+
+        app.Type("1:30");
+        app.mBridge->UpdateTick();
+        EXPECT_EQ(TextInputPlace(app.mHWnd), tablet ? opened : "none") << "typing leaves it at the field";
+
+        // Dragged by its header to the lower left.
+        const int fromX = dialog->mX + 30, fromY = dialog->mY + 6;
+        app.mBridge->MouseMove(fromX, fromY);
+        app.mBridge->MouseDown(fromX, fromY, 1);
+        app.mBridge->MouseMove(fromX - 200, fromY + 150);
+        app.mBridge->MouseUp(fromX - 200, fromY + 150, 1);
+        const std::string dragged = At(field->GetAbsPos());
+        ASSERT_NE(dragged, opened) << "the dialog did not move";
+        app.mBridge->UpdateTick();
+        EXPECT_EQ(TextInputPlace(app.mHWnd), tablet ? dragged : "none") << "the next update follows the field";
+
+        app.Press(VK_RETURN, '\r');
+        EXPECT_FALSE(app.DemoDialogOpen());
+        EXPECT_EQ(app.mDemoJumpTarget, 20000 - 91 * 100);
+        EXPECT_EQ(TextInputPlace(app.mHWnd), "none") << "the keys went back to the board";
+        POINT p;
+        EXPECT_FALSE(GetCaretPos(&p)) << "the caret was destroyed";
+        DestroyWindow(app.mHWnd);
+        app.mHWnd = nullptr;
+    }
+    UnregisterClassA("CaretMainWindow");
 }
 
 // Escape on either playback dialog does what its Cancel or Close does: the dialog goes, nothing

@@ -34,6 +34,8 @@ public:
         height = mAppHeight;
     }
     bool IsTabletPC() override { return mTablet; }
+    void CreateSystemCaret() override { mLog.Add("CaretCreate"); }
+    void DestroySystemCaret() override { mLog.Add("CaretDestroy"); }
     void ShowSystemCaret(bool show) override { mLog.Add(show ? "CaretShow" : "CaretHide"); }
     void SetSystemCaretPos(int x, int y) override { mLog.Add("CaretPos" + Args({x, y})); }
 };

@@ -399,7 +399,9 @@ TEST(EditWidget, CursorAndSystemCaret)
         s.manager.SetFocus(&s.edit);
         s.manager.UpdateTick();
         s.manager.SetFocus(nullptr);
-        EXPECT_EQ("CaretShow CaretPos(390,10) CaretPos(390,10) CaretHide", s.host.mLog.Joined());
+        // Placed before it shows, so the desktop never hears of it at a stale place.
+        EXPECT_EQ("CaretCreate CaretPos(390,10) CaretShow CaretPos(390,10) CaretHide CaretDestroy",
+                  s.host.mLog.Joined());
     }
     {
         SCOPED_TRACE("no system caret elsewhere");

@@ -161,17 +161,16 @@ bool Player::LoadState(KeyValueStore* store)
     for (size_t i = 0; i < mSpawnLater.size(); ++i)
         mSpawnLater[i] = store->GetString(store->IndexedKey("mSpawnLater", static_cast<int>(i)));
 
-    // The flags first: binding runs the locations' scripts, and what they make (a puzzle that
-    // is done makes none) follows the saved game, not a new one's or a game played before.
-    SF.assign(static_cast<size_t>(SavedCount(*store, "SF.size")), std::string());
-    for (size_t i = 0; i < SF.size(); ++i)
-        SF[i] = store->GetString(store->IndexedKey("SF", static_cast<int>(i)));
-
     LoadAll();
 
     fHint = std::max(0.0f, std::min(1.0f, store->GetFloat("fHint")));
     mUsedHints = store->GetInt("mUsedHints");
     mUsedSkips = store->GetInt("mUsedSkips");
+    // After the rebuild: the flags the locations' own scripts set as they are bound are a new
+    // game's, and the saved ones replace them.
+    SF.assign(static_cast<size_t>(SavedCount(*store, "SF.size")), std::string());
+    for (size_t i = 0; i < SF.size(); ++i)
+        SF[i] = store->GetString(store->IndexedKey("SF", static_cast<int>(i)));
 
     if (mScreenSelect)
         mScreenSelect->LoadState(store);

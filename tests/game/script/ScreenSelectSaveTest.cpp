@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -410,6 +411,46 @@ TEST_F(ProfileSave, LoadingDoesNotOverwriteTheProfileHalfWay)
     KeyValueStore after(mProfile.c_str());
     EXPECT_STREQ(after.GetString("PagesText_0"), "Kept page");
     EXPECT_STREQ(after.GetString("I.U_1"), "");
+}
+
+// Loading a profile through the main menu rebuilds the game from the scripts, whose locations
+// set their starting flags as they are bound, and only then puts back the saved flags: a flag the
+// saved game had cleared stays cleared, and the flags of the game running before the load are
+// gone. The binding sees the flags as they were before the load.
+TEST_F(ProfileSave, SavedFlagsReplaceWhatTheScriptsSetOnLoading)
+{
+    Game& game = *mGame;
+    NavTest::WriteText(game.dir.Path() + "/Data/Scripts/HALL.xml",
+              "<items><item name=\"DOOR\" script=\"SET=DOOR_SHUT\"/>"
+              "<item name=\"LAMP\" script=\"IFSET=LAMP_LIT CMD=BOUND_LIT\"/></items>");
+    game.player.LoadAll();
+    ASSERT_TRUE(game.player.HasFlag("DOOR_SHUT")) << "the hall starts with its door shut";
+
+    game.Execute(SC_CLEAR, "DOOR_SHUT");
+    game.Execute(SC_SET, "LAMP_LIT");
+    game.Execute(SC_SET, "SAVED");
+    ASSERT_TRUE(mMenu->SaveProfile("Nav"));
+
+    struct Case {
+        const char* what;
+        std::vector<const char*> before; // the running game's flags when the profile is loaded
+        bool bindingSawLamp;
+    } cases[] = {
+        {"the running game had no flags", {}, false},
+        {"the running game had other flags", {"LAMP_LIT", "OTHER_GAME"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.player.SF.clear();
+        for (const char* flag : c.before)
+            game.Execute(SC_SET, flag);
+        game.host.log.clear();
+        ASSERT_TRUE(mMenu->SelectProfile("Nav"));
+        EXPECT_EQ(game.player.SF, (std::vector<std::string>{"LAMP_LIT", "SAVED"}))
+            << "exactly the saved flags, in their order";
+        const bool sawLamp = std::find(game.host.log.begin(), game.host.log.end(), "BOUND_LIT") != game.host.log.end();
+        EXPECT_EQ(sawLamp, c.bindingSawLamp);
+    }
 }
 
 }  // namespace ScreenSelectSaveTest
