@@ -617,7 +617,7 @@ void Flowers()
     pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 820, 380, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
-    Lang("FLOWERS_PUZZLE_INSTRUCTIONS", "Two flowers in the bed bear the same three petals. Click them both. Three rounds.");
+    Lang("FLOWERS_PUZZLE_INSTRUCTIONS", "Some flowers have a twin with the same three petals, in any order. Click any two alike. Three rounds.");
 }
 
 // The cells of a grid in a shuffled order, the same on every run.
@@ -904,23 +904,26 @@ void FishOpen()
         Groove(cr, route, 34, Hex(0x2A1A0C));
         Groove(cr, route, 22, Hex(0x4A341C));
     }));
-    // Where the knob itself comes to rest once its pin reaches the groove's end.
-    pieces.push_back(Art("TAIL_MARK", 50, 50, 447 + 20, 436 + 10, [](cairo_t* cr, int w, int h) {
+    // The groove's end, where the knob comes to rest.
+    pieces.push_back(Art("TAIL_MARK", 50, 50, 447, 436, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFE090), 0.6);
     }));
-    // The knob is led by a pin 20 px left of and 10 px above its centre.
-    pieces.push_back(Art("knob", 44, 44, int(route[0].x) + 20, int(route[0].y) + 10, [](cairo_t* cr, int w, int h) {
-        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
-        FillVertical(cr, 0, h, Hex(0xF0D080), Hex(0x8A6A20), true);
+    // The knob is led by a pin 20 px left of and 10 px above the object's centre: the brass knob
+    // is drawn round that pin, so that it rides in the groove, and the rest of its picture stays
+    // clear (not grabbed).
+    pieces.push_back(Art("knob", 84, 64, int(route[0].x) + 20, int(route[0].y) + 10, [](cairo_t* cr, int w, int h) {
+        const double px = w / 2.0 - 20, py = h / 2.0 - 10;
+        cairo_arc(cr, px, py, 19, 0, 2 * M_PI);
+        FillVertical(cr, py - 22, py + 22, Hex(0xF0D080), Hex(0x8A6A20), true);
         Outline(cr, 2);
-        cairo_arc(cr, w / 2.0 - 20, h / 2.0 - 10, 4, 0, 2 * M_PI);
+        cairo_arc(cr, px, py, 4, 0, 2 * M_PI);
         SetColor(cr, Hex(0x2A1A0C));
         cairo_fill(cr);
     }));
     // Like the spider, a puzzle without instructions of its own.
     gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "", "Fish box", 540, 520, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_FISHOPEN TIP=FISHBOX_HELP\"/>\n"});
-    Lang("FISHBOX_HELP", "Drag the brass knob along the groove in the lid to the glowing mark at its end.");
+    Lang("FISHBOX_HELP", "Drag the brass knob slowly along the groove in the lid to the glowing mark at its end: hurried, it sticks.");
 }
 
 void Trash1()
@@ -1263,7 +1266,7 @@ void Maze()
     pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 610, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
-    Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog through the misty maze to its upper right exit: click beside it to send it on.");
+    Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog to the maze's exit, top right. Click the path up-left, up-right, down-left or down-right of it; hold to walk on.");
 }
 
 void Escape()
@@ -1552,7 +1555,7 @@ void CoinBox()
     actions += "    <action name=\"ENTER\" script=\"IFCLEAR=A_COINBOX TIP=MONEYBOX_HELP\"/>\n";
     gCloseUps.push_back({scene, "ATTIC", "CoinBox", "A_COINBOX", "path", "", "DIALOG=MONEYBOX_OPEN", "Money box", 700, 420,
                          pieces, "", actions});
-    Lang("MONEYBOX_HELP", "Drag each coin along the grooves in the lid to the slot in the middle.");
+    Lang("MONEYBOX_HELP", "Drag each coin slowly along the grooves in the lid to the slot in the middle: hurried, it sticks.");
     Lang("MONEYBOX_OPEN", "The third coin drops and the money box's lid springs open. Empty but for a child's drawing of the lighthouse, lit.");
 }
 

@@ -834,6 +834,12 @@ void GaugeFace(cairo_t* cr, double cx, double cy, double r)
     SetColor(cr, Hex(0x3A3020));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+    // The green rest mark at the scale's start: once the boiler holds its pressure by itself,
+    // every needle sinks back to it.
+    cairo_arc(cr, cx, cy, r * 0.82, M_PI - 0.12, M_PI + 0.12);
+    cairo_set_source_rgb(cr, 0.1, 0.55, 0.2);
+    cairo_set_line_width(cr, r < 40 ? 3.0 : r * 0.16);
+    cairo_stroke(cr);
 }
 
 void Needle(cairo_t* cr, double cx, double cy, double length, double degrees)
@@ -906,7 +912,7 @@ void WritePressure()
     Text("PRESSURE_INSTRUCTIONS", "Turn the handwheels until every gauge shows the keeper's reading.");
     Text("NEED_PRESSURE", "The gauges must show the right readings. The keeper noted them somewhere in the cellar.");
     Text("CELLAR_GAUGES", "A card of gauge readings pinned by the boiler, 'for a steady head of steam'. The boiler's hint shows it now.");
-    Text("CELLAR_BOILER_SOLVED", "The float rises to the top: the boiler holds its pressure.");
+    Text("CELLAR_BOILER_SOLVED", "The float rises to the top: the boiler holds its pressure by itself now, and every needle sinks back to its green rest mark.");
     // The hint picture: the four gauges at their readings.
     WriteDrawing("Data/pics/Pressure_hint.png", 240, 80, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 8);

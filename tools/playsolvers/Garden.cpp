@@ -393,7 +393,8 @@ bool SolveFishOpen(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
                                       int(CFishOpen::kEndX), int(CFishOpen::kEndY), 7);
     if (path.empty())
         return false;
-    int x = int(knob->x), y = int(knob->y);
+    // The brass knob is drawn round its pin: that is where a player takes hold of it.
+    int x = int(knob->x - CFishOpen::kPinX), y = int(knob->y - CFishOpen::kPinY);
     hand.Move(scene.offsetX + x, scene.offsetY + y);
     hand.Frames(1);
     hand.Down(scene.offsetX + x, scene.offsetY + y, 1);

@@ -97,16 +97,21 @@ inline CloseUp Weights()
     c.flag = "W_WEIGHTS";
     c.items = "  <item name=\"T14\"><action name=\"CLICK\" script=\"HIDE=T14\"/></item>\n";
     c.reward = "WEIGHTS_CLOCK";
-    // Four weights on cords; the brass marks on the case show where each weight's block hangs.
-    // A weight's centre is 160 px above its block's middle (pictures 400 tall, blocks 80).
+    // Four weights on cords; the brass frames on the case show where each weight's block hangs.
+    // A weight's block spans 120 to 200 px below its centre (pictures 400 tall, blocks 80). The
+    // puzzle takes "14" and "31" with their centres within -99..-56, "23" and "28" within -9..49:
+    // each frame's inner edges lie where the block's ends may go, so a block lies wholly inside
+    // its frame exactly when it counts as hung.
     const int xs[4] = {190, 290, 390, 490};
-    const int marks[4] = {85, 180, 180, 85}; // block middles for 14, 23, 28, 31
-    c.background = Bench(Hex(0x4A3020), 130, 20, 420, 440, [xs, marks](cairo_t* cr, int, int) {
+    const int tops[4] = {21, 111, 111, 21};     // inner edges for 14, 23, 28, 31
+    const int bottoms[4] = {144, 249, 249, 144};
+    c.background = Bench(Hex(0x4A3020), 130, 20, 420, 440, [xs, tops, bottoms](cairo_t* cr, int, int) {
         cairo_rectangle(cr, 140, 0, 400, 14);
         SetColor(cr, Hex(0x2A1A0C));
         cairo_fill(cr);
         for (int i = 0; i < 4; ++i) {
-            RoundedRect(cr, xs[i] - 38, marks[i] - 44, 76, 88, 6);
+            // The 3-px line lies just outside the inner edges.
+            RoundedRect(cr, xs[i] - 38, tops[i] - 1.5, 76, bottoms[i] - tops[i] + 3, 6);
             SetColor(cr, Hex(0xE0B050));
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);

@@ -9,6 +9,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 
+#include <algorithm>
+
 ORVO_REGISTER_PUZZLE(Trash1, "Trash1", [](Orvo::QelFile* s) -> CEventListener* { return new CTrash1Puzzle(s); });
 
 CTrash1Puzzle::CTrash1Puzzle(Orvo::QelFile* scene) : CEventListener(1201, scene) {}
@@ -41,8 +43,10 @@ void CTrash1Puzzle::MouseDown(int x, int y, int)
 void CTrash1Puzzle::MouseMove(int x, int y)
 {
     if (carried) {
-        carried->x += float(x - lastX);
-        carried->y += float(y - lastY);
+        // The frame is all of the board that is drawn: an object let go beyond it would be lost
+        // from sight, so its centre stays within the frame.
+        carried->x = std::clamp(carried->x + float(x - lastX), 0.0f, float(kFrameWidth));
+        carried->y = std::clamp(carried->y + float(y - lastY), 0.0f, float(kFrameHeight));
     }
     lastX = x;
     lastY = y;
@@ -60,7 +64,7 @@ void CTrash1Puzzle::Draw(Orvo::Graphics* g)
 {
     if (!carried || !g || !mScene)
         return;
-    g->SetClipRect(mScene->offsetX, mScene->offsetY, 640, 480);
+    g->SetClipRect(mScene->offsetX, mScene->offsetY, kFrameWidth, kFrameHeight);
     carried->Draw(g, mScene->atlasImage, mScene);
     int w = 0, h = 0;
     if (mScene->app) {

@@ -1,4 +1,5 @@
-// Press, drag and release objects inside the 640 x 480 frame; "CIRCLE_3" and "LOG" stay put.
+// Press, drag and release objects inside the 640 x 480 frame (a carried object's centre stays
+// within it); "CIRCLE_3" and "LOG" stay put.
 // The location's script decides when it is done.
 #pragma once
 
@@ -17,6 +18,8 @@ public:
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
+
+    static constexpr int kFrameWidth = 640, kFrameHeight = 480;
 
     Orvo::SceneObject* carried = nullptr;
     int lastX = 0, lastY = 0;

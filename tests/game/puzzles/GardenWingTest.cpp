@@ -2,6 +2,8 @@
 // walkthrough's solver plays it through the in-game screen's pointer alone, the location's
 // SOLVED sets the puzzle's flag, and the room's flag follows once all of a room's are set.
 #include "app/Strings.h"
+#include "game/puzzles/CSuitcasePuzzle.h"
+#include "game/puzzles/CTrash1Puzzle.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/scene/QelFile.h"
@@ -318,6 +320,70 @@ TEST_F(GardenWing, ADragFromASundialStoneTurnsItsRing)
         }
         hand.Frames(120);
         EXPECT_NEAR(std::fabs(std::remainder(ring->angle - before, 360.0f)), 90.0f, 0.5f);
+    }
+}
+
+// The case's dials turn at a player's pace: each click on a dial that is not stuck turns it one
+// further, however soon it follows the last once the turn before has ended.
+TEST_F(GardenWing, TheCaseTurnsADialForEveryClickAtAPlayersPace)
+{
+    ScreenRecord* record = Stand(kAttic[0]);
+    ASSERT_NE(record, nullptr);
+    auto* caseLock = dynamic_cast<CSuitcasePuzzle*>(record->Puzzle);
+    ASSERT_NE(caseLock, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    ScreenHand hand(*player.mScreenSelect);
+    // Quarter-second clicks on dial 2, then double clicks as a quick player gives them.
+    const int x = scene.offsetX + 213, y = scene.offsetY + 274;
+    const int start = caseLock->shown[1];
+    for (int click = 1; click <= 6; ++click) {
+        SCOPED_TRACE(click);
+        hand.Move(x, y);
+        hand.Down(x, y, click % 2 == 0 ? 2 : 1);
+        hand.Frames(1);
+        hand.Up(x, y, 1);
+        hand.Frames(14);
+        EXPECT_EQ(caseLock->shown[1], (start + click) % 8);
+    }
+}
+
+// A woodpile log dragged beyond the board's edge in any direction stays on the board, where the
+// player sees it and can take it again: off the board it is drawn nowhere.
+TEST_F(GardenWing, AWoodpileLogStaysOnItsBoard)
+{
+    const Row& woodpile = kAttic[8];
+    ASSERT_STREQ(woodpile.location, "ATTIC_WOODPILE");
+    const struct {
+        int dx, dy;
+    } pulls[] = {{900, 0}, {-900, 0}, {0, 700}, {0, -700}, {700, 700}};
+    for (const auto& pull : pulls) {
+        SCOPED_TRACE(pull.dx * 10000 + pull.dy);
+        SetUp();
+        ScreenRecord* record = Stand(woodpile);
+        ASSERT_NE(record, nullptr);
+        Orvo::QelFile& scene = *record->Scene;
+        Orvo::SceneObject* log = scene.FindObject("LOG_B");
+        ASSERT_NE(log, nullptr);
+        ScreenHand hand(*player.mScreenSelect);
+        int x = scene.offsetX + int(log->x) + 60, y = scene.offsetY + int(log->y);
+        hand.Move(x, y);
+        hand.Frames(1);
+        hand.Down(x, y, 1);
+        hand.Frames(1);
+        // Whichever loose log lies on top there.
+        log = dynamic_cast<CTrash1Puzzle*>(record->Puzzle)->carried;
+        ASSERT_NE(log, nullptr) << "a log is taken";
+        for (int step = 1; step <= 50; ++step) {
+            hand.Move(x + pull.dx * step / 50, y + pull.dy * step / 50);
+            hand.Frames(1);
+        }
+        hand.Up(x + pull.dx, y + pull.dy, 1);
+        hand.Frames(1);
+        EXPECT_GE(log->x, 0.0f);
+        EXPECT_LE(log->x, 640.0f);
+        EXPECT_GE(log->y, 0.0f);
+        EXPECT_LE(log->y, 480.0f);
+        TearDown();
     }
 }
 
