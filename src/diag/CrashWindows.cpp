@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/CrashWindow.h"
 #include "platform/MessageBox.h"
+#include "platform/Threads.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/ScrollbarWidget.h"
@@ -36,7 +37,7 @@ const Color kButtonFace(212, 208, 200);
 void StartUploadThread()
 {
     // The thread only builds the request and hands it over; the transfer's worker sends it.
-    std::thread(UploadCrashReport).detach();
+    Platform::StartThread(UploadCrashReport).detach();
 }
 
 // The host comes from the game's settings when nothing set it; empty (the default) sends nothing.
