@@ -38,6 +38,9 @@ inline int FuzzSoundReader(const uint8_t* data, size_t size, const char* ext,
     }
     manager.ReleaseChannels();
     manager.ReleaseSound(0);
+    // The reader's reason goes to its caller, as in the game: kept, it would look like memory
+    // held past the input, which sends libFuzzer after a leak on every run.
+    Orvo::TakeSoundRefusal();
     std::filesystem::remove(path);
     return 0;
 }
