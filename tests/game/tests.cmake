@@ -91,6 +91,15 @@ if(TARGET velmora)
           ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
           FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
       endforeach()
+      # A fatal box at start on a screen without a window manager: seen over the full-screen
+      # game, and the game ended by the session, an interrupt, a kill or the box's button.
+      add_test(NAME velmora_fatal_box
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" sh ${CMAKE_CURRENT_LIST_DIR}/fatal_box.sh
+                $<TARGET_FILE:velmora> $<TARGET_FILE:pak> ${CMAKE_SOURCE_DIR}/data
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(velmora_fatal_box PROPERTIES
+        ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+        RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 180)
       # The developer's paths: the command line, a numbered recording played back, a recorded demo
       # with its controls and the debug keys, the screen saver ended by the user.
       add_test(NAME velmora_developer_walk
