@@ -143,6 +143,14 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
   set_tests_properties(velmora_damaged_profiles PROPERTIES
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
     FIXTURES_REQUIRED velmora_driver_data LABELS long TIMEOUT 180)
+  # Settings and a profile that cannot be written: the player is told, the log says why.
+  add_test(NAME velmora_unwritable_saves
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/unwritable_saves.sh $<TARGET_FILE:playdriver>
+      ${CMAKE_CURRENT_LIST_DIR}/unwritable-saves.txt ${CMAKE_BINARY_DIR}/test-output/unwritable-saves
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_unwritable_saves PROPERTIES
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    FIXTURES_REQUIRED velmora_driver_data LABELS long TIMEOUT 180)
   # The game installed with its web shortcuts beside it: the main menu's link and the survey on
   # leaving go to the web browser; with none, the menu says so.
   add_test(NAME velmora_web_links

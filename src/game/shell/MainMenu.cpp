@@ -216,6 +216,38 @@ void MainMenu::ReportDamagedProfiles()
     Ask("PROFILE_SOME_CORRUPTED_TEXT", "PROFILE_SOME_CORRUPTED", false, false, false);
 }
 
+bool MainMenu::ReportFailedSaves()
+{
+    if (IsMessageBoxOpen() || mApp->IsTransitionActive())
+        return false;
+    auto tell = [this](const char* id, const char* text, const char* header, const std::string& error) {
+        std::string message = mApp->GetString(std::string(id) + "_TEXT", text);
+        const size_t at = message.find("%s");
+        if (at != std::string::npos)
+            message.replace(at, 2, error);
+        DoMessageBox(message, mApp->GetString(id, header), false, false, false, false);
+    };
+    const std::string settings = mApp->mSettingsWriteError;
+    if (!settings.empty() && settings != mToldSettingsError) {
+        mToldSettingsError = settings;
+        tell("SETTINGS_NOT_SAVED",
+             "The settings could not be saved (%s). They stay as they are while the game runs; changes to them are "
+             "lost when it ends.",
+             "Settings not saved", settings);
+        return true;
+    }
+    const std::string profile = mProfileList.GetSaveError();
+    if (!profile.empty() && profile != mToldProfileError) {
+        mToldProfileError = profile;
+        tell("PROFILE_NOT_SAVED",
+             "Your progress could not be saved (%s). It stays in the game while it runs and is saved at the next "
+             "save that works.",
+             "Progress not saved", profile);
+        return true;
+    }
+    return false;
+}
+
 bool MainMenu::AnyChildOpen() const
 {
     return mOptions || mNewGame || mProfile || mHelpWindow;
@@ -335,6 +367,9 @@ void MainMenu::Update(float dt)
     }
 
     if (mPlayer) {
+        // The box ran the game meanwhile; this update is spent.
+        if (ReportFailedSaves())
+            return;
         mPlayer->Update(dt);
         if (ActiveOptionsDialog)
             ActiveOptionsDialog->Update(dt);
@@ -360,6 +395,8 @@ void MainMenu::Update(float dt)
         ReportMissingLastProfile();
     if (mSomeProfilesDamaged && !mApp->IsTransitionActive() && mStartTimer == 0.0f)
         ReportDamagedProfiles();
+    if (mStartTimer == 0.0f)
+        ReportFailedSaves();
     if (mApp->mOpenLinkFailed && !IsMessageBoxOpen()) {
         mApp->mOpenLinkFailed = false;
         Ask("OPEN_LINK_FAILED", "OPEN_LINK_FAILED_HEADER", false, false, false);
@@ -969,7 +1006,8 @@ void MainMenu::OnExit()
         CurrentName() = mApp->GetString("DEFAULT_PLAYER");
     if (CurrentName().empty())
         return;
-    if (mPlayer)
+    // A profile whose last save failed gets one more try before its progress is gone.
+    if (mPlayer || !mProfileList.GetSaveError().empty())
         SaveProfile(CurrentName());
     WriteLastProfile(mProfileList.GetFolder(), CurrentName());
 }
