@@ -100,6 +100,14 @@ if(TARGET velmora)
       set_tests_properties(velmora_fatal_box PROPERTIES
         ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
         RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 180)
+      # A main-menu picture that cannot be read: the player is told and has a way out.
+      add_test(NAME velmora_missing_picture
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" sh ${CMAKE_CURRENT_LIST_DIR}/missing_picture.sh
+                $<TARGET_FILE:velmora> $<TARGET_FILE:pak> ${CMAKE_SOURCE_DIR}/data
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(velmora_missing_picture PROPERTIES
+        ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+        RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 180)
       # The developer's paths: the command line, a numbered recording played back, a recorded demo
       # with its controls and the debug keys, the screen saver ended by the user.
       add_test(NAME velmora_developer_walk

@@ -9,6 +9,7 @@
 #include "app/PakInterface.h"
 #include "app/Random.h"
 #include "app/Strings.h"
+#include "game/scene/SceneDamage.h"
 #include "game/scene/SceneObject.h"
 #include "game/scene/WeatherLayer.h"
 #include "game/shell/Board.h"
@@ -216,6 +217,29 @@ void MainMenu::ReportDamagedProfiles()
     Ask("PROFILE_SOME_CORRUPTED_TEXT", "PROFILE_SOME_CORRUPTED", false, false, false);
 }
 
+bool MainMenu::ReportMissingPicture()
+{
+    if (IsMessageBoxOpen())
+        return false;
+    std::string missing;
+    if (!Orvo::TakeMissingPicture(missing))
+        return false;
+    const bool inGame = mPlayer != nullptr;
+    std::string message = mApp->GetString(
+        inGame ? "PICTURE_MISSING_GAME_TEXT" : "PICTURE_MISSING_MENU_TEXT",
+        inGame ? "A picture this place needs could not be loaded: %s. The game is saved and goes back to the main menu."
+               : "A picture the main menu needs could not be loaded: %s. The game cannot go on without it and closes.");
+    const size_t at = message.find("%s");
+    if (at != std::string::npos)
+        message.replace(at, 2, missing);
+    DoMessageBox(message, mApp->GetString("PICTURE_MISSING", "Picture missing"), false, false, false, false);
+    if (mPlayer)
+        mReturnToMenu = true;
+    else
+        mApp->Shutdown();
+    return true;
+}
+
 bool MainMenu::ReportFailedSaves()
 {
     if (IsMessageBoxOpen() || mApp->IsTransitionActive())
@@ -368,7 +392,7 @@ void MainMenu::Update(float dt)
 
     if (mPlayer) {
         // The box ran the game meanwhile; this update is spent.
-        if (ReportFailedSaves())
+        if (ReportMissingPicture() || ReportFailedSaves())
             return;
         mPlayer->Update(dt);
         if (ActiveOptionsDialog)
@@ -395,6 +419,8 @@ void MainMenu::Update(float dt)
         ReportMissingLastProfile();
     if (mSomeProfilesDamaged && !mApp->IsTransitionActive() && mStartTimer == 0.0f)
         ReportDamagedProfiles();
+    if (ReportMissingPicture())
+        return;
     if (mStartTimer == 0.0f)
         ReportFailedSaves();
     if (mApp->mOpenLinkFailed && !IsMessageBoxOpen()) {

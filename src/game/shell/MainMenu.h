@@ -152,6 +152,9 @@ private:
     // A settings or profile write that failed is told once per reason, when no other box is up.
     // True when it showed a box: the game may have moved on meanwhile.
     bool ReportFailedSaves();
+    // A screen that cannot be shown for a picture that failed: the player is told the file and
+    // the reason, then taken back to the menu from a game, or out of the game from the menu.
+    bool ReportMissingPicture();
     int ButtonAt(int x, int y);
     // What the pointer at (x, y) lights: a button, the profile label, MORE.
     void Hover(int x, int y);
