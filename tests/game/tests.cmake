@@ -151,6 +151,15 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
   set_tests_properties(velmora_damaged_profiles PROPERTIES
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
     FIXTURES_REQUIRED velmora_driver_data LABELS long TIMEOUT 180)
+  # A location without its background picture: the player is told and goes back to the menu.
+  add_test(NAME velmora_missing_background
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/missing_background.sh $<TARGET_FILE:playdriver> $<TARGET_FILE:pak>
+      ${CMAKE_SOURCE_DIR}/data ${CMAKE_CURRENT_LIST_DIR}/missing-background.txt
+      ${CMAKE_BINARY_DIR}/test-output/missing-background
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_missing_background PROPERTIES
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    LABELS long TIMEOUT 240)
   # Settings and a profile that cannot be written: the player is told, the log says why.
   add_test(NAME velmora_unwritable_saves
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/unwritable_saves.sh $<TARGET_FILE:playdriver>
