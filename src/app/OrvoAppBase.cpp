@@ -168,7 +168,7 @@ bool OrvoAppBase::RegistryWrite(const std::string& key, uint32_t type, const uns
     if (error != mSettingsWriteError)
         AppOutputDebugString("Settings not saved: " + error + "\n");
     mSettingsWriteError = error;
-    return true;
+    return false;
 }
 
 bool OrvoAppBase::RegistryWriteString(const std::string& key, const std::string& text)
