@@ -1,6 +1,6 @@
-// Puzzle close-ups of the sample game done before a saved game is read back: most puzzles keep no
-// play of their own in a saved game, so a done close-up entered after a load must not offer its
-// puzzle again (no skip, no restart, no instructions), nor give its reward twice.
+// Puzzle close-ups of the sample game done, by a skip, before a saved game is read back: a done
+// close-up takes the player back to its room and its room does not lead into it again, neither
+// before the game is saved nor after it is read back, so its puzzle is not offered twice.
 #include "game/shell/KeyValueStore.h"
 #include "WingData.h"
 
@@ -110,11 +110,10 @@ void EnterCloseUp(WingData::Game& game, const char* closeUp)
 
 } // namespace
 
-// Every close-up with a puzzle is entered and its puzzle skipped, the
-// game is saved and read back into a new game, and each close-up entered again offers nothing to
-// play: no puzzle in play, so the HUD shows no skip or restart, and a press of its control skips
-// nothing.
-TEST(DoneCloseUps, StayDoneAfterASavedGameIsLoaded)
+// Every close-up with a puzzle is entered and its puzzle skipped: the player is taken back to the
+// room, which does not lead into it again. The game is saved and read back into a new game, and
+// each room still keeps its done close-ups closed.
+TEST(DoneCloseUps, StayClosedAfterASavedGameIsLoaded)
 {
     OrvoTest::TempDir dir;
     std::filesystem::copy(OrvoTest::SourcePath("data"), dir.Path(), std::filesystem::copy_options::recursive);
@@ -136,7 +135,7 @@ TEST(DoneCloseUps, StayDoneAfterASavedGameIsLoaded)
             for (int frame = 0; frame < 1200 && !game.player->HasFlag(c.flag); frame += 10)
                 Frames(game, 10);
             EXPECT_TRUE(game.player->HasFlag(c.flag));
-            Frames(game, 60);
+            WingData::ExpectLeftAndClosed(game.Screen(), *game.player, c.closeUp);
         }
         KeyValueStore store;
         ASSERT_TRUE(game.player->SaveState(&store));
@@ -149,13 +148,13 @@ TEST(DoneCloseUps, StayDoneAfterASavedGameIsLoaded)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.closeUp);
         EXPECT_TRUE(game.player->HasFlag(c.flag)) << "the flag came back";
-        EnterCloseUp(game, c.closeUp);
-        CEventListener* puzzle = screen.ActiveScreen()->Puzzle;
-        EXPECT_FALSE(puzzle && puzzle->IsInPlay()) << "the HUD offers the skip and the restart again";
-        if (puzzle) {
-            EXPECT_EQ(puzzle->GetInstructions(), "");
-        }
-        WingData::ExpectHudPressSkipsNothing(screen, *game.player);
+        const int index = screen.FindScreenIndex(c.closeUp);
+        ASSERT_GE(index, 0);
+        const int room = screen.FindScreenIndex(screen.Screens.at(size_t(index)).ParentName);
+        ASSERT_GE(room, 0);
+        screen.SetActiveScreen(unsigned(room));
+        Frames(game, 60);
+        WingData::ExpectWayInClosed(screen, *game.player, c.closeUp);
         screen.MessageOpen = false;
     }
 }
