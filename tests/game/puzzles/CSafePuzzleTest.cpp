@@ -196,12 +196,14 @@ TEST(SuitcasePuzzle, FixedDialsStayTurnsEndAfterAQuarterAndSolvedRepeats)
     EXPECT_EQ(host.Count("sound SUITCASE_BUTTON"), 1);
     EXPECT_EQ(p->shown[0], CSuitcasePuzzle::kTarget[0]);
 
+    // At most a full round of eight turns; a dial that turns no more fails instead of hanging.
     auto turnTo = [&](int dial, int value) {
-        while (p->shown[dial] != value) {
+        for (int turn = 0; turn < 8 && p->shown[dial] != value; ++turn) {
             p->MouseDown(kDialX[dial], 274, 1);
-            while (p->timer > 0)
+            for (int update = 0; update < 1000 && p->timer > 0; ++update)
                 p->Update(1.0f);
         }
+        EXPECT_EQ(p->shown[dial], value) << "dial " << dial;
     };
     for (int i = 0; i < 7; ++i)
         if (!CSuitcasePuzzle::IsFixed(i))
