@@ -1131,7 +1131,7 @@ void DiskJigsaw1()
         FillVertical(cr, 0, h, Hex(0xE0D0A0), Hex(0x6A5A30), true);
     }));
     gCloseUps.push_back({scene, "GARDEN", "diskjigsaw1", "G_SUNDIAL", "SEPARATOR", "", "DIALOG=SUNDIAL_OPEN", "Sundial", 680, 520,
-                         pieces, "", "    <action name=\"ANG90\" script=\"CMD=done {DONE}\"/>\n"});
+                         pieces, "", "    <action name=\"ANG90\" script=\"{DONE}\"/>\n"});
     Lang("DISKJIGSAW1", "Turn the sundial's rings by dragging them round. Line up the two blue stones and the star where the verse says.");
     Lang("SUNDIAL_OPEN", "The stones and the star point north to the Pole star, and a drawer slides out of the sundial's foot: empty, but for a dried sprig of the keeper's lavender.");
     Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 835, 625, [](cairo_t* cr, int w, int h) {
@@ -1938,8 +1938,9 @@ void WriteRoom(const std::string& room, const std::string& scene, const std::str
         pieces.push_back(Art(Name(spot), 110, 90, c.spotX, c.spotY, Plaque(c.label, room == "GARDEN" ? Hex(0x4A6A3A) : Hex(0x6A4A3A))));
         const std::string lamp = "LIT_" + ToUpperName(c.scene);
         pieces.push_back(Art(Name(lamp), 30, 44, c.spotX + 62, c.spotY + 10, Lantern()));
-        items += "  <item name=\"" + spot + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"NAV=" +
-                 ToUpperName(c.scene) + "\"/></item>\n";
+        // A done close-up is not offered again: its plaque only says so.
+        items += "  <item name=\"" + spot + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"IFSET=" + c.flag +
+                 " TIP=CLOSEUP_DONE IFSET=" + c.flag + " BREAK NAV=" + ToUpperName(c.scene) + "\"/></item>\n";
         hide += " HIDENOW=" + lamp;
         enter += " IFSET=" + c.flag + " SHOWNOW=" + lamp;
         hint = " IFCLEAR=" + c.flag + " HINT=" + spot + hint; // the first unsolved is marked last and wins
@@ -1990,7 +1991,11 @@ void WriteCloseUps()
         // A close-up whose own script finishes its puzzle says where: "<condition> {DONE}" stands
         // for what SOLVED does, under that condition.
         const std::string shown = plate ? " SHOW=DONE_PLATE" : "";
-        const std::string done = "SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) + shown + " " + chain;
+        // Done once: a puzzle may report its solution again (on every arrival, every update), and
+        // the player is taken back to the room, where the plaque's lantern shows it finished.
+        // The way back starts before a message opens: the zoom out would put that message away.
+        const std::string done = "IFSET=" + c.flag + " BREAK SET=" + c.flag + " NAV=" + c.room +
+                                 (c.solved.empty() ? "" : " " + c.solved) + shown + " " + chain;
         auto fill = [&done](std::string text) {
             for (size_t at; (at = text.find("{DONE}")) != std::string::npos;) {
                 // The conditions just before the mark guard every command it stands for.
@@ -2021,8 +2026,7 @@ void WriteCloseUps()
         }
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"PARENT=" + c.room +
-                      (c.room == "GARDEN" ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) +
-                      shown + " " + chain + "\"/>\n" + initActions + CloseUpHint(c.flag, c.carrier) +
+                      (c.room == "GARDEN" ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"" + done + "\"/>\n" + initActions + CloseUpHint(c.flag, c.carrier) +
                       (plateEnter.empty() ? "" : "    <action name=\"ENTER\" script=\"" + plateEnter + "\"/>\n") +
                       "  </item>\n  <item name=\"" + c.carrier + "\" script=\"" + make + "PUZZLE=" + c.puzzle +
                       (c.bind.empty() ? "" : " " + c.bind) + (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" + items + "</items>\n");

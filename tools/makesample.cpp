@@ -243,6 +243,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="INVENTORY" val="Inventory"/>
   <string name="ITEMS" val="Items to find"/>
   <string name="NOTHINGTODO" val="Nothing more to do here."/>
+  <string name="CLOSEUP_DONE" val="Done: nothing more to do there."/>
   <string name="HINT_RELOAD" val="The hint is recharging."/>
   <string name="SKIP_RELOAD" val="Skip is recharging: the bar under the compass fills while you stay in this puzzle, in 1, 1.5 or 2 minutes (Relaxed, Casual, Expert)."/>
   <string name="PERSONNEW" val="New person in the journal: "/>
@@ -2396,7 +2397,7 @@ void WriteSampleGame()
   <item name="TO_STORE" script="CURSOR=hand"><action name="CLICK" script="NAV=PENGUIN_IGLOO"/></item>
   <item name="TO_FISHER" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_FISHER"/></item>
   <item name="TO_BOAT" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_BOAT"/></item>
-  <item name="CRATE" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_CRATE"/></item>
+  <item name="CRATE" script="CURSOR=magnify"><action name="CLICK" script="IFSET=CRATE_OPEN TIP=CLOSEUP_DONE IFSET=CRATE_OPEN BREAK NAV=PIER_CRATE"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Pier_Boat.xml", R"(<?xml version="1.0"?>
@@ -2456,7 +2457,7 @@ void WriteSampleGame()
 <items>
   <item name="INIT" script="PARENT=PIER">
     <action name="ENTER" script="IFCLEAR=CRATE_OPEN TIP=PIER_CRATE"/>
-    <action name="SOLVED" script="IFSET=CRATE_OPEN BREAK SET=CRATE_OPEN HIDE=CHAIN ADD=COIN3 DIALOG=PIER_CRATE_OPEN"/>
+    <action name="SOLVED" script="IFSET=CRATE_OPEN BREAK SET=CRATE_OPEN NAV=PIER HIDE=CHAIN ADD=COIN3 DIALOG=PIER_CRATE_OPEN"/>
   </item>
   <item name="CHAIN" script="IFCLEAR=CRATE_OPEN PUZZLE=onofflock"/>
 </items>

@@ -1725,8 +1725,9 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
             thumbnail(cr, w, h);
             Centered(cr, title, w / 2.0, h - 21, 15, Hex(0xF1E4C0));
         }));
-        items += "  <item name=\"" + c.spot + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"NAV=" +
-                 Upper(c.scene) + "\"/></item>\n";
+        // A done close-up is not offered again: its spot only says so.
+        items += "  <item name=\"" + c.spot + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"IFSET=" + c.flag +
+                 " TIP=CLOSEUP_DONE IFSET=" + c.flag + " BREAK NAV=" + Upper(c.scene) + "\"/></item>\n";
     }
     for (const Extra& e : gExtras) {
         if (e.room != room)
@@ -1745,8 +1746,11 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         if (c.room != room)
             continue;
         const bool plate = gBoards.count(c.scene) != 0;
-        const std::string solved = "IFCLEAR=" + c.flag + " DIALOG=" + Upper(c.scene) + "_SOLVED SET=" + c.flag +
-                                   (c.solved.empty() ? "" : " " + c.solved) + (plate ? " SHOW=DONE_PLATE" : "") + " " + all;
+        // Done once (a puzzle may report its solution again), and back to the room: the way back
+        // starts before the message opens, as the zoom out would put that message away.
+        const std::string solved = "IFSET=" + c.flag + " BREAK NAV=" + room + " DIALOG=" + Upper(c.scene) + "_SOLVED SET=" +
+                                   c.flag + (c.solved.empty() ? "" : " " + c.solved) + (plate ? " SHOW=DONE_PLATE" : "") + " " +
+                                   all;
         // The plate is shown on entry too, as the close-up may be done another way (a lever, a skip).
         const std::string enter = plate ? "    <action name=\"ENTER\" script=\"IFSET=" + c.flag + " SHOWNOW=DONE_PLATE\"/>\n" : "";
         // A done puzzle is not made again when a saved game is loaded (it keeps no play of its

@@ -35,6 +35,10 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& plan)
         if (!other.flag.empty())
             all += " IFSET=" + other.flag;
     solved += all + " SET=" + room.doneFlag + c.solved;
+    // Done once (a puzzle may report its solution again), and back to the room: the way back
+    // starts first, as the zoom out would put away a message opened before it.
+    if (!c.flag.empty())
+        solved = "IFSET=" + c.flag + " BREAK NAV=" + Upper(room.scene) + " " + solved;
     std::string bind = c.hostExtra;
     if (!c.reward.empty()) {
         solved += " SHOW=" + c.reward;
@@ -78,10 +82,11 @@ void WriteRoomScript(const RoomPlan& room, const std::string& back, const std::s
             "\"/>\n  </item>\n";
     text += "  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"NAV=" + back +
             "\"/></item>\n";
+    // A done close-up is not offered again: its entry only says so.
     for (const CloseUp& c : room.closeUps)
-        text += "  <item name=\"" + std::string(c.entry.name) +
-                "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"NAV=" + Upper(c.scene) +
-                "\"/></item>\n";
+        text += "  <item name=\"" + std::string(c.entry.name) + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" +
+                (c.flag.empty() ? "" : "IFSET=" + c.flag + " TIP=CLOSEUP_DONE IFSET=" + c.flag + " BREAK ") + "NAV=" +
+                Upper(c.scene) + "\"/></item>\n";
     text += items;
     text += "</items>\n";
     WriteText("Data/Scripts/" + room.scene + ".xml", text);

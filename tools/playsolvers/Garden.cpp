@@ -259,7 +259,7 @@ bool SolveStoneSwap(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
 // it sees: it clicks every pair of places in turn, which finds two alike in any round. A round
 // begins at most 100 updates after the last pair was found, while a sweep goes on; the sweep
 // after the one it began in lies wholly in it, so five sweeps finish the three rounds whatever
-// was dealt.
+// was dealt. The sweeps stop at the third round's pair.
 bool SolveFlowers(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
 {
     auto* bed = dynamic_cast<CFlowersPuzzle*>(&puzzle);
@@ -273,9 +273,12 @@ bool SolveFlowers(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
         hand.Frames(1);
     };
     hand.Frames(90);
-    for (int sweep = 0; sweep < 5; ++sweep)
-        for (int i = 0; i < count; ++i)
-            for (int j = i + 1; j < count; ++j) {
+    // Once the third round's pair is found the bed is done, and its close-up is left: no more
+    // presses, which would land on the room.
+    auto done = [bed] { return bed->stage >= 3 && bed->matched; };
+    for (int sweep = 0; sweep < 5 && !done(); ++sweep)
+        for (int i = 0; i < count && !done(); ++i)
+            for (int j = i + 1; j < count && !done(); ++j) {
                 press(i);
                 press(j);
             }

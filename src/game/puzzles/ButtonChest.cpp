@@ -20,7 +20,7 @@ bool NameStartsWith(const Orvo::QelFile* scene, int index, const char* prefix)
     return Puzzles::NameStartsWith(scene->GetObjectName(index), prefix);
 }
 
-void ShowOpen(Orvo::QelFile* scene)
+void Open(Orvo::QelFile* scene)
 {
     if (scene)
         for (Orvo::SceneObject* o : scene->objects)
@@ -28,11 +28,6 @@ void ShowOpen(Orvo::QelFile* scene)
                 o->hidden = true;
                 o->alpha = 0;
             }
-}
-
-void Open(Orvo::QelFile* scene)
-{
-    ShowOpen(scene);
     Puzzles::RunInitAction("SOLVED");
 }
 

@@ -17,7 +17,5 @@ bool NameStartsWith(const Orvo::QelFile* scene, int index, const char* prefix);
 // Opens the chest: every object the lock keeps invisible (the pressed buttons, the hit areas)
 // goes at once, then the location's "SOLVED" runs.
 void Open(Orvo::QelFile* scene);
-// The chest's open look alone, for a skip, whose "SOLVED" the screen runs.
-void ShowOpen(Orvo::QelFile* scene);
 
 } // namespace ButtonChest

@@ -86,20 +86,6 @@ void CArcSwap::TestSolved()
     Puzzles::RunInitAction("SOLVED");
 }
 
-// A skipped rose is shown whole and takes no more moves, like a solved one.
-bool CArcSwap::Skip()
-{
-    solved = true;
-    selection = -1;
-    if (mScene)
-        for (Orvo::SceneObject* o : mScene->objects) {
-            int p, r;
-            if (ParsePiece(mScene->GetName(o->nameIndex), p, r))
-                o->angle = 0;
-        }
-    return false;
-}
-
 void CArcSwap::MouseDown(int x, int y, int)
 {
     if (solved || !mScene)

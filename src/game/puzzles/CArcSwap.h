@@ -12,7 +12,7 @@ public:
     void Draw(Orvo::Graphics* g) override;
     void MouseDown(int x, int y, int clickCount) override;
     bool IsInPlay() override { return !solved; }
-    bool Skip() override;
+    bool Skip() override { return false; }
     std::string GetInstructions() override;
 
     bool solved = false;

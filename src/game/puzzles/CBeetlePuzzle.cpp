@@ -157,7 +157,7 @@ bool CBeetlePuzzle::Skip()
 
 std::string CBeetlePuzzle::GetInstructions()
 {
-    return Puzzles::Instructions(IsInPlay(), "BEETLE_PUZZLE_INSTRUCTIONS");
+    return skipped ? std::string() : Puzzles::GetString("BEETLE_PUZZLE_INSTRUCTIONS");
 }
 
 bool CBeetlePuzzle::SaveState(KeyValueStore* store)

@@ -13,8 +13,7 @@ public:
     void Update(float dt) override;
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCount) override;
-    // Done once the finished picture shows (which the scene keeps through a saved game) or skipped.
-    bool IsInPlay() override { return !skipped && !FinalShown(); }
+    bool IsInPlay() override { return !skipped; }
     bool Skip() override;
     std::string GetInstructions() override;
     bool SaveState(KeyValueStore* store) override;

@@ -166,26 +166,6 @@ void CChain::MouseMove(int x, int y)
     }
 }
 
-// The key at the chain's end, as a solution leaves it, and play over; the screen runs "SOLVED".
-// Without this the skipped chain stayed in play, offering the skip and the restart again.
-bool CChain::Skip()
-{
-    if (solved)
-        return false;
-    dragging = false;
-    if (!vertices.empty())
-        for (Orvo::SceneObject* o : {keyTop, keyBottom})
-            if (o) {
-                o->x = float(vertices.back().x);
-                o->y = float(vertices.back().y);
-            }
-    pathPosition = totalLength;
-    if (!path.empty())
-        targetAngle = float(-path.back().direction);
-    solved = true;
-    return false;
-}
-
 void CChain::MouseUp(int, int, int)
 {
     if (!solved)

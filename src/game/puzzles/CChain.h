@@ -29,7 +29,6 @@ public:
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
     bool IsInPlay() override { return !solved; }
-    bool Skip() override;
     std::string GetInstructions() override;
 
     // The path's corners, the start first.

@@ -102,7 +102,7 @@ void CDiskJigsaw1::Draw(Orvo::Graphics* g)
 
 void CDiskJigsaw1::MouseDown(int x, int y, int)
 {
-    if (!mScene || solved || Puzzles::GripPiece(mScene, grip, x, y))
+    if (!mScene || Puzzles::GripPiece(mScene, grip, x, y))
         return;
     // The parts a ring carries lie over its hit area, and they are what a player takes hold of:
     // a press on one takes its ring.
@@ -125,28 +125,15 @@ void CDiskJigsaw1::MouseUp(int, int, int)
     Puzzles::ReleasePiece(grip);
 }
 
-// The rings glide home and the screen runs "SOLVED"; play ends at once, as after the script's
-// "done", so that the done sundial offers no skip or restart again.
 bool CDiskJigsaw1::Skip()
 {
-    Puzzles::ReleasePiece(grip);
     skipRun = true;
-    solved = true;
     return false;
-}
-
-// Only the script knows which agreement opens the sundial; it says so with CMD=done.
-void CDiskJigsaw1::Notify(const char* text)
-{
-    if (text && Orvo::ToLower(text) == "done") {
-        Puzzles::ReleasePiece(grip);
-        solved = true;
-    }
 }
 
 std::string CDiskJigsaw1::GetInstructions()
 {
-    return Puzzles::Instructions(!solved, "DISKJIGSAW1");
+    return Puzzles::GetString("DISKJIGSAW1");
 }
 
 ORVO_REGISTER_PUZZLE(DiskJigsaw1, "diskjigsaw1",

@@ -1,8 +1,7 @@
 // Three invisible rings that start turned by whole 45-degree steps and carry the picture pieces
 // named "1...", "2..." and "3..." round with them; a dragged ring glides to the nearer step when
 // let go. Each angle at which the rings come to agree is reported once, as the action "ANG" +
-// angle, and the location's script decides which one opens it; its CMD "done" (or a skip) then
-// ends play.
+// angle, and the location's script decides which one opens it.
 #pragma once
 
 #include "game/puzzles/StepTurning.h"
@@ -20,9 +19,8 @@ public:
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
-    bool IsInPlay() override { return !solved; }
+    bool IsInPlay() override { return true; }
     bool Skip() override;
-    void Notify(const char* text) override;
     std::string GetInstructions() override;
 
     // Puts every satellite at its ring's home, turned with the ring.
@@ -36,7 +34,6 @@ private:
 
     Puzzles::TurnGrip grip;
     bool skipRun = false;
-    bool solved = false;
     bool reported = false;
     float soundTimer = 0;
 };

@@ -45,7 +45,7 @@ bool CEscape::Restart()
 
 std::string CEscape::GetInstructions()
 {
-    return Puzzles::Instructions(!solved, "ESCAPE_INSTRUCTIONS");
+    return Puzzles::GetString("ESCAPE_INSTRUCTIONS");
 }
 
 bool CEscape::Neighbour(int c, int r, int d, int& nc, int& nr)
@@ -104,7 +104,7 @@ int CEscape::BestDirection(int c, int r) const
 void CEscape::MouseDown(int x, int y, int)
 {
     // The board starts over shortly after an escape: no turns until then.
-    if (solved || mouseColumn != targetColumn || mouseRow != targetRow || restartTimer > 0 || !tile || !mScene)
+    if (mouseColumn != targetColumn || mouseRow != targetRow || restartTimer > 0 || !tile || !mScene)
         return;
     Orvo::Image* image = mScene->atlasImage ? mScene->atlasImage : tile->ownImage;
     for (int r = 0; r < kRows; ++r)
@@ -159,7 +159,6 @@ void CEscape::Update(float dt)
     int d = BestDirection(mouseColumn, mouseRow);
     if (d < 0) {
         Puzzles::PlaySound("FISH");
-        solved = true;
         Puzzles::RunInitAction("SOLVED");
         return;
     }
@@ -168,34 +167,6 @@ void CEscape::Update(float dt)
         Puzzles::ShowTopMessage(Puzzles::GetString("ESCAPE_FAILED"), 5.0f);
         restartTimer = 1;
     }
-}
-
-// The mouse caught where it stands, its free neighbours blocked, and play over; the screen runs
-// "SOLVED". Left in play, the done close-up kept offering the skip and the restart.
-bool CEscape::Skip()
-{
-    if (solved)
-        return false;
-    restartTimer = 0;
-    turnPending = false;
-    // A mouse stepping off the board is held on its cell; one stepping within it arrives.
-    if (OnBoard(targetColumn, targetRow)) {
-        mouseColumn = targetColumn;
-        mouseRow = targetRow;
-    } else {
-        targetColumn = mouseColumn;
-        targetRow = mouseRow;
-    }
-    stepProgress = 0;
-    for (int d = 0; d < 6; ++d) {
-        int c, r;
-        if (Neighbour(mouseColumn, mouseRow, d, c, r)) {
-            blocked[r * kStride + c] = true;
-            lift[r * kStride + c] = 0;
-        }
-    }
-    solved = true;
-    return false;
 }
 
 void CEscape::Draw(Orvo::Graphics* g)

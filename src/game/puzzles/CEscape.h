@@ -1,6 +1,5 @@
 // Hex trap: the player blocks one hexagonal cell per turn and the animal answers with a step
-// along its cheapest straight run to the edge; caught when all six neighbours are blocked, which
-// (as a skip) ends play.
+// along its cheapest straight run to the edge; caught when all six neighbours are blocked.
 #pragma once
 
 #include "game/shell/CEventListener.h"
@@ -21,8 +20,7 @@ public:
     void Update(float dt) override;
     void Draw(Orvo::Graphics* g) override;
     void MouseDown(int x, int y, int clickCount) override;
-    bool IsInPlay() override { return !solved; }
-    bool Skip() override;
+    bool IsInPlay() override { return true; }
     bool Restart() override;
     std::string GetInstructions() override;
 
@@ -45,7 +43,6 @@ public:
     int mouseColumn = 6, mouseRow = 5;
     int targetColumn = 6, targetRow = 5;
     float restartTimer = 0;
-    bool solved = false;
     float lift[kTableRows * kStride] = {};
     bool blocked[kTableRows * kStride] = {};
 };

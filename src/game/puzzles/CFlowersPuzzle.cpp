@@ -92,25 +92,22 @@ void CFlowersPuzzle::NewStage()
 
 void CFlowersPuzzle::Update(float dt)
 {
-    if (solved)
-        return;
     if (!matched) {
         timer += dt * 0.01f;
         return;
     }
     timer -= dt * 0.01f;
     if (timer <= 0) {
-        if (stage >= 3) {
-            solved = true;
+        if (stage >= 3)
             Puzzles::RunInitAction("SOLVED");
-        } else
+        else
             NewStage();
     }
 }
 
 void CFlowersPuzzle::MouseDown(int x, int y, int)
 {
-    if (matched || solved)
+    if (matched)
         return;
     // The flowers are drawn where the scene stands (128 px further left in the 4:3 view).
     if (mScene) {
@@ -136,17 +133,9 @@ void CFlowersPuzzle::MouseDown(int x, int y, int)
     }
 }
 
-// The flowers stay as they are; the screen runs "SOLVED". Left in play, the done flower bed kept
-// offering the skip and the restart.
-bool CFlowersPuzzle::Skip()
-{
-    solved = true;
-    return false;
-}
-
 std::string CFlowersPuzzle::GetInstructions()
 {
-    return Puzzles::Instructions(!solved, "FLOWERS_PUZZLE_INSTRUCTIONS");
+    return Puzzles::GetString("FLOWERS_PUZZLE_INSTRUCTIONS");
 }
 
 namespace {

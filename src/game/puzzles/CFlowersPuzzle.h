@@ -26,8 +26,7 @@ public:
     void Update(float dt) override;
     void Draw(Orvo::Graphics* g) override;
     void MouseDown(int x, int y, int clickCount) override;
-    bool IsInPlay() override { return !solved; }
-    bool Skip() override;
+    bool IsInPlay() override { return true; }
     std::string GetInstructions() override;
 
     void NewStage();
@@ -42,7 +41,6 @@ public:
     int partner = -1;
     float timer = 0;
     bool matched = false;
-    bool solved = false; // after the third stage or a skip: input and reports end
     Orvo::SceneObject* petals[10] = {};
     Orvo::SceneObject* pot = nullptr;
 };

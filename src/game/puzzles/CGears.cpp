@@ -279,21 +279,6 @@ bool CGears::IsInPlay()
     return PanelAlpha() != 255 && GreenTurned() < 1.0f;
 }
 
-// The gears stay where the player left them, but the green one counts as having turned: the
-// message part shows as the solution shows it, and the close-up the screen's "SOLVED" finishes
-// no longer offers the skip and the restart.
-bool CGears::Skip()
-{
-    if (!green || green->turned >= 1.0f)
-        return false;
-    green->turned = 1.0f;
-    if (Orvo::SceneObject* message = mScene ? mScene->FindObject("MESSAGE_PART") : nullptr) {
-        message->flags &= ~uint32_t(Orvo::kFlagStatic);
-        message->invisible = false;
-    }
-    return false;
-}
-
 std::string CGears::GetInstructions()
 {
     return Puzzles::Instructions(IsInPlay(), "GEARS_PUZZLE_INSTRUCTIONS");
@@ -370,9 +355,6 @@ bool CGears::SaveState(KeyValueStore* store)
         store->SetString(store->IndexedKey("gear_name_", i), name ? name : "");
         store->SetInt(store->IndexedKey("gear_rod_id_", i), RodIndexOfGear(gears[i]));
     }
-    // The green gear's turning time: without it a loaded game whose gears were done (by a skip, or
-    // by a train the load's one-pixel shift parts) was back in play, offering the skip again.
-    store->SetFloat("gear_green_turned", GreenTurned());
     return true;
 }
 
@@ -397,9 +379,5 @@ bool CGears::LoadState(KeyValueStore* store)
     }
     carried = -1;
     UpdateDrive();
-    // Older saves have no turning time and read as 0, as before it was kept.
-    const float turned = store->GetFloat("gear_green_turned");
-    if (green && turned > 0.0f)
-        green->turned = turned;
     return true;
 }

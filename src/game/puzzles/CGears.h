@@ -1,6 +1,5 @@
 // The gear train: loose gears carried between rods until the red gear's turning reaches the
-// green one. The arrangement and the green gear's turning time are the puzzle state besides the
-// scene's that is saved.
+// green one. The arrangement is the one puzzle state besides the scene's that is saved.
 #pragma once
 
 #include "game/shell/CEventListener.h"
@@ -41,7 +40,6 @@ public:
     bool SaveState(KeyValueStore* store) override;
     bool LoadState(KeyValueStore* store) override;
     bool IsInPlay() override;
-    bool Skip() override;
     std::string GetInstructions() override;
 
     GearWheel* FindGear(const std::string& name) const;

@@ -114,8 +114,6 @@ void CMaze::MouseMove(int x, int y)
 
 void CMaze::MouseDown(int x, int y, int)
 {
-    if (solved)
-        return;
     reset.Press();
     PuzzleScreenHooks* hooks = GetPuzzleScreenHooks();
     if ((hooks && hooks->IsOverPanel(x, y)) || IsInPanel(y))
@@ -171,22 +169,13 @@ void CMaze::MouseDown(int x, int y, int)
 void CMaze::MouseUp(int, int, int)
 {
     held = false;
-    if (reset.Release() && !solved)
+    if (reset.Release())
         rebuildRequested = true;
 }
 
 std::string CMaze::GetInstructions()
 {
-    return Puzzles::Instructions(!solved, "MAZE_PUZZLE_INSTRUCTIONS");
-}
-
-// The walker stays where it is; the screen runs "SOLVED". A maze left in play after its goal kept
-// offering the skip and the restart on a close-up the story calls done.
-bool CMaze::Skip()
-{
-    held = false;
-    solved = true;
-    return false;
+    return Puzzles::Instructions(true, "MAZE_PUZZLE_INSTRUCTIONS");
 }
 
 void CMaze::Update(float dt)
@@ -206,11 +195,8 @@ void CMaze::Update(float dt)
             if (walk.walkerFrom >= 0 && walk.walkerFrom < count)
                 cells[walk.walkerFrom].walker = false;
             PlaceWalker(walk.walkerTo);
-            if (walk.walkerTo == kGoalCell && !solved) {
-                solved = true;
-                held = false;
+            if (walk.walkerTo == kGoalCell)
                 Puzzles::RunInitAction("SOLVED");
-            }
             walk.walkerFrom = walk.walkerTo = -1;
         }
     }
@@ -301,7 +287,5 @@ void CMaze::Draw(Orvo::Graphics* g)
 
 void CMaze::DrawOverlay(Orvo::Graphics* g)
 {
-    // Done, the button is no longer drawn, but the scene's own copy of it still follows the
-    // panel: left behind, it peeked out above the lower inventory bar.
-    reset.Draw(solved ? nullptr : g, mScene);
+    reset.Draw(g, mScene);
 }

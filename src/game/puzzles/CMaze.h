@@ -1,5 +1,5 @@
 // The hedge maze in isometric view, read from one layer picture of the scene, under smoke that
-// clears around the walker. The first arrival on the goal cell (or a skip) ends play.
+// clears around the walker. The maze is never done: every arrival on the goal cell reports.
 #pragma once
 
 #include "game/puzzles/IsoBoard.h"
@@ -32,8 +32,7 @@ public:
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
-    bool IsInPlay() override { return !solved; }
-    bool Skip() override;
+    bool IsInPlay() override { return true; }
     std::string GetInstructions() override;
     int GetInstructionsOffsetY() override { return -20; }
     bool IsInPanel(int y) override { return y > 630; }
@@ -46,7 +45,6 @@ public:
     IsoBoard::Walker walk; // facing, moveProgress, walkerFrom, walkerTo
     bool rebuildRequested = true;
     bool held = false;
-    bool solved = false;
     float repeatTimer = 0;
     int width = 0, height = 0;
     int cellStepX = 45, cellStepY = 35;

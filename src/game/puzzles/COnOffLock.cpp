@@ -84,20 +84,6 @@ void COnOffLock::MouseUp(int, int, int)
     solved = true;
 }
 
-// Every light on, as the player would have left them, and the chest open; the screen runs
-// "SOLVED". Without this the lock stayed in play under the skip's "solved" message.
-bool COnOffLock::Skip()
-{
-    if (solved || !mScene)
-        return false;
-    for (int i = 0; i < mScene->ObjectCount(); ++i)
-        if (ButtonChest::NameStartsWith(mScene, i, "Button_"))
-            mScene->objects[size_t(i)]->invisible = true;
-    ButtonChest::ShowOpen(mScene);
-    solved = true;
-    return false;
-}
-
 bool COnOffLock::IsInPlay()
 {
     return !solved && ChainShown();

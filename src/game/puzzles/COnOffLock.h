@@ -13,7 +13,6 @@ public:
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
     bool IsInPlay() override;
-    bool Skip() override;
     std::string GetInstructions() override;
 
     bool solved = false;

@@ -75,13 +75,6 @@ bool CPressure::IsInPlay()
 
 bool CPressure::Skip()
 {
-    // A skipped boiler stands where a solved one does: every needle on the reading of the
-    // keeper's card, before the solved float and needles move on as after any solve.
-    for (int i = 0; i < 4; ++i)
-        if (Orvo::SceneObject* arrow = Arrow(i)) {
-            arrow->angle = float(kTargetReadings[i]);
-            arrow->InvalidateQuad();
-        }
     solved = true;
     return false;
 }

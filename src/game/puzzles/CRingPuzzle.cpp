@@ -23,22 +23,7 @@ bool CRingPuzzle::SecondRingInvisible() const
 
 bool CRingPuzzle::IsInPlay()
 {
-    return !SecondRingInvisible() && !solved;
-}
-
-// The rose made whole at once; the screen runs "SOLVED". Without this a skip told the player the
-// rose was whole while its rings stayed scattered and the puzzle stayed in play.
-bool CRingPuzzle::Skip()
-{
-    if (!mScene || solved)
-        return false;
-    Puzzles::ReleasePiece(grip);
-    for (Orvo::SceneObject* o : mScene->objects)
-        if (o->piece)
-            o->angle = 0;
-    finishing = true;
-    solved = true;
-    return false;
+    return !SecondRingInvisible();
 }
 
 void CRingPuzzle::Notify(const char*)

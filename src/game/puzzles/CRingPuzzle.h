@@ -17,7 +17,6 @@ public:
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
     bool IsInPlay() override;
-    bool Skip() override;
     void Notify(const char* text) override;
     std::string GetInstructions() override;
 

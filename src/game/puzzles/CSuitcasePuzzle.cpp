@@ -45,7 +45,7 @@ void CSuitcasePuzzle::MouseMove(int x, int y)
 
 void CSuitcasePuzzle::MouseDown(int x, int y, int)
 {
-    if (solved || timer > 0 || !mScene)
+    if (timer > 0 || !mScene)
         return;
     int sx = x - mScene->offsetX;
     int sy = y - mScene->offsetY;
@@ -83,10 +83,8 @@ void CSuitcasePuzzle::Update(float dt)
             shown[i] = pending[i];
             right = right && shown[i] == kTarget[i];
         }
-        if (right) {
-            solved = true;
+        if (right)
             Puzzles::RunInitAction("SOLVED");
-        }
     }
 }
 
@@ -119,18 +117,7 @@ void CSuitcasePuzzle::Draw(Orvo::Graphics* g)
     }
 }
 
-// Every dial on the combination, as the player would have left them; the screen runs "SOLVED".
-bool CSuitcasePuzzle::Skip()
-{
-    for (int i = 0; i < 7; ++i)
-        shown[i] = pending[i] = kTarget[i];
-    timer = 0;
-    turning = -1;
-    solved = true;
-    return false;
-}
-
 std::string CSuitcasePuzzle::GetInstructions()
 {
-    return Puzzles::Instructions(!solved, "CRYPTEX_INSTRUCTIONS");
+    return Puzzles::GetString("CRYPTEX_INSTRUCTIONS");
 }

@@ -6,8 +6,7 @@ namespace Orvo {
 class SceneObject;
 }
 
-// Seven numbered dials of a suitcase lock; three are fixed at their values and blink. Once the
-// combination is set the lock is open and out of play.
+// Seven numbered dials of a suitcase lock; three are fixed at their values and blink.
 class CSuitcasePuzzle : public CEventListener {
 public:
     explicit CSuitcasePuzzle(Orvo::QelFile* scene);
@@ -18,8 +17,7 @@ public:
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int, int, int) override {}
-    bool IsInPlay() override { return !solved; }
-    bool Skip() override;
+    bool IsInPlay() override { return true; }
     std::string GetInstructions() override;
 
     // The combination (game content); dials 0, 3 and 6 are fixed to theirs.
@@ -32,7 +30,6 @@ public:
     int turning = -1;
     float clock = 0;
     int mouseX = 0, mouseY = 0;
-    bool solved = false; // the combination set, by turns or a skip: the dials stay
 
 private:
     Orvo::SceneObject* faces[8] = {};

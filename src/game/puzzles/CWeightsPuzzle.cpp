@@ -7,7 +7,6 @@
 #include "game/scene/SceneObject.h"
 
 #include <algorithm>
-#include <utility>
 
 ORVO_REGISTER_PUZZLE(Weights, "Weights",
                      [](Orvo::QelFile* s) -> CEventListener* { return new CWeightsPuzzle(s); });
@@ -37,7 +36,7 @@ Orvo::SceneObject* CWeightsPuzzle::Find(const char* name) const
 bool CWeightsPuzzle::IsInPlay()
 {
     const Orvo::SceneObject* t14 = Find("T14");
-    return !solved && t14 && t14->hidden;
+    return t14 && t14->hidden;
 }
 
 std::string CWeightsPuzzle::GetInstructions()
@@ -52,8 +51,6 @@ void CWeightsPuzzle::Update(float dt)
 
 void CWeightsPuzzle::MouseDown(int x, int y, int)
 {
-    if (solved)
-        return;
     if (carried) {
         carried = nullptr;
         return;
@@ -87,34 +84,14 @@ void CWeightsPuzzle::MouseMove(int x, int y)
 void CWeightsPuzzle::MouseUp(int, int, int)
 {
     carried = nullptr;
-    if (!solved && AtMarks()) {
-        solved = true;
-        Puzzles::RunInitAction("SOLVED");
-    }
-}
-
-// Every weight hung at its mark, as a solution leaves them; the screen runs "SOLVED". Left in play,
-// the done close-up kept offering the skip and the restart.
-bool CWeightsPuzzle::Skip()
-{
-    carried = nullptr;
-    const std::pair<const char*, float> marks[] = {{"14", -75.0f}, {"31", -75.0f}, {"28", 20.0f}, {"23", 20.0f}};
-    for (const auto& [name, y] : marks)
-        if (Orvo::SceneObject* o = Find(name))
-            o->y = y;
-    solved = true;
-    return false;
-}
-
-bool CWeightsPuzzle::AtMarks() const
-{
     const Orvo::SceneObject* w14 = Find("14");
     const Orvo::SceneObject* w23 = Find("23");
     const Orvo::SceneObject* w28 = Find("28");
     const Orvo::SceneObject* w31 = Find("31");
     if (!w14 || !w23 || !w28 || !w31)
-        return false;
+        return;
     auto between = [](float v, float lo, float hi) { return v > lo && v < hi; };
-    return between(w14->y, -100.0f, -55.0f) && between(w31->y, -100.0f, -55.0f) && between(w28->y, -10.0f, 50.0f) &&
-           between(w23->y, -10.0f, 50.0f);
+    if (between(w14->y, -100.0f, -55.0f) && between(w31->y, -100.0f, -55.0f) && between(w28->y, -10.0f, 50.0f) &&
+        between(w23->y, -10.0f, 50.0f))
+        Puzzles::RunInitAction("SOLVED");
 }

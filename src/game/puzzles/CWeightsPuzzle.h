@@ -1,6 +1,5 @@
 // Four hanging weights moved up and down; each drags its partner the other way. Solved on a
-// release that finds all four at their marks, which (as a skip) ends play. In play until then
-// while the script keeps "T14" hidden.
+// release that finds all four at their marks. In play while the script keeps "T14" hidden.
 #pragma once
 
 #include "game/shell/CEventListener.h"
@@ -19,7 +18,7 @@ public:
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
     bool IsInPlay() override;
-    bool Skip() override;
+    bool Skip() override { return false; }
     std::string GetInstructions() override;
 
     static constexpr float kTop = -85.0f, kBottom = 237.0f;
@@ -27,9 +26,7 @@ public:
     Orvo::SceneObject* carried = nullptr;
     int lastX = 0, lastY = 0;
     float soundCooldown = 0.0f;
-    bool solved = false;
 
 private:
     Orvo::SceneObject* Find(const char* name) const;
-    bool AtMarks() const;
 };

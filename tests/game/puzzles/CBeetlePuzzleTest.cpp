@@ -167,6 +167,9 @@ TEST_F(BeetleTest, PlacingEveryPieceShowsThePictureWhichReportsWhileFullyShown)
     puzzle->Update(1.0f);
     puzzle->Update(1.0f);
     EXPECT_EQ(host.Count("action SOLVED"), 2);
+    // Only a skip takes it out of play: the finished picture leaves it to the location's script.
+    EXPECT_TRUE(puzzle->IsInPlay());
+    EXPECT_EQ(puzzle->GetInstructions(), "<BEETLE_PUZZLE_INSTRUCTIONS>");
 }
 
 TEST_F(BeetleTest, TurnedPiecesAreNotPlacedAndRightClicksTurnAtThePointer)

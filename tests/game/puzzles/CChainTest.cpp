@@ -220,27 +220,25 @@ TEST(CChain, AScenesWithoutTheKeyDoesNotBreakIt)
     bare.MouseUp(0, 0, 1);
 }
 
-// A skip, even with the key held partway, ends play with the key at the chain's end as a solution
-// leaves it; the screen reports SOLVED and SKIP, and later presses and releases change nothing.
-TEST(CChain, ASkipLeavesTheKeyAtTheEndAndEndsPlay)
+// A skip, even with the key held partway, changes nothing of the chain: the screen reports SOLVED
+// and SKIP, the key stays where it was and the chain is still in play, for the location's script
+// to end.
+TEST(CChain, ASkipChangesNothingAndLeavesTheChainInPlay)
 {
     ChainGame g;
     g.Down(113, 36);
     g.Follow(0.0f, 600.0f);
     ASSERT_TRUE(g.chain->dragging);
+    const float x = g.Top()->x, y = g.Top()->y;
     g.chain->fSkip = 1.0f;
     EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(g.chain.get()));
-    EXPECT_FALSE(g.chain->IsInPlay());
-    EXPECT_EQ(g.chain->GetInstructions(), "");
-    const ChainPoint end = g.chain->Vertices().back();
+    EXPECT_TRUE(g.chain->IsInPlay());
+    EXPECT_EQ(g.chain->GetInstructions(), "<CHAIN_INSTRUCTIONS>");
+    EXPECT_TRUE(g.chain->dragging);
+    EXPECT_EQ(g.Top()->x, x);
+    EXPECT_EQ(g.Top()->y, y);
     g.Up(0, 0);
-    g.Down(113, 36);
-    g.chain->Update(10.0f);
-    for (const Orvo::SceneObject* key : {g.Top(), g.Bottom()}) {
-        EXPECT_EQ(key->x, float(end.x));
-        EXPECT_EQ(key->y, float(end.y));
-    }
-    EXPECT_FALSE(g.chain->dragging);
+    EXPECT_EQ(g.Top()->x, 113.0f) << "a release still sends the key back";
 }
 
 }  // namespace CChainTest

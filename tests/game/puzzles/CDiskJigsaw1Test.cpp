@@ -215,8 +215,7 @@ TEST(CDiskJigsaw1, SkipGlidesTheRingsToZeroAndReportsThatAgreement)
     p->fSkip = 1;
     EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(p.get()));
     EXPECT_TRUE(ps.host.log.empty()) << "the screen reports the skip, not the puzzle";
-    EXPECT_FALSE(p->IsInPlay());
-    EXPECT_EQ(p->GetInstructions(), "");
+    EXPECT_TRUE(p->IsInPlay());
     Tick(*p, 181);
     EXPECT_EQ(Obj(ps, 1)->angle, 0);
     EXPECT_EQ(ps.host.Count("action ANG0"), 1);

@@ -166,7 +166,7 @@ TEST_F(EscapeTest, BlockedCellFallsThenTheMouseSteps)
     EXPECT_EQ(host.log.size(), 2u);
 }
 
-TEST_F(EscapeTest, AllSixNeighboursBlockedCatchesTheMouseReportsOnceAndEndsPlay)
+TEST_F(EscapeTest, AllSixNeighboursBlockedCatchesTheMouseAndReportsEveryTurn)
 {
     for (int d = 0; d < 5; ++d) {
         int nc, nr;
@@ -179,11 +179,10 @@ TEST_F(EscapeTest, AllSixNeighboursBlockedCatchesTheMouseReportsOnceAndEndsPlay)
     Run(30);
     EXPECT_EQ(host.log, (std::vector<std::string>{"sound BUTTON", "sound FISH", "action SOLVED"}));
     EXPECT_EQ(escape->mouseColumn, 6);
-    EXPECT_FALSE(escape->IsInPlay()) << "caught, the board is done";
-    EXPECT_EQ(escape->GetInstructions(), "");
+    EXPECT_TRUE(escape->IsInPlay());
     Click(0, 0);
     Run(30);
-    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "action SOLVED"), 1);
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "action SOLVED"), 2);
 }
 
 TEST_F(EscapeTest, EscapeShowsTheMessageAndStartsOverOneSecondLater)
@@ -227,7 +226,7 @@ TEST_F(EscapeTest, DrawPlacesTheMouseAndSinksBlockedTiles)
     EXPECT_EQ(tile->tintB, 255);
 }
 
-TEST_F(EscapeTest, RestartAndASkipThatCatchesTheMouseAndNothingSaved)
+TEST_F(EscapeTest, RestartAndSkipAndNothingSaved)
 {
     Click(3, 3);
     Run(100);
@@ -237,34 +236,9 @@ TEST_F(EscapeTest, RestartAndASkipThatCatchesTheMouseAndNothingSaved)
     escape->fSkip = 1.0f;
     EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(escape.get()));
     EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
-    EXPECT_FALSE(escape->IsInPlay());
-    for (int d = 0; d < 6; ++d) {
-        int c, r;
-        if (CEscape::Neighbour(escape->mouseColumn, escape->mouseRow, d, c, r)) {
-            EXPECT_TRUE(escape->IsBlocked(c, r)) << "caught where it stands";
-        }
-    }
     KeyValueStore store;
     EXPECT_TRUE(escape->SaveState(&store));
     EXPECT_TRUE(escape->LoadState(&store));
-}
-
-// Skipped while it runs off the board, the mouse is caught on its last cell and the board does
-// not start over.
-TEST_F(EscapeTest, ASkipWhileTheMouseRunsOffHoldsItOnTheBoard)
-{
-    escape->mouseColumn = 0;
-    escape->mouseRow = 5;
-    escape->targetColumn = -1;
-    escape->targetRow = 5;
-    escape->restartTimer = 1;
-    escape->fSkip = 1.0f;
-    EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(escape.get()));
-    Run(200);
-    EXPECT_EQ(escape->mouseColumn, 0);
-    EXPECT_EQ(escape->targetColumn, 0);
-    EXPECT_EQ(escape->restartTimer, 0.0f);
-    EXPECT_FALSE(escape->IsInPlay());
 }
 
 } // namespace

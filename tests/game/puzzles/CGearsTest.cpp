@@ -324,42 +324,6 @@ TEST_F(GearsTest, TheArrangementRoundTripsThroughASavedGame)
     EXPECT_EQ(loaded->FindGear("GEAR_BIG_1")->rate, 0.0f);
 }
 
-// The green gear's turning time goes with the arrangement; a save from before it was kept, or a
-// value that cannot be one, reads as no turning yet.
-TEST_F(GearsTest, TheGreenGearsTurningTimeRoundTripsAndOldSavesReadAsNone)
-{
-    struct Case {
-        const char* what;
-        float before;      // the turning time saved
-        const char* saved; // a stored text put in its place, or null
-        float turned;      // read back
-    } cases[] = {
-        {"kept", 2.5f, nullptr, 2.5f},
-        {"no key, as in an older save", 0.0f, nullptr, 0.0f},
-        {"negative", 2.5f, "-3000", 0.0f},
-        {"not a number", 2.5f, "abc", 0.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Load(GearScene());
-        auto g = Make();
-        scene->FindObject("PANEL")->alpha = 0;
-        g->FindGear("GEAR_GREEN")->turned = c.before;
-        KeyValueStore store;
-        ASSERT_TRUE(g->SaveState(&store));
-        EXPECT_EQ(*store.GetString("gear_green_turned") != '\0', c.before != 0.0f);
-        if (c.saved)
-            store.SetString("gear_green_turned", c.saved);
-        g.reset();
-        Load(GearScene());
-        auto loaded = Make();
-        scene->FindObject("PANEL")->alpha = 0;
-        ASSERT_TRUE(loaded->LoadState(&store));
-        EXPECT_EQ(loaded->FindGear("GEAR_GREEN")->turned, c.turned);
-        EXPECT_EQ(loaded->IsInPlay(), c.turned < 1.0f);
-    }
-}
-
 TEST_F(GearsTest, GearsAndRodsKeepTheirNamesWhenTheSceneIsReordered)
 {
     Load(GearScene());
@@ -422,14 +386,11 @@ TEST_F(GearsTest, BadSavedValuesNeverBreakTheRods)
     EXPECT_EQ(onRods, 7);
 }
 
-// The board stays as the player left it, but the close-up is done: play ends, so the skip and
-// the restart are no longer offered over it.
-TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAreAndEndsPlay)
+TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAre)
 {
     Load(GearScene());
     auto g = Make();
     scene->FindObject("PANEL")->alpha = 0;
-    scene->FindObject("MESSAGE_PART")->invisible = true;
     std::vector<int> before;
     for (GearWheel* w : g->gears)
         before.push_back(g->RodIndexOfGear(w));
@@ -440,12 +401,10 @@ TEST_F(GearsTest, SkipLeavesTheGearsAsTheyAreAndEndsPlay)
     for (GearWheel* w : g->gears)
         after.push_back(g->RodIndexOfGear(w));
     EXPECT_EQ(after, before);
-    EXPECT_FALSE(g->IsInPlay());
-    EXPECT_EQ(g->GetInstructions(), "");
-    const Orvo::SceneObject* message = scene->FindObject("MESSAGE_PART");
-    ASSERT_NE(message, nullptr);
-    EXPECT_FALSE(message->invisible) << "shown as the solution shows it";
-    EXPECT_EQ(message->flags & Orvo::kFlagStatic, 0u) << "clickable as after the solution";
+    // Nothing counts as turned: the gears stay in play and the message part stays as it was.
+    EXPECT_EQ(g->FindGear("GEAR_GREEN")->turned, 0.0f);
+    EXPECT_TRUE(g->IsInPlay());
+    EXPECT_NE(scene->FindObject("MESSAGE_PART")->flags & Orvo::kFlagStatic, 0u);
 }
 
 } // namespace

@@ -30,13 +30,7 @@ struct MazeHost : QuietPuzzleHost, QuietScreenHooks {
     }
     std::string GetString(const std::string& id) override { return "<" + id + ">"; }
     bool IsOverPanel(int, int y) override { return y > panelFrom; }
-    bool GetPanelY(float& y) override
-    {
-        y = panelY;
-        return panelY > 0;
-    }
     int panelFrom = 10000;
-    float panelY = 0;
     int Count(const std::string& e) const { return int(std::count(log.begin(), log.end(), e)); }
     std::vector<std::string> log;
 };
@@ -137,7 +131,7 @@ TEST_F(MazeTest, StartsOnCell375WithRandomSmokeFromTheSharedGenerator)
     EXPECT_EQ(m->GetInstructionsOffsetY(), -20);
 }
 
-TEST_F(MazeTest, WalkingToTheGoalReportsSolvedOnceAndEndsPlay)
+TEST_F(MazeTest, WalkingToTheGoalReportsSolvedOnEveryArrival)
 {
     Load({{16, 18}});
     auto m = Make();
@@ -153,38 +147,12 @@ TEST_F(MazeTest, WalkingToTheGoalReportsSolvedOnceAndEndsPlay)
     EXPECT_EQ(m->walkerCell, 14);
     EXPECT_EQ(host.Count("action SOLVED"), 1);
     EXPECT_EQ(host.Count("sound WG"), 19);
-    EXPECT_FALSE(m->IsInPlay()) << "done at its goal";
-    EXPECT_EQ(m->GetInstructions(), "");
+    EXPECT_TRUE(m->IsInPlay()) << "the maze is never done";
     ClickCell(*m, 15, 0);
     Finish(*m);
-    EXPECT_EQ(m->walkerCell, 14) << "the walker stays at the goal";
-    EXPECT_EQ(host.Count("action SOLVED"), 1);
-}
-
-// The scene draws the RESET button's objects too, beneath the HUD; the puzzle keeps them 45 px
-// below the panel's centre line. Once done, the button is no longer drawn on top, but its
-// objects still follow the panel: when the help gives way to the lower inventory bar, a button
-// left where it was peeked out above the bar.
-TEST_F(MazeTest, ADoneMazesResetButtonStaysBeneathTheMovingPanel)
-{
-    Load({{16, 18}});
-    auto m = Make();
-    m->Draw(g.get());
-    host.panelY = 731;
-    m->DrawOverlay(g.get());
-    for (const char* name : {"OK", "OK_HIGHLIGHT", "OK_PRESSED"})
-        EXPECT_EQ(scene->FindObject(name)->y, 776.0f) << name;
-    for (int row = 17; row >= 0; --row) {
-        ClickCell(*m, 15, row);
-        Finish(*m);
-    }
     ClickCell(*m, 14, 0);
     Finish(*m);
-    ASSERT_EQ(host.Count("action SOLVED"), 1);
-    host.panelY = 834;
-    m->DrawOverlay(g.get());
-    for (const char* name : {"OK", "OK_HIGHLIGHT", "OK_PRESSED"})
-        EXPECT_EQ(scene->FindObject(name)->y, 879.0f) << name;
+    EXPECT_EQ(host.Count("action SOLVED"), 2);
 }
 
 TEST_F(MazeTest, TheClickedCellChoosesTheDirection)
@@ -267,12 +235,12 @@ TEST_F(MazeTest, SmokeClearsAroundTheWalkerAndResetBringsItAllBack)
     EXPECT_EQ(m->walkerCell, 375);
     EXPECT_EQ(m->cells[375].smoke, 1.0f);
 
-    // A skip ends play; a restart starts it anew.
+    // A skip leaves the maze playable; a restart starts it anew.
     host.log.clear();
     m->fSkip = 1.0f;
     EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(m.get()));
     EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
-    EXPECT_FALSE(m->IsInPlay());
+    EXPECT_TRUE(m->IsInPlay());
     PuzzleScreenTest::PuzzleScreen game("PZM", "MAZE", app.pictures);
     CMaze* played = game.Puzzle<CMaze>();
     ASSERT_NE(played, nullptr);

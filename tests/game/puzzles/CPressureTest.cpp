@@ -214,10 +214,11 @@ TEST(CPressure, FarOffNeedlesGiveTheLowestPressureAndSkipSolves)
     EXPECT_FALSE(g.puzzle->Skip());
     EXPECT_TRUE(g.puzzle->IsSolved());
     EXPECT_FALSE(g.puzzle->IsInPlay());
-    // The skip leaves the gauges on the card's readings, where a solve leaves them.
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(g.Arrow(i + 1)->angle, CPressure::kTargetReadings[i]) << i + 1;
-    EXPECT_FLOAT_EQ(g.puzzle->Pressure(), 0.95f);
+    // The skip itself moves no needle; solved, they swing toward 0 by dt per update.
+    EXPECT_EQ(g.Arrow(1)->angle, -270);
+    EXPECT_EQ(g.Arrow(2)->angle, 0);
+    g.puzzle->Update(1);
+    EXPECT_EQ(g.Arrow(1)->angle, -269);
 }
 
 TEST(CPressure, QuiverShowsOnlyBetweenPreDrawAndDraw)

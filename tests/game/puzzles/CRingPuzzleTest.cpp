@@ -153,8 +153,8 @@ TEST(CRingPuzzle, AlignedRingsTurnHomeTogetherThenReportOnce)
     for (int k = 0; k < 10; ++k)
         p->Update(1);
     EXPECT_EQ(ps.host.Count("action SOLVED"), 1);
-    // Solved: out of play, so the screen offers no skip and no restart on a whole rose.
-    EXPECT_FALSE(p->IsInPlay());
+    // Still in play until the script makes the second ring invisible.
+    EXPECT_TRUE(p->IsInPlay());
     Ring(ps, 2)->invisible = true;
     EXPECT_FALSE(p->IsInPlay());
     EXPECT_EQ(p->GetInstructions(), "");

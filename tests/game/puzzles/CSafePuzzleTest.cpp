@@ -165,7 +165,7 @@ std::vector<Piece> SuitcaseScene()
 
 const int kDialX[7] = {160, 213, 264, 315, 368, 420, 471};
 
-TEST(SuitcasePuzzle, FixedDialsStayTurnsEndAfterAQuarterAndTheOpenLockIsDone)
+TEST(SuitcasePuzzle, FixedDialsStayTurnsEndAfterAQuarterAndSolvedRepeats)
 {
     PieceScene ps(SuitcaseScene());
     RecordingHost host;
@@ -196,40 +196,39 @@ TEST(SuitcasePuzzle, FixedDialsStayTurnsEndAfterAQuarterAndTheOpenLockIsDone)
     EXPECT_EQ(host.Count("sound SUITCASE_BUTTON"), 1);
     EXPECT_EQ(p->shown[0], CSuitcasePuzzle::kTarget[0]);
 
+    // At most a full round of eight turns; a dial that turns no more fails instead of hanging.
     auto turnTo = [&](int dial, int value) {
-        while (p->shown[dial] != value) {
+        for (int turn = 0; turn < 8 && p->shown[dial] != value; ++turn) {
             p->MouseDown(kDialX[dial], 274, 1);
-            while (p->timer > 0)
+            for (int update = 0; update < 1000 && p->timer > 0; ++update)
                 p->Update(1.0f);
         }
+        EXPECT_EQ(p->shown[dial], value) << "dial " << dial;
     };
     for (int i = 0; i < 7; ++i)
         if (!CSuitcasePuzzle::IsFixed(i))
             turnTo(i, CSuitcasePuzzle::kTarget[i]);
     EXPECT_EQ(host.Count("action SOLVED"), 1);
-    // Open: out of play, and the dials turn no more.
-    EXPECT_FALSE(p->IsInPlay());
-    EXPECT_EQ(p->GetInstructions(), "");
-    p->MouseDown(kDialX[1], 274, 1);
-    EXPECT_EQ(p->timer, 0.0f);
-    EXPECT_EQ(host.Count("action SOLVED"), 1);
+    // Still in play; a full turn of one dial ends on target again.
+    EXPECT_TRUE(p->IsInPlay());
+    turnTo(1, (CSuitcasePuzzle::kTarget[1] + 1) % 8);
+    turnTo(1, CSuitcasePuzzle::kTarget[1]);
+    EXPECT_EQ(host.Count("action SOLVED"), 2);
 
     // Faces are drawn at the dials, the blur while a dial turns; the blink leaves alpha alone.
     Orvo::MemoryImage target;
     target.Create(1280, 800);
     std::fill(target.GetBits(), target.GetBits() + 1280 * 800, 0u);
     Orvo::Graphics g(&target);
-    PieceScene drawn(SuitcaseScene());
-    auto q = Make<CSuitcasePuzzle>("suitcase", drawn.get());
-    q->MouseDown(kDialX[2], 274, 1);
-    q->Update(1.0f);
-    q->Draw(&g);
+    p->MouseDown(kDialX[2], 274, 1);
+    p->Update(1.0f);
+    p->Draw(&g);
     for (int x : kDialX)
         EXPECT_NE(target.GetBits()[274 * 1280 + x], 0u) << x;
-    EXPECT_EQ(drawn.Obj("DIAL_BLUR")->x, float(kDialX[2]));
-    EXPECT_GT(drawn.Obj("DIAL_BLUR")->alpha, 0.0f);
+    EXPECT_EQ(ps.Obj("DIAL_BLUR")->x, float(kDialX[2]));
+    EXPECT_GT(ps.Obj("DIAL_BLUR")->alpha, 0.0f);
     for (int v = 0; v < 8; ++v)
-        EXPECT_EQ(drawn.Obj("DIAL_" + std::to_string(v))->alpha, 255.0f);
+        EXPECT_EQ(ps.Obj("DIAL_" + std::to_string(v))->alpha, 255.0f);
 
     // Restart: the same start.
     PieceScene again(SuitcaseScene());
@@ -356,6 +355,12 @@ TEST(OnOffLock, SeededLightsPressesThatUndoAndTheSolvingPresses)
     q->fSkip = 1.0f;
     EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(q.get()));
     EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
+    // The skip changes no light and leaves the lock in play while the chain is on: the location's
+    // script decides what the skip's SOLVED does to the chest.
+    for (int b = 1; b <= 9; ++b)
+        EXPECT_EQ(again.Obj("BUTTON_" + std::to_string(b))->invisible, lights[b]) << b;
+    EXPECT_TRUE(q->IsInPlay());
+    EXPECT_EQ(q->GetInstructions(), "<CHESTBUTTONS>");
     // Without the chain nothing is in play.
     again.Obj("Chain")->hidden = true;
     EXPECT_FALSE(q->IsInPlay());

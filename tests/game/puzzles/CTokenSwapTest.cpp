@@ -327,19 +327,20 @@ TEST(ArcSwap, SeededStartSwapsOnOneRingOnlyAndTheRingsTurnHomeAfterSolving)
         for (int n = 1; n <= 8; ++n)
             EXPECT_EQ(first.Obj(ArcName(n, r))->angle, 0.0f);
 
-    // A skip reports through the screen and shows both rings whole, out of play.
+    // A skip reports through the screen but leaves the arcs in play.
     host.log.clear();
     q->fSkip = 1.0f;
     EXPECT_TRUE(PuzzleScreenTest::SkippedOnScreen(q.get()));
     EXPECT_TRUE(host.log.empty()) << "the screen reports the skip, not the puzzle";
-    EXPECT_FALSE(q->IsInPlay());
-    for (int r = 1; r <= 2; ++r)
-        for (int n = 1; n <= 8; ++n)
-            EXPECT_EQ(second.Obj(ArcName(n, r))->angle, 0.0f) << n << " " << r;
-    const float kept = second.Obj(ArcName(2, 1))->angle;
+    EXPECT_TRUE(q->IsInPlay()) << "a skipped rose still counts as in play";
+    EXPECT_EQ(q->GetInstructions(), "<ARCSWAP_INSTRUCTIONS>");
+    // ... and still takes moves: two arcs of one ring on different places exchange them.
+    const int from = Place(second, 2, 1), to = Place(second, 5, 1);
+    ASSERT_NE(from, to);
     q->MouseDown(40 * 2, 100, 1);
     q->MouseDown(40 * 5, 100, 1);
-    EXPECT_EQ(second.Obj(ArcName(2, 1))->angle, kept) << "a skipped rose takes no moves";
+    EXPECT_EQ(Place(second, 2, 1), to);
+    EXPECT_EQ(Place(second, 5, 1), from);
 }
 
 std::vector<Piece> Window()

@@ -1,7 +1,9 @@
-// Puzzle close-ups of the sample game done before a saved game is read back. Loading rebuilds every
-// location as its script makes it for a new game before the saved flags come back, so a close-up
-// whose puzzle keeps no play of its own gets it anew; what must hold is that its flag is back and
-// that neither the HUD nor a second solution gives its reward twice.
+// Puzzle close-ups of the sample game done, by a skip, before a saved game is read back: a done
+// close-up takes the player back to its room and its room does not lead into it again, neither
+// before the game is saved nor after it is read back, so its puzzle is not offered twice. Loading
+// rebuilds every location as its script makes it for a new game before the saved flags come back,
+// so a close-up whose puzzle keeps no play of its own gets it anew: entered all the same, neither
+// the HUD nor a second solution gives its reward twice.
 #include "game/shell/KeyValueStore.h"
 #include "game/shell/ProfileRecord.h"
 #include "WingData.h"
@@ -123,10 +125,11 @@ void EnterCloseUp(WingData::Game& game, const char* closeUp)
 
 } // namespace
 
-// Every close-up with a puzzle is entered and its puzzle skipped, the
-// game is saved and read back into a new game, and in each close-up entered again a press of the
-// HUD's control skips nothing and a second solution changes no flag and no item.
-TEST(DoneCloseUps, StayDoneAfterASavedGameIsLoaded)
+// Every close-up with a puzzle is entered and its puzzle skipped: the player is taken back to the
+// room, which does not lead into it again. The game is saved and read back into a new game; each
+// room still keeps its done close-ups closed, and in each close-up entered directly a press of the
+// HUD's control skips nothing and a second solution changes no flag, item or coin.
+TEST(DoneCloseUps, StayClosedAfterASavedGameIsLoaded)
 {
     OrvoTest::TempDir dir;
     std::filesystem::copy(OrvoTest::SourcePath("data"), dir.Path(), std::filesystem::copy_options::recursive);
@@ -148,7 +151,7 @@ TEST(DoneCloseUps, StayDoneAfterASavedGameIsLoaded)
             for (int frame = 0; frame < 1200 && !game.player->HasFlag(c.flag); frame += 10)
                 Frames(game, 10);
             EXPECT_TRUE(game.player->HasFlag(c.flag));
-            Frames(game, 60);
+            WingData::ExpectLeftAndClosed(game.Screen(), *game.player, c.closeUp);
         }
         KeyValueStore store;
         ASSERT_TRUE(game.player->SaveState(&store));
@@ -161,6 +164,13 @@ TEST(DoneCloseUps, StayDoneAfterASavedGameIsLoaded)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.closeUp);
         EXPECT_TRUE(game.player->HasFlag(c.flag)) << "the flag came back";
+        const int index = screen.FindScreenIndex(c.closeUp);
+        ASSERT_GE(index, 0);
+        const int room = screen.FindScreenIndex(screen.Screens.at(size_t(index)).ParentName);
+        ASSERT_GE(room, 0);
+        screen.SetActiveScreen(unsigned(room));
+        Frames(game, 60);
+        WingData::ExpectWayInClosed(screen, *game.player, c.closeUp);
         EnterCloseUp(game, c.closeUp);
         WingData::ExpectHudPressSkipsNothing(screen, *game.player);
         screen.MessageOpen = false;

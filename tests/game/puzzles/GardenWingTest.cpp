@@ -76,7 +76,7 @@ struct ScreenHand : PlaySolvers::Hand {
 
 // What the HUD's skip does at a close-up.
 enum class SkipEnd {
-    OutOfPlay,  // offered; the close-up is done and its puzzle out of play
+    OutOfPlay,  // offered; the close-up is done and left
     NotOffered, // the puzzle offers none on entry (it is played through instead)
 };
 
@@ -148,6 +148,7 @@ protected:
     ScreenRecord* Stand(const Row& row)
     {
         ScreenSelect& screen = *player.mScreenSelect;
+        WingData::SettleZoom(screen);
         const int index = screen.FindScreenIndex(row.location);
         EXPECT_GE(index, 0);
         if (index < 0)
@@ -231,22 +232,22 @@ TEST_F(GardenWing, EveryPuzzleIsSolvedByHandAndTheRoomsAreDoneAfterTheirLast)
     }
 }
 
-// Every close-up solved by hand in turn leaves play: the HUD offers neither the skip nor the
-// restart on it and its skip meter fills no more.
-TEST_F(GardenWing, EveryCloseUpSolvedByHandLeavesPlay)
+// Every close-up solved by hand in turn takes the player back to its room, which offers it no
+// more: no skip or restart is left on a done close-up.
+TEST_F(GardenWing, EveryCloseUpSolvedByHandIsLeftAndNotOfferedAgain)
 {
     std::vector<Row> rows(std::begin(kGarden), std::end(kGarden));
     rows.insert(rows.end(), std::begin(kAttic), std::end(kAttic));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.location);
         Solve(row);
-        WingData::ExpectOutOfPlay(*player.mScreenSelect, player);
+        WingData::ExpectLeftAndClosed(*player.mScreenSelect, player, row.location);
     }
 }
 
 // Every close-up skipped in turn through the HUD's control with a full meter, as a player who
-// solves none of them: each location's flag is set as by a solution, its puzzle is out of play,
-// and the room is done after its last.
+// solves none of them: each location's flag is set as by a solution, the player is taken back to
+// the room, which offers the close-up no more, and the room is done after its last.
 TEST_F(GardenWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
 {
     struct Room {
@@ -278,8 +279,8 @@ TEST_F(GardenWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
             for (int tries = 0; tries < 3 && screen.MessageOpen; ++tries)
                 hand.Click(4, 4);
             hand.Frames(600);
-            EXPECT_FALSE(record->Puzzle->IsInPlay());
             EXPECT_TRUE(player.HasFlag(row->flag));
+            WingData::ExpectLeftAndClosed(screen, player, row->location);
         }
         EXPECT_TRUE(player.HasFlag(room.flag));
     }

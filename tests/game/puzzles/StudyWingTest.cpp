@@ -216,6 +216,7 @@ void Play(Game& game, const Case& c, bool late = false)
     EXPECT_TRUE(game.player->HasFlag(c.flag));
     EXPECT_TRUE(game.Screen().MessageOpen) << "SOLVED tells what changed";
     CloseMessage(game.Screen());
+    WingData::ExpectLeftAndClosed(game.Screen(), *game.player, c.closeUp);
 }
 
 const Case* FindCase(const char* closeUp)
@@ -291,9 +292,9 @@ TEST_F(StudyData, SolvingEveryCloseUpOfARoomSetsTheRoomsFlag)
 }
 
 
-// A skip through the HUD's control with a full meter: the close-up's flag is set and its puzzle is
-// out of play, so the screen shows neither the skip nor the restart on a close-up it calls done.
-TEST_F(StudyData, ASkippedCloseUpIsDoneAndOutOfPlay)
+// A skip through the HUD's control with a full meter: the close-up's flag is set and the player is
+// taken back to the room, which offers the done close-up no more.
+TEST_F(StudyData, ASkippedCloseUpIsDoneLeftAndNotOfferedAgain)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.closeUp);
@@ -316,8 +317,8 @@ TEST_F(StudyData, ASkippedCloseUpIsDoneAndOutOfPlay)
         EXPECT_TRUE(game.player->HasFlag(c.flag));
         CloseMessage(screen);
         ScreenHand(screen).Frames(1000);
-        EXPECT_FALSE(puzzle->IsInPlay());
         EXPECT_TRUE(game.player->HasFlag(c.flag));
+        WingData::ExpectLeftAndClosed(screen, *game.player, c.closeUp);
     }
 }
 

@@ -2,6 +2,7 @@
 // and its wing's tool into a folder of its own, as scripts/make-sample-data.sh does.
 #pragma once
 
+#include "app/Strings.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/scene/FxCommon.h"
@@ -59,6 +60,19 @@ inline bool RunTool(const std::string& tool, const std::string& folder, std::str
     return listed || fail(command + " (no scenes to pack)");
 }
 
+// Lets a zoom out of a done close-up, which its script started, end in the room, as a player
+// waits for it before clicking on (a message it opened is read and put away).
+inline void SettleZoom(ScreenSelect& screen)
+{
+    for (int frame = 0; frame < 600; ++frame) {
+        const ScreenRecord* active = screen.ActiveScreen();
+        if (!active || !active->IsCloseUp() || !(screen.ZoomingOut || screen.ZoomOutDone))
+            break;
+        screen.Update(100.0f / 60.0f);
+        screen.MessageOpen = false;
+    }
+}
+
 // The game over a written folder (no application: nothing is drawn), its puzzles made by their
 // names and played through the in-game screen. With `effects` the effects ask this game for its
 // flags and global items, as they ask the menu's.
@@ -102,6 +116,7 @@ struct Game {
     // objects by their pixels as in the game, and the place the game's window gives it.
     Orvo::QelFile* Enter(const std::string& name)
     {
+        SettleZoom(Screen());
         ScreenRecord* r = Find(name);
         if (!r || !r->Scene)
             return nullptr;
@@ -160,23 +175,57 @@ inline void ExpectHudPressSkipsNothing(ScreenSelect& screen, Player& player)
     EXPECT_EQ(player.mUsedSkips, skips) << "the HUD's control skipped a done close-up";
 }
 
-// A close-up done by its solution is out of play as the HUD sees it: no skip or restart offered,
-// no instructions, a skip meter that fills no more and a press of the HUD's control that skips
-// nothing. The screen is left on the close-up.
-inline void ExpectOutOfPlay(ScreenSelect& screen, Player& player)
+// The room's way into a close-up: the item whose click goes there. Null when there is none.
+inline ScriptItem* WayInto(ScreenRecord& room, const std::string& closeUp)
 {
-    ScreenRecord* active = screen.ActiveScreen();
-    ASSERT_NE(active, nullptr);
-    CEventListener* puzzle = active->Puzzle;
-    ASSERT_NE(puzzle, nullptr);
-    EXPECT_FALSE(puzzle->IsInPlay()) << "the HUD would offer the skip and the restart";
-    EXPECT_EQ(puzzle->GetInstructions(), "");
-    const float meter = puzzle->fSkip;
-    for (int second = 0; second < 200; ++second)
-        screen.Update(100.0f);
-    EXPECT_EQ(puzzle->fSkip, meter) << "the skip meter fills again";
+    for (ScriptItem& item : room.Items)
+        for (const ScriptAction& action : item.actions)
+            for (const ScriptCommand& command : action.commands)
+                if (command.code == SC_NAV && Orvo::ToUpper(command.argument) == closeUp)
+                    return &item;
+    return nullptr;
+}
+
+// Standing in the close-up's room: a click on the room's way into the done close-up, as the
+// screen takes it, leaves the player in the room, where the HUD's control skips nothing.
+inline void ExpectWayInClosed(ScreenSelect& screen, Player& player, const std::string& closeUp)
+{
+    const int index = screen.FindScreenIndex(closeUp);
+    ASSERT_GE(index, 0) << closeUp;
+    const int room = screen.FindScreenIndex(screen.Screens.at(size_t(index)).ParentName);
+    ASSERT_GE(room, 0) << closeUp << "'s room";
+    ASSERT_EQ(screen.ActiveScreenID, room);
+    ScreenRecord& record = screen.Screens.at(size_t(room));
+    ScriptItem* way = WayInto(record, closeUp);
+    ASSERT_NE(way, nullptr) << "the room leads into " << closeUp;
+    ASSERT_NE(way->object, nullptr);
+    Orvo::QelFile* scene = record.Scene;
+    scene->rectangleHitTest = true;
+    screen.ClickScriptObjects(scene->offsetX + int(way->object->x), scene->offsetY + int(way->object->y), 1);
+    for (int frame = 0; frame < 120; ++frame) {
+        screen.Update(100.0f / 60.0f);
+        screen.MessageOpen = false;
+    }
+    EXPECT_EQ(screen.ActiveScreenID, room) << "the done close-up was offered again";
     ExpectHudPressSkipsNothing(screen, player);
-    EXPECT_FALSE(puzzle->IsInPlay());
+}
+
+// A close-up done by its solution or a skip takes the player back to its room once the message
+// it shows is read (no skip, no restart, no unsolved board left on screen), and the room does not
+// offer it again.
+inline void ExpectLeftAndClosed(ScreenSelect& screen, Player& player, const std::string& closeUp)
+{
+    const int index = screen.FindScreenIndex(closeUp);
+    ASSERT_GE(index, 0) << closeUp;
+    const int room = screen.FindScreenIndex(screen.Screens.at(size_t(index)).ParentName);
+    for (int frame = 0; frame < 600 && screen.ActiveScreenID != room; ++frame) {
+        screen.Update(100.0f / 60.0f);
+        screen.MessageOpen = false;
+    }
+    ASSERT_EQ(screen.ActiveScreenID, room)
+        << closeUp << " was not left for its room: the player stands in "
+        << (screen.ActiveScreen() ? screen.ActiveScreen()->Name : std::string("nothing"));
+    ExpectWayInClosed(screen, player, closeUp);
 }
 
 } // namespace WingData

@@ -116,6 +116,7 @@ protected:
     // The player stands in the location, as after the walk or zoom into it.
     int Enter(const std::string& location)
     {
+        WingData::SettleZoom(Screen());
         const int index = Screen().FindScreenIndex(location);
         if (index < 0)
             return index;
@@ -220,16 +221,16 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
                 hand.Frames(60);
                 EXPECT_FALSE(reward->hidden) << "shown by the solution";
             }
-            // Done, the close-up offers neither the skip nor the restart.
-            WingData::ExpectOutOfPlay(Screen(), player);
+            // Done, the close-up is left and not offered again.
+            WingData::ExpectLeftAndClosed(Screen(), player, c.closeUp);
         }
         EXPECT_TRUE(player.HasFlag(roomFlag));
     }
 }
 
 // Every close-up skipped in turn through the HUD's control with a full meter, as a player who
-// solves none of them: each close-up's flag is set and its reward shown as by a solution, its
-// puzzle is out of play, and the room is done after its last.
+// solves none of them: each close-up's flag is set and its reward shown as by a solution, the
+// player is taken back to the room, which offers it no more, and the room is done after its last.
 TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
 {
     for (const auto& [cases, count, room, roomFlag] :
@@ -283,20 +284,20 @@ TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
             EXPECT_TRUE(game.player->HasFlag(c.flag));
             closeMessage();
             hand.Frames(600);
-            EXPECT_FALSE(puzzle->IsInPlay());
             EXPECT_TRUE(game.player->HasFlag(c.flag));
             if (c.reward) {
                 const Orvo::SceneObject* reward = scene->FindObject(c.reward);
                 ASSERT_NE(reward, nullptr) << c.reward;
                 EXPECT_FALSE(reward->hidden) << "shown as by the solution";
             }
+            WingData::ExpectLeftAndClosed(screen, *game.player, c.closeUp);
         }
         EXPECT_TRUE(game.player->HasFlag(roomFlag)) << room;
     }
 }
 
 // The gears, done by their solution or by a skip, stay done through a saved game: the game read
-// back offers neither the skip nor the restart at the close-up, its gears where they were.
+// back does not offer the close-up again, and its gears stand where they were.
 TEST_F(WorkshopWing, DoneGearsStayDoneThroughASavedGame)
 {
     for (const bool skipped : {false, true}) {
@@ -321,7 +322,7 @@ TEST_F(WorkshopWing, DoneGearsStayDoneThroughASavedGame)
             }
             hand.Frames(120);
             ASSERT_TRUE(game.player->HasFlag("W_GEARS"));
-            ASSERT_FALSE(puzzle->IsInPlay());
+            WingData::ExpectLeftAndClosed(game.Screen(), *game.player, "WORKSHOP_GEARS");
             auto* gears = static_cast<CGears*>(puzzle);
             for (GearWheel* w : gears->gears)
                 rods[scene->NameOf(w->object)] = gears->RodIndexOfGear(w);
@@ -332,12 +333,13 @@ TEST_F(WorkshopWing, DoneGearsStayDoneThroughASavedGame)
         WingData::Game game(sDir->Path());
         KeyValueStore store(path.c_str());
         ASSERT_TRUE(game.player->LoadState(&store));
-        Orvo::QelFile* scene = game.Enter("WORKSHOP_GEARS");
+        Orvo::QelFile* scene = game.Find("WORKSHOP_GEARS")->Scene;
         ASSERT_NE(scene, nullptr);
         auto* gears = dynamic_cast<CGears*>(game.Find("WORKSHOP_GEARS")->Puzzle);
         ASSERT_NE(gears, nullptr);
+        ASSERT_NE(game.Enter("WORKSHOP"), nullptr);
         ScreenHand(game.Screen()).Frames(1);
-        WingData::ExpectOutOfPlay(game.Screen(), *game.player);
+        WingData::ExpectWayInClosed(game.Screen(), *game.player, "WORKSHOP_GEARS");
         std::map<std::string, int> after;
         for (GearWheel* w : gears->gears)
             after[scene->NameOf(w->object)] = gears->RodIndexOfGear(w);
