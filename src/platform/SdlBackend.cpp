@@ -4,6 +4,7 @@
 #include "platform/DesktopSaver.h"
 #include "platform/IconArt.h"
 #include "platform/MessageBox.h"
+#include "platform/ModeView.h"
 #include "platform/PlatformState.h"
 #include "platform/SdlKeys.h"
 
@@ -44,6 +45,29 @@ HWND WindowForSdlId(uint32_t windowId)
     if (!w && s.active)
         w = FindWindow(s.active);
     return w ? w->Handle() : nullptr;
+}
+
+// Where the window shows a display mode scaled to fit: false for a window that shows none.
+bool ModePlaceOf(WindowRecord& w, ModePlace& place)
+{
+    if (!w.native || w.modeWidth <= 0 || w.modeHeight <= 0)
+        return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(Native(w), &width, &height);
+    place = FitPicture(w.modeWidth, w.modeHeight, width, height);
+    return true;
+}
+
+// A pointer point of the real window as the program sees it: on a window that shows a display
+// mode, the mode's pixel under it.
+void ToProgramPoint(uint32_t windowId, int& x, int& y)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    WindowRecord* w = FindNativeWindow(windowId);
+    ModePlace place;
+    if (w && ModePlaceOf(*w, place))
+        AreaToMode(place, w->modeWidth, w->modeHeight, x, y);
 }
 
 } // namespace
@@ -179,6 +203,9 @@ void SdlBackend::SetCaptureNative(bool captured) { SDL_CaptureMouse(captured ? S
 
 void SdlBackend::WarpCursor(WindowRecord* w, int x, int y)
 {
+    ModePlace place;
+    if (w && ModePlaceOf(*w, place))
+        ModeToArea(place, w->modeWidth, w->modeHeight, x, y);
     if (w && w->native)
         SDL_WarpMouseInWindow(Native(*w), x, y);
     else
@@ -493,16 +520,22 @@ void SdlBackend::Handle(const SDL_Event& ev)
     case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID)
             break;
-        if (const HWND hwnd = WindowForSdlId(ev.motion.windowID))
-            DeliverInput(hwnd, InputEvent::At(InputKind::MouseMove, ev.motion.x, ev.motion.y));
+        if (const HWND hwnd = WindowForSdlId(ev.motion.windowID)) {
+            int x = ev.motion.x, y = ev.motion.y;
+            ToProgramPoint(ev.motion.windowID, x, y);
+            DeliverInput(hwnd, InputEvent::At(InputKind::MouseMove, x, y));
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button < 1 || ev.button.button > 3)
             break;
-        if (const HWND hwnd = WindowForSdlId(ev.button.windowID))
+        if (const HWND hwnd = WindowForSdlId(ev.button.windowID)) {
+            int x = ev.button.x, y = ev.button.y;
+            ToProgramPoint(ev.button.windowID, x, y);
             DeliverInput(hwnd, InputEvent::At(ev.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp,
-                                              ev.button.x, ev.button.y, ev.button.button, ev.button.clicks));
+                                              x, y, ev.button.button, ev.button.clicks));
+        }
         break;
     case SDL_MOUSEWHEEL: {
         int notches = ev.wheel.y;

@@ -77,6 +77,9 @@ void DeliverInput(HWND hwnd, const InputEvent& event)
     WindowRecord* w = FindWindow(hwnd);
     if (!w)
         return;
+    // A window showing a display mode covers the mode's screen whatever the real window does.
+    if (w->modeWidth > 0 && (event.kind == InputKind::Moved || event.kind == InputKind::Resized))
+        return;
     switch (event.kind) {
     case InputKind::Moved: {
         const int width = w->Width(), height = w->Height();
@@ -159,6 +162,20 @@ void DeliverInput(HWND hwnd, const InputEvent& event)
         queue.posted.push_back(msg);
     }
     s.wake.notify_all();
+}
+
+void SetWindowMode(HWND hwnd, int width, int height)
+{
+    auto& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    WindowRecord* w = FindWindow(hwnd);
+    if (!w)
+        return;
+    const bool on = width > 0 && height > 0;
+    w->modeWidth = on ? width : 0;
+    w->modeHeight = on ? height : 0;
+    if (on)
+        w->rect = {0, 0, width, height};
 }
 
 void ResetWindowState()
