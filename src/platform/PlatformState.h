@@ -41,6 +41,9 @@ struct WindowRecord {
     // mode's, while the real window covers the screen and shows the mode scaled to fit.
     int modeWidth = 0;
     int modeHeight = 0;
+    // Placed on the desktop knowing the window manager's frame around it, which a window manager
+    // tells only some time after the window is shown.
+    bool framePlaced = false;
     std::thread::id owner;
     InputTranslator translator;
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 
 namespace Orvo::Platform::Detail {
 
@@ -408,8 +409,20 @@ bool ShowWindow(HWND hwnd, int command)
     w->visible = command != SW_HIDE;
     if (w->visible && !wasVisible)
         w->paintPending = true;
-    if (w->native && s.backend)
-        LiveBackend(s)->ShowNative(*w, command);
+    if (w->native && s.backend) {
+        Backend* backend = LiveBackend(s);
+        backend->ShowNative(*w, command);
+        // A shown window's frame is known now: window and frame go where they fit.
+        w = FindWindow(hwnd);
+        if (w && w->native && w->visible && !w->minimized && !w->maximized) {
+            const RECT placed = backend->PlaceOnDesktop(*w, w->rect);
+            if (std::memcmp(&placed, &w->rect, sizeof placed) != 0) {
+                backend->MoveNative(*w, placed);
+                if ((w = FindWindow(hwnd)) != nullptr)
+                    w->rect = w->normalRect = placed;
+            }
+        }
+    }
     return wasVisible;
 }
 
@@ -486,8 +499,9 @@ bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint)
     WindowRecord* w = FindWindow(hwnd);
     if (!w || width < 0 || height < 0)
         return false;
-    const RECT wanted = {x, y, x + width, y + height};
+    RECT wanted = {x, y, x + width, y + height};
     if (w->native && s.backend) {
+        wanted = LiveBackend(s)->PlaceOnDesktop(*w, wanted);
         LiveBackend(s)->MoveNative(*w, wanted);
         w = FindWindow(hwnd);
         if (!w)
