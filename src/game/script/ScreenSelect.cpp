@@ -392,10 +392,12 @@ void ScreenSelect::DrawTopMessage(Orvo::Graphics* g)
     const int width = ViewWidth() - 180;
     g->SetFont(Orvo::FONT_OSPRAVENMEDIUM);
     const int h = g->GetWrappedTextHeight(width, TopMessage);
+    // From the top of the game area: full screen on a wide display cuts the buffer's top rows.
+    const int top = App ? App->mSourceOffsetY : 0;
     g->SetColor(Orvo::Color(0, 0, 0, static_cast<int>(b / 2)));
-    g->FillRect(0, 0, ViewWidth(), h + 5);
+    g->FillRect(0, top, ViewWidth(), h + 5);
     g->SetColor(Orvo::Color(255, 255, 255, static_cast<int>(b)));
-    g->DrawWrappedText(Orvo::Rect(90, 0, width, h), TopMessage);
+    g->DrawWrappedText(Orvo::Rect(90, top, width, h), TopMessage);
 }
 
 Orvo::QelFile* ScreenSelect::PickCloseUpFrame()

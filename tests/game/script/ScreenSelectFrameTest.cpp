@@ -338,6 +338,30 @@ TEST(ScreenSelectFrame, WindowPlacementFollowsTheViewTheDisplayAndThePin)
     }
 }
 
+// Full screen on a wide display shows the buffer from row 32 down: the banner starts there, or
+// its text would sit in rows the player never sees.
+TEST(ScreenSelectFrame, TopBannerStartsAtTheTopOfTheShownArea)
+{
+    for (int cropTop : {0, 32}) {
+        SCOPED_TRACE(cropTop);
+        HudTest::Hud h;
+        h.app.mWindowed = cropTop == 0;
+        h.app.mSourceOffsetY = cropTop;
+        h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+        h.S().TopMessage = "The keeper's recipe";
+        h.S().TopMessageTime = 5;
+        h.drawn.clear();
+        h.S().DrawTopMessage(h.g.get());
+        const HudTest::DrawnText* line = nullptr;
+        for (const HudTest::DrawnText& d : h.drawn)
+            if (d.text == "The keeper's recipe")
+                line = &d;
+        ASSERT_NE(line, nullptr);
+        EXPECT_GE(line->y, cropTop);
+        EXPECT_LT(line->y, cropTop + 40);
+    }
+}
+
 TEST(ScreenSelectFrame, DamagedScenesShowOnlyWithTheDeveloperStatistics)
 {
     for (bool statistics : {false, true}) {
