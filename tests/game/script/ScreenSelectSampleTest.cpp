@@ -1036,3 +1036,65 @@ TEST(ScreenSelectSample, CloseUpsStayStillWhileThePointerSweepsInBothViews)
 }
 
 }  // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// The hint in the 4:3 view, where a location shows 1024 of its 1280 columns and slides them
+// after the pointer: whichever edge the pointer came from on its way to the hint button, what the
+// hint marks on the location comes into the view, whole, once the layers have eased.
+TEST(ScreenSelectSample, AHintsMarkComesIntoTheNarrowView)
+{
+    GameInView game;
+    ASSERT_NO_FATAL_FAILURE(game.Start(1024, 768, false));
+    ScreenSelect* screen = game.screen;
+    Board* board = game.sample.board;
+    game.Frames(300);
+    int marked = 0, broughtIn = 0;
+    for (size_t i = 0; i < screen->Screens.size() && !game.left; ++i) {
+        const ScreenRecord& record = screen->Screens[i];
+        Orvo::QelFile* scene = record.Scene;
+        if (!scene || record.IsCloseUp() || record.HOScene || record.Puzzle || record.Name == "CREDITS")
+            continue;
+        GiveBackground(scene);
+        for (const int edge : {2, 1021}) {
+            board->MouseMove(512, 300);
+            screen->SetActiveScreen(unsigned(i));
+            game.Frames(50);
+            if (game.left || screen->ActiveScreenID != int(i) || !scene->depthShading)
+                break;
+            SCOPED_TRACE(record.Name + (edge < 512 ? ", pointer came from the left" : ", from the right"));
+            board->MouseMove(edge, 300);
+            game.Frames(400);
+            auto shownLeft = [&](const Orvo::SceneObject* o, int index) {
+                return o->x + scene->offsetX + scene->ParallaxOf(o->depthLayer) - scene->GetObjectWidth(index) / 2.0f;
+            };
+            bool outside = false;
+            game.player->fHint = 1;
+            screen->HintHover = screen->HintPressed = true;
+            screen->RunHudButtonActions(0, 0);
+            game.Frames(100);
+            for (int k = 0; k < scene->ObjectCount(); ++k)
+                if (scene->objects[size_t(k)]->hintMark) {
+                    const float left = shownLeft(scene->objects[size_t(k)], k);
+                    outside = outside || left < 0 || left + scene->GetObjectWidth(k) > 1024;
+                }
+            game.Frames(400);
+            for (int k = 0; k < scene->ObjectCount(); ++k) {
+                const Orvo::SceneObject* o = scene->objects[size_t(k)];
+                if (!o->hintMark)
+                    continue;
+                ++marked;
+                broughtIn += outside;
+                const float left = shownLeft(o, k);
+                EXPECT_GE(left, 0) << scene->GetObjectName(k);
+                EXPECT_LE(left + scene->GetObjectWidth(k), 1024) << scene->GetObjectName(k);
+            }
+            screen->ClearScreenHintMarks(true, true);
+        }
+    }
+    // Hints were given, and some marked what the view had slid away from.
+    EXPECT_GT(marked, 5);
+    EXPECT_GT(broughtIn, 0);
+}
+
+}  // namespace ScreenSelectSampleTest
