@@ -536,7 +536,8 @@ void WriteLampRoom()
     WriteScene("Lamproom",
                {BackPlaque(),
                 // Until its first frame the window shows the clip's first picture.
-                Art("VIDEO_LAMPBEAM", kWindowW, kWindowH, 960, 250,
+                // Where the 4:3 view shows the clip whole at every slide of the room.
+                Art("VIDEO_LAMPBEAM", kWindowW, kWindowH, 880, 250,
                     [](cairo_t* cr, int w, int h) {
                         WindowView(cr, w, h, 0);
                         cairo_rectangle(cr, 2, 2, w - 4, h - 4);
@@ -548,13 +549,11 @@ void WriteLampRoom()
                 Art("LOGBOOK", 520, 130, 640, 610, [](cairo_t* cr, int w, int h) { OpenLog(cr, w, h); }),
                 // The text object draws the language text in place of its picture.
                 Art("!1LAMPROOM_LOG", 220, 100, 770, 610, [](cairo_t*, int, int) {})});
-    // The room does not slide with the pointer in the 4:3 view (PARALLAX): the logbook's text,
-    // drawn where the scene stands without a layer's slide, would part from its book.
     // The window plays however the player comes in: walking in (ENTER) or resuming a game saved
     // in the room (INIT).
     WriteText("Data/Scripts/Lamproom.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1 PLAY=VIDEO_LAMPBEAM"><action name="ENTER" script="PLAY=VIDEO_LAMPBEAM"/></item>
+  <item name="INIT" script="INDOOR DRONE=0 PLAY=VIDEO_LAMPBEAM"><action name="ENTER" script="PLAY=VIDEO_LAMPBEAM"/></item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=GALLERY"/></item>
   <item name="LOGBOOK"><action name="CLICK" script="DIALOG=LAMPROOM_LOGBOOK"/></item>
 </items>
