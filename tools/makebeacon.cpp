@@ -219,13 +219,15 @@ void DeckBackground(cairo_t* cr, int w, int h)
         cairo_rectangle(cr, 866, y - 5, w - 866, 10);
         FillVertical(cr, y - 5, y + 5, Hex(0x5A5A66), Hex(0x202028));
     }
-    // The keeper's bench below the lens, where the polish is mixed: the recipe opens to the
-    // right of the vial at its right end and must stay clear of the hint frame in the corner.
-    cairo_rectangle(cr, 555, 628, 300, 22);
-    FillVertical(cr, 628, 650, Hex(0x8A6A48), Hex(0x4A3420));
-    for (double x : {570.0, 825.0}) {
-        cairo_rectangle(cr, x, 650, 14, 90);
-        FillVertical(cr, 650, 740, Hex(0x5A4630), Hex(0x2A1E12));
+    // The keeper's bench left of the lens's foot, where the polish is mixed: the recipe opens to
+    // the right of the vial at the bench's left end, over the bench, and must stay clear of the
+    // hint frame in the corner in both views (the 4:3 one slides the vial up to 230 px left).
+    // It stands high enough for the recipe to end above the inventory bar.
+    cairo_rectangle(cr, 355, 598, 300, 22);
+    FillVertical(cr, 598, 620, Hex(0x8A6A48), Hex(0x4A3420));
+    for (double x : {370.0, 625.0}) {
+        cairo_rectangle(cr, x, 620, 14, 90);
+        FillVertical(cr, 620, 710, Hex(0x5A4630), Hex(0x2A1E12));
     }
 }
 
@@ -371,8 +373,8 @@ void WriteDeck()
                      cairo_stroke(cr);
                  }
              }),
-         Art("SHIP", 120, 80, 250, 372, [](cairo_t* cr, int w, int h) { Ship(cr, w, h); }),
-         Art("SHIP_LANTERN", 24, 24, 281, 370, [](cairo_t* cr, int w, int h) {
+         Art("SHIP", 120, 80, 330, 372, [](cairo_t* cr, int w, int h) { Ship(cr, w, h); }),
+         Art("SHIP_LANTERN", 24, 24, 361, 370, [](cairo_t* cr, int w, int h) {
              Glow(cr, w / 2.0, h / 2.0, 12, Hex(0xFFE070));
              cairo_arc(cr, w / 2.0, h / 2.0, 3, 0, 2 * M_PI);
              SetColor(cr, Hex(0xFFFFF0));
@@ -419,9 +421,9 @@ void WriteDeck()
          Art("STATIC_SOOT", 230, 300, 640, 330, Soot),
          Art("EFFECT_FAST_LIGHT_CORE", 70, 70, 640, 330,
              [](cairo_t* cr, int w, int h) { Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFF0B0), 0.95); }),
-         // The bench: what goes into the polish, and at its right end the vial it is mixed in.
-         Art("BOTTLE_RAIN", 40, 70, 605, 594, BenchBottle(Hex(0x6080E0), false, "RAIN")),
-         Art("VIAL", 30, 74, 800, 592,
+         // The bench: what goes into the polish, and at its left end the vial it is mixed in.
+         Art("BOTTLE_RAIN", 40, 70, 505, 564, BenchBottle(Hex(0x6080E0), false, "RAIN")),
+         Art("VIAL", 30, 74, 400, 562,
              [](cairo_t* cr, int w, int h) {
                  cairo_rectangle(cr, w * 0.35, 2, w * 0.3, 10);
                  SetColor(cr, Hex(0x8A6A40));
@@ -436,9 +438,9 @@ void WriteDeck()
                  cairo_set_source_rgba(cr, 0.95, 0.95, 1, 0.8);
                  cairo_fill(cr);
              }),
-         Art("JAR_SALT", 46, 44, 670, 606, BenchBottle(Hex(0xF4F2EA), true, "SALT")),
+         Art("JAR_SALT", 46, 44, 560, 576, BenchBottle(Hex(0xF4F2EA), true, "SALT")),
          // The last light of the lamp: an ember of its wick in a brass cup.
-         Art("EMBER_CUP", 50, 50, 735, 604,
+         Art("EMBER_CUP", 50, 50, 615, 574,
              [](cairo_t* cr, int w, int h) {
                  Glow(cr, w / 2.0, h * 0.45, w / 2.0, Hex(0xFFC060), 0.8);
                  cairo_move_to(cr, 6, h * 0.55);

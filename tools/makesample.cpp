@@ -2278,7 +2278,9 @@ void WriteSampleGame()
             cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
             cairo_fill(cr);
         }
-        for (double y : {240.0, 470.0, 600.0})
+        // The bottom board stays above the list of things to find, which the 4:3 view raises
+        // higher up the picture than the wide one.
+        for (double y : {230.0, 450.0, 560.0})
             ShelfBoard(cr, 0, y, w);
     });
     using Draw = void (*)(cairo_t*, int, int);
@@ -2286,15 +2288,15 @@ void WriteSampleGame()
         return Art(name, w, h, x, y, [draw](cairo_t* cr, int pw, int ph) { draw(cr, pw, ph); });
     };
     WriteScene("Lighthouse_Shelf",
-               {thing("ANCHOR", 80, 100, 150, 185, Anchor), thing("BOTTLE", 40, 90, 300, 425, Bottle),
-                thing("COMPASS", 60, 60, 520, 438, Compass),
-                thing("CANDLE", 30, 80, 700, 200, [](cairo_t* cr, int w, int h) { Candle(cr, w, h); }),
-                thing("FEATHER", 100, 34, 850, 452, Feather), thing("HOOK", 44, 64, 420, 140, Hook),
-                thing("KETTLE", 84, 70, 620, 433, Kettle), thing("ROPE", 100, 44, 220, 578, RopeCoil),
+               {thing("ANCHOR", 80, 100, 150, 175, Anchor), thing("BOTTLE", 40, 90, 300, 405, Bottle),
+                thing("COMPASS", 60, 60, 520, 418, Compass),
+                thing("CANDLE", 30, 80, 700, 190, [](cairo_t* cr, int w, int h) { Candle(cr, w, h); }),
+                thing("FEATHER", 100, 34, 850, 432, Feather), thing("HOOK", 44, 64, 420, 130, Hook),
+                thing("KETTLE", 84, 70, 620, 413, Kettle), thing("ROPE", 100, 44, 220, 538, RopeCoil),
                 // The composite item: the lantern base on the top shelf, its glass on the bottom
                 // one; the whole lantern shows once the glass is put on.
-                thing("target_LANTERN", 60, 80, 880, 200, LanternBase), thing("LANTERN", 60, 80, 880, 200, Lantern),
-                thing("PART_LANTERN", 36, 50, 440, 575, LampGlass)});
+                thing("target_LANTERN", 60, 80, 880, 190, LanternBase), thing("LANTERN", 60, 80, 880, 190, Lantern),
+                thing("PART_LANTERN", 36, 50, 440, 535, LampGlass)});
     WriteJigsawScene("Lighthouse_Shelf_puzzle", JigsawPicture);
 
     WritePierAndGallery();

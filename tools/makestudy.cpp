@@ -423,9 +423,11 @@ void WriteDisk()
                          "TO_DISK", ""});
     Text("DISKJIGSAW", "Turn the three discs until the picture is whole.");
     Text("STUDY_DISK_HELP", "Turn the discs until the rose is whole, its red point straight up, as in the picture.");
-    // The hint picture: the disc put together.
-    WriteDrawing("Data/pics/STUDY_DISK_HELP.png", 160, 160, [](cairo_t* cr, int w, int h) {
-        RoseRing(cr, w, h, 0, 76, 76, Hex(0x8A6A3A));
+    // The hint picture: the disc put together. It is centred on the board's lower left corner,
+    // so it stays small enough to keep clear of the Menu panel and of the raised help panel in
+    // the 4:3 view.
+    WriteDrawing("Data/pics/STUDY_DISK_HELP.png", 100, 100, [](cairo_t* cr, int w, int h) {
+        RoseRing(cr, w, h, 0, 47, 47, Hex(0x8A6A3A));
     });
 }
 
@@ -913,14 +915,15 @@ void WritePressure()
     Text("NEED_PRESSURE", "The gauges must show the right readings. The keeper noted them somewhere in the cellar.");
     Text("CELLAR_GAUGES", "A card of gauge readings pinned by the boiler, 'for a steady head of steam'. The boiler's hint shows it now.");
     Text("CELLAR_BOILER_SOLVED", "The float rises to the top: the boiler holds its pressure by itself now, and every needle sinks back to its green rest mark.");
-    // The hint picture: the four gauges at their readings.
-    WriteDrawing("Data/pics/Pressure_hint.png", 240, 80, [](cairo_t* cr, int w, int h) {
+    // The hint picture: the four gauges at their readings, on a card small enough to keep clear
+    // of the Menu panel in the 4:3 view (it is centred on the board's lower left corner).
+    WriteDrawing("Data/pics/Pressure_hint.png", 160, 56, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
         FillVertical(cr, 0, h, Hex(0xF6EED8), Hex(0xD8C8A0), true);
         static const int kReadings[4] = {-60, -200, -135, -25};
         for (int i = 0; i < 4; ++i) {
-            GaugeFace(cr, 32 + 58 * i, h / 2.0, 26);
-            Needle(cr, 32 + 58 * i, h / 2.0, 22, kReadings[i]);
+            GaugeFace(cr, 23 + 38 * i, h / 2.0, 18);
+            Needle(cr, 23 + 38 * i, h / 2.0, 15, kReadings[i]);
         }
     });
 }

@@ -536,7 +536,8 @@ void WriteLampRoom()
     WriteScene("Lamproom",
                {BackPlaque(),
                 // Until its first frame the window shows the clip's first picture.
-                Art("VIDEO_LAMPBEAM", kWindowW, kWindowH, 1000, 250,
+                // Where the 4:3 view shows the clip whole: the clip does not slide with the room.
+                Art("VIDEO_LAMPBEAM", kWindowW, kWindowH, 840, 250,
                     [](cairo_t* cr, int w, int h) {
                         WindowView(cr, w, h, 0);
                         cairo_rectangle(cr, 2, 2, w - 4, h - 4);

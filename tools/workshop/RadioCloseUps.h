@@ -159,7 +159,8 @@ inline CloseUp Computer()
         SelectFont(cr, Face::Sans, 18, false, true);
         Label(cr, "(no power)", w / 2.0, h / 2.0, Hex(0x707478), 0);
     }));
-    c.pieces.push_back(Art("POWER", 90, 60, 900, 580, ButtonArt(Hex(0x803028), "Power", false, false, 18)));
+    // Below the keypad, left of where the right-hand HUD reaches into the 4:3 view.
+    c.pieces.push_back(Art("POWER", 90, 60, 810, 555, ButtonArt(Hex(0x803028), "Power", false, false, 18)));
     c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 640, 420, Preview(c.background, "Terminal"));
     return c;
 }

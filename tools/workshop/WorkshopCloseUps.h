@@ -310,11 +310,11 @@ inline CloseUp Scales()
         FillVertical(cr, 500, 516, Hex(0x8A6A40), Hex(0x4A3420));
         SelectFont(cr, Face::Serif, 16, true, true);
         // The legend keeps left of x 450: the close-up frame's Restart button covers the rest of
-        // this row.
-        Label(cr, "heaviest", 130, 600, Hex(0xF0E0B0));
-        Label(cr, "lightest", 400, 600, Hex(0xF0E0B0));
-        cairo_move_to(cr, 180, 600);
-        cairo_line_to(cr, 350, 600);
+        // this row. It starts right of x 150, which the Menu panel covers in the 4:3 view.
+        Label(cr, "heaviest", 195, 600, Hex(0xF0E0B0));
+        Label(cr, "lightest", 410, 600, Hex(0xF0E0B0));
+        cairo_move_to(cr, 240, 600);
+        cairo_line_to(cr, 365, 600);
         SetColor(cr, Hex(0xF0E0B0));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);

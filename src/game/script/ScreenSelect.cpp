@@ -397,7 +397,9 @@ void ScreenSelect::DrawTopMessage(Orvo::Graphics* g)
     g->SetColor(Orvo::Color(0, 0, 0, static_cast<int>(b / 2)));
     g->FillRect(0, top, ViewWidth(), h + 5);
     g->SetColor(Orvo::Color(255, 255, 255, static_cast<int>(b)));
-    g->DrawWrappedText(Orvo::Rect(90, top, width, h), TopMessage);
+    // Centred: a view narrower than the text's line wraps it, and left-aligned lines then hung
+    // off to one side of the screen.
+    g->DrawWrappedText(Orvo::Rect(90, top, width, h), TopMessage, -1, 0);
 }
 
 Orvo::QelFile* ScreenSelect::PickCloseUpFrame()

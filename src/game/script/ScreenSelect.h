@@ -182,6 +182,8 @@ public:
     // The pending hint, once its delay has run out: in a search, or anywhere else.
     void GiveHiddenObjectHint();
     void GiveLocationHint();
+    // The narrow view: a hint's mark outside the view brings the camera round to it.
+    void BringHintIntoView();
 
     // --- New-clue and new-person notices ---
     void UpdateNotices(float dt);
@@ -423,6 +425,8 @@ public:
 private:
     // Steps of the frame.
     void UpdateCamera(float dt);
+    // How far a depth layer slides with the camera in the narrow view.
+    float CameraFactor(int layer) const;
     void UpdateJournalButton(float s);
     void UpdatePanel(float dt);
     void UpdateZoom(float dt);

@@ -236,6 +236,19 @@ void ScreenSelect::Update(float dt)
     ScriptSoundFlag = false;
 }
 
+float ScreenSelect::CameraFactor(int layer) const
+{
+    // Without 3D acceleration every layer slides as the first.
+    if (!(App ? App->Is3DAccelerated() : true))
+        layer = 0;
+    switch (layer) {
+    case 1: return 1.0f / 5;
+    case 2: return 1.0f / 6;
+    case 3: return 1.0f / 7;
+    default: return 0.25f;
+    }
+}
+
 void ScreenSelect::UpdateCamera(float dt)
 {
     ScreenRecord* active = ActiveScreen();
@@ -253,9 +266,9 @@ void ScreenSelect::UpdateCamera(float dt)
         return;
     }
     const float c = -(CameraX - view / 2.0f);
-    float aim[4] = {c * 0.25f - 128, c / 5 - 128, c / 6 - 128, c / 7 - 128};
-    if (!(App ? App->Is3DAccelerated() : true))
-        aim[1] = aim[2] = aim[3] = aim[0];
+    float aim[4];
+    for (int i = 0; i < 4; ++i)
+        aim[i] = c * CameraFactor(i) - 128;
     float moved[4];
     bool moving = false;
     for (int i = 0; i < 4; ++i) {

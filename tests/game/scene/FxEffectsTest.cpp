@@ -11,6 +11,7 @@
 #include "graphics/Graphics.h"
 #include "resources/ResourceIds.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -670,6 +671,83 @@ TEST(FxVial, RecipeCountIsDrawnPlainOverTheGlowingRecipe)
     EXPECT_TRUE(tipDrawn);
     EXPECT_EQ(font.modes, std::vector<std::string>{"1/3@" + std::to_string(DrawMode::Normal)});
     EXPECT_EQ(g.GetDrawMode(), DrawMode::Normal);
+    FONT_OSPRAVENSMALL = oldFont;
+}
+
+// In a scene the view shifts and slides (the narrow view's locations), the recipe and its count
+// stay beside the vial where the scene shows it, and the ready vial glides to the middle of the
+// screen, not of the scene.
+TEST(FxVial, RecipeAndGlideFollowTheScenesPlaceOnTheScreen)
+{
+    // Unstretched pictures are recorded too.
+    class Canvas : public DrawRecording::RecordingImage {
+    public:
+        using RecordingImage::RecordingImage;
+        void Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override
+        {
+            StretchBlt(src, Rect(x, y, srcRect.mWidth, srcRect.mHeight), srcRect, Rect(), color, drawMode, false);
+        }
+    };
+    struct Case {
+        const char* name;
+        int offsetX, offsetY;
+        float slide; // the vial's layer
+    } cases[] = {{"unshifted", 0, 0, 0}, {"shifted and slid", -20, 6, -15}, {"slid only", 0, 0, 25}};
+    FxScene f;
+    Globals gl;
+    OrvoTestFonts::BoxFont font;
+    Font* oldFont = FONT_OSPRAVENSMALL;
+    FONT_OSPRAVENSMALL = &font;
+    f.app.pictures["Data/Images/recipe"] = {4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF)};
+    MemoryImage tip;
+    tip.Create(4, 4);
+    tip.NotifyBitsChanged();
+    EffectHost host = GetEffectHost();
+    host.smallTip = [&tip]() -> Image* { return &tip; };
+    SetEffectHost(host);
+    SceneObject* box = f.Box();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.scene->offsetX = c.offsetX;
+        f.scene->offsetY = c.offsetY;
+        std::fill(f.scene->parallax, f.scene->parallax + 4, 0.0f);
+        f.scene->parallax[box->depthLayer] = c.slide;
+        auto vial = Make<CFxVial>(box, "vial");
+        ASSERT_NE(vial->recipeImage, nullptr);
+        gl.flags = {"VIAL_COMPONENTS_3", "VIAL_USED_1", "VIAL_RECIPE"};
+        vial->Update(1);
+        box->x = 70;
+        box->y = 30;
+        Canvas canvas(128, 128);
+        Graphics g(&canvas);
+        vial->Draw(&g);
+        const int shownX = 70 + c.offsetX + int(c.slide), shownY = 30 + c.offsetY;
+        bool recipe = false;
+        for (const DrawRecording::DrawCall& call : canvas.calls)
+            if (call.image == vial->recipeImage) {
+                recipe = true;
+                EXPECT_EQ(call.dest.mX, shownX);
+                EXPECT_EQ(call.dest.mY, shownY + 10);
+            } else if (call.image == &tip) {
+                // The count's tip is centred under the vial as shown.
+                EXPECT_NEAR(call.dest.mX + call.dest.mWidth / 2.0, shownX, 2);
+            }
+        EXPECT_TRUE(recipe);
+        EXPECT_TRUE(std::any_of(canvas.calls.begin(), canvas.calls.end(),
+                                [&tip](const DrawRecording::DrawCall& call) { return call.image == &tip; }));
+
+        // Ready: the vial glides until it stands in the middle of the 128 x 128 screen.
+        gl.flags = {"VIAL_COMPONENTS_1", "VIAL_USED_1"};
+        for (int i = 0; i < 401; ++i)
+            vial->Update(1);
+        box->x = 10;
+        box->y = 10;
+        vial->PreDraw(f.g.get());
+        EXPECT_NEAR(box->x + c.offsetX + c.slide, 64, 5);
+        EXPECT_NEAR(box->y + c.offsetY, 64, 0.01);
+    }
+    f.scene->offsetX = f.scene->offsetY = 0;
+    std::fill(f.scene->parallax, f.scene->parallax + 4, 0.0f);
     FONT_OSPRAVENSMALL = oldFont;
 }
 

@@ -1,3 +1,5 @@
+#include "../../graphics/BoxFont.h"
+#include "resources/ResourceIds.h"
 #include "SceneFixture.h"
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/QelFile.h"
@@ -275,6 +277,51 @@ TEST(SceneHit, AngleOfVector)
         SCOPED_TRACE(c.expected);
         EXPECT_NEAR(AngleOfVector(c.dx, c.dy, c.fallback), c.expected, 1e-3);
     }
+}
+
+}  // namespace SceneDrawHitTest
+
+namespace SceneDrawHitTest {
+
+// A text object stands where its layer has slid the scene's pictures: the narrow view slides the
+// layers after the pointer, and a text that kept still parted from the picture it belongs on.
+TEST(SceneDraw, ATextObjectSlidesWithItsLayer)
+{
+    class LoggingFont : public OrvoTestFonts::BoxFont {
+    public:
+        void DrawString(Graphics* g, int x, int, const std::string& text, const Color&, const Rect&) override
+        {
+            if (g->mDestImage && g->mDestImage->mWidth > 0)
+                lefts.push_back({text, x + int(g->mTransX)});
+        }
+        std::vector<std::pair<std::string, int>> lefts;
+    };
+    struct Case {
+        float slide; // of the text's layer
+        int offsetX;
+    } cases[] = {{0, 0}, {-40, 0}, {25, 10}, {-128, -3}};
+    SceneSpec s;
+    s.Add(s.AddName("!1NOTE", {{0, 0, 60, 20}}), 100, 40);
+    DrawScene d(s);
+    d.app.SetString("NOTE", L"AB");
+    LoggingFont font;
+    Font* old = FONT_OSPRAVENMEDIUM;
+    FONT_OSPRAVENMEDIUM = &font;
+    ASSERT_EQ(d.scene->ObjectCount(), 1);
+    SceneObject* note = d.scene->objects[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slide);
+        std::fill(d.scene->parallax, d.scene->parallax + 4, 0.0f);
+        d.scene->parallax[note->depthLayer] = c.slide;
+        d.scene->offsetX = c.offsetX;
+        font.lefts.clear();
+        note->Draw(d.g.get(), nullptr, d.scene.get());
+        ASSERT_EQ(font.lefts.size(), 1u);
+        EXPECT_EQ(font.lefts[0].first, "AB");
+        // "AB" is 12 px wide, centred in the 60 px box around x 100.
+        EXPECT_EQ(font.lefts[0].second, 100 + int(c.slide) + c.offsetX - 6);
+    }
+    FONT_OSPRAVENMEDIUM = old;
 }
 
 }  // namespace SceneDrawHitTest

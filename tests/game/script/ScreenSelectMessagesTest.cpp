@@ -681,6 +681,36 @@ TEST(ScreenSelectMessages, TopBanner)
     }
 }
 
+// The banner's lines stand centred in the view, whichever its width: a short line and each line
+// of a text that wraps (the narrow view wraps what the wide one holds on a line).
+TEST(ScreenSelectMessages, TopBannerLinesAreCentredInTheView)
+{
+    const std::string longText = std::string(50, 'a') + " " + std::string(40, 'b') + " " + std::string(20, 'c');
+    struct Case {
+        int width;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {1280, "Careful", {"Careful"}},
+        {1024, "Careful", {"Careful"}},
+        {1280, longText, {std::string(50, 'a') + " " + std::string(40, 'b'), std::string(20, 'c')}},
+        {1024, longText, {std::string(50, 'a'), std::string(40, 'b') + " " + std::string(20, 'c')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + ": " + c.text);
+        Hud h(c.width);
+        ScreenSelect& s = h.S();
+        s.ShowTopMessage(c.text, 5.0f);
+        s.DrawTopMessage(h.g.get());
+        ASSERT_EQ(h.drawn.size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(h.drawn[i].text, c.lines[i]);
+            const int width = 10 * int(c.lines[i].size());
+            EXPECT_NEAR(h.drawn[i].x + width / 2.0, c.width / 2.0, 1) << c.lines[i];
+        }
+    }
+}
+
 TEST(ScreenSelectMessages, TooltipFrameStaysOnScreen)
 {
     // "abcdefghij" is 100 px wide and the font 20 high: the frame is 130 x 48 from 15 left of
@@ -925,13 +955,14 @@ TEST(ScreenSelectMessages, HelpTextFollowsItsLayer)
         int layer;
         float parallax;
         int textX;
-    } cases[] = {{-1, 40, 560}, {1, 40, 600}, {1, 0, 560}};
+        int labelX;
+    } cases[] = {{-1, 40, 560, 535}, {1, 40, 600, 575}, {1, 0, 560, 535}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer);
         Hud h;
         ScreenSelect& s = h.S();
         ScreenRecord& hall = h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
-        hall.Scene->parallax[1] = c.parallax;
+        std::fill(hall.Scene->parallax, hall.Scene->parallax + 4, c.parallax);
         s.ShowHelp(3, 600, 300, 0, c.layer);
         h.Draw();
         // The 230 x 110 text area centred on TIP (600, 580): one line 30 high, its top at
@@ -941,9 +972,10 @@ TEST(ScreenSelectMessages, HelpTextFollowsItsLayer)
         EXPECT_EQ(text->x, c.textX);
         EXPECT_EQ(text->y, 532 + 24);
         EXPECT_EQ(text->alpha, 255);
+        // The label stands beside its check box wherever the box's layer has slid it.
         const HudTest::DrawnText* label = h.Text("<DISABLE_TUTORIAL>");
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->x, 535);
+        EXPECT_EQ(label->x, c.labelX);
         EXPECT_EQ(label->y, 675);
         EXPECT_EQ(h.Tip("TIP")->depthLayer, c.layer);
         EXPECT_TRUE(h.Tip("CHECK_1")->invisible);

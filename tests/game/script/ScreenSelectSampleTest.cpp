@@ -1036,3 +1036,162 @@ TEST(ScreenSelectSample, CloseUpsStayStillWhileThePointerSweepsInBothViews)
 }
 
 }  // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// The hint in the 4:3 view, where a location shows 1024 of its 1280 columns and slides them
+// after the pointer: whichever edge the pointer came from on its way to the hint button, what the
+// hint marks on the location comes into the view, whole, once the layers have eased.
+TEST(ScreenSelectSample, AHintsMarkComesIntoTheNarrowView)
+{
+    GameInView game;
+    ASSERT_NO_FATAL_FAILURE(game.Start(1024, 768, false));
+    ScreenSelect* screen = game.screen;
+    Board* board = game.sample.board;
+    game.Frames(300);
+    int marked = 0, broughtIn = 0;
+    for (size_t i = 0; i < screen->Screens.size() && !game.left; ++i) {
+        const ScreenRecord& record = screen->Screens[i];
+        Orvo::QelFile* scene = record.Scene;
+        if (!scene || record.IsCloseUp() || record.HOScene || record.Puzzle || record.Name == "CREDITS")
+            continue;
+        GiveBackground(scene);
+        for (const int edge : {2, 1021}) {
+            board->MouseMove(512, 300);
+            screen->SetActiveScreen(unsigned(i));
+            game.Frames(50);
+            if (game.left || screen->ActiveScreenID != int(i) || !scene->depthShading)
+                break;
+            SCOPED_TRACE(record.Name + (edge < 512 ? ", pointer came from the left" : ", from the right"));
+            board->MouseMove(edge, 300);
+            game.Frames(400);
+            auto shownLeft = [&](const Orvo::SceneObject* o, int index) {
+                return o->x + scene->offsetX + scene->ParallaxOf(o->depthLayer) - scene->GetObjectWidth(index) / 2.0f;
+            };
+            bool outside = false;
+            game.player->fHint = 1;
+            screen->HintHover = screen->HintPressed = true;
+            screen->RunHudButtonActions(0, 0);
+            game.Frames(100);
+            for (int k = 0; k < scene->ObjectCount(); ++k)
+                if (scene->objects[size_t(k)]->hintMark) {
+                    const float left = shownLeft(scene->objects[size_t(k)], k);
+                    outside = outside || left < 0 || left + scene->GetObjectWidth(k) > 1024;
+                }
+            game.Frames(400);
+            for (int k = 0; k < scene->ObjectCount(); ++k) {
+                const Orvo::SceneObject* o = scene->objects[size_t(k)];
+                if (!o->hintMark)
+                    continue;
+                ++marked;
+                broughtIn += outside;
+                const float left = shownLeft(o, k);
+                EXPECT_GE(left, 0) << scene->GetObjectName(k);
+                EXPECT_LE(left + scene->GetObjectWidth(k), 1024) << scene->GetObjectName(k);
+            }
+            screen->ClearScreenHintMarks(true, true);
+        }
+    }
+    // Hints were given, and some marked what the view had slid away from.
+    EXPECT_GT(marked, 5);
+    EXPECT_GT(broughtIn, 0);
+}
+
+}  // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// What the sample's close-ups and the beacon's bench show besides their clickable objects, in
+// both views: the Disk's and the Boiler's hint pictures (centred on the board's lower left
+// corner), the search shelf's bottom things, the terminal's power button and, on the beacon deck, the recipe that opens right of the vial with
+// the view slid either way. Each lies whole in the view and under no HUD piece: neither the side
+// panels nor the raised bottom panel.
+TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
+{
+    struct Area {
+        const char* screen;
+        const char* what;
+        // A rectangle in the scene's coordinates: from an object, or given.
+        const char* object;
+        int x, y, w, h;
+        bool followsObjectLayer;
+    };
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        game.Frames(300);
+        GiveAtlas(screen->GuiPanel);
+        // The game runs in a copy of the sample data: its pictures are read from there.
+        std::vector<Area> areas;
+        auto picture = [&](const char* screen, const char* path) {
+            std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
+            ASSERT_NE(png, nullptr) << path;
+            const int w = png->GetWidth(), h = png->mHeight;
+            areas.push_back({screen, path, nullptr, 20 - w / 2, 480 - h / 2, w, h, false});
+        };
+        ASSERT_NO_FATAL_FAILURE(picture("STUDY_DISK", "Data/pics/STUDY_DISK_HELP.png"));
+        ASSERT_NO_FATAL_FAILURE(picture("CELLAR_BOILER", "Data/pics/Pressure_hint.png"));
+        areas.push_back({"LIGHTHOUSE_SHELF", "the rope", "ROPE", 0, 0, 0, 0, false});
+        areas.push_back({"LIGHTHOUSE_SHELF", "the lamp glass", "PART_LANTERN", 0, 0, 0, 0, false});
+        areas.push_back({"RADIO_TERMINAL", "the power button", "POWER", 0, 0, 0, 0, false});
+        // The recipe picture (240 x 150) opens with its top left corner 10 px below the vial's centre.
+        areas.push_back({"BEACON", "the recipe", "VIAL", 0, 10, 240, 150, true});
+
+        for (const Area& area : areas) {
+            const int index = screen->FindScreenIndex(area.screen);
+            ASSERT_GE(index, 0) << area.screen;
+            ScreenRecord& record = screen->Screens[size_t(index)];
+            Orvo::QelFile* scene = record.Scene;
+            GiveBackground(scene);
+            // The pointer rests at either edge (the view slides a location after it), then on the
+            // thing itself.
+            for (const int edge : {2, view.width - 3}) {
+                SCOPED_TRACE(std::string(area.screen) + ", " + area.what + ", pointer from x " + std::to_string(edge));
+                board->MouseMove(edge, 300);
+                screen->SetActiveScreen(unsigned(index));
+                screen->ZoomProgress = 1;
+                // The bottom panel raised, as a puzzle's help or a search's list holds it.
+                const bool raised = record.IsCloseUp();
+                game.Frames(300);
+                ASSERT_EQ(screen->ActiveScreenID, index);
+                if (raised)
+                    screen->PanelSlide = 1;
+                game.Frames(1);
+                int left = area.x, top = area.y, w = area.w, h = area.h;
+                if (area.object) {
+                    const int o = scene->FindObjectIndex(area.object);
+                    ASSERT_GE(o, 0) << area.object;
+                    const Orvo::SceneObject* object = scene->objects[size_t(o)];
+                    const int shift = int(scene->ParallaxOf(object->depthLayer));
+                    if (w == 0) {
+                        w = scene->GetObjectWidth(o);
+                        h = scene->GetObjectHeight(o);
+                        left = int(object->x) - w / 2 + shift;
+                        top = int(object->y) - h / 2;
+                    } else {
+                        left += int(object->x) + shift;
+                        top += int(object->y);
+                    }
+                }
+                left += scene->offsetX;
+                top += scene->offsetY;
+                int covered = 0;
+                for (int py = top; py < top + h; py += 4)
+                    for (int px = left; px < left + w; px += 4) {
+                        const bool off = px < 0 || px >= view.width || py < 0 || py >= view.height;
+                        const bool hud = !off && (screen->IsOverPanel(px, py) ||
+                                                  ScreenSelect::IsOverObject(screen->PanelObject, px, py));
+                        if ((off || hud) && ++covered == 1)
+                            ADD_FAILURE() << px << "," << py << (off ? " off the view" : " under the HUD") << " of "
+                                          << left << "," << top << " " << w << "x" << h;
+                    }
+                EXPECT_EQ(covered, 0);
+            }
+        }
+    }
+}
+
+}  // namespace ScreenSelectSampleTest
