@@ -27,6 +27,7 @@ public:
     IdleGame() : CEventListener(20, nullptr) {}
     int keys = 0;
     void KeyDown(int) override { ++keys; }
+    void KeyChar(char) override { ++keys; }
 };
 
 class HelpMenuTest : public ::testing::Test {
@@ -173,7 +174,7 @@ TEST_F(HelpMenuTest, TheKeptChapterOutlivesARestart)
     EXPECT_EQ(menu->mHelpWindow->mCurrentGuidePage, 5);
 }
 
-TEST_F(HelpMenuTest, F1InTheGameOpensTheGuideAndOtherKeysReachTheGame)
+TEST_F(HelpMenuTest, F1InTheGameOpensTheGuideWhichKeepsKeysFromTheGameBelow)
 {
     GameApp app;
     std::unique_ptr<MainMenu> menu = MakeMenu(app);
@@ -195,6 +196,17 @@ TEST_F(HelpMenuTest, F1InTheGameOpensTheGuideAndOtherKeysReachTheGame)
     window->Update(1.0f);
     menu->KeyDown(VK_F1);
     EXPECT_EQ(menu->mHelpWindow, window) << "a second F1 keeps the open window";
+    // Keys meet the window, which ignores them, not the game hidden under it (Escape there would
+    // open the game's menu behind the guide).
+    menu->KeyChar(27);
+    menu->KeyDown(VK_ESCAPE);
+    menu->KeyDown('A');
+    EXPECT_EQ(game->keys, 1);
+    EXPECT_EQ(menu->mHelpWindow, window);
+    CloseWithOk(*window);
+    ASSERT_TRUE(menu->CloseFinishedHelpWindow());
+    menu->KeyChar(27);
+    EXPECT_EQ(game->keys, 2) << "with the guide closed, keys reach the game again";
 }
 
 }  // namespace HelpMenuTest
