@@ -115,8 +115,8 @@ TEST_F(HelpMenuTest, GuideOpensAtTheKeptChapterAndKeepsTheChapterLeftOn)
     } cases[] = {
         {"from the contents to the first chapter", 0, 0, 1, 1},
         {"a kept chapter opens again", 3, 3, 0, 3},
-        {"the last page turns to the contents", 6, 6, 1, 0},
-        {"a chapter past the end opens the last page", 40, 6, 0, 6},
+        {"the last page turns to the contents", 15, 15, 1, 0},
+        {"a chapter past the end opens the last page", 40, 15, 0, 15},
         {"a negative chapter opens the contents", -3, 0, 2, 2},
     };
     for (const Case& c : cases) {
@@ -130,8 +130,8 @@ TEST_F(HelpMenuTest, GuideOpensAtTheKeptChapterAndKeepsTheChapterLeftOn)
         EXPECT_EQ(window->mPage, 2);
         EXPECT_FALSE(window->mBackLabel);
         EXPECT_STREQ(window->OkCaptionId(), "HOME");
-        // The sample guide: contents and seven pages in four chapters.
-        ASSERT_EQ(window->mGuidePageCount, 7) << window->GetGuideError();
+        // The sample guide: contents and fifteen pages in six chapters.
+        ASSERT_EQ(window->mGuidePageCount, 16) << window->GetGuideError();
         EXPECT_EQ(window->mCurrentGuidePage, c.opened);
         ASSERT_NE(window->CurrentGuidePage(), nullptr);
         window->Update(1.0f);
