@@ -666,10 +666,12 @@ const char* const kGuide = R"(<?xml version="1.0" encoding="windows-1252"?>
   <toc>
     <h2>Contents</h2>
     <ul>
-      <li>The shore</li>
-      <li>The cabin</li>
-      <li>The lighthouse</li>
-      <li>The shelf and the compass</li>
+      <li>The shore and the cabin</li>
+      <li>The pier and the cove</li>
+      <li>The shelf and the lamp</li>
+      <li>The gallery and the beacon</li>
+      <li>The workshop and the radio room</li>
+      <li>The study, the garden and the end</li>
     </ul>
   </toc>
   <guide>
@@ -679,44 +681,50 @@ const char* const kGuide = R"(<?xml version="1.0" encoding="windows-1252"?>
         <img src="shore" position="0"/>
         <img src="shell" position="1"/>
         <ul>
-          <li>The walk begins on the shore at dusk. The path on the left leads to the cabin, the tower on the headland to the right is the lighthouse.</li>
-          <li>A shell lies in the sand near the water. Click it to pick it up: a small key was hidden under it and goes into your inventory.</li>
+          <li>The walk begins on the shore at dusk. The path on the left leads to the cabin, the tower on the headland is the lighthouse; the pier and the cove lie along the water.</li>
+          <li>A small key lies half buried in the sand. Click it: it goes into your inventory. The shell beside it tells you where you are.</li>
         </ul>
       </page>
       <page>
         <ul>
-          <li>The pointer turns into a hand over every way you can go.</li>
-          <li>When you do not know where to go next, the hint button on the panel shows you the way.</li>
+          <li>The pointer turns into a hand over every way you can go, into a magnifier over what can be looked at closely.</li>
+          <li>When you do not know what to do next, press the hint button on the panel: it marks the next thing to do here, or the way towards it. Inside a puzzle the same button skips the puzzle once it has filled.</li>
         </ul>
       </page>
-    </chapter>
-    <chapter>
-      <h2>The cabin</h2>
       <page>
         <img src="cabin" position="0"/>
         <ul>
-          <li>Inside the cabin, click the desk to look at it closely.</li>
-          <li>A box on the desk is locked tight; it will not open yet.</li>
-          <li>Use the way back at the bottom of the screen to return to the shore.</li>
+          <li>The keeper's journal lies in the cabin. Read it: his story begins in your journal.</li>
+          <li>Click the desk to look at it closely. The box on it is locked.</li>
+          <li>Take the key from the inventory strip and click the box with it: the box opens and gives you a box of matches.</li>
         </ul>
       </page>
     </chapter>
     <chapter>
-      <h2>The lighthouse</h2>
+      <h2>The pier and the cove</h2>
       <page>
-        <img src="lighthouse" position="0"/>
         <ul>
-          <li>The lamp at the top of the tower has been dark for years.</li>
-          <li>A shelf stands in the lighthouse; click it to search it.</li>
+          <li>On the pier, look into the keeper's boat: five coins lie in it, and a tag hangs on the net.</li>
+          <li>Ewan the fisherman sits at the end of the pier. Talk to him: he knows what the lamp wants.</li>
+          <li>The harbour store sells lamp oil for five coins. Buy it and leave by the close button; the storekeeper hands you the can at the door.</li>
+          <li>Ewan's crate holds a lock of nine lamps; the story does not need it, but it pays three coins.</li>
+        </ul>
+      </page>
+      <page>
+        <ul>
+          <li>In the cove, a flashlight lies by the rocks. Take it: it joins the tools on the panel.</li>
+          <li>The sea cave is dark. Switch the flashlight on to find the keeper's chest; it holds an ultraviolet lamp.</li>
+          <li>Sweep the ultraviolet lamp over the scratches on the wall: the keeper's words appear.</li>
+          <li>The path up from the cove leads to the garden, one of the keeper's three unfinished works.</li>
         </ul>
       </page>
     </chapter>
     <chapter>
-      <h2>The shelf and the compass</h2>
+      <h2>The shelf and the lamp</h2>
       <page>
         <img src="shelf" position="0"/>
         <ul>
-          <li>Eight things are hidden on the shelf: an anchor, a bottle, a compass, a candle, a feather, a hook, a kettle and a rope.</li>
+          <li>Eight things are hidden on the lighthouse shelf: an anchor, a bottle, a compass, a candle, a feather, a hook, a kettle and a rope.</li>
           <li>The list at the bottom names what is still missing. Clicking at random costs you time.</li>
         </ul>
       </page>
@@ -724,6 +732,67 @@ const char* const kGuide = R"(<?xml version="1.0" encoding="windows-1252"?>
         <ul>
           <li>Prefer a jigsaw? Switch to the jigsaw mode and drag the loose pieces of the lighthouse picture into place. Every four pieces placed fill the thermometer; when it bursts it finds one of the objects for you.</li>
           <li>Once everything is found, the compass is yours.</li>
+        </ul>
+      </page>
+      <page>
+        <img src="lighthouse" position="0"/>
+        <ul>
+          <li>The lamp in the lighthouse has been dark for years: its tank is dry. It needs oil, and then a flame.</li>
+          <li>Take the lamp oil from the inventory strip and click the lamp with it: the tank fills.</li>
+          <li>Then take the matches and click the lamp with them: the light returns to Stillreach.</li>
+        </ul>
+      </page>
+    </chapter>
+    <chapter>
+      <h2>The gallery and the beacon</h2>
+      <page>
+        <ul>
+          <li>Up the stairs, the gallery looks out to sea. Through the spyglass a ship waits in the dark.</li>
+          <li>Above the gallery stands the beacon deck. Its lens lies in pieces: slide the prism panels back into their places.</li>
+          <li>With the lens set, click the vial on the bench: it shows the recipe of the keeper's polish. Add the rain water, the salt and the ember to the vial, one after another.</li>
+          <li>When the polish is mixed, polish the lens with it. The beam sweeps the sea again; click the ship to guide it in.</li>
+        </ul>
+      </page>
+    </chapter>
+    <chapter>
+      <h2>The workshop and the radio room</h2>
+      <page>
+        <ul>
+          <li>The workshop lies behind the lighthouse. Each magnifier on the walls and benches opens a puzzle; the tally board over the door lights one lamp for each one solved.</li>
+          <li>Some puzzles want a note first: the blueprint on the wall shows how the wheel must stand.</li>
+        </ul>
+      </page>
+      <page>
+        <ul>
+          <li>The stairs lead up to the radio room and its six puzzles.</li>
+          <li>Read the notes pinned around the set: the card over it gives the panel's dials, the telegram the ship's band and channel, the calendar the lock's calling days.</li>
+          <li>When both tally boards are lit, the keeper's workshop is done.</li>
+        </ul>
+      </page>
+    </chapter>
+    <chapter>
+      <h2>The study, the garden and the end</h2>
+      <page>
+        <ul>
+          <li>A door in the cabin leads to the keeper's study. Its puzzles hide behind the magnifiers; the hint button marks the next one.</li>
+          <li>The study's notes are the keys: the safe's combination is written on one, and the old mirror reads the tiles' letters the right way round.</li>
+        </ul>
+      </page>
+      <page>
+        <ul>
+          <li>The chest in the study opens the way down to the cellar and its twelve puzzles.</li>
+          <li>Chalk on the beams, cards by the boiler and the ultraviolet lamp on the wall give what the chest, the gauges and the tide clock want.</li>
+        </ul>
+      </page>
+      <page>
+        <ul>
+          <li>The garden above the cove holds fourteen puzzles: spiders, fish, stones, monkeys, a maze and more. Read the sketches and sayings pinned around it.</li>
+          <li>The ladder leads up to the barn loft and its ten puzzles; the luggage tag, the sampler and the keeper's note there hold their answers.</li>
+        </ul>
+      </page>
+      <page>
+        <ul>
+          <li>When the lamp burns and the workshop, the radio room, the study, the cellar, the garden and the loft are all done, come back out into the open: the keeper's story comes to its end.</li>
         </ul>
       </page>
     </chapter>

@@ -1511,6 +1511,10 @@ void Chain()
     Lang("CHAIN_INSTRUCTIONS", "Draw the key along the chain, link by link, to its end. Let go or stray and it slides back.");
 }
 
+// The money box's puzzle is never skipped and its carrier is the grooves' picture: its hint marks
+// the coins still to guide.
+const char* const kCoinsLeft = "COIN1;COIN2;COIN3";
+
 void CoinBox()
 {
     // A money box with a maze lid: three coins guided along its grooves to the slot in the middle.
@@ -2026,7 +2030,7 @@ void WriteCloseUps()
         }
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"PARENT=" + c.room +
-                      (c.room == "GARDEN" ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"" + done + "\"/>\n" + initActions + CloseUpHint(c.flag, c.carrier) +
+                      (c.room == "GARDEN" ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"" + done + "\"/>\n" + initActions + CloseUpHint(c.flag, c.carrier, c.scene == "Attic_MoneyBox" ? kCoinsLeft : "") +
                       (plateEnter.empty() ? "" : "    <action name=\"ENTER\" script=\"" + plateEnter + "\"/>\n") +
                       "  </item>\n  <item name=\"" + c.carrier + "\" script=\"" + make + "PUZZLE=" + c.puzzle +
                       (c.bind.empty() ? "" : " " + c.bind) + (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" + items + "</items>\n");

@@ -176,6 +176,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="CABIN_DESK_BOX" val="The box is locked tight. The keeper kept its key somewhere on the shore."/>
   <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years. Its tank is dry: it needs oil, and then a flame."/>
   <string name="LIGHTHOUSE_LAMP_OILED" val="The tank is full of oil again. Now the lamp needs a flame."/>
+  <string name="LIGHTHOUSE_LAMP_DRY" val="The match flares and dies: the tank is dry. The lamp needs oil first."/>
   <string name="LIGHTHOUSE_LIT" val="The great lamp burns again. Its light sweeps over Stillreach, and the boats find their way home."/>
   <string name="MATCHES" val="Matches"/>
   <string name="COVE_WRECK" val="The ribs of a boat that missed the channel the winter the light went dark."/>
@@ -2352,6 +2353,7 @@ void WriteSampleGame()
     <action name="ENTER" script="ACTION=CHECK_END"/>
     <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
+    <action name="HINT" script="HINT=KEY_SAND"/>
   </item>
   <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
   <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
@@ -2366,6 +2368,7 @@ void WriteSampleGame()
   <item name="INIT" script="INDOOR DRONE=0 FX=LIGHTING_CAT_BREATH,sleep">
     <action name="ENTER" script="MSHOW=cabin_location IFCLEAR=SEEN_HELP_2 HELP=2,900,740,180 ACTION=CHECK_END"/>
     <action name="CLOSE_HELP_2" script="SET=SEEN_HELP_2"/>
+    <action name="HINT" script="IFCLEAR=DESK_OPEN IFHAVE=KEY HINT=TO_DESK HINT=JOURNAL_BOOK"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_STUDY" script="CURSOR=hand"><action name="CLICK" script="NAV=STUDY"/></item>
@@ -2375,7 +2378,9 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Cabin_Desk.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="PARENT=CABIN INDOOR"/>
+  <item name="INIT" script="PARENT=CABIN INDOOR">
+    <action name="HINT" script="IFCLEAR=DESK_OPEN HINT=BOX IFCLEAR=DESK_OPEN HINT=KEY"/>
+  </item>
   <item name="BOX"><action name="CLICK" script="IFCLEAR=DESK_OPEN DIALOG=CABIN_DESK_BOX"/></item>
   <item name="KEY"><action name="APPLY" target="BOX" script="SET=DESK_OPEN REMOVE=KEY HIDE=BOX ADD=MATCHES"/></item>
 </items>
@@ -2384,17 +2389,22 @@ void WriteSampleGame()
 <items>
   <item name="INIT" script="INDOOR DRONE=0">
     <action name="ENTER" script="MSHOW=lighthouse_location ACTION=CHECK_END"/>
+    <action name="HINT" script="IFCLEAR=SHELF_DONE HINT=TO_SHELF IFCLEAR=LIGHT_ON IFHAVE=OIL HINT=LAMP IFCLEAR=LIGHT_ON IFSET=LAMP_OILED HINT=LAMP"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_WORKSHOP" script="CURSOR=hand"><action name="CLICK" script="NAV=WORKSHOP"/></item>
-  <item name="LAMP"><action name="CLICK" script="IFHAVE=OIL SET=LAMP_OILED IFHAVE=OIL REMOVE=OIL IFSET=LAMP_OILED IFHAVE=MATCHES SET=LIGHT_ON IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP IFSET=LAMP_OILED IFCLEAR=LIGHT_ON TIP=LIGHTHOUSE_LAMP_OILED IFCLEAR=LIGHT_ON BREAK REMOVE=MATCHES HIDE=LAMP ACH=0 STORY=STORY_LIGHT DIALOG=LIGHTHOUSE_LIT INTRO=Data/video/lightreturns MSHOW=FILM_Data/video/lightreturns"/></item>
+  <item name="LAMP"><action name="CLICK" script="IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP IFSET=LAMP_OILED TIP=LIGHTHOUSE_LAMP_OILED"/></item>
+  <item name="OIL"><action name="APPLY" target="LAMP" script="SET=LAMP_OILED REMOVE=OIL TIP=LIGHTHOUSE_LAMP_OILED"/></item>
+  <item name="MATCHES"><action name="APPLY" target="LAMP" script="IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP_DRY IFCLEAR=LAMP_OILED FREEZE IFCLEAR=LAMP_OILED BREAK SET=LIGHT_ON REMOVE=MATCHES HIDE=LAMP ACH=0 STORY=STORY_LIGHT DIALOG=LIGHTHOUSE_LIT INTRO=Data/video/lightreturns MSHOW=FILM_Data/video/lightreturns"/></item>
   <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>
   <item name="TO_GALLERY" script="CURSOR=up"><action name="CLICK" script="NAV=GALLERY"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Pier.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR DRONE=1"/>
+  <item name="INIT" script="OUTDOOR DRONE=1">
+    <action name="HINT" script="IFCLEAR=OIL_BOUGHT HINT=TO_STORE IFCLEAR=MET_FISHER HINT=TO_FISHER IFCLEAR=BOAT_COINS HINT=TO_BOAT"/>
+  </item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_STORE" script="CURSOR=hand"><action name="CLICK" script="NAV=PENGUIN_IGLOO"/></item>
   <item name="TO_FISHER" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_FISHER"/></item>
@@ -2404,15 +2414,18 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Pier_Boat.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="PARENT=PIER"/>
+  <item name="INIT" script="PARENT=PIER">
+    <action name="HINT" script="HINT=COINS"/>
+  </item>
   <item name="NET"><action name="CLICK" script="IFNOTCLUE=NET_TAG CLUEREF IFNOTCLUE=NET_TAG CLUE=NET_TAG"/></item>
-  <item name="COINS"><action name="CLICK" script="HIDE=COINS ADD=COIN5"/></item>
+  <item name="COINS"><action name="CLICK" script="HIDE=COINS SET=BOAT_COINS ADD=COIN5"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Cove.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="OUTDOOR DRONE=1">
     <action name="ENTER" script="ACTION=CHECK_END"/>
+    <action name="HINT" script="HINT=CAVE_FLASHLIGHT IFCLEAR=ENDED IFSET=LIGHT_ON IFSET=WORKSHOP_DONE IFSET=RADIO_DONE IFSET=STUDY_DONE IFSET=CELLAR_DONE IFSET=GARDEN_DONE IFSET=ATTIC_DONE HINT=WRECK"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_GARDEN" script="CURSOR=hand"><action name="CLICK" script="NAV=GARDEN"/></item>
@@ -2438,7 +2451,7 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=LIGHTHOUSE INDOOR HOSCENE=COMPASS">
-    <action name="ALLFOUND" script="ACH=1 DIALOG=ALLCLUESFOUND"/>
+    <action name="ALLFOUND" script="SET=SHELF_DONE ACH=1 DIALOG=ALLCLUESFOUND"/>
     <action name="SPAWN_COMPASS" script="TIP=LIGHTHOUSE_SHELF_DONE"/>
   </item>
 </items>
@@ -2449,6 +2462,7 @@ void WriteSampleGame()
 <items>
   <item name="INIT" script="PARENT=PIER">
     <action name="END_TALK" script="IFSET=MET_FISHER BREAK IFSET=FISHER_1 SET=MET_FISHER IFSET=MET_FISHER SET=PERSON1 IFSET=MET_FISHER STORY=STORY_FISHER IFSET=MET_FISHER BREAK SET=FISHER_1 TALK=FISHER_TALK_2"/>
+    <action name="HINT" script="IFCLEAR=MET_FISHER HINT=EWAN"/>
   </item>
   <item name="EWAN"><action name="CLICK" script="IFSET=MET_FISHER TALK=FISHER_AGAIN IFCLEAR=MET_FISHER TALK=FISHER_TALK_1"/></item>
 </items>

@@ -1663,6 +1663,17 @@ std::string Upper(std::string s)
     return s;
 }
 
+// What a close-up's hint marks when its carrier does not show: the part the puzzle wants fitted
+// before it plays, or the keys of a lock that is never skipped (the primes of the chest's note).
+std::string NeededFirst(const std::string& scene)
+{
+    if (scene == "Study_TokenBox")
+        return "TARGET_TOKEN";
+    if (scene == "Cellar_Chest")
+        return "button_2;button_3;button_5";
+    return "";
+}
+
 // The safe's hint is the puzzle's own: only it knows which wheel is still wrong.
 std::string SafeHint(const std::string& flag)
 {
@@ -1760,7 +1771,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         // own): the close-up shows what its solution left.
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
-                      solved + "\"/>\n" + (c.puzzle == "safe" ? SafeHint(c.flag) : CloseUpHint(c.flag, c.carrier)) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
+                      solved + "\"/>\n" + (c.puzzle == "safe" ? SafeHint(c.flag) : CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene))) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
                       " IFCLEAR=" + c.flag + " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) +
                       (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");

@@ -55,7 +55,7 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& plan)
         text += "    <action name=\"SKIP\" script=\"" + solved + "\"/>\n";
     text += c.extraActions;
     if (c.extraActions.find("\"HINT\"") == std::string::npos)
-        text += CloseUpHint(c.flag, c.host);
+        text += CloseUpHint(c.flag, c.host, c.needsFirst);
     text += "  </item>\n";
     // A done puzzle is not made again when a saved game is loaded: it keeps no play of its own,
     // and the close-up shows what its solution left. The gears keep theirs and come back done.
@@ -68,9 +68,25 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& plan)
     WriteText("Data/Scripts/" + c.scene + ".xml", text);
 }
 
-// A room's script: the way back, the close-ups, the tally lamps lit on entry, extra items.
-void WriteRoomScript(const RoomPlan& room, const std::string& back, const std::string& items)
+// A note on the room's wall that a close-up's puzzle wants read first.
+struct NeededNote {
+    const char* closeUpFlag;
+    const char* readFlag;
+    const char* object;
+};
+
+// A room's script: the way back, the close-ups, the tally lamps lit on entry, extra items. The
+// hint marks the first close-up not yet done (each mark replaces the one before, so the first is
+// written last), or the note it wants read first.
+void WriteRoomScript(const RoomPlan& room, const std::string& back, const std::string& items,
+                     const std::vector<NeededNote>& notes = {})
 {
+    std::string hint;
+    for (const CloseUp& c : room.closeUps)
+        if (!c.flag.empty())
+            hint = " IFCLEAR=" + c.flag + " HINT=" + c.entry.name + hint;
+    for (const NeededNote& n : notes)
+        hint += std::string(" IFCLEAR=") + n.closeUpFlag + " IFCLEAR=" + n.readFlag + " HINT=" + n.object;
     std::string enter;
     int lamp = 0;
     for (const CloseUp& c : room.closeUps)
@@ -79,7 +95,10 @@ void WriteRoomScript(const RoomPlan& room, const std::string& back, const std::s
                      "_LAMP_" + std::to_string(++lamp);
     std::string text = "<?xml version=\"1.0\"?>\n<items>\n";
     text += "  <item name=\"INIT\" script=\"INDOOR DRONE=0\">\n    <action name=\"ENTER\" script=\"" + enter +
-            "\"/>\n  </item>\n";
+            "\"/>\n";
+    if (!hint.empty())
+        text += "    <action name=\"HINT\" script=\"" + hint.substr(1) + "\"/>\n";
+    text += "  </item>\n";
     text += "  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"NAV=" + back +
             "\"/></item>\n";
     // A done close-up is not offered again: its entry only says so.
@@ -165,7 +184,8 @@ void WriteRadioRoom()
         "  <item name=\"NOTE_TVSIGNS\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_NOTE_TVSIGNS SET=TVSIGNS\"/></item>\n"
         "  <item name=\"NOTE_TERMINAL\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_NOTE_TERMINAL\"/></item>\n"
         "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_CALENDAR SET=12_CABIN_ZI_1\"/></item>\n"
-        "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_NOTE_FREQ SET=HAVE_FREQ\"/></item>\n");
+        "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_NOTE_FREQ SET=HAVE_FREQ\"/></item>\n",
+        {{"R_TVPANEL", "TVSIGNS", "NOTE_TVSIGNS"}, {"R_RADIO", "HAVE_FREQ", "NOTE_FREQ"}});
     Text("RADIO_CALENDAR", "The operator's calendar. Three calling days are circled in red, numbered one to three: the third, the seventh and the first. The radio's dials read 0 to 9.");
     Text("RADIO_NOTE_FREQ", "A telegram form: 'The supply ship listens on band 16, channel 130. Mend the radar first.'");
     Text("VIRUS_INSTRUCTIONS", "Click to grow a bubble of antidote and click again to let it fall. A virus touching a growing bubble bursts it. Pin every virus down.");
@@ -236,7 +256,8 @@ void WriteWorkshop()
     WriteRoomScript(room, "LIGHTHOUSE",
                     "  <item name=\"WORKSHOP_TALLY\" script=\"" + hide + "\"/>\n"
                     "  <item name=\"BLUEPRINT\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=WORKSHOP_BLUEPRINT SET=WHEELSOLUTION\"/></item>\n"
-                    "  <item name=\"TO_RADIO\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"NAV=RADIO\"/></item>\n");
+                    "  <item name=\"TO_RADIO\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"NAV=RADIO\"/></item>\n",
+                    {{"W_WHEEL", "WHEELSOLUTION", "BLUEPRINT"}});
     Text("WEIGHTS_INSTRUCTIONS", "Drag the weights up and down: each pulls its neighbour the other way. Hang every block in its brass frame.");
     Text("TOKENSWAP_INSTRUCTIONS", "Click two pieces to swap them. No row and no column may hold two pieces alike.");
     Text("LEVERBOX_INSTRUCTIONS", "Drag a lever along its slot; the others follow where they can. Light all three lamps.");

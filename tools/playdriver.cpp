@@ -93,7 +93,7 @@ const char* const kVerbs[] = {"include", "click", "use",  "solve",        "skip"
                               "back",    "journal", "shop", "key",        "type",         "wait",
                               "expect-scene", "expect-flag", "expect-item", "checkpoint", "quit",
                               "restart",  "tool",    "point", "hint",       "puzzle-restart", "drag",
-                              "expect-message", "if-shown", "wheel", "desktop-change"};
+                              "expect-message", "if-shown", "wheel", "desktop-change", "expect-hints"};
 
 void ReadWalk(const fs::path& path, std::vector<Step>& steps, int depth)
 {
@@ -864,6 +864,10 @@ private:
         } else if (verb == "checkpoint") {
             Args(step, 1, 1);
             Checkpoint(step.args[0]);
+        } else if (verb == "expect-hints") {
+            Args(step, 0, 0);
+            Settle();
+            ExpectHints();
         } else if (verb == "quit") {
             Settle();
             mTurns.Inject(InputEvent(InputKind::CloseRequest));
@@ -902,6 +906,7 @@ private:
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
                 Fail("a checkpoint name is letters, digits, '-' and '_'");
         Settle();
+        ExpectHints();
         fs::create_directories(mOutput / "checkpoints");
         mApp->AddDemoMarker(name);
         {
@@ -924,6 +929,138 @@ private:
                 Fail("no frame was presented for the checkpoint");
             Frames(1);
         }
+    }
+
+    // --- The hint from every location ---
+
+    // The hint marks of every scene, to be put back after a look that must change nothing.
+    struct SavedMark {
+        Orvo::SceneObject* object;
+        bool mark;
+        float timer;
+    };
+    static std::vector<SavedMark> SaveMarks(ScreenSelect& screen, std::vector<std::pair<Orvo::QelFile*, bool>>& panels)
+    {
+        std::vector<SavedMark> marks;
+        std::vector<Orvo::QelFile*> scenes{screen.ItemsScene};
+        for (ScreenRecord& record : screen.Screens)
+            scenes.push_back(record.Scene);
+        for (Orvo::QelFile* scene : scenes) {
+            if (!scene)
+                continue;
+            panels.emplace_back(scene, scene->hintPanel);
+            for (Orvo::SceneObject* o : scene->objects)
+                if (o)
+                    marks.push_back({o, o->hintMark, o->hintTimer});
+        }
+        return marks;
+    }
+
+    // Runs a location's HINT action as a hint press there does (with that location the active
+    // one, so that each mark replaces the one before) and returns what it marked in the
+    // location's scene, and whether it marked an item of the inventory; the marks are cleared.
+    std::vector<Orvo::SceneObject*> MarksOf(ScreenSelect& screen, size_t index, bool& itemMarked)
+    {
+        std::vector<Orvo::SceneObject*> marked;
+        itemMarked = false;
+        Player* player = ThePlayer();
+        ScreenRecord& record = screen.Screens[index];
+        ScriptItem* init = player ? player->FindItem("INIT", &record.Items) : nullptr;
+        const int action = init ? init->FindAction("HINT") : -1;
+        if (action < 0)
+            return marked;
+        const std::vector<ScriptCommand> commands = init->actions[static_cast<size_t>(action)].commands;
+        const int active = screen.ActiveScreenID;
+        screen.ActiveScreenID = static_cast<int>(index);
+        player->RunCommands(commands, init, false);
+        screen.ActiveScreenID = active;
+        for (Orvo::QelFile* scene : {screen.Screens[index].Scene, screen.ItemsScene})
+            if (scene)
+                for (Orvo::SceneObject* o : scene->objects)
+                    if (o && o->hintMark) {
+                        o->hintMark = false;
+                        if (scene == screen.ItemsScene)
+                            itemMarked = true;
+                        else
+                            marked.push_back(o);
+                    }
+        return marked;
+    }
+
+    // The close-up a location's item leads into with a plain click, or -1.
+    static int CloseUpOf(ScreenSelect& screen, const ScriptItem& item)
+    {
+        const int click = item.FindActionByKind(SC_CLICK, std::string());
+        if (click < 0)
+            return -1;
+        for (const ScriptCommand& command : item.actions[static_cast<size_t>(click)].commands)
+            if (command.code == SC_NAV) {
+                const int target = screen.FindScreenIndex(Orvo::ToUpper(command.argument));
+                return target >= 0 && screen.Screens[static_cast<size_t>(target)].IsCloseUp() ? target : -1;
+            }
+        return -1;
+    }
+
+    // While the story is open, the hint has an answer from every location: a mark of the
+    // location's own (or an item to use there), else the way towards a location that has one
+    // within the search's reach; a close-up that a hint points into has something to do in it
+    // (a mark, a puzzle in play, a search). Locations with neither a way out to follow nor a hint
+    // of their own (the store, the credits) show no hint control. The look puts back every mark.
+    void ExpectHints()
+    {
+        ScreenSelect* screen = Screen();
+        Player* player = ThePlayer();
+        if (!screen || !player || player->HasFlag("ENDED"))
+            return;
+        std::vector<std::pair<Orvo::QelFile*, bool>> panels;
+        const std::vector<SavedMark> saved = SaveMarks(*screen, panels);
+        std::vector<bool> pointedInto(screen->Screens.size(), false);
+        std::string failures;
+        for (size_t i = 0; i < screen->Screens.size(); ++i) {
+            ScreenRecord& record = screen->Screens[i];
+            if (!record.Scene || record.IsCloseUp())
+                continue;
+            bool itemMarked = false;
+            const std::vector<Orvo::SceneObject*> marked = MarksOf(*screen, i, itemMarked);
+            for (Orvo::SceneObject* o : marked)
+                for (const ScriptItem& item : screen->Screens[i].Items)
+                    if (item.object == o)
+                        if (const int target = CloseUpOf(*screen, item); target >= 0)
+                            pointedInto[static_cast<size_t>(target)] = true;
+            if (!marked.empty() || itemMarked)
+                continue;
+            int exit = -1;
+            const int steps = screen->FindHintPath(static_cast<unsigned>(i), 0, &exit);
+            if (steps <= 7)
+                continue;
+            const bool hasHint = [&] {
+                ScriptItem* init = player->FindItem("INIT", &screen->Screens[i].Items);
+                return init && init->FindAction("HINT") >= 0;
+            }();
+            if (exit < 0 && !hasHint)
+                continue;
+            failures += " " + screen->Screens[i].Name;
+        }
+        for (size_t i = 0; i < screen->Screens.size(); ++i) {
+            ScreenRecord& record = screen->Screens[i];
+            if (!pointedInto[i] || !record.Scene)
+                continue;
+            if ((record.Puzzle && record.Puzzle->IsInPlay()) || (record.HOScene && !record.AllFound))
+                continue;
+            bool itemMarked = false;
+            if (!MarksOf(*screen, i, itemMarked).empty() || itemMarked)
+                continue;
+            failures += " " + record.Name + " (pointed into, nothing marked there; its puzzle " +
+                        (record.Puzzle ? "not in play)" : "not made yet)");
+        }
+        for (const SavedMark& m : saved) {
+            m.object->hintMark = m.mark;
+            m.object->hintTimer = m.timer;
+        }
+        for (const auto& [scene, panel] : panels)
+            scene->hintPanel = panel;
+        if (!failures.empty())
+            Fail("while the story is open, the hint has nothing to point at from:" + failures);
     }
 
     // A lamp from the inventory strip: picked like an item, it switches its light instead of

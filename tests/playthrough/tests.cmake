@@ -47,6 +47,18 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
   set_target_properties(velmora_fmod PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   orvo_long_test_program(velmora_fmod)
 
+  # The walkthrough played live by the walk driver, which asks the hint from every location at
+  # every checkpoint and wherever a walk says expect-hints: while the story is open, each must
+  # point somewhere. The replay above cannot ask, as it only feeds the recorded input.
+  add_test(NAME velmora_hint_walk
+    COMMAND ${ORVO_ISOLATED_HOME} sh -c "exec \"$0\" \"$1\" \"$XDG_DATA_HOME/../hint-walk\""
+            $<TARGET_FILE:playdriver> ${CMAKE_CURRENT_LIST_DIR}/walkthrough.txt
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_hint_walk PROPERTIES
+    ENVIRONMENT "${ORVO_ISOLATED_HOME_BASE};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    FIXTURES_REQUIRED "velmora_data;velmora_driver_data" LABELS long TIMEOUT 1800
+    COST 5000)
+
   set(config_walk_command $<TARGET_FILE:config_walk_check> $<TARGET_FILE:playdriver>
       ${CMAKE_CURRENT_LIST_DIR}/walk-configs.txt ${CMAKE_BINARY_DIR}/test-output/config-walk --story-music)
   find_program(XVFB_RUN xvfb-run)

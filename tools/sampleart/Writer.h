@@ -346,12 +346,14 @@ inline Piece DonePlate(int x, int y)
 // script list), so that a later tool can extend them. False when the file or the tag is missing.
 // The "HINT" action of a puzzle close-up's INIT item. The hint button skips a puzzle only while
 // it is in play; before that (or for a puzzle that is never skipped) the hint marks the object
-// the puzzle is played on, not the way out of a close-up that has none.
-inline std::string CloseUpHint(const std::string& flag, const std::string& object)
+// the puzzle is played on, not the way out of a close-up that has none. A puzzle that wants
+// something done in its close-up first (a part to fit, a panel to open) marks that while it shows.
+inline std::string CloseUpHint(const std::string& flag, const std::string& object, const std::string& first = "")
 {
     if (flag.empty() || object.empty())
         return "";
-    return "    <action name=\"HINT\" script=\"IFCLEAR=" + flag + " HINT=" + object + "\"/>\n";
+    const std::string before = first.empty() ? "" : " IFCLEAR=" + flag + " HINT=" + first;
+    return "    <action name=\"HINT\" script=\"IFCLEAR=" + flag + " HINT=" + object + before + "\"/>\n";
 }
 
 inline bool AppendToXml(const std::string& relative, const std::string& closingTag, const std::string& lines)

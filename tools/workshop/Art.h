@@ -30,6 +30,7 @@ struct CloseUp {
     Drawing background;
     std::string solvedAction = "SOLVED"; // the puzzle's report that counts as solved
     std::string extraActions;             // more actions of the INIT item
+    std::string needsFirst;               // an object of the close-up to click before the puzzle plays
     std::string solvedBy; // an object whose click reports the solution (puzzles that run no SOLVED)
     Piece entry; // the room's object that leads into the close-up
 };

@@ -287,6 +287,7 @@ inline CloseUp SwapWires()
     // The screen shows noise until the radar is mended; the class swaps the two from then on.
     c.hostExtra = " IFCLEAR=RADAR_FIXED HIDENOW=MAP";
     c.flag = "R_SWAPWIRES";
+    c.needsFirst = "BACK_PANEL";
     // The wires mended, the radar runs; tuned to the ship's pair, it shows the ship.
     c.solvedAction = "SOLVED2";
     c.extraActions = "    <action name=\"SOLVED\" script=\"SET=RADAR_FIXED\"/>\n";

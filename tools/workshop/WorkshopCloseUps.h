@@ -463,6 +463,7 @@ inline CloseUp Fuses()
     c.puzzle = "fuses";
     c.host = "CURSOR_FUSE";
     c.flag = "W_FUSES";
+    c.needsFirst = "SPARE_FUSE";
     c.items = "  <item name=\"SPARE_FUSE\"><action name=\"CLICK\" script=\"HIDE=SPARE_FUSE SET=FUSE_SET "
               "SHOW=STATIC_2_3\"/></item>\n";
     c.reward = "FUSES_DONE";

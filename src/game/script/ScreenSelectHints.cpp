@@ -20,8 +20,6 @@
 namespace {
 
 constexpr float kMessageSeconds = 5.0f;
-// The most exits the way to a hint may take.
-constexpr int kHintPathDepth = 7;
 
 bool AnyHintMark(const Orvo::QelFile* scene)
 {
@@ -282,11 +280,13 @@ void ScreenSelect::GiveLocationHint()
         return;
 
     // Nothing here: the exit on the shortest way to a location that has something to do. A way
-    // that only ran into the search's depth limit (going round between locations) leads nowhere.
+    // that runs into the search's depth limit counts as one too, so only a location without any
+    // way to follow says there is nothing to do; the scripts keep a hint within reach while the
+    // story is open.
     int exit = -1;
-    const int steps = FindHintPath(static_cast<unsigned>(ActiveScreenID), 0, &exit);
+    FindHintPath(static_cast<unsigned>(ActiveScreenID), 0, &exit);
     active = ActiveScreen();
-    if (exit < 0 || steps > kHintPathDepth || !active || exit >= static_cast<int>(active->Items.size())) {
+    if (exit < 0 || !active || exit >= static_cast<int>(active->Items.size())) {
         ShowTopMessage(GetString("NOTHINGTODO"), kMessageSeconds);
         return;
     }

@@ -912,7 +912,10 @@ void MainMenu::KeyChar(char c)
         return;
     }
     if (mPlayer) {
-        mPlayer->KeyChar(c);
+        // The guide over the game takes the game's pointer; a key typed meanwhile (Escape) would
+        // open the game's menu hidden under it, which would then hold the input.
+        if (!mHelpWindow)
+            mPlayer->KeyChar(c);
         return;
     }
     if (mNewGame)
@@ -939,7 +942,7 @@ void MainMenu::KeyDown(int keyCode)
         OpenGuide();
         return;
     }
-    if (mPlayer)
+    if (mPlayer && !mHelpWindow)
         mPlayer->KeyDown(keyCode);
 }
 

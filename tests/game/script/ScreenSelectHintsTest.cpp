@@ -205,16 +205,31 @@ TEST(ScreenSelectHints, ExitWithoutAnObjectMarksTheWholeScene)
     EXPECT_EQ(game.Scene(kShore)->objects.front()->hintTimer, 0);
 }
 
-TEST(ScreenSelectHints, HintWithNowhereToGoSaysNothingToDo)
+// With no hint anywhere, a location with a way out still points along it: a way that runs into
+// the search's depth limit counts as found, even when it only goes round (shore, cabin, shore, ...).
+// Only a location with no way to follow says there is nothing to do.
+TEST(ScreenSelectHints, HintWithNothingAnywhereSaysNothingToDoOnlyWithoutAWay)
 {
-    Game game(false);
-    game.Place(kShore);
-    game.PressHint();
-    game.RunDelay();
-    EXPECT_TRUE(game.Marked(kShore).empty());
-    EXPECT_EQ(game.Screen().TopMessageTime, 5);
-    EXPECT_EQ(game.player.fHint, 1);
-    EXPECT_EQ(game.player.mUsedHints, 0);
+    struct Case {
+        int from;
+        const char* exit; // nullptr: the "nothing to do" text
+    } cases[] = {{kShore, "DOOR_CABIN"}, {kCabin, "DOOR_SHORE"}, {kTower, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        Game game(false);
+        game.Place(c.from);
+        game.PressHint();
+        game.RunDelay();
+        if (c.exit) {
+            EXPECT_EQ(game.Marked(c.from), std::vector<std::string>{c.exit});
+            EXPECT_EQ(game.Screen().TopMessageTime, 0);
+        } else {
+            EXPECT_TRUE(game.Marked(c.from).empty());
+            EXPECT_EQ(game.Screen().TopMessageTime, 5);
+        }
+        EXPECT_EQ(game.player.fHint, 1);
+        EXPECT_EQ(game.player.mUsedHints, 0);
+    }
 }
 
 TEST(ScreenSelectHints, ProbeOfAnotherLocationLeavesNoMarks)

@@ -27,6 +27,7 @@ public:
     IdleGame() : CEventListener(20, nullptr) {}
     int keys = 0;
     void KeyDown(int) override { ++keys; }
+    void KeyChar(char) override { ++keys; }
 };
 
 class HelpMenuTest : public ::testing::Test {
@@ -114,8 +115,8 @@ TEST_F(HelpMenuTest, GuideOpensAtTheKeptChapterAndKeepsTheChapterLeftOn)
     } cases[] = {
         {"from the contents to the first chapter", 0, 0, 1, 1},
         {"a kept chapter opens again", 3, 3, 0, 3},
-        {"the last page turns to the contents", 6, 6, 1, 0},
-        {"a chapter past the end opens the last page", 40, 6, 0, 6},
+        {"the last page turns to the contents", 15, 15, 1, 0},
+        {"a chapter past the end opens the last page", 40, 15, 0, 15},
         {"a negative chapter opens the contents", -3, 0, 2, 2},
     };
     for (const Case& c : cases) {
@@ -129,8 +130,8 @@ TEST_F(HelpMenuTest, GuideOpensAtTheKeptChapterAndKeepsTheChapterLeftOn)
         EXPECT_EQ(window->mPage, 2);
         EXPECT_FALSE(window->mBackLabel);
         EXPECT_STREQ(window->OkCaptionId(), "HOME");
-        // The sample guide: contents and seven pages in four chapters.
-        ASSERT_EQ(window->mGuidePageCount, 7) << window->GetGuideError();
+        // The sample guide: contents and fifteen pages in six chapters.
+        ASSERT_EQ(window->mGuidePageCount, 16) << window->GetGuideError();
         EXPECT_EQ(window->mCurrentGuidePage, c.opened);
         ASSERT_NE(window->CurrentGuidePage(), nullptr);
         window->Update(1.0f);
@@ -173,7 +174,7 @@ TEST_F(HelpMenuTest, TheKeptChapterOutlivesARestart)
     EXPECT_EQ(menu->mHelpWindow->mCurrentGuidePage, 5);
 }
 
-TEST_F(HelpMenuTest, F1InTheGameOpensTheGuideAndOtherKeysReachTheGame)
+TEST_F(HelpMenuTest, F1InTheGameOpensTheGuideWhichKeepsKeysFromTheGameBelow)
 {
     GameApp app;
     std::unique_ptr<MainMenu> menu = MakeMenu(app);
@@ -195,6 +196,17 @@ TEST_F(HelpMenuTest, F1InTheGameOpensTheGuideAndOtherKeysReachTheGame)
     window->Update(1.0f);
     menu->KeyDown(VK_F1);
     EXPECT_EQ(menu->mHelpWindow, window) << "a second F1 keeps the open window";
+    // Keys meet the window, which ignores them, not the game hidden under it (Escape there would
+    // open the game's menu behind the guide).
+    menu->KeyChar(27);
+    menu->KeyDown(VK_ESCAPE);
+    menu->KeyDown('A');
+    EXPECT_EQ(game->keys, 1);
+    EXPECT_EQ(menu->mHelpWindow, window);
+    CloseWithOk(*window);
+    ASSERT_TRUE(menu->CloseFinishedHelpWindow());
+    menu->KeyChar(27);
+    EXPECT_EQ(game->keys, 2) << "with the guide closed, keys reach the game again";
 }
 
 }  // namespace HelpMenuTest
