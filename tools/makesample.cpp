@@ -88,7 +88,7 @@ const char* const kResources = R"(<?xml version="1.0"?>
     <Font id="OSPRAVEN" path="title.txt"/>
     <Font id="OSPRAVENMEDIUM" path="!sys:DejaVu Serif" size="18"/>
     <Font id="OSPRAVENSMALL" path="hud.txt"/>
-    <Font id="OSPRAVENDIARY" path="!sys:DejaVu Serif" size="16" italic="true"/>
+    <Font id="OSPRAVENDIARY" path="diary.txt"/>
     <Font id="OSPRAVENDIARYSMALL" path="!sys:DejaVu Serif" size="12" italic="true"/>
     <Font id="OSPRAVENCREDITS" path="!sys:DejaVu Sans" size="16"/>
   </Resources>
