@@ -1,5 +1,5 @@
-// Writes the game's bitmap fonts, the title font and the HUD caption font: every printable
-// character drawn with cairo into a glyph sheet, and the font descriptor that maps the sheet
+// Writes the game's bitmap fonts, the title font, the HUD caption font and the journal's font:
+// every printable character drawn with cairo into a glyph sheet, and the font descriptor that maps the sheet
 // (character rectangles, offsets, advances; for the title a few kerning pairs and a soft shadow
 // layer under the letters).
 //
@@ -38,11 +38,12 @@ struct FontFace {
     const char* family;
     cairo_font_weight_t weight;
     double pixelSize;
+    cairo_font_slant_t slant = CAIRO_FONT_SLANT_NORMAL;
 };
 
 void SelectFace(cairo_t* cr, const FontFace& face)
 {
-    cairo_select_font_face(cr, face.family, CAIRO_FONT_SLANT_NORMAL, face.weight);
+    cairo_select_font_face(cr, face.family, face.slant, face.weight);
     cairo_set_font_size(cr, face.pixelSize);
 }
 
@@ -158,12 +159,11 @@ int HeightForSpacing(int inkLine)
     return height;
 }
 
-// The HUD caption font: plain white DejaVu Sans at 16 pixels, the size its 12 points drew at as a
-// system font (the game colours it as it draws). Its height is not the face's own: the pop-ups step their lines by 0.7 of it, so the
-// cell is made tall enough for that step to hold the tallest letters over the deepest ones.
-void WriteHudFont()
+// A font in white letters (the game colours it as it draws) whose height is not the face's own:
+// lines stepped by 0.7 of it hold the tallest letters over the deepest ones, so the cell is made
+// tall enough for that step.
+void WriteSteppedFont(const FontFace& face, const std::string& file, const std::string& what)
 {
-    const FontFace face{"DejaVu Sans", CAIRO_FONT_WEIGHT_NORMAL, 16};
     cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* measure = cairo_create(probe);
     SelectFace(measure, face);
@@ -186,7 +186,7 @@ void WriteHudFont()
     cairo_surface_destroy(probe);
 
     const int sheetHeight = rows.back().front().y + height;
-    WriteDrawing("fonts/hud.png", kSheetWidth, sheetHeight, [&](cairo_t* cr, int, int) {
+    WriteDrawing("fonts/" + file + ".png", kSheetWidth, sheetHeight, [&](cairo_t* cr, int, int) {
         SelectFace(cr, face);
         cairo_set_source_rgb(cr, 1, 1, 1);
         for (const auto& row : rows)
@@ -199,19 +199,35 @@ void WriteHudFont()
             }
     });
 
-    std::string d = "# The HUD caption font, written by makefonts: DejaVu Sans at " +
-                    std::to_string(int(face.pixelSize)) + " pixels drawn into hud.png,\n"
+    std::string d = "# " + what + ", written by makefonts: " + face.family +
+                    (face.slant == CAIRO_FONT_SLANT_ITALIC ? " Italic" : "") + " at " +
+                    std::to_string(int(face.pixelSize)) + " pixels drawn into " + file + ".png,\n"
                     "# white letters in cells " + std::to_string(height) +
                     " pixels tall: lines stepped by 0.7 of that height do not touch.\n"
                     "SetDefaultPointSize " + std::to_string(int(face.pixelSize)) + ";\n"
                     "CreateLayer Main;\n"
-                    "LayerSetImage Main 'hud.png';\n"
+                    "LayerSetImage Main '" + file + ".png';\n"
                     "LayerSetAscent Main " + std::to_string(ascent) + ";\n"
                     "LayerSetHeight Main " + std::to_string(height) + ";\n";
     d += MapGlyphs(rows, height);
-    WriteText("fonts/hud.txt", d);
-    std::printf("makefonts: hud font ascent %d, ink %d above and %d below, height %d\n", ascent, above, below,
-                height);
+    WriteText("fonts/" + file + ".txt", d);
+    std::printf("makefonts: %s font ascent %d, ink %d above and %d below, height %d\n", file.c_str(), ascent,
+                above, below, height);
+}
+
+// The HUD caption font: DejaVu Sans at 16 pixels, the size its 12 points drew at as a system
+// font. The achievement pop-ups step their wrapped lines by 0.7 of its height.
+void WriteHudFont()
+{
+    WriteSteppedFont({"DejaVu Sans", CAIRO_FONT_WEIGHT_NORMAL, 16}, "hud", "The HUD caption font");
+}
+
+// The journal's body font: DejaVu Serif Italic at 21 pixels (16 points as a system font drew
+// it). A page's text before any font tag steps its lines by 0.7 of its height.
+void WriteDiaryFont()
+{
+    WriteSteppedFont({"DejaVu Serif", CAIRO_FONT_WEIGHT_NORMAL, 21, CAIRO_FONT_SLANT_ITALIC}, "diary",
+                     "The journal's font");
 }
 
 } // namespace
@@ -226,6 +242,7 @@ int main(int argc, char** argv)
     gRoot = argv[1];
     WriteTitleFont();
     WriteHudFont();
+    WriteDiaryFont();
     if (!gOk)
         return 1;
     std::printf("makefonts: wrote %s\n", gRoot.string().c_str());

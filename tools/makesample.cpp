@@ -88,7 +88,7 @@ const char* const kResources = R"(<?xml version="1.0"?>
     <Font id="OSPRAVEN" path="title.txt"/>
     <Font id="OSPRAVENMEDIUM" path="!sys:DejaVu Serif" size="18"/>
     <Font id="OSPRAVENSMALL" path="hud.txt"/>
-    <Font id="OSPRAVENDIARY" path="!sys:DejaVu Serif" size="16" italic="true"/>
+    <Font id="OSPRAVENDIARY" path="diary.txt"/>
     <Font id="OSPRAVENDIARYSMALL" path="!sys:DejaVu Serif" size="12" italic="true"/>
     <Font id="OSPRAVENCREDITS" path="!sys:DejaVu Sans" size="16"/>
   </Resources>
@@ -1102,6 +1102,35 @@ void WriteScreenScenes()
                     cairo_set_line_width(cr, 2);
                     cairo_stroke(cr);
                 })});
+    // The compass while the hint comes back: a face over the dial that fills clockwise, one frame
+    // per step; its track's time (0 to 1 s) picks the frame, so the game shows how far it has come.
+    {
+        const int kSteps = 12;
+        auto refill = [](double part) {
+            return [part](cairo_t* cr, int w, int h) {
+                const double cx = w / 2.0, cy = h / 2.0, r = w / 2.0 - 8;
+                cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+                cairo_set_source_rgba(cr, 0.16, 0.11, 0.05, 0.85);
+                cairo_fill(cr);
+                if (part > 0) {
+                    cairo_move_to(cr, cx, cy);
+                    cairo_arc(cr, cx, cy, r, -M_PI / 2, -M_PI / 2 + part * 2 * M_PI);
+                    cairo_close_path(cr);
+                    SetColor(cr, Hex(0xF2C860));
+                    cairo_fill(cr);
+                }
+                cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+                SetColor(cr, Hex(0x3A2A10));
+                cairo_set_line_width(cr, 1.5);
+                cairo_stroke(cr);
+            };
+        };
+        Piece face = Art("FILL", 76, 76, 0, 0, refill(0));
+        for (int k = 1; k < kSteps; ++k)
+            face.moreFrames.push_back(refill(double(k) / (kSteps - 1)));
+        face.track = "0 1000 0 - 0 0 " + std::to_string(kSteps) + " 100 0";
+        WriteScene("COMPASS_RELOAD", {face});
+    }
     WriteScene("frame_big", {Art("FRAME", 1024, 640, 512, 320, GildedFrame(false)),
                              Art("CLOSE", 40, 40, 1000, 30, CloseButton(false)),
                              Art("CLOSE_PUSHED", 40, 40, 1000, 30, CloseButton(true)),

@@ -133,6 +133,10 @@ struct Piece {
     Drawing art = nullptr;
     // Set on a location's way back: WriteScene moves it to the free place nearest its usual one.
     bool findsItsPlace = false;
+    // Further frames after `art`, each in a rectangle of its own, and the object's track line
+    // ("START END FADE MODE TX TY TFRAME TSCALE TANGLE"), written when set.
+    std::vector<Drawing> moreFrames = {};
+    std::string track = {};
 };
 
 // A piece drawn by `art`.
@@ -233,40 +237,60 @@ inline void WriteScene(const std::string& scene, std::vector<Piece> pieces)
     struct Place {
         int x, y;
     };
-    std::vector<Place> places;
+    std::vector<Place> places; // one per rectangle: each piece's own, then its further frames
+    std::vector<size_t> firstRect;
     std::vector<std::string> names;
     int x = 0, y = 0, rowHeight = 0, width = 1;
     for (const Piece& p : pieces) {
-        if (x > 0 && x + p.w > 2048) {
-            x = 0;
-            y += rowHeight;
-            rowHeight = 0;
+        firstRect.push_back(places.size());
+        for (size_t f = 0; f <= p.moreFrames.size(); ++f) {
+            if (x > 0 && x + p.w > 2048) {
+                x = 0;
+                y += rowHeight;
+                rowHeight = 0;
+            }
+            places.push_back({x, y});
+            text += "rect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + p.w) + " " +
+                    std::to_string(y + p.h) + "\n";
+            x += p.w;
+            width = std::max(width, x);
+            rowHeight = std::max(rowHeight, p.h);
         }
-        places.push_back({x, y});
-        text += "rect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + p.w) + " " +
-                std::to_string(y + p.h) + "\n";
-        x += p.w;
-        width = std::max(width, x);
-        rowHeight = std::max(rowHeight, p.h);
     }
     const int height = std::max(1, y + rowHeight);
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (std::find(names.begin(), names.end(), pieces[i].name) != names.end())
             continue;
         names.push_back(pieces[i].name);
-        text += std::string("name ") + pieces[i].name + " " + std::to_string(i) + "\n";
+        text += std::string("name ") + pieces[i].name;
+        for (size_t f = 0; f <= pieces[i].moreFrames.size(); ++f)
+            text += " " + std::to_string(firstRect[i] + f);
+        text += "\n";
     }
-    for (const Piece& p : pieces)
+    for (const Piece& p : pieces) {
         text += std::string("object ") + p.name + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
                 " 0 100 0 0\n";
+        if (!p.track.empty())
+            text += "track " + p.track + "\n";
+    }
     WriteText("Data/" + scene + "/" + scene + ".txt", text);
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     for (size_t i = 0; i < pieces.size(); ++i) {
         const Piece& p = pieces[i];
+        for (size_t f = 0; f < p.moreFrames.size(); ++f) {
+            const Place& at = places[firstRect[i] + 1 + f];
+            cairo_save(cr);
+            cairo_translate(cr, at.x, at.y);
+            cairo_rectangle(cr, 0, 0, p.w, p.h);
+            cairo_clip(cr);
+            p.moreFrames[f](cr, p.w, p.h);
+            cairo_restore(cr);
+        }
+        const Place& own = places[firstRect[i]];
         cairo_save(cr);
-        cairo_translate(cr, places[i].x, places[i].y);
+        cairo_translate(cr, own.x, own.y);
         cairo_rectangle(cr, 0, 0, p.w, p.h);
         cairo_clip(cr);
         if (p.art) {
@@ -276,7 +300,7 @@ inline void WriteScene(const std::string& scene, std::vector<Piece> pieces)
             unsigned char* data = cairo_image_surface_get_data(surface);
             const int stride = cairo_image_surface_get_stride(surface);
             for (int py = 0; py < p.h; ++py) {
-                uint32_t* row = reinterpret_cast<uint32_t*>(data + (places[i].y + py) * stride) + places[i].x;
+                uint32_t* row = reinterpret_cast<uint32_t*>(data + (own.y + py) * stride) + own.x;
                 for (int px = 0; px < p.w; ++px) {
                     const uint32_t c = PiecePixel(p, px, py);
                     const uint32_t a = c >> 24;

@@ -50,9 +50,9 @@ Orvo::Image* Diary::CachedPicture(const std::string& name)
 int Diary::LayoutPass(Graphics* g, const std::vector<DiaryToken>& tokens, int x, int y, int width, int room,
                       float scale, int alpha, int textAlpha, bool draw, bool& picture)
 {
-    // Body text before any font tag keeps the body's own line height: a story page has no
-    // tags, and anything less runs its lines into each other.
-    int lineHeight = int(float(FontHeight(Orvo::FONT_OSPRAVENDIARY)) * scale);
+    // Untagged text steps its lines closer than the body tag does: the journal's font is made
+    // tall enough for that step.
+    int lineHeight = int(float(FontHeight(Orvo::FONT_OSPRAVENDIARY)) * 0.7f * scale);
     for (const DiaryToken& t : tokens) {
         switch (t.kind) {
         case DiaryToken::Heading:

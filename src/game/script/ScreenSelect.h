@@ -201,7 +201,6 @@ public:
     void DrawInventoryStrip(Orvo::Graphics* g, float panelX, float panelY);
     void DrawInstructions(Orvo::Graphics* g, const std::string& text, int offsetY, float panelY);
     void DrawHiddenObjectList(Orvo::Graphics* g, float panelY);
-    void DrawMeterGauge(Orvo::Graphics* g, int sceneAlpha);
 
     // --- Messages, tooltips and tutorial help ---
     void ShowMessage(const std::string& text, bool force, bool talk, bool spawnFrame);

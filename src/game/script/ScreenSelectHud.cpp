@@ -72,23 +72,6 @@ bool AtSlot(const ScriptItem& item)
 
 } // namespace
 
-void ScreenSelect::DrawMeterGauge(Orvo::Graphics* g, int sceneAlpha)
-{
-    // While the meter refills, a bar under the compass shows how far it has come: a pressed hint
-    // or skip only says that it is recharging, and a skip takes minutes to come back.
-    Orvo::SceneObject* compass = Hud.CompassOpen;
-    if (!compass || !(HintMeterValue < 1))
-        return;
-    const int kWidth = 70, kHeight = 6;
-    const int x = static_cast<int>(compass->x) - kWidth / 2;
-    const int y = static_cast<int>(compass->y) + GuiPanel->GetObjectHeight(GuiPanel->PositionOf(compass)) / 2 + 6;
-    const int filled = static_cast<int>(std::clamp(HintMeterValue, 0.0f, 1.0f) * (kWidth - 2));
-    g->SetColor(Orvo::Color(20, 14, 8, sceneAlpha * 220 / 255));
-    g->FillRect(x, y, kWidth, kHeight);
-    g->SetColor(Orvo::Color(242, 200, 96, sceneAlpha));
-    g->FillRect(x + 1, y + 1, filled, kHeight - 2);
-}
-
 void ScreenSelect::DrawHud(Orvo::Graphics* g)
 {
     if (!g)
@@ -232,8 +215,6 @@ void ScreenSelect::DrawHud(Orvo::Graphics* g)
             flare->additive = additive;
         }
     }
-
-    DrawMeterGauge(g, sceneAlpha);
 
     if (Orvo::SceneObject* pencil = Hud.PencilAnim) {
         if (pencil->track && pencil->track->playing) {

@@ -157,8 +157,8 @@ TEST(DiaryPages, PicturePageIsCentredAroundTheMiddle)
     Orvo::Graphics g(&target);
     j.DrawPage(&g, 0, 255);
 
-    // Measured: picture 200 + one line 20 = 220 of the room, so H = 500 - (430 - 220) = 290 and
-    // the page starts 200 - 145 = 55 below the top.
+    // Measured: picture 200 + one line 20 (a single line is the font's height, whatever its step)
+    // = 220 of the room, so H = 500 - (430 - 220) = 290 and the page starts 200 - 145 = 55 below the top.
     EXPECT_EQ(FindColour(target, 0xFFFF0000u), std::make_pair(328 + 150 - 50, 130 + 55));
     std::vector<DrawnText> texts = Texts(d.drawn, "1 / 1");
     ASSERT_EQ(texts.size(), 1u);
@@ -228,23 +228,23 @@ TEST(DiaryPages, OverfullPageIsSqueezedFromTheTop)
     Orvo::Graphics g(&target);
     d.diary->DrawPage(&g, 0, 255);
 
-    // Measured: 40 breaks of 20 and one line of 20 make 820, H = 890 > 500, so the scale is
-    // 500 / 890 and a break is int(20 x 0.562) = 11.
+    // Untagged, a line steps by 0.7 of the body's 20: 40 breaks of 14 and one line of 20 make
+    // 580, H = 650 > 500, so the scale is 500 / 650 and a break is int(20 x 0.7 x 0.769) = 10.
     std::vector<DrawnText> texts = Texts(d.drawn, "1 / 1");
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].y, 130 + 40 * 11 + 16);
+    EXPECT_EQ(texts[0].y, 130 + 40 * 10 + 16);
 
-    // Just under the limit nothing is squeezed: 20 breaks (400) and the line (20) make 420,
-    // H = 490, and without a picture the page starts at the top.
+    // Just under the limit nothing is squeezed: 29 breaks (406) and the line (20) make 426,
+    // H = 496, and without a picture the page starts at the top.
     d.drawn.clear();
     page.clear();
-    for (int k = 0; k < 20; ++k)
+    for (int k = 0; k < 29; ++k)
         page += "[br]";
     d.diary->Pages = {page + "End"};
     d.diary->DrawPage(&g, 0, 255);
     texts = Texts(d.drawn, "1 / 1");
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].y, 130 + 20 * 20 + 16);
+    EXPECT_EQ(texts[0].y, 130 + 29 * 14 + 16);
 }
 
 TEST(DiaryPages, TurnArrowsShowWhereverATurnIsPossible)
@@ -293,7 +293,7 @@ TEST(DiaryPages, TurnArrowsShowWhereverATurnIsPossible)
     }
 }
 
-TEST(DiaryPages, LinesOfAParagraphStandAFontHeightApart)
+TEST(DiaryPages, UntaggedLinesStepByPartOfTheBodyFontHeight)
 {
     // 10 px a character in a 300 px area: each paragraph wraps onto several lines.
     const std::string words = "the lamp ran dry on the night of the storm and the store keeps oil";
@@ -301,8 +301,9 @@ TEST(DiaryPages, LinesOfAParagraphStandAFontHeightApart)
         const char* page;
         int lineHeight;
     } cases[] = {
-        {"", 20},     // a story page has no tags at all
-        {"[h0]", 20}, // after a body tag
+        {"", 14},       // before any tag: 0.7 of the body font's 20
+        {"[h0]", 20},   // after a body tag: the whole height
+        {"[h1][h-]", 20}, // a heading and back to the body
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);

@@ -200,43 +200,10 @@ TEST(ScreenSelectHud, CompassShowsTheMeterOrItsReload)
     EXPECT_EQ(h.Gui("QEL_COMPASS_OPEN")->track->time, 0);
 }
 
-TEST(ScreenSelectHud, RefillingMeterShowsHowFarItHasCome)
+TEST(ScreenSelectHud, PanelTakesItsOwnHeightAfterTheListIsReordered)
 {
-    // The compass sits at home (1190, 720) moved with PANEL_RIGHT by (-32, -23): its 80 px
-    // picture ends at y 737, and the 70 px gauge lies 6 below it, from x 1123.
-    struct Case {
-        float meter;
-        bool gauge;
-        int filledTo; // first x of the track left unfilled
-    } cases[] = {
-        {0, true, 1124},
-        {0.5f, true, 1124 + 34},
-        {0.99f, true, 1124 + 67},
-        {1, false, 0},
-    };
-    const uint32_t fill = 0xFFF2C860u;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.meter);
-        Hud h;
-        h.S().HintMeterValue = c.meter;
-        h.Draw();
-        const int y = 737 + 6 + 3;
-        EXPECT_EQ(h.Shows(1140, y, fill), c.gauge && c.filledTo > 1140);
-        if (!c.gauge)
-            continue;
-        EXPECT_FALSE(h.Shows(1123 + 69, y, fill));
-        if (c.filledTo > 1124) {
-            EXPECT_TRUE(h.Shows(c.filledTo - 1, y, fill));
-        }
-        EXPECT_FALSE(h.Shows(c.filledTo, y, fill));
-    }
-}
-
-TEST(ScreenSelectHud, PanelAndGaugeTakeTheirOwnHeightsAfterTheListIsReordered)
-{
-    // Each reorder puts a piece of another height at the panel's or the compass's load place:
-    // PANEL_LEFT (100 high) where PANEL (110) was loaded, LENS_FLARE (64) where the compass (80) was.
-    const uint32_t fill = 0xFFF2C860u;
+    // Each reorder puts a piece of another height at the panel's load place: PANEL_LEFT (100
+    // high) where PANEL (110) was loaded, or the last piece.
     for (bool panelToFront : {true, false}) {
         SCOPED_TRACE(panelToFront ? "panel to the front" : "last piece to the back");
         Hud h;
@@ -246,11 +213,8 @@ TEST(ScreenSelectHud, PanelAndGaugeTakeTheirOwnHeightsAfterTheListIsReordered)
         else
             gui->SendToBack(gui->ObjectCount() - 1);
         h.S().PanelSlide = 1;
-        h.S().HintMeterValue = 0.5f;
         h.Draw();
         EXPECT_FLOAT_EQ(h.Gui("PANEL")->y, 745);
-        // The gauge lies 6 below the compass's 80 px picture (ending at y 737).
-        EXPECT_TRUE(h.Shows(1140, 737 + 6 + 3, fill));
     }
 }
 

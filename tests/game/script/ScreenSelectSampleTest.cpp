@@ -242,6 +242,65 @@ TEST(ScreenSelectSample, ArrivalGivesTheJournalAndTheHudButtonsTakePresses)
 
 }
 
+// After a hint the sample compass shows the meter coming back: its reload picture is drawn over
+// the dial, filled as far as the meter has refilled, and gives way to the needle once full.
+TEST(ScreenSelectSample, TheCompassFillsAsTheHintMeterComesBack)
+{
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
+    ASSERT_NE(screen, nullptr);
+    PlaySkippingCutscenes(player, 300);
+    ASSERT_NE(screen->Hud.CompassOpen, nullptr);
+    ASSERT_NE(screen->Hud.CompassReload, nullptr);
+    ASSERT_NE(screen->Hud.CompassReload->childScene, nullptr);
+    GiveAtlas(screen->GuiPanel);
+    GiveAtlas(screen->Hud.CompassOpen->childScene);
+    GiveAtlas(screen->Hud.CompassReload->childScene);
+    screen->PanelSlide = 1;
+
+    // The face's pixels in the filling colour (the blender may round a channel).
+    const uint32_t fill = 0xFFF2C860u;
+    auto Near = [](uint32_t got, uint32_t want) {
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 2)
+                return false;
+        return true;
+    };
+    auto filled = [&](float meter) {
+        for (int i = 0; i < 150; ++i) {
+            player.fHint = meter;
+            player.Update(1);
+        }
+        Orvo::MemoryImage target;
+        target.Create(1280, 800);
+        Orvo::Graphics g(&target);
+        g.mIs3D = true;
+        screen->DrawHud(&g);
+        const Orvo::SceneObject* compass = screen->Hud.CompassReload;
+        const int cx = int(compass->x) + screen->GuiPanel->offsetX, cy = int(compass->y) + screen->GuiPanel->offsetY;
+        int count = 0;
+        for (int y = cy - 40; y < cy + 40; ++y)
+            for (int x = cx - 40; x < cx + 40; ++x)
+                count += Near(target.GetBits()[size_t(y) * 1280 + size_t(x)], fill);
+        return count;
+    };
+    struct Case {
+        float meter;
+        float share; // the frame its reload time (meter - 0.2) / 0.8 picks, of twelve filling steps
+    } const cases[] = {{0.1f, 0}, {0.2f, 0}, {0.5f, 4 / 11.0f}, {0.8f, 9 / 11.0f}, {0.99f, 1}, {1, 0}};
+    std::vector<int> counts;
+    for (const Case& c : cases)
+        counts.push_back(filled(c.meter));
+    // The whole face, at the last step, gives the measure.
+    const float whole = float(counts[4]);
+    ASSERT_GT(whole, 2000); // the face is 60 px across
+    for (size_t i = 0; i < counts.size(); ++i) {
+        SCOPED_TRACE(cases[i].meter);
+        EXPECT_NEAR(counts[i] / whole, cases[i].share, 0.03f);
+    }
+}
+
 // Every thing of the shelf search is hit at its centre, where a player (and the walkthrough)
 // clicks it, so that no transparent middle or thin shape lets a click through.
 TEST(ScreenSelectSample, ShelfSearchObjectsAreHitAtTheirCentres)
