@@ -246,7 +246,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="NOTHINGTODO" val="Nothing more to do here."/>
   <string name="CLOSEUP_DONE" val="Done: nothing more to do there."/>
   <string name="HINT_RELOAD" val="The hint is recharging."/>
-  <string name="SKIP_RELOAD" val="Skip is recharging: the bar under the compass fills while you stay in this puzzle, in 1, 1.5 or 2 minutes (Relaxed, Casual, Expert)."/>
+  <string name="SKIP_RELOAD" val="Skip is recharging: the compass fills with gold while you stay in this puzzle, in 1, 1.5 or 2 minutes (Relaxed, Casual, Expert)."/>
   <string name="PERSONNEW" val="New person in the journal: "/>
   <string name="ALLCLUESFOUND" val="Found: %s"/>
   <string name="KEY" val="Old key"/>
