@@ -133,6 +133,8 @@ struct Piece {
     Drawing art = nullptr;
     // Set on a location's way back: WriteScene moves it to the free place nearest its usual one.
     bool findsItsPlace = false;
+    // The start angle in degrees (turning puzzles keep a non-zero one).
+    int angle = 0;
 };
 
 // A piece drawn by `art`.
@@ -258,7 +260,7 @@ inline void WriteScene(const std::string& scene, std::vector<Piece> pieces)
     }
     for (const Piece& p : pieces)
         text += std::string("object ") + p.name + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
-                " 0 100 0 0\n";
+                " 0 100 " + std::to_string(p.angle) + " 0\n";
     WriteText("Data/" + scene + "/" + scene + ".txt", text);
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
