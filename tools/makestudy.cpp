@@ -1103,7 +1103,8 @@ void WriteGoo()
             Centered(cr, side ? "Pickles" : "Jam", side ? 360 : 160, 60, 22, side ? Hex(0x90D070) : Hex(0xE07060));
         }
         // The goal, chalked on the wall above the shelves.
-        Centered(cr, "Click a jar, then a free place: jam (red) left, pickles (green) right. The mixed jar goes either side.", 320, 24, 15, Hex(0xE8E0D0));
+        Centered(cr, "Click a jar, then a free place: jam (red) left, pickles (green) right.", 320, 18, 14, Hex(0xE8E0D0));
+        Centered(cr, "The mixed jar goes on either side.", 320, 36, 14, Hex(0xE8E0D0));
     });
     static std::vector<std::string> names;
     names.reserve(30);
