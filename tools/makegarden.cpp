@@ -271,7 +271,7 @@ void Spider()
     // The puzzle has no instructions of its own: the close-up says on entry how it plays.
     gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 120, 380, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
-    Lang("SPIDER_HELP", "Click a leg to swing it up or down, as the potting shed sketch shows.");
+    Lang("SPIDER_HELP", "Click a leg to swing it one notch on the way it last went; where its neighbours stop it, it turns back. Set every leg as the potting shed sketch shows.");
     Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 1000, 540, Sketch([](cairo_t* cr, int w, int h) {
              cairo_translate(cr, w / 2.0, h / 2.0 + 8);
              cairo_scale(cr, 0.2, 0.2);
@@ -1415,7 +1415,7 @@ void Suitcase()
     pieces.push_back(Art("DIAL_BLUR", 44, 86, 275, 274, DialFace("")));
     gCloseUps.push_back({scene, "ATTIC", "suitcase", "A_SUITCASE", "DIAL_BLUR", "", "DIALOG=SUITCASE_OPEN",
                          "Case", 280, 420, pieces, ""});
-    Lang("CRYPTEX_INSTRUCTIONS", "Turn the dials of the case's lock to the owner's number. The blinking dials are stuck.");
+    Lang("CRYPTEX_INSTRUCTIONS", "Click a dial to turn it on by one: each reads 0 to 7, then 0 again. Set the seven dials to the owner's number; the blinking dials are rusted fast.");
     Lang("CRYPTEX_FIXED", "That dial is rusted fast.");
     Lang("SUITCASE_OPEN",
          "The case opens. Inside, on top of folded shirts, lies a locksmith's card: 'Strongbox pins, lift from the left: two notches, four, one, three, two.'");
@@ -1475,7 +1475,7 @@ void Picklock()
     }));
     gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "", "DIALOG=STRONGBOX_OPEN", "Strongbox", 420, 420,
                          pieces, ""});
-    Lang("PICKLOCK_INSTRUCTIONS", "Lift each pin, from the left, to the notch on the locksmith's card. One wrong pin drops them all.");
+    Lang("PICKLOCK_INSTRUCTIONS", "Drag each pin up, from the left, to the notch on the locksmith's card and let go. One wrong pin drops them all.");
     Lang("STRONGBOX_OPEN", "The strongbox lid springs up. The keeper kept nothing in it but a pressed garden flower and a ship's chain key.");
 }
 
@@ -1744,9 +1744,13 @@ void Plates()
             cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
             cairo_fill(cr);
         }
+        SelectFont(cr, Face::Serif, 22, true);
+        Label(cr, "Click to draw the curtain aside", w / 2.0, h / 2.0, Hex(0xF0D8C0));
     }));
     gCloseUps.push_back({scene, "ATTIC", "Plates", "A_PLATES", "PLATE_GREEN", "", "", "Dresser", 980, 420, pieces,
-                         "  <item name=\"CLOTH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"SET=CURTAIN_OPEN\"/></item>\n"});
+                         "  <item name=\"CLOTH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"SET=CURTAIN_OPEN\"/></item>\n",
+                         "    <action name=\"ENTER\" script=\"IFCLEAR=CURTAIN_OPEN TIP=DRESSER_CURTAIN\"/>\n"});
+    Lang("DRESSER_CURTAIN", "A curtain hangs over the dresser. Click it to draw it aside.");
     Lang("PLATES_INSTRUCTIONS", "Restack the plates as the sampler shows, one plate at a time: click a peg to lift its top plate, another to set it down.");
     Lang("PLATES_TOOMUCH", "No more plates fit on that peg.");
     // The sampler: each peg's stack, bottom first, stitched in the plates' colours.
@@ -1907,7 +1911,8 @@ void Telescope()
         pieces.push_back(Art(b.pressed, 40, 40, b.x, b.y, arrow(b.angle, true)));
     WriteLooseScene(scene, pieces);
     gCloseUps.push_back({scene, "ATTIC", "telescope", "A_TELESCOPE", "EYEPIECE", "", "DIALOG=TELESCOPE_LAMP", "Telescope", 980, 560,
-                         {}, ""});
+                         {}, "", "    <action name=\"ENTER\" script=\"IFCLEAR=A_TELESCOPE TIP=TELESCOPE_HELP\"/>\n"});
+    Lang("TELESCOPE_HELP", "Press and hold an arrow to swing the glass; let go to stop. Find the light on the point across the bay.");
     Lang("TELESCOPE_LAMP", "There, on the point across the bay: a lamp where no lamp should be. The wreckers' false light the keeper wrote of.");
     Clue("ATTIC", "KEEPERS_NOTE", 90, 70, 140, 560, [](cairo_t* cr, int w, int h) {
              cairo_rectangle(cr, 4, 4, w - 8, h - 8);

@@ -409,9 +409,14 @@ void WriteRing()
 {
     const std::string scene = "Study_Rose";
     Board(scene, 640, 480, Hex(0x3A2A20));
-    WriteCloseUpScene(scene, Rings({200, 150, 100, 50}, 320, 240, Hex(0x5A7A8A)));
+    // Start angles of its own: made from the same draws, it would start like the disc.
+    std::vector<Piece> rings = Rings({200, 150, 100, 50}, 320, 240, Hex(0x5A7A8A));
+    const int starts[4] = {240, 60, 300, 150};
+    for (size_t i = 0; i < rings.size(); ++i)
+        rings[i].angle = starts[i];
+    WriteCloseUpScene(scene, rings);
     gCloseUps.push_back({scene, "STUDY", "ring", "RING_1", "", "", "STUDY_ROSE_DONE", "TO_ROSE", ""});
-    Text("RING_PUZZLE_INSTRUCTIONS", "Turn the rings until the compass rose is whole, its red point at the top.");
+    Text("RING_PUZZLE_INSTRUCTIONS", "Drag a ring round the centre to turn it. Turn the rings until the compass rose is whole.");
 }
 
 void WriteDisk()
@@ -421,8 +426,8 @@ void WriteDisk()
     WriteCloseUpScene(scene, Rings({190, 130, 70}, 320, 240, Hex(0x8A6A3A)));
     gCloseUps.push_back({scene, "STUDY", "diskjigsaw", "RING_1", "CMD=#STUDY_DISK_HELP", "", "STUDY_DISK_DONE",
                          "TO_DISK", ""});
-    Text("DISKJIGSAW", "Turn the three discs until the picture is whole.");
-    Text("STUDY_DISK_HELP", "Turn the discs until the rose is whole, its red point straight up, as in the picture.");
+    Text("DISKJIGSAW", "Drag the three discs round the centre until the picture is whole.");
+    Text("STUDY_DISK_HELP", "Drag a disc round the centre to turn it. Turn the discs until the rose is whole, as in the picture.");
     // The hint picture: the disc put together. It is centred on the board's lower left corner,
     // so it stays small enough to keep clear of the Menu panel and of the raised help panel in
     // the 4:3 view.
@@ -482,6 +487,7 @@ void WritePictureTurn()
         cairo_rectangle(cr, 120, 60, 400, 270);
         SetColor(cr, Hex(0x1A1008));
         cairo_fill(cr);
+        Centered(cr, "Drag a tile round in a circle to turn it. Set every tile upright.", 320, 24, 15, Hex(0xE8E0D0));
     });
     static const char* const kNames[6] = {"PIC_1", "PIC_2", "PIC_3", "PIC_4", "PIC_5", "PIC_6"};
     std::vector<Piece> pieces;
@@ -694,7 +700,7 @@ void WriteOnOff()
     Board(scene, 640, 480, Hex(0x30302A),
           [](cairo_t* cr, int, int) { OnOffWiresAndLamps(cr, Hex(0xC08030), kCupboardX, kCupboardY); });
     WriteCloseUpScene(scene, OnOffLockPieces(kCupboardX, kCupboardY));
-    gCloseUps.push_back({scene, "CELLAR", "onofflock", "CHAIN", "", "", "CELLAR_CUPBOARD_OPEN", "TO_CUPBOARD", ""});
+    gCloseUps.push_back({scene, "CELLAR", "onofflock", "CHAIN", "", "HIDE=CHAIN", "CELLAR_CUPBOARD_OPEN", "TO_CUPBOARD", ""});
     Text("CHESTBUTTONS", "Light every button. A press also flips the buttons its wires lead to.");
     Text("CELLAR_CUPBOARD_SOLVED", "All nine lamps burn; the chain falls from the cupboard.");
 }
@@ -710,6 +716,8 @@ void WriteBomb()
         RoundedRect(cr, 200, 40, 240, 120, 10);
         SetColor(cr, Hex(0x101812));
         cairo_fill(cr);
+        Centered(cr, "Key in the eight-figure code to stop the clock.", 320, 178, 14, Hex(0xE8E0D0));
+        Centered(cr, "The keeper wrote it on the cellar wall, in a light no eye can see.", 320, 24, 14, Hex(0xE8E0D0));
         for (int k = 0; k <= 9; ++k) {
             cairo_save(cr);
             cairo_translate(cr, keyX(k) - 28, keyY(k) - 26);
@@ -1078,7 +1086,7 @@ void WriteWell()
     gCloseUps.push_back({scene, "CELLAR", "ChainMove", "CHAIN", "", "", "CELLAR_WELL_DONE", "TO_WELL",
                          "  <item name=\"LEVER\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"CMD=down IFCLEAR=CELLAR_WELL_DONE "
                          "DIALOG=CELLAR_WELL_SOLVED SET=CELLAR_WELL_DONE %ROOMCHECK%\"/></item>\n"});
-    Text("CELLAR_WELL_SOLVED", "The winch rattles and the chain runs down; the bucket comes up with a coil of new rope.");
+    Text("CELLAR_WELL_SOLVED", "The winch rattles and the chain runs down into the well. A coil of new rope hung on the winch drops at your feet.");
 }
 
 
@@ -1098,7 +1106,8 @@ void WriteGoo()
             Centered(cr, side ? "Pickles" : "Jam", side ? 360 : 160, 60, 22, side ? Hex(0x90D070) : Hex(0xE07060));
         }
         // The goal, chalked on the wall above the shelves.
-        Centered(cr, "Shelve every jar with its kind: click a jar, then a free place.", 320, 24, 15, Hex(0xE8E0D0));
+        Centered(cr, "Click a jar, then a free place: jam (red) left, pickles (green) right.", 320, 18, 14, Hex(0xE8E0D0));
+        Centered(cr, "The mixed jar goes on either side.", 320, 36, 14, Hex(0xE8E0D0));
     });
     static std::vector<std::string> names;
     names.reserve(30);

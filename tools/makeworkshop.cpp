@@ -186,6 +186,7 @@ void WriteRadioRoom()
         "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_CALENDAR SET=12_CABIN_ZI_1\"/></item>\n"
         "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_NOTE_FREQ SET=HAVE_FREQ\"/></item>\n",
         {{"R_TVPANEL", "TVSIGNS", "NOTE_TVSIGNS"}, {"R_RADIO", "HAVE_FREQ", "NOTE_FREQ"}});
+    Text("RADIO_HELP", "Click a Dial button to couple that disk to the handle, then drag the handle round (or a disk itself). Set the disks to the calendar's calling days.");
     Text("RADIO_CALENDAR", "The operator's calendar. Three calling days are circled in red, numbered one to three: the third, the seventh and the first. The radio's dials read 0 to 9.");
     Text("RADIO_NOTE_FREQ", "A telegram form: 'The supply ship listens on band 16, channel 130. Mend the radar first.'");
     Text("VIRUS_INSTRUCTIONS", "Click to grow a bubble of antidote and click again to let it fall. A virus touching a growing bubble bursts it. Pin every virus down.");
@@ -258,7 +259,7 @@ void WriteWorkshop()
                     "  <item name=\"BLUEPRINT\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=WORKSHOP_BLUEPRINT SET=WHEELSOLUTION\"/></item>\n"
                     "  <item name=\"TO_RADIO\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"NAV=RADIO\"/></item>\n",
                     {{"W_WHEEL", "WHEELSOLUTION", "BLUEPRINT"}});
-    Text("WEIGHTS_INSTRUCTIONS", "Drag the weights up and down: each pulls its neighbour the other way. Hang every block in its brass frame.");
+    Text("WEIGHTS_INSTRUCTIONS", "Drag a weight up or down. 23 pulls 31 the other way, 31 pulls 28, 28 pulls 14; 14 moves alone. Hang every block in its brass frame.");
     Text("TOKENSWAP_INSTRUCTIONS", "Click two pieces to swap them. No row and no column may hold two pieces alike.");
     Text("LEVERBOX_INSTRUCTIONS", "Drag a lever along its slot; the others follow where they can. Light all three lamps.");
     Text("WORKSHOP_LEVER_MISSING", "The middle lever is missing. The gate box on the bench has a spare one locked inside.");
@@ -270,7 +271,7 @@ void WriteWorkshop()
     Text("BRICKS1_INSTRUCTIONS", "Slide every bar along its length into its slot.");
     Text("WORKSHOP_BLUEPRINT", "The keeper's blueprint of the wheel: broad and narrow spokes, some pushed out and some drawn in. A copy stays at hand.");
     Text("WHEEL_INSTRUCTIONS", "Click two spokes to swap them; the red hub button turns which spokes stand out. Match the blueprint.");
-    Text("NEED_WHEELSOLUTION", "The keeper drew this wheel somewhere. A blueprint would help.");
+    Text("NEED_WHEELSOLUTION", "The keeper drew this wheel on the blue blueprint pinned up in the workshop. Look at it there first.");
     Text("CIRCLESWAP_INSTRUCTIONS", "Click two tokens to swap them. Every token belongs under its own number.");
     for (const CloseUp& c : room.closeUps)
         gScripts += "  <script name=\"" + c.scene + "\"/>\n";

@@ -137,6 +137,8 @@ struct Piece {
     // ("START END FADE MODE TX TY TFRAME TSCALE TANGLE"), written when set.
     std::vector<Drawing> moreFrames = {};
     std::string track = {};
+    // The start angle in degrees (turning puzzles keep a non-zero one).
+    int angle = 0;
 };
 
 // A piece drawn by `art`.
@@ -269,7 +271,7 @@ inline void WriteScene(const std::string& scene, std::vector<Piece> pieces)
     }
     for (const Piece& p : pieces) {
         text += std::string("object ") + p.name + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
-                " 0 100 0 0\n";
+                " 0 100 " + std::to_string(p.angle) + " 0\n";
         if (!p.track.empty())
             text += "track " + p.track + "\n";
     }

@@ -176,6 +176,7 @@ inline CloseUp Radio()
     c.items = "  <item name=\"SEL_1\"><action name=\"CLICK\" script=\"CMD=1\"/></item>\n"
               "  <item name=\"SEL_2\"><action name=\"CLICK\" script=\"CMD=2\"/></item>\n"
               "  <item name=\"SEL_3\"><action name=\"CLICK\" script=\"CMD=3\"/></item>\n";
+    c.extraActions = "    <action name=\"ENTER\" script=\"IFCLEAR=R_RADIO TIP=RADIO_HELP\"/>\n";
     // Three tuning disks, numbered 0-9 clockwise; the red index above each reads the setting.
     c.background = Bench(Hex(0x3A2A20), 60, 60, 560, 420, [](cairo_t* cr, int, int) {
         RoundedRect(cr, 80, 80, 520, 380, 20);
