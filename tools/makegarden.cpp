@@ -1099,15 +1099,9 @@ void DiskJigsaw1()
                   Hex(0xF0E0B0), 2);
     });
     std::vector<Piece> pieces;
-    for (int n = 3; n >= 1; --n)
-        // Hit areas only (the puzzle makes them invisible): an opaque disc, so a pixel test takes them.
-        pieces.push_back(Art(Name("RING_" + std::to_string(n)), 2 * radius[n - 1], 2 * radius[n - 1], 275, 275,
-                             [](cairo_t* cr, int w, int h) {
-                                 cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
-                                 SetColor(cr, Hex(0x808080));
-                                 cairo_fill(cr);
-                             }));
-    // The stones lie on one line from the centre: at home straight below it.
+    // The stones lie on one line from the centre: at home straight below it. They lie beneath
+    // the rings' hit discs, each within its own ring's band, so a press on a stone is a press on
+    // the ring that carries it.
     const int distance[3] = {40, 112, 186};
     for (int n = 1; n <= 3; ++n)
         pieces.push_back(Art(Name(std::to_string(n) + "_STONE"), 40, 40, 275, 275 + distance[n - 1], [n](cairo_t* cr, int w, int h) {
@@ -1126,6 +1120,14 @@ void DiskJigsaw1()
             FillVertical(cr, 0, h, Hex(0xFFF0A0), Hex(0xD0A020), true);
             Outline(cr, 1.5);
         }));
+    for (int n = 3; n >= 1; --n)
+        // Hit areas only (the puzzle makes them invisible): an opaque disc, so a pixel test takes them.
+        pieces.push_back(Art(Name("RING_" + std::to_string(n)), 2 * radius[n - 1], 2 * radius[n - 1], 275, 275,
+                             [](cairo_t* cr, int w, int h) {
+                                 cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+                                 SetColor(cr, Hex(0x808080));
+                                 cairo_fill(cr);
+                             }));
     pieces.push_back(Art("SEPARATOR", 12, 12, -100, -100, [](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 1, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0xE0D0A0), Hex(0x6A5A30), true);
