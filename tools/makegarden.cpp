@@ -1099,15 +1099,9 @@ void DiskJigsaw1()
                   Hex(0xF0E0B0), 2);
     });
     std::vector<Piece> pieces;
-    for (int n = 3; n >= 1; --n)
-        // Hit areas only (the puzzle makes them invisible): an opaque disc, so a pixel test takes them.
-        pieces.push_back(Art(Name("RING_" + std::to_string(n)), 2 * radius[n - 1], 2 * radius[n - 1], 275, 275,
-                             [](cairo_t* cr, int w, int h) {
-                                 cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
-                                 SetColor(cr, Hex(0x808080));
-                                 cairo_fill(cr);
-                             }));
-    // The stones lie on one line from the centre: at home straight below it.
+    // The stones lie on one line from the centre: at home straight below it. They lie beneath
+    // the rings' hit discs, each within its own ring's band, so a press on a stone is a press on
+    // the ring that carries it.
     const int distance[3] = {40, 112, 186};
     for (int n = 1; n <= 3; ++n)
         pieces.push_back(Art(Name(std::to_string(n) + "_STONE"), 40, 40, 275, 275 + distance[n - 1], [n](cairo_t* cr, int w, int h) {
@@ -1126,6 +1120,14 @@ void DiskJigsaw1()
             FillVertical(cr, 0, h, Hex(0xFFF0A0), Hex(0xD0A020), true);
             Outline(cr, 1.5);
         }));
+    for (int n = 3; n >= 1; --n)
+        // Hit areas only (the puzzle makes them invisible): an opaque disc, so a pixel test takes them.
+        pieces.push_back(Art(Name("RING_" + std::to_string(n)), 2 * radius[n - 1], 2 * radius[n - 1], 275, 275,
+                             [](cairo_t* cr, int w, int h) {
+                                 cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
+                                 SetColor(cr, Hex(0x808080));
+                                 cairo_fill(cr);
+                             }));
     pieces.push_back(Art("SEPARATOR", 12, 12, -100, -100, [](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 1, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0xE0D0A0), Hex(0x6A5A30), true);
@@ -1144,20 +1146,21 @@ void DiskJigsaw1()
          "Cut into the sundial's plinth: 'Two blue stones and the star in one row, the row pointing north to the Pole star.'");
 }
 
-// The hedge maze's plan, 22 x 18 cells, true for hedge: rooms at even cells joined by a
-// depth-first walk with a fixed shuffle. The walker starts at cell 375 and seeks cell 14: at 22
-// cells a row those are column 1, row 17 (the left corner, clear of the HUD at the foot of the
-// screen) and column 14, row 0 (up on the right). The cells nearest the player stay hedge, as
-// clicks there land on the HUD.
-constexpr int kMazeWidth = 22, kMazeHeight = 18;
+// The hedge maze's plan, 25 x 16 cells, true for hedge: rooms at even cells joined by a
+// depth-first walk with a fixed shuffle. The walker starts at cell 375 and seeks cell 14: at 25
+// cells a row those are column 0, row 15 (the left corner, clear of the HUD at the foot of the
+// screen) and column 14, row 0 (up on the right). Sixteen rows keep the left corner inside the
+// 4:3 view, which shows the middle 1024 pixels of the scene. The cells nearest the player stay
+// hedge, as clicks there land on the HUD.
+constexpr int kMazeWidth = 25, kMazeHeight = 16;
 std::vector<bool> MazePlan()
 {
     const int n = kMazeWidth, rooms = n / 2, roomRows = kMazeHeight / 2;
     std::vector<bool> hedge(size_t(n * kMazeHeight), true);
     std::vector<bool> seen(size_t(rooms * roomRows), false);
-    std::vector<int> stack{8 * rooms + 0}; // the room at column 0, row 16
+    std::vector<int> stack{7 * rooms + 0}; // the room at column 0, row 14
     seen[size_t(stack.back())] = true;
-    hedge[size_t(16 * n + 0)] = false;
+    hedge[size_t(14 * n + 0)] = false;
     int step = 0;
     while (!stack.empty()) {
         const int room = stack.back(), rc = room % rooms, rr = room / rooms;
@@ -1182,8 +1185,7 @@ std::vector<bool> MazePlan()
         if (!moved)
             stack.pop_back();
     }
-    hedge[375] = false;          // the start (column 1, row 17)
-    hedge[size_t(17 * n)] = false; // and the way from it up to the room at column 0, row 16
+    hedge[375] = false; // the start (column 0, row 15), just below the room at column 0, row 14
     return hedge;
 }
 
@@ -1254,14 +1256,14 @@ void Maze()
                                      cairo_fill(cr);
                                  }));
     // The reset button is drawn on the HUD's bar (its y follows the panel), under the
-    // instructions' short second line. x 770 keeps it on the bar and off the hint panel in both
-    // views: at 710-830 on either, as the 4:3 view shows this scene's left 1024 pixels (the maze
-    // shifts it so) and the bar ends at 862 there.
-    pieces.push_back(Art("OK", 120, 40, 770, 600, ButtonArt(Hex(0x3A5030), "", false, false, 18)));
-    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 770, 600, ButtonArt(Hex(0x3A5030), "", true, false, 18)));
-    pieces.push_back(Art("OK_PRESSED", 120, 40, 770, 600, ButtonArt(Hex(0x3A5030), "", true, true, 18)));
+    // instructions' short second line. x 900 keeps it on the bar and off the hint panel in both
+    // views: at 840-960 on the wide screen, at 712-832 in 4:3, where this view stands 128 px to
+    // the left and the bar ends at 862.
+    pieces.push_back(Art("OK", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 120, 40, 900, 600, ButtonArt(Hex(0x3A5030), "", true, true, 18)));
     // The way back above the Menu panel and left of the ground: its usual place beside the panel
-    // lies under the panel in the 4:3 view.
+    // lies under the panel in the 4:3 view (this view stands 128 px to the left there).
     Piece back = BackPlaqueAt(170, 540);
     pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 610, pieces,

@@ -1683,12 +1683,6 @@ std::string NeededFirst(const std::string& scene)
     return "";
 }
 
-// The safe's hint is the puzzle's own: only it knows which wheel is still wrong.
-std::string SafeHint(const std::string& flag)
-{
-    return "    <action name=\"HINT\" script=\"IFCLEAR=" + flag + " CMD=hint\"/>\n";
-}
-
 void WriteRoom(const std::string& scene, const std::string& room, const std::string& back, Rgb wall, Rgb floor,
                const std::string& doneFlag)
 {
@@ -1780,7 +1774,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         // own): the close-up shows what its solution left.
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
-                      solved + "\"/>\n" + (c.puzzle == "safe" ? SafeHint(c.flag) : CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene))) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
+                      solved + "\"/>\n" + CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene)) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
                       " IFCLEAR=" + c.flag + " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) +
                       (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");

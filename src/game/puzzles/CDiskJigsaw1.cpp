@@ -102,14 +102,8 @@ void CDiskJigsaw1::Draw(Orvo::Graphics* g)
 
 void CDiskJigsaw1::MouseDown(int x, int y, int)
 {
-    if (!mScene || Puzzles::GripPiece(mScene, grip, x, y))
-        return;
-    // The parts a ring carries lie over its hit area, and they are what a player takes hold of:
-    // a press on one takes its ring.
-    const int hit = Puzzles::HitTest(mScene, x, y);
-    const char* name = hit >= 0 && hit < mScene->ObjectCount() ? mScene->GetObjectName(hit) : nullptr;
-    if (name && name[0] >= '1' && name[0] <= '3')
-        Puzzles::GripAt(mScene, grip, Ring(name[0] - '0'), x, y);
+    if (mScene)
+        Puzzles::GripPiece(mScene, grip, x, y);
 }
 
 void CDiskJigsaw1::MouseMove(int x, int y)

@@ -32,10 +32,6 @@ CMaze::CMaze(Orvo::QelFile* scene) : CEventListener(1006, scene)
     smokeObject = find("SMOKE");
     IsoBoard::FindWalkerPoses(scene, walk, true);
     reset.Find(scene);
-    // The cells lie round x 504, the middle of a 1024-wide view: a view that narrow shows the
-    // scene's left 1024 pixels instead of its middle, else the maze's left corner is off screen.
-    if (scene)
-        scene->narrowShiftX = 128;
 }
 
 CMaze::~CMaze()

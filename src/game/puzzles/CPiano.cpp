@@ -96,9 +96,6 @@ void CPiano::MouseDown(int x, int y, int)
     if (k == 8)
         return;
     PressKey(k);
-    // The player's key stays down as long as the piano's own notes do: a click alone would
-    // show it pressed for a single frame.
-    lightTimer = 0.2f;
     // Entered stays below the stage's note count, which never exceeds the melody.
     if (entered < kMelodyLength && kMelody[entered] - 'a' == k) {
         ++entered;
@@ -117,8 +114,7 @@ void CPiano::MouseDown(int x, int y, int)
 
 void CPiano::MouseUp(int, int, int)
 {
-    if (lightTimer <= 0)
-        ReleaseKeys();
+    ReleaseKeys();
 }
 
 bool CPiano::IsInPlay()

@@ -82,24 +82,6 @@ void CSafePuzzle::MouseDown(int x, int y, int)
     Puzzles::RunInitAction(right ? "SOLVED" : "UNSOLVED");
 }
 
-// Only the puzzle knows which wheel is wrong: a fixed hint on the first "+" pointed there even
-// with that wheel right. The button marked turns the wheel the shorter way.
-void CSafePuzzle::Notify(const char* text)
-{
-    if (!mScene || !text || Orvo::ToLower(text) != "hint")
-        return;
-    for (int i = 0; i < 6; ++i) {
-        if (digits[i] == kTarget[i])
-            continue;
-        const bool up = (kTarget[i] - digits[i] + 10) % 10 <= 5;
-        if (Orvo::SceneObject* button = mScene->FindObject(Orvo::FormatString(up ? "%d_up" : "%d_down", i + 1).c_str())) {
-            button->hintMark = true;
-            button->hintTimer = 0;
-        }
-        return;
-    }
-}
-
 void CSafePuzzle::MouseUp(int, int, int)
 {
     HideButtons(mScene);

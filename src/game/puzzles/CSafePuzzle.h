@@ -2,8 +2,7 @@
 
 #include "game/shell/CEventListener.h"
 
-// Six digit wheels with up and down buttons; every press reports whether the code is right. The
-// location's hint asks it (CMD=hint) to mark a button of the first wheel still wrong.
+// Six digit wheels with up and down buttons; every press reports whether the code is right.
 class CSafePuzzle : public CEventListener {
 public:
     explicit CSafePuzzle(Orvo::QelFile* scene);
@@ -13,7 +12,6 @@ public:
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
-    void Notify(const char* text) override;
 
     // The combination (game content, given by the "pass" clue).
     static constexpr int kTarget[6] = {4, 7, 2, 9, 1, 5};

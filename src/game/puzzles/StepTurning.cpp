@@ -65,16 +65,9 @@ bool GripPiece(Orvo::QelFile* scene, TurnGrip& grip, int x, int y, bool staticPi
     int hit = staticPieces ? HitTestPieces(scene, x, y) : HitTest(scene, x, y);
     if (hit < 0 || hit >= scene->ObjectCount() || !scene->objects[size_t(hit)]->piece)
         return false;
-    GripAt(scene, grip, scene->objects[size_t(hit)], x, y);
+    grip.held = scene->objects[size_t(hit)];
+    grip.grabOffset = -PointerDirection(scene, grip.held, x, y, 0) - grip.held->angle;
     return true;
-}
-
-void GripAt(const Orvo::QelFile* scene, TurnGrip& grip, Orvo::SceneObject* piece, int x, int y)
-{
-    if (!scene || !piece)
-        return;
-    grip.held = piece;
-    grip.grabOffset = -PointerDirection(scene, piece, x, y, 0) - piece->angle;
 }
 
 void TurnWithPointer(const Orvo::QelFile* scene, TurnGrip& grip, int x, int y)

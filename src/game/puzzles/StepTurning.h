@@ -32,8 +32,6 @@ int MarkTurningPieces(Orvo::QelFile* scene, const char* prefix, int steps, float
 // Takes the piece-marked object under the screen point; false when none is there. With
 // staticPieces a piece is taken even while it carries the static flag.
 bool GripPiece(Orvo::QelFile* scene, TurnGrip& grip, int x, int y, bool staticPieces = false);
-// Takes the given piece as pressed at the screen point (a part it carries was hit).
-void GripAt(const Orvo::QelFile* scene, TurnGrip& grip, Orvo::SceneObject* piece, int x, int y);
 // The held piece keeps the angle it had to the pointer at the grab.
 void TurnWithPointer(const Orvo::QelFile* scene, TurnGrip& grip, int x, int y);
 // Brings the held piece's angle into 0..360 and lets go; false when nothing was held.

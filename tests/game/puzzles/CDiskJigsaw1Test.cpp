@@ -256,6 +256,47 @@ TEST(CDiskJigsaw1, ScenesLackingRingsOrSeparatorDoNothing)
     bare.MouseUp(0, 0, 1);
 }
 
+// Only a ring's own hit area takes the pointer: a press on a part that lies over it (or on
+// nothing) holds no ring, and a drag from there turns nothing.
+TEST(CDiskJigsaw1, APressTakesARingOnlyWhereTheRingItselfIsHit)
+{
+    PuzzleScene ps(Disks());
+    auto p = ps.Make<CDiskJigsaw1>("diskjigsaw1");
+    ASSERT_TRUE(p);
+    const struct Case {
+        const char* what;
+        int object; // what the press lands on
+        int ring;   // the ring held, -1 none
+    } cases[] = {
+        {"the part ring 1 carries", 3, -1},
+        {"the part ring 2 carries", 4, -1},
+        {"the part ring 3 carries", 5, -1},
+        {"a part of no ring", 6, -1},
+        {"ring 2 itself", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Orvo::SceneObject* o = Obj(ps, c.object);
+        // A ring is pressed on the far side from its part, a part on its own centre.
+        int x = int(o->x) + 1, y = int(o->y) + 1;
+        if (c.object < 3) {
+            const Orvo::SceneObject* part = Obj(ps, c.object + 3);
+            x = int(std::lround(o->x - (part->x - o->x) * 0.5f));
+            y = int(std::lround(o->y - (part->y - o->y) * 0.5f));
+        }
+        ASSERT_EQ(Puzzles::HitTest(ps.scene.get(), x, y), c.object);
+        const float before[3] = {Obj(ps, 0)->angle, Obj(ps, 1)->angle, Obj(ps, 2)->angle};
+        p->MouseDown(x, y, 1);
+        EXPECT_EQ(p->Held(), c.ring < 0 ? nullptr : Obj(ps, c.ring));
+        p->MouseMove(x + 60, y + 90);
+        for (int i = 0; i < 3; ++i)
+            if (i != c.ring)
+                EXPECT_EQ(Obj(ps, i)->angle, before[i]) << "ring " << i + 1;
+        p->MouseUp(x + 60, y + 90, 1);
+        Tick(*p, 60);
+    }
+}
+
 TEST(CDiskJigsaw1, DraggingTheHiddenRingsIntoLineReportsThroughThePointer)
 {
     PuzzleScene ps(Disks());

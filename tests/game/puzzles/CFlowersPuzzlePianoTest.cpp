@@ -379,6 +379,7 @@ TEST_F(PianoTest, WrongKeySoundsAndStartsOverTwoSecondsLater)
     piano->MouseDown(KeyX(wrong), 100, 1);
     EXPECT_TRUE(scene->objects[wrong]->invisible); // shows pressed
     piano->MouseUp(0, 0, 1);
+    EXPECT_FALSE(scene->objects[wrong]->invisible);
     EXPECT_EQ(piano->wrongTimer, 1.0f);
     // Keys still count during the wait.
     Press(CPiano::kMelody[1] - 'a');
@@ -396,34 +397,34 @@ TEST_F(PianoTest, WrongKeySoundsAndStartsOverTwoSecondsLater)
     EXPECT_EQ(Listen(), Opening(5));
 }
 
-// A key the player clicks shows pressed as long as a note the piano plays, not only for the
-// instant between press and release.
-TEST_F(PianoTest, ThePlayersKeyStaysDownAsLongAsThePianosNotes)
+// A key the player presses shows pressed exactly as long as the button is held: through any
+// number of updates while down, and up again the moment the button is let go.
+TEST_F(PianoTest, ThePlayersKeyIsDownWhileTheButtonIsHeld)
 {
     Listen();
+    // The piano's own last note lets go of every key when its time is up; wait for that.
+    for (int t = 0; t < 50; ++t)
+        piano->Update(1.0f);
+    ASSERT_LE(piano->lightTimer, 0.0f);
     const struct Case {
         const char* what;
-        int ticks;     // updates after the release
-        bool pressed;
+        int heldTicks; // updates between press and release
     } cases[] = {
-        {"just released", 0, true},
-        {"a third of a second on", 30, true},
-        {"after the note's time", 45, false},
+        {"a quick click", 0},
+        {"held a third of a second", 30},
+        {"held well past a played note's time", 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int k = CPiano::kMelody[0] - 'a';
         piano->MouseDown(KeyX(k), 100, 1);
+        for (int t = 0; t < c.heldTicks; ++t) {
+            piano->Update(1.0f);
+            ASSERT_TRUE(scene->objects[k]->invisible) << "update " << t;
+        }
         piano->MouseUp(KeyX(k), 100, 1);
-        for (int t = 0; t < c.ticks; ++t)
-            piano->Update(1.0f);
-        EXPECT_EQ(scene->objects[k]->invisible, c.pressed);
-        // Back to the player's turn with no key down for the next case.
+        EXPECT_FALSE(scene->objects[k]->invisible);
         piano->entered = 0;
-        piano->wrongTimer = 0;
-        for (int t = 0; t < 50; ++t)
-            piano->Update(1.0f);
-        ASSERT_FALSE(scene->objects[k]->invisible);
         ASSERT_FALSE(piano->playing);
     }
 }

@@ -290,8 +290,9 @@ TEST_F(MazeTest, TheCellsFollowTheScenesScreenOffset)
     }
 }
 
-// The 4:3 screen shows the whole maze: every cell is drawn inside the 1024 x 768 view.
-TEST_F(MazeTest, TheNarrowViewShowsEveryCell)
+// The maze places its cells where its scene stands and leaves the scene where the screen puts
+// every location: a 4:3 view shows the scene's middle, as it does for any other location.
+TEST_F(MazeTest, TheNarrowViewShowsTheScenesMiddleAsForAnyLocation)
 {
     Load({});
     PuzzleScreenTest::PuzzleScreen game("PZM", "MAZE", app.pictures);
@@ -301,13 +302,9 @@ TEST_F(MazeTest, TheNarrowViewShowsEveryCell)
     ASSERT_NE(m, nullptr);
     Orvo::QelFile* s = game.Location().Scene;
     s->depthShading = false; // a close-up: its PARENT keeps it from scrolling with the pointer
+    EXPECT_EQ(s->narrowShiftX, 0);
     game.Screen().Draw(g.get());
-    ASSERT_FALSE(m->cells.empty());
-    for (int i = 0; i < int(m->cells.size()); ++i) {
-        int x = 504 + ((i % kW) * 45) / 2 - ((i / kW) * 45) / 2 + s->offsetX;
-        ASSERT_GE(x - 25, 0) << "cell " << i;
-        ASSERT_LE(x + 25, 1024) << "cell " << i;
-    }
+    EXPECT_EQ(s->narrowShiftX, 0);
 }
 
 TEST_F(MazeTest, AMapTooSmallForTheStartCellHasNoWalker)

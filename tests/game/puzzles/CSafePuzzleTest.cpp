@@ -118,6 +118,31 @@ TEST(SafePuzzle, WheelsNeedThePassClueAndEveryPressReports)
     EXPECT_TRUE(std::equal(digitsBefore, digitsBefore + 6, p->digits)) << "a loaded game starts the wheels afresh";
 }
 
+// The safe takes no commands from its location's script: whatever text it is sent, no button is
+// marked and no wheel turns.
+TEST(SafePuzzle, ScriptTextsLeaveTheWheelsAndButtonsAlone)
+{
+    std::vector<Piece> pieces = {{"DOOR", 600, 600}};
+    for (int w = 1; w <= 6; ++w) {
+        pieces.push_back({std::to_string(w) + "_up", 40 * w, 40});
+        pieces.push_back({std::to_string(w) + "_down", 40 * w, 80});
+    }
+    PieceScene ps(pieces);
+    RecordingHost host;
+    HostGuard guard(&host);
+    auto p = Make<CSafePuzzle>("SAFE", ps.get());
+    int before[6];
+    std::copy(p->digits, p->digits + 6, before);
+    for (const char* text : {"hint", "HINT", "1_up", ""}) {
+        SCOPED_TRACE(text);
+        p->Notify(text);
+        for (int i = 0; i < ps.get()->ObjectCount(); ++i)
+            EXPECT_FALSE(ps.get()->objects[size_t(i)]->hintMark) << ps.get()->GetObjectName(i);
+        EXPECT_TRUE(std::equal(before, before + 6, p->digits));
+    }
+    EXPECT_TRUE(host.log.empty());
+}
+
 TEST(Safe1Puzzle, LettersWrapAndOnlyTheWordsLettersCount)
 {
     std::vector<Piece> pieces = {{"DOOR_CLOSED", 600, 600}};

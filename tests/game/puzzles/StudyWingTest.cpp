@@ -341,20 +341,19 @@ TEST_F(StudyData, TheRoomsHintPointsAtTheFirstCloseUpStillToDo)
     EXPECT_EQ(hinted("STUDY"), std::vector<std::string>{"TO_STRONGBOX"});
 }
 
-// The HUD's hint at the safe points at a button that turns a wheel still wrong, the first from the
-// left, the way that reaches its digit sooner.
-TEST_F(StudyData, TheSafesHintPointsAtAWheelStillWrong)
+// The HUD's hint at the safe is the close-up script's own: it marks the first wheel's "+" button,
+// whatever the wheels show, and nothing else.
+TEST_F(StudyData, TheSafesHintMarksTheFirstWheelsUpButton)
 {
     struct Row {
         int right;       // wheels from the left set to their digits
         int next;        // the digit the wheel after them shows
         const char* marked;
     } rows[] = {
-        {0, 5, "1_down"}, // 4 wanted
+        {0, 5, "1_up"},
         {0, 1, "1_up"},
-        {1, 0, "2_down"}, // 7 wanted
-        {2, 9, "3_up"},   // 2 wanted
-        {5, 4, "6_up"},   // 5 wanted
+        {2, 9, "1_up"}, // the first wheel already right
+        {5, 4, "1_up"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.right << " wheels right, the next on " << row.next);
