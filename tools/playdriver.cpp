@@ -277,10 +277,20 @@ private:
         if (mApp->mWindowed && cw > 0 && ch > 0) {
             wx = x * cw / mApp->mWidth;
             wy = y * ch / mApp->mHeight;
+        } else if (mApp->mWideScreen && !mApp->mCustomCursors && to.mWidth > 0 && to.mHeight > 0) {
+            // The wide full-screen mode without the game's pointer: the buffer's columns moved by
+            // the mode's side columns, its rows from mSourceOffsetY down.
+            const int top = mApp->mSourceOffsetY;
+            wx = x + (mApp->mDisplayModeWidth - mApp->mWidth) / 2;
+            const int ty = (y - top) * mApp->mHeight / std::max(1, mApp->mHeight - top);
+            wy = (ty - to.mY) * from.mHeight / to.mHeight + from.mY;
         } else if (to.mWidth > 0 && to.mHeight > 0) {
             wx = (x - to.mX) * from.mWidth / to.mWidth + from.mX;
             wy = (y - to.mY) * from.mHeight / to.mHeight + from.mY;
         }
+        // A screen with fewer pixels than the game's points (the wide full-screen mode has 768
+        // rows for 800) reaches some points only within a pixel: the nearest one then does.
+        int bestX = 0, bestY = 0, bestDistance = 3;
         for (int r = 0; r <= 4; ++r)
             for (int oy = -r; oy <= r; ++oy)
                 for (int ox = -r; ox <= r; ++ox) {
@@ -294,8 +304,21 @@ private:
                         y = wy + oy;
                         return true;
                     }
+                    const int distance = std::abs(mx - x) + std::abs(my - y);
+                    if (distance < bestDistance) {
+                        bestDistance = distance;
+                        bestX = wx + ox;
+                        bestY = wy + oy;
+                    }
                 }
-        return false;
+        if (bestDistance > 1)
+            return false;
+        POINT at{bestX, bestY};
+        ClientToScreen(mApp->mHWnd, &at);
+        SetCursorPos(at.x, at.y);
+        x = bestX;
+        y = bestY;
+        return true;
     }
 
     std::mutex mMutex;

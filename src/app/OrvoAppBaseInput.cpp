@@ -223,10 +223,15 @@ void OrvoAppBase::MapWindowPoint(int& x, int& y)
 {
     const int clientX = x, clientY = y;
     mWidgetManager->MapMousePoint(x, y);
-    // Full screen, the mapping above undoes the scaling of the presentation. In a window the
-    // message's own point is scaled to the game's size, not the pointer's position now: by the
-    // time a queued press is handled the pointer may have moved on, and a drag would begin there.
-    if (mWindowed && mHWnd && mDDInterface) {
+    // The wide full-screen mode shows the buffer unscaled from row mSourceOffsetY down, centred
+    // in the mode's width. With the game's own pointer drawn the plain mapping above stands, so
+    // that the pointer drawn and the point taken agree. In a window the message's own point is
+    // scaled to the game's size, not the pointer's position now: by the time a queued press is
+    // handled the pointer may have moved on, and a drag would begin there.
+    if (!mWindowed && mWideScreen && !mCustomCursors) {
+        x = clientX - (mDisplayModeWidth - 1280) / 2;
+        y = mSourceOffsetY + (mHeight - mSourceOffsetY) * y / mHeight;
+    } else if (mWindowed && mHWnd && mDDInterface) {
         RECT client;
         GetClientRect(mHWnd, &client);
         int cw = client.right - client.left;

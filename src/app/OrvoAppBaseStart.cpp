@@ -271,9 +271,15 @@ void OrvoAppBase::MakeWindow()
         int height = size.bottom - size.top;
         int workWidth = work.right - work.left;
         int workHeight = work.bottom - work.top;
+        // Too tall or too wide for the work area: as large as fits, its shape kept (scaled by the
+        // height alone, a wide window came out wider than a narrow desktop, and partly off it).
         if (height > workHeight && height > 0) {
             width = width * workHeight / height;
             height = workHeight;
+        }
+        if (width > workWidth && width > 0 && workWidth > 0) {
+            height = height * workWidth / width;
+            width = workWidth;
         }
         MoveWindow(mHWnd, work.left + (workWidth - width) / 2,
                    work.top + static_cast<int>((workHeight - height) * 0.382), width, height, false);

@@ -233,19 +233,25 @@ int DDInterface::InitLocked(void* hwnd, bool windowed)
     if (RunD3DTest(hwnd) && mTester->mReportFailure)
         mApp->On3DTestDone();
 
-    // The desktop's mode is never changed: full screen is the whole screen at its own size, with
-    // the draw buffer scaled into it. A wide application on a screen too narrow for it falls back
-    // to 1024 x 768, except the wide logical size, which always fits scaled.
+    // The full-screen mode: 1024 x 768 for an application of that size, 1366 x 768 for the wide
+    // logical size (shown cropped, see Redraw), the screen's own size for any other. The desktop's
+    // real mode is never changed: the platform shows the mode's screen scaled to fit the desktop.
     mDesktopWidth = GetSystemMetrics(SM_CXSCREEN);
     mDesktopHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (mDesktopWidth <= 0 || mDesktopHeight <= 0) {
+    if (mApp->mWidth == 1024 && mApp->mHeight == 768) {
+        mDesktopWidth = 1024;
+        mDesktopHeight = 768;
+    } else if (mApp->mWidth == 1280 && mApp->mHeight == 800) {
+        mDesktopWidth = 1366;
+        mDesktopHeight = 768;
+    } else if (mDesktopWidth <= 0 || mDesktopHeight <= 0) {
         mDesktopWidth = mApp->mWidth;
         mDesktopHeight = mApp->mHeight;
     }
     mDesktopAspect.Set(mDesktopWidth, mDesktopHeight);
     mApp->mDisplayModeWidth = mDesktopWidth;
     mApp->mDisplayModeHeight = mDesktopHeight;
-    if (mApp->mWidth == 1280 && mApp->mHeight != 800 && mDesktopWidth < 1280) {
+    if (mApp->mWidth == 1280 && mDesktopWidth < 1280) {
         mApp->mWidth = 1024;
         mApp->mHeight = 768;
         mApp->mWideScreen = false;
@@ -312,7 +318,7 @@ int DDInterface::InitLocked(void* hwnd, bool windowed)
         mWindowHeight = mDesktopHeight;
         mWindowAspect = mDesktopAspect;
         mPresentWhole = true;
-        mPresentationRect = FitInside(mWidth, mHeight, mDesktopWidth, mDesktopHeight);
+        mPresentationRect = Rect(0, 0, mDesktopWidth, mDesktopHeight);
         DebugOut(FormatString("Display is           %4lu x %4lu [%2d:%2d]\n", (unsigned long)mWindowWidth,
                               (unsigned long)mWindowHeight, mWindowAspect.mNumerator, mWindowAspect.mDenominator));
         if (CheckResult(mDirectDraw->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
@@ -427,19 +433,6 @@ int DDInterface::InitLocked(void* hwnd, bool windowed)
     mInitCount++;
     mInitialized = true;
     return RESULT_OK;
-}
-
-Rect DDInterface::FitInside(int width, int height, int areaWidth, int areaHeight)
-{
-    if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0)
-        return Rect(0, 0, std::max(areaWidth, 0), std::max(areaHeight, 0));
-    // The narrower of the two scales wins; the other side is rounded to the nearest pixel.
-    int w = areaWidth, h = areaHeight;
-    if (int64_t(areaWidth) * height <= int64_t(areaHeight) * width)
-        h = int((int64_t(height) * areaWidth * 2 + width) / (int64_t(width) * 2));
-    else
-        w = int((int64_t(width) * areaHeight * 2 + height) / (int64_t(height) * 2));
-    return Rect((areaWidth - w) / 2, (areaHeight - h) / 2, w, h);
 }
 
 void DDInterface::SetDrawInVideoMemory(bool on)
@@ -672,6 +665,13 @@ bool DDInterface::Redraw(const Rect* dirty)
         }
         what = "Redraw Windowed";
     } else {
+        // The wide logical size in its 1366 x 768 mode: the buffer unscaled from row 32 down,
+        // centred; the side columns stay black since Init cleared them.
+        if (mApp->mWideScreen) {
+            dst = Rect(43, 0, 1280, 768);
+            src = Rect(0, 32, mWidth, mHeight - 32);
+            mApp->mSourceOffsetY = 32;
+        }
         DDRECT to = ToDD(dst), from = ToDD(src);
         if (mApp->mPopupActive || !mApp->mFlipAllowed) {
             result = mPrimarySurface->Blt(&to, mDrawSurface, &from, DDBLT_WAIT, &fx);

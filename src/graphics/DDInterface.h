@@ -90,8 +90,6 @@ public:
     void RemoveImage(DDImage* image);
     bool RunD3DTest(void* hwnd);
     uint32_t ColorToPrimaryPixel(uint32_t rgb);
-    // The largest rectangle of width x height's aspect inside the area, centred in it.
-    static Rect FitInside(int width, int height, int areaWidth, int areaHeight);
 
     // Gamma ramp of the full-screen primary, when there is one.
     bool HasGammaControl() override { return mGammaControl != nullptr; }

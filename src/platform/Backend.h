@@ -33,6 +33,10 @@ public:
     virtual void ActivateNative(WindowRecord& window) = 0;
     // Moves and sizes the real window; the back end reports the change as WM_MOVE/WM_SIZE.
     virtual void MoveNative(WindowRecord& window, const RECT& wanted) = 0;
+    // Where a window asked for at `wanted` (its client area) really goes: a captioned window and
+    // its frame are kept inside the desktop's usable area, shrunk with the client's shape kept
+    // where they do not fit. Unchanged where the back end has no desktop.
+    virtual RECT PlaceOnDesktop(WindowRecord& window, const RECT& wanted) { (void)window; return wanted; }
     virtual void SetTitleNative(WindowRecord& window) = 0;
     // Gives the real window its icon; the record keeps what was given.
     virtual void SetIconNative(WindowRecord& window, const IconPicture* icon);

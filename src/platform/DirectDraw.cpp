@@ -11,6 +11,7 @@
 
 #include "platform/DirectDrawObjects.h"
 #include "platform/Platform.h"
+#include "platform/PlatformState.h"
 #include "platform/Window.h"
 
 const GUID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -120,6 +121,8 @@ DirectDrawImpl::~DirectDrawImpl()
         if (SDL_Window* window = resolver(mPresentedWindow))
             ForgetWindow(window);
     }
+    if (mModeSet && mWindow)
+        Orvo::Platform::Detail::SetWindowMode(static_cast<HWND>(mWindow), 0, 0);
     std::lock_guard<std::mutex> lock(mMutex);
     // Surfaces outlive their DirectDraw object only as plain memory.
     for (SurfaceImpl* s : mSurfaces)
@@ -164,6 +167,8 @@ HRESULT DirectDrawImpl::SetCooperativeLevel(void* window, uint32_t flags)
         mExclusive = false;
         mModeSet = false; // leaving exclusive mode gives the desktop mode back
     }
+    if (mWindow && (mWindow != window || !mExclusive))
+        Orvo::Platform::Detail::SetWindowMode(static_cast<HWND>(mWindow), 0, 0);
     mWindow = window;
     // The window changes form now, so that it has its new size before the first present.
     const PresentSettings settings = ReadPresentSettings(false);
@@ -192,6 +197,9 @@ HRESULT DirectDrawImpl::SetDisplayMode(uint32_t width, uint32_t height, uint32_t
     mModeWidth = width;
     mModeHeight = height;
     mModeBits = bpp;
+    // The desktop itself keeps its mode: the window shows the mode's screen scaled to fit it.
+    if (mWindow)
+        Orvo::Platform::Detail::SetWindowMode(static_cast<HWND>(mWindow), int(width), int(height));
     return DD_OK;
 }
 
@@ -199,6 +207,8 @@ HRESULT DirectDrawImpl::RestoreDisplayMode()
 {
     DD_INJECT("RestoreDisplayMode");
     mModeSet = false;
+    if (mWindow)
+        Orvo::Platform::Detail::SetWindowMode(static_cast<HWND>(mWindow), 0, 0);
     return DD_OK;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/DirectDrawInternal.h"
+#include "platform/ModeView.h"
 #include "platform/PlatformState.h"
 
 namespace DirectDrawDetail {
@@ -33,6 +34,8 @@ struct WindowState {
     bool textureCurrent = false;
     const void* directPixels = nullptr;
     SDL_Rect directPlace{};
+    // Where the picture went on the window's output last time.
+    SDL_Rect place{};
 };
 
 // Full screen covers the whole display the window is on. The window is given the display's
@@ -113,24 +116,16 @@ SDL_Renderer* CreateRenderer(SDL_Window* window)
     return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
 }
 
-// Where SDL's software renderer puts a picture of this size on the window's own surface when it
-// copies it unscaled: the rows can then go there directly. False when the picture would be
-// scaled or the surface is not 32-bit RGB.
-bool UnscaledPlace(SDL_Renderer* renderer, SDL_Window* window, int width, int height, SDL_Surface*& surface,
-                   SDL_Rect& place)
+// The window's own surface when SDL's software renderer would copy the picture onto it unscaled at
+// `place`: the rows can then go there directly. Null when the surface is not 32-bit RGB or the
+// place does not lie on it.
+SDL_Surface* UnscaledSurface(SDL_Window* window, const SDL_Rect& place)
 {
-    float scaleX = 0.0f, scaleY = 0.0f;
-    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(renderer, &viewport);
-    if (scaleX != 1.0f || scaleY != 1.0f || viewport.w != width || viewport.h != height)
-        return false;
-    surface = SDL_GetWindowSurface(window);
-    if (!surface || !surface->pixels || surface->format->format != SDL_PIXELFORMAT_RGB888 || viewport.x < 0 ||
-        viewport.y < 0 || viewport.x + width > surface->w || viewport.y + height > surface->h)
-        return false;
-    place = viewport;
-    return true;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || !surface->pixels || surface->format->format != SDL_PIXELFORMAT_RGB888 || place.x < 0 ||
+        place.y < 0 || place.x + place.w > surface->w || place.y + place.h > surface->h)
+        return nullptr;
+    return surface;
 }
 
 } // namespace
@@ -186,17 +181,22 @@ bool PresentToWindow(const PresentRequest& request)
         state->windowedWidth = request.width;
         state->windowedHeight = request.height;
     }
-    // Scaling only when the window is not the picture's size: an unscaled copy is much cheaper.
+    // Full screen shows the mode's picture scaled to fit the screen with its shape kept, bars
+    // beside it, as a monitor shows a mode of another aspect; a window shows it stretched to
+    // its client area. Placed here rather than by SDL's logical size, which would also rescale
+    // pointer events behind the program's back.
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    const bool scaled = outW != request.width || outH != request.height;
-    int logicalW = 0, logicalH = 0;
-    SDL_RenderGetLogicalSize(renderer, &logicalW, &logicalH);
-    if (!scaled && (logicalW || logicalH)) {
-        SDL_RenderSetLogicalSize(renderer, 0, 0);
-        whole = true;
-    } else if (scaled && (logicalW != request.width || logicalH != request.height)) {
-        SDL_RenderSetLogicalSize(renderer, request.width, request.height);
+    SDL_Rect place{0, 0, outW, outH};
+    if (request.fullscreen) {
+        const Orvo::Platform::Detail::ModePlace fit =
+            Orvo::Platform::Detail::FitPicture(request.width, request.height, outW, outH);
+        place = SDL_Rect{fit.x, fit.y, fit.width, fit.height};
+    }
+    const bool scaled = place.w != request.width || place.h != request.height;
+    const bool covers = place.x == 0 && place.y == 0 && place.w == outW && place.h == outH;
+    if (!SDL_RectEquals(&place, &state->place)) {
+        state->place = place;
         whole = true;
     }
     if (!state->texture || state->textureWidth != request.width || state->textureHeight != request.height ||
@@ -220,10 +220,11 @@ bool PresentToWindow(const PresentRequest& request)
     bool uploaded = false;
     // SDL's software renderer would only copy the texture onto the window's surface, a plain
     // buffer that keeps what it was given: rows written there directly spare that copy.
-    SDL_Surface* surface = nullptr;
-    SDL_Rect place{};
-    bool direct = request.writer && state->softwareRenderer && request.format == UploadFormat::XRGB8888 &&
-                  UnscaledPlace(renderer, window, request.width, request.height, surface, place);
+    SDL_Surface* surface = request.writer && state->softwareRenderer && request.format == UploadFormat::XRGB8888 &&
+                                   !scaled
+                               ? UnscaledSurface(window, place)
+                               : nullptr;
+    bool direct = surface != nullptr;
     if (direct) {
         whole = whole || surface->pixels != state->directPixels || !SDL_RectEquals(&place, &state->directPlace);
         if (whole && (place.w != surface->w || place.h != surface->h)) {
@@ -281,22 +282,21 @@ bool PresentToWindow(const PresentRequest& request)
                               request.pitch);
         }
         state->textureCurrent = true;
-        // An unscaled opaque copy covers the whole output. A software renderer's output is plain
-        // memory that keeps its contents, so clearing it first would only be a wasted pass; other
-        // renderers are cleared every frame as SDL asks.
-        if (scaled || !state->softwareRenderer) {
+        // An opaque copy over the whole output needs no clearing: a software renderer's output is
+        // plain memory that keeps its contents, so that would only be a wasted pass; the bars
+        // beside a fitted picture, and other renderers' output, are cleared every frame as SDL
+        // asks.
+        if (!covers || !state->softwareRenderer) {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
         }
-        SDL_RenderCopy(renderer, state->texture, nullptr, nullptr);
+        SDL_RenderCopy(renderer, state->texture, nullptr, &place);
     }
     state->shownBase = request.base;
     if (request.capture) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
-        // Read the whole output, letterbox included, as a screenshot of the window would.
-        SDL_RenderSetLogicalSize(renderer, 0, 0);
-        SDL_RenderSetViewport(renderer, nullptr);
+        // Read the whole output, bars included, as a screenshot of the window would.
         request.capture->assign(size_t(w) * size_t(h), 0);
         if (w > 0 && h > 0 &&
             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, request.capture->data(), w * 4) == 0) {
@@ -305,8 +305,6 @@ bool PresentToWindow(const PresentRequest& request)
         } else {
             request.capture->clear();
         }
-        if (scaled)
-            SDL_RenderSetLogicalSize(renderer, request.width, request.height);
     }
     SDL_RenderPresent(renderer);
     return true;

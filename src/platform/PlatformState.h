@@ -36,6 +36,14 @@ struct WindowRecord {
     uint32_t nativeId = 0;
     const IconPicture* icon = nullptr; // what the back end shows as the window's icon
     bool pointerShown = true;          // headless: what the desktop shows over the window
+    // A display mode the window shows over the whole screen, 0 x 0 for none. The program then
+    // sees a screen of the mode's size: the window's rectangle and its pointer points are the
+    // mode's, while the real window covers the screen and shows the mode scaled to fit.
+    int modeWidth = 0;
+    int modeHeight = 0;
+    // Placed on the desktop knowing the window manager's frame around it, which a window manager
+    // tells only some time after the window is shown.
+    bool framePlaced = false;
     std::thread::id owner;
     InputTranslator translator;
 
@@ -142,6 +150,8 @@ void ReapplyCursor();
 // Tells the back end where typed text goes when the caret's shown state or place changed.
 // Caller holds the state mutex.
 void ApplyCaretLocked();
+// Starts (width and height above 0) or ends a display mode shown in the window; see modeWidth.
+void SetWindowMode(HWND hwnd, int width, int height);
 // Drops every window, queue, timer and cursor (back end already stopped or about to be).
 void ResetWindowState();
 

@@ -4,12 +4,14 @@
 #include "platform/DesktopSaver.h"
 #include "platform/IconArt.h"
 #include "platform/MessageBox.h"
+#include "platform/ModeView.h"
 #include "platform/PlatformState.h"
 #include "platform/SdlKeys.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -53,6 +55,29 @@ HWND WindowForSdlId(uint32_t windowId)
     if (!w && s.active)
         w = FindWindow(s.active);
     return w ? w->Handle() : nullptr;
+}
+
+// Where the window shows a display mode scaled to fit: false for a window that shows none.
+bool ModePlaceOf(WindowRecord& w, ModePlace& place)
+{
+    if (!w.native || w.modeWidth <= 0 || w.modeHeight <= 0)
+        return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(Native(w), &width, &height);
+    place = FitPicture(w.modeWidth, w.modeHeight, width, height);
+    return true;
+}
+
+// A pointer point of the real window as the program sees it: on a window that shows a display
+// mode, the mode's pixel under it.
+void ToProgramPoint(uint32_t windowId, int& x, int& y)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    WindowRecord* w = FindNativeWindow(windowId);
+    ModePlace place;
+    if (w && ModePlaceOf(*w, place))
+        AreaToMode(place, w->modeWidth, w->modeHeight, x, y);
 }
 
 } // namespace
@@ -126,8 +151,37 @@ void SdlBackend::DestroyNative(WindowRecord& w)
     w.nativeId = 0;
 }
 
+namespace {
+// A window that appears under the pointer learns where the pointer is, as on Windows, without
+// waiting for the pointer to move: until then the game would draw its pointer in the corner.
+void TellPointerPlace(WindowRecord& w)
+{
+    SDL_Window* window = Native(w);
+    int px = 0, py = 0, wx = 0, wy = 0, width = 0, height = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    SDL_GetWindowPosition(window, &wx, &wy);
+    SDL_GetWindowSize(window, &width, &height);
+    int x = px - wx, y = py - wy;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    ModePlace place;
+    if (ModePlaceOf(w, place))
+        AreaToMode(place, w.modeWidth, w.modeHeight, x, y);
+    DeliverInput(w.Handle(), InputEvent::At(InputKind::MouseMove, x, y));
+}
+} // namespace
+
 void SdlBackend::ShowNative(WindowRecord& w, int command)
 {
+    struct AfterShow {
+        WindowRecord& w;
+        int command;
+        ~AfterShow()
+        {
+            if (command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED)
+                TellPointerPlace(w);
+        }
+    } afterShow{w, command};
     SDL_Window* window = Native(w);
     switch (command) {
     case SW_HIDE:
@@ -167,6 +221,67 @@ void SdlBackend::MoveNative(WindowRecord& w, const RECT& wanted)
     SDL_SetWindowSize(Native(w), wanted.right - wanted.left, wanted.bottom - wanted.top);
 }
 
+namespace {
+// The window manager's frame around a captioned window, as last seen on a shown one: a window
+// not shown yet has none to report.
+struct Frame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+Frame gLastFrame;
+} // namespace
+
+RECT SdlBackend::PlaceOnDesktop(WindowRecord& w, const RECT& wanted)
+{
+    SDL_Window* window = Native(w);
+    if (!window || !(w.style & (WS_BORDER | WS_DLGFRAME)) || w.modeWidth > 0 ||
+        (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)))
+        return wanted;
+    int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return wanted;
+    Frame frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+        (frame.top || frame.left || frame.bottom || frame.right)) {
+        gLastFrame = frame;
+        w.framePlaced = true;
+    } else {
+        frame = gLastFrame;
+    }
+    int width = wanted.right - wanted.left, height = wanted.bottom - wanted.top;
+    const int roomW = usable.w - frame.left - frame.right, roomH = usable.h - frame.top - frame.bottom;
+    if (width <= 0 || height <= 0 || roomW <= 0 || roomH <= 0)
+        return wanted;
+    // Too big for the room: the largest size of the client's own shape that fits, never less.
+    if (width > roomW || height > roomH) {
+        const ModePlace fit = FitPicture(width, height, roomW, roomH);
+        width = fit.width;
+        height = fit.height;
+    }
+    const int x = std::clamp(int(wanted.left), usable.x + frame.left, usable.x + usable.w - frame.right - width);
+    const int y = std::clamp(int(wanted.top), usable.y + frame.top, usable.y + usable.h - frame.bottom - height);
+    return RECT{x, y, x + width, y + height};
+}
+
+void SdlBackend::PlaceOnceFrameKnown(uint32_t windowId)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    WindowRecord* w = FindNativeWindow(windowId);
+    if (!w || w->framePlaced || !w->visible || w->minimized || w->maximized)
+        return;
+    // Where the window is now: the window manager may have moved it since the record last heard.
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(Native(*w), &x, &y);
+    SDL_GetWindowSize(Native(*w), &width, &height);
+    const RECT now{x, y, x + width, y + height};
+    const RECT placed = PlaceOnDesktop(*w, now);
+    if (!w->framePlaced || std::memcmp(&placed, &now, sizeof placed) == 0)
+        return;
+    MoveNative(*w, placed);
+    w->rect = w->normalRect = placed;
+}
+
 void SdlBackend::SetTitleNative(WindowRecord& w) { SDL_SetWindowTitle(Native(w), Utf8FromCp1252(w.title).c_str()); }
 
 void SdlBackend::SetIconNative(WindowRecord& w, const IconPicture* icon)
@@ -188,6 +303,9 @@ void SdlBackend::SetCaptureNative(bool captured) { SDL_CaptureMouse(captured ? S
 
 void SdlBackend::WarpCursor(WindowRecord* w, int x, int y)
 {
+    ModePlace place;
+    if (w && ModePlaceOf(*w, place))
+        ModeToArea(place, w->modeWidth, w->modeHeight, x, y);
     if (w && w->native)
         SDL_WarpMouseInWindow(Native(*w), x, y);
     else
@@ -658,16 +776,22 @@ void SdlBackend::Handle(const SDL_Event& ev)
     case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID)
             break;
-        if (const HWND hwnd = WindowForSdlId(ev.motion.windowID))
-            DeliverInput(hwnd, InputEvent::At(InputKind::MouseMove, ev.motion.x, ev.motion.y));
+        if (const HWND hwnd = WindowForSdlId(ev.motion.windowID)) {
+            int x = ev.motion.x, y = ev.motion.y;
+            ToProgramPoint(ev.motion.windowID, x, y);
+            DeliverInput(hwnd, InputEvent::At(InputKind::MouseMove, x, y));
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button < 1 || ev.button.button > 3)
             break;
-        if (const HWND hwnd = WindowForSdlId(ev.button.windowID))
+        if (const HWND hwnd = WindowForSdlId(ev.button.windowID)) {
+            int x = ev.button.x, y = ev.button.y;
+            ToProgramPoint(ev.button.windowID, x, y);
             DeliverInput(hwnd, InputEvent::At(ev.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp,
-                                              ev.button.x, ev.button.y, ev.button.button, ev.button.clicks));
+                                              x, y, ev.button.button, ev.button.clicks));
+        }
         break;
     case SDL_MOUSEWHEEL: {
         int notches = ev.wheel.y;
@@ -681,6 +805,7 @@ void SdlBackend::Handle(const SDL_Event& ev)
         const HWND hwnd = WindowForSdlId(ev.window.windowID);
         if (!hwnd)
             break;
+        PlaceOnceFrameKnown(ev.window.windowID);
         switch (ev.window.event) {
         case SDL_WINDOWEVENT_EXPOSED: DeliverInput(hwnd, InputEvent(InputKind::Exposed)); break;
         case SDL_WINDOWEVENT_MOVED:

@@ -24,6 +24,10 @@ public:
     void ShowNative(WindowRecord& window, int command) override;
     void ActivateNative(WindowRecord& window) override;
     void MoveNative(WindowRecord& window, const RECT& wanted) override;
+    RECT PlaceOnDesktop(WindowRecord& window, const RECT& wanted) override;
+    // A shown captioned window placed before its window manager told its frame goes where it
+    // fits with the frame, once the frame is known.
+    void PlaceOnceFrameKnown(uint32_t windowId);
     void SetTitleNative(WindowRecord& window) override;
     void SetCaptureNative(bool captured) override;
     void WarpCursor(WindowRecord* window, int clientX, int clientY) override;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 
 namespace Orvo::Platform::Detail {
 
@@ -76,6 +77,9 @@ void DeliverInput(HWND hwnd, const InputEvent& event)
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     WindowRecord* w = FindWindow(hwnd);
     if (!w)
+        return;
+    // A window showing a display mode covers the mode's screen whatever the real window does.
+    if (w->modeWidth > 0 && (event.kind == InputKind::Moved || event.kind == InputKind::Resized))
         return;
     switch (event.kind) {
     case InputKind::Moved: {
@@ -159,6 +163,20 @@ void DeliverInput(HWND hwnd, const InputEvent& event)
         queue.posted.push_back(msg);
     }
     s.wake.notify_all();
+}
+
+void SetWindowMode(HWND hwnd, int width, int height)
+{
+    auto& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    WindowRecord* w = FindWindow(hwnd);
+    if (!w)
+        return;
+    const bool on = width > 0 && height > 0;
+    w->modeWidth = on ? width : 0;
+    w->modeHeight = on ? height : 0;
+    if (on)
+        w->rect = {0, 0, width, height};
 }
 
 void ResetWindowState()
@@ -398,8 +416,20 @@ bool ShowWindow(HWND hwnd, int command)
     w->visible = command != SW_HIDE;
     if (w->visible && !wasVisible)
         w->paintPending = true;
-    if (w->native && s.backend)
-        LiveBackend(s)->ShowNative(*w, command);
+    if (w->native && s.backend) {
+        Backend* backend = LiveBackend(s);
+        backend->ShowNative(*w, command);
+        // A shown window's frame is known now: window and frame go where they fit.
+        w = FindWindow(hwnd);
+        if (w && w->native && w->visible && !w->minimized && !w->maximized) {
+            const RECT placed = backend->PlaceOnDesktop(*w, w->rect);
+            if (std::memcmp(&placed, &w->rect, sizeof placed) != 0) {
+                backend->MoveNative(*w, placed);
+                if ((w = FindWindow(hwnd)) != nullptr)
+                    w->rect = w->normalRect = placed;
+            }
+        }
+    }
     return wasVisible;
 }
 
@@ -476,8 +506,9 @@ bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint)
     WindowRecord* w = FindWindow(hwnd);
     if (!w || width < 0 || height < 0)
         return false;
-    const RECT wanted = {x, y, x + width, y + height};
+    RECT wanted = {x, y, x + width, y + height};
     if (w->native && s.backend) {
+        wanted = LiveBackend(s)->PlaceOnDesktop(*w, wanted);
         LiveBackend(s)->MoveNative(*w, wanted);
         w = FindWindow(hwnd);
         if (!w)

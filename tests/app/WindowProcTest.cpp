@@ -196,23 +196,35 @@ TEST_F(WindowProc, MouseMessagesReachTheTreeWithClickCounts)
     }
 }
 
-TEST_F(WindowProc, FullScreenMouseIsLeftToTheTreesMappingWhateverTheMode)
+TEST_F(WindowProc, FullScreenMouseFollowsTheWideModesCrop)
 {
-    // Full screen is the desktop with the buffer scaled into it; only the tree's mapping, made
-    // from the presentation, turns desktop pixels into logical ones.
-    for (bool wide : {false, true}) {
-        SCOPED_TRACE(wide ? "wide" : "narrow");
+    // The wide mode shows the buffer unscaled from row mSourceOffsetY down, centred in the mode's
+    // width: a point of the mode is moved by the side columns and taken down into the rows
+    // shown. With the game's own pointer, or in the narrow mode, the tree's mapping stands.
+    struct Case {
+        const char* what;
+        bool wide, customCursors;
+        int x, y; // what the widgets get for the mode's point (100, 400)
+    } cases[] = {
+        {"wide", true, false, 100 - 43, 32 + 768 * 400 / 800},
+        {"wide with the game's pointer", true, true, 100, 400},
+        {"narrow", false, false, 100, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TestApp app;
         HWND window = Attach(app);
         app.mWindowed = false;
-        app.mWideScreen = wide;
-        app.mDisplayModeWidth = 1440;
+        app.mWideScreen = c.wide;
+        app.mCustomCursors = c.customCursors;
+        app.mDisplayModeWidth = 1366;
         app.mWidth = 1280;
         app.mHeight = 800;
-        app.mSourceOffsetY = 100;
+        app.mSourceOffsetY = 32;
         SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(100, 400));
         app.ProcessDeferredMessages(false);
-        EXPECT_EQ(app.mTree->mCalls, (std::vector<std::string>{"MouseMove 100 400"}));
+        EXPECT_EQ(app.mTree->mCalls,
+                  (std::vector<std::string>{"MouseMove " + std::to_string(c.x) + " " + std::to_string(c.y)}));
     }
 }
 

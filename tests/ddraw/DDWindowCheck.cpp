@@ -104,10 +104,8 @@ bool SameColour(uint32_t a, uint32_t b)
 
 // Full screen: the frame is the whole desktop with the buffer scaled into the presentation
 // rectangle, its aspect kept; the four blocks show there, and black around it.
-bool CheckFullScreenPicture(DDInterface* display, const std::vector<uint32_t>& pixels, int w, int h,
-                            const char* what)
+bool CheckFullScreenPicture(const Rect& r, const std::vector<uint32_t>& pixels, int w, int h, const char* what)
 {
-    const Rect& r = display->mPresentationRect;
     for (int i = 0; i < 4; ++i) {
         int fx = 64 + i * 224 + 96, fy = 96 + 96;
         int sx = r.mX + fx * r.mWidth / kWidth, sy = r.mY + fy * r.mHeight / kHeight;
@@ -132,10 +130,11 @@ bool CheckPresent(DDInterface* display, bool windowed, bool headless)
     if (fw != (windowed ? kWidth : display->mWindowWidth) || fh != (windowed ? kHeight : display->mWindowHeight))
         return Fail("kept frame has the wrong size");
     if (!windowed) {
-        if (display->mWindowWidth != GetSystemMetrics(SM_CXSCREEN) ||
-            display->mWindowHeight != GetSystemMetrics(SM_CYSCREEN))
-            return Fail("full screen is not the desktop's size");
-        if (!CheckFullScreenPicture(display, frame, fw, fh, "frame"))
+        // The application's own size is its full-screen mode, shown one to one.
+        if (display->mWindowWidth != kWidth || display->mWindowHeight != kHeight ||
+            !(display->mPresentationRect == Rect(0, 0, kWidth, kHeight)))
+            return Fail("full screen is not the application's own mode");
+        if (!CheckFullScreenPicture(display->mPresentationRect, frame, fw, fh, "frame"))
             return false;
     }
     if (headless) {
@@ -155,10 +154,16 @@ bool CheckPresent(DDInterface* display, bool windowed, bool headless)
     int sw = 0, sh = 0;
     if (!DirectDrawGetWindowCapture(shot, sw, sh))
         return Fail("nothing read back from the window");
+    if (!windowed) {
+        // The desktop keeps its own mode: the mode's frame fills it with its aspect kept.
+        if (sw != GetSystemMetrics(SM_CXSCREEN) || sh != GetSystemMetrics(SM_CYSCREEN))
+            return Fail("full-screen output is not the desktop's size");
+        const int shownW = std::min(sw, sh * kWidth / kHeight), shownH = std::min(sh, sw * kHeight / kWidth);
+        return CheckFullScreenPicture(Rect((sw - shownW) / 2, (sh - shownH) / 2, shownW, shownH), shot, sw, sh,
+                                      "shot");
+    }
     if (sw != fw || sh != fh)
         return Fail("window output is not the frame's size");
-    if (!windowed)
-        return CheckFullScreenPicture(display, shot, sw, sh, "shot");
     for (size_t i = 0; i < shot.size(); ++i)
         if ((shot[i] | 0xFF000000u) != frame[i])
             return Fail("window shows other pixels than the frame");

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The game's first start on a real X server (run under xvfb-run), in whatever configuration the
-# settings in XDG_DATA_HOME hold: its window lies wholly on the screen, and the server shows no
+# settings in XDG_DATA_HOME hold: its window (with a window manager's frame) lies wholly on the
+# screen, a window is the picture scaled to fit it, and the server shows no
 # pointer of its own over the game, which draws its own, at the first start and at the main menu
 # after a name was typed (the new profile shows the dialog took it). What the X server itself
 # shows is read, not a flag of the game.
@@ -11,9 +12,25 @@ pointer="$(dirname "$0")/desktop_pointer.py"
 folder="$XDG_DATA_HOME/Quorvane/Velmora - Stillreach 1.0"
 log="$(mktemp)"
 pid=""
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; rm -f "$log"' EXIT
+wm=""
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi; if [ -n "$wm" ]; then kill "$wm" 2>/dev/null; fi; rm -f "$log"' EXIT
 name=config_desktop
 . "$(dirname "$0")/desktop_probe.sh"
+# DESKTOP_WM=1: the game under a real window manager, started here (its frame and title bar must
+# fit the screen with the window). DESKTOP_PICTURE=<w>x<h>: a window is that picture scaled to fit.
+if [ -n "${DESKTOP_PICTURE:-}" ]; then
+  picture_w="${DESKTOP_PICTURE%x*}" picture_h="${DESKTOP_PICTURE#*x}"
+fi
+if [ -n "${DESKTOP_WM:-}" ]; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  i=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    i=$((i + 1))
+    [ "$i" -le 100 ] || fail "the window manager did not come up"
+    sleep 0.1
+  done
+fi
 
 "$game" >"$log" 2>&1 &
 pid=$!

@@ -23,17 +23,29 @@ wait_for_window() {
   done
 }
 
-# Geometry of the game's window: x y width height. The tree is read again when a window went
-# away while it was read (the game makes its window anew on a change of mode).
+# Geometry of the game's window's client area on the screen: x y width height. Read again when a
+# window went away while it was read (the game makes its window anew on a change of mode). Under a
+# window manager the window sits in a frame of the manager's: its absolute place is asked for.
 geometry() {
   for try in 1 2 3 4 5 6 7 8 9 10; do
-    found="$(xwininfo -root -tree 2>/dev/null | sed -n 's/.*"Velmora - Stillreach".* \([0-9]*\)x\([0-9]*\)+\(-*[0-9]*\)+\(-*[0-9]*\) .*/\3 \4 \1 \2/p' | head -n 1)"
-    if [ -n "$found" ]; then
-      echo "$found"
-      return
+    id="$(xdotool search --name '^Velmora - Stillreach$' 2>/dev/null | head -n 1)"
+    if [ -n "$id" ]; then
+      found="$(xwininfo -id "$id" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {if (w != "") print x, y, w, h}')"
+      if [ -n "$found" ]; then
+        echo "$found"
+        return
+      fi
     fi
     sleep 0.2
   done
+}
+
+# The window manager's frame around the game's window: left right top bottom (0 0 0 0 without one).
+frame() {
+  id="$(xdotool search --name '^Velmora - Stillreach$' 2>/dev/null | head -n 1)"
+  extents="$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')"
+  echo "${extents:-0 0 0 0}"
 }
 
 # The window wholly on the screen, and the pointer over its middle never an opaque pixel, read
@@ -46,8 +58,25 @@ check_window() {
   set -- $(geometry)
   [ $# -eq 4 ] || fail "$what: no window"
   x="$1" y="$2" w="$3" h="$4"
-  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$screen_w" ] || [ $((y + h)) -gt "$screen_h" ]; then
-    fail "$what: window ${w}x${h}+${x}+${y} does not lie on the ${screen} screen"
+  set -- $(frame)
+  fl="$1" fr="$2" ft="$3" fb="$4"
+  # The window with its frame (title bar and borders) wholly on the screen.
+  if [ $((x - fl)) -lt 0 ] || [ $((y - ft)) -lt 0 ] || [ $((x + w + fr)) -gt "$screen_w" ] ||
+    [ $((y + h + fb)) -gt "$screen_h" ]; then
+    fail "$what: window ${w}x${h}+${x}+${y} with its frame ($fl $fr $ft $fb) does not lie on the ${screen} screen"
+  fi
+  # Not smaller than the game's picture scaled to fit what the frame leaves of the screen, with
+  # the picture's shape (a window; full screen covers the screen).
+  if [ -n "${picture_w:-}" ] && [ "$w" -lt "$screen_w" ]; then
+    room_w=$((screen_w - fl - fr)) room_h=$((screen_h - ft - fb))
+    fit_w=$room_w fit_h=$((room_w * picture_h / picture_w))
+    if [ "$fit_h" -gt "$room_h" ]; then fit_h=$room_h fit_w=$((room_h * picture_w / picture_h)); fi
+    if [ "$fit_w" -gt "$picture_w" ]; then fit_w=$picture_w fit_h=$picture_h; fi
+    if [ "$w" -lt $((fit_w - 2)) ] || [ "$h" -lt $((fit_h - 2)) ] ||
+      [ $((w * picture_h - h * picture_w)) -gt $((picture_w * 2)) ] ||
+      [ $((h * picture_w - w * picture_h)) -gt $((picture_h * 2)) ]; then
+      fail "$what: window ${w}x${h} is not the ${picture_w}x${picture_h} picture scaled to fit ${room_w}x${room_h}"
+    fi
   fi
   step=1
   while [ "$step" -le "$probes" ]; do
@@ -60,5 +89,5 @@ check_window() {
     esac
     step=$((step + 1))
   done
-  echo "$name: $what: window ${w}x${h}+${x}+${y}, one pointer"
+  echo "$name: $what: window ${w}x${h}+${x}+${y} (frame $fl $fr $ft $fb) on ${screen}, one pointer"
 }

@@ -236,18 +236,25 @@ TEST_F(DDInterfaceTest, WindowedStartLogsTheDrawBufferAndTheApplicationsAspect)
     }
 }
 
-TEST_F(DDInterfaceTest, FullScreenScalesTheWholeBufferIntoTheDesktopWithItsAspect)
+TEST_F(DDInterfaceTest, FullScreenComposesTheModesFrameWhateverTheDesktop)
 {
+    // The wide logical size shows in a 1366 x 768 mode: buffer rows 32 to 799 unscaled at
+    // columns 43 to 1322, black beside them; 1024 x 768 in its own mode one to one; any other
+    // size stretched over the screen's own. The desktop's size changes none of that.
     struct Case {
         int appWidth, appHeight, desktopWidth, desktopHeight;
-        Rect shown;
+        int modeWidth, modeHeight;
+        Rect shown;    // where the buffer lands in the mode's frame
+        int firstRow;  // the buffer's first row shown
+        int offsetY;   // mSourceOffsetY after a present
     } cases[] = {
-        {1280, 800, 1280, 800, Rect(0, 0, 1280, 800)},
-        {1280, 800, 1366, 768, Rect(68, 0, 1229, 768)},
-        {1280, 800, 1920, 1080, Rect(96, 0, 1728, 1080)},
-        {1280, 800, 1280, 1024, Rect(0, 112, 1280, 800)},
-        {1024, 768, 1920, 1080, Rect(240, 0, 1440, 1080)},
-        {1024, 768, 800, 600, Rect(0, 0, 800, 600)},
+        {1280, 800, 1280, 800, 1366, 768, Rect(43, 0, 1280, 768), 32, 32},
+        {1280, 800, 1366, 768, 1366, 768, Rect(43, 0, 1280, 768), 32, 32},
+        {1280, 800, 1920, 1080, 1366, 768, Rect(43, 0, 1280, 768), 32, 32},
+        {1280, 800, 1024, 768, 1366, 768, Rect(43, 0, 1280, 768), 32, 32},
+        {1024, 768, 1920, 1080, 1024, 768, Rect(0, 0, 1024, 768), 0, 0},
+        {1024, 768, 800, 600, 1024, 768, Rect(0, 0, 1024, 768), 0, 0},
+        {800, 600, 1600, 900, 1600, 900, Rect(0, 0, 1600, 900), 0, 0},
     };
     // The desktop size comes from the back end; headless lets the test choose it.
     Platform::Shutdown();
@@ -260,39 +267,45 @@ TEST_F(DDInterfaceTest, FullScreenScalesTheWholeBufferIntoTheDesktopWithItsAspec
         mApp->mHeight = c.appHeight;
         mApp->mWideScreen = c.appWidth == 1280;
         ASSERT_EQ(mDisplay->Init(kWindow, false), 0);
-        EXPECT_EQ(mDisplay->mWindowWidth, c.desktopWidth);
-        EXPECT_EQ(mDisplay->mWindowHeight, c.desktopHeight);
-        EXPECT_EQ(mApp->mDisplayModeWidth, c.desktopWidth);
-        EXPECT_EQ(mApp->mDisplayModeHeight, c.desktopHeight);
+        EXPECT_EQ(mDisplay->mWindowWidth, c.modeWidth);
+        EXPECT_EQ(mDisplay->mWindowHeight, c.modeHeight);
+        EXPECT_EQ(mApp->mDisplayModeWidth, c.modeWidth);
+        EXPECT_EQ(mApp->mDisplayModeHeight, c.modeHeight);
         EXPECT_EQ(mApp->mWidth, c.appWidth);
-        EXPECT_EQ(mDisplay->mPresentationRect, c.shown);
-        FillScreen([](int x, int y) { return uint32_t(((y & 0xFF) << 8) | (x & 0xFF)) | 0x800000u; });
+        EXPECT_EQ(mDisplay->mPresentationRect, Rect(0, 0, c.modeWidth, c.modeHeight));
+        FillScreen([](int x, int y) { return uint32_t(((y & 0xFF) << 8) | (x & 0xFF)) | uint32_t(y >> 8) << 20 |
+                                             uint32_t(x >> 8) << 16 | 0x800000u; });
         Rect dirty(0, 0, 10, 10);
         ASSERT_TRUE(mDisplay->Redraw(&dirty)); // the dirty rectangle is ignored
-        EXPECT_EQ(mApp->mSourceOffsetY, 0);
+        EXPECT_EQ(mApp->mSourceOffsetY, c.offsetY);
         std::vector<uint32_t> frame;
         int w = 0, h = 0;
         ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
-        ASSERT_EQ(w, c.desktopWidth);
-        ASSERT_EQ(h, c.desktopHeight);
-        auto at = [&](int x, int y) { return frame[size_t(y) * w + x]; };
+        ASSERT_EQ(w, c.modeWidth);
+        ASSERT_EQ(h, c.modeHeight);
         const Rect& r = c.shown;
-        // The buffer's corners land on the shown rectangle's corners; around it stays black.
-        EXPECT_EQ(at(r.mX, r.mY), 0xFF800000u);
-        const uint32_t last = 0xFF800000u | uint32_t(((c.appHeight - 1) & 0xFF) << 8) | uint32_t((c.appWidth - 1) & 0xFF);
-        EXPECT_EQ(at(r.mX + r.mWidth - 1, r.mY + r.mHeight - 1), last);
-        if (r.mX > 0) {
-            EXPECT_EQ(at(r.mX - 1, h / 2), 0xFF000000u);
-            EXPECT_EQ(at(r.mX + r.mWidth, h / 2), 0xFF000000u);
+        auto buffer = [](int x, int y) {
+            return 0xFF800000u | uint32_t(y >> 8) << 20 | uint32_t(x >> 8) << 16 | uint32_t(y & 0xFF) << 8 |
+                   uint32_t(x & 0xFF);
+        };
+        if (r.mWidth != c.appWidth || r.mHeight != c.appHeight - c.firstRow) {
+            // Stretched: the buffer's corners land on the frame's corners.
+            EXPECT_EQ(frame[0], buffer(0, 0));
+            EXPECT_EQ(frame.back(), buffer(c.appWidth - 1, c.appHeight - 1));
+            continue;
         }
-        if (r.mY > 0) {
-            EXPECT_EQ(at(w / 2, r.mY - 1), 0xFF000000u);
-            EXPECT_EQ(at(w / 2, r.mY + r.mHeight), 0xFF000000u);
-        }
-        // Halfway across the shown rectangle is halfway across the buffer.
-        const uint32_t middle = at(r.mX + r.mWidth / 2, r.mY + r.mHeight / 2);
-        EXPECT_NEAR(int(middle & 0xFF), (c.appWidth / 2) & 0xFF, 2);
-        EXPECT_NEAR(int((middle >> 8) & 0xFF), (c.appHeight / 2) & 0xFF, 2);
+        // Unscaled: every pixel of the frame is the buffer's pixel under it, or black beside it.
+        int wrong = 0;
+        for (int y = 0; y < h && wrong < 5; ++y)
+            for (int x = 0; x < w && wrong < 5; ++x) {
+                const bool inside = x >= r.mX && x < r.mX + r.mWidth;
+                const uint32_t want = inside ? buffer(x - r.mX, y - r.mY + c.firstRow) : 0xFF000000u;
+                const uint32_t got = frame[size_t(y) * w + x];
+                if (got != want) {
+                    ADD_FAILURE() << "frame (" << x << ", " << y << ") is " << std::hex << got << ", want " << want;
+                    ++wrong;
+                }
+            }
     }
     Platform::SetHeadlessDesktopSize(1920, 1080);
     Platform::Shutdown();

@@ -10,7 +10,10 @@
 // With a desktop (--desktop), the real program also starts in each configuration on the X server
 // this runs under (the FMOD one as its build with that music back end; the 16- and 15-bit ones
 // each on an X server of its own, started by xvfb-run): its window lies on the screen and the
-// server shows no pointer of its own over the game, at the name dialog and at the main menu.
+// server shows no pointer of its own over the game, at the name dialog and at the main menu. Two
+// starts are on the desktop alone: a window on a 1024x768 and on a 1280x800 X screen, each under
+// a window manager (openbox) the start runs, with the window and its frame checked against the
+// screen.
 //
 //   config_walk_check <playdriver> <walk file> <work folder> [--story-music]
 //                     [--desktop <velmora> <velmora with FMOD music> <desktop_check script>]
@@ -45,6 +48,12 @@ struct Config {
     // stand-in screen, and the X screen its desktop start runs on. A window draws in the
     // desktop's format.
     int desktopDepth = 0;
+    // The desktop start on an X screen of its own of this size ("1024x768"), null for the shared
+    // 1280x800 one; under a window manager the test starts (openbox).
+    const char* desktopSize = nullptr;
+    bool windowManager = false;
+    // Only the desktop start: its walk would be another's.
+    bool desktopOnly = false;
 };
 
 // The game's effect level at 0 leaves out the clicks and the talk's sound, the ambient level at 0
@@ -63,6 +72,12 @@ const Config kConfigs[] = {
     {"2d_16bit", {{"Is3D", "0"}, {"ScreenMode", "0"}}, false, "2d_16bit", 16},
     // And on a 15-bit desktop, in 5-5-5 pixels.
     {"2d_15bit", {{"Is3D", "0"}, {"ScreenMode", "0"}}, false, "2d_15bit", 15},
+    // A window on a desktop narrower than the picture, from a stored place off that desktop: it
+    // comes out whole on the screen, the picture scaled to fit, frame and title bar included.
+    {"windowed_1024", {{"ScreenMode", "0"}, {"PreferredX", "-400"}, {"PreferredY", "2000"}}, false, nullptr, 0,
+     "1024x768", true, true},
+    // A window on a desktop of the picture's own size: with its title bar it must shrink to fit.
+    {"windowed_1280", {{"ScreenMode", "0"}}, false, nullptr, 0, "1280x800", true, true},
 };
 
 int gFailures = 0;
@@ -356,12 +371,17 @@ void Desktop(const Config& config, const std::string& game, const std::string& s
     const fs::path home = work / name / "desktop-home", log = work / name / "desktop.log";
     if (!MakeHome(config, home))
         return;
-    // A 16- or 15-bit desktop is an X server of its own, started for this start alone.
-    const std::string server = config.desktopDepth != 0 ? "xvfb-run -a -s '-screen 0 1280x800x" +
-                                                              std::to_string(config.desktopDepth) + "' "
-                                                        : "";
-    const std::string command = server + "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + HomeEnvironment(home) + " sh " +
-                                Quoted(script) + " " + Quoted(game) + " >" + Quoted(log.string()) + " 2>&1";
+    // A 16- or 15-bit desktop, or one of another size, is an X server of its own, started for
+    // this start alone.
+    const bool own = config.desktopDepth != 0 || config.desktopSize;
+    const std::string server =
+        own ? "xvfb-run -a -s '-screen 0 " + std::string(config.desktopSize ? config.desktopSize : "1280x800") + "x" +
+                  std::to_string(config.desktopDepth ? config.desktopDepth : 24) + "' "
+            : "";
+    const std::string manager = config.windowManager ? "DESKTOP_WM=1 DESKTOP_PICTURE=1280x800 " : "";
+    const std::string command = server + "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + manager +
+                                HomeEnvironment(home) + " sh " + Quoted(script) + " " + Quoted(game) + " >" +
+                                Quoted(log.string()) + " 2>&1";
     Say(command);
     const int status = std::system(command.c_str());
     const std::string output = ReadFile(log);
@@ -413,7 +433,8 @@ int main(int argc, char** argv)
     std::atomic<size_t> next{0};
     auto walker = [&] {
         for (size_t i = next++; i < kCount; i = next++)
-            Walk(kConfigs[i], driver, walk, work, storyMusic, results[i]);
+            if (!kConfigs[i].desktopOnly)
+                Walk(kConfigs[i], driver, walk, work, storyMusic, results[i]);
     };
     std::thread second(walker);
     walker();

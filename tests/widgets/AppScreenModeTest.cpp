@@ -275,29 +275,22 @@ public:
 
 } // namespace
 
-TEST_F(AppScreenModes, FullScreenFillsEveryDesktopAndTheMouseFollowsTheScaling)
+TEST_F(AppScreenModes, FullScreenShowsTheBufferOneToOneInItsOwnModeOnEveryDesktop)
 {
-    struct Case {
-        int width, height;
-        int shownX, shownY, shownWidth, shownHeight;
-    } cases[] = {
-        {1280, 800, 106, 0, 1067, 800}, // 1024 x 768 shown 1.0417 times, bars at the sides
-        {1366, 768, 171, 0, 1024, 768},
-        {1920, 1080, 240, 0, 1440, 1080},
-        {1024, 1280, 0, 256, 1024, 768}, // a screen on its side: bars above and below
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        Platform::SetHeadlessDesktopSize(c.width, c.height);
+    // 1024 x 768 takes a mode of its own size whatever the desktop: the frame is the buffer
+    // pixel for pixel, and a press on a point of the frame reaches that point. Showing the mode
+    // on the real desktop is the platform's part.
+    for (const auto& [width, height] : {std::pair{1280, 800}, {1366, 768}, {1920, 1080}, {1024, 1280}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        Platform::SetHeadlessDesktopSize(width, height);
         ModesApp app;
         app.MakeWindow();
         app.SwitchScreenMode(false);
         DDInterface* display = GetAppDisplay(&app);
         ASSERT_NE(display, nullptr);
-        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.width);
-        EXPECT_EQ(app.mDisplayModeWidth, c.width);
-        EXPECT_EQ(app.mDisplayModeHeight, c.height);
-        EXPECT_EQ(display->mPresentationRect, Rect(c.shownX, c.shownY, c.shownWidth, c.shownHeight));
+        EXPECT_EQ(app.mDisplayModeWidth, kWidth);
+        EXPECT_EQ(app.mDisplayModeHeight, kHeight);
+        EXPECT_EQ(display->mPresentationRect, Rect(0, 0, kWidth, kHeight));
 
         Target target;
         target.Resize(600, 500, 100, 80);
@@ -309,36 +302,33 @@ TEST_F(AppScreenModes, FullScreenFillsEveryDesktopAndTheMouseFollowsTheScaling)
         std::vector<uint32_t> frame;
         int w = 0, h = 0;
         ASSERT_TRUE(DirectDrawGetPresentedFrame(frame, w, h));
-        ASSERT_EQ(w, c.width);
-        ASSERT_EQ(h, c.height);
-        // Where the target's middle is on the desktop: its logical place through the scaling.
-        const int sx = c.shownX + 650 * c.shownWidth / kWidth;
-        const int sy = c.shownY + 540 * c.shownHeight / kHeight;
-        EXPECT_TRUE(Near(frame[size_t(sy) * w + sx], Color(250, 200, 10).ToInt())) << std::hex << frame[size_t(sy) * w + sx];
-        EXPECT_TRUE(Near(frame[size_t(c.shownY + 2) * w + c.shownX + 2], kBackdrop.ToInt()));
-        if (c.shownX > 0) {
-            EXPECT_EQ(frame[size_t(h / 2) * w + c.shownX - 1] & 0xFFFFFFu, 0u);
-        }
-        if (c.shownY > 0) {
-            EXPECT_EQ(frame[size_t(c.shownY - 1) * w + w / 2] & 0xFFFFFFu, 0u);
-        }
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+        // The full-screen gamma ramp may move a colour by a step.
+        const uint32_t gold = Color(250, 200, 10).ToInt();
+        EXPECT_TRUE(Near(frame[size_t(500) * w + 600], gold)) << std::hex << frame[size_t(500) * w + 600];
+        EXPECT_TRUE(Near(frame[size_t(579) * w + 699], gold));
+        EXPECT_FALSE(Near(frame[size_t(500) * w + 599], gold));
+        EXPECT_FALSE(Near(frame[size_t(580) * w + 699], gold));
+        EXPECT_TRUE(Near(frame[0], kBackdrop.ToInt()));
 
-        // A press on the desktop where a point of the target shows lands on that point.
+        // The window covers the mode's screen, and presses come in the mode's pixels.
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(app.mHWnd, &client));
+        EXPECT_EQ(client.right, kWidth);
+        EXPECT_EQ(client.bottom, kHeight);
         HWND window = app.mHWnd;
-        const std::pair<int, int> points[] = {{50, 40}, {3, 3}, {96, 76}};
+        const std::pair<int, int> points[] = {{50, 40}, {0, 0}, {99, 79}};
         for (const auto& [px, py] : points) {
-            const int dx = c.shownX + (600 + px) * c.shownWidth / kWidth;
-            const int dy = c.shownY + (500 + py) * c.shownHeight / kHeight;
-            SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(dx, dy));
-            SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(dx, dy));
-            SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(dx, dy));
+            const LPARAM at = MAKELPARAM(600 + px, 500 + py);
+            SendMessageA(window, WM_MOUSEMOVE, 0, at);
+            SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageA(window, WM_LBUTTONUP, 0, at);
         }
         app.ProcessDeferredMessages(false);
         ASSERT_EQ(target.mPresses.size(), 3u);
-        for (size_t i = 0; i < 3; ++i) {
-            EXPECT_NEAR(target.mPresses[i].first, points[i].first, 1) << i;
-            EXPECT_NEAR(target.mPresses[i].second, points[i].second, 1) << i;
-        }
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(target.mPresses[i], points[i]) << i;
 
         GetAppWidgetManager(&app)->RemoveWidget(&target);
         app.Shutdown();

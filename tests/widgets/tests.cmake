@@ -15,10 +15,15 @@ target_link_libraries(app_fullscreen_run PRIVATE orvo_widgets)
 # them slower: their timeouts only bound a hang.
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
-  foreach(screen 1280x800 1366x768 1920x1080)
-    add_test(NAME app_fullscreen_run_${screen}
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_fullscreen_run>)
-    set_tests_properties(app_fullscreen_run_${screen} PROPERTIES
+  # The wide application on three screens (on 1366x768 its mode's own size), the 1024 x 768 one
+  # on two.
+  foreach(run wide:1280x800 wide:1366x768 wide:1920x1080 narrow:1024x768 narrow:1366x768)
+    string(REPLACE ":" ";" parts ${run})
+    list(GET parts 0 size)
+    list(GET parts 1 screen)
+    add_test(NAME app_fullscreen_run_${size}_${screen}
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_fullscreen_run> ${size})
+    set_tests_properties(app_fullscreen_run_${size}_${screen} PROPERTIES
       ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;ASAN_OPTIONS=detect_leaks=0"
       TIMEOUT 300)
   endforeach()

@@ -1,7 +1,11 @@
-// Runs a wide application full screen on a real desktop and reads the screen back from the
-// display server: the whole buffer fills the screen centred with its aspect kept, black bars
-// beside or above it, and a click on the desktop where a widget shows reaches that widget at the
-// same point. Exits 0 when all of that held.
+// Runs an application full screen on a real desktop and reads the screen back from the display
+// server. The application's mode (1366 x 768 for the wide 1280 x 800 size, which shows buffer rows
+// 32 to 799 unscaled at columns 43 to 1322 with black beside them; 1024 x 768 for that size, one
+// to one) fills the screen centred with its aspect kept, black bars beside or above it; on a
+// screen of the mode's size it is the mode's frame pixel for pixel. A click on the desktop where
+// a widget shows reaches that widget at (nearly) the same point.
+//   app_fullscreen_run [wide|narrow]    (default wide)
+// Exits 0 when all of that held.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,11 +27,15 @@ using namespace Orvo;
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
+bool gWide = true;
+int kWidth = 1280;
+int kHeight = 800;
+// The mode and the buffer's first row and column in it.
+int kModeWidth = 1366, kModeHeight = 768, kLeft = 43, kTop = 32;
 const Color kBackdrop(40, 90, 160);
 const Color kTarget(250, 200, 10);
-constexpr int kTargetX = 900, kTargetY = 600, kTargetW = 200, kTargetH = 120;
+const Color kHidden(200, 40, 160); // the buffer's top 32 rows, which the wide mode leaves out
+constexpr int kTargetX = 700, kTargetY = 600, kTargetW = 200, kTargetH = 120;
 
 std::vector<std::string> gFailures;
 
@@ -63,6 +71,7 @@ public:
 class FullScreenApp : public OrvoAppBase {
 public:
     Block* mBackdrop = new Block(kBackdrop);
+    Block* mBand = new Block(kHidden);
     Block* mTarget = new Block(kTarget);
     int mUpdates = 0;
     // The update the clicks went at (0: not yet), and since when the screen has been looked at.
@@ -71,7 +80,7 @@ public:
     // Where the buffer should show on the screen, worked out here on its own.
     int mShownX = 0, mShownY = 0, mShownW = 0, mShownH = 0;
     // Points of the target, in its own coordinates, that are clicked on the screen.
-    const std::vector<std::pair<int, int>> mPoints = {{100, 60}, {4, 4}, {195, 115}};
+    const std::vector<std::pair<int, int>> mPoints = {{100, 60}, {6, 6}, {193, 113}};
 
     FullScreenApp()
     {
@@ -80,13 +89,15 @@ public:
         mTitle = "Full screen check";
         mWidth = kWidth;
         mHeight = kHeight;
-        mWideScreen = true;
+        mWideScreen = gWide;
         mWindowed = false;
         mSkipCommandLine = true;
         InstallAppServices(this);
         WidgetManager* manager = GetAppWidgetManager(this);
         mBackdrop->Resize(0, 0, kWidth, kHeight);
         manager->AddWidget(mBackdrop);
+        mBand->Resize(0, 0, kWidth, 32);
+        manager->AddWidget(mBand);
         mTarget->Resize(kTargetX, kTargetY, kTargetW, kTargetH);
         manager->AddWidget(mTarget);
     }
@@ -94,15 +105,29 @@ public:
     {
         if (WidgetManager* manager = GetAppWidgetManager(this)) {
             manager->RemoveWidget(mTarget);
+            manager->RemoveWidget(mBand);
             manager->RemoveWidget(mBackdrop);
         }
+        delete mBand;
         delete mTarget;
         delete mBackdrop;
     }
 
-    // A point of the buffer as the screen shows it.
-    int ScreenX(int x) const { return mShownX + (x * 2 + 1) * mShownW / (2 * kWidth); }
-    int ScreenY(int y) const { return mShownY + (y * 2 + 1) * mShownH / (2 * kHeight); }
+    // A pixel of the mode's frame as the screen shows it: the middle of the screen's pixels
+    // that show it.
+    int ScreenX(int modeX) const { return mShownX + (modeX * 2 + 1) * mShownW / (2 * kModeWidth); }
+    int ScreenY(int modeY) const { return mShownY + (modeY * 2 + 1) * mShownH / (2 * kModeHeight); }
+
+    // What the mode's frame holds at a pixel, from what was drawn.
+    uint32_t Expected(int modeX, int modeY) const
+    {
+        const int x = modeX - kLeft, y = modeY + kTop;
+        if (x < 0 || x >= kWidth)
+            return 0xFF000000u;
+        if (x >= kTargetX && x < kTargetX + kTargetW && y >= kTargetY && y < kTargetY + kTargetH)
+            return kTarget.ToInt();
+        return y < 32 ? kHidden.ToInt() : kBackdrop.ToInt();
+    }
 
     // What is wrong with the screen as the display server shows it; nothing when it is right.
     std::vector<std::string> ScreenFaults()
@@ -114,45 +139,63 @@ public:
             faults.push_back("the screen could not be read");
             return faults;
         }
-        if (w != GetSystemMetrics(SM_CXSCREEN) || h != GetSystemMetrics(SM_CYSCREEN) || w != mDisplayModeWidth ||
-            h != mDisplayModeHeight)
-            faults.push_back("the screen is " + std::to_string(w) + "x" + std::to_string(h) +
-                             ", the application was told " + std::to_string(mDisplayModeWidth) + "x" +
+        if (w != GetSystemMetrics(SM_CXSCREEN) || h != GetSystemMetrics(SM_CYSCREEN))
+            faults.push_back("the screen is " + std::to_string(w) + "x" + std::to_string(h) + ", the system says " +
+                             std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
+                             std::to_string(GetSystemMetrics(SM_CYSCREEN)));
+        if (mDisplayModeWidth != kModeWidth || mDisplayModeHeight != kModeHeight)
+            faults.push_back("the mode is " + std::to_string(mDisplayModeWidth) + "x" +
                              std::to_string(mDisplayModeHeight));
-        if (int64_t(w) * kHeight <= int64_t(h) * kWidth) {
+        if (mSourceOffsetY != kTop)
+            faults.push_back("the first row shown is " + std::to_string(mSourceOffsetY));
+        if (int64_t(w) * kModeHeight <= int64_t(h) * kModeWidth) {
             mShownW = w;
-            mShownH = int((int64_t(kHeight) * w * 2 + kWidth) / (int64_t(kWidth) * 2));
+            mShownH = int((int64_t(kModeHeight) * w * 2 + kModeWidth) / (int64_t(kModeWidth) * 2));
         } else {
             mShownH = h;
-            mShownW = int((int64_t(kWidth) * h * 2 + kHeight) / (int64_t(kHeight) * 2));
+            mShownW = int((int64_t(kModeWidth) * h * 2 + kModeHeight) / (int64_t(kModeHeight) * 2));
         }
         mShownX = (w - mShownW) / 2;
         mShownY = (h - mShownH) / 2;
         auto at = [&](int x, int y) { return screen[size_t(y) * size_t(w) + size_t(x)]; };
+        auto report = [&](const char* what, int x, int y, uint32_t want) {
+            char text[200];
+            std::snprintf(text, sizeof text, "%s: screen (%d, %d) shows %08x, want %08x", what, x, y, at(x, y), want);
+            faults.push_back(text);
+        };
+        if (mShownW == kModeWidth && mShownH == kModeHeight) {
+            // The mode's own size: every pixel is the frame's.
+            for (int y = 0; y < h && faults.size() < 5; ++y)
+                for (int x = 0; x < w && faults.size() < 5; ++x)
+                    if (!Near(at(x, y), Expected(x - mShownX, y - mShownY)))
+                        report("pixel for pixel", x, y, Expected(x - mShownX, y - mShownY));
+            return faults;
+        }
         struct Probe {
             const char* what;
             int x, y; // on the screen
             uint32_t want;
         } probes[] = {
-            {"buffer's top left", ScreenX(0), ScreenY(0), kBackdrop.ToInt()},
-            {"buffer's bottom right", ScreenX(kWidth - 1), ScreenY(kHeight - 1), kBackdrop.ToInt()},
-            {"target's middle", ScreenX(kTargetX + kTargetW / 2), ScreenY(kTargetY + kTargetH / 2), kTarget.ToInt()},
-            {"target's top left", ScreenX(kTargetX), ScreenY(kTargetY), kTarget.ToInt()},
-            {"left of the target", ScreenX(kTargetX - 1), ScreenY(kTargetY + 5), kBackdrop.ToInt()},
+            {"frame's top left", ScreenX(kLeft + 2), ScreenY(0), Expected(kLeft + 2, 0)},
+            {"frame's bottom right", ScreenX(kLeft + kWidth - 3), ScreenY(kModeHeight - 1),
+             Expected(kLeft + kWidth - 3, kModeHeight - 1)},
+            {"frame's top middle", ScreenX(kModeWidth / 2), ScreenY(1), Expected(kModeWidth / 2, 1)},
+            {"target's middle", ScreenX(kLeft + kTargetX + kTargetW / 2), ScreenY(kTargetY + kTargetH / 2 - kTop),
+             kTarget.ToInt()},
+            {"left of the target", ScreenX(kLeft + kTargetX - 2), ScreenY(kTargetY + 5 - kTop), kBackdrop.ToInt()},
+            {"mode's left side", ScreenX(kLeft / 2), ScreenY(kModeHeight / 2), 0xFF000000u},
+            {"mode's right side", ScreenX(kModeWidth - 1 - kLeft / 2), ScreenY(kModeHeight / 2), 0xFF000000u},
             {"left bar", mShownX - 1, h / 2, 0xFF000000u},
             {"right bar", mShownX + mShownW, h / 2, 0xFF000000u},
             {"top bar", w / 2, mShownY - 1, 0xFF000000u},
             {"bottom bar", w / 2, mShownY + mShownH, 0xFF000000u},
         };
         for (const Probe& p : probes) {
-            if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h)
+            if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h || (p.want == 0xFF000000u && kLeft == 0 &&
+                                                                  std::string(p.what).find("side") != std::string::npos))
                 continue; // no bar on that side
-            if (!Near(at(p.x, p.y), p.want)) {
-                char text[200];
-                std::snprintf(text, sizeof text, "%s: screen (%d, %d) shows %08x, want %08x", p.what, p.x, p.y,
-                              at(p.x, p.y), p.want);
-                faults.push_back(text);
-            }
+            if (!Near(at(p.x, p.y), p.want))
+                report(p.what, p.x, p.y, p.want);
         }
         return faults;
     }
@@ -179,7 +222,7 @@ public:
             mClickUpdate = mUpdates;
             // The pointer goes where the desktop shows each point, and is pressed there.
             for (const auto& [px, py] : mPoints) {
-                const int x = ScreenX(kTargetX + px), y = ScreenY(kTargetY + py);
+                const int x = ScreenX(kLeft + kTargetX + px), y = ScreenY(kTargetY + py - kTop);
                 SetCursorPos(x, y);
                 for (Platform::InputKind kind :
                      {Platform::InputKind::MouseMove, Platform::InputKind::MouseDown, Platform::InputKind::MouseUp})
@@ -196,8 +239,14 @@ public:
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "narrow") {
+        gWide = false;
+        kWidth = kModeWidth = 1024;
+        kHeight = kModeHeight = 768;
+        kLeft = kTop = 0;
+    }
     if (!Platform::Startup(Platform::BackendKind::Sdl)) {
         std::fprintf(stderr, "app_fullscreen_run: no desktop\n");
         return 1;
@@ -219,7 +268,8 @@ int main()
         for (size_t i = 0; i < app.mTarget->mPresses.size() && i < app.mPoints.size(); ++i) {
             const auto [gx, gy] = app.mTarget->mPresses[i];
             const auto [wx, wy] = app.mPoints[i];
-            if (gx < wx - 1 || gx > wx + 1 || gy < wy - 1 || gy > wy + 1)
+            // The wide mode's mapping of the rows rounds down twice.
+            if (gx < wx - 1 || gx > wx + 1 || gy < wy - 2 || gy > wy + 1)
                 Fail("press " + std::to_string(i) + " reached the target at " + std::to_string(gx) + "," +
                      std::to_string(gy) + ", want " + std::to_string(wx) + "," + std::to_string(wy));
         }

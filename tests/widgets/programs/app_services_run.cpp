@@ -197,13 +197,9 @@ public:
             Fail(std::string(when) + ": nothing presented");
             return;
         }
-        // Full screen, the frame is the desktop with the buffer scaled into the presentation.
-        DDInterface* display = GetAppDisplay(this);
-        const Rect shown = mWindowed ? Rect(0, 0, kWidth, kHeight) : display->mPresentationRect;
-        const int wantW = mWindowed ? kWidth : display->mWindowWidth;
-        const int wantH = mWindowed ? kHeight : display->mWindowHeight;
-        if (w != wantW || h != wantH || (!mWindowed && (w != GetSystemMetrics(SM_CXSCREEN) ||
-                                                         h != GetSystemMetrics(SM_CYSCREEN)))) {
+        // Full screen, the frame is the mode's: the application's own size, one to one.
+        const Rect shown(0, 0, kWidth, kHeight);
+        if (w != kWidth || h != kHeight) {
             Fail(std::string(when) + ": presented " + std::to_string(w) + "x" + std::to_string(h));
             return;
         }
