@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             font.StringWidth(text);
             font.DrawString(&g, 2, 20, text, Orvo::Color::White, g.mClipRect);
             font.AddTag("bold");
-            font.SetPointSize(font.GetDefaultPointSize() * 2 + 1);
+            // Another size than the descriptor's default, which may be any int: a fixed one.
+            font.SetPointSize(font.GetDefaultPointSize() == 25 ? 12 : 25);
             font.StringWidth(text);
             font.DrawString(&g, 2, 20, text, Orvo::Color::White, g.mClipRect);
         }

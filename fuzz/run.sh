@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds every fuzz/<reader>.cpp as a libFuzzer program (clang, -DFUZZ=ON, with AddressSanitizer
 # and UndefinedBehaviorSanitizer, in its own build folder) and runs each for the given number of
-# seconds on its corpus; of the new inputs it finds, those that add coverage join the corpus. Prints one line per target: executions, executions per second,
-# findings. Findings (crashes, leaks, timeouts, out-of-memory) are kept under the build folder;
+# seconds on its corpus; of the new inputs it finds, those that add coverage join the corpus.
+# Prints one line per target as it ends (executions, executions per second, findings) and all
+# of them again at the end. Findings (crashes, leaks, timeouts, out-of-memory) are kept under the build folder;
 # once mended, copy each into fuzz/corpus/<reader>/ so CI replays it for good.
 #
 #   fuzz/run.sh SECONDS [reader...]
@@ -87,9 +88,30 @@ run_one() {
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/log" | tail -1)
     after=$(find "$findings" -type f | wc -l)
     printf '%-16s executions %10s  exec/s %7s  findings %d  corpus %d\n' "$reader" "${runs:-?}" "${rate:-?}" \
-        $((after - before)) "$(find "$corpus" -type f | wc -l)"
+        $((after - before)) "$(find "$corpus" -type f | wc -l)" | tee "$build/summary/$reader"
 }
 export -f run_one max_len_of
 export root build seconds
 
+rm -rf "$build/summary"
+mkdir -p "$build/summary"
 printf '%s\n' "${readers[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
+
+# Every target's line again, in order, with those that ran below 1,000 executions a second
+# marked: the targets run side by side, so their lines above come as each ends.
+echo
+echo "All targets ($seconds s each):"
+slow=0
+findings=0
+for r in "${readers[@]}"; do
+    line=$(cat "$build/summary/$r" 2>/dev/null || echo "$r (no result)")
+    rate=$(sed -n 's/.*exec\/s *\([0-9]*\).*/\1/p' <<<"$line")
+    found=$(sed -n 's/.*findings \([0-9]*\).*/\1/p' <<<"$line")
+    findings=$((findings + ${found:-0}))
+    if [[ -z $rate || $rate -lt 1000 ]]; then
+        slow=$((slow + 1))
+        line="$line  (below 1000 exec/s)"
+    fi
+    echo "$line"
+done
+echo "findings $findings, targets below 1000 exec/s $slow"

@@ -15,9 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     size_t atlasSize = std::min(size - 2, size_t(data[0] | data[1] << 8));
     namespace fs = std::filesystem;
-    static const fs::path root = fs::temp_directory_path() / "orvo_fuzz_scene";
-    fs::create_directories(root / "Data" / "FZ");
-    fs::current_path(root);
+    // The scratch scene folder is made once; every input only rewrites its two files.
+    static const fs::path root = [] {
+        fs::path folder = fs::temp_directory_path() / "orvo_fuzz_scene";
+        fs::create_directories(folder / "Data" / "FZ");
+        fs::current_path(folder);
+        return folder;
+    }();
     std::ofstream(root / "Data/FZ/FZ.scr", std::ios::binary).write(reinterpret_cast<const char*>(data + 2), atlasSize);
     std::ofstream(root / "Data/FZ/FZ.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(data + 2 + atlasSize), size - 2 - atlasSize);

@@ -4,6 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang mold
+  libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libxss-dev libxext-dev
   libtinyxml-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libopenjp2-7-dev

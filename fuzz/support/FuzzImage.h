@@ -16,6 +16,9 @@ inline int FuzzImageReader(const uint8_t* data, size_t size, const char* ext,
     if (path.empty())
         return 0;
     std::unique_ptr<Orvo::ImageLib::Image> image(read(path));
+    // The reader's reason goes to its caller, as in the game: kept, it would look like memory
+    // held past the input, which sends libFuzzer after a leak on every run.
+    Orvo::ImageLib::TakeImageRefusal();
     if (image) {
         // Touch both ends of every row so a short allocation shows up under the sanitizers;
         // walking every pixel in instrumented code would cost most of the run.

@@ -1,6 +1,9 @@
 // Shared body of the sound reader fuzz entries: the bytes go to a file, one reader of a
-// headless effects manager loads it, and a loaded sound is played and mixed to its end. With
-// `fmod` the manager runs on the FMOD-shaped library, as the game does with it.
+// headless effects manager loads it, and a loaded sound is played and mixed for a while. With
+// `fmod` the manager runs on the FMOD-shaped library, as the game does with it. The manager
+// lives for the whole run (starting the library for every input cost more than the reading) and
+// gives the sound up after each input; the mixing is bounded, since a longer sound only repeats
+// what the first blocks reach.
 #pragma once
 
 #include "../FuzzFile.h"
@@ -18,19 +21,26 @@ inline int FuzzSoundReader(const uint8_t* data, size_t size, const char* ext,
     std::string path = WriteFuzzFile(data, size, ext);
     if (path.empty())
         return 0;
-    {
-        Orvo::DSoundManager manager(reinterpret_cast<HWND>(1), fmod);
-        if ((manager.*read)(0, path)) {
-            if (Orvo::SoundInstance* instance = manager.GetSoundInstance(0)) {
-                if (!fmod)
-                    instance->AdjustPitch(24);
-                instance->Play(false, true);
-                int16_t out[2 * 512];
-                for (int i = 0; i < 64 && instance->IsPlaying(); ++i)
-                    DirectSoundMix(out, 512);
-            }
+    static Orvo::DSoundManager* managers[2] = {};
+    Orvo::DSoundManager*& kept = managers[fmod ? 1 : 0];
+    if (!kept)
+        kept = new Orvo::DSoundManager(reinterpret_cast<HWND>(1), fmod);
+    Orvo::DSoundManager& manager = *kept;
+    if ((manager.*read)(0, path)) {
+        if (Orvo::SoundInstance* instance = manager.GetSoundInstance(0)) {
+            if (!fmod)
+                instance->AdjustPitch(24);
+            instance->Play(false, true);
+            int16_t out[2 * 512];
+            for (int i = 0; i < 16 && instance->IsPlaying(); ++i)
+                DirectSoundMix(out, 512);
         }
     }
+    manager.ReleaseChannels();
+    manager.ReleaseSound(0);
+    // The reader's reason goes to its caller, as in the game: kept, it would look like memory
+    // held past the input, which sends libFuzzer after a leak on every run.
+    Orvo::TakeSoundRefusal();
     std::filesystem::remove(path);
     return 0;
 }

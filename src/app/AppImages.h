@@ -48,6 +48,9 @@ public:
     virtual SharedImageEntry* GetSharedImage(const std::string& file, const std::string& variant, bool* isNew) = 0;
     // Deletes the shared images nobody references any more.
     virtual void CleanSharedImages() = 0;
+    // Why the reader refused the last picture this thread asked for, as "<file>: <reason>", and
+    // forgets it; empty when no reader refused one (or the registry cannot tell).
+    virtual std::string TakeLoadFailure() { return std::string(); }
 
     virtual void RestoreAllImages() = 0;
     virtual void ReleaseAllImageDisplayData() = 0;

@@ -117,6 +117,8 @@ public:
     virtual Image* LoadImageFile(const std::string& path, bool commitBits);
     // The entry comes with one reference the caller takes over; null without an image registry.
     virtual SharedImageEntry* GetSharedImage(const std::string& file, const std::string& variant, bool* isNew);
+    // Why the last picture this thread asked for was refused, when its reader said (AppImages).
+    std::string TakeImageLoadFailure();
     virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
     virtual void SwitchScreenMode(bool windowed);
     virtual void ReapplyScreenMode();

@@ -37,6 +37,11 @@ SharedImageEntry* OrvoAppBase::GetSharedImage(const std::string& file, const std
     return mImageLibrary->GetSharedImage(file, variant, isNew);
 }
 
+std::string OrvoAppBase::TakeImageLoadFailure()
+{
+    return mImageLibrary ? mImageLibrary->TakeLoadFailure() : std::string();
+}
+
 void OrvoAppBase::CleanSharedImages()
 {
     if (mImageLibrary)

@@ -388,7 +388,7 @@ void OrvoAppBase::StartLoadingThread()
         return;
     mYieldMainThread = true;
     mLoadingThreadStarted = true;
-    mLoadingThread = std::thread([this] {
+    mLoadingThread = Platform::StartThread([this] {
         LoadingThreadProc();
         AppOutputDebugString(FormatString("Resource Loading Time: %d\r\n", static_cast<int>(GetTickCount() - mTimeLoaded)));
         mLoadingThreadCompleted = true;
@@ -420,7 +420,7 @@ void OrvoAppBase::StartCursorThread()
     if (mCursorThreadRunning)
         return;
     mCursorThreadRunning = true;
-    mCursorThread = std::thread([this] { CursorThreadProc(); });
+    mCursorThread = Platform::StartThread([this] { CursorThreadProc(); });
 }
 
 void OrvoAppBase::CursorThreadProc()

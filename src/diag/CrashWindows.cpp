@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/CrashWindow.h"
 #include "platform/MessageBox.h"
+#include "platform/Threads.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/ScrollbarWidget.h"
@@ -36,7 +37,7 @@ const Color kButtonFace(212, 208, 200);
 void StartUploadThread()
 {
     // The thread only builds the request and hands it over; the transfer's worker sends it.
-    std::thread(UploadCrashReport).detach();
+    Platform::StartThread(UploadCrashReport).detach();
 }
 
 // The host comes from the game's settings when nothing set it; empty (the default) sends nothing.
@@ -205,11 +206,19 @@ private:
     int mMouseY = 0;
 };
 
+// What the failure box says: a server that answered, but not with success, is no failure to
+// connect, so its own answer is shown.
+std::string FailureBoxText(HTTPResult result, const std::string& reason)
+{
+    if ((result == HTTPResult::HTTPError || result == HTTPResult::NotFound) && !reason.empty())
+        return "The server did not take the report: " + reason + ".";
+    return WideToNarrow(CrashReportSettings::mConnectFailedText);
+}
+
 // After a failed upload: true for Retry. With a desktop the question is a window drawn like the
 // others (a message box of the desktop's own may not be there to show); without, a message box.
-bool AskToRetry(bool windowed)
+bool AskToRetry(bool windowed, const std::string& text)
 {
-    const std::string text = WideToNarrow(CrashReportSettings::mConnectFailedText);
     if (windowed) {
         CrashDialog box("Connection Failed", 88, 88, 280, 96);
         if (box.HasWindow()) {
@@ -247,10 +256,10 @@ void WatchUpload(Tick tick, bool windowed)
             CrashReportSettings::mWindowDone = true;
             break;
         }
-        // The box says only that sending failed; the log keeps why.
-        OutputDebugPrintf("The crash report was not sent: %s\r\n", transfer.GetFailureReason().c_str());
+        const std::string reason = transfer.GetFailureReason();
+        OutputDebugPrintf("The crash report was not sent: %s\r\n", reason.c_str());
         transfer.Reset();
-        if (AskToRetry(windowed))
+        if (AskToRetry(windowed, FailureBoxText(result, reason)))
             StartUploadThread();
         else
             CrashReportSettings::mWindowDone = true;

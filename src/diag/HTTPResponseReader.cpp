@@ -111,6 +111,7 @@ HTTPResponseReader::PassEnd HTTPResponseReader::TakeHeaderLine(Source& source, c
         const std::string value = Trim(line.substr(16));
         mBodyLeft = ParseDecimal(value);
         mAnnounced = mBodyLeft;
+        mAnnouncedText = value;
         source.OnContentLength(mBodyLeft);
         if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
             source.OnFailure(HTTPResult::HTTPError, "the response announces a length of \"" + Quoted(value) + "\"");
@@ -210,8 +211,9 @@ std::string HTTPResponseReader::CutShortReason() const
     if (mChunked && !mLastChunk)
         return "the connection closed before the last chunk of the body";
     if (!mChunked && mBodyLeft > 0)
-        return FormatString("the connection closed after %d of the %d bytes of the body", mAnnounced - mBodyLeft,
-                            mAnnounced);
+        // The length as the server sent it: the one kept for counting is clamped to int.
+        return FormatString("the connection closed after %d of the %s bytes of the body", mAnnounced - mBodyLeft,
+                            mAnnouncedText.c_str());
     return std::string();
 }
 

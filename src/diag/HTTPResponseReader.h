@@ -71,6 +71,7 @@ private:
     int mChunkTailLeft = 0;
     int mBodyLeft = 0;
     int mAnnounced = 0;
+    std::string mAnnouncedText;
 };
 
 } // namespace Orvo

@@ -3,6 +3,7 @@
 #include "app/Buffer.h"
 #include "app/Strings.h"
 #include "diag/HTTPResponseReader.h"
+#include "platform/Threads.h"
 
 #include <chrono>
 #include <cstdint>
@@ -321,7 +322,7 @@ void HTTPTransfer::StartThread()
         return;
     mThreadRunning.store(true);
     try {
-        std::thread(&HTTPTransfer::ThreadProc, this).detach();
+        Platform::StartThread(&HTTPTransfer::ThreadProc, this).detach();
     } catch (const std::system_error&) {
         // No worker: the transfer must not look as if one were running, or waits never end.
         SetResult(HTTPResult::SocketError, "no thread could be started for the transfer");
@@ -376,7 +377,7 @@ bool HTTPTransfer::FindHostAddress(uint32_t& address)
     auto lookup = std::make_shared<Lookup>();
     lookup->host = mHost;
     try {
-        std::thread([lookup] {
+        Platform::StartThread([lookup] {
             lookup->found = Platform::LookupHostAddress(lookup->host, &lookup->address);
             lookup->done.store(true);
         }).detach();

@@ -392,11 +392,15 @@ bool FontData::HandleCommand(ListDataElement& params)
         std::string path = ResolvePath(file, GetFileDir(mSourceFile));
         bool isNew = false;
         SharedImageHandle image;
+        if (mApp)
+            mApp->TakeImageLoadFailure();
         // Adopts the reference the application took for us.
         image.mEntry = mApp ? mApp->GetSharedImage(path, "", &isNew) : nullptr;
         DDImage* picture = image.GetDDImage();
-        if (!picture)
-            return Error("Failed to Load Image");
+        if (!picture) {
+            const std::string reason = mApp ? mApp->TakeImageLoadFailure() : std::string();
+            return Error(reason.empty() ? "Failed to Load Image" : "Failed to Load Image (" + reason + ")");
+        }
         if (isNew)
             picture->Palletize();
         layer->mImage = image;

@@ -1,5 +1,6 @@
 #include "platform/AudioMixer.h"
 #include "platform/CrashWindow.h"
+#include "platform/Threads.h"
 
 #include <SDL.h>
 
@@ -69,6 +70,8 @@ bool AudioMixerOpenOutput(bool headless)
     want.channels = 2;
     want.samples = 1024;
     want.callback = [](void*, Uint8* stream, int len) {
+        // SDL's own thread: it gets the catcher's stack on its first call.
+        Orvo::Platform::PrepareThreadForFaults();
         AudioMixerMix(reinterpret_cast<int16_t*>(stream), len / 4);
     };
     s.output = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);

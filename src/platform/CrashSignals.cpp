@@ -7,11 +7,9 @@
 #include <functional>
 #include <mutex>
 #include <cerrno>
-#include <new>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <link.h>
 #include <pthread.h>
 #include <semaphore.h>
@@ -89,20 +87,6 @@ private:
 };
 
 thread_local AltStack tAltStack;
-
-struct ThreadStart {
-    void* (*mRoutine)(void*);
-    void* mArgument;
-};
-
-void* StartThreadWithAltStack(void* data)
-{
-    const ThreadStart start = *static_cast<ThreadStart*>(data);
-    delete static_cast<ThreadStart*>(data);
-    if (gHandlersInstalled.load())
-        tAltStack.Install();
-    return start.mRoutine(start.mArgument);
-}
 
 WORD ReadDataSegments(WORD& es)
 {
@@ -375,25 +359,6 @@ int VisitImage(struct dl_phdr_info* info, size_t, void* data)
 
 } // namespace
 
-// Every thread the process starts, through std::thread, SDL or any other library, comes here
-// first, so that each gets an alternate stack of its own while the catcher is installed: without
-// one, a stack overflow on that thread would end the process with no report.
-extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
-                              void* argument)
-{
-    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
-    static const Create next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
-    if (!next)
-        return EAGAIN;
-    auto* start = new (std::nothrow) ThreadStart{routine, argument};
-    if (!start)
-        return EAGAIN;
-    const int rc = next(thread, attributes, StartThreadWithAltStack, start);
-    if (rc != 0)
-        delete start;
-    return rc;
-}
-
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter)
 {
     LPTOP_LEVEL_EXCEPTION_FILTER previous = gFilter.exchange(filter);
@@ -410,6 +375,12 @@ UINT SetErrorMode(UINT mode)
 }
 
 namespace Orvo::Platform {
+
+void PrepareThreadForFaults()
+{
+    if (gHandlersInstalled.load())
+        tAltStack.Install();
+}
 
 bool QueryAddressImage(uintptr_t address, AddressImage& image)
 {

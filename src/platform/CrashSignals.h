@@ -3,8 +3,9 @@
 // The crash catcher is written against a top-level exception filter. Here the filter is called
 // from handlers of the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), run on an
 // alternate stack so that a stack overflow can still be reported: the installing thread and every
-// thread started after it (by the program or by any library) gets one of its own. The signal is turned into an exception record with the system's exception code and
-// the faulting thread's registers; when the filter returns, the signal's default action ends the
+// thread the program starts after it (Orvo::Platform::StartThread) gets one of its own. The
+// signal is turned into an exception record with the system's exception code and the faulting
+// thread's registers; when the filter returns, the signal's default action ends the
 // process.
 #pragma once
 

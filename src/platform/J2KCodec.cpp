@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Orvo {
 
@@ -17,8 +18,59 @@ const uint64_t kMaxSide = 16384;
 const uint64_t kMaxPixels = 64ull * 1024 * 1024;
 
 thread_local int gLastError = 0;
+// What the library said about the last failure (or, after J2K_DAMAGED, the damage it met).
+thread_local std::string gLastDetail;
+// Holds the text getErrorStr hands out.
+thread_local std::string gErrorText;
 
-enum J2KError { J2K_OK = 0, J2K_ERR_OPEN = 1, J2K_ERR_HEADER = 2, J2K_ERR_SIZE = 3, J2K_ERR_DECODE = 4, J2K_ERR_ARGS = 5 };
+// J2K_DAMAGED follows a decode that succeeded: the picture was read, but the library met
+// damage on the way (its warnings), so some pixels may be wrong.
+enum J2KError {
+    J2K_OK = 0, J2K_ERR_OPEN = 1, J2K_ERR_HEADER = 2, J2K_ERR_SIZE = 3, J2K_ERR_DECODE = 4, J2K_ERR_ARGS = 5,
+    J2K_DAMAGED = 6
+};
+
+// A damaged file can make the library repeat a complaint for every block; a few distinct
+// lines say what is wrong.
+const size_t kMaxMessages = 6;
+
+struct Messages {
+    std::vector<std::string> lines;
+    size_t dropped = 0;
+
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += (text.empty() ? "" : "; ") + line;
+        if (dropped > 0)
+            text += " (and " + std::to_string(dropped) + " more)";
+        return text;
+    }
+};
+
+void CollectMessage(const char* text, void* user)
+{
+    Messages& messages = *static_cast<Messages*>(user);
+    std::string line = text ? text : "";
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' || line.back() == '.'))
+        line.pop_back();
+    if (line.empty())
+        return;
+    for (const std::string& seen : messages.lines)
+        if (seen == line)
+            return;
+    if (messages.lines.size() < kMaxMessages)
+        messages.lines.push_back(line);
+    else
+        ++messages.dropped;
+}
+
+int SetError(int error, const Messages* messages = nullptr)
+{
+    gLastDetail = messages ? messages->Text() : std::string();
+    return gLastError = error;
+}
 
 struct J2KImage {
     J2KStreamCallbacks callbacks;
@@ -29,6 +81,9 @@ struct J2KImage {
     OPJ_UINT64 position = 0;
     OPJ_UINT64 length = 0;
     bool decoded = false;
+    // The library's own words, kept per picture for the error text.
+    Messages errors;
+    Messages warnings;
 };
 
 void Quiet(const char*, void*) {}
@@ -85,7 +140,7 @@ unsigned GetVersion()
 void* OpenCustom(const J2KStreamCallbacks* callbacks, void* stream)
 {
     if (!callbacks || !callbacks->read || !callbacks->seek || !callbacks->close) {
-        gLastError = J2K_ERR_ARGS;
+        SetError(J2K_ERR_ARGS);
         return nullptr;
     }
     J2KImage* img = new J2KImage;
@@ -96,7 +151,7 @@ void* OpenCustom(const J2KStreamCallbacks* callbacks, void* stream)
     unsigned char head[12] = {};
     int got = callbacks->read(head, 12, stream);
     if (callbacks->seek(stream, 0) != 0 || got < 4) {
-        gLastError = J2K_ERR_OPEN;
+        SetError(J2K_ERR_OPEN);
         FreeImage(img);
         return nullptr;
     }
@@ -108,20 +163,20 @@ void* OpenCustom(const J2KStreamCallbacks* callbacks, void* stream)
     else if (std::memcmp(head, kJ2kSig, 4) == 0)
         format = OPJ_CODEC_J2K;
     else {
-        gLastError = J2K_ERR_OPEN;
+        SetError(J2K_ERR_OPEN);
         FreeImage(img);
         return nullptr;
     }
 
     img->codec = opj_create_decompress(format);
     opj_set_info_handler(img->codec, Quiet, nullptr);
-    opj_set_warning_handler(img->codec, Quiet, nullptr);
-    opj_set_error_handler(img->codec, Quiet, nullptr);
+    opj_set_warning_handler(img->codec, CollectMessage, &img->warnings);
+    opj_set_error_handler(img->codec, CollectMessage, &img->errors);
     opj_dparameters_t params;
     opj_set_default_decoder_parameters(&params);
     img->opjStream = opj_stream_create(64 * 1024, OPJ_TRUE);
     if (!img->codec || !img->opjStream || !opj_setup_decoder(img->codec, &params)) {
-        gLastError = J2K_ERR_OPEN;
+        SetError(J2K_ERR_OPEN, &img->errors);
         FreeImage(img);
         return nullptr;
     }
@@ -134,18 +189,18 @@ void* OpenCustom(const J2KStreamCallbacks* callbacks, void* stream)
     opj_stream_set_user_data_length(img->opjStream, 0x7FFFFFFF);
 
     if (!opj_read_header(img->opjStream, img->codec, &img->image) || !img->image) {
-        gLastError = J2K_ERR_HEADER;
+        SetError(J2K_ERR_HEADER, &img->errors);
         FreeImage(img);
         return nullptr;
     }
     uint64_t w = img->image->x1 > img->image->x0 ? img->image->x1 - img->image->x0 : 0;
     uint64_t h = img->image->y1 > img->image->y0 ? img->image->y1 - img->image->y0 : 0;
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels || img->image->numcomps == 0) {
-        gLastError = J2K_ERR_SIZE;
+        SetError(J2K_ERR_SIZE);
         FreeImage(img);
         return nullptr;
     }
-    gLastError = J2K_OK;
+    SetError(J2K_OK);
     return img;
 }
 
@@ -159,7 +214,7 @@ int GetInfo(void* handle, int* width, int* height, int* components)
 {
     J2KImage* img = static_cast<J2KImage*>(handle);
     if (!img || !width || !height || !components)
-        return gLastError = J2K_ERR_ARGS;
+        return SetError(J2K_ERR_ARGS);
     *width = static_cast<int>(img->image->x1 - img->image->x0);
     *height = static_cast<int>(img->image->y1 - img->image->y0);
     *components = static_cast<int>(img->image->numcomps);
@@ -170,7 +225,7 @@ int GetResolutionDimensions(void* handle, int level, int* width, int* height)
 {
     J2KImage* img = static_cast<J2KImage*>(handle);
     if (!img || !width || !height || level < 0 || level > 30)
-        return gLastError = J2K_ERR_ARGS;
+        return SetError(J2K_ERR_ARGS);
     int w = static_cast<int>(img->image->x1 - img->image->x0);
     int h = static_cast<int>(img->image->y1 - img->image->y0);
     *width = (w + (1 << level) - 1) >> level;
@@ -201,21 +256,21 @@ int Decode(void* handle, uint8_t** buffer, int* size, const char* options, int* 
 {
     J2KImage* img = static_cast<J2KImage*>(handle);
     if (!img || !buffer || !*buffer || !size || !pitch || (options && std::strstr(options, "bpp=4") == nullptr))
-        return gLastError = J2K_ERR_ARGS;
+        return SetError(J2K_ERR_ARGS);
     if (!img->decoded) {
         if (!opj_decode(img->codec, img->opjStream, img->image) || !opj_end_decompress(img->codec, img->opjStream))
-            return gLastError = J2K_ERR_DECODE;
+            return SetError(J2K_ERR_DECODE, &img->errors);
         img->decoded = true;
     }
     opj_image_t* im = img->image;
     uint32_t w = im->x1 - im->x0;
     uint32_t h = im->y1 - im->y0;
     if (*pitch < static_cast<int64_t>(w) * 4 || static_cast<int64_t>(*pitch) * h > *size)
-        return gLastError = J2K_ERR_ARGS;
+        return SetError(J2K_ERR_ARGS);
     for (uint32_t i = 0; i < im->numcomps; ++i) {
         const opj_image_comp_t& c = im->comps[i];
         if (!c.data || c.w == 0 || c.h == 0 || c.prec == 0 || c.prec > 31)
-            return gLastError = J2K_ERR_DECODE;
+            return SetError(J2K_ERR_DECODE, &img->errors);
     }
     // Components beyond the origin are offset by the image origin in their own grid; the
     // pictures the game uses start at 0, so samples are taken relative to the component.
@@ -234,7 +289,12 @@ int Decode(void* handle, uint8_t** buffer, int* size, const char* options, int* 
             row[x * 4 + 3] = static_cast<uint8_t>(a);
         }
     }
-    return gLastError = J2K_OK;
+    // Read, yet the library met damage on the way: success, with its warnings to tell.
+    if (!img->warnings.lines.empty()) {
+        SetError(J2K_DAMAGED, &img->warnings);
+        return 0;
+    }
+    return SetError(J2K_OK);
 }
 
 int GetLastError()
@@ -242,7 +302,7 @@ int GetLastError()
     return gLastError;
 }
 
-const char* GetErrorStr(int error)
+const char* BaseErrorStr(int error)
 {
     switch (error) {
     case J2K_OK: return "No error";
@@ -251,8 +311,18 @@ const char* GetErrorStr(int error)
     case J2K_ERR_SIZE: return "Unsupported picture size";
     case J2K_ERR_DECODE: return "JPEG 2000 decoding failed";
     case J2K_ERR_ARGS: return "Invalid arguments";
+    case J2K_DAMAGED: return "Damaged JPEG 2000 data";
     default: return "Unknown error";
     }
+}
+
+// The last error of this thread also carries what the library said about it.
+const char* GetErrorStr(int error)
+{
+    if (error != gLastError || gLastDetail.empty())
+        return BaseErrorStr(error);
+    gErrorText = error == J2K_DAMAGED ? gLastDetail : std::string(BaseErrorStr(error)) + ": " + gLastDetail;
+    return gErrorText.c_str();
 }
 
 const J2KCodecFunctions kFunctions = {GetVersion, OpenCustom, Close, GetInfo, GetResolutionDimensions,

@@ -22,8 +22,10 @@ struct J2KCodecFunctions {
     int (*getResolutionDimensions)(void* image, int level, int* width, int* height); // 0 on success
     // Decodes into 32-bit words (blue, green, red, alpha bytes) at the given row pitch in bytes.
     // The options text "bpp=4,rl=0" asks for 4 bytes per pixel at full resolution.
+    // After a decode that succeeded, getLastError is not 0 when the picture was damaged.
     int (*decode)(void* image, uint8_t** buffer, int* size, const char* options, int* pitch); // 0 on success
     int (*getLastError)();
+    // For the thread's last error, the library's own words follow the error's name.
     const char* (*getErrorStr)(int error);
 };
 

@@ -1,4 +1,5 @@
 #include "platform/Shell.h"
+#include "platform/Threads.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,7 +37,7 @@ bool SpawnDetached(const std::vector<std::string>& argv)
         return false;
     // Reap it whenever it ends so that no zombie stays behind.
     const std::string target = argv.back();
-    std::thread([pid, target] {
+    Orvo::Platform::StartThread([pid, target] {
         int status = 0;
         pid_t done = 0;
         while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {

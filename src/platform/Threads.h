@@ -1,8 +1,14 @@
-// Thread ids, priorities and COM start-up. Threads themselves are std::thread; priorities and
-// COM need nothing on this system, so those calls only answer as Windows would.
+// Thread start, ids, priorities and COM start-up. Threads are std::thread started through
+// StartThread; priorities and COM need nothing on this system, so those calls only answer as
+// Windows would.
 #pragma once
 
 #include "platform/WinTypes.h"
+
+#include <functional>
+#include <thread>
+#include <type_traits>
+#include <utility>
 
 constexpr int THREAD_PRIORITY_LOWEST = -2;
 constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
@@ -20,6 +26,25 @@ namespace Orvo::Platform {
 // The calling thread reports a fault for the thread with this id: from now on
 // GetCurrentThreadId gives that id on it.
 void ReportAsThread(DWORD id);
+
+// Gives the calling thread what the fault catcher needs to report a fault on it, a stack
+// overflow included (an alternate signal stack of its own), while the catcher is installed.
+// Cheap when done already or when no catcher is installed. For threads another library starts
+// and calls us on (the audio device's); our own get it from StartThread.
+void PrepareThreadForFaults();
+
+// Every thread the program itself starts comes through here, so that a fault on it reaches the
+// catcher. The C library's pthread_create stays untouched: the sanitizers watch threads there.
+template <class Function, class... Args>
+std::thread StartThread(Function&& function, Args&&... args)
+{
+    return std::thread(
+        [](std::decay_t<Function> body, std::decay_t<Args>... values) {
+            PrepareThreadForFaults();
+            std::invoke(std::move(body), std::move(values)...);
+        },
+        std::forward<Function>(function), std::forward<Args>(args)...);
+}
 } // namespace Orvo::Platform
 
 // Remembered for GetThreadPriority on the calling thread; scheduling is left alone.

@@ -1,4 +1,5 @@
 #include "platform/VideoPlayer.h"
+#include "platform/Threads.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
@@ -583,7 +584,7 @@ bool VideoClip::IsBroken() const
 TheoraVideoManager::TheoraVideoManager(int workerThreads)
 {
     for (int i = 0; i < workerThreads; ++i)
-        mWorkers.emplace_back(&TheoraVideoManager::WorkerMain, this);
+        mWorkers.push_back(Platform::StartThread(&TheoraVideoManager::WorkerMain, this));
 }
 
 TheoraVideoManager::~TheoraVideoManager()

@@ -849,6 +849,8 @@ Image* ReadJ2KImage(const std::string& path)
                 NoteImageRefusal(path, f->getErrorStr(f->getLastError()));
                 delete image;
                 image = nullptr;
+            } else if (const int damage = f->getLastError()) {
+                NoteImageDamage(path, f->getErrorStr(damage));
             }
         }
     }

@@ -645,8 +645,11 @@ bool ResourceManager::LoadSoundResource(SoundRes* res)
     int id = mServices.getFreeSoundId ? mServices.getFreeSoundId() : -1;
     if (id < 0)
         return Fail("Out of free sound ids");
-    if (!mServices.loadSound || !mServices.loadSound(id, res->mPath))
-        return Fail(FormatString("Failed to load sound: %s", res->mPath.c_str()));
+    if (!mServices.loadSound || !mServices.loadSound(id, res->mPath)) {
+        const std::string refusal = mServices.takeSoundRefusal ? mServices.takeSoundRefusal() : std::string();
+        return Fail(FormatString("Failed to load sound: %s", res->mPath.c_str()) +
+                    (refusal.empty() ? "" : " (" + refusal + ")"));
+    }
     if (res->mVolume >= 0 && mServices.setBaseVolume)
         mServices.setBaseVolume(id, res->mVolume);
     if (res->mPan != 0 && mServices.setBasePan)
@@ -673,9 +676,13 @@ bool ResourceManager::LoadFontResource(FontRes* res)
         if (!font)
             return Fail(FormatString("Failed to load font: %s", res->mPath.c_str()));
     } else if (!res->mImagePath.empty()) {
+        ImageLib::TakeImageRefusal();
         Image* picture = mServices.loadImageFile ? mServices.loadImageFile(res->mImagePath) : nullptr;
-        if (!picture)
-            return Fail(FormatString("Failed to load image: %s", res->mImagePath.c_str()));
+        if (!picture) {
+            const std::string refusal = ImageLib::TakeImageRefusal();
+            return Fail(FormatString("Failed to load image: %s", res->mImagePath.c_str()) +
+                        (refusal.empty() ? "" : " (" + refusal + ")"));
+        }
         delete res->mImage;
         res->mImage = picture;
         font = mServices.makeImageFontFromPicture ? mServices.makeImageFontFromPicture(picture, res->mPath) : nullptr;

@@ -34,6 +34,8 @@ struct ResourceServices {
 
     std::function<int()> getFreeSoundId;
     std::function<bool(int id, const std::string& path)> loadSound;
+    // Why the sound that loadSound just refused was refused ("<file>: <reason>"), when known.
+    std::function<std::string()> takeSoundRefusal;
     std::function<void(int id, double volume)> setBaseVolume;
     std::function<void(int id, int pan)> setBasePan;
     std::function<void(int id)> releaseSound;

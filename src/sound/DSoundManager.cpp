@@ -12,6 +12,22 @@
 
 namespace Orvo {
 
+namespace {
+thread_local std::string tSoundRefusal;
+} // namespace
+
+std::string TakeSoundRefusal()
+{
+    std::string refusal;
+    refusal.swap(tSoundRefusal);
+    return refusal;
+}
+
+void NoteSoundRefusal(const std::string& path, const std::string& reason)
+{
+    tSoundRefusal = path + ": " + reason;
+}
+
 int32_t VolumeToDirectSound(double volume)
 {
     // Zero and below has no logarithm: silent, as every volume below the cut is.
@@ -98,17 +114,22 @@ bool DSoundManager::LoadSound(int id, const std::string& name)
     ReleaseSound(id);
     if (!mDirectSound)
         return true;
+    tSoundRefusal.clear();
     mSlots[id].mName = name;
-    if (name.size() > 2 && name[0] != '\\' && name[0] != '/' && name[1] != ':' &&
-        LoadWavFile(id, GetAppDataFolder() + "cached\\" + name + ".wav"))
+    const bool loaded = (name.size() > 2 && name[0] != '\\' && name[0] != '/' && name[1] != ':' &&
+                         LoadWavFile(id, GetAppDataFolder() + "cached\\" + name + ".wav")) ||
+                        LoadWavFile(id, name + ".wav") || (mUseFMod && LoadFModSample(id, name + ".mp3")) ||
+                        LoadOggFile(id, name + ".ogg") || LoadAuFile(id, name + ".au");
+    if (loaded) {
+        // A refused stale cache file is no failure of the sound's.
+        tSoundRefusal.clear();
         return true;
-    if (LoadWavFile(id, name + ".wav"))
-        return true;
-    if (mUseFMod && LoadFModSample(id, name + ".mp3"))
-        return true;
-    if (LoadOggFile(id, name + ".ogg"))
-        return true;
-    return LoadAuFile(id, name + ".au");
+    }
+    // A file that was found and refused has said why; otherwise none was there.
+    if (tSoundRefusal.empty())
+        NoteSoundRefusal(name, mUseFMod ? "no file of this name was found (.wav, .mp3, .ogg or .au)"
+                                        : "no file of this name was found (.wav, .ogg or .au)");
+    return false;
 }
 
 void DSoundManager::ReleaseSourceBuffer(int id)

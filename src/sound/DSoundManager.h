@@ -47,7 +47,8 @@ public:
     int GetNumSounds() override;
 
     // The readers: each fills the id's source buffer and answers true on success. A reader
-    // that fails leaves the id without a buffer.
+    // that fails leaves the id without a buffer; one that found its file notes why it refused
+    // it (TakeSoundRefusal).
     bool LoadWavFile(int id, const std::string& path);
     bool LoadOggFile(int id, const std::string& path);
     bool LoadAuFile(int id, const std::string& path);
@@ -84,6 +85,13 @@ private:
     IDirectSound* mDirectSound = nullptr;
     bool mUseFMod = false;
 };
+
+// Why the last sound that failed to load on this thread failed, as "<file>: <reason>" (or that
+// no file of its name was found), and forgets it; "" when none failed since the last call. For
+// the error messages of the loaders' callers.
+std::string TakeSoundRefusal();
+// Notes a reader's refusal of a file it found, for TakeSoundRefusal.
+void NoteSoundRefusal(const std::string& path, const std::string& reason);
 
 // Lets the audio libraries open files through the archive layer.
 void InstallSoundFileReader();

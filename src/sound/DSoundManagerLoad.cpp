@@ -64,6 +64,34 @@ struct PakFile {
     PakFileHandle* mHandle;
 };
 
+// Notes why a found file is refused; false, for the reader to return.
+bool Refuse(const std::string& path, const std::string& reason)
+{
+    NoteSoundRefusal(path, reason);
+    return false;
+}
+
+// The Vorbis library's error codes in words.
+std::string VorbisErrorText(int error)
+{
+    switch (error) {
+    case OV_EREAD: return "the file cannot be read";
+    case OV_ENOTVORBIS: return "it is no Ogg Vorbis stream";
+    case OV_EVERSION: return "its Vorbis version is not known";
+    case OV_EBADHEADER: return "its Vorbis header is damaged";
+    case OV_EFAULT: return "the Vorbis decoder failed";
+    case OV_HOLE: return "its data has a gap";
+    case OV_EBADLINK: return "a link of its stream is damaged";
+    default: return "Vorbis error " + std::to_string(error);
+    }
+}
+
+std::string BufferRefusal(int channels, int rate, int bits, uint64_t length)
+{
+    return "no sound buffer can hold its " + std::to_string(length) + " bytes of " + std::to_string(channels) +
+           "-channel " + std::to_string(bits) + "-bit sound at " + std::to_string(rate) + " Hz";
+}
+
 } // namespace
 
 int16_t MuLawToSample(uint8_t byte)
@@ -144,7 +172,7 @@ bool DSoundManager::LoadWavFile(int id, const std::string& path)
     uint32_t riffSize = 0;
     if (size < 12 || !file.Read(tag, 4) || std::memcmp(tag, "RIFF", 4) != 0 || !file.ReadU32(riffSize) ||
         !file.Read(tag, 4) || std::memcmp(tag, "WAVE", 4) != 0)
-        return false;
+        return Refuse(path, "it is no RIFF WAVE file");
 
     uint16_t bits = 16, channels = 1;
     uint32_t rate = 22050;
@@ -152,46 +180,48 @@ bool DSoundManager::LoadWavFile(int id, const std::string& path)
     for (;;) {
         uint32_t length = 0;
         if (file.Tell() + 8 > size || !file.Read(tag, 4) || !file.ReadU32(length))
-            return false; // no "data" chunk
+            return Refuse(path, "it has no data chunk");
         const int64_t start = file.Tell();
         if (int64_t(length) > size - start)
-            return false; // the chunk runs past the end of the file
+            return Refuse(path, "its \"" + std::string(tag, 4) + "\" chunk runs past the end of the file");
         if (std::memcmp(tag, "fmt ", 4) == 0) {
             uint16_t formatTag = 0, blockAlign = 0;
             uint32_t bytesPerSecond = 0;
             if (length < 16 || !file.ReadU16(formatTag) || !file.ReadU16(channels) || !file.ReadU32(rate) ||
                 !file.ReadU32(bytesPerSecond) || !file.ReadU16(blockAlign) || !file.ReadU16(bits))
-                return false;
+                return Refuse(path, "its format chunk is cut short");
             if (formatTag != WAVE_FORMAT_PCM)
-                return false;
+                return Refuse(path, "its data is in format " + std::to_string(formatTag) + ", not PCM");
         } else if (std::memcmp(tag, "dep ", 4) == 0) {
             uint16_t nameLength = 0;
             if (length < 2 || !file.ReadU16(nameLength) || uint32_t(nameLength) + 10 > length)
-                return false;
+                return Refuse(path, "its source file chunk is damaged");
             const uint16_t kept = nameLength > 255 ? 255 : nameLength;
             std::string name(kept, '\0');
             uint32_t low = 0, high = 0;
             if ((kept && !file.Read(name.data(), kept)) || !file.Seek(start + 2 + nameLength) ||
                 !file.ReadU32(low) || !file.ReadU32(high))
-                return false;
+                return Refuse(path, "its source file chunk is damaged");
             FileTime source = 0;
             GetSourceFileTime(name, &source);
             if (source != (FileTime(high) << 32 | low))
                 return false;
         } else if (std::memcmp(tag, "xor ", 4) == 0) {
             if (length < 1 || !file.Read(&key, 1))
-                return false;
+                return Refuse(path, "its key chunk is empty");
         } else if (std::memcmp(tag, "data", 4) == 0) {
             uint8_t* data = CreateLockedBuffer(id, channels, int(rate), bits, length);
             if (!data)
-                return false;
+                return Refuse(path, BufferRefusal(channels, int(rate), bits, length));
             bool ok = file.Read(data, length);
             for (uint32_t i = 0; i < length; ++i)
                 data[i] ^= key;
+            if (!ok)
+                NoteSoundRefusal(path, "its data cannot be read");
             return FinishBuffer(id, data, length, ok);
         }
         if (!file.Seek(start + length))
-            return false;
+            return Refuse(path, "the file cannot be read");
     }
 }
 
@@ -201,33 +231,43 @@ bool DSoundManager::LoadOggFile(int id, const std::string& path)
     if (!handle)
         return false;
     OggVorbis_File vorbis;
-    if (OpenVorbisOnPakFile(handle, &vorbis, nullptr, 0) != 0) {
+    if (const int error = OpenVorbisOnPakFile(handle, &vorbis, nullptr, 0)) {
         PakClose(handle);
-        return false;
+        return Refuse(path, VorbisErrorText(error));
     }
     // From here ov_clear closes the file.
     vorbis_info* info = ov_info(&vorbis, -1);
     const ogg_int64_t frames = ov_pcm_total(&vorbis, -1);
     if (!info || info->channels < 1 || info->channels > 2 || frames <= 0 ||
         uint64_t(frames) * uint64_t(info->channels) * 2 > DSBSIZE_MAX) {
+        const std::string reason =
+            !info ? "its stream has no header"
+            : info->channels < 1 || info->channels > 2 ? "it has " + std::to_string(info->channels) + " channels, not 1 or 2"
+            : frames <= 0 ? "its length cannot be told"
+                          : "its " + std::to_string(frames) + " samples are more than a sound buffer holds";
         ov_clear(&vorbis);
-        return false;
+        return Refuse(path, reason);
     }
     const uint32_t length = uint32_t(frames * info->channels * 2);
     uint8_t* data = CreateLockedBuffer(id, info->channels, int(info->rate), 16, length);
     if (!data) {
+        const std::string reason = BufferRefusal(info->channels, int(info->rate), 16, length);
         ov_clear(&vorbis);
-        return false;
+        return Refuse(path, reason);
     }
     uint32_t filled = 0;
+    long n = 0;
     while (filled < length) {
         int section = 0;
-        long n = ov_read(&vorbis, reinterpret_cast<char*>(data + filled), int(length - filled), 0, 2, 1, &section);
+        n = ov_read(&vorbis, reinterpret_cast<char*>(data + filled), int(length - filled), 0, 2, 1, &section);
         if (n <= 0)
             break;
         filled += uint32_t(n);
     }
     ov_clear(&vorbis);
+    if (filled != length)
+        NoteSoundRefusal(path, "its sound ends after " + std::to_string(filled) + " of " + std::to_string(length) +
+                                   " bytes" + (n < 0 ? " (" + VorbisErrorText(int(n)) + ")" : std::string()));
     return FinishBuffer(id, data, length, filled == length);
 }
 
@@ -242,27 +282,30 @@ bool DSoundManager::LoadAuFile(int id, const std::string& path)
     if (!file.Read(magic, 4) || std::memcmp(magic, ".snd", 4) != 0 || !file.ReadU32(offset, true) ||
         !file.ReadU32(dataLength, true) || !file.ReadU32(encoding, true) || !file.ReadU32(rate, true) ||
         !file.ReadU32(channels, true))
-        return false;
+        return Refuse(path, "it is no Sun AU file");
     // The data must lie inside the file: a header's length is not trusted for the allocation.
     if (offset < 24 || int64_t(offset) > size || int64_t(dataLength) > size - offset || !file.Seek(offset))
-        return false;
+        return Refuse(path, "its " + std::to_string(dataLength) + " bytes of data at " + std::to_string(offset) +
+                                " do not lie inside the file");
     int bits;
     if (encoding == 1)
         bits = 16;
     else if (encoding == 2)
         bits = 8;
     else
-        return false;
-    if (channels < 1 || channels > 2 || rate > 0x7FFFFFFF)
-        return false;
+        return Refuse(path, "its encoding " + std::to_string(encoding) + " is neither mu-law (1) nor 8-bit (2)");
+    if (channels < 1 || channels > 2)
+        return Refuse(path, "it has " + std::to_string(channels) + " channels, not 1 or 2");
     const uint64_t length = uint64_t(bits) * dataLength / 8;
-    if (length > DSBSIZE_MAX)
-        return false;
-    uint8_t* data = CreateLockedBuffer(id, int(channels), int(rate), bits, uint32_t(length));
+    uint8_t* data = length <= DSBSIZE_MAX && rate <= 0x7FFFFFFF
+                        ? CreateLockedBuffer(id, int(channels), int(rate), bits, uint32_t(length))
+                        : nullptr;
     if (!data)
-        return false;
+        return Refuse(path, BufferRefusal(int(channels), int(rate), bits, length));
     std::vector<uint8_t> bytes(dataLength);
     bool ok = file.Read(bytes.data(), dataLength);
+    if (!ok)
+        NoteSoundRefusal(path, "its data cannot be read");
     if (encoding == 2) {
         std::memcpy(data, bytes.data(), dataLength);
     } else {
@@ -281,8 +324,12 @@ bool DSoundManager::LoadFModSample(int id, const std::string& path)
     if (!fmod)
         return false;
     FSOUND_SAMPLE* sample = fmod->FSOUND_Sample_Load(-1, path.c_str(), 0, 0);
-    if (!sample)
+    if (!sample) {
+        // Only a file that is there is refused.
+        if (PakFile(path).mHandle)
+            NoteSoundRefusal(path, "the MP3 reader cannot decode it");
         return false;
+    }
     const unsigned mode = fmod->FSOUND_Sample_GetMode(sample);
     int rate = 0;
     fmod->FSOUND_Sample_GetDefaults(sample, &rate, nullptr, nullptr, nullptr);
@@ -293,7 +340,7 @@ bool DSoundManager::LoadFModSample(int id, const std::string& path)
                                                         : nullptr;
     if (!data) {
         fmod->FSOUND_Sample_Free(sample);
-        return false;
+        return Refuse(path, BufferRefusal(channels, rate, bits, length));
     }
     void* from = nullptr;
     unsigned fromLength = 0;

@@ -51,6 +51,7 @@ public:
         return entry;
     }
     void CleanSharedImages() override { mLibrary.CleanSharedImages(); }
+    std::string TakeLoadFailure() override { return ImageLib::TakeImageRefusal(); }
     void RestoreAllImages() override { mLibrary.RestoreAllImages(); }
     void ReleaseAllImageDisplayData() override { mLibrary.ReleaseAllImageDisplayData(); }
     void ReleaseAllDerivedImageData() override { mLibrary.ReleaseAllDerivedImageData(); }

@@ -174,6 +174,21 @@ TEST(CrashChild, SendReportReachesTheConfiguredServer)
     EXPECT_EQ(run.output.find("Connection Failed"), std::string::npos) << run.output;
 }
 
+// The catcher's stack comes from the program's own thread start; the C library's thread start
+// is left as it is, where the sanitizers (leak checker included) keep their watch on threads.
+TEST(CrashChild, OwnThreadsGetTheCatchersStackAndTheSystemThreadStartStaysUntouched)
+{
+    OrvoTest::TempDir folder;
+    const ChildRun run = RunChild("threads", "ORVO_HEADLESS=1 ORVO_CRASH_HANDLER=1", folder.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const long long own = std::atoll(LineAfter(run.output, "platform thread: ").c_str());
+    const std::string bare = LineAfter(run.output, "bare thread: ");
+    ASSERT_FALSE(bare.empty()) << run.output;
+    // Room for the report and its windows; a bare thread has none, or the sanitizer's small one.
+    EXPECT_GE(own, 1 << 20) << run.output;
+    EXPECT_LT(std::atoll(bare.c_str()), own) << run.output;
+}
+
 TEST(CrashChild, TestProgramsGoWithoutTheCatcherUnlessAsked)
 {
     OrvoTest::TempDir folder;

@@ -140,11 +140,17 @@ TEST_F(CrashWindows, AReportTheServerDidNotTakeIsNotCountedAsSentAndUnseenBoxesG
         const char* what;
         std::vector<std::string> response;
         bool listen;
+        // The box: a server that answered says what it answered.
+        const char* box;
     } cases[] = {
-        {"body cut short", {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nthanks"}, true},
-        {"no status line", {"thanks\r\n\r\n"}, true},
-        {"closed without a byte", {}, true},
-        {"nothing listening", {}, false},
+        {"body cut short", {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nthanks"}, true,
+         "Failed to connect to server."},
+        {"no status line", {"thanks\r\n\r\n"}, true,
+         "The server did not take the report: the response has no status line (it begins \"thanks\")."},
+        {"server error", {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"}, true,
+         "The server did not take the report: the server answered \"HTTP/1.1 500 Internal Server Error\"."},
+        {"closed without a byte", {}, true, "Failed to connect to server."},
+        {"nothing listening", {}, false, "Failed to connect to server."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,6 +164,7 @@ TEST_F(CrashWindows, AReportTheServerDidNotTakeIsNotCountedAsSentAndUnseenBoxesG
         const auto log = Platform::TakeMessageBoxLog();
         ASSERT_EQ(log.size(), 3u);
         EXPECT_EQ(log[2].caption, "Connection Failed");
+        EXPECT_EQ(log[2].text, c.box);
         EXPECT_EQ(log[2].answer, IDCANCEL);
         EXPECT_TRUE(CrashReportSettings::mWindowDone);
         if (c.listen) {

@@ -107,8 +107,11 @@ TEST(HTTPResponseReader, ReadsBodiesByLengthChunksAndClose)
         {"a status line too short for a code", {"HTTP/1.0 \r\n\r\nabc"}, "", {bad}, 0, "answered"},
         // Responses cut short or malformed fail, with the bytes that came kept apart.
         {"short of the length at close", {ok + "Content-Length: 10\r\n\r\nabc"}, "abc", {cut}, 10, "3 of the 10 bytes"},
+        // The length in the reason is the one the server sent, not the clamped count.
         {"huge length never arrives", {ok + "Content-Length: 99999999999999999999\r\n\r\nab"}, "ab", {cut}, INT_MAX,
-         "2 of the 2147483647 bytes"},
+         "2 of the 99999999999999999999 bytes"},
+        {"length of 2^31 never arrives", {ok + "Content-Length: 2147483648\r\n\r\nab"}, "ab", {cut}, INT_MAX,
+         "2 of the 2147483648 bytes"},
         {"negative length", {ok + "Content-Length: -4\r\n\r\nxyz"}, "", {bad}, -4, "length of \"-4\""},
         {"length that is no number", {ok + "Content-Length: ten\r\n\r\nxyz"}, "", {bad}, 0, "length of \"ten\""},
         {"no status line at all", {"\r\nbody"}, "", {bad}, 0, "no status line"},

@@ -90,8 +90,8 @@ for how in hows.split(","):
 PYTHON
 }
 
-# check <case> <file> <how> <what the log must hold>: a message box's text ends the game at once;
-# any other text is logged by a game that runs on until the session ends it.
+# check <case> <file> <how> <what the log must hold> [<more it must hold>]: a message box's text
+# ends the game at once; any other text is logged by a game that runs on until the session ends it.
 check() {
   rm -rf "$work/data"
   cp -r "$data" "$work/data" || exit 1
@@ -125,6 +125,7 @@ check() {
     ;;
   esac
   grep -qF -- "$4" "$work/log" || problem="${problem:+$problem; }the log lacks \"$4\""
+  [ -z "${5:-}" ] || grep -qF -- "$5" "$work/log" || problem="${problem:+$problem; }the log lacks \"$5\""
   if [ -n "$problem" ]; then
     echo "changed_data: $1: $problem"
     cat "$work/log"
@@ -149,6 +150,11 @@ check "GIF larger than a picture may be" $particles/leaf.png from:Data/SG/screen
   "${fatal}Data/images/particles/leaf (Data/images/particles/leaf.gif: "
 check "GIF with a comment" $particles/leaf.png from:Data/SG/screens/shell.gif,gif-comment "Resource Loading Time"
 check "JPEG 2000 cut short" Data/images/splash.j2k cut "${fatal}Data/images/splash (Data/images/splash.j2k: "
+# A sound or a font's picture that does not load says why, as its reader saw it.
+check "sound effect cut short" Sounds/BTN.wav cut \
+  "[message box] FATAL ERROR: Failed to load sound: Sounds/BTN (Sounds/BTN.wav: its \"data\" chunk runs past the end of the file)"
+check "title font picture cut short" fonts/title.png cut "[message box] FATAL ERROR: Font Descriptor Error in " \
+  "Failed to Load Image (fonts/title.png: the file is cut short)"
 check "resource list with a UTF-8 mark" properties/resources.xml utf-8-sig "Resource Loading Time"
 check "resource list in UTF-16, little end first" properties/resources.xml utf-16-le "Resource Loading Time"
 check "resource list in UTF-16, big end first" properties/resources.xml utf-16-be "Resource Loading Time"

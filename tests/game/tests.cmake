@@ -46,7 +46,7 @@ if(TARGET velmora)
       ${CMAKE_SOURCE_DIR}/data 4)
   set_tests_properties(velmora_changed_data PROPERTIES
     ENVIRONMENT "${velmora_env};ORVO_HEADLESS=1;SDL_AUDIODRIVER=dummy"
-    RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
+    RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 300)
 
   # A second start while the first runs says so and ends; the first goes on.
   add_test(NAME velmora_second_instance

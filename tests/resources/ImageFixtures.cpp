@@ -196,10 +196,12 @@ std::string EncodeGif(const Picture& picture, bool interlaced, int transparentIn
     return out;
 }
 
-bool WriteJ2K(const std::string& path, const Picture& picture, bool jp2)
+bool WriteJ2K(const std::string& path, const Picture& picture, bool jp2, bool sopMarkers)
 {
     opj_cparameters_t params;
     opj_set_default_encoder_parameters(&params);
+    if (sopMarkers)
+        params.csty |= 0x02;
     params.tcp_numlayers = 1;
     params.tcp_rates[0] = 0;
     params.cp_disto_alloc = 1;

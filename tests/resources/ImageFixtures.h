@@ -44,8 +44,9 @@ std::string EncodeGif(const Picture& picture, bool interlaced = false, int trans
 // (64 scans for grey, 190 for colour).
 std::string EncodeFlatJpeg(int width, int height, bool grey, bool progressive, bool scanPerCoefficient = false);
 
-// Lossless JPEG 2000 file: a JP2 box file when jp2 is true, else a raw codestream.
-bool WriteJ2K(const std::string& path, const Picture& picture, bool jp2);
+// Lossless JPEG 2000 file: a JP2 box file when jp2 is true, else a raw codestream. With
+// sopMarkers every packet starts with a start-of-packet marker, which a decoder checks.
+bool WriteJ2K(const std::string& path, const Picture& picture, bool jp2, bool sopMarkers = false);
 
 // Writes through ImageLib's writers or the encoders above by extension (".png", ".jpg", ".tga",
 // ".gif", ".j2k", ".jp2").

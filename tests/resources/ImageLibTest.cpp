@@ -177,6 +177,8 @@ TEST(ImageLib, MalformedFilesGiveNoPictureAndTheLogSaysWhy)
     const std::string png = dir.Read("whole.png");
     std::string pngBadCrc = png;
     pngBadCrc[29] ^= 1; // the last byte of the header chunk's CRC
+    ASSERT_TRUE(ResTest::WriteJ2K(dir.File("whole.j2k"), ResTest::MakeTestPicture(), false));
+    const std::string j2k = dir.Read("whole.j2k");
     struct Case {
         const char* name;
         std::string bytes;
@@ -203,6 +205,8 @@ TEST(ImageLib, MalformedFilesGiveNoPictureAndTheLogSaysWhy)
         {"jnot.jpg", "GIF89a", "Not a JPEG file"},
         {"k.j2k", "\xFF\x4F\xFF\x51 broken", "its size marker is cut short"},
         {"k.jp2", "not a jp2", "no JPEG 2000 codestream was found in it"},
+        // cut inside the picture data: the decoder's own words after the codec's
+        {"kcut.j2k", j2k.substr(0, j2k.size() / 2), "JPEG 2000 decoding failed: Stream too short"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,6 +234,12 @@ TEST(ImageLib, FilesReadDespiteDamageSayWhatIsMissing)
     for (size_t i = 0; i < few.argb.size(); ++i)
         few.argb[i] = 0xFF000000u | static_cast<uint32_t>(i * 7 % 4) * 0x404040u;
     const std::string gif = ResTest::EncodeGif(few);
+    J2KCodecScope codec;
+    ASSERT_TRUE(ResTest::WriteJ2K(dir.File("whole.j2k"), p, false, true));
+    std::string j2k = dir.Read("whole.j2k");
+    const size_t packet = j2k.find("\xFF\x91");
+    ASSERT_NE(packet, std::string::npos);
+    j2k[packet + 1] = 0;
     struct Case {
         const char* name;
         std::string bytes;
@@ -240,6 +250,8 @@ TEST(ImageLib, FilesReadDespiteDamageSayWhatIsMissing)
         // cut inside the picture data: what is missing reads grey, or clear
         {"cut.jpg", jpg.substr(0, jpg.size() / 2), 64, "Premature end of JPEG file"},
         {"cut.gif", gif.substr(0, gif.size() / 2), 64, "its data ends after "},
+        // a packet's start marker broken: the decoder's own words
+        {"sop.j2k", j2k, 64, "Expected SOP marker"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

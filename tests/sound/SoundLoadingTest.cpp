@@ -191,6 +191,48 @@ TEST_F(SoundLoadingTest, LoadSoundTriesCacheThenWavOggAu)
     ASSERT_TRUE(Orvo::FileSetCurrentDir(here));
 }
 
+// A sound that does not load says why, as its reader saw it: the file that was found and
+// refused, or that none of its name was there.
+TEST_F(SoundLoadingTest, LoadSoundSaysWhyItFailed)
+{
+    const std::string ogg = Ogg(1, 8000, 3000);
+    struct Case {
+        const char* name;
+        const char* file; // written under the name with this extension; none when empty
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"no file at all", "", "", "/fx: no file of this name was found (.wav, .ogg or .au)"},
+        {"float WAV", "fx.wav", Wav(Fmt(3, 1, 8000, 16) + Chunk("data", "abcd")), "/fx.wav: its data is in format 3, not PCM"},
+        {"WAV without data", "fx.wav", Wav(Fmt(1, 1, 8000, 8)), "/fx.wav: it has no data chunk"},
+        {"WAV chunk past the end", "fx.wav", Wav(Fmt(1, 1, 8000, 8) + Chunk("data", "abcd", 8)),
+         "/fx.wav: its \"data\" chunk runs past the end of the file"},
+        {"Ogg cut short", "fx.ogg", ogg.substr(0, ogg.size() / 2), "/fx.ogg: "},
+        {"not Ogg", "fx.ogg", std::string(64, 'x'), "/fx.ogg: it is no Ogg Vorbis stream"},
+        {"AU of encoding 3", "fx.au", Au(24, 4, 3, 8000, 1, "abcd"),
+         "/fx.au: its encoding 3 is neither mu-law (1) nor 8-bit (2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* ext : {".wav", ".ogg", ".au"})
+            std::remove(mDir.File(std::string("fx") + ext).c_str());
+        if (*c.file)
+            mDir.Write(c.file, c.bytes);
+        Orvo::TakeSoundRefusal();
+        EXPECT_FALSE(mManager->LoadSound(5, mDir.File("fx")));
+        const std::string refusal = Orvo::TakeSoundRefusal();
+        const std::string expected = mDir.Path() + c.reason;
+        EXPECT_EQ(refusal.substr(0, expected.size()), expected);
+        // A reason follows the file's name.
+        EXPECT_GT(refusal.size(), mDir.Path().size() + 9) << refusal;
+        EXPECT_EQ(Orvo::TakeSoundRefusal(), "");
+    }
+    // A sound that loads leaves no reason behind.
+    mDir.Write("fx.wav", Wav(Fmt(1, 1, 8000, 8) + Chunk("data", "abcd")));
+    EXPECT_TRUE(mManager->LoadSound(5, mDir.File("fx")));
+    EXPECT_EQ(Orvo::TakeSoundRefusal(), "");
+}
+
 TEST_F(SoundLoadingTest, CacheFolderRoundTrip)
 {
     const uint8_t samples[] = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -34,9 +34,12 @@ bool StartsNoCase(const char* s, const char* prefix)
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Child scenes named by objects may name each other; a scene file must not make loading recurse
-// without end.
+// without end. Nor may it fan out: a scene whose objects name it several times each would load
+// that many times more scenes at every level, so one scene loads at most so many in all.
 int gChildSceneDepth = 0;
 constexpr int kMaxChildSceneDepth = 8;
+int gChildScenesLoaded = 0;
+constexpr int kMaxChildScenes = 256;
 
 } // namespace
 
@@ -75,6 +78,8 @@ std::string HiddenObjectText(const std::string& displayName)
 QelFile::QelFile(OrvoAppBase* application, const std::string& sceneName, bool loadImages)
     : app(application), name(sceneName)
 {
+    if (gChildSceneDepth == 0)
+        gChildScenesLoaded = 0;
     sparkEmitter = (new ParticleEmitter)->Init(0, 0, 0, 0, 0, 50, 0, false, 0, true, 150, 0, 0);
     trailEmitter = (new ParticleEmitter)->Init(0, 0, 0, 0, 0, 50, 0, true, 0, true, 150, 0, 0);
     std::vector<uint8_t> bytes;
@@ -274,7 +279,9 @@ void QelFile::DeriveObject(SceneObject* o, int i)
     o->effectType = AssignEffectType(o, display.c_str());
     std::string text = HiddenObjectText(display);
 
-    if (display.compare(0, 3, "QEL") == 0 && gChildSceneDepth < kMaxChildSceneDepth) {
+    if (display.compare(0, 3, "QEL") == 0 && gChildSceneDepth < kMaxChildSceneDepth &&
+        gChildScenesLoaded < kMaxChildScenes) {
+        ++gChildScenesLoaded;
         ++gChildSceneDepth;
         auto* child = new QelFile(app, display.size() > 4 ? display.substr(4) : std::string(), false);
         if (!child->loaded) {

@@ -21,6 +21,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/ResourceManager.h"
 #include "sound/InstallSound.h"
+#include "sound/DSoundManager.h"
 #include "sound/SoundManager.h"
 #include "widgets/AppServices.h"
 #include "widgets/WidgetManager.h"
@@ -149,6 +150,7 @@ void GameApp::WireResourceServices()
         SoundManager* sounds = GetAppSoundManager(this);
         return sounds && sounds->LoadSound(id, path);
     };
+    services.takeSoundRefusal = [] { return TakeSoundRefusal(); };
     services.setBaseVolume = [this](int id, double volume) {
         if (SoundManager* sounds = GetAppSoundManager(this))
             sounds->SetBaseVolume(id, volume);

@@ -1,7 +1,9 @@
 // Faults on purpose, for the crash catcher's tests: "segv" (a write near address 0), "ill",
 // "abort", "fpe" (the signal raised), "divide" (an integer division by zero), "stack" (a
 // runaway recursion on a second thread), "font-held" (a write near address 0 while holding the
-// font matcher, as a fault in the middle of loading a font leaves it) or "-crash" (the game's
+// font matcher, as a fault in the middle of loading a font leaves it), "threads" (prints the
+// size of the alternate signal stack of a thread started through the platform and of a bare
+// std::thread, and ends) or "-crash" (the game's
 // own command-line switch, with an application object). "-crash" takes two more arguments, the
 // report host setting and the description the (headless) details window holds, and then answers
 // "Send Report" and "Continue".
@@ -15,11 +17,14 @@
 #include <mutex>
 #include <thread>
 
+#include <signal.h>
+
 #include "app/OrvoAppBase.h"
 #include "diag/CrashReport.h"
 #include "diag/CrashWindows.h"
 #include "platform/CrashWindowLink.h"
 #include "platform/MessageBox.h"
+#include "platform/Threads.h"
 
 namespace {
 
@@ -46,6 +51,15 @@ __attribute__((noinline)) int RecurseForever(int depth)
     if (depth == gRecursionLimit)
         return 0;
     return RecurseForever(depth + 1) + room[(depth + 1) % 512];
+}
+
+// The calling thread's alternate signal stack in bytes, 0 for none.
+size_t AlternateStackSize()
+{
+    stack_t current;
+    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE))
+        return 0;
+    return current.ss_size;
 }
 
 __attribute__((noinline)) void AbortOnPurpose()
@@ -75,7 +89,12 @@ int main(int argc, char** argv)
     } else if (std::strcmp(mode, "divide") == 0) {
         std::fprintf(stderr, "%d\n", DivideByZero(0));
     } else if (std::strcmp(mode, "stack") == 0) {
-        std::thread([] { std::fprintf(stderr, "%d\n", RecurseForever(0)); }).join();
+        Orvo::Platform::StartThread([] { std::fprintf(stderr, "%d\n", RecurseForever(0)); }).join();
+    } else if (std::strcmp(mode, "threads") == 0) {
+        Orvo::Platform::StartThread([] { std::fprintf(stderr, "platform thread: %zu\n", AlternateStackSize()); })
+            .join();
+        std::thread([] { std::fprintf(stderr, "bare thread: %zu\n", AlternateStackSize()); }).join();
+        return 0;
     } else if (std::strcmp(mode, "-crash") == 0) {
         Orvo::OrvoAppBase app;
         if (argc > 2) {

@@ -266,6 +266,32 @@ TEST(SceneLoad, SelfNamedChildSceneDoesNotRecurseForever)
     EXPECT_EQ(scene.ObjectCount(), 1);
 }
 
+int CountScenes(const QelFile& scene)
+{
+    int count = 1;
+    for (const SceneObject* o : scene.objects)
+        if (o->childScene)
+            count += CountScenes(*o->childScene);
+    return count;
+}
+
+TEST(SceneLoad, ChildScenesThatFanOutLoadABoundedNumber)
+{
+    // Each level names the scene four times: without a bound, 4^8 scenes below the first.
+    SceneSpec s;
+    const uint16_t loop = s.AddName("QEL_FAN", {{0, 0, 2, 2}});
+    for (int i = 0; i < 4; ++i)
+        s.Add(loop, i, 0);
+    SceneDir dir;
+    dir.Write("FAN", s);
+    QelFile scene(nullptr, "FAN", false);
+    EXPECT_EQ(scene.ObjectCount(), 4);
+    EXPECT_LE(CountScenes(scene), 1 + 256);
+    // The next scene has the whole allowance again.
+    QelFile again(nullptr, "FAN", false);
+    EXPECT_EQ(CountScenes(again), CountScenes(scene));
+}
+
 TEST(SceneLoad, ToolWritesALoadableScene)
 {
     SceneDir dir;
