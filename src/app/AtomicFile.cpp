@@ -20,9 +20,9 @@ bool Exists(const std::string& path)
 
 } // namespace
 
-bool WriteFileThroughTemp(const std::string& path, const void* data, size_t size)
+bool WriteFileThroughTemp(const std::string& path, const void* data, size_t size, std::string* error)
 {
-    return FileReplaceDurably(path, data, size);
+    return FileReplaceDurably(path, data, size, error);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)

@@ -11,7 +11,8 @@ namespace Orvo {
 // Writes the bytes to path + ".tmp", pushes them to the disk, renames that over path and pushes
 // the folder's new entry to the disk, so even a power loss leaves either the old or the new
 // file. On a failure before the rename the temporary file is removed and false returned.
-bool WriteFileThroughTemp(const std::string& path, const void* data, size_t size);
+// With error given, a failure leaves there what failed and the system's reason.
+bool WriteFileThroughTemp(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
 
 // Appends the whole file to bytes; false when it cannot be opened or a read fails.
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes);

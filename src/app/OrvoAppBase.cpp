@@ -157,7 +157,18 @@ bool OrvoAppBase::RegistryWrite(const std::string& key, uint32_t type, const uns
     (void)type, (void)length;
     SettingsStore& store = SettingsStore::Instance();
     store.Set(key, data ? std::string(reinterpret_cast<const char*>(data)) : std::string());
-    return store.Save(GetSettingsPath());
+    // The store keeps the value: a later write that succeeds saves it with the rest.
+    std::string error;
+    if (store.Save(GetSettingsPath(), &error)) {
+        mSettingsWriteError.clear();
+        return true;
+    }
+    if (error.empty())
+        error = "no settings folder";
+    if (error != mSettingsWriteError)
+        AppOutputDebugString("Settings not saved: " + error + "\n");
+    mSettingsWriteError = error;
+    return false;
 }
 
 bool OrvoAppBase::RegistryWriteString(const std::string& key, const std::string& text)

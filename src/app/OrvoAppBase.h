@@ -433,6 +433,9 @@ public:
     bool mVideoMemDraw = false;
     AppMusic* mMusicInterface = nullptr;
     bool mSettingsRead = false;
+    // Why the settings file could not be written at the last try (the file and the system's
+    // reason); empty once a write succeeds. Each new reason is logged once.
+    std::string mSettingsWriteError;
     std::string mProductVersion = "1.0";
     static constexpr int kNumCursors = 13;
     Image* mCursorImages[kNumCursors] = {};

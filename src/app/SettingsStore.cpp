@@ -102,7 +102,7 @@ bool SettingsStore::Load(const std::string& path)
     return true;
 }
 
-bool SettingsStore::Save(const std::string& path) const
+bool SettingsStore::Save(const std::string& path, std::string* error) const
 {
     if (path.empty())
         return false;
@@ -119,7 +119,7 @@ bool SettingsStore::Save(const std::string& path) const
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<unsigned char>(sum >> (8 * i));
 
-    return WriteFileThroughTemp(path, bytes.data(), bytes.size());
+    return WriteFileThroughTemp(path, bytes.data(), bytes.size(), error);
 }
 
 } // namespace Orvo

@@ -22,7 +22,7 @@ public:
     bool Load(const std::string& path);
     // Writes the whole store to a temporary file beside the path and renames it over the old
     // file, so an interrupted save loses nothing. False when anything fails.
-    bool Save(const std::string& path) const;
+    bool Save(const std::string& path, std::string* error = nullptr) const;
 
     void Clear() { mValues.clear(); }
     bool Empty() const { return mValues.empty(); }

@@ -287,24 +287,38 @@ std::string FolderOf(const std::string& path)
 
 } // namespace
 
-bool FileReplaceDurably(const std::string& path, const void* data, size_t size)
+bool FileReplaceDurably(const std::string& path, const void* data, size_t size, std::string* error)
 {
     const std::string temp = path + ".tmp";
+    auto fail = [error](const std::string& what) {
+        if (error)
+            *error = what + ": " + std::strerror(errno);
+        return false;
+    };
+    errno = 0;
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f)
-        return false;
+        return fail("cannot create " + temp);
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     // The data must be on the disk before the new name points at it, or a power loss can
     // leave an empty file under the final name.
     ok = ok && FileSyncToDisk(f);
     ok = (std::fclose(f) == 0) && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
+        const int saved = errno;
         std::remove(temp.c_str());
-        return false;
+        errno = saved;
+        return fail("cannot write " + temp);
     }
-    return FolderSyncToDisk(FolderOf(path));
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int saved = errno;
+        std::remove(temp.c_str());
+        errno = saved;
+        return fail("cannot replace " + path);
+    }
+    if (!FolderSyncToDisk(FolderOf(path)))
+        return fail("cannot push the folder of " + path + " to the disk");
+    return true;
 }
 
 bool FileRenameDurably(const std::string& from, const std::string& to)

@@ -59,8 +59,9 @@ bool FileDelete(const std::string& path);
 // Replaces the file's contents so that even a crash or a power loss leaves either the old or
 // the new file: the bytes go to path + ".tmp", which is pushed to the disk, renamed over path,
 // and the folder's new entry is pushed to the disk too. On a failure before the rename the
-// temporary file is removed and the old file is untouched; false on any failure.
-bool FileReplaceDurably(const std::string& path, const void* data, size_t size);
+// temporary file is removed and the old file is untouched; false on any failure, with the
+// system's reason in *error when given.
+bool FileReplaceDurably(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
 // Renames a file and pushes the folder's entries to the disk.
 bool FileRenameDurably(const std::string& from, const std::string& to);
 bool FileRemoveDir(const std::string& path);

@@ -10,7 +10,16 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace Orvo::Platform::Detail {
 
@@ -337,6 +346,120 @@ bool SdlBackend::DesktopPixelFormat(int& bits, uint32_t& red, uint32_t& green, u
     return true;
 }
 
+namespace {
+
+// SDL shows an X11 message box from a child it forks, which inherits the game's display
+// connection: left alone it outlives a killed game, box and game window both on screen, and it
+// keeps the game deaf to SIGTERM and SIGINT while it waits. While a box is up, a forked child
+// dies with the thread that forked it and tells its id through a pipe, so that either signal can
+// close the box; the signal is delivered again once the box is gone and ends the game as usual.
+int gBoxPipe[2] = {-1, -1};
+pid_t gBoxParent = 0;
+volatile std::sig_atomic_t gBoxArmed = 0;
+volatile std::sig_atomic_t gBoxForking = 0;
+volatile std::sig_atomic_t gBoxSignal = 0;
+volatile std::sig_atomic_t gBoxChild = 0;
+// Once a box was closed by the end of the session, no later box holds the game up.
+std::atomic<bool> gSessionEndedInBox{false};
+
+void BoxForkPrepare()
+{
+    if (gBoxArmed)
+        gBoxForking = 1;
+}
+
+void BoxForkChild()
+{
+    if (!gBoxArmed)
+        return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A parent already gone, or a signal that came before the fork, leaves nothing to show.
+    if (getppid() != gBoxParent || gBoxSignal)
+        _exit(1);
+    const pid_t self = getpid();
+    if (write(gBoxPipe[1], &self, sizeof self) != ssize_t(sizeof self))
+        _exit(1);
+}
+
+extern "C" void OnSignalDuringBox(int signal)
+{
+    const int saved = errno;
+    gBoxSignal = signal;
+    if (!gBoxChild && gBoxForking) {
+        // Forked, but the child may not have told its id yet.
+        pollfd p{gBoxPipe[0], POLLIN, 0};
+        poll(&p, 1, 500);
+    }
+    pid_t child = 0;
+    while (read(gBoxPipe[0], &child, sizeof child) == ssize_t(sizeof child))
+        gBoxChild = child;
+    if (gBoxChild > 0)
+        kill(pid_t(gBoxChild), SIGKILL);
+    errno = saved;
+}
+
+class BoxChildGuard {
+public:
+    BoxChildGuard()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            if (pipe2(gBoxPipe, O_CLOEXEC | O_NONBLOCK) == 0)
+                pthread_atfork(BoxForkPrepare, nullptr, BoxForkChild);
+        });
+        mLock = std::unique_lock<std::mutex>(Lock());
+        if (gBoxPipe[0] < 0)
+            return;
+        pid_t stale = 0;
+        while (read(gBoxPipe[0], &stale, sizeof stale) == ssize_t(sizeof stale)) {
+        }
+        gBoxParent = getpid();
+        gBoxSignal = 0;
+        gBoxChild = 0;
+        gBoxForking = 0;
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = OnSignalDuringBox;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &mOldTerm);
+        sigaction(SIGINT, &action, &mOldInt);
+        gBoxArmed = 1;
+        mArmed = true;
+    }
+    ~BoxChildGuard()
+    {
+        if (!mArmed)
+            return;
+        gBoxArmed = 0;
+        sigaction(SIGTERM, &mOldTerm, nullptr);
+        sigaction(SIGINT, &mOldInt, nullptr);
+        // SDL's own handler turns it into the end of the session.
+        if (gBoxSignal) {
+            gSessionEndedInBox = true;
+            raise(int(gBoxSignal));
+        }
+    }
+    BoxChildGuard(const BoxChildGuard&) = delete;
+    BoxChildGuard& operator=(const BoxChildGuard&) = delete;
+
+    bool Interrupted() const { return gBoxSignal != 0; }
+
+private:
+    // One box at a time: the pipe and the handlers are shared.
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
+    std::unique_lock<std::mutex> mLock;
+    struct sigaction mOldTerm {};
+    struct sigaction mOldInt {};
+    bool mArmed = false;
+};
+
+} // namespace
+
 int SdlBackend::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags)
 {
     std::vector<SDL_MessageBoxButtonData> buttons;
@@ -385,8 +508,28 @@ int SdlBackend::ShowMessageBox(HWND owner, const std::string& text, const std::s
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int answer = 0;
-    if (SDL_ShowMessageBox(&data, &answer) != 0)
-        return 0;
+    if (gSessionEndedInBox)
+        answer = -1;
+    else {
+        BoxChildGuard guard;
+        // A full-screen window may stay above the box; it gives way while the box is up.
+        SDL_Window* hidden = nullptr;
+        if (data.window && (SDL_GetWindowFlags(data.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) &&
+            (SDL_GetWindowFlags(data.window) & SDL_WINDOW_SHOWN) && std::this_thread::get_id() == GetState().backendThread) {
+            hidden = data.window;
+            SDL_HideWindow(hidden);
+            data.window = nullptr;
+        }
+        const int rc = SDL_ShowMessageBox(&data, &answer);
+        if (hidden && !guard.Interrupted()) {
+            SDL_ShowWindow(hidden);
+            SDL_RaiseWindow(hidden);
+        }
+        if (guard.Interrupted())
+            answer = -1;
+        else if (rc != 0)
+            return 0;
+    }
     // Closing the box without a button counts as its escape button.
     if (answer < 0)
         answer = (flags & MB_TYPEMASK) == MB_YESNO ? IDNO : (flags & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;

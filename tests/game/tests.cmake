@@ -91,6 +91,23 @@ if(TARGET velmora)
           ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
           FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
       endforeach()
+      # A fatal box at start on a screen without a window manager: seen over the full-screen
+      # game, and the game ended by the session, an interrupt, a kill or the box's button.
+      add_test(NAME velmora_fatal_box
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" sh ${CMAKE_CURRENT_LIST_DIR}/fatal_box.sh
+                $<TARGET_FILE:velmora> $<TARGET_FILE:pak> ${CMAKE_SOURCE_DIR}/data
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(velmora_fatal_box PROPERTIES
+        ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+        RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 180)
+      # A main-menu picture that cannot be read: the player is told and has a way out.
+      add_test(NAME velmora_missing_picture
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" sh ${CMAKE_CURRENT_LIST_DIR}/missing_picture.sh
+                $<TARGET_FILE:velmora> $<TARGET_FILE:pak> ${CMAKE_SOURCE_DIR}/data
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(velmora_missing_picture PROPERTIES
+        ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+        RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 180)
       # The developer's paths: the command line, a numbered recording played back, a recorded demo
       # with its controls and the debug keys, the screen saver ended by the user.
       add_test(NAME velmora_developer_walk
@@ -132,6 +149,23 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
       ${CMAKE_CURRENT_LIST_DIR}/damaged-profiles.txt ${CMAKE_BINARY_DIR}/test-output/damaged-profiles
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(velmora_damaged_profiles PROPERTIES
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    FIXTURES_REQUIRED velmora_driver_data LABELS long TIMEOUT 180)
+  # A location without its background picture: the player is told and goes back to the menu.
+  add_test(NAME velmora_missing_background
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/missing_background.sh $<TARGET_FILE:playdriver> $<TARGET_FILE:pak>
+      ${CMAKE_SOURCE_DIR}/data ${CMAKE_CURRENT_LIST_DIR}/missing-background.txt
+      ${CMAKE_BINARY_DIR}/test-output/missing-background
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_missing_background PROPERTIES
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    LABELS long TIMEOUT 240)
+  # Settings and a profile that cannot be written: the player is told, the log says why.
+  add_test(NAME velmora_unwritable_saves
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/unwritable_saves.sh $<TARGET_FILE:playdriver>
+      ${CMAKE_CURRENT_LIST_DIR}/unwritable-saves.txt ${CMAKE_BINARY_DIR}/test-output/unwritable-saves
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_unwritable_saves PROPERTIES
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
     FIXTURES_REQUIRED velmora_driver_data LABELS long TIMEOUT 180)
   # The game installed with its web shortcuts beside it: the main menu's link and the survey on

@@ -153,6 +153,8 @@ public:
     Image* leafImage = nullptr;
     bool loaded = false;
     bool imagesPending = true;
+    // The screen cannot be shown without its background picture (a location's).
+    bool needsBackground = false;
     std::string name;
     AtlasTables atlas;
     std::string errorText;

@@ -3,8 +3,10 @@
 #include "game/scene/AnimationTrack.h"
 #include "game/scene/ParticleEmitter.h"
 #include "game/scene/QelFile.h"
+#include "game/scene/SceneDamage.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "resources/ImageLib.h"
 #include "resources/ResourceIds.h"
 
 #include <cmath>
@@ -35,14 +37,25 @@ void QelFile::LoadImages()
     if (!imagesPending)
         return;
     std::string base = "Data/" + name + "/" + name;
+    // Without its atlas (a damaged one; some scenes have none and draw pictures of their own)
+    // a scene draws nothing and offers nothing to click; a damaged background, or a missing one
+    // where the screen needs it, leaves the last screen showing through.
     if (!atlasImage) {
+        ImageLib::TakeImageRefusal();
         atlasImage = LoadSceneImage(base);
+        const std::string refusal = ImageLib::TakeImageRefusal();
+        if (!atlasImage && !refusal.empty())
+            ReportMissingPicture(base, refusal);
         KeepInTextureOnly(app, atlasImage);
     }
     if (!monochromeImage)
         monochromeImage = LoadSceneImage(base + "_bw");
     if (!backgroundImage) {
+        ImageLib::TakeImageRefusal();
         backgroundImage = LoadSceneImage(base + "_bg");
+        const std::string refusal = ImageLib::TakeImageRefusal();
+        if (!backgroundImage && (needsBackground || !refusal.empty()))
+            ReportMissingPicture(base + "_bg", refusal);
         KeepInTextureOnly(app, backgroundImage);
     }
     imagesPending = false;

@@ -2,9 +2,14 @@
 
 #include "app/AppSystem.h"
 
+#include <mutex>
+
 namespace Orvo {
 
 namespace {
+
+std::mutex gMissingLock;
+std::string gMissing;
 
 std::vector<std::string>& Reports()
 {
@@ -32,6 +37,25 @@ void ReportDamagedScene(const std::string& text)
 const std::vector<std::string>& DamagedSceneReports()
 {
     return Reports();
+}
+
+void ReportMissingPicture(const std::string& file, const std::string& refusal)
+{
+    const std::string text = refusal.empty() ? file + " (no picture file of that name)" : refusal;
+    AppOutputDebugString("Picture needed for a screen not loaded: " + text + "\n");
+    std::lock_guard<std::mutex> lock(gMissingLock);
+    if (gMissing.empty())
+        gMissing = text;
+}
+
+bool TakeMissingPicture(std::string& text)
+{
+    std::lock_guard<std::mutex> lock(gMissingLock);
+    if (gMissing.empty())
+        return false;
+    text.swap(gMissing);
+    gMissing.clear();
+    return true;
 }
 
 void ClearDamagedSceneReports()

@@ -14,4 +14,11 @@ const std::vector<std::string>& DamagedSceneReports();
 void ClearDamagedSceneReports();
 constexpr size_t kDamagedSceneReports = 8;
 
+// A picture a screen cannot be shown without that did not load: the file and the reason
+// ("no picture file of that name" when none was found). The first one not yet taken is kept
+// for the player to be told; any thread may report.
+void ReportMissingPicture(const std::string& file, const std::string& refusal);
+// False when nothing is waiting.
+bool TakeMissingPicture(std::string& text);
+
 } // namespace Orvo

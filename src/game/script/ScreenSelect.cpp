@@ -201,6 +201,7 @@ ScreenRecord* ScreenSelect::AddScreen(const char* name, const char* parentName)
         return nullptr;
     }
     scene->depthShading = true;
+    scene->needsBackground = true;
     ScreenRecord record;
     record.Name = Orvo::ToUpper(name);
     record.ParentName = parentName ? parentName : "";

@@ -231,6 +231,7 @@ void ScreenSelect::RestartPuzzle()
     moveCursors(ThePlayer->mItems);
     for (ScreenRecord& record : Screens)
         moveCursors(record.Items);
+    fresh->needsBackground = old->needsBackground;
     delete old;
     active->Scene = fresh;
 

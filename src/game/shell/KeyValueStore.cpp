@@ -107,7 +107,7 @@ bool KeyValueStore::Load(const char* path)
     return true;
 }
 
-bool KeyValueStore::Save(const char* path) const
+bool KeyValueStore::Save(const char* path, std::string* error) const
 {
     if (!path)
         return false;
@@ -127,7 +127,7 @@ bool KeyValueStore::Save(const char* path) const
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<unsigned char>(sum >> (8 * i));
 
-    return Orvo::WriteFileThroughTemp(path, bytes.data(), bytes.size());
+    return Orvo::WriteFileThroughTemp(path, bytes.data(), bytes.size(), error);
 }
 
 const char* KeyValueStore::GetString(const char* key) const

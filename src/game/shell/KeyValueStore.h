@@ -27,7 +27,7 @@ public:
     // Writes the whole store to a temporary file beside the path and renames it over the old
     // one, so a failed or interrupted save leaves the old file as it was. False for a null
     // path or when anything fails. Folders are not created.
-    bool Save(const char* path) const;
+    bool Save(const char* path, std::string* error = nullptr) const;
 
     // The stored value, "" for a null or absent key; valid until that entry changes or the
     // store goes.

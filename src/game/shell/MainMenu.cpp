@@ -9,6 +9,7 @@
 #include "app/PakInterface.h"
 #include "app/Random.h"
 #include "app/Strings.h"
+#include "game/scene/SceneDamage.h"
 #include "game/scene/SceneObject.h"
 #include "game/scene/WeatherLayer.h"
 #include "game/shell/Board.h"
@@ -216,6 +217,61 @@ void MainMenu::ReportDamagedProfiles()
     Ask("PROFILE_SOME_CORRUPTED_TEXT", "PROFILE_SOME_CORRUPTED", false, false, false);
 }
 
+bool MainMenu::ReportMissingPicture()
+{
+    if (IsMessageBoxOpen())
+        return false;
+    std::string missing;
+    if (!Orvo::TakeMissingPicture(missing))
+        return false;
+    const bool inGame = mPlayer != nullptr;
+    std::string message = mApp->GetString(
+        inGame ? "PICTURE_MISSING_GAME_TEXT" : "PICTURE_MISSING_MENU_TEXT",
+        inGame ? "A picture this place needs could not be loaded: %s. The game is saved and goes back to the main menu."
+               : "A picture the main menu needs could not be loaded: %s. The game cannot go on without it and closes.");
+    const size_t at = message.find("%s");
+    if (at != std::string::npos)
+        message.replace(at, 2, missing);
+    DoMessageBox(message, mApp->GetString("PICTURE_MISSING", "Picture missing"), false, false, false, false);
+    if (mPlayer)
+        mReturnToMenu = true;
+    else
+        mApp->Shutdown();
+    return true;
+}
+
+bool MainMenu::ReportFailedSaves()
+{
+    if (IsMessageBoxOpen() || mApp->IsTransitionActive())
+        return false;
+    auto tell = [this](const char* id, const char* text, const char* header, const std::string& error) {
+        std::string message = mApp->GetString(std::string(id) + "_TEXT", text);
+        const size_t at = message.find("%s");
+        if (at != std::string::npos)
+            message.replace(at, 2, error);
+        DoMessageBox(message, mApp->GetString(id, header), false, false, false, false);
+    };
+    const std::string settings = mApp->mSettingsWriteError;
+    if (!settings.empty() && settings != mToldSettingsError) {
+        mToldSettingsError = settings;
+        tell("SETTINGS_NOT_SAVED",
+             "The settings could not be saved (%s). They stay as they are while the game runs; changes to them are "
+             "lost when it ends.",
+             "Settings not saved", settings);
+        return true;
+    }
+    const std::string profile = mProfileList.GetSaveError();
+    if (!profile.empty() && profile != mToldProfileError) {
+        mToldProfileError = profile;
+        tell("PROFILE_NOT_SAVED",
+             "Your progress could not be saved (%s). It stays in the game while it runs and is saved at the next "
+             "save that works.",
+             "Progress not saved", profile);
+        return true;
+    }
+    return false;
+}
+
 bool MainMenu::AnyChildOpen() const
 {
     return mOptions || mNewGame || mProfile || mHelpWindow;
@@ -335,6 +391,9 @@ void MainMenu::Update(float dt)
     }
 
     if (mPlayer) {
+        // The box ran the game meanwhile; this update is spent.
+        if (ReportMissingPicture() || ReportFailedSaves())
+            return;
         mPlayer->Update(dt);
         if (ActiveOptionsDialog)
             ActiveOptionsDialog->Update(dt);
@@ -360,6 +419,10 @@ void MainMenu::Update(float dt)
         ReportMissingLastProfile();
     if (mSomeProfilesDamaged && !mApp->IsTransitionActive() && mStartTimer == 0.0f)
         ReportDamagedProfiles();
+    if (ReportMissingPicture())
+        return;
+    if (mStartTimer == 0.0f)
+        ReportFailedSaves();
     if (mApp->mOpenLinkFailed && !IsMessageBoxOpen()) {
         mApp->mOpenLinkFailed = false;
         Ask("OPEN_LINK_FAILED", "OPEN_LINK_FAILED_HEADER", false, false, false);
@@ -969,7 +1032,8 @@ void MainMenu::OnExit()
         CurrentName() = mApp->GetString("DEFAULT_PLAYER");
     if (CurrentName().empty())
         return;
-    if (mPlayer)
+    // A profile whose last save failed gets one more try before its progress is gone.
+    if (mPlayer || !mProfileList.GetSaveError().empty())
         SaveProfile(CurrentName());
     WriteLastProfile(mProfileList.GetFolder(), CurrentName());
 }

@@ -105,6 +105,9 @@ public:
     // Damaged profiles other than the last one used were put aside at start-up; the player is
     // told once the menu shows.
     bool mSomeProfilesDamaged = false;
+    // The failed writes the player was last told about.
+    std::string mToldSettingsError;
+    std::string mToldProfileError;
     // A child screen, the difficulty dialog or a message box was open at the last update.
     bool mDialogWasOpen = false;
     // The last draw left the screen as the one before: the board draws nothing over it either.
@@ -146,6 +149,12 @@ private:
     void StartGame(bool restarted);
     void ReportMissingLastProfile();
     void ReportDamagedProfiles();
+    // A settings or profile write that failed is told once per reason, when no other box is up.
+    // True when it showed a box: the game may have moved on meanwhile.
+    bool ReportFailedSaves();
+    // A screen that cannot be shown for a picture that failed: the player is told the file and
+    // the reason, then taken back to the menu from a game, or out of the game from the menu.
+    bool ReportMissingPicture();
     int ButtonAt(int x, int y);
     // What the pointer at (x, y) lights: a button, the profile label, MORE.
     void Hover(int x, int y);

@@ -187,8 +187,10 @@ bool ProfileList::SaveProfile(const std::string& name, const std::function<void(
         ResetProfileRecord();
         std::error_code ec;
         fs::create_directories(mFolder, ec);
+        if (ec)
+            return SaveFailed("cannot make the folder " + mFolder + ": " + ec.message());
         if (!FindFreeProfilePath(path))
-            return false;
+            return SaveFailed("every profile number in " + mFolder + " is taken");
     }
 
     KeyValueStore store;
@@ -196,10 +198,20 @@ bool ProfileList::SaveProfile(const std::string& name, const std::function<void(
     mCurrent.WriteTo(store);
     if (saveGame)
         saveGame(store);
-    if (!store.Save(path.c_str()))
-        return false;
+    std::string error;
+    if (!store.Save(path.c_str(), &error))
+        return SaveFailed(error);
+    mSaveError.clear();
     LoadProfiles(false);
     return true;
+}
+
+bool ProfileList::SaveFailed(const std::string& error)
+{
+    if (error != mSaveError)
+        Orvo::AppOutputDebugString("Profile not saved: " + error + "\n");
+    mSaveError = error;
+    return false;
 }
 
 bool ProfileList::SelectProfile(const std::string& name, const std::function<bool(KeyValueStore&)>& loadGame)

@@ -53,10 +53,17 @@ public:
     // The path of the first number 0..99 with no file of that name; false when all are taken.
     bool FindFreeProfilePath(std::string& path) const;
 
+    // Why the last save failed (the file and the system's reason); empty after a save that
+    // worked. Each new reason is logged once.
+    const std::string& GetSaveError() const { return mSaveError; }
+
     std::vector<ProfileRecord> mProfiles;
     std::string mCurrentName;
     ProfileRecord mCurrent;
 
 private:
+    bool SaveFailed(const std::string& error);
+
     std::string mFolder;
+    std::string mSaveError;
 };
