@@ -245,6 +245,13 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="NOTHINGTODO" val="Nothing more to do here."/>
   <string name="HINT_RELOAD" val="The hint is recharging."/>
   <string name="SKIP_RELOAD" val="Skip is recharging."/>
+  <string name="PICTURE_MISSING" val="Picture missing"/>
+  <string name="PICTURE_MISSING_MENU_TEXT" val="A picture the main menu needs could not be loaded: %s. The game cannot go on without it and closes."/>
+  <string name="PICTURE_MISSING_GAME_TEXT" val="A picture this place needs could not be loaded: %s. The game is saved and goes back to the main menu."/>
+  <string name="SETTINGS_NOT_SAVED" val="Settings not saved"/>
+  <string name="SETTINGS_NOT_SAVED_TEXT" val="The settings could not be saved (%s). They stay as they are while the game runs; changes to them are lost when it ends."/>
+  <string name="PROFILE_NOT_SAVED" val="Progress not saved"/>
+  <string name="PROFILE_NOT_SAVED_TEXT" val="Your progress could not be saved (%s). It stays in the game while it runs and is saved at the next save that works."/>
   <string name="PERSONNEW" val="New person in the journal: "/>
   <string name="ALLCLUESFOUND" val="Found: %s"/>
   <string name="KEY" val="Old key"/>
