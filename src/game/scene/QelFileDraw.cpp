@@ -54,7 +54,9 @@ void QelFile::LoadImages()
         ImageLib::TakeImageRefusal();
         backgroundImage = LoadSceneImage(base + "_bg");
         const std::string refusal = ImageLib::TakeImageRefusal();
-        if (!backgroundImage && (needsBackground || !refusal.empty()))
+        // Without an image library nothing was looked for, so nothing is missing.
+        const bool looked = app && app->mImageLibrary;
+        if (!backgroundImage && ((needsBackground && looked) || !refusal.empty()))
             ReportMissingPicture(base + "_bg", refusal);
         KeepInTextureOnly(app, backgroundImage);
     }
