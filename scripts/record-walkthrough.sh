@@ -36,10 +36,10 @@ mkdir -p "$home/data" "$home/run"
 chmod 700 "$home/run"
 rm -rf "$out.new"
 # Started from the build folder, as the playthrough test starts the game: the data is the
-# packed "main.pak" there.
+# packed "main.pak" there. In a window, as the replay shows a demo.
 root="$PWD"
 (cd "$build" && ORVO_HEADLESS=1 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
-  ASAN_OPTIONS=detect_leaks=0 tools/playdriver "$walk" "$root/$out.new")
+  ASAN_OPTIONS=detect_leaks=0 tools/playdriver "$walk" "$root/$out.new" --windowed)
 # The expected end state is the story's to keep; it survives a new recording.
 if [ -f "$out/expected.txt" ]; then
   cp "$out/expected.txt" "$out.new/expected.txt"

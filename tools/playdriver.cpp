@@ -1464,8 +1464,27 @@ private:
     int mPointerX = 0, mPointerY = 0; // where the walk last put the pointer
 };
 
+// The game as the walk starts it: in a window when asked, whatever the settings say, as a
+// demo's replay always shows it (full screen composes another frame, which places some things
+// elsewhere, so a demo recorded there would click beside them on replay).
+class WalkedGame : public GameApp {
+public:
+    explicit WalkedGame(bool windowed) : mStartWindowed(windowed) {}
+
+protected:
+    void OnBeforeDisplaySetup() override
+    {
+        GameApp::OnBeforeDisplaySetup();
+        if (mStartWindowed)
+            mWindowed = true;
+    }
+
+private:
+    bool mStartWindowed;
+};
+
 // One run of the game with recording on.
-int PlayRun(const std::vector<Step>& steps, int run, const fs::path& output, bool fmod, bool mix)
+int PlayRun(const std::vector<Step>& steps, int run, const fs::path& output, bool fmod, bool mix, bool windowed)
 {
     Orvo::EnsureCrashHandlerInstalled();
     // As the game's own start-up does.
@@ -1482,7 +1501,7 @@ int PlayRun(const std::vector<Step>& steps, int run, const fs::path& output, boo
     const fs::path demo = output / ("demo" + std::to_string(run) + ".dmo");
     fs::remove(demo);
     Turns turns;
-    auto* app = new GameApp();
+    GameApp* app = new WalkedGame(windowed);
     turns.mApp = app;
     app->mSkipCommandLine = true;
     app->mRecordingDemo = true;
@@ -1531,7 +1550,7 @@ std::string Quoted(const std::string& text)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: playdriver <walkthrough> <output folder> [--run <n>] [--fmod] [--mix]\n");
+    std::fprintf(stderr, "usage: playdriver <walkthrough> <output folder> [--run <n>] [--fmod] [--mix] [--windowed]\n");
     return 2;
 }
 
@@ -1544,7 +1563,7 @@ int main(int argc, char** argv)
     const fs::path walkFile = fs::absolute(argv[1]);
     const fs::path output = fs::absolute(argv[2]);
     int only = 0;
-    bool fmod = false, mix = false;
+    bool fmod = false, mix = false, windowed = false;
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--run" && i + 1 < argc && (only = std::atoi(argv[i + 1])) >= 1)
@@ -1553,6 +1572,8 @@ int main(int argc, char** argv)
             fmod = true;
         else if (option == "--mix")
             mix = true;
+        else if (option == "--windowed")
+            windowed = true;
         else
             return Usage();
     }
@@ -1582,7 +1603,7 @@ int main(int argc, char** argv)
     std::error_code made;
     fs::create_directories(output, made);
     if (only > 0)
-        return PlayRun(runs[size_t(only - 1)], only, output, fmod, mix);
+        return PlayRun(runs[size_t(only - 1)], only, output, fmod, mix, windowed);
 
     // Every run in a process of its own, as a player starts the game again.
     fs::remove(output / "checkpoints.txt");
@@ -1592,7 +1613,8 @@ int main(int argc, char** argv)
     const std::string self = fs::absolute(argv[0]).string();
     for (int run = 1; run <= int(runs.size()); ++run) {
         const std::string command = Quoted(self) + " " + Quoted(walkFile.string()) + " " + Quoted(output.string()) +
-                                    " --run " + std::to_string(run) + (fmod ? " --fmod" : "") + (mix ? " --mix" : "");
+                                    " --run " + std::to_string(run) + (fmod ? " --fmod" : "") + (mix ? " --mix" : "") +
+                                    (windowed ? " --windowed" : "");
         if (std::system(command.c_str()) != 0) {
             std::fprintf(stderr, "playdriver: run %d of %zu failed\n", run, runs.size());
             return 1;

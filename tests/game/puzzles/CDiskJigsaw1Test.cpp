@@ -289,9 +289,11 @@ TEST(CDiskJigsaw1, APressTakesARingOnlyWhereTheRingItselfIsHit)
         p->MouseDown(x, y, 1);
         EXPECT_EQ(p->Held(), c.ring < 0 ? nullptr : Obj(ps, c.ring));
         p->MouseMove(x + 60, y + 90);
-        for (int i = 0; i < 3; ++i)
-            if (i != c.ring)
+        for (int i = 0; i < 3; ++i) {
+            if (i != c.ring) {
                 EXPECT_EQ(Obj(ps, i)->angle, before[i]) << "ring " << i + 1;
+            }
+        }
         p->MouseUp(x + 60, y + 90, 1);
         Tick(*p, 60);
     }
