@@ -1831,9 +1831,11 @@ const char* const kCreditsRoll[][2] = {
     {"", "Thank you for playing"},
 };
 
-// Where the extras room's trophies and films stand on the store's back wall.
-const int kTrophyX0 = 747, kTrophyStep = 73, kTrophyY = 262;
-const int kReelX0 = 790, kReelStep = 140, kReelY = 380;
+// Where the extras room's trophies and films stand on the store's back wall, whose middle is
+// kWallX: all of it inside the part of the picture the 4:3 view shows.
+const int kWallX = 920;
+const int kTrophyX0 = kWallX - 182, kTrophyStep = 73, kTrophyY = 262;
+const int kReelX0 = kWallX - 140, kReelStep = 140, kReelY = 380;
 const char* const kTrophyNames[6] = {"TROPHY_1", "TROPHY_2", "TROPHY_3", "TROPHY_4", "TROPHY_5", "TROPHY_6"};
 const char* const kReelNames[3] = {"REEL_1", "REEL_2", "REEL_3"};
 
@@ -1875,6 +1877,10 @@ Drawing FilmReel(const char* title, int kind)
 // Four small prints of the coast in a row: the desktop wallpapers the help window offers.
 void Prints(cairo_t* cr, int w, int h)
 {
+    // On a board of their own, so that a click between two of them takes the row too.
+    RoundedRect(cr, 0, 0, w, h, 6);
+    SetColor(cr, Hex(0x4A3626));
+    cairo_fill(cr);
     const int pw = (w - 50) / 4;
     for (int i = 0; i < 4; ++i) {
         const double x = 10 + i * (pw + 10);
@@ -1925,16 +1931,16 @@ void WriteStoryScenes()
         }
         // The shop's name over the keeper's collection, the store's back wall of extras: a
         // trophy shelf, a film cabinet and a row of prints.
-        RoundedRect(cr, 760, 100, 340, 64, 10);
+        RoundedRect(cr, kWallX - 170, 100, 340, 64, 10);
         FillVertical(cr, 100, 164, Hex(0xE8D8A8), Hex(0xB89868), true);
         Outline(cr, 3);
         SelectFont(cr, Face::Serif, 32, true);
-        Label(cr, "Harbour Store", 930, 132, Hex(0x5A1A12), 1);
-        RoundedRect(cr, 690, 176, 480, 400, 12);
+        Label(cr, "Harbour Store", kWallX, 132, Hex(0x5A1A12), 1);
+        RoundedRect(cr, kWallX - 228, 176, 456, 400, 12);
         FillVertical(cr, 176, 576, Hex(0x3A2A1E), Hex(0x22180F), true);
         Outline(cr, 3, {0.55, 0.42, 0.2});
         SelectFont(cr, Face::Serif, 22, true, true);
-        Label(cr, "The Keeper's Collection", 930, 200, Hex(0xE0C070), 1);
+        Label(cr, "The Keeper's Collection", kWallX, 200, Hex(0xE0C070), 1);
         // Six stands, one for each achievement's trophy, and three empty film slots; what has
         // been earned or seen stands in them (scene objects the script shows).
         for (int i = 0; i < 6; ++i) {
@@ -1968,7 +1974,7 @@ void WriteStoryScenes()
         Art("PENGUIN_ITEM_OIL", 64, 70, 345, 763, [](cairo_t* cr, int w, int h) { OilCan(cr, w, h); }),
         Art("PENGUIN_ITEM_CHART", 96, 60, 495, 763, [](cairo_t* cr, int w, int h) { Chart(cr, w, h); }),
         Art("PENGUIN_ITEM_SCARF", 96, 60, 645, 763, [](cairo_t* cr, int w, int h) { Scarf(cr, w, h); }),
-        Art("PRINTS", 420, 84, 930, 510, Prints),
+        Art("PRINTS", 420, 84, kWallX, 510, Prints),
         Art("CLOSE_PUSHED", 48, 48, 1230, 50, CloseButton(true)),
         // The way out: the shop keeps its close button at the view's right edge (also in the
         // narrow view) and the store's script leaves by it.
