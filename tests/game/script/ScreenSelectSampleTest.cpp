@@ -240,6 +240,16 @@ TEST(ScreenSelectSample, ArrivalGivesTheJournalAndTheHudButtonsTakePresses)
     screen->MouseDown(centreX, centreY, 1);
     EXPECT_TRUE(screen->OpenJournalRequest);
 
+    // The map the HUD draws under the button belongs to the button (the journal holds the map):
+    // a press on it opens the journal as well.
+    screen->OpenJournalRequest = false;
+    Orvo::SceneObject* map = screen->Hud.Map;
+    ASSERT_NE(map, nullptr);
+    const int px = int(map->x) + map->scene->offsetX, py = int(map->y) + map->scene->offsetY;
+    screen->MouseMove(px, py);
+    EXPECT_TRUE(screen->DiaryHover);
+    screen->MouseDown(px, py, 1);
+    EXPECT_TRUE(screen->OpenJournalRequest);
 }
 
 // After a hint the sample compass shows the meter coming back: its reload picture is drawn over
