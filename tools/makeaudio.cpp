@@ -347,8 +347,6 @@ std::vector<Effect> Effects()
         {"zap", 0.5, Kind::Ogg, Sweep(0.5, 1800, 120, 0.3), true},
         {"ICE_WIND", 3.0, Kind::Ogg, Whoosh(3.0, 0.02, 0.08, 18), true},
         {"DRIP", 0.3, Kind::Ogg, Sweep(0.12, 1200, 2200, 0.0), true},
-        // Played when the opening ends and released at once: not kept loaded.
-        {"Part_1_final", 3.0, Kind::Ogg, Chime({57, 64, 69, 72, 76, 81}, 0.35, 0.8), false},
     };
     // The piano puzzle's eight keys, C major up from middle C.
     const int keys[] = {60, 62, 64, 65, 67, 69, 71, 72};

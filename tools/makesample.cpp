@@ -191,6 +191,9 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="DIFFICULTY_1" val="Relaxed"/>
   <string name="DIFFICULTY_2" val="Casual"/>
   <string name="DIFFICULTY_3" val="Expert"/>
+  <string name="DIFFICULTY_1_INFO" val="Hints and skips refill in 1 minute. Sparkles show what to click; a search never punishes quick misses."/>
+  <string name="DIFFICULTY_2_INFO" val="Hints and skips refill in 1.5 minutes. No sparkles; many quick misses in a search shake the pointer."/>
+  <string name="DIFFICULTY_3_INFO" val="Hints and skips refill in 2 minutes. No sparkles, fewer pointer and text clues; quick misses shake the pointer."/>
   <string name="OPTIONS" val="Options"/>
   <string name="MUSIC" val="Music"/>
   <string name="SOUND" val="Sound effects"/>
@@ -323,6 +326,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="ACH_COMPLETE" val="Complete!"/>
   <!-- The story: the keeper's journal, the fisherman, the harbour store, the wings and the end. -->
   <string name="TIP_SHORE" val="Stillreach at last. The lighthouse on the headland has been dark for three winters."/>
+  <string name="CABIN_CAT" val="The keeper's cat twitches an ear and sleeps on. It will not be moved."/>
   <string name="CABIN_JOURNAL" val="Maren the keeper's journal. What it says is now in your own journal: open it with the red book on the panel."/>
   <string name="STORY_ARRIVAL" val="I came to Stillreach because its lighthouse went dark three winters ago and never came back. This journal keeps what I learn here."/>
   <string name="CLUE" val="Clue: "/>
@@ -343,6 +347,14 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="PENGUIN_ITEM_CHART_PRICE" val="3"/>
   <string name="PENGUIN_ITEM_SCARF" val="Wool scarf"/>
   <string name="PENGUIN_ITEM_SCARF_PRICE" val="3"/>
+  <string name="EXTRAS_WELCOME" val="The keeper's collection: your trophies, the films you have seen (click one to watch it again) and prints of the coast."/>
+  <string name="EXTRAS_TROPHY_1" val="Lamplighter: the lighthouse shines again."/>
+  <string name="EXTRAS_TROPHY_2" val="Keen Eye: every object on the keeper's shelf found."/>
+  <string name="EXTRAS_TROPHY_3" val="Quick Hands: five objects found within ten seconds."/>
+  <string name="EXTRAS_TROPHY_4" val="Coin Finder: coins gathered for the harbour store."/>
+  <string name="EXTRAS_TROPHY_5" val="Shape Spotter: objects that change their shape, caught."/>
+  <string name="EXTRAS_TROPHY_6" val="Beachcomber: pieces of a collection, gathered."/>
+  <string name="EXTRAS_PRINTS" val="Prints of the coast. They are yours as desktop wallpapers: on the main menu, Help, then Wallpapers."/>
   <string name="SHOP_OIL" val="A can of lamp oil. The storekeeper hands it to you at the door."/>
   <string name="SHOP_SCARF" val="A warm wool scarf. The wind off the sea bites less now."/>
   <!-- The texts the search list and the found-items box show are looked up by the names the
@@ -693,18 +705,21 @@ void WriteMenuScenes()
                                   }));
     WriteScene("Profile", profile);
 
-    // Difficulty: three levels in a column, each a box, its tick and a caption text object.
-    std::vector<Piece> difficulty = {PanelPiece("OPTIONS_BG", 460, 330, 512, 384)};
+    // Difficulty: three levels in a column, each a box, its tick, its name and what it changes
+    // (caption text objects).
+    std::vector<Piece> difficulty = {PanelPiece("OPTIONS_BG", 640, 420, 512, 384)};
     const char* boxes[] = {"BOX_1", "BOX_2", "BOX_3"};
     const char* ticks[] = {"CHECK_1", "CHECK_2", "CHECK_3"};
     const char* captions[] = {"!1DIFFICULTY_1", "!1DIFFICULTY_2", "!1DIFFICULTY_3"};
+    const char* infos[] = {"!0DIFFICULTY_1_INFO", "!0DIFFICULTY_2_INFO", "!0DIFFICULTY_3_INFO"};
     for (int level = 0; level < 3; ++level) {
-        const int y = 320 + 50 * level;
-        difficulty.push_back(CheckBox(boxes[level], 380, y));
-        difficulty.push_back(Tick(ticks[level], 380, y));
-        difficulty.push_back(Caption(captions[level], 200, 36, 520, y));
+        const int y = 300 + 72 * level;
+        difficulty.push_back(CheckBox(boxes[level], 240, y));
+        difficulty.push_back(Tick(ticks[level], 240, y));
+        difficulty.push_back(Caption(captions[level], 110, 36, 325, y));
+        difficulty.push_back(Caption(infos[level], 380, 60, 585, y));
     }
-    AddButtonSet(difficulty, "OK", "~copy", 130, 40, 512, 505);
+    AddButtonSet(difficulty, "OK", "~copy", 130, 40, 512, 550);
     WriteScene("Difficulty", difficulty);
 
     // Options: four sliders (knobs move between x 284 and 733), three check boxes and three
@@ -827,6 +842,49 @@ Drawing CloseButton(bool pushed)
     };
 }
 
+// The six achievements' medals (lamp, eye, lightning, coin, pencil, star): the popups' badges and
+// the trophies of the extras room.
+struct MedalLook {
+    const char* badge;
+    uint32_t ribbon;
+    const char* glyph;
+};
+const MedalLook kMedals[6] = {{"A1", 0xC0302A, "\u2600"}, {"A2", 0x2C4470, "\u25C9"}, {"A3", 0x3C5A3A, "\u26A1"},
+                              {"A4", 0x8A6420, "\u25CF"}, {"A5", 0x5A3A6A, "\u270E"}, {"A6", 0x2A6A6A, "\u2605"}};
+
+Drawing MedalArt(uint32_t ribbon, const char* glyph)
+{
+    return [ribbon, glyph](cairo_t* cr, int w, int h) {
+        cairo_move_to(cr, w * 0.3, 0);
+        cairo_line_to(cr, w * 0.5, h * 0.45);
+        cairo_line_to(cr, w * 0.7, 0);
+        SetColor(cr, Hex(ribbon));
+        cairo_set_line_width(cr, w / 8.0);
+        cairo_stroke(cr);
+        cairo_arc(cr, w / 2.0, h * 0.6, h * 0.36, 0, 2 * M_PI);
+        FillVertical(cr, h * 0.25, h, Hex(0xF6DA88), Hex(0x9A7020), true);
+        SetColor(cr, Hex(0x5A4010));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        SelectFont(cr, Face::Sans, w * 0.3, true);
+        Label(cr, glyph, w / 2.0, h * 0.6, Hex(0x5A3A10), 0);
+    };
+}
+
+// The map tucked under the journal button: the HUD draws it there while the button rests.
+void MapParchment(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 4, 8, w - 8, h - 16, 4);
+    FillVertical(cr, 0, h, Hex(0xE8D8A8), Hex(0xB89868), true);
+    SetColor(cr, Hex(0x5A4020));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 14, 40);
+    cairo_curve_to(cr, 24, 20, 36, 44, 46, 22);
+    SetColor(cr, Hex(0xA03020));
+    cairo_stroke(cr);
+}
+
 // The in-game screen's own scenes: HUD panel, popups, close-up frames, help and mode buttons.
 void WriteScreenScenes()
 {
@@ -901,17 +959,7 @@ void WriteScreenScenes()
         }),
         Art("LENS_FLARE", 64, 64, 1220, 690,
             [](cairo_t* cr, int w, int h) { Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFF6D0), 0.9); }),
-        Art("MAP", 60, 60, 1160, 760, [](cairo_t* cr, int w, int h) {
-            RoundedRect(cr, 4, 8, w - 8, h - 16, 4);
-            FillVertical(cr, 0, h, Hex(0xE8D8A8), Hex(0xB89868), true);
-            SetColor(cr, Hex(0x5A4020));
-            cairo_set_line_width(cr, 1.5);
-            cairo_stroke(cr);
-            cairo_move_to(cr, 14, 40);
-            cairo_curve_to(cr, 24, 20, 36, 44, 46, 22);
-            SetColor(cr, Hex(0xA03020));
-            cairo_stroke(cr);
-        }),
+        Art("MAP", 60, 60, 1160, 760, MapParchment),
         Art("MENU", 100, 36, 60, 770, dialButton(false, false)),
         Art("MENU_HIGHLIGHT", 100, 36, 60, 770, dialButton(true, false)),
         Art("MENU_PRESSED", 100, 36, 60, 770, dialButton(false, true)),
@@ -969,31 +1017,10 @@ void WriteScreenScenes()
     };
     WriteScene("gui_panel", gui);
 
-    // Achievement badges: a medal per achievement (lamp, eye, lightning, coin, pencil, star), the
-    // popup panels and the shop button the popups carry.
-    struct Medal {
-        const char* name;
-        uint32_t ribbon;
-        const char* glyph;
-    } medals[] = {{"A1", 0xC0302A, "\u2600"}, {"A2", 0x2C4470, "\u25C9"}, {"A3", 0x3C5A3A, "\u26A1"},
-                  {"A4", 0x8A6420, "\u25CF"}, {"A5", 0x5A3A6A, "\u270E"}, {"A6", 0x2A6A6A, "\u2605"}};
+    // Achievement badges: a medal per achievement, the popup panels and the shop button the popups carry.
     std::vector<Piece> achievements;
-    for (const Medal& m : medals)
-        achievements.push_back(Art(m.name, 80, 80, 0, 0, [m](cairo_t* cr, int w, int h) {
-            cairo_move_to(cr, w * 0.3, 0);
-            cairo_line_to(cr, w * 0.5, h * 0.45);
-            cairo_line_to(cr, w * 0.7, 0);
-            SetColor(cr, Hex(m.ribbon));
-            cairo_set_line_width(cr, 10);
-            cairo_stroke(cr);
-            cairo_arc(cr, w / 2.0, h * 0.6, h * 0.36, 0, 2 * M_PI);
-            FillVertical(cr, h * 0.25, h, Hex(0xF6DA88), Hex(0x9A7020), true);
-            SetColor(cr, Hex(0x5A4010));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
-            SelectFont(cr, Face::Sans, 24, true);
-            Label(cr, m.glyph, w / 2.0, h * 0.6, Hex(0x5A3A10), 0);
-        }));
+    for (const MedalLook& m : kMedals)
+        achievements.push_back(Art(m.badge, 80, 80, 0, 0, MedalArt(m.ribbon, m.glyph)));
     auto popupPanel = [](cairo_t* cr, int w, int h) { Panel(cr, w, h, Hex(0x26344E)); };
     // A popup from the left stands 180 px in (the coin's 40 px less) with its medal 130 px left of
     // that and its text up to 143 px right: the left panel's box starts 43 px into its picture,
@@ -1095,7 +1122,10 @@ void WriteScreenScenes()
                     SetColor(cr, Hex(0xE0C070));
                     cairo_set_line_width(cr, 1.5);
                     cairo_stroke(cr);
-                })});
+                }),
+                // The map under the book belongs to the button: the journal holds the map, so
+                // a click on it opens the journal as a click on the book does.
+                Art("MAP_TAB", 60, 60, 0, 58, MapParchment)});
     WriteScene("COMPASS_OPEN", {Art("DIAL", 76, 76, 0, 0, [](cairo_t* cr, int w, int h) {
                     cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
                     cairo_set_source_rgba(cr, 0.3, 0.22, 0.1, 0.9);
@@ -1801,6 +1831,72 @@ const char* const kCreditsRoll[][2] = {
     {"", "Thank you for playing"},
 };
 
+// Where the extras room's trophies and films stand on the store's back wall, whose middle is
+// kWallX: all of it inside the part of the picture the 4:3 view shows.
+const int kWallX = 920;
+const int kTrophyX0 = kWallX - 182, kTrophyStep = 73, kTrophyY = 262;
+const int kReelX0 = kWallX - 140, kReelStep = 140, kReelY = 380;
+const char* const kTrophyNames[6] = {"TROPHY_1", "TROPHY_2", "TROPHY_3", "TROPHY_4", "TROPHY_5", "TROPHY_6"};
+const char* const kReelNames[3] = {"REEL_1", "REEL_2", "REEL_3"};
+
+// A reel of one of the story's films: a frame of film with its picture and its title.
+Drawing FilmReel(const char* title, int kind)
+{
+    return [title, kind](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 1, 1, w - 2, h - 2, 5);
+        SetColor(cr, Hex(0x16120E));
+        cairo_fill(cr);
+        for (int i = 0; i < 8; ++i)
+            for (double y : {4.0, h - 10.0}) {
+                cairo_rectangle(cr, 6 + i * (w - 12) / 8.0, y, 7, 6);
+                SetColor(cr, Hex(0xD8D0C0));
+                cairo_fill(cr);
+            }
+        cairo_save(cr);
+        cairo_rectangle(cr, 8, 14, w - 16, h - 44);
+        cairo_clip(cr);
+        cairo_translate(cr, 8, 14);
+        const int pw = w - 16, ph = h - 44;
+        DuskSeaAndSky(cr, pw, ph, ph * 0.62, kind != 0);
+        Lighthouse(cr, pw * 0.72, ph * 0.62, ph * 0.8, kind != 0);
+        if (kind == 2) {
+            cairo_move_to(cr, pw * 0.15, ph * 0.7);
+            cairo_line_to(cr, pw * 0.4, ph * 0.7);
+            cairo_line_to(cr, pw * 0.35, ph * 0.8);
+            cairo_line_to(cr, pw * 0.2, ph * 0.8);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0x2A1A10));
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        SelectFont(cr, Face::Serif, 13, true);
+        Label(cr, title, w / 2.0, h - 21, Hex(0xF0E0B0), 0);
+    };
+}
+
+// Four small prints of the coast in a row: the desktop wallpapers the help window offers.
+void Prints(cairo_t* cr, int w, int h)
+{
+    // On a board of their own, so that a click between two of them takes the row too.
+    RoundedRect(cr, 0, 0, w, h, 6);
+    SetColor(cr, Hex(0x4A3626));
+    cairo_fill(cr);
+    const int pw = (w - 50) / 4;
+    for (int i = 0; i < 4; ++i) {
+        const double x = 10 + i * (pw + 10);
+        RoundedRect(cr, x, 2, pw, h - 4, 3);
+        FillVertical(cr, 2, h - 2, Hex(0xC9A860), Hex(0x7A5A2A));
+        cairo_save(cr);
+        cairo_rectangle(cr, x + 5, 7, pw - 10, h - 14);
+        cairo_clip(cr);
+        cairo_translate(cr, x + 5, 7);
+        DuskSeaAndSky(cr, pw - 10, h - 14, (h - 14) * (0.45 + 0.07 * i), i % 2 == 1);
+        if (i != 2)
+            Lighthouse(cr, (pw - 10) * (0.3 + 0.15 * i), (h - 14) * 0.6, (h - 14) * 0.7, i % 2 == 1);
+        cairo_restore(cr);
+    }
+}
+
 // The story's own places: the harbour store (the shop), the fisherman close-up and the end's
 // credits roll.
 void WriteStoryScenes()
@@ -1833,21 +1929,35 @@ void WriteStoryScenes()
             Rope(cr, 90, 44);
             cairo_restore(cr);
         }
-        // The counter, with the shop's name painted above it.
-        cairo_rectangle(cr, 700, 380, 460, 160);
-        FillVertical(cr, 380, 540, Hex(0x8A6040), Hex(0x4A3020));
-        cairo_rectangle(cr, 690, 366, 480, 18);
-        FillVertical(cr, 366, 384, Hex(0xB08050), Hex(0x6A4828));
-        RoundedRect(cr, 760, 110, 340, 70, 10);
-        FillVertical(cr, 110, 180, Hex(0xE8D8A8), Hex(0xB89868), true);
+        // The shop's name over the keeper's collection, the store's back wall of extras: a
+        // trophy shelf, a film cabinet and a row of prints.
+        RoundedRect(cr, kWallX - 170, 100, 340, 64, 10);
+        FillVertical(cr, 100, 164, Hex(0xE8D8A8), Hex(0xB89868), true);
         Outline(cr, 3);
-        SelectFont(cr, Face::Serif, 34, true);
-        Label(cr, "Harbour Store", 930, 145, Hex(0x5A1A12), 1);
-        Glow(cr, 930, 260, 90, Hex(0xFFD070), 0.45);
-        cairo_save(cr);
-        cairo_translate(cr, 900, 200);
-        Lantern(cr, 60, 80);
-        cairo_restore(cr);
+        SelectFont(cr, Face::Serif, 32, true);
+        Label(cr, "Harbour Store", kWallX, 132, Hex(0x5A1A12), 1);
+        RoundedRect(cr, kWallX - 228, 176, 456, 400, 12);
+        FillVertical(cr, 176, 576, Hex(0x3A2A1E), Hex(0x22180F), true);
+        Outline(cr, 3, {0.55, 0.42, 0.2});
+        SelectFont(cr, Face::Serif, 22, true, true);
+        Label(cr, "The Keeper's Collection", kWallX, 200, Hex(0xE0C070), 1);
+        // Six stands, one for each achievement's trophy, and three empty film slots; what has
+        // been earned or seen stands in them (scene objects the script shows).
+        for (int i = 0; i < 6; ++i) {
+            const double x = kTrophyX0 + i * kTrophyStep;
+            cairo_rectangle(cr, x - 18, kTrophyY + 30, 36, 8);
+            FillVertical(cr, kTrophyY + 30, kTrophyY + 38, Hex(0x8A7A6A), Hex(0x4A3A2A));
+            cairo_arc(cr, x, kTrophyY + 4, 22, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+            cairo_fill(cr);
+        }
+        for (int i = 0; i < 3; ++i) {
+            RoundedRect(cr, kReelX0 + i * kReelStep - 58, kReelY - 40, 116, 80, 6);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+            cairo_fill(cr);
+            SelectFont(cr, Face::Serif, 28, true);
+            Label(cr, "?", kReelX0 + i * kReelStep, kReelY, Hex(0x6A5A4A), 0);
+        }
     });
     std::vector<Piece> shop = {
         // The shop sets the panel's centre 62 pixels above the view's bottom: 120 high, it ends
@@ -1864,11 +1974,18 @@ void WriteStoryScenes()
         Art("PENGUIN_ITEM_OIL", 64, 70, 345, 763, [](cairo_t* cr, int w, int h) { OilCan(cr, w, h); }),
         Art("PENGUIN_ITEM_CHART", 96, 60, 495, 763, [](cairo_t* cr, int w, int h) { Chart(cr, w, h); }),
         Art("PENGUIN_ITEM_SCARF", 96, 60, 645, 763, [](cairo_t* cr, int w, int h) { Scarf(cr, w, h); }),
+        Art("PRINTS", 420, 84, kWallX, 510, Prints),
         Art("CLOSE_PUSHED", 48, 48, 1230, 50, CloseButton(true)),
         // The way out: the shop keeps its close button at the view's right edge (also in the
         // narrow view) and the store's script leaves by it.
         Art("CLOSE", 48, 48, 1230, 50, CloseButton(false)),
     };
+    const char* reels[] = {"Arrival", "The light returns", "The ship comes in"};
+    for (int i = 0; i < 3; ++i)
+        shop.push_back(Art(kReelNames[i], 116, 80, kReelX0 + i * kReelStep, kReelY, FilmReel(reels[i], i)));
+    for (int i = 0; i < 6; ++i)
+        shop.push_back(Art(kTrophyNames[i], 56, 56, kTrophyX0 + i * kTrophyStep, kTrophyY,
+                           MedalArt(kMedals[i].ribbon, kMedals[i].glyph)));
     WriteScene("Penguin_Igloo", shop);
 
     // Ewan at the end of the pier, seen close: he talks while the close-up is open. His line is
@@ -2211,9 +2328,12 @@ void WriteSampleGame()
                              [](cairo_t* cr, int w, int h) { WingDoor(cr, w, h, "Study", Hex(0x6A4A2E)); }),
                          Art("TO_DESK", 240, 130, 700, 520, [](cairo_t* cr, int w, int h) { Desk(cr, w, h); }),
                          Art("JOURNAL_BOOK", 70, 30, 640, 444, [](cairo_t* cr, int w, int h) { JournalBook(cr, w, h); }),
-                         // The keeper's cat asleep by the wall; its breath rises as it sleeps.
-                         Art("LIGHTING_CAT", 130, 70, 430, 680, SleepingCat),
-                         Art("LIGHTING_CAT_BREATH", 24, 24, 391, 650, Breath)});
+                         // The keeper's cat asleep by the wall; its breath rises as it sleeps. It
+                         // answers a click, so it lies above the bottom band, where a click on
+                         // anything but the way back's own plaque still goes back; and it is a
+                         // plain object, as a LIGHTING one takes no clicks.
+                         Art("CAT", 130, 70, 430, 600, SleepingCat),
+                         Art("LIGHTING_CAT_BREATH", 24, 24, 391, 570, Breath)});
 
     // The desk top, seen close: wood grain, a letter, the locked box.
     WriteDrawing("Data/Cabin_Desk/Cabin_Desk_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
@@ -2410,6 +2530,7 @@ void WriteSampleGame()
   <item name="TO_STUDY" script="CURSOR=hand"><action name="CLICK" script="NAV=STUDY"/></item>
   <item name="TO_DESK" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN_DESK"/></item>
   <item name="JOURNAL_BOOK"><action name="CLICK" script="HIDE=JOURNAL_BOOK SET=KEEPER_JOURNAL STORY=STORY_KEEPER DIALOG=CABIN_JOURNAL"/></item>
+  <item name="CAT"><action name="CLICK" script="TIP=CABIN_CAT"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Cabin_Desk.xml", R"(<?xml version="1.0"?>
@@ -2518,14 +2639,30 @@ void WriteSampleGame()
     // is handed over at the door (its found-items box belongs to the HUD, hidden in the shop).
     WriteText("Data/Scripts/Penguin_Igloo.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1 PUZZLE=Igloo">
-    <action name="ENTER" script="GUI=0"/>
-    <action name="LEAVE" script="GUI=1 IFSET=OIL_BOUGHT IFCLEAR=OIL_GIVEN ADD=OIL IFSET=OIL_BOUGHT SET=OIL_GIVEN"/>
+  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1 PUZZLE=Igloo HIDENOW=TROPHY_1 HIDENOW=TROPHY_2 HIDENOW=TROPHY_3 HIDENOW=TROPHY_4 HIDENOW=TROPHY_5 HIDENOW=TROPHY_6 HIDENOW=REEL_1 HIDENOW=REEL_2 HIDENOW=REEL_3">
+    <action name="ENTER" script="GUI=0 IFSET=TROPHY_1 SHOWNOW=TROPHY_1 IFSET=TROPHY_2 SHOWNOW=TROPHY_2 IFSET=TROPHY_3 SHOWNOW=TROPHY_3 IFSET=TROPHY_4 SHOWNOW=TROPHY_4 IFSET=TROPHY_5 SHOWNOW=TROPHY_5 IFSET=TROPHY_6 SHOWNOW=TROPHY_6 IFSET=ARRIVED SHOWNOW=REEL_1 IFSET=LIGHT_ON SHOWNOW=REEL_2 IFSET=ENDED SHOWNOW=REEL_3 IFSET=PENGUIN_IGLOO TIP=EXTRAS_WELCOME"/>
+    <action name="LEAVE" script="GUI=1 CLEAR=PENGUIN_IGLOO IFSET=OIL_BOUGHT IFCLEAR=OIL_GIVEN ADD=OIL IFSET=OIL_BOUGHT SET=OIL_GIVEN"/>
     <action name="BUY_PENGUIN_ITEM_OIL" script="SET=OIL_BOUGHT TIP=SHOP_OIL"/>
     <action name="BUY_PENGUIN_ITEM_CHART" script="STORY=STORY_CHART"/>
     <action name="BUY_PENGUIN_ITEM_SCARF" script="TIP=SHOP_SCARF"/>
+    <action name="ACH1" script="SET=TROPHY_1"/>
+    <action name="ACH2" script="SET=TROPHY_2"/>
+    <action name="ACH3" script="SET=TROPHY_3"/>
+    <action name="ACH4" script="SET=TROPHY_4"/>
+    <action name="ACH5" script="SET=TROPHY_5"/>
+    <action name="ACH6" script="SET=TROPHY_6"/>
   </item>
   <item name="CLOSE" script="CURSOR=hand"><action name="CLICK" script="NAV=PREV"/></item>
+  <item name="TROPHY_1" script="CURSOR=magnify"><action name="CLICK" script="TIP=EXTRAS_TROPHY_1"/></item>
+  <item name="TROPHY_2" script="CURSOR=magnify"><action name="CLICK" script="TIP=EXTRAS_TROPHY_2"/></item>
+  <item name="TROPHY_3" script="CURSOR=magnify"><action name="CLICK" script="TIP=EXTRAS_TROPHY_3"/></item>
+  <item name="TROPHY_4" script="CURSOR=magnify"><action name="CLICK" script="TIP=EXTRAS_TROPHY_4"/></item>
+  <item name="TROPHY_5" script="CURSOR=magnify"><action name="CLICK" script="TIP=EXTRAS_TROPHY_5"/></item>
+  <item name="TROPHY_6" script="CURSOR=magnify"><action name="CLICK" script="TIP=EXTRAS_TROPHY_6"/></item>
+  <item name="REEL_1" script="CURSOR=hand"><action name="CLICK" script="INTRO=Data/video/arrival"/></item>
+  <item name="REEL_2" script="CURSOR=hand"><action name="CLICK" script="INTRO=Data/video/lightreturns"/></item>
+  <item name="REEL_3" script="CURSOR=hand"><action name="CLICK" script="INTRO=Data/video/finale"/></item>
+  <item name="PRINTS" script="CURSOR=magnify"><action name="CLICK" script="TIP=EXTRAS_PRINTS"/></item>
 </items>
 )");
     // The end: the credits roll over the lit lighthouse, then the game returns to the menu.

@@ -251,25 +251,121 @@ void Arrival(cairo_t* cr, int w, int h, double t)
     cairo_fill(cr);
 }
 
-// The opening the main menu plays at every start: the dark coast at night, the title rising out
-// of it, then down to black before the menu.
+// The opening the main menu plays at every start, drawn at the game's own size: the story
+// before the game. The light keeps the coast for years; a storm puts it out; the dark tower
+// stands through the winters; a letter calls the keeper's niece home; the title rises. The
+// letterbox bars (kBorder rows) keep the subtitles below the picture.
+constexpr int kOpeningW = 1280;
+constexpr int kOpeningH = 800;
+constexpr double kOpeningSeconds = 22.0;
+
+// The storm's clouds rolling in over the sky, as dark as `cover` (0..1).
+void StormClouds(cairo_t* cr, int w, double horizon, double t, double cover)
+{
+    cairo_rectangle(cr, 0, 0, w, horizon);
+    cairo_set_source_rgba(cr, 0.03, 0.04, 0.08, 0.55 * cover);
+    cairo_fill(cr);
+    for (int i = 0; i < 14; ++i) {
+        const double x = std::fmod(Hash(i * 11 + 3) * w * 1.4 + t * (30 + 25 * Hash(i * 11 + 4)), w * 1.4) - w * 0.2;
+        const double y = horizon * (0.08 + 0.55 * Hash(i * 11 + 5));
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, 2.6, 1.0);
+        cairo_arc(cr, 0, 0, 40 + 50 * Hash(i * 11 + 6), 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_set_source_rgba(cr, 0.12, 0.13, 0.18, 0.85 * cover);
+        cairo_fill(cr);
+    }
+}
+
+// Slanting rain, or slow snow, over the whole picture.
+void Falling(cairo_t* cr, int w, int h, double t, double rain, double snow)
+{
+    for (int i = 0; i < 120 && rain > 0; ++i) {
+        const double speed = 900 + 300 * Hash(i * 5 + 1);
+        const double y = std::fmod(Hash(i * 5 + 2) * h + t * speed, h + 40) - 40;
+        const double x = std::fmod(Hash(i * 5 + 3) * w - y * 0.35 + w, w);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x - 10, y + 30);
+        cairo_set_source_rgba(cr, 0.75, 0.8, 0.9, 0.35 * rain);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 90 && snow > 0; ++i) {
+        const double y = std::fmod(Hash(i * 7 + 1) * h + t * (30 + 30 * Hash(i * 7 + 2)), h + 20) - 10;
+        const double x = Hash(i * 7 + 3) * w + 14 * std::sin(t * 0.9 + i);
+        cairo_arc(cr, x, y, 1.5 + 2 * Hash(i * 7 + 4), 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.7 * snow);
+        cairo_fill(cr);
+    }
+}
+
+// The letter that calls her home, lying on the picture's lower left.
+void Letter(cairo_t* cr, int h, double x, double y, double alpha)
+{
+    const double lw = h * 0.66, lh = h * 0.32;
+    cairo_push_group(cr);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -0.05);
+    RoundedRect(cr, 0, 0, lw, lh, 6);
+    FillVertical(cr, 0, lh, Hex(0xF2E6C8), Hex(0xD2BE92), true);
+    SetColor(cr, Hex(0x6A5030));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    const char* lines[] = {"The Stillreach light has been dark", "three winters. Your uncle's lamp",
+                           "waits for a keeper. Come home.", "\u2014 the harbour of Stillreach"};
+    SelectFont(cr, Face::Serif, lh * 0.095, false, true);
+    for (int i = 0; i < 4; ++i)
+        Label(cr, lines[i], lw * 0.47, lh * (0.2 + 0.19 * i), Hex(0x3A2A18), 0);
+    // The wax seal.
+    cairo_arc(cr, lw * 0.86, lh * 0.86, lh * 0.09, 0, 2 * M_PI);
+    SetColor(cr, Hex(0xA02A20));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+}
+
 void Opening(cairo_t* cr, int w, int h, double t)
 {
-    const double horizon = h * 0.58;
+    const double horizon = h * 0.56;
     DuskSeaAndSky(cr, w, h, horizon, true);
-    MovingGlints(cr, w, h, horizon, t, 0.5);
-    const double lx = w * 0.78, top = h * 0.6, tall = h * 0.3;
+    const double storm = Smooth((t - 5.5) / 2.0) * (1 - Smooth((t - 10.5) / 1.5));
+    StormClouds(cr, w, horizon, t, storm);
+    MovingGlints(cr, w, h, horizon, t, 0.5 + storm);
+    const double lx = w * 0.72, top = h * 0.6, tall = h * 0.34;
     Headland(cr, w, h, lx, top - 4, horizon);
     Lighthouse(cr, lx, top, tall, false);
+    // The light: steady for years, then it gutters in the storm and goes out.
+    double light = 1;
+    if (t > 8.4)
+        light = t > 9.8 ? 0 : (std::sin(t * 37) > -0.2 ? 1 - (t - 8.4) / 1.4 : 0.15);
+    if (light > 0) {
+        Glow(cr, lx, top - tall * 0.86, h * 0.1, Hex(0xFFE9A0), 0.8 * light);
+        Beam(cr, w, h, lx, top - tall * 0.86, horizon, M_PI * 0.6 + t * 1.1, light);
+    }
+    // A flash of lightning as the storm breaks.
+    if (t > 7.6 && t < 8.1) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_set_source_rgba(cr, 0.9, 0.92, 1, 0.45 * (1 - (t - 7.6) / 0.5));
+        cairo_fill(cr);
+    }
+    Falling(cr, w, h, t, storm, Smooth((t - 11.0) / 1.5));
+    // The letter slides up over the winter coast, then gives way to the title.
+    const double letterIn = Smooth((t - 12.0) / 1.2), letterOut = Smooth((t - 16.2) / 0.8);
+    if (letterIn > 0 && letterOut < 1)
+        Letter(cr, h, w * 0.06, h * 0.48 + (1 - letterIn) * h * 0.25, letterIn * (1 - letterOut));
     cairo_push_group(cr);
     SelectFont(cr, Face::Serif, h * 0.12, true);
-    Label(cr, "Velmora", w * 0.4, h * 0.3, Rgb{0.95, 0.88, 0.7}, 2.0);
+    Label(cr, "Velmora", w * 0.36, h * 0.3 + 20 * (1 - Smooth((t - 16.6) / 2.0)), Rgb{0.95, 0.88, 0.7}, 3.0);
     SelectFont(cr, Face::Serif, h * 0.06, false, true);
-    Label(cr, "Stillreach", w * 0.4, h * 0.42, Rgb{0.8, 0.85, 0.95}, 1.5);
+    Label(cr, "Stillreach", w * 0.36, h * 0.42, Rgb{0.8, 0.85, 0.95}, 2.0);
     cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, Smooth((t - 0.6) / 1.2));
+    cairo_paint_with_alpha(cr, Smooth((t - 16.6) / 1.5));
+    // In from black, and back to black before the menu.
     cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source_rgba(cr, 0, 0, 0, Smooth(1 - t / 0.6) + Smooth((t - 3.4) / 0.6));
+    cairo_set_source_rgba(cr, 0, 0, 0, Smooth(1 - t / 1.0) + Smooth((t - (kOpeningSeconds - 1.0)) / 1.0));
     cairo_fill(cr);
 }
 
@@ -428,6 +524,17 @@ void Horn(Buffer& b, double start, double length, double f)
         for (int k = 1; k <= 6; ++k)
             v += std::sin(2 * kPi * f * k * t) / k;
         return 0.35 * env * v;
+    });
+}
+
+// Thunder at `start`: a crack, then a long low roll.
+void Thunder(Buffer& b, double start, uint32_t seed)
+{
+    AudioSynth::Noise noise(seed);
+    double low = 0;
+    b.Add(start, 3.5, 0, [&](double t) {
+        low += (0.02 + 0.3 * std::exp(-t * 6)) * (noise.Next() - low);
+        return 1.6 * low * std::min(1.0, t / 0.02) * std::exp(-t * 0.9) * (0.7 + 0.3 * std::sin(t * 9));
     });
 }
 
@@ -590,8 +697,17 @@ int main(int argc, char** argv)
         {"FINALE_3", "The Stillreach light burns again.", 7.1, 9.6},
     };
 
+    const std::vector<Subtitle> opening = {
+        {"OPENING_1", "For forty years the Stillreach light kept the ships off the rocks.", 1.0, 5.6},
+        {"OPENING_2", "Then, three winters ago, a storm came in off the sea, and the light went out.", 6.0, 11.0},
+        {"OPENING_3", "Its keeper went away. No lamp has burned since, and the ships keep clear of the coast.",
+         11.4, 16.2},
+        {"OPENING_4", "Now a letter calls the keeper's niece home, to light it again.", 16.6, 21.0},
+    };
+
     // The main menu opens with this one (its name is the menu's).
-    WriteClip("Part_1_final", kWidth, kHeight, 4.0, 32, Opening);
+    WriteClip("Part_1_final", kOpeningW, kOpeningH, kOpeningSeconds, 32, Opening);
+    WriteSettings("Part_1_final", "<int name=\"BORDER\" val=\"" + std::to_string(kBorder) + "\"/>", opening);
     // The story's scripts name them by these paths (INTRO=Data/video/arrival).
     WriteClip("Data/video/arrival", kWidth, kHeight, 8.0, 32, Arrival);
     const std::string bars = "<int name=\"BORDER\" val=\"" + std::to_string(kBorder) + "\"/>";
@@ -602,7 +718,21 @@ int main(int argc, char** argv)
     WriteClip("Data/video/beacon", 1280, 800, 3.0, 32, BeaconSweep);
     WriteSettings("Data/video/finale", bars, finale);
 
-    // The sound tracks, played with each cutscene under its own name.
+    // The sound tracks, played with each cutscene under its own name. The opening's is the
+    // sound effect the menu plays with it: the sea, a horn from a passing ship while the light
+    // burns, the storm's thunder, a winter chord and a bell as the title rises.
+    {
+        Buffer b(22050, 2, kOpeningSeconds);
+        Sea(b, 531, 0.45, 4.0);
+        Horn(b, 2.5, 1.6, 98.0);
+        Thunder(b, 7.6, 533);
+        Pad(b, {{50, 57, 62}, {50, 57, 62}, {45, 52, 57}, {46, 53, 58}, {43, 50, 55}, {45, 52, 57}, {46, 53, 58},
+                {48, 55, 60}, {50, 57, 62}, {50, 57, 62}},
+            2.2, 0.045);
+        Bell(b, 16.6, 74, 0.2);
+        Bell(b, 17.1, 81, 0.15);
+        WriteSound("Sounds/Part_1_final.ogg", b, 0.6, 534);
+    }
     {
         Buffer b(22050, 2, 8.0);
         Sea(b, 501, 0.5, 4.0);
@@ -630,7 +760,7 @@ int main(int argc, char** argv)
 
     WriteLampRoom();
 
-    std::string lines = LanguageLines(arrival) + LanguageLines(lightReturns) + LanguageLines(finale);
+    std::string lines = LanguageLines(opening) + LanguageLines(arrival) + LanguageLines(lightReturns) + LanguageLines(finale);
     lines += "  <string name=\"LAMPROOM_LOG\" val=\"Tonight's watch: %s. The light is in good hands.\"/>\n";
     lines += "  <string name=\"LAMPROOM_LOGBOOK\" val=\"The keeper's log. Every night of forty years is written here, "
              "and tonight's line bears your name.\"/>\n";

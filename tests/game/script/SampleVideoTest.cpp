@@ -1,6 +1,7 @@
-// The sample game's videos as the game plays them: each cutscene decodes to its end with its
-// subtitles in turn, and the lamp room shows its window video, lets its lantern spark through
-// the game's sound effects and writes the player's name in the keeper's log.
+// The sample game's videos as the game plays them: each cutscene and the main menu's opening
+// decode to their ends with their subtitles in turn, and the lamp room shows its window video,
+// lets its lantern spark through the game's sound effects and writes the player's name in the
+// keeper's log.
 #include "SampleAppFixture.h"
 #include "ScreenFeatureFixture.h"
 
@@ -81,10 +82,16 @@ TEST(SampleVideo, EachCutscenePlaysToItsEndWithItsSubtitlesInTurn)
         return false;
     };
 
+    // The main menu's opening is drawn at the game's own size; the story's cutscenes are smaller
+    // pictures that the player stretches.
     struct Case {
         const char* name;
         double seconds;
-    } cases[] = {{"Data/video/arrival", 8}, {"Data/video/lightreturns", 6}, {"Data/video/finale", 10}};
+        int width, height;
+    } cases[] = {{"Part_1_final", 22, 1280, 800},
+                 {"Data/video/arrival", 8, 640, 400},
+                 {"Data/video/lightreturns", 6, 640, 400},
+                 {"Data/video/finale", 10, 640, 400}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Each clip has its sound track beside the other sounds.
@@ -113,8 +120,8 @@ TEST(SampleVideo, EachCutscenePlaysToItsEndWithItsSubtitlesInTurn)
         Intro intro(nullptr, c.name, -1, 0, 0, false, false, true, false);
         Orvo::VideoClip* clip = intro.GetClip();
         ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->GetPictureWidth(), 640);
-        EXPECT_EQ(clip->GetPictureHeight(), 400);
+        EXPECT_EQ(clip->GetPictureWidth(), c.width);
+        EXPECT_EQ(clip->GetPictureHeight(), c.height);
         EXPECT_NEAR(clip->GetDuration(), c.seconds, 0.1);
         const int frames = int(std::lround(clip->GetDuration() / clip->GetFrameDuration()));
 

@@ -240,6 +240,16 @@ TEST(ScreenSelectSample, ArrivalGivesTheJournalAndTheHudButtonsTakePresses)
     screen->MouseDown(centreX, centreY, 1);
     EXPECT_TRUE(screen->OpenJournalRequest);
 
+    // The map the HUD draws under the button belongs to the button (the journal holds the map):
+    // a press on it opens the journal as well.
+    screen->OpenJournalRequest = false;
+    Orvo::SceneObject* map = screen->Hud.Map;
+    ASSERT_NE(map, nullptr);
+    const int px = int(map->x) + map->scene->offsetX, py = int(map->y) + map->scene->offsetY;
+    screen->MouseMove(px, py);
+    EXPECT_TRUE(screen->DiaryHover);
+    screen->MouseDown(px, py, 1);
+    EXPECT_TRUE(screen->OpenJournalRequest);
 }
 
 // After a hint the sample compass shows the meter coming back: its reload picture is drawn over
@@ -1251,6 +1261,67 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
             }
         }
     }
+}
+
+}  // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// The store is also the extras room the main menu's Extras button opens: its back wall shows a
+// trophy for each achievement earned in this game and a film for each cutscene seen. A film
+// plays its cutscene again and a trophy says what it was earned for; what was not earned or
+// seen stays off the wall.
+TEST(ScreenSelectSample, TheStoreShowsTheTrophiesEarnedAndPlaysTheFilmsSeen)
+{
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
+    ASSERT_NE(screen, nullptr);
+    PlaySkippingCutscenes(player, 300);
+    ASSERT_TRUE(player.HasFlag("ARRIVED"));
+    ASSERT_FALSE(player.HasFlag("LIGHT_ON"));
+    screen->AwardAchievement(0);
+    screen->AwardAchievement(3);
+
+    // As the menu's button enters it.
+    const int store = screen->FindScreenIndex("PENGUIN_IGLOO");
+    ASSERT_GE(store, 0);
+    player.ExecuteCommand(SC_SET, "PENGUIN_IGLOO", nullptr, nullptr, nullptr, false);
+    screen->SetActiveScreen(unsigned(store));
+    ASSERT_EQ(screen->ActiveScreenID, store);
+    Orvo::QelFile* scene = screen->Screens[size_t(store)].Scene;
+    GiveAtlas(scene);
+    // (Without an application the texts stay their ids.)
+    EXPECT_EQ(screen->TopMessage, "EXTRAS_WELCOME");
+
+    const struct {
+        const char* object;
+        bool shown;
+    } wall[] = {{"TROPHY_1", true},  {"TROPHY_2", false}, {"TROPHY_3", false}, {"TROPHY_4", true}, {"TROPHY_5", false},
+                {"TROPHY_6", false}, {"REEL_1", true},    {"REEL_2", false},   {"REEL_3", false},  {"PRINTS", true}};
+    for (const auto& c : wall) {
+        SCOPED_TRACE(c.object);
+        Orvo::SceneObject* o = scene->FindObject(c.object);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(!o->hidden, c.shown);
+    }
+
+    auto click = [&](const char* name) {
+        Orvo::SceneObject* o = scene->FindObject(name);
+        const int x = int(o->x) + scene->offsetX, y = int(o->y) + scene->offsetY;
+        screen->MouseMove(x, y);
+        screen->MouseDown(x, y, 1);
+        screen->Update(1);
+    };
+    click("TROPHY_1");
+    EXPECT_EQ(screen->TopMessage, "EXTRAS_TROPHY_1");
+    click("PRINTS");
+    EXPECT_EQ(screen->TopMessage, "EXTRAS_PRINTS");
+    ASSERT_EQ(player.mIntro, nullptr);
+    click("REEL_1");
+    ASSERT_NE(player.mIntro, nullptr);
+    EXPECT_EQ(player.mIntro->GetName(), "Data/video/arrival");
+    EXPECT_EQ(screen->ActiveScreenID, store);
 }
 
 }  // namespace ScreenSelectSampleTest
