@@ -1099,61 +1099,81 @@ TEST(ScreenSelectSample, CloseUpsStayStillWhileThePointerSweepsInBothViews)
 namespace ScreenSelectSampleTest {
 
 // The hint in the 4:3 view, where a location shows 1024 of its 1280 columns and slides them
-// after the pointer: whichever edge the pointer came from on its way to the hint button, what the
-// hint marks on the location comes into the view, whole, once the layers have eased.
-TEST(ScreenSelectSample, AHintsMarkComesIntoTheNarrowView)
+// after the pointer. The camera goes where the pointer goes and nowhere else: a hint given with
+// the pointer on the hint button leaves it, even when what the hint marks lies outside the view.
+// The mark lasts ten seconds; the player follows the sparkle's way with the pointer, and within
+// three seconds the mark stands whole in the view, clear of the HUD, still marked.
+TEST(ScreenSelectSample, AHintLeavesTheCameraToThePointerAndItsMarkIsReachedInTheNarrowView)
 {
     GameInView game;
     ASSERT_NO_FATAL_FAILURE(game.Start(1024, 768, false));
     ScreenSelect* screen = game.screen;
     Board* board = game.sample.board;
     game.Frames(300);
-    int marked = 0, broughtIn = 0;
+    GiveAtlas(screen->GuiPanel);
+    const Orvo::SceneObject* button = screen->Hud.HintButton;
+    ASSERT_NE(button, nullptr);
+    const int buttonX = int(button->x) + screen->GuiPanel->offsetX;
+    const int buttonY = int(button->y) + screen->GuiPanel->offsetY;
+    int marked = 0, outside = 0;
     for (size_t i = 0; i < screen->Screens.size() && !game.left; ++i) {
         const ScreenRecord& record = screen->Screens[i];
         Orvo::QelFile* scene = record.Scene;
         if (!scene || record.IsCloseUp() || record.HOScene || record.Puzzle || record.Name == "CREDITS")
             continue;
         GiveBackground(scene);
-        for (const int edge : {2, 1021}) {
+        // The pointer comes to the button from the middle and from the left edge.
+        for (const int from : {512, 40}) {
             board->MouseMove(512, 300);
             screen->SetActiveScreen(unsigned(i));
             game.Frames(50);
             if (game.left || screen->ActiveScreenID != int(i) || !scene->depthShading)
                 break;
-            SCOPED_TRACE(record.Name + (edge < 512 ? ", pointer came from the left" : ", from the right"));
-            board->MouseMove(edge, 300);
-            game.Frames(400);
-            auto shownLeft = [&](const Orvo::SceneObject* o, int index) {
-                return o->x + scene->offsetX + scene->ParallaxOf(o->depthLayer) - scene->GetObjectWidth(index) / 2.0f;
-            };
-            bool outside = false;
+            board->MouseMove(from, buttonY);
+            game.Frames(300);
+            for (int x = from; x < buttonX; x += 40)
+                board->MouseMove(x, buttonY);
+            board->MouseMove(buttonX, buttonY);
+            game.Frames(300);
+            const float camera = screen->CameraX;
             game.player->fHint = 1;
             screen->HintHover = screen->HintPressed = true;
-            screen->RunHudButtonActions(0, 0);
+            screen->RunHudButtonActions(buttonX, buttonY);
             game.Frames(100);
-            for (int k = 0; k < scene->ObjectCount(); ++k)
-                if (scene->objects[size_t(k)]->hintMark) {
-                    const float left = shownLeft(scene->objects[size_t(k)], k);
-                    outside = outside || left < 0 || left + scene->GetObjectWidth(k) > 1024;
-                }
-            game.Frames(400);
-            for (int k = 0; k < scene->ObjectCount(); ++k) {
-                const Orvo::SceneObject* o = scene->objects[size_t(k)];
-                if (!o->hintMark)
-                    continue;
-                ++marked;
-                broughtIn += outside;
-                const float left = shownLeft(o, k);
-                EXPECT_GE(left, 0) << scene->GetObjectName(k);
-                EXPECT_LE(left + scene->GetObjectWidth(k), 1024) << scene->GetObjectName(k);
+            EXPECT_EQ(screen->CameraX, camera) << record.Name;
+            int k = 0;
+            while (k < scene->ObjectCount() && !scene->objects[size_t(k)]->hintMark)
+                ++k;
+            if (k == scene->ObjectCount())
+                continue;
+            ++marked;
+            const Orvo::SceneObject* o = scene->objects[size_t(k)];
+            const std::string what = record.Name + " " + scene->GetObjectName(k);
+            const int w = scene->GetObjectWidth(k);
+            auto shownX = [&]() { return int(o->x + scene->offsetX + scene->ParallaxOf(o->depthLayer)); };
+            const int y = int(o->y) + scene->offsetY;
+            if (shownX() - w / 2 >= 0 && shownX() + w / 2 <= 1024) {
+                screen->ClearScreenHintMarks(true, true);
+                continue;
             }
+            ++outside;
+            // After the sparkle: the pointer goes to where the mark shows, as often as it has slid.
+            for (int step = 0; step < 3; ++step) {
+                board->MouseMove(std::clamp(shownX(), 2, 1021), y);
+                game.Frames(100);
+            }
+            EXPECT_TRUE(o->hintMark) << what;
+            EXPECT_GE(shownX() - w / 2, 0) << what;
+            EXPECT_LE(shownX() + w / 2, 1024) << what;
+            board->MouseMove(shownX(), y);
+            EXPECT_FALSE(screen->IsOverPanel(shownX(), y) || screen->MenuHover || screen->DiaryHover || screen->HintHover)
+                << what;
             screen->ClearScreenHintMarks(true, true);
         }
     }
-    // Hints were given, and some marked what the view had slid away from.
     EXPECT_GT(marked, 5);
-    EXPECT_GT(broughtIn, 0);
+    // Some marks lay outside the view when the hint was given.
+    EXPECT_GT(outside, 0);
 }
 
 }  // namespace ScreenSelectSampleTest
