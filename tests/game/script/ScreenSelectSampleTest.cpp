@@ -1181,10 +1181,11 @@ TEST(ScreenSelectSample, AHintLeavesTheCameraToThePointerAndItsMarkIsReachedInTh
 namespace ScreenSelectSampleTest {
 
 // What the sample's close-ups and the beacon's bench show besides their clickable objects, in
-// both views: the Disk's and the Boiler's hint pictures (centred on the board's lower left
-// corner), the search shelf's bottom things, the terminal's power button and, on the beacon deck, the recipe that opens right of the vial with
-// the view slid either way. Each lies whole in the view and under no HUD piece: neither the side
-// panels nor the raised bottom panel.
+// both views: the Disk's, the Boiler's and the radio's hint pictures (centred on the board's lower
+// left corner; what they show of themselves), the search shelf's bottom things, the terminal's
+// power button and, on the beacon deck, the recipe that opens in screen pixels from the vial's own
+// place with the view slid either way. Each lies whole in the view and under no HUD piece: neither
+// the side panels nor the raised bottom panel.
 TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
 {
     struct Area {
@@ -1193,7 +1194,8 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
         // A rectangle in the scene's coordinates: from an object, or given.
         const char* object;
         int x, y, w, h;
-        bool followsObjectLayer;
+        // The area stands in screen pixels from the object's own place, unmoved by the scene.
+        bool onScreenFromObject;
     };
     for (const View& view : kBothViews) {
         SCOPED_TRACE(view.name);
@@ -1209,14 +1211,28 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
             std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
             ASSERT_NE(png, nullptr) << path;
             const int w = png->GetWidth(), h = png->mHeight;
-            areas.push_back({screen, path, nullptr, 20 - w / 2, 480 - h / 2, w, h, false});
+            // What it shows: its pixels that are not clear.
+            int x0 = w, y0 = h, x1 = -1, y1 = -1;
+            const uint32_t* bits = png->GetBits();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (bits[size_t(y) * size_t(w) + size_t(x)] >> 24) {
+                        x0 = std::min(x0, x);
+                        y0 = std::min(y0, y);
+                        x1 = std::max(x1, x);
+                        y1 = std::max(y1, y);
+                    }
+            ASSERT_GE(x1, 0) << path;
+            areas.push_back({screen, path, nullptr, 20 - w / 2 + x0, 480 - h / 2 + y0, x1 - x0 + 1, y1 - y0 + 1, false});
         };
         ASSERT_NO_FATAL_FAILURE(picture("STUDY_DISK", "Data/pics/STUDY_DISK_HELP.png"));
         ASSERT_NO_FATAL_FAILURE(picture("CELLAR_BOILER", "Data/pics/Pressure_hint.png"));
+        ASSERT_NO_FATAL_FAILURE(picture("RADIO_SET", "Data/pics/Calendar_hint.png"));
         areas.push_back({"LIGHTHOUSE_SHELF", "the rope", "ROPE", 0, 0, 0, 0, false});
         areas.push_back({"LIGHTHOUSE_SHELF", "the lamp glass", "PART_LANTERN", 0, 0, 0, 0, false});
         areas.push_back({"RADIO_TERMINAL", "the power button", "POWER", 0, 0, 0, 0, false});
-        // The recipe picture (240 x 150) opens with its top left corner 10 px below the vial's centre.
+        // The recipe picture (240 x 150) opens with its top left corner 10 px below the vial's own
+        // centre taken as a screen point.
         areas.push_back({"BEACON", "the recipe", "VIAL", 0, 10, 240, 150, true});
 
         for (const Area& area : areas) {
@@ -1244,7 +1260,7 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
                     const int o = scene->FindObjectIndex(area.object);
                     ASSERT_GE(o, 0) << area.object;
                     const Orvo::SceneObject* object = scene->objects[size_t(o)];
-                    const int shift = int(scene->ParallaxOf(object->depthLayer));
+                    const int shift = area.onScreenFromObject ? 0 : int(scene->ParallaxOf(object->depthLayer));
                     if (w == 0) {
                         w = scene->GetObjectWidth(o);
                         h = scene->GetObjectHeight(o);
@@ -1255,8 +1271,10 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
                         top += int(object->y);
                     }
                 }
-                left += scene->offsetX;
-                top += scene->offsetY;
+                if (!area.onScreenFromObject) {
+                    left += scene->offsetX;
+                    top += scene->offsetY;
+                }
                 int covered = 0;
                 for (int py = top; py < top + h; py += 4)
                     for (int px = left; px < left + w; px += 4) {
