@@ -1181,8 +1181,8 @@ TEST(ScreenSelectSample, AHintLeavesTheCameraToThePointerAndItsMarkIsReachedInTh
 namespace ScreenSelectSampleTest {
 
 // What the sample's close-ups and the beacon's bench show besides their clickable objects, in
-// both views: the Disk's, the Boiler's and the radio's hint pictures (centred on the board's lower
-// left corner; what they show of themselves), the search shelf's bottom things, the terminal's
+// both views: the hint pictures of the Disk, the Boiler, the radio set, the radar and the wheel
+// (centred on the board's lower left corner; what they show of themselves), the search shelf's bottom things, the terminal's
 // power button and, on the beacon deck, the recipe that opens in screen pixels from the vial's own
 // place with the view slid either way. Each lies whole in the view and under no HUD piece: neither
 // the side panels nor the raised bottom panel.
@@ -1228,6 +1228,8 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
         ASSERT_NO_FATAL_FAILURE(picture("STUDY_DISK", "Data/pics/STUDY_DISK_HELP.png"));
         ASSERT_NO_FATAL_FAILURE(picture("CELLAR_BOILER", "Data/pics/Pressure_hint.png"));
         ASSERT_NO_FATAL_FAILURE(picture("RADIO_SET", "Data/pics/Calendar_hint.png"));
+        ASSERT_NO_FATAL_FAILURE(picture("RADIO_RADAR", "Data/pics/freq_hint.png"));
+        ASSERT_NO_FATAL_FAILURE(picture("WORKSHOP_WHEEL", "Data/pics/WHEELSOLUTION_HINT.png"));
         areas.push_back({"LIGHTHOUSE_SHELF", "the rope", "ROPE", 0, 0, 0, 0, false});
         areas.push_back({"LIGHTHOUSE_SHELF", "the lamp glass", "PART_LANTERN", 0, 0, 0, 0, false});
         areas.push_back({"RADIO_TERMINAL", "the power button", "POWER", 0, 0, 0, 0, false});
