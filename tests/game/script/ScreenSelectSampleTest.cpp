@@ -1180,6 +1180,46 @@ TEST(ScreenSelectSample, AHintLeavesTheCameraToThePointerAndItsMarkIsReachedInTh
 
 namespace ScreenSelectSampleTest {
 
+// The lamp room's logbook text is drawn where the scene stands, without a layer's slide; the room
+// does not slide after the pointer in either view, so the text stays on its open book wherever
+// the pointer rests.
+TEST(ScreenSelectSample, TheLampRoomsLogbookTextStaysOnItsBookInBothViews)
+{
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        game.Frames(300);
+        const int index = screen->FindScreenIndex("LAMPROOM");
+        ASSERT_GE(index, 0);
+        Orvo::QelFile* scene = screen->Screens[size_t(index)].Scene;
+        GiveBackground(scene);
+        const int text = scene->FindObjectIndex("!1LAMPROOM_LOG"), book = scene->FindObjectIndex("LOGBOOK");
+        ASSERT_GE(text, 0);
+        ASSERT_GE(book, 0);
+        for (const int x : {2, view.width / 2, view.width - 3}) {
+            SCOPED_TRACE(x);
+            board->MouseMove(view.width / 2, 300);
+            screen->SetActiveScreen(unsigned(index));
+            game.Frames(100);
+            ASSERT_EQ(screen->ActiveScreenID, index);
+            board->MouseMove(x, 300);
+            game.Frames(400);
+            const Orvo::SceneObject* t = scene->objects[size_t(text)];
+            const Orvo::SceneObject* b = scene->objects[size_t(book)];
+            const int textW = scene->GetObjectWidth(text), bookW = scene->GetObjectWidth(book);
+            const int textLeft = int(t->x) - textW / 2 + scene->offsetX;
+            const int bookLeft = int(b->x + scene->ParallaxOf(b->depthLayer)) - bookW / 2 + scene->offsetX;
+            EXPECT_GE(textLeft, bookLeft);
+            EXPECT_LE(textLeft + textW, bookLeft + bookW);
+            EXPECT_GE(textLeft, 0);
+            EXPECT_LE(textLeft + textW, view.width);
+        }
+    }
+}
+
 // What the sample's close-ups and the beacon's bench show besides their clickable objects, in
 // both views: the hint pictures of the Disk, the Boiler, the radio set, the radar and the wheel
 // (centred on the board's lower left corner; what they show of themselves), the search shelf's bottom things, the terminal's
