@@ -656,11 +656,13 @@ void WriteLampRoom()
                 Art("LOGBOOK", 520, 130, 640, 610, [](cairo_t* cr, int w, int h) { OpenLog(cr, w, h); }),
                 // The text object draws the language text in place of its picture.
                 Art("!1LAMPROOM_LOG", 220, 100, 770, 610, [](cairo_t*, int, int) {})});
+    // The room does not slide with the pointer in the 4:3 view (PARALLAX): the logbook's text,
+    // drawn where the scene stands without a layer's slide, would part from its book.
     // The window plays however the player comes in: walking in (ENTER) or resuming a game saved
     // in the room (INIT).
     WriteText("Data/Scripts/Lamproom.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR DRONE=0 PLAY=VIDEO_LAMPBEAM"><action name="ENTER" script="PLAY=VIDEO_LAMPBEAM"/></item>
+  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1 PLAY=VIDEO_LAMPBEAM"><action name="ENTER" script="PLAY=VIDEO_LAMPBEAM"/></item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=GALLERY"/></item>
   <item name="LOGBOOK"><action name="CLICK" script="DIALOG=LAMPROOM_LOGBOOK"/></item>
 </items>

@@ -7,6 +7,8 @@
 //   playdriver <walkthrough> <output folder>            every run of the walk, one after another
 //   playdriver <walkthrough> <output folder> --run <n>  only run n (runs are split at quit/restart)
 //   --fmod   music through the FMOD-shaped back end (the framework's flag, which the game leaves off)
+//   --tour   each run also writes <output>/tour/<location>.png: the frame at rest the first time
+//            the walk stands in each location or close-up (a tour of what a player sees)
 //   --mix    each run also writes <output>/mix<n>.txt: per update "<update> <state> <level>
 //            <music>", the level the RMS of that update's 10 ms of the headless mix (16-bit
 //            scale) and music that of the music's share of it (a cutscene's sound track and the
@@ -374,6 +376,8 @@ public:
                 std::printf("playdriver: run %d, update %d: %s\n", mRun, mApp->mUpdateCount, step.text.c_str());
                 std::fflush(stdout);
                 Do(step);
+                if (mTour)
+                    TourShot();
             }
             mTurns.WalkDone(false);
             return true;
@@ -397,7 +401,8 @@ public:
         int width = 0, height = 0;
         if (!DirectDrawGetPresentedFrame(argb, width, height))
             return;
-        const fs::path png = mOutput / "checkpoints" / (mCheckpoint + ".png");
+        const fs::path png = mTourShot ? mOutput / "tour" / (mCheckpoint + ".png")
+                                       : mOutput / "checkpoints" / (mCheckpoint + ".png");
         if (!Orvo::ImageLib::WritePixels(png.string(), argb.data(), width, height, &Orvo::ImageLib::WritePNGImage))
             std::fprintf(stderr, "playdriver: cannot write %s\n", png.string().c_str());
         mCheckpoint.clear();
@@ -931,6 +936,31 @@ private:
         }
     }
 
+    // The first frame at rest in each location or close-up the walk comes to.
+    void TourShot()
+    {
+        ScreenSelect* screen = Screen();
+        ScreenRecord* active = screen && !TopFrame() && !screen->JournalOpen ? screen->ActiveScreen() : nullptr;
+        if (!active || active->Name.empty())
+            return;
+        std::string name;
+        for (char c : active->Name)
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        if (fs::exists(mOutput / "tour" / (name + ".png")))
+            return;
+        Settle();
+        if (screen->ActiveScreen() != active)
+            return;
+        fs::create_directories(mOutput / "tour");
+        mTourShot = true;
+        mCheckpoint = name;
+        mApp->mForcePresent = true;
+        for (int i = 0; !mCheckpoint.empty() && i < kSettleLimit; ++i)
+            Frames(1);
+        mCheckpoint.clear();
+        mTourShot = false;
+    }
+
     // --- The hint from every location ---
 
     // The hint marks of every scene, to be put back after a look that must change nothing.
@@ -1461,6 +1491,9 @@ private:
     const Step* mStep = nullptr;
     std::string mError;
     std::string mCheckpoint; // the checkpoint waiting for its frame
+    bool mTourShot = false;  // ... a tour's frame
+public:
+    bool mTour = false;
     int mPointerX = 0, mPointerY = 0; // where the walk last put the pointer
 };
 
@@ -1484,7 +1517,8 @@ private:
 };
 
 // One run of the game with recording on.
-int PlayRun(const std::vector<Step>& steps, int run, const fs::path& output, bool fmod, bool mix, bool windowed)
+int PlayRun(const std::vector<Step>& steps, int run, const fs::path& output, bool fmod, bool mix, bool windowed,
+            bool tour)
 {
     Orvo::EnsureCrashHandlerInstalled();
     // As the game's own start-up does.
@@ -1508,6 +1542,7 @@ int PlayRun(const std::vector<Step>& steps, int run, const fs::path& output, boo
     app->mDemoFileName = demo.string();
     app->mUseFMod = fmod;
     Walker walker(app, turns, run, output);
+    walker.mTour = tour;
     std::ofstream mixLog;
     if (mix)
         mixLog.open(output / ("mix" + std::to_string(run) + ".txt"), std::ios::trunc);
@@ -1550,7 +1585,7 @@ std::string Quoted(const std::string& text)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: playdriver <walkthrough> <output folder> [--run <n>] [--fmod] [--mix] [--windowed]\n");
+    std::fprintf(stderr, "usage: playdriver <walkthrough> <output folder> [--run <n>] [--fmod] [--mix] [--windowed] [--tour]\n");
     return 2;
 }
 
@@ -1563,7 +1598,7 @@ int main(int argc, char** argv)
     const fs::path walkFile = fs::absolute(argv[1]);
     const fs::path output = fs::absolute(argv[2]);
     int only = 0;
-    bool fmod = false, mix = false, windowed = false;
+    bool fmod = false, mix = false, windowed = false, tour = false;
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--run" && i + 1 < argc && (only = std::atoi(argv[i + 1])) >= 1)
@@ -1574,6 +1609,8 @@ int main(int argc, char** argv)
             mix = true;
         else if (option == "--windowed")
             windowed = true;
+        else if (option == "--tour")
+            tour = true;
         else
             return Usage();
     }
@@ -1603,7 +1640,7 @@ int main(int argc, char** argv)
     std::error_code made;
     fs::create_directories(output, made);
     if (only > 0)
-        return PlayRun(runs[size_t(only - 1)], only, output, fmod, mix, windowed);
+        return PlayRun(runs[size_t(only - 1)], only, output, fmod, mix, windowed, tour);
 
     // Every run in a process of its own, as a player starts the game again.
     fs::remove(output / "checkpoints.txt");
@@ -1614,7 +1651,7 @@ int main(int argc, char** argv)
     for (int run = 1; run <= int(runs.size()); ++run) {
         const std::string command = Quoted(self) + " " + Quoted(walkFile.string()) + " " + Quoted(output.string()) +
                                     " --run " + std::to_string(run) + (fmod ? " --fmod" : "") + (mix ? " --mix" : "") +
-                                    (windowed ? " --windowed" : "");
+                                    (windowed ? " --windowed" : "") + (tour ? " --tour" : "");
         if (std::system(command.c_str()) != 0) {
             std::fprintf(stderr, "playdriver: run %d of %zu failed\n", run, runs.size());
             return 1;

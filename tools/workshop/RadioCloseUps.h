@@ -220,7 +220,12 @@ inline CloseUp Radio()
                                ButtonArt(Hex(0x5A4030), "Dial " + std::to_string(i + 1), false, false, 14)));
     c.pieces.push_back(Art("RADIO_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The set crackles alive", 16)));
     c.entry = Art("TO_RADIO_SET", 190, 120, 880, 420, Preview(c.background, "Radio set"));
-    WriteDrawing("Data/pics/Calendar_hint.png", 180, 190, [](cairo_t* cr, int w, int h) {
+    // The hint picture is centred on the board's lower left corner, which the 4:3 view puts at the
+    // screen's left edge by the Menu panel: the card stands on the right of the radio instead, in
+    // a clear canvas wide enough to reach there from that corner.
+    WriteDrawing("Data/pics/Calendar_hint.png", 1960, 500, [](cairo_t* cr, int, int) {
+        cairo_translate(cr, 1775, 5);
+        const int w = 180, h = 190;
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         SetColor(cr, Hex(0xF4EEE0));
         cairo_fill_preserve(cr);

@@ -588,7 +588,12 @@ inline CloseUp Wheel()
     c.pieces.push_back(Art("STATIC_1", 10, 10, 0, -300, [](cairo_t*, int, int) {}));
     c.pieces.push_back(Art("WHEEL_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The wheel locks in", 16)));
     c.entry = Art("TO_WORKSHOP_WHEEL", 120, 100, 400, 465, Preview(c.background, "Wheel"));
-    WriteDrawing("Data/pics/WHEELSOLUTION_HINT.png", 200, 170, [](cairo_t* cr, int w, int h) {
+    // The hint picture is centred on the board's lower left corner, which the 4:3 view puts at the
+    // screen's left edge by the Menu panel: the blueprint stands right of the wheel instead, in a
+    // clear canvas wide enough to reach there from that corner.
+    WriteDrawing("Data/pics/WHEELSOLUTION_HINT.png", 1840, 530, [](cairo_t* cr, int, int) {
+        cairo_translate(cr, 1640, 0);
+        const int w = 200, h = 170;
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         FillVertical(cr, 0, h, Hex(0xD8E4F0), Hex(0xA8B8D0), true);
         SetColor(cr, Hex(0x203060));

@@ -28,17 +28,6 @@ void ScreenSize(SceneObject* o, int& w, int& h)
     }
 }
 
-// How far the owner's scene puts it from its own coordinates on the screen: the scene's offset
-// and its layer's slide. Zero in the wide view; the narrow one shifts and slides its locations.
-void ScreenShift(const SceneObject* o, float& dx, float& dy)
-{
-    dx = dy = 0;
-    if (const QelFile* sc = o->scene) {
-        dx = float(sc->offsetX) + sc->ParallaxOf(o->depthLayer);
-        dy = float(sc->offsetY);
-    }
-}
-
 } // namespace
 
 // ---- ready glow
@@ -68,11 +57,9 @@ void CFxVialReady::PreDraw(Graphics* g)
     else
         g->SetColor(Color(int(red), int(green), int(blue), 255));
     g->SetModulateImages(true);
-    float dx, dy;
-    ScreenShift(owner, dx, dy);
     if (IMAGE_FLARE)
-        g->DrawImageRotated(IMAGE_FLARE, owner->x + dx - IMAGE_FLARE->mWidth * 0.5f,
-                            owner->y + dy - IMAGE_FLARE->mHeight * 0.5f, double(3 * t));
+        g->DrawImageRotated(IMAGE_FLARE, owner->x - IMAGE_FLARE->mWidth * 0.5f,
+                            owner->y - IMAGE_FLARE->mHeight * 0.5f, double(3 * t));
     g->SetModulateImages(false);
     g->SetDrawMode(DrawMode::Normal);
 }
@@ -173,11 +160,8 @@ void CFxVial::PreDraw(Graphics* g)
         const float c = std::min((readyTime - 2) * 0.5f, 1.0f);
         int sw, sh;
         ScreenSize(owner, sw, sh);
-        // The middle of the screen in the scene's own coordinates.
-        float dx, dy;
-        ScreenShift(owner, dx, dy);
-        owner->x += c * (sw / 2.0f - dx - owner->x);
-        owner->y += c * (sh / 2.0f - dy - owner->y);
+        owner->x += c * (sw / 2.0f - owner->x);
+        owner->y += c * (sh / 2.0f - owner->y);
     }
     if (owner->shadow && owner->shadow != owner) {
         owner->shadow->x = owner->x;
@@ -227,14 +211,11 @@ void CFxVial::Draw(Graphics* g)
             g->SetColor(Color(int(255 * t), int(100 * t), int(255 * t), 255));
         else
             g->SetColor(Color(255, 100, 255, 255));
-        // Both beside the vial where the scene shows it.
-        float dx, dy;
-        ScreenShift(owner, dx, dy);
-        g->DrawImage(recipeImage, int(owner->x + dx), int(owner->y + dy + 10));
+        g->DrawImage(recipeImage, int(owner->x), int(owner->y + 10));
         // The count goes on plainly: added over the bright vial and the lens behind it, white
         // text on its tip read as nothing.
         g->SetDrawMode(DrawMode::Normal);
-        DrawTip(g, FormatString("%d/%d", usedCount, neededCount), owner->x + dx, owner->y + dy + 30);
+        DrawTip(g, FormatString("%d/%d", usedCount, neededCount), owner->x, owner->y + 30);
     }
     if (ready)
         ready->Draw(g);

@@ -188,9 +188,7 @@ void SceneObject::DrawText(Graphics* g, QelFile* sc, const std::string& raw)
         return;
     int rw = sc->GetRectWidth(frame);
     int rh = sc->GetRectHeight(frame);
-    // With its layer's slide, as the scene draws the object's own picture: a view that slides
-    // the layers (the narrow one) otherwise parted a text from the picture it belongs on.
-    int left = int(x + sc->ParallaxOf(depthLayer)) - rw / 2 + sc->offsetX;
+    int left = int(x) - rw / 2 + sc->offsetX;
     int centre = sc->offsetY + int(y);
     std::string text = sc->app ? sc->app->GetString(textId) : std::string();
     g->SetFont(font);

@@ -182,8 +182,6 @@ public:
     // The pending hint, once its delay has run out: in a search, or anywhere else.
     void GiveHiddenObjectHint();
     void GiveLocationHint();
-    // The narrow view: a hint's mark outside the view brings the camera round to it.
-    void BringHintIntoView();
 
     // --- New-clue and new-person notices ---
     void UpdateNotices(float dt);

@@ -273,7 +273,6 @@ void ScreenSelect::GiveLocationHint()
     }
     if (ThePlayer->fHint != 1) {
         ++ThePlayer->mUsedHints;
-        BringHintIntoView();
         return;
     }
     if (!active)
@@ -293,40 +292,10 @@ void ScreenSelect::GiveLocationHint()
     ScriptItem& item = active->Items[static_cast<size_t>(exit)];
     if (item.object) {
         Mark(item.object);
-        BringHintIntoView();
     } else if (active->Scene) {
         if (!active->Scene->objects.empty())
             active->Scene->objects.front()->hintTimer = 0;
         active->Scene->hintPanel = true;
-    }
-}
-
-// The narrow view shows 1024 of a location's 1280 columns and slides its layers after the
-// pointer, which has just been on the hint button at the right edge: a mark left of the view
-// would sparkle unseen. The camera is set where the pointer would have to be for the marked
-// object to stand in the middle of the view, within the pointer's own reach (the view's width);
-// the layers then ease there as they do after the pointer.
-void ScreenSelect::BringHintIntoView()
-{
-    ScreenRecord* active = ActiveScreen();
-    Orvo::QelFile* scene = active ? active->Scene : nullptr;
-    const int view = ViewWidth();
-    if (!scene || view == 1280 || !scene->depthShading || active->IsCloseUp())
-        return;
-    for (int i = 0; i < scene->ObjectCount(); ++i) {
-        const Orvo::SceneObject* o = scene->objects[static_cast<size_t>(i)];
-        if (!o->hintMark)
-            continue;
-        if (o->depthLayer < 0 || o->depthLayer > 3)
-            return; // it does not slide
-        const float factor = CameraFactor(o->depthLayer);
-        const float half = scene->GetObjectWidth(i) / 2.0f;
-        const float shown = o->x + scene->offsetX + factor * (view / 2.0f - CameraX) - 128;
-        if (shown - half >= 0 && shown + half <= view)
-            return;
-        const float camera = view / 2.0f - (view / 2.0f + 128 - scene->offsetX - o->x) / factor;
-        CameraX = std::clamp(camera, 0.0f, static_cast<float>(view));
-        return;
     }
 }
 

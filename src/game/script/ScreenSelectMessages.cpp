@@ -431,11 +431,8 @@ void ScreenSelect::DrawHelp(Orvo::Graphics* g)
             g->DrawWrappedText(Orvo::Rect(left, top, w, height), tip->displayText, lineHeight, 0);
         }
         if (check) {
-            // Beside its check box, which the scene draws shifted by its layer: in the narrow
-            // view that layer slides, and a label without the shift stood past the callout.
             g->SetColor(colour);
-            g->DrawString(GetString("DISABLE_TUTORIAL"),
-                          static_cast<int>(check->x + TipScene->ParallaxOf(check->depthLayer)) + 35 + TipScene->offsetX,
+            g->DrawString(GetString("DISABLE_TUTORIAL"), static_cast<int>(check->x) + 35 + TipScene->offsetX,
                           static_cast<int>(check->y + TipScene->offsetY + 0.3f * FontHeight(font) - 4));
         }
     }

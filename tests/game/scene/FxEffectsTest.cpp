@@ -677,7 +677,10 @@ TEST(FxVial, RecipeCountIsDrawnPlainOverTheGlowingRecipe)
 // In a scene the view shifts and slides (the narrow view's locations), the recipe and its count
 // stay beside the vial where the scene shows it, and the ready vial glides to the middle of the
 // screen, not of the scene.
-TEST(FxVial, RecipeAndGlideFollowTheScenesPlaceOnTheScreen)
+// The recipe, its count and the glide work in the owner's own coordinates taken as screen pixels:
+// the scene's offset and its layer's slide do not move them (the sample places its vial where
+// that reads in both views).
+TEST(FxVial, RecipeAndGlideTakeTheOwnersPlaceAsScreenPixels)
 {
     // Unstretched pictures are recorded too.
     class Canvas : public DrawRecording::RecordingImage {
@@ -721,7 +724,7 @@ TEST(FxVial, RecipeAndGlideFollowTheScenesPlaceOnTheScreen)
         Canvas canvas(128, 128);
         Graphics g(&canvas);
         vial->Draw(&g);
-        const int shownX = 70 + c.offsetX + int(c.slide), shownY = 30 + c.offsetY;
+        const int shownX = 70, shownY = 30;
         bool recipe = false;
         for (const DrawRecording::DrawCall& call : canvas.calls)
             if (call.image == vial->recipeImage) {
@@ -729,22 +732,22 @@ TEST(FxVial, RecipeAndGlideFollowTheScenesPlaceOnTheScreen)
                 EXPECT_EQ(call.dest.mX, shownX);
                 EXPECT_EQ(call.dest.mY, shownY + 10);
             } else if (call.image == &tip) {
-                // The count's tip is centred under the vial as shown.
+                // The count's tip is centred below the owner's place.
                 EXPECT_NEAR(call.dest.mX + call.dest.mWidth / 2.0, shownX, 2);
             }
         EXPECT_TRUE(recipe);
         EXPECT_TRUE(std::any_of(canvas.calls.begin(), canvas.calls.end(),
                                 [&tip](const DrawRecording::DrawCall& call) { return call.image == &tip; }));
 
-        // Ready: the vial glides until it stands in the middle of the 128 x 128 screen.
+        // Ready: the vial glides until its own place is the middle of the 128 x 128 screen.
         gl.flags = {"VIAL_COMPONENTS_1", "VIAL_USED_1"};
         for (int i = 0; i < 401; ++i)
             vial->Update(1);
         box->x = 10;
         box->y = 10;
         vial->PreDraw(f.g.get());
-        EXPECT_NEAR(box->x + c.offsetX + c.slide, 64, 5);
-        EXPECT_NEAR(box->y + c.offsetY, 64, 0.01);
+        EXPECT_NEAR(box->x, 64, 5);
+        EXPECT_NEAR(box->y, 64, 0.01);
     }
     f.scene->offsetX = f.scene->offsetY = 0;
     std::fill(f.scene->parallax, f.scene->parallax + 4, 0.0f);

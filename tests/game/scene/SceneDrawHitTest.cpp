@@ -283,9 +283,9 @@ TEST(SceneHit, AngleOfVector)
 
 namespace SceneDrawHitTest {
 
-// A text object stands where its layer has slid the scene's pictures: the narrow view slides the
-// layers after the pointer, and a text that kept still parted from the picture it belongs on.
-TEST(SceneDraw, ATextObjectSlidesWithItsLayer)
+// A text object stands by the scene's offset alone, whatever its layer's slide: a scene that
+// shows a text on a picture does not slide its layers (the sample's lamp room stands still).
+TEST(SceneDraw, ATextObjectKeepsToTheScenesOffsetWhateverItsLayersSlide)
 {
     class LoggingFont : public OrvoTestFonts::BoxFont {
     public:
@@ -319,7 +319,7 @@ TEST(SceneDraw, ATextObjectSlidesWithItsLayer)
         ASSERT_EQ(font.lefts.size(), 1u);
         EXPECT_EQ(font.lefts[0].first, "AB");
         // "AB" is 12 px wide, centred in the 60 px box around x 100.
-        EXPECT_EQ(font.lefts[0].second, 100 + int(c.slide) + c.offsetX - 6);
+        EXPECT_EQ(font.lefts[0].second, 100 + c.offsetX - 6);
     }
     FONT_OSPRAVENMEDIUM = old;
 }

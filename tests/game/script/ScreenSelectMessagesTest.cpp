@@ -955,8 +955,7 @@ TEST(ScreenSelectMessages, HelpTextFollowsItsLayer)
         int layer;
         float parallax;
         int textX;
-        int labelX;
-    } cases[] = {{-1, 40, 560, 535}, {1, 40, 600, 575}, {1, 0, 560, 535}};
+    } cases[] = {{-1, 40, 560}, {1, 40, 600}, {1, 0, 560}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer);
         Hud h;
@@ -972,10 +971,10 @@ TEST(ScreenSelectMessages, HelpTextFollowsItsLayer)
         EXPECT_EQ(text->x, c.textX);
         EXPECT_EQ(text->y, 532 + 24);
         EXPECT_EQ(text->alpha, 255);
-        // The label stands beside its check box wherever the box's layer has slid it.
+        // The label keeps to the Tip scene's own place; only the text takes its layer's slide.
         const HudTest::DrawnText* label = h.Text("<DISABLE_TUTORIAL>");
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->x, c.labelX);
+        EXPECT_EQ(label->x, 535);
         EXPECT_EQ(label->y, 675);
         EXPECT_EQ(h.Tip("TIP")->depthLayer, c.layer);
         EXPECT_TRUE(h.Tip("CHECK_1")->invisible);

@@ -1109,72 +1109,133 @@ TEST(ScreenSelectSample, CloseUpsStayStillWhileThePointerSweepsInBothViews)
 namespace ScreenSelectSampleTest {
 
 // The hint in the 4:3 view, where a location shows 1024 of its 1280 columns and slides them
-// after the pointer: whichever edge the pointer came from on its way to the hint button, what the
-// hint marks on the location comes into the view, whole, once the layers have eased.
-TEST(ScreenSelectSample, AHintsMarkComesIntoTheNarrowView)
+// after the pointer. The camera goes where the pointer goes and nowhere else: a hint given with
+// the pointer on the hint button leaves it, even when what the hint marks lies outside the view.
+// The mark lasts ten seconds; the player follows the sparkle's way with the pointer, and within
+// three seconds the mark stands whole in the view, clear of the HUD, still marked.
+TEST(ScreenSelectSample, AHintLeavesTheCameraToThePointerAndItsMarkIsReachedInTheNarrowView)
 {
     GameInView game;
     ASSERT_NO_FATAL_FAILURE(game.Start(1024, 768, false));
     ScreenSelect* screen = game.screen;
     Board* board = game.sample.board;
     game.Frames(300);
-    int marked = 0, broughtIn = 0;
+    GiveAtlas(screen->GuiPanel);
+    const Orvo::SceneObject* button = screen->Hud.HintButton;
+    ASSERT_NE(button, nullptr);
+    const int buttonX = int(button->x) + screen->GuiPanel->offsetX;
+    const int buttonY = int(button->y) + screen->GuiPanel->offsetY;
+    int marked = 0, outside = 0;
     for (size_t i = 0; i < screen->Screens.size() && !game.left; ++i) {
         const ScreenRecord& record = screen->Screens[i];
         Orvo::QelFile* scene = record.Scene;
         if (!scene || record.IsCloseUp() || record.HOScene || record.Puzzle || record.Name == "CREDITS")
             continue;
         GiveBackground(scene);
-        for (const int edge : {2, 1021}) {
+        // The pointer comes to the button from the middle and from the left edge.
+        for (const int from : {512, 40}) {
             board->MouseMove(512, 300);
             screen->SetActiveScreen(unsigned(i));
             game.Frames(50);
             if (game.left || screen->ActiveScreenID != int(i) || !scene->depthShading)
                 break;
-            SCOPED_TRACE(record.Name + (edge < 512 ? ", pointer came from the left" : ", from the right"));
-            board->MouseMove(edge, 300);
-            game.Frames(400);
-            auto shownLeft = [&](const Orvo::SceneObject* o, int index) {
-                return o->x + scene->offsetX + scene->ParallaxOf(o->depthLayer) - scene->GetObjectWidth(index) / 2.0f;
-            };
-            bool outside = false;
+            board->MouseMove(from, buttonY);
+            game.Frames(300);
+            for (int x = from; x < buttonX; x += 40)
+                board->MouseMove(x, buttonY);
+            board->MouseMove(buttonX, buttonY);
+            game.Frames(300);
+            const float camera = screen->CameraX;
             game.player->fHint = 1;
             screen->HintHover = screen->HintPressed = true;
-            screen->RunHudButtonActions(0, 0);
+            screen->RunHudButtonActions(buttonX, buttonY);
             game.Frames(100);
-            for (int k = 0; k < scene->ObjectCount(); ++k)
-                if (scene->objects[size_t(k)]->hintMark) {
-                    const float left = shownLeft(scene->objects[size_t(k)], k);
-                    outside = outside || left < 0 || left + scene->GetObjectWidth(k) > 1024;
-                }
-            game.Frames(400);
-            for (int k = 0; k < scene->ObjectCount(); ++k) {
-                const Orvo::SceneObject* o = scene->objects[size_t(k)];
-                if (!o->hintMark)
-                    continue;
-                ++marked;
-                broughtIn += outside;
-                const float left = shownLeft(o, k);
-                EXPECT_GE(left, 0) << scene->GetObjectName(k);
-                EXPECT_LE(left + scene->GetObjectWidth(k), 1024) << scene->GetObjectName(k);
+            EXPECT_EQ(screen->CameraX, camera) << record.Name;
+            int k = 0;
+            while (k < scene->ObjectCount() && !scene->objects[size_t(k)]->hintMark)
+                ++k;
+            if (k == scene->ObjectCount())
+                continue;
+            ++marked;
+            const Orvo::SceneObject* o = scene->objects[size_t(k)];
+            const std::string what = record.Name + " " + scene->GetObjectName(k);
+            const int w = scene->GetObjectWidth(k);
+            auto shownX = [&]() { return int(o->x + scene->offsetX + scene->ParallaxOf(o->depthLayer)); };
+            const int y = int(o->y) + scene->offsetY;
+            if (shownX() - w / 2 >= 0 && shownX() + w / 2 <= 1024) {
+                screen->ClearScreenHintMarks(true, true);
+                continue;
             }
+            ++outside;
+            // After the sparkle: the pointer goes to where the mark shows, as often as it has slid.
+            for (int step = 0; step < 3; ++step) {
+                board->MouseMove(std::clamp(shownX(), 2, 1021), y);
+                game.Frames(100);
+            }
+            EXPECT_TRUE(o->hintMark) << what;
+            EXPECT_GE(shownX() - w / 2, 0) << what;
+            EXPECT_LE(shownX() + w / 2, 1024) << what;
+            board->MouseMove(shownX(), y);
+            EXPECT_FALSE(screen->IsOverPanel(shownX(), y) || screen->MenuHover || screen->DiaryHover || screen->HintHover)
+                << what;
             screen->ClearScreenHintMarks(true, true);
         }
     }
-    // Hints were given, and some marked what the view had slid away from.
     EXPECT_GT(marked, 5);
-    EXPECT_GT(broughtIn, 0);
+    // Some marks lay outside the view when the hint was given.
+    EXPECT_GT(outside, 0);
 }
 
 }  // namespace ScreenSelectSampleTest
 
 namespace ScreenSelectSampleTest {
 
+// The lamp room's logbook text is drawn where the scene stands, without a layer's slide; the room
+// does not slide after the pointer in either view, so the text stays on its open book wherever
+// the pointer rests.
+TEST(ScreenSelectSample, TheLampRoomsLogbookTextStaysOnItsBookInBothViews)
+{
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        game.Frames(300);
+        const int index = screen->FindScreenIndex("LAMPROOM");
+        ASSERT_GE(index, 0);
+        Orvo::QelFile* scene = screen->Screens[size_t(index)].Scene;
+        GiveBackground(scene);
+        const int text = scene->FindObjectIndex("!1LAMPROOM_LOG"), book = scene->FindObjectIndex("LOGBOOK");
+        ASSERT_GE(text, 0);
+        ASSERT_GE(book, 0);
+        for (const int x : {2, view.width / 2, view.width - 3}) {
+            SCOPED_TRACE(x);
+            board->MouseMove(view.width / 2, 300);
+            screen->SetActiveScreen(unsigned(index));
+            game.Frames(100);
+            ASSERT_EQ(screen->ActiveScreenID, index);
+            board->MouseMove(x, 300);
+            game.Frames(400);
+            const Orvo::SceneObject* t = scene->objects[size_t(text)];
+            const Orvo::SceneObject* b = scene->objects[size_t(book)];
+            const int textW = scene->GetObjectWidth(text), bookW = scene->GetObjectWidth(book);
+            const int textLeft = int(t->x) - textW / 2 + scene->offsetX;
+            const int bookLeft = int(b->x + scene->ParallaxOf(b->depthLayer)) - bookW / 2 + scene->offsetX;
+            EXPECT_GE(textLeft, bookLeft);
+            EXPECT_LE(textLeft + textW, bookLeft + bookW);
+            EXPECT_GE(textLeft, 0);
+            EXPECT_LE(textLeft + textW, view.width);
+        }
+    }
+}
+
 // What the sample's close-ups and the beacon's bench show besides their clickable objects, in
-// both views: the Disk's and the Boiler's hint pictures (centred on the board's lower left
-// corner), the search shelf's bottom things, the terminal's power button and, on the beacon deck, the recipe that opens right of the vial with
-// the view slid either way. Each lies whole in the view and under no HUD piece: neither the side
-// panels nor the raised bottom panel.
+// both views: the hint pictures of the Disk, the Boiler, the radio set, the radar and the wheel
+// (centred on the board's lower left corner; what they show of themselves), the search shelf's bottom things, the terminal's
+// power button and, on the beacon deck, the recipe that opens in screen pixels from the vial's own
+// place with the view slid either way. Each lies whole in the view and under no HUD piece: neither
+// the side panels nor the raised bottom panel.
 TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
 {
     struct Area {
@@ -1183,7 +1244,8 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
         // A rectangle in the scene's coordinates: from an object, or given.
         const char* object;
         int x, y, w, h;
-        bool followsObjectLayer;
+        // The area stands in screen pixels from the object's own place, unmoved by the scene.
+        bool onScreenFromObject;
     };
     for (const View& view : kBothViews) {
         SCOPED_TRACE(view.name);
@@ -1199,14 +1261,30 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
             std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
             ASSERT_NE(png, nullptr) << path;
             const int w = png->GetWidth(), h = png->mHeight;
-            areas.push_back({screen, path, nullptr, 20 - w / 2, 480 - h / 2, w, h, false});
+            // What it shows: its pixels that are not clear.
+            int x0 = w, y0 = h, x1 = -1, y1 = -1;
+            const uint32_t* bits = png->GetBits();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (bits[size_t(y) * size_t(w) + size_t(x)] >> 24) {
+                        x0 = std::min(x0, x);
+                        y0 = std::min(y0, y);
+                        x1 = std::max(x1, x);
+                        y1 = std::max(y1, y);
+                    }
+            ASSERT_GE(x1, 0) << path;
+            areas.push_back({screen, path, nullptr, 20 - w / 2 + x0, 480 - h / 2 + y0, x1 - x0 + 1, y1 - y0 + 1, false});
         };
         ASSERT_NO_FATAL_FAILURE(picture("STUDY_DISK", "Data/pics/STUDY_DISK_HELP.png"));
         ASSERT_NO_FATAL_FAILURE(picture("CELLAR_BOILER", "Data/pics/Pressure_hint.png"));
+        ASSERT_NO_FATAL_FAILURE(picture("RADIO_SET", "Data/pics/Calendar_hint.png"));
+        ASSERT_NO_FATAL_FAILURE(picture("RADIO_RADAR", "Data/pics/freq_hint.png"));
+        ASSERT_NO_FATAL_FAILURE(picture("WORKSHOP_WHEEL", "Data/pics/WHEELSOLUTION_HINT.png"));
         areas.push_back({"LIGHTHOUSE_SHELF", "the rope", "ROPE", 0, 0, 0, 0, false});
         areas.push_back({"LIGHTHOUSE_SHELF", "the lamp glass", "PART_LANTERN", 0, 0, 0, 0, false});
         areas.push_back({"RADIO_TERMINAL", "the power button", "POWER", 0, 0, 0, 0, false});
-        // The recipe picture (240 x 150) opens with its top left corner 10 px below the vial's centre.
+        // The recipe picture (240 x 150) opens with its top left corner 10 px below the vial's own
+        // centre taken as a screen point.
         areas.push_back({"BEACON", "the recipe", "VIAL", 0, 10, 240, 150, true});
 
         for (const Area& area : areas) {
@@ -1234,7 +1312,7 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
                     const int o = scene->FindObjectIndex(area.object);
                     ASSERT_GE(o, 0) << area.object;
                     const Orvo::SceneObject* object = scene->objects[size_t(o)];
-                    const int shift = int(scene->ParallaxOf(object->depthLayer));
+                    const int shift = area.onScreenFromObject ? 0 : int(scene->ParallaxOf(object->depthLayer));
                     if (w == 0) {
                         w = scene->GetObjectWidth(o);
                         h = scene->GetObjectHeight(o);
@@ -1245,8 +1323,10 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
                         top += int(object->y);
                     }
                 }
-                left += scene->offsetX;
-                top += scene->offsetY;
+                if (!area.onScreenFromObject) {
+                    left += scene->offsetX;
+                    top += scene->offsetY;
+                }
                 int covered = 0;
                 for (int py = top; py < top + h; py += 4)
                     for (int px = left; px < left + w; px += 4) {
