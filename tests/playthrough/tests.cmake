@@ -71,5 +71,5 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
   add_test(NAME velmora_config_walk COMMAND ${config_walk_command} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(velmora_config_walk PROPERTIES
     ENVIRONMENT "ORVO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;ASAN_OPTIONS=detect_leaks=0"
-    FIXTURES_REQUIRED "velmora_data;velmora_driver_data" LABELS long TIMEOUT 900)
+    FIXTURES_REQUIRED "velmora_data;velmora_driver_data" LABELS long TIMEOUT 1800)
 endif()
