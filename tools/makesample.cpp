@@ -2499,7 +2499,7 @@ void WriteSampleGame()
     WriteText("Data/Scripts/main.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="DELAY=0.2 ACTION=ARRIVAL">
-    <action name="ARRIVAL" script="IFSET=ARRIVED BREAK SET=ARRIVED SET=HAVEDIARY STORY=STORY_ARRIVAL TIP=TIP_SHORE INTRO=Data/video/arrival MSHOW=FILM_Data/video/arrival MSHOW=shore_location MSHOW=cabin_question MSHOW=study_question MSHOW=cellar_question MSHOW=cove_question MSHOW=garden_question MSHOW=attic_question MSHOW=pier_question MSHOW=cove_cave_question MSHOW=beacon_question MSHOW=lamproom_question MSHOW=gallery_question MSHOW=radio_question MSHOW=workshop_question MSHOW=lighthouse_question"/>
+    <action name="ARRIVAL" script="IFSET=ARRIVED BREAK SET=ARRIVED SET=HAVEDIARY STORY=STORY_ARRIVAL TIP=TIP_SHORE INTRO=Data/video/arrival MSHOW=FILM_Data/video/arrival MSHOW=SELECTION MSHOW=shore_location MSHOW=cabin_question MSHOW=study_question MSHOW=cellar_question MSHOW=cove_question MSHOW=garden_question MSHOW=attic_question MSHOW=pier_question MSHOW=cove_cave_question MSHOW=beacon_question MSHOW=lamproom_question MSHOW=gallery_question MSHOW=radio_question MSHOW=workshop_question MSHOW=lighthouse_question"/>
     <action name="SHOW_TUTORIAL" script="SET=TUTORIAL"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
     <action name="CHECK_END" script="IFCLEAR=LIGHT_ON BREAK IFCLEAR=WORKSHOP_DONE BREAK IFCLEAR=RADIO_DONE BREAK IFCLEAR=STUDY_DONE BREAK IFCLEAR=CELLAR_DONE BREAK IFCLEAR=GARDEN_DONE BREAK IFCLEAR=ATTIC_DONE BREAK IFSET=ENDED BREAK SET=ENDED INTRO=Data/video/finale MSHOW=FILM_Data/video/finale"/>

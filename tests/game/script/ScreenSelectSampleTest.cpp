@@ -670,6 +670,8 @@ TEST(ScreenSelectSample, TheJournalsMapFollowsThePlayerEverywhere)
         return o && !o->hidden;
     };
     EXPECT_TRUE(shown("shore_location"));
+    // The ring that marks where the player is shows from the start, not only after a load.
+    EXPECT_TRUE(shown("SELECTION"));
     int places = 0;
     for (size_t i = 0; i < screen->Screens.size(); ++i) {
         const ScreenRecord& record = screen->Screens[i];
