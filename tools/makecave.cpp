@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sampleart/Ambience.h"
+#include "sampleart/JournalClues.h"
 #include "sampleart/Writer.h"
 
 using namespace SampleArt;
@@ -207,7 +208,7 @@ void WriteCave()
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=COVE"/></item>
   <item name="CHEST" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=FLASHLIGHT DIALOG=CAVE_TOO_DARK IFCLEAR=FLASHLIGHT BREAK SET=CAVE_CHEST_OPEN HIDE=CHEST SHOW=CHEST_OPEN ADD=UV_LAMP"/></item>
   <item name="CHEST_OPEN"/>
-  <item name="WRITING" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=UV_LAMP DIALOG=CAVE_SCRATCHES IFCLEAR=UV_LAMP BREAK IFCLEAR=CAVE_WORDS_READ SHOW=LIGHTING_KEEPER_GLOW IFCLEAR=CAVE_WORDS_READ SHOWNOW=LIGHTING_KEEPER_RAYS FX=LIGHTING_KEEPER_GLOW,portal IFCLEAR=CAVE_WORDS_READ FX=LIGHTING_KEEPER_RAYS,warp DELAY=0.6 FX=LIGHTING_KEEPER_RAYS,NULL DELAY=0.6 HIDENOW=LIGHTING_KEEPER_RAYS SET=CAVE_WORDS_READ DIALOG=CAVE_WORDS"/></item>
+  <item name="WRITING" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=UV_LAMP DIALOG=CAVE_SCRATCHES IFCLEAR=UV_LAMP BREAK IFCLEAR=CAVE_WORDS_READ SHOW=LIGHTING_KEEPER_GLOW IFCLEAR=CAVE_WORDS_READ SHOWNOW=LIGHTING_KEEPER_RAYS FX=LIGHTING_KEEPER_GLOW,portal IFCLEAR=CAVE_WORDS_READ FX=LIGHTING_KEEPER_RAYS,warp DELAY=0.6 FX=LIGHTING_KEEPER_RAYS,NULL DELAY=0.6 HIDENOW=LIGHTING_KEEPER_RAYS SET=CAVE_WORDS_READ IFNOTCLUE=CAVE_WORDS_CLUE CLUE=CAVE_WORDS_CLUE DIALOG=CAVE_WORDS"/></item>
 </items>
 )");
     AppendToXml("Data/Scripts/Cove.xml", "</items>",
@@ -236,6 +237,7 @@ int main(int argc, char** argv)
     gTool = "makecave";
     gRoot = argv[1];
     WriteCave();
+    gLang += WriteJournalClues({{"CAVE_WORDS_CLUE", "Words on the rock", "CAVE_WORDS"}}, gLang);
     AppendToXml("Data/Lang/Eng/lang.xml", "</variables>", gLang);
     if (!gOk)
         return 1;

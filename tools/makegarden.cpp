@@ -12,6 +12,7 @@
 #include "game/puzzles/CChain.h"
 #include "game/puzzles/CSpider.h"
 #include "sampleart/Ambience.h"
+#include "sampleart/JournalClues.h"
 #include "sampleart/Writer.h"
 
 using namespace SampleArt;
@@ -82,13 +83,31 @@ RoomExtras gGarden, gAttic;
 
 RoomExtras& Extras(const std::string& room) { return room == "GARDEN" ? gGarden : gAttic; }
 
-// A clue in a room: clicking it shows its text (and may set flags the puzzle waits for).
+std::vector<JournalClue> gJournalClues;
+
+// The heading of a clue's page in the journal.
+std::string ClueTitle(const std::string& name)
+{
+    static const std::pair<const char*, const char*> kTitles[] = {
+        {"SKETCH_SPIDER", "A sketch of the spider"}, {"SEEDBOOK_BEETLE", "The seed book"},
+        {"SAYING_MONKEYS", "The monkeys' saying"},    {"SUNDIAL_VERSE", "The sundial's verse"},
+        {"LUGGAGE_TAG", "A luggage tag"},             {"SAMPLER", "The sampler"},
+        {"KEEPERS_NOTE", "Maren's note"}};
+    for (const auto& [n, title] : kTitles)
+        if (name == n)
+            return title;
+    return name;
+}
+
+// A clue in a room: clicking it shows its text (and may set flags the puzzle waits for); the
+// first click writes it into the journal.
 void Clue(const std::string& room, const std::string& name, int w, int h, int x, int y, Drawing art,
           const std::string& text, const std::string& more = "")
 {
     Extras(room).pieces.push_back(Art(Name(name), w, h, x, y, std::move(art)));
-    Extras(room).items += "  <item name=\"" + name + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=" +
-                          name + (more.empty() ? "" : " " + more) + "\"/></item>\n";
+    gJournalClues.push_back({name + "_CLUE", ClueTitle(name), name});
+    Extras(room).items += "  <item name=\"" + name + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" +
+                          RecordClue(name + "_CLUE") + "DIALOG=" + name + (more.empty() ? "" : " " + more) + "\"/></item>\n";
     Lang(name, text);
 }
 
@@ -1998,7 +2017,8 @@ void WriteCloseUps()
         for (const CloseUp& other : gCloseUps)
             if (other.room == c.room)
                 chain += "IFSET=" + other.flag + " ";
-        chain += "SET=" + c.room + "_DONE";
+        // The global script writes the room's page of the story as it sets the flag.
+        chain += "ACTION=" + c.room + "_DONE";
         // A close-up whose own script finishes its puzzle says where: "<condition> {DONE}" stands
         // for what SOLVED does, under that condition.
         const std::string shown = plate ? " SHOW=DONE_PLATE" : "";
@@ -2156,6 +2176,7 @@ int main(int argc, char** argv)
     for (const CloseUp& c : gCloseUps)
         scripts += "  <script name=\"" + c.scene + "\"/>\n";
     AppendToXml("Data/Scripts/all.xml", "</scripts>", scripts);
+    gLang += WriteJournalClues(gJournalClues, gLang);
     AppendToXml("Data/Lang/Eng/lang.xml", "</variables>", gLang);
     if (!gItems.empty())
         AppendToXml("Data/Scripts/main.xml", "</items>", gItems);

@@ -339,7 +339,14 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="STORY_KEEPER" val="Maren's journal: 'The lamp's tank ran dry the night of the storm. The store on the pier keeps oil. My box on the desk holds the matches; its key lies where the tide turns the shells.'"/>
   <string name="STORY_FISHER" val="Ewan the fisherman has waited three winters for the light. The keeper's work waits behind three doors: the workshop in the lighthouse, the study in the cabin and the garden above the cove."/>
   <string name="STORY_CHART" val="A chart of the coast: the channel between the rocks is safe only while the lighthouse burns."/>
-  <string name="STORY_LIGHT" val="The lamp burns again. What Maren left undone in the workshop, the study and the garden still waits."/>
+  <string name="STORY_LIGHT" val="The lamp burns again and its beam sweeps the sea. Whatever of Maren's work is still undone, the coast can see the light tonight."/>
+  <string name="STORY_WORKSHOP" val="Every lamp on the workshop's tally board burns: Maren's clocks, locks, scales and gears all answer again."/>
+  <string name="STORY_RADIO" val="The radio room is alive: the set crackles and the radar sweeps. The supply ship can hear Stillreach again."/>
+  <string name="STORY_STUDY" val="The study has given up its last secret: the books stand in order, the safe is open and the piano remembers Maren's tune."/>
+  <string name="STORY_CELLAR" val="Down in the cellar the boiler hums, the well runs and every crate stands where it belongs."/>
+  <string name="STORY_GARDEN" val="The garden is tended again: the beds, the pond and the sundial are as Maren kept them."/>
+  <string name="STORY_ATTIC" val="The barn loft is set to rights: its chests are open and the telescope looks out to sea once more."/>
+  <string name="FISHER_PROMPT" val="Ewan looks up from his nets at the end of the pier. Click him to talk."/>
   <string name="OIL" val="Lamp oil"/>
   <string name="PENGUIN_ITEM_OIL" val="Lamp oil"/>
   <string name="PENGUIN_ITEM_OIL_PRICE" val="5"/>
@@ -886,6 +893,87 @@ void MapParchment(cairo_t* cr, int w, int h)
 }
 
 // The in-game screen's own scenes: HUD panel, popups, close-up frames, help and mode buttons.
+
+// The places on the journal's map (screen positions on the right-hand page): a marker for each
+// plain location, named after it, with its name beside it, a question mark until the player has
+// been there, and a mark that tells whether something is left to do there. The cabin's study and
+// cellar, the cove's garden and loft, and the tower's rooms hang off their buildings.
+struct MapPlace {
+    const char* stem;
+    const char* title;
+    int x, y;
+    bool labelLeft;
+};
+const MapPlace kMapPlaces[] = {
+    {"cabin", "Cabin", 716, 400, false},   {"study", "Study", 716, 456, false},
+    {"cellar", "Cellar", 716, 512, false}, {"cove", "Cove", 836, 452, false},
+    {"garden", "Garden", 836, 508, false}, {"attic", "Barn loft", 836, 560, false},
+    {"shore", "Shore", 780, 384, false},   {"pier", "Pier", 760, 300, false},
+    {"cove_cave", "Sea cave", 884, 484, false},
+};
+const MapPlace kMapTower[] = {
+    {"beacon", "Beacon deck", 938, 200, true}, {"lamproom", "Lamp room", 938, 240, true},
+    {"gallery", "Gallery", 938, 280, true},    {"radio", "Radio room", 938, 320, true},
+    {"workshop", "Workshop", 938, 360, true},  {"lighthouse", "Lighthouse", 938, 400, true},
+};
+const int kMapTowerSize = int(sizeof(kMapTower) / sizeof(kMapTower[0]));
+
+void AddMapPlaces(std::vector<Piece>& diary)
+{
+    static std::vector<std::string> names; // the pieces keep pointers to the names
+    names.reserve(128);
+    auto name = [](const std::string& n) {
+        names.push_back(n);
+        return names.back().c_str();
+    };
+    std::vector<MapPlace> places(std::begin(kMapPlaces), std::end(kMapPlaces));
+    places.insert(places.end(), std::begin(kMapTower), std::end(kMapTower));
+    for (const MapPlace& p : places) {
+        const std::string stem = p.stem, title = p.title;
+        const bool left = p.labelLeft;
+        // The label comes first so that the marker above it takes the clicks.
+        diary.push_back(Art(name(stem + "_location_label"), 90, 18, left ? p.x - 64 : p.x, left ? p.y : p.y + 20,
+                            [title, left](cairo_t* cr, int w, int h) {
+                                SelectFont(cr, Face::Serif, 13, false, true);
+                                cairo_text_extents_t e;
+                                cairo_text_extents(cr, title.c_str(), &e);
+                                cairo_move_to(cr, left ? w - 4 - e.width - e.x_bearing : (w - e.width) / 2 - e.x_bearing,
+                                              h / 2.0 - e.height / 2 - e.y_bearing);
+                                SetColor(cr, Hex(0x3A2A1A));
+                                cairo_show_text(cr, title.c_str());
+                            }));
+        diary.push_back(Art(name(stem + "_location"), 22, 22, p.x, p.y, [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+            SetColor(cr, Hex(0xA03020));
+            cairo_fill_preserve(cr);
+            Outline(cr, 1.5, {0.3, 0.1, 0.05});
+        }));
+        diary.push_back(Art(name(stem + "_question"), 22, 22, p.x, p.y, [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+            SetColor(cr, Hex(0xE8DCC0));
+            cairo_fill_preserve(cr);
+            Outline(cr, 1.5, {0.35, 0.25, 0.15});
+            SelectFont(cr, Face::Serif, 15, true, false);
+            Label(cr, "?", w / 2.0, h / 2.0 + 5, Hex(0x5A3A20), 0);
+        }));
+        // Work left there: a small flame; nothing left: a tick.
+        diary.push_back(Art(name(stem + "_task"), 14, 14, p.x + 13, p.y - 11, [](cairo_t* cr, int w, int h) {
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 1, 0, 2 * M_PI);
+            SetColor(cr, Hex(0xE8A020));
+            cairo_fill_preserve(cr);
+            Outline(cr, 1, {0.4, 0.2, 0.05});
+        }));
+        diary.push_back(Art(name(stem + "_complete"), 16, 16, p.x + 13, p.y - 11, [](cairo_t* cr, int w, int h) {
+            cairo_move_to(cr, 2, h * 0.55);
+            cairo_line_to(cr, w * 0.4, h - 3);
+            cairo_line_to(cr, w - 2, 3);
+            SetColor(cr, Hex(0x2A7A3A));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }));
+    }
+}
+
 void WriteScreenScenes()
 {
     // The HUD: a carved wooden inventory bar with its slots, the journal and menu buttons on the
@@ -1304,18 +1392,20 @@ void WriteScreenScenes()
             SetColor(cr, Hex(0x5A4630));
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
-            SelectFont(cr, Face::Serif, 14, false, true);
-            struct Mark {
-                const char* name;
-                double x, y;
-            } marks[] = {{"Lighthouse", 0.84, 0.4}, {"Cabin", 0.18, 0.62}, {"Shore", 0.45, 0.66},
-                         {"Pier", 0.4, 0.36}, {"Cove", 0.8, 0.62}};
-            for (const Mark& m : marks) {
-                cairo_arc(cr, mx + mw * m.x, my + mh * m.y, 5, 0, 2 * M_PI);
-                SetColor(cr, Hex(0xA03020));
-                cairo_fill(cr);
-                Label(cr, m.name, mx + mw * m.x, my + mh * m.y + 16, Hex(0x3A2A1A), 0);
+            // The tower on its headland and the ways down into the cellar and up to the loft: the
+            // places of the wings hang off their buildings along these lines.
+            cairo_set_source_rgba(cr, 0.35, 0.25, 0.15, 0.55);
+            cairo_set_line_width(cr, 1.5);
+            const double dash[] = {4, 4};
+            cairo_set_dash(cr, dash, 2, 0);
+            for (const MapPlace* line : {kMapPlaces + 0, kMapPlaces + 3}) {
+                cairo_move_to(cr, line[0].x - 290, line[0].y - 120);
+                cairo_line_to(cr, line[2].x - 290, line[2].y - 120);
             }
+            cairo_move_to(cr, kMapTower[0].x - 290, kMapTower[0].y - 120);
+            cairo_line_to(cr, kMapTower[kMapTowerSize - 1].x - 290, kMapTower[kMapTowerSize - 1].y - 120);
+            cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0);
             SelectFont(cr, Face::Serif, 22, true, true);
             Label(cr, "Stillreach", mx + mw / 2.0, my + mh + 40, Hex(0x3A2A1A), 0);
         }),
@@ -1323,10 +1413,6 @@ void WriteScreenScenes()
         Art("PAGE_RIGHT", 50, 40, 610, 630, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, 0); }),
         {"SELECTION", 30, 30, 800, 330, 200, 40, 40, Shape::Ring},
         {"STATIC_LEGEND_1", 60, 60, 980, 200, 120, 100, 60, Shape::Ring},
-        // The markers lie on their places of the map on the right-hand page.
-        {"shore_location", 24, 24, 806, 444, 90, 140, 200, Shape::Round},
-        {"cabin_location", 24, 24, 730, 428, 160, 110, 70, Shape::Round},
-        {"lighthouse_location", 24, 24, 915, 340, 230, 220, 150, Shape::Round},
         Art("CLOSE_BUTTON_BG", 120, 44, 930, 650, [](cairo_t* cr, int w, int h) {
             RoundedRect(cr, 2, 2, w - 4, h - 4, 10);
             SetColor(cr, Hex(0x3A120A), 0.8);
@@ -1335,6 +1421,7 @@ void WriteScreenScenes()
         Art("OK", 100, 34, 930, 650, ButtonArt(Hex(0x3C5A3A), "Close", false, false, 16)),
         Art("OK_HIGHLIGHT", 100, 34, 930, 650, ButtonArt(Hex(0x3C5A3A), "Close", true, false, 16)),
         Art("OK_PRESSED", 100, 34, 930, 650, ButtonArt(Hex(0x3C5A3A), "Close", false, true, 16))};
+    AddMapPlaces(diary);
     WriteScene("diary", diary);
 
     // The pictures the screen loads at construction.
@@ -1811,6 +1898,34 @@ void WriteStoryPictures()
             cairo_restore(c);
         });
     });
+    // The wings' pages: the room with its tally of lamps all lit.
+    struct WingPicture {
+        const char* name;
+        uint32_t wall, floor;
+        bool outdoor;
+    };
+    for (WingPicture p : {WingPicture{"STORY_WORKSHOP", 0x5A4632, 0x5A4A3A, false}, WingPicture{"STORY_RADIO", 0x3A4A5A, 0x4A3A2A, false},
+                          WingPicture{"STORY_STUDY", 0x5A4A3A, 0x6A4A30, false}, WingPicture{"STORY_CELLAR", 0x3A3A40, 0x3A342E, false},
+                          WingPicture{"STORY_GARDEN", 0, 0, true}, WingPicture{"STORY_ATTIC", 0x6A5034, 0x5A4028, false}}) {
+        WriteDrawing(std::string("Data/pics/") + p.name + ".png", vw, vh, [p](cairo_t* cr, int w, int h) {
+            Vignette(cr, w, h, [p](cairo_t* c, int vw2, int vh2) {
+                if (p.outdoor) {
+                    DuskSeaAndSky(c, vw2, vh2, vh2 * 0.5, false);
+                    cairo_rectangle(c, 0, vh2 * 0.55, vw2, vh2 * 0.45);
+                    FillVertical(c, vh2 * 0.55, vh2, Hex(0x4A7A3A), Hex(0x2A4A20));
+                } else {
+                    Room(c, vw2, vh2, Hex(p.wall), Hex(p.floor), true);
+                }
+                for (int i = 0; i < 5; ++i) {
+                    const double x = vw2 * (0.2 + 0.15 * i), y = vh2 * 0.4;
+                    Glow(c, x, y, 16, Hex(0xFFE090), 0.8);
+                    cairo_arc(c, x, y, 7, 0, 2 * M_PI);
+                    SetColor(c, Hex(0xFFF4C0));
+                    cairo_fill(c);
+                }
+            });
+        });
+    }
     WriteDrawing("Data/pics/STORY_LIGHT.png", vw, vh, [](cairo_t* cr, int w, int h) {
         Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) {
             DuskSeaAndSky(c, vw2, vh2, vh2 * 0.62, true);
@@ -2314,6 +2429,20 @@ void WriteSampleGame()
     WriteScene("Shore", {Art("TO_CABIN", 180, 150, 260, 470, [](cairo_t* cr, int w, int h) { Cabin(cr, w, h); }),
                          Art("TO_LIGHTHOUSE", 70, 220, 1020, 270,
                              [](cairo_t* cr, int w, int h) { Lighthouse(cr, w / 2.0, h - 2, h - 4, false); }),
+                         // The lamp's light over the dark tower once it burns: its beam, its glow and
+                         // the lit lantern room, all a little transparent so the tower below still
+                         // takes the clicks.
+                         Art("STATIC_SHORE_LIGHT", 760, 180, 730, 180, [](cairo_t* cr, int w, int h) {
+                             // The tower of TO_LIGHTHOUSE in this picture's frame.
+                             const double x = 1020 - (730 - w / 2.0), y = 378 - (180 - h / 2.0), height = 216;
+                             cairo_push_group(cr);
+                             Lighthouse(cr, x, y, height, true);
+                             cairo_pop_group_to_source(cr);
+                             // Only the top of the tower: the lantern room and what shines from it.
+                             cairo_rectangle(cr, 0, 0, w, y - height * 0.78);
+                             cairo_clip(cr);
+                             cairo_paint_with_alpha(cr, 0.94);
+                         }),
                          Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
                          Art("KEY_SAND", 64, 30, 820, 640, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
                          Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); }),
@@ -2482,17 +2611,25 @@ void WriteSampleGame()
     // The global script. A new game enters its first location without an ENTER event, so the
     // arrival runs from a short delay queued when the script is bound; a continued game has
     // ARRIVED among its flags by then. CHECK_END starts the finale once the lamp is lit and the
-    // six rooms of the three wings are done; the finale's end rolls the credits. The journal's
-    // map shows the marker of the shore, the cabin and the lighthouse once the player has been
-    // there (MSHOW), and a click on one travels back.
+    // six rooms of the three wings are done; the finale's end rolls the credits. A room of a wing
+    // reports itself done through the action named by its flag, which writes its page of the
+    // story once. The journal's map shows every place as a question mark from the start; the
+    // game turns one into its marker when the player first comes there, and a click on a marker
+    // travels back.
     WriteText("Data/Scripts/main.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="DELAY=0.2 ACTION=ARRIVAL">
-    <action name="ARRIVAL" script="IFSET=ARRIVED BREAK SET=ARRIVED SET=HAVEDIARY STORY=STORY_ARRIVAL TIP=TIP_SHORE INTRO=Data/video/arrival MSHOW=FILM_Data/video/arrival MSHOW=shore_location"/>
+    <action name="ARRIVAL" script="IFSET=ARRIVED BREAK SET=ARRIVED SET=HAVEDIARY STORY=STORY_ARRIVAL TIP=TIP_SHORE INTRO=Data/video/arrival MSHOW=FILM_Data/video/arrival MSHOW=SELECTION MSHOW=shore_location MSHOW=cabin_question MSHOW=study_question MSHOW=cellar_question MSHOW=cove_question MSHOW=garden_question MSHOW=attic_question MSHOW=pier_question MSHOW=cove_cave_question MSHOW=beacon_question MSHOW=lamproom_question MSHOW=gallery_question MSHOW=radio_question MSHOW=workshop_question MSHOW=lighthouse_question"/>
     <action name="SHOW_TUTORIAL" script="SET=TUTORIAL"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
     <action name="CHECK_END" script="IFCLEAR=LIGHT_ON BREAK IFCLEAR=WORKSHOP_DONE BREAK IFCLEAR=RADIO_DONE BREAK IFCLEAR=STUDY_DONE BREAK IFCLEAR=CELLAR_DONE BREAK IFCLEAR=GARDEN_DONE BREAK IFCLEAR=ATTIC_DONE BREAK IFSET=ENDED BREAK SET=ENDED INTRO=Data/video/finale MSHOW=FILM_Data/video/finale"/>
     <action name="FINISH_DATA/VIDEO/LIGHTRETURNS" script="ACTION=CHECK_END"/>
+    <action name="WORKSHOP_DONE" script="IFSET=WORKSHOP_DONE BREAK SET=WORKSHOP_DONE STORY=STORY_WORKSHOP"/>
+    <action name="RADIO_DONE" script="IFSET=RADIO_DONE BREAK SET=RADIO_DONE STORY=STORY_RADIO"/>
+    <action name="STUDY_DONE" script="IFSET=STUDY_DONE BREAK SET=STUDY_DONE STORY=STORY_STUDY"/>
+    <action name="CELLAR_DONE" script="IFSET=CELLAR_DONE BREAK SET=CELLAR_DONE STORY=STORY_CELLAR"/>
+    <action name="GARDEN_DONE" script="IFSET=GARDEN_DONE BREAK SET=GARDEN_DONE STORY=STORY_GARDEN"/>
+    <action name="ATTIC_DONE" script="IFSET=ATTIC_DONE BREAK SET=ATTIC_DONE STORY=STORY_ATTIC"/>
     <action name="FINISH_DATA/VIDEO/FINALE" script="NAV=CREDITS"/>
   </item>
   <item name="KEY"/>
@@ -2505,8 +2642,8 @@ void WriteSampleGame()
     // the location where it was asked.
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR DRONE=1">
-    <action name="ENTER" script="ACTION=CHECK_END"/>
+  <item name="INIT" script="OUTDOOR DRONE=1 IFCLEAR=LIGHT_ON HIDENOW=STATIC_SHORE_LIGHT">
+    <action name="ENTER" script="IFSET=LIGHT_ON SHOWNOW=STATIC_SHORE_LIGHT ACTION=CHECK_END"/>
     <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
     <action name="HINT" script="HINT=KEY_SAND"/>
@@ -2522,7 +2659,7 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="INDOOR DRONE=0 FX=LIGHTING_CAT_BREATH,sleep">
-    <action name="ENTER" script="MSHOW=cabin_location IFCLEAR=SEEN_HELP_2 HELP=2,900,740,180 ACTION=CHECK_END"/>
+    <action name="ENTER" script="IFCLEAR=SEEN_HELP_2 HELP=2,900,740,180 ACTION=CHECK_END"/>
     <action name="CLOSE_HELP_2" script="SET=SEEN_HELP_2"/>
     <action name="HINT" script="IFCLEAR=DESK_OPEN IFHAVE=KEY HINT=TO_DESK HINT=JOURNAL_BOOK"/>
   </item>
@@ -2545,7 +2682,7 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="INDOOR DRONE=0">
-    <action name="ENTER" script="MSHOW=lighthouse_location ACTION=CHECK_END"/>
+    <action name="ENTER" script="ACTION=CHECK_END"/>
     <action name="HINT" script="IFCLEAR=SHELF_DONE HINT=TO_SHELF IFCLEAR=LIGHT_ON IFHAVE=OIL HINT=LAMP IFCLEAR=LIGHT_ON IFSET=LAMP_OILED HINT=LAMP"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
@@ -2618,6 +2755,7 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Pier_Fisher.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=PIER">
+    <action name="ENTER" script="IFCLEAR=MET_FISHER TIP=FISHER_PROMPT"/>
     <action name="END_TALK" script="IFSET=MET_FISHER BREAK IFSET=FISHER_1 SET=MET_FISHER IFSET=MET_FISHER SET=PERSON1 IFSET=MET_FISHER STORY=STORY_FISHER IFSET=MET_FISHER BREAK SET=FISHER_1 TALK=FISHER_TALK_2"/>
     <action name="HINT" script="IFCLEAR=MET_FISHER HINT=EWAN"/>
   </item>

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sampleart/JournalClues.h"
 #include "sampleart/OnOffLock.h"
 #include "sampleart/Writer.h"
 
@@ -1030,7 +1031,7 @@ void WriteUvWall()
     // A close-up that fills the screen has no frame to close: its way back is its own.
     pieces.push_back(BackPlaque());
     WriteCloseUpScene(scene, pieces);
-    gCloseUps.push_back({scene, "CELLAR", "uv_lamp", "EFFECT_DARK", "HIDENOW=UV_WRITING", "SHOW=UV_WRITING SET=BOMB_PASS",
+    gCloseUps.push_back({scene, "CELLAR", "uv_lamp", "EFFECT_DARK", "HIDENOW=UV_WRITING", "SHOW=UV_WRITING SET=BOMB_PASS CLUE=UVCODE_CLUE",
                          "CELLAR_WALL_READ", "TO_WALL",
                          "  <item name=\"UV_SWITCH\"><action name=\"CLICK\" script=\"UV_LAMP=1 DIALOG=CELLAR_UV_ON\"/></item>\n" +
                              kWayBack});
@@ -1484,8 +1485,8 @@ void WriteSokoban()
 // each close-up shows when solved.
 void WriteStudyClues()
 {
-    gExtras.push_back({"STUDY", Note("NOTE_SAFE", 420, 600), "CLUE=pass DIALOG=STUDY_NOTE_SAFE", ""});
-    gExtras.push_back({"STUDY", Note("NOTE_RIDDLE", 520, 600), "DIALOG=STUDY_NOTE_RIDDLE", ""});
+    gExtras.push_back({"STUDY", Note("NOTE_SAFE", 420, 600), RecordClue("pass") + "DIALOG=STUDY_NOTE_SAFE", ""});
+    gExtras.push_back({"STUDY", Note("NOTE_RIDDLE", 520, 600), RecordClue("RIDDLE_CLUE") + "DIALOG=STUDY_NOTE_RIDDLE", ""});
     gExtras.push_back({"STUDY",
                        Art("TO_CELLAR", 180, 90, 1050, 560,
                            [](cairo_t* cr, int w, int h) {
@@ -1506,6 +1507,7 @@ void WriteStudyClues()
                                cairo_stroke(cr);
                            }),
                        "NAV=CELLAR", "CURSOR=down"});
+    Text("CELLAR_FIRST", "Under the trapdoor a ladder leads down into Maren's cellar. A dozen of her contraptions wait down here, each on a plaque of its own: a green seal marks the ones you have done. The fuse box by the ladder gives the room its light.");
     Text("STUDY_SAFE_SOLVED", "The safe clicks open. Inside lies the keeper's logbook; the last page is torn out.");
     Text("STUDY_STRONGBOX_SOLVED", "FROST: the little door swings open.");
     gExtras.push_back({"STUDY", Art("MIRROR", 80, 120, 1225, 470, [](cairo_t* cr, int w, int h) {
@@ -1520,7 +1522,7 @@ void WriteStudyClues()
                            cairo_stroke(cr);
                        }),
                        "SET=MIRRORSIGNS DIALOG=STUDY_MIRROR", ""});
-    gExtras.push_back({"CELLAR", Note("NOTE_PRIMES", 420, 600), "DIALOG=CELLAR_NOTE_PRIMES", ""});
+    gExtras.push_back({"CELLAR", Note("NOTE_PRIMES", 420, 600), RecordClue("PRIMES_CLUE") + "DIALOG=CELLAR_NOTE_PRIMES", ""});
     // The fuse box sparks (a puzzle of the room, an effect only) until the fuse is set.
     gReserved.push_back({"CELLAR", 730, 185, 850, 285});
     gTaskFlags.push_back({"CELLAR", "FUSE_SET"});
@@ -1560,7 +1562,7 @@ void WriteStudyClues()
                            for (int i = 0; i < 4; ++i)
                                Needle(cr, 14 + 21 * i, h / 2.0, 9, kReadings[i]);
                        }),
-                       "SET=16_HOLD_ZI_4 DIALOG=CELLAR_GAUGES", ""});
+                       RecordClue("GAUGES_CLUE") + "SET=16_HOLD_ZI_4 DIALOG=CELLAR_GAUGES", ""});
     gExtras.push_back({"CELLAR", Art("SPRING", 60, 40, 620, 600, [](cairo_t* cr, int, int h) {
                            for (int i = 0; i < 6; ++i) {
                                cairo_save(cr);
@@ -1593,6 +1595,14 @@ void WriteStudyClues()
 // The band under a room's close-up picture that holds its title.
 constexpr int kCaptionBand = 26;
 
+// Piece name -> the piece whose place it takes in the close-up's picture on the room's wall.
+std::map<std::string, std::string> ThumbnailShuffle(const std::string& scene)
+{
+    if (scene == "Study_Books")
+        return {{"1", "3"}, {"2", "5"}, {"3", "1"}, {"4", "2"}, {"5", "4"}};
+    return {};
+}
+
 Drawing Thumbnail(const std::string& scene)
 {
     return [scene](cairo_t* cr, int w, int h) {
@@ -1612,6 +1622,21 @@ Drawing Thumbnail(const std::string& scene)
             cairo_scale(cr, scale, scale);
             cairo_set_source_surface(cr, bg, 0, 0);
             cairo_paint(cr);
+            // A puzzle whose pieces stand solved at home starts them shuffled: so does its picture.
+            const std::map<std::string, std::string> shuffled = ThumbnailShuffle(scene);
+            std::map<std::string, std::pair<int, int>> homes;
+            {
+                std::ifstream first(base + ".txt");
+                std::string line;
+                while (std::getline(first, line)) {
+                    std::istringstream words(line);
+                    std::string kind, name;
+                    int x = 0, y = 0;
+                    words >> kind >> name >> x >> y;
+                    if (kind == "object")
+                        homes[name] = {x, y};
+                }
+            }
             std::ifstream in(base + ".txt");
             std::vector<std::array<int, 4>> rects;
             std::vector<std::pair<std::string, int>> names;
@@ -1633,6 +1658,10 @@ Drawing Thumbnail(const std::string& scene)
                     words >> name >> x >> y;
                     if (LeftOut(scene, name))
                         continue;
+                    if (auto s = shuffled.find(name); s != shuffled.end() && homes.count(s->second)) {
+                        x = homes[s->second].first;
+                        y = homes[s->second].second;
+                    }
                     for (const auto& [n, index] : names)
                         if (n == name && index >= 0 && size_t(index) < rects.size()) {
                             const auto& r = rects[size_t(index)];
@@ -1701,7 +1730,8 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
     std::string all;
     for (const std::string& f : flags)
         all += "IFSET=" + f + " ";
-    all += "SET=" + doneFlag;
+    // The global script writes the room's page of the story as it sets the flag.
+    all += "ACTION=" + doneFlag;
 
     // The hint points at the first spot still to do (each HINT replaces the marks before it, so
     // they run last to first); with nothing left here the game shows the way elsewhere.
@@ -1717,7 +1747,18 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
     // The cellar hums deeper than the rooms above it.
     std::string init = "INDOOR DRONE=";
     init += room == "CELLAR" ? '2' : '0';
-    std::string items = "  <item name=\"INIT\" script=\"" + init + "\"><action name=\"HINT\" script=\"" + hint +
+    // A done close-up's spot carries a seal, put back on entry from the flags.
+    std::string enter;
+    for (const CloseUp& c : gCloseUps)
+        if (c.room == room) {
+            init += " HIDENOW=STATIC_DONE_" + c.spot;
+            enter += (enter.empty() ? "" : " ") + std::string("IFSET=") + c.flag + " SHOWNOW=STATIC_DONE_" + c.spot;
+        }
+    // The way down from the study comes out among a dozen contraptions: say where the player is.
+    if (room == "CELLAR")
+        enter += " IFCLEAR=CELLAR_SEEN DIALOG=CELLAR_FIRST IFCLEAR=CELLAR_SEEN SET=CELLAR_SEEN";
+    std::string items = "  <item name=\"INIT\" script=\"" + init + "\"><action name=\"ENTER\" script=\"" + enter +
+                        "\"/><action name=\"HINT\" script=\"" + hint +
                         "\"/></item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action "
                         "name=\"CLICK\" script=\"NAV=" + back + "\"/></item>\n";
     int slot = 0;
@@ -1741,6 +1782,24 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         pieces.push_back(Spot(names.back().c_str(), 170, 120, x, y, [thumbnail, title](cairo_t* cr, int w, int h) {
             thumbnail(cr, w, h);
             Centered(cr, title, w / 2.0, h - 21, 15, Hex(0xF1E4C0));
+        }));
+        // The seal on a done spot's corner lets the clicks through to the spot (never opaque).
+        names.push_back("STATIC_DONE_" + c.spot);
+        pieces.push_back(Art(names.back().c_str(), 44, 44, x + 62, y - 38, [](cairo_t* cr, int w, int h) {
+            cairo_push_group(cr);
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+            FillVertical(cr, 0, h, Hex(0x4A9A4A), Hex(0x1E5A24), true);
+            SetColor(cr, Hex(0xE6D99A));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            cairo_move_to(cr, w * 0.27, h * 0.52);
+            cairo_line_to(cr, w * 0.44, h * 0.7);
+            cairo_line_to(cr, w * 0.75, h * 0.3);
+            SetColor(cr, Hex(0xFFF6D8));
+            cairo_set_line_width(cr, 4.5);
+            cairo_stroke(cr);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.94);
         }));
         // A done close-up is not offered again: its spot only says so.
         items += "  <item name=\"" + c.spot + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"IFSET=" + c.flag +
@@ -1789,6 +1848,11 @@ void WriteRoomsAndScripts()
     for (const CloseUp& c : gCloseUps)
         scripts += "  <script name=\"" + c.scene + "\"/>\n";
     AppendToXml("Data/Scripts/all.xml", "</scripts>", scripts);
+    gLang += WriteJournalClues({{"RIDDLE_CLUE", "The riddle in the tin", "STUDY_NOTE_RIDDLE"},
+                                {"PRIMES_CLUE", "Chalk on a beam", "CELLAR_NOTE_PRIMES"},
+                                {"GAUGES_CLUE", "The gauge card", "CELLAR_GAUGES"},
+                                {"UVCODE_CLUE", "Figures in invisible ink", "CELLAR_WALL_SOLVED"}},
+                               gLang);
     AppendToXml("Data/Lang/Eng/lang.xml", "</variables>", gLang);
 }
 

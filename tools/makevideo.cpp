@@ -630,7 +630,7 @@ void WriteLampRoom()
         FillVertical(cr, h * 0.5, h * 0.76, Hex(0x5A5A66), Hex(0x24242C));
         cairo_save(cr);
         cairo_translate(cr, w * 0.5 - 130, h * 0.14);
-        Lamp(cr, 260, 260, true);
+        Lamp(cr, 260, 260, false);
         cairo_restore(cr);
         // The shadows gather in the corners.
         cairo_pattern_t* v = cairo_pattern_create_radial(w * 0.5, h * 0.4, h * 0.25, w * 0.5, h * 0.5, w * 0.7);
@@ -652,6 +652,8 @@ void WriteLampRoom()
                         cairo_set_line_width(cr, 4);
                         cairo_stroke(cr);
                     }),
+                // The great lens burns only once the lamp below is lit; until then it stands cold.
+                Art("STATIC_LENS_LIT", 260, 260, 640, 242, [](cairo_t* cr, int w, int h) { Lamp(cr, w, h, true); }),
                 Art("EFFECT_HANG_LIGHT", 90, 180, 330, 190, [](cairo_t* cr, int w, int h) { StormLantern(cr, w, h); }),
                 Art("LOGBOOK", 520, 130, 640, 610, [](cairo_t* cr, int w, int h) { OpenLog(cr, w, h); }),
                 // The text object draws the language text in place of its picture.
@@ -659,12 +661,16 @@ void WriteLampRoom()
     // The room does not slide with the pointer in the 4:3 view (PARALLAX): the logbook's text,
     // drawn where the scene stands without a layer's slide, would part from its book.
     // The window plays however the player comes in: walking in (ENTER) or resuming a game saved
-    // in the room (INIT).
+    // in the room (INIT). Before the lamp is lit the lens stands cold, no beam sweeps the sea and
+    // the log has no watch written for tonight.
     WriteText("Data/Scripts/Lamproom.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1 PLAY=VIDEO_LAMPBEAM"><action name="ENTER" script="PLAY=VIDEO_LAMPBEAM"/></item>
+  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1 IFCLEAR=LIGHT_ON ACTION=LAMP_COLD IFSET=LIGHT_ON PLAY=VIDEO_LAMPBEAM">
+    <action name="ENTER" script="IFCLEAR=LIGHT_ON ACTION=LAMP_COLD IFCLEAR=LIGHT_ON BREAK SHOWNOW=STATIC_LENS_LIT SHOWNOW=VIDEO_LAMPBEAM SHOWNOW=!1LAMPROOM_LOG PLAY=VIDEO_LAMPBEAM"/>
+    <action name="LAMP_COLD" script="HIDENOW=STATIC_LENS_LIT HIDENOW=VIDEO_LAMPBEAM HIDENOW=!1LAMPROOM_LOG"/>
+  </item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=GALLERY"/></item>
-  <item name="LOGBOOK"><action name="CLICK" script="DIALOG=LAMPROOM_LOGBOOK"/></item>
+  <item name="LOGBOOK"><action name="CLICK" script="IFCLEAR=LIGHT_ON DIALOG=LAMPROOM_LOGBOOK_COLD IFSET=LIGHT_ON DIALOG=LAMPROOM_LOGBOOK"/></item>
 </items>
 )");
     AppendToXml("Data/Scripts/all.xml", "</scripts>", "  <script name=\"Lamproom\"/>\n");
@@ -766,6 +772,8 @@ int main(int argc, char** argv)
     lines += "  <string name=\"LAMPROOM_LOG\" val=\"Tonight's watch: %s. The light is in good hands.\"/>\n";
     lines += "  <string name=\"LAMPROOM_LOGBOOK\" val=\"The keeper's log. Every night of forty years is written here, "
              "and tonight's line bears your name.\"/>\n";
+    lines += "  <string name=\"LAMPROOM_LOGBOOK_COLD\" val=\"The keeper's log. Forty years of nights, and then three winters of "
+             "empty lines. Tonight's watch waits for a name: the lamp below must burn first.\"/>\n";
     AppendToXml("Data/Lang/Eng/lang.xml", "</variables>", lines);
 
     if (!gOk)

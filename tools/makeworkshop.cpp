@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sampleart/JournalClues.h"
 #include "workshop/Art.h"
 #include "workshop/RadioCloseUps.h"
 #include "workshop/WorkshopCloseUps.h"
@@ -34,7 +35,8 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& plan)
     for (const CloseUp& other : room.closeUps)
         if (!other.flag.empty())
             all += " IFSET=" + other.flag;
-    solved += all + " SET=" + room.doneFlag + c.solved;
+    // The global script writes the room's page of the story as it sets the flag.
+    solved += all + " ACTION=" + room.doneFlag + c.solved;
     // Done once (a puzzle may report its solution again), and back to the room: the way back
     // starts first, as the zoom out would put away a message opened before it.
     if (!c.flag.empty())
@@ -181,10 +183,10 @@ void WriteRadioRoom()
     WriteRoomScript(
         room, "WORKSHOP",
         "  <item name=\"RADIO_TALLY\" script=\"" + hide + "\"/>\n"
-        "  <item name=\"NOTE_TVSIGNS\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_NOTE_TVSIGNS SET=TVSIGNS\"/></item>\n"
-        "  <item name=\"NOTE_TERMINAL\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_NOTE_TERMINAL\"/></item>\n"
-        "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_CALENDAR SET=12_CABIN_ZI_1\"/></item>\n"
-        "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=RADIO_NOTE_FREQ SET=HAVE_FREQ\"/></item>\n",
+        "  <item name=\"NOTE_TVSIGNS\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("TVSIGNS_CLUE") + "DIALOG=RADIO_NOTE_TVSIGNS SET=TVSIGNS\"/></item>\n"
+        "  <item name=\"NOTE_TERMINAL\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("TERMINAL_CLUE") + "DIALOG=RADIO_NOTE_TERMINAL\"/></item>\n"
+        "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("CALENDAR_CLUE") + "DIALOG=RADIO_CALENDAR SET=12_CABIN_ZI_1\"/></item>\n"
+        "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("FREQ_CLUE") + "DIALOG=RADIO_NOTE_FREQ SET=HAVE_FREQ\"/></item>\n",
         {{"R_TVPANEL", "TVSIGNS", "NOTE_TVSIGNS"}, {"R_RADIO", "HAVE_FREQ", "NOTE_FREQ"}});
     Text("RADIO_HELP", "Click a Dial button to couple that disk to the handle, then drag the handle round (or a disk itself). Set the disks to the calendar's calling days.");
     Text("RADIO_CALENDAR", "The operator's calendar. Three calling days are circled in red, numbered one to three: the third, the seventh and the first. The radio's dials read 0 to 9.");
@@ -256,7 +258,7 @@ void WriteWorkshop()
         hide += std::string(hide.empty() ? "" : " ") + "HIDENOW=WORKSHOP_LAMP_" + std::to_string(i + 1);
     WriteRoomScript(room, "LIGHTHOUSE",
                     "  <item name=\"WORKSHOP_TALLY\" script=\"" + hide + "\"/>\n"
-                    "  <item name=\"BLUEPRINT\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"DIALOG=WORKSHOP_BLUEPRINT SET=WHEELSOLUTION\"/></item>\n"
+                    "  <item name=\"BLUEPRINT\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("BLUEPRINT_CLUE") + "DIALOG=WORKSHOP_BLUEPRINT SET=WHEELSOLUTION\"/></item>\n"
                     "  <item name=\"TO_RADIO\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"NAV=RADIO\"/></item>\n",
                     {{"W_WHEEL", "WHEELSOLUTION", "BLUEPRINT"}});
     Text("WEIGHTS_INSTRUCTIONS", "Drag a weight up or down. 23 pulls 31 the other way, 31 pulls 28, 28 pulls 14; 14 moves alone. Hang every block in its brass frame.");
@@ -290,6 +292,12 @@ int main(int argc, char** argv)
     gRoot = argv[1];
     WriteWorkshop();
     WriteRadioRoom();
+    gLang += WriteJournalClues({{"BLUEPRINT_CLUE", "The wheel's blueprint", "WORKSHOP_BLUEPRINT"},
+                                {"TVSIGNS_CLUE", "The card over the set", "RADIO_NOTE_TVSIGNS"},
+                                {"TERMINAL_CLUE", "The operator's reminder", "RADIO_NOTE_TERMINAL"},
+                                {"CALENDAR_CLUE", "The operator's calendar", "RADIO_CALENDAR"},
+                                {"FREQ_CLUE", "The telegram", "RADIO_NOTE_FREQ"}},
+                               gLang);
     AppendToXml("Data/Lang/Eng/lang.xml", "</variables>", gLang);
     AppendToXml("Data/Scripts/all.xml", "</scripts>", gScripts);
     if (!gOk)

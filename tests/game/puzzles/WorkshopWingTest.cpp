@@ -200,6 +200,10 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
                 EXPECT_TRUE(player.HasFlag(c.clueFlag)) << c.clue;
                 EXPECT_TRUE(Screen().IsMessageShown());
                 Screen().MessageOpen = false; // read and put away
+                // The note's clue flies into the journal first; clicks wait until it is there.
+                for (int f = 0; f < 600 && Screen().ClueNoticeTime > 0; ++f)
+                    hand.Frames(1);
+                EXPECT_EQ(Screen().ClueNoticeTime, 0.0f);
             }
             EXPECT_FALSE(player.HasFlag(roomFlag)) << "set before the room's last puzzle";
             const int index = Enter(c.closeUp);

@@ -25,6 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -657,6 +661,154 @@ TEST(ScreenSelectSample, TheLitLampAndTheSixRoomsEndInTheCredits)
         player.Update(1);
     EXPECT_TRUE(player.Profile()->bRestart);
     Intro::SetGameHooks(Intro::GameHooks{});
+}
+
+// The journal's map: every place starts as a question mark (the shore, where the story starts,
+// as its marker); coming to a place turns its question mark into its marker with its name, and
+// the "you are here" ring moves onto it.
+TEST(ScreenSelectSample, TheJournalsMapFollowsThePlayerEverywhere)
+{
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
+    PlaySkippingCutscenes(player, 300);
+    ASSERT_TRUE(player.HasFlag("ARRIVED"));
+    Diary* journal = screen->Journal;
+    ASSERT_NE(journal, nullptr);
+    auto shown = [&](const std::string& name) {
+        Orvo::SceneObject* o = journal->FindObject(name.c_str());
+        return o && !o->hidden;
+    };
+    EXPECT_TRUE(shown("shore_location"));
+    // The ring that marks where the player is shows from the start, not only after a load.
+    EXPECT_TRUE(shown("SELECTION"));
+    int places = 0;
+    for (size_t i = 0; i < screen->Screens.size(); ++i) {
+        const ScreenRecord& record = screen->Screens[i];
+        if (!record.ParentName.empty() || record.Name == "PENGUIN_IGLOO" || record.Name == "CREDITS")
+            continue;
+        SCOPED_TRACE(record.Name);
+        ++places;
+        const std::string stem = Orvo::ToLower(record.Name);
+        ASSERT_NE(journal->FindObject((stem + "_location").c_str()), nullptr);
+        if (record.Name != "SHORE") {
+            EXPECT_TRUE(shown(stem + "_question"));
+            EXPECT_FALSE(shown(stem + "_location"));
+            EXPECT_FALSE(shown(stem + "_location_label"));
+        }
+        screen->SetActiveScreen(unsigned(i));
+        EXPECT_TRUE(shown(stem + "_location"));
+        EXPECT_TRUE(shown(stem + "_location_label"));
+        EXPECT_FALSE(shown(stem + "_question"));
+        // Work left there or not: exactly one of the two marks.
+        EXPECT_NE(shown(stem + "_task"), shown(stem + "_complete"));
+        Orvo::SceneObject* marker = journal->FindObject((stem + "_location").c_str());
+        Orvo::SceneObject* here = journal->FindObject("SELECTION");
+        ASSERT_NE(here, nullptr);
+        EXPECT_EQ(here->x, marker->x);
+        EXPECT_EQ(here->y, marker->y);
+    }
+    EXPECT_EQ(places, 15);
+}
+
+// What the journal's pages show exists: every clue and story page of the scripts has its
+// picture and its texts.
+TEST(ScreenSelectSample, EveryClueAndStoryPageHasItsPictureAndTexts)
+{
+    InSampleData data;
+    std::ifstream langFile("Data/Lang/Eng/lang.xml");
+    const std::string lang((std::istreambuf_iterator<char>(langFile)), std::istreambuf_iterator<char>());
+    auto hasText = [&](const std::string& id) {
+        const size_t at = lang.find("name=\"" + id + "\" val=\"");
+        return at != std::string::npos && lang.compare(at + id.size() + 13, 3, "\"/>") != 0;
+    };
+    int clues = 0, stories = 0;
+    for (const auto& entry : fs::directory_iterator("Data/Scripts")) {
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const char* command : {"CLUE=", "STORY="}) {
+            for (size_t at = text.find(command); at != std::string::npos; at = text.find(command, at + 1)) {
+                if (at > 0 && std::isalpha(static_cast<unsigned char>(text[at - 1])))
+                    continue; // IFCLUE=, IFNOTCLUE=, CLUEREMOVE=
+                const size_t start = at + std::strlen(command);
+                const std::string name = text.substr(start, text.find_first_of(" \";", start) - start);
+                SCOPED_TRACE(entry.path().filename().string() + ": " + command + name);
+                EXPECT_TRUE(fs::exists("Data/pics/" + name + ".png"));
+                EXPECT_TRUE(hasText(name));
+                if (command[0] == 'C') {
+                    ++clues;
+                    EXPECT_TRUE(hasText(name + "_desc"));
+                } else {
+                    ++stories;
+                }
+            }
+        }
+    }
+    EXPECT_GE(clues, 19);
+    EXPECT_GE(stories, 11);
+}
+
+// A wing's room done writes its page of the story once, however often its last puzzle reports.
+TEST(ScreenSelectSample, ADoneRoomWritesItsStoryPageOnce)
+{
+    SampleGame game;
+    Player& player = game.player;
+    PlaySkippingCutscenes(player, 300);
+    Diary* journal = game.Screen()->Journal;
+    ASSERT_NE(journal, nullptr);
+    for (const char* room : {"WORKSHOP", "RADIO", "STUDY", "CELLAR", "GARDEN", "ATTIC"}) {
+        SCOPED_TRACE(room);
+        const size_t pages = journal->Pages.size();
+        const std::string flag = std::string(room) + "_DONE";
+        for (int i = 0; i < 2; ++i)
+            player.ExecuteCommand(SC_ACTION, flag.c_str(), nullptr, nullptr, nullptr, false);
+        EXPECT_TRUE(player.HasFlag(flag));
+        ASSERT_EQ(journal->Pages.size(), pages + 1);
+        EXPECT_NE(journal->Pages.back().find("STORY_" + std::string(room)), std::string::npos);
+    }
+}
+
+// The lamp's light shows only once it burns: on the shore over the tower, in the lamp room in
+// the lens and the window's beam; the study's and the cellar's spots carry a seal once done.
+TEST(ScreenSelectSample, ThePlacesShowWhatIsDoneAndNotBefore)
+{
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
+    PlaySkippingCutscenes(player, 300);
+    struct Case {
+        const char* place;
+        const char* object;
+        const char* flag;
+    } cases[] = {{"SHORE", "STATIC_SHORE_LIGHT", "LIGHT_ON"},
+                 {"LAMPROOM", "STATIC_LENS_LIT", "LIGHT_ON"},
+                 {"LAMPROOM", "VIDEO_LAMPBEAM", "LIGHT_ON"},
+                 {"STUDY", "STATIC_DONE_TO_BOOKS", "STUDY_BOOKS_DONE"},
+                 {"CELLAR", "STATIC_DONE_TO_CRATES", "CELLAR_CRATES_DONE"}};
+    auto visit = [&](const char* place) {
+        const int index = screen->FindScreenIndex(place);
+        EXPECT_GE(index, 0);
+        screen->SetActiveScreen(unsigned(index));
+        return screen->Screens[size_t(index)].Scene;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " " + c.object);
+        Orvo::QelFile* scene = visit(c.place);
+        ASSERT_NE(scene, nullptr);
+        Orvo::SceneObject* o = scene->FindObject(c.object);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(o->hidden);
+        visit("PIER");
+        player.ExecuteCommand(SC_SET, c.flag, nullptr, nullptr, nullptr, false);
+        visit(c.place);
+        EXPECT_FALSE(o->hidden);
+        player.ExecuteCommand(SC_CLEAR, c.flag, nullptr, nullptr, nullptr, false);
+    }
+    // Only the done spot carries the seal.
+    player.ExecuteCommand(SC_SET, "STUDY_BOOKS_DONE", nullptr, nullptr, nullptr, false);
+    Orvo::QelFile* study = visit("STUDY");
+    ASSERT_NE(study->FindObject("STATIC_DONE_TO_ROSE"), nullptr);
+    EXPECT_TRUE(study->FindObject("STATIC_DONE_TO_ROSE")->hidden);
 }
 
 // Ewan talks in two boxes in his close-up. A player closes the first box with a click beside it;
