@@ -1977,7 +1977,9 @@ void WriteStoryScenes()
 void WritePierAndGallery()
 {
     WriteDrawing("Data/Pier/Pier_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
-        DuskSeaAndSky(cr, w, h, h * 0.4, false);
+        // The moon stands left of where Ewan's talk lines run across the top of the view
+        // (x 265..1015) over this picture behind his close-up.
+        DuskSeaAndSky(cr, w, h, h * 0.4, false, 0.08);
         // The pier runs out to sea in perspective: planks narrowing toward the horizon.
         cairo_move_to(cr, w * 0.2, h);
         cairo_line_to(cr, w * 0.47, h * 0.45);
