@@ -1408,6 +1408,27 @@ void WriteScreenScenes()
             cairo_set_dash(cr, nullptr, 0, 0);
             SelectFont(cr, Face::Serif, 22, true, true);
             Label(cr, "Stillreach", mx + mw / 2.0, my + mh + 40, Hex(0x3A2A1A), 0);
+            // Where the turn arrows light up under the pointer, the page is printed with their
+            // faint outlines (the arrows PAGE_LEFT at 350, 630 and PAGE_RIGHT at 610, 630).
+            for (auto [ax, angle] : {std::pair{350.0 - 290, M_PI}, std::pair{610.0 - 290, 0.0}}) {
+                cairo_save(cr);
+                cairo_translate(cr, ax, 630.0 - 120);
+                cairo_rotate(cr, angle);
+                cairo_move_to(cr, 14, 0);
+                cairo_line_to(cr, 2, -11);
+                cairo_line_to(cr, 2, -5);
+                cairo_line_to(cr, -12, -5);
+                cairo_line_to(cr, -12, 5);
+                cairo_line_to(cr, 2, 5);
+                cairo_line_to(cr, 2, 11);
+                cairo_close_path(cr);
+                SetColor(cr, Hex(0x8A6A40), 0.18);
+                cairo_fill_preserve(cr);
+                SetColor(cr, Hex(0x5A3A20), 0.55);
+                cairo_set_line_width(cr, 1.2);
+                cairo_stroke(cr);
+                cairo_restore(cr);
+            }
         }),
         Art("PAGE_LEFT", 50, 40, 350, 630, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, M_PI); }),
         Art("PAGE_RIGHT", 50, 40, 610, 630, [](cairo_t* cr, int w, int h) { DirectionArrow(cr, w, h, 0); }),
@@ -2188,7 +2209,9 @@ void WriteStoryScenes()
 void WritePierAndGallery()
 {
     WriteDrawing("Data/Pier/Pier_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
-        DuskSeaAndSky(cr, w, h, h * 0.4, false);
+        // The moon stands left of where Ewan's talk lines run across the top of the view
+        // (x 265..1015) over this picture behind his close-up.
+        DuskSeaAndSky(cr, w, h, h * 0.4, false, 0.08);
         // The pier runs out to sea in perspective: planks narrowing toward the horizon.
         cairo_move_to(cr, w * 0.2, h);
         cairo_line_to(cr, w * 0.47, h * 0.45);

@@ -641,6 +641,15 @@ private:
         return nullptr;
     }
 
+    // The journal's turn arrows rest faded out over the marks printed on the page and come up
+    // under the pointer: a walk points at them where they rest.
+    bool RestsFadedOut(Orvo::QelFile* scene, const std::string& objectName) const
+    {
+        ScreenSelect* screen = Screen();
+        const std::string upper = Orvo::ToUpper(objectName);
+        return screen && screen->JournalOpen && scene == screen->Journal && (upper == "PAGE_LEFT" || upper == "PAGE_RIGHT");
+    }
+
     Orvo::SceneObject* Shown(Orvo::QelFile* scene, const std::string& objectName, const std::string& sceneName) const
     {
         Orvo::SceneObject* object = scene ? scene->FindObject(objectName.c_str()) : nullptr;
@@ -648,7 +657,7 @@ private:
             object = FindButton(scene, objectName);
         if (!object)
             Fail("no object '" + objectName + "' in the scene on top ('" + sceneName + "')" + ObjectList(scene));
-        if (object->hidden)
+        if (object->hidden && !RestsFadedOut(scene, objectName))
             Fail("the object '" + objectName + "' of '" + sceneName + "' is not shown");
         return object;
     }
@@ -678,7 +687,7 @@ private:
                                      screen->FrameBig, screen->FrameRound1, screen->FrameRound2, screen->GuiPanel})
             if (other) {
                 Orvo::SceneObject* object = other->FindObject(objectName.c_str());
-                if (object && !object->hidden)
+                if (object && (!object->hidden || RestsFadedOut(other, objectName)))
                     return other;
             }
         return top;

@@ -68,7 +68,6 @@ public:
     void Draw(Orvo::Graphics* g);
     void DrawZoomed(Orvo::Graphics* g);
     void DrawPage(Orvo::Graphics* g, int page, int alpha);
-    void DrawTurnArrows(Orvo::Graphics* g);
     void MouseMove(int x, int y);
     void MouseDown(int x, int y, int clicks);
     void MouseUp(int x, int y, int clicks);

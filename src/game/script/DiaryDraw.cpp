@@ -14,9 +14,7 @@
 #include "graphics/Rect.h"
 #include "resources/ResourceIds.h"
 
-#include <algorithm>
 #include <memory>
-#include <utility>
 
 using Orvo::Color;
 using Orvo::Graphics;
@@ -138,20 +136,14 @@ void Diary::DrawPage(Graphics* g, int page, int alpha)
         bool unused = false;
         LayoutPass(g, tokens, x, top + offset, width, height, scale, alpha, textAlpha, true, unused);
     }
-}
 
-void Diary::DrawTurnArrows(Graphics* g)
-{
-    // An arrow rests half lit wherever a turn is possible, so that a reader sees the way on; the
-    // pointer brings it up to full.
-    const float kResting = 140;
-    for (auto [arrow, possible] : {std::pair{mParts.PageLeft, CanTurnBack()}, std::pair{mParts.PageRight, CanTurnForward()}}) {
-        if (!arrow || !possible)
-            continue;
-        const float alpha = arrow->alpha;
-        arrow->alpha = std::max(alpha, kResting);
-        arrow->Draw(g, nullptr, this);
-        arrow->alpha = alpha;
+    // One arrow over the page: the way on while two more pages follow, else the way back.
+    if (page < int(Pages.size()) - 2 && !PageText(page + 1).empty()) {
+        if (mParts.PageRight)
+            mParts.PageRight->Draw(g, nullptr, this);
+    } else if (page >= 2) {
+        if (mParts.PageLeft)
+            mParts.PageLeft->Draw(g, nullptr, this);
     }
 }
 
@@ -170,24 +162,13 @@ void Diary::Draw(Graphics* g)
         p->hidden = true;
     }
 
-    // The turn arrows are the page's to draw, only where a turn is possible: a loaded game
-    // leaves both shown at full alpha in the scene.
-    std::vector<std::pair<SceneObject*, bool>> arrows;
-    for (SceneObject* arrow : {mParts.PageLeft, mParts.PageRight})
-        if (arrow) {
-            arrows.push_back({arrow, arrow->hidden});
-            arrow->hidden = true;
-        }
     QelFile::Draw(g, 0);
-    for (auto& [arrow, hidden] : arrows)
-        arrow->hidden = hidden;
     if (g) {
         if (mParts.Selection)
             mParts.Selection->Draw(g, nullptr, this);
         if (PageFade > 0 && PrevPageID != -1)
             DrawPage(g, PrevPageID, int(PageFade));
         DrawPage(g, PageID, 255 - int(PageFade));
-        DrawTurnArrows(g);
     }
 
     const bool is3D = g && g->mIs3D;
@@ -197,19 +178,21 @@ void Diary::Draw(Graphics* g)
             mParts.CloseButtonBg->y = mParts.CloseButtonBg->homeY + CloseSlide * 60;
             mParts.CloseButtonBg->InvalidateQuad();
         }
-        // The button rides in on its tab: a tab sliding in without its label read as blank.
         for (SceneObject* o : {mParts.OkHighlight, mParts.Ok, mParts.OkPressed})
             if (o) {
                 o->x = o->homeX;
-                o->y = o->homeY + CloseSlide * 60;
+                o->y = o->homeY;
                 o->alpha = 255;
                 o->InvalidateQuad();
             }
-        SceneObject* button = CloseButtonPressed ? mParts.OkPressed
-                              : CloseButtonHover ? mParts.OkHighlight
-                                                 : mParts.Ok;
-        if (button)
-            button->Draw(g, nullptr, this);
+        // The button comes once its tab has slid in.
+        if (CloseSlide == 0) {
+            SceneObject* button = CloseButtonPressed ? mParts.OkPressed
+                                  : CloseButtonHover ? mParts.OkHighlight
+                                                     : mParts.Ok;
+            if (button)
+                button->Draw(g, nullptr, this);
+        }
     }
 
     for (size_t i = 0; i < previews.size(); ++i) {

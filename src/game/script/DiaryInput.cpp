@@ -271,13 +271,13 @@ void Diary::MouseDown(int x, int y, int clicks)
         CloseButtonPressed = true;
     }
 
-    // Both arrows show wherever they can turn, so a press on either one's picture turns.
-    if (CanTurnForward() && OnPixels(mParts.PageRight, sx, sy)) {
+    // A back turn waits until its arrow has come up in full under the pointer.
+    if (PageID < int(Pages.size()) - 1 && OnPixels(mParts.PageRight, sx, sy)) {
         PlayHostSound("PAGETURN");
         Blink(mParts.PageRight);
         SetPage(PageID + 1);
         MouseMove(x, y);
-    } else if (CanTurnBack() && OnPixels(mParts.PageLeft, sx, sy)) {
+    } else if (mParts.PageLeft && mParts.PageLeft->alpha == 255 && PageID >= 1) {
         PlayHostSound("PAGETURN");
         Blink(mParts.PageLeft);
         SetPage(PageID - 1);

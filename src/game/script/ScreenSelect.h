@@ -213,7 +213,6 @@ public:
     bool TutorialHelpClick(int x, int y);
     // The box and the help callout, drawn at their places in the HUD.
     void DrawMessageBox(Orvo::Graphics* g);
-    void DrawMessagePanel(Orvo::Graphics* g, const Orvo::Rect& r, float alpha);
     void DrawHelp(Orvo::Graphics* g);
 
     // --- Journal ---

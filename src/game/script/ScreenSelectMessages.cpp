@@ -93,15 +93,13 @@ void ScreenSelect::DrawMessageBox(Orvo::Graphics* g)
     const float a = MessageAlpha;
     const bool zoomAtRest = ZoomProgress == 1;
     Orvo::QelFile* scene = active ? active->Scene : nullptr;
-    // A talk on a close-up at rest is a band along the foot of its picture, and its line is
-    // written inside that band: above the picture it ran over the close-up's close button.
+    // A talk on a close-up at rest darkens a band along the foot of its picture.
     const bool band = TalkMode && zoomAtRest && scene && scene->backgroundImage;
-    const int bandTextWidth = band ? scene->backgroundImage->GetWidth() - 40 : 0;
     g->SetFont(Orvo::FONT_OSPRAVENMEDIUM);
     int lineHeight = FontHeight(Orvo::FONT_OSPRAVENMEDIUM);
     int textHeight = 0;
     if (!MessageText.empty()) {
-        textHeight = g->GetWrappedTextHeight(band ? bandTextWidth : MessageWidth - 30, MessageText, lineHeight);
+        textHeight = g->GetWrappedTextHeight(MessageWidth - 30, MessageText, lineHeight);
         if (textHeight > 400) {
             lineHeight = lineHeight * 450 / textHeight;
             textHeight = 400;
@@ -126,16 +124,11 @@ void ScreenSelect::DrawMessageBox(Orvo::Graphics* g)
         const int bw = scene->backgroundImage->GetWidth();
         const int bh = scene->backgroundImage->GetHeight();
         MessageRect = Orvo::Rect(scene->offsetX, scene->offsetY + bh - h2, bw, h2);
-        // Dark enough for the white line over a bright portrait.
-        g->SetColor(Orvo::Color(0, 0, 0, static_cast<int>(a * 170)));
+        g->SetColor(Orvo::Color(0, 0, 0, static_cast<int>(a * 100)));
         g->FillRect(MessageRect);
     }
 
     Orvo::QelFile* found = FoundScene && FoundScene->loaded ? FoundScene : nullptr;
-    // A plain box gets a panel of its own: on a close-up nothing blurs the puzzle art behind it,
-    // and light art under white text left it unreadable.
-    if (!TalkMode && !(SpawnFrame && found))
-        DrawMessagePanel(g, MessageRect, a);
     if (SpawnFrame && found) {
         found->offsetX = W / 2 - 640;
         found->Draw(g, 0);
@@ -157,10 +150,6 @@ void ScreenSelect::DrawMessageBox(Orvo::Graphics* g)
         r.mY -= 50;
     if (SpawnFrame)
         r.mY -= 70;
-    // The plain panel grows both ways from its middle: the text and the OK under it rise by half
-    // of what the lines past the first add, or a long text pushed the OK out of the panel.
-    if (!TalkMode && !SpawnFrame && !band)
-        r.mY -= std::max(0, (textHeight - lineHeight) / 2);
     const int okLine = r.mY + r.mHeight + (TalkMode ? 70 : SpawnFrame ? -50 : -80);
 
     if (!MessageText.empty()) {
@@ -175,10 +164,6 @@ void ScreenSelect::DrawMessageBox(Orvo::Graphics* g)
         }
         r.mHeight = g->GetWrappedTextHeight(r.mWidth, MessageText, lineHeight);
         r.mY += TalkMode ? 60 : -20;
-        if (band) {
-            r = Orvo::Rect(MessageRect.mX + 20, 0, bandTextWidth, textHeight);
-            r.mY = MessageRect.mY + (MessageRect.mHeight - textHeight) / 2;
-        }
         if (!TalkMode || zoomAtRest)
             g->DrawWrappedText(r, MessageText, lineHeight, 0);
     }
@@ -234,15 +219,6 @@ void ScreenSelect::DrawMessageBox(Orvo::Graphics* g)
     const int sx = okScene ? okScene->offsetX : 0;
     const int sy = okScene ? okScene->offsetY : 0;
     DrawCentred(g, GetString("OK"), sx + static_cast<int>(shown->x), sy + static_cast<int>(shown->y) + 5);
-}
-
-void ScreenSelect::DrawMessagePanel(Orvo::Graphics* g, const Orvo::Rect& r, float alpha)
-{
-    g->SetColor(Orvo::Color(24, 18, 12, static_cast<int>(alpha * 215)));
-    g->FillRect(r);
-    g->SetColor(Orvo::Color(201, 168, 96, static_cast<int>(alpha * 230)));
-    g->DrawRect(r);
-    g->DrawRect(r.mX + 3, r.mY + 3, r.mWidth - 6, r.mHeight - 6);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -158,21 +158,6 @@ void TitleScreen::MouseDown(int x, int y, int clickCount)
         mSplashTimer = std::floor(mSplashTimer) + 0.999f;
 }
 
-void TitleScreen::KeyChar(char c)
-{
-    // A player who presses Escape (or any key) to get past the splash pictures means what a
-    // click means.
-    (void)c;
-    MouseDown(0, 0, 1);
-}
-
-void TitleScreen::AddedToManager(Orvo::WidgetManager* manager)
-{
-    Orvo::Widget::AddedToManager(manager);
-    if (manager)
-        manager->SetFocus(this);
-}
-
 bool TitleScreen::IsDone() const
 {
     return mFinal && mFinalFade == 0.0f;

@@ -21,15 +21,13 @@ public:
 
     void Init() {}
 
-    // Takes the keyboard, so that a key moves on as a click does.
-    void AddedToManager(Orvo::WidgetManager* manager) override;
+    void AddedToManager(Orvo::WidgetManager* manager) override { Orvo::Widget::AddedToManager(manager); }
     void RemovedFromManager(Orvo::WidgetManager* manager) override { Orvo::Widget::RemovedFromManager(manager); }
     // dt in ticks of 10 ms.
     void UpdateF(float dt) override;
     void Draw(Orvo::Graphics* g) override;
     void MouseMove(int x, int y) override { (void)x, (void)y; }
     void MouseDown(int x, int y, int clickCount) override;
-    void KeyChar(char c) override;
     void OnButtonClick(int id) override { (void)id; }
 
     bool IsDone() const;

@@ -158,7 +158,7 @@ TEST(DiaryInput, PageTurnsAndTheirEnds)
         {"right arrow", 1, 950, 620, false, 2},
         {"right arrow on the last page", 2, 950, 620, false, 2},
         {"left arrow once faded in", 1, 450, 620, true, 0},
-        {"left arrow at rest", 1, 450, 620, false, 0},
+        {"left arrow still faded out", 1, 450, 620, false, 1},
         {"left arrow on the first page", 0, 450, 620, true, 0},
         {"elsewhere on the book", 1, 700, 400, true, 1},
     };
@@ -380,16 +380,16 @@ TEST(DiaryInput, CloseButtonAndPreviewsDrawnOnlyOnTheDirect3DDisplay)
     }
 }
 
-TEST(DiaryInput, CloseButtonSlidesInWithItsTab)
+TEST(DiaryInput, CloseButtonComesOnceItsTabHasSlidIn)
 {
     const uint32_t ok = AtlasColour(580, 600);
     struct Case {
         float slide;
-        int y; // a row of the button, 15 below its top wherever it stands
+        bool shown; // at home, 15 below its top
     } cases[] = {
-        {1, 635 + 60 + 15},
-        {0.5f, 635 + 30 + 15},
-        {0, 635 + 15},
+        {1, false},
+        {0.5f, false},
+        {0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slide);
@@ -401,7 +401,8 @@ TEST(DiaryInput, CloseButtonSlidesInWithItsTab)
         Orvo::Graphics g(&canvas.target);
         g.mIs3D = true;
         j.Draw(&g);
-        EXPECT_TRUE(Near(canvas.At(1000, c.y), ok)) << std::hex << canvas.At(1000, c.y);
+        EXPECT_EQ(Near(canvas.At(1000, 635 + 15), ok), c.shown) << std::hex << canvas.At(1000, 635 + 15);
+        EXPECT_FALSE(Near(canvas.At(1000, 635 + 60 * c.slide + 15), ok) && c.slide > 0);
     }
 }
 

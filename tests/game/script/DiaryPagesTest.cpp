@@ -247,14 +247,14 @@ TEST(DiaryPages, OverfullPageIsSqueezedFromTheTop)
     EXPECT_EQ(texts[0].y, 130 + 29 * 14 + 16);
 }
 
-TEST(DiaryPages, TurnArrowsShowWhereverATurnIsPossible)
+TEST(DiaryPages, OneTurnArrowByPagePosition)
 {
     DiaryScene d;
     Diary& j = *d.diary;
     j.Pages = {"a", "b", "", "d", "e"};
     j.LoadImages();
-    d.OpenAndSettle();
-    const uint32_t book = 0xFF000000u | (0 * 7 + 0 * 3 + 1);
+    d.Obj("PAGE_LEFT")->alpha = 255;
+    d.Obj("PAGE_RIGHT")->alpha = 255;
     const uint32_t left = 0xFF000000u | (200 * 7 + 600 * 3 + 1);
     const uint32_t right = 0xFF000000u | (240 * 7 + 600 * 3 + 1);
 
@@ -262,34 +262,48 @@ TEST(DiaryPages, TurnArrowsShowWhereverATurnIsPossible)
         int page;
         bool right, left;
     } cases[] = {
-        {0, true, false}, // the first page turns only forward
-        {1, false, true}, // the next page is empty
-        {2, true, true},
-        {3, true, true},
-        {4, false, true}, // the last page turns only back
+        {0, true, false},  // more than two pages follow and the next has text
+        {1, false, false}, // the next page is empty and this is below page 2
+        {2, true, false},
+        {3, false, true}, // fewer than two pages follow
+        {4, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        j.PageID = c.page;
-        j.PageFade = 0;
-        // At rest the arrow is drawn half lit over the book; under the pointer in full.
-        for (float alpha : {0.0f, 255.0f}) {
-            SCOPED_TRACE(alpha);
-            d.Obj("PAGE_LEFT")->alpha = alpha;
-            d.Obj("PAGE_RIGHT")->alpha = alpha;
-            Orvo::MemoryImage target;
-            target.Create(1280, 800);
-            Orvo::Graphics g(&target);
-            j.Draw(&g);
-            const uint32_t atRight = target.GetBits()[620 * 1280 + 950];
-            const uint32_t atLeft = target.GetBits()[620 * 1280 + 450];
-            EXPECT_EQ(!Near(atRight, book), c.right);
-            EXPECT_EQ(!Near(atLeft, book), c.left);
-            if (alpha == 255) {
-                EXPECT_EQ(Near(atRight, right), c.right);
-                EXPECT_EQ(Near(atLeft, left), c.left);
-            }
+        Orvo::MemoryImage target;
+        target.Create(1280, 800);
+        Orvo::Graphics g(&target);
+        j.DrawPage(&g, c.page, 255);
+        EXPECT_EQ(Near(target.GetBits()[620 * 1280 + 950], right), c.right);
+        EXPECT_EQ(Near(target.GetBits()[620 * 1280 + 450], left), c.left);
+    }
+}
+
+TEST(DiaryPages, ArrowsShowOnlyAsTheirFadeGives)
+{
+    // Wherever a turn is possible, an arrow faded out leaves the book as it is; faded in, it
+    // shows.
+    DiaryScene d;
+    Diary& j = *d.diary;
+    j.Pages = {"a", "b", "c", "d", "e"};
+    j.LoadImages();
+    d.OpenAndSettle();
+    const uint32_t book = 0xFF000000u | (0 * 7 + 0 * 3 + 1);
+    j.PageID = 2;
+    j.PageFade = 0;
+    for (float alpha : {0.0f, 255.0f}) {
+        SCOPED_TRACE(alpha);
+        // As a fade leaves them: hidden once faded out.
+        for (const char* arrow : {"PAGE_LEFT", "PAGE_RIGHT"}) {
+            d.Obj(arrow)->alpha = alpha;
+            d.Obj(arrow)->hidden = alpha == 0;
         }
+        Orvo::MemoryImage target;
+        target.Create(1280, 800);
+        Orvo::Graphics g(&target);
+        j.Draw(&g);
+        EXPECT_EQ(Near(target.GetBits()[620 * 1280 + 950], book), alpha == 0);
+        EXPECT_EQ(Near(target.GetBits()[620 * 1280 + 450], book), alpha == 0);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ScreenSelectMessagesTest {
 
@@ -239,10 +240,10 @@ bool Dark(uint32_t pixel)
     return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80;
 }
 
-TEST(ScreenSelectMessages, PlainBoxReadsOverPuzzleArt)
+TEST(ScreenSelectMessages, APlainBoxHasNoFrameOfItsOwn)
 {
-    // Light puzzle art, with or without an overlay of its own: the box lies on a dark panel over
-    // it and its text is drawn after the overlay.
+    // Light puzzle art, with or without an overlay of its own: the box draws nothing over the art
+    // but its text and button, and its text comes after the overlay.
     struct Case {
         const char* name;
         bool closeUp, overlay;
@@ -271,11 +272,10 @@ TEST(ScreenSelectMessages, PlainBoxReadsOverPuzzleArt)
 
         const Orvo::Rect box = s.MessageRect;
         ASSERT_GT(box.mWidth, 0);
-        // Inside the box, clear of the text and the button: the panel.
-        EXPECT_TRUE(Dark(h.Pixel(box.mX + 20, box.mY + 20))) << std::hex << h.Pixel(box.mX + 20, box.mY + 20);
-        EXPECT_TRUE(Dark(h.Pixel(box.mX + box.mWidth - 20, box.mY + box.mHeight / 2)));
-        // Outside it the art stays as it was.
-        EXPECT_FALSE(Dark(h.Pixel(box.mX - 20, box.mY + box.mHeight / 2)));
+        // Inside the box, clear of the text and the button, and on its edges: the art.
+        for (auto [x, y] : {std::pair{box.mX + 20, box.mY + 20}, std::pair{box.mX + box.mWidth - 20, box.mY + box.mHeight / 2},
+                            std::pair{box.mX, box.mY + box.mHeight / 2}, std::pair{box.mX + 3, box.mY + 3}})
+            EXPECT_EQ(h.Pixel(x, y), 0xFFFFFFFFu) << x << "," << y << " " << std::hex << h.Pixel(x, y);
         size_t text = h.drawn.size();
         for (size_t i = 0; i < h.drawn.size(); ++i)
             if (h.drawn[i].text == "Solved")
@@ -354,8 +354,8 @@ TEST(ScreenSelectMessages, TallTextShrinksItsLines)
 }
 
 // However many lines a plain box holds (one, a paragraph, the most it shrinks to), its text
-// starts inside the panel and its OK button stays inside, above the panel's bottom edge.
-TEST(ScreenSelectMessages, APlainBoxHoldsItsTextAndOk)
+// starts at the same row and its OK button stands 120 above the foot of its text rectangle.
+TEST(ScreenSelectMessages, APlainBoxGrowsDownFromItsFirstLine)
 {
     for (int words : {1, 30, 60, 200}) {
         SCOPED_TRACE(words);
@@ -368,17 +368,14 @@ TEST(ScreenSelectMessages, APlainBoxHoldsItsTextAndOk)
         s.ShowMessage(text, false, false, false);
         s.MessageAlpha = 1;
         h.Draw();
-        const Orvo::Rect box = s.MessageRect;
         int firstRow = -1;
         for (const HudTest::DrawnText& d : h.drawn)
             if (d.font == &h.medium && d.text.rfind("abcd", 0) == 0 && firstRow < 0)
                 firstRow = d.y;
-        ASSERT_GE(firstRow, 0);
-        EXPECT_GE(firstRow - 30, box.mY) << "the first line starts above the panel";
+        EXPECT_EQ(firstRow, 250 + 24);
         Orvo::SceneObject* ok = s.FoundScene->FindObject("OK");
         ASSERT_NE(ok, nullptr);
-        const int okBottom = int(ok->y) + s.FoundScene->GetRectHeight(ok->frame) / 2;
-        EXPECT_LE(okBottom, box.mY + box.mHeight - 10) << "the OK button hangs out of the panel";
+        EXPECT_EQ(int(ok->y), 270 + s.MessageHeight - 12 - 80 - 40);
     }
 }
 
@@ -401,16 +398,16 @@ TEST(ScreenSelectMessages, TalkBoxOnACloseUp)
     EXPECT_EQ(s.MessageRect.mY, 400 - 120);
     EXPECT_EQ(s.MessageRect.mWidth, 600);
     EXPECT_EQ(s.MessageRect.mHeight, 120);
-    // The line is written inside the band, 20 in from its sides and centred in its height.
+    // The line stands at the top of the view, wrapped at the talk box's width; the band only
+    // darkens the picture's foot, black at alpha 100 (the HUD's drawing on a clear target).
     const HudTest::DrawnText* text = h.Text("Hi there");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->x, 20 + (560 - 80) / 2);
-    EXPECT_EQ(text->y, 280 + (120 - 30) / 2 + 24);
+    EXPECT_EQ(text->x, 265 + (750 - 80) / 2);
+    EXPECT_EQ(text->y, 60 + 24);
     EXPECT_EQ(h.Text("<OK>"), nullptr);
-    // The band darkens the picture under the line.
     const uint32_t under = h.Pixel(10, 290);
-    EXPECT_LT((under >> 8) & 0xFF, 0x1Cu) << std::hex << under;
-    // A line too long for the band's width wraps inside it, and the band grows to hold it.
+    EXPECT_EQ(under, 0x64000000u) << std::hex << under;
+    EXPECT_EQ(h.Pixel(10, 270), 0u) << "nothing above the band";
     std::string line;
     for (int i = 0; i < 9; ++i)
         line += "abcdefgh ";
@@ -418,16 +415,11 @@ TEST(ScreenSelectMessages, TalkBoxOnACloseUp)
     s.ShowMessage(line, true, true, false);
     s.MessageAlpha = 1;
     h.Draw();
-    int rows = 0, top = 800, bottom = 0;
+    std::vector<int> rows;
     for (const HudTest::DrawnText& d : h.drawn)
-        if (d.font == &h.medium && d.text.rfind("abcd", 0) == 0) {
-            ++rows;
-            top = std::min(top, d.y - 24);
-            bottom = std::max(bottom, d.y - 24 + 30);
-        }
-    EXPECT_EQ(rows, 2);
-    EXPECT_GE(top, s.MessageRect.mY);
-    EXPECT_LE(bottom, s.MessageRect.mY + s.MessageRect.mHeight);
+        if (d.font == &h.medium && d.text.rfind("abcd", 0) == 0)
+            rows.push_back(d.y);
+    EXPECT_EQ(rows, (std::vector<int>{84, 114}));
     s.ShowMessage("Hi there", true, true, false);
     s.MessageAlpha = 1;
 

@@ -1556,4 +1556,228 @@ TEST(ScreenSelectSample, TheStoreShowsTheTrophiesEarnedAndPlaysTheFilmsSeen)
     EXPECT_EQ(screen->ActiveScreenID, store);
 }
 
-}  // namespace ScreenSelectSampleTest
+// The sample's journal on the in-game screen: an arrow shows only under the pointer (the page
+// prints its faint mark), a forward turn is taken at once, a turn back only once its arrow has
+// come up in full, and the close button comes once its tab has slid in.
+TEST(ScreenSelectSample, TheJournalsArrowsComeUpUnderThePointer)
+{
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
+    ASSERT_NE(screen, nullptr);
+    PlaySkippingCutscenes(player, 300);
+    Diary* journal = screen->Journal;
+    ASSERT_NE(journal, nullptr);
+    for (const char* text : {"[text=STORY_ARRIVAL]", "[text=STORY_ARRIVAL]", "[text=STORY_ARRIVAL]"})
+        journal->AddPage("STORY", text);
+    ASSERT_EQ(journal->Pages.size(), 4u);
+    journal->SetPage(1);
+    GiveAtlas(journal);
+
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    g.mIs3D = true;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            player.Update(1);
+            screen->Draw(&g);
+        }
+    };
+    Orvo::SceneObject* left = journal->FindObject("PAGE_LEFT");
+    Orvo::SceneObject* right = journal->FindObject("PAGE_RIGHT");
+    Orvo::SceneObject* ok = journal->FindObject("OK");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(ok, nullptr);
+    auto at = [&](Orvo::SceneObject* o) {
+        return std::pair{journal->offsetX + int(o->x), journal->offsetY + int(o->y)};
+    };
+    // The pixels of a box around an object as the screen drew them.
+    auto box = [&](Orvo::SceneObject* o, int halfW, int halfH) {
+        auto [cx, cy] = at(o);
+        std::vector<uint32_t> pixels;
+        for (int y = cy - halfH; y < cy + halfH; ++y)
+            for (int x = cx - halfW; x < cx + halfW; ++x)
+                pixels.push_back(target.GetBits()[size_t(y) * 1280 + size_t(x)]);
+        return pixels;
+    };
+    // The same frame with neither arrow: the book and its printed marks.
+    auto bare = [&](Orvo::SceneObject* o) {
+        const float kept[2] = {left->x, right->x};
+        for (Orvo::SceneObject* arrow : {left, right}) {
+            arrow->x = -2000;
+            arrow->InvalidateQuad();
+        }
+        screen->Draw(&g);
+        left->x = kept[0], right->x = kept[1];
+        for (Orvo::SceneObject* arrow : {left, right})
+            arrow->InvalidateQuad();
+        std::vector<uint32_t> pixels = box(o, 25, 20);
+        screen->Draw(&g);
+        return pixels;
+    };
+    auto shows = [&](Orvo::SceneObject* o) {
+        std::vector<uint32_t> drawn = box(o, 25, 20);
+        return drawn != bare(o);
+    };
+    auto green = [&](Orvo::SceneObject* o) {
+        int count = 0;
+        for (uint32_t p : box(o, 40, 12)) {
+            const int r = int((p >> 16) & 0xFF), gr = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+            count += gr > r + 10 && gr > b;
+        }
+        return count;
+    };
+
+    // Opened from the HUD with the pointer on the map page.
+    auto [mapX, mapY] = std::pair{journal->offsetX + 820, journal->offsetY + 300};
+    screen->MouseMove(mapX, mapY);
+    screen->OpenJournalRequest = true;
+    for (int i = 0; i < 300 && !(screen->JournalOpen && journal->OpenZoom >= 1); ++i)
+        frames(1);
+    ASSERT_TRUE(screen->JournalOpen);
+    screen->MouseMove(mapX, mapY);
+    frames(20);
+    ASSERT_GT(journal->CloseSlide, 0);
+    EXPECT_EQ(green(ok), 0) << "the close button waits for its tab";
+    frames(100);
+    ASSERT_EQ(journal->CloseSlide, 0);
+    EXPECT_GT(green(ok), 50);
+
+    // At rest on a middle page: the book shows no arrow.
+    EXPECT_FALSE(shows(left));
+    EXPECT_FALSE(shows(right));
+
+    // A press on the back arrow as the pointer arrives does not turn; once it is up it does.
+    auto [lx, ly] = at(left);
+    screen->MouseMove(lx, ly);
+    frames(1);
+    screen->MouseDown(lx, ly, 1);
+    screen->MouseUp(lx, ly, 1);
+    EXPECT_EQ(journal->PageID, 1);
+    frames(100);
+    EXPECT_TRUE(shows(left));
+    EXPECT_FALSE(shows(right));
+    screen->MouseDown(lx, ly, 1);
+    screen->MouseUp(lx, ly, 1);
+    EXPECT_EQ(journal->PageID, 0);
+
+    // On the first page the back arrow never comes up; the forward one turns at once.
+    screen->MouseMove(mapX, mapY);
+    frames(100);
+    screen->MouseMove(lx, ly);
+    frames(100);
+    EXPECT_FALSE(shows(left));
+    auto [rx, ry] = at(right);
+    screen->MouseMove(rx, ry);
+    frames(1);
+    screen->MouseDown(rx, ry, 1);
+    screen->MouseUp(rx, ry, 1);
+    EXPECT_EQ(journal->PageID, 1);
+    // On the last page the forward arrow never comes up.
+    journal->SetPage(3);
+    screen->MouseMove(mapX, mapY);
+    frames(100);
+    screen->MouseMove(rx, ry);
+    frames(100);
+    EXPECT_FALSE(shows(right));
+}
+
+// A plain box on a close-up draws nothing of its own over the picture but its text and button;
+// Ewan's talk darkens the foot of his picture a little and writes his line above it.
+TEST(ScreenSelectSample, MessageBoxesDrawNoFrameOfTheirOwn)
+{
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
+    PlaySkippingCutscenes(player, 300);
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    g.mIs3D = true;
+    // Each frame on a cleared target: what lies outside a close-up's window is drawn anew too.
+    auto draw = [&]() {
+        std::fill(target.GetBits(), target.GetBits() + 1280 * 800, 0xFF808080u);
+        target.NotifyBitsChanged();
+        screen->Draw(&g);
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            player.Update(1);
+            draw();
+        }
+    };
+    auto pixel = [&](int x, int y) { return target.GetBits()[size_t(y) * 1280 + size_t(x)]; };
+    GiveAtlas(screen->GuiPanel);
+
+    const int desk = screen->FindScreenIndex("CABIN_DESK");
+    ASSERT_GE(desk, 0);
+    screen->SetActiveScreen(unsigned(screen->FindScreenIndex("CABIN")));
+    screen->SetActiveScreen(unsigned(desk));
+    Orvo::QelFile* scene = screen->Screens[size_t(desk)].Scene;
+    GiveAtlas(scene);
+    screen->ZoomProgress = 1;
+    frames(50);
+    // Points inside the box clear of its text and button, and on its edges.
+    screen->ShowMessage("Locked", true, false, false);
+    screen->MessageAlpha = 1;
+    draw();
+    const Orvo::Rect r = screen->MessageRect;
+    const std::pair<int, int> points[] = {{r.mX + 2, r.mY + 2}, {r.mX + 20, r.mY + 20}, {r.mX, r.mY + r.mHeight / 2},
+                                          {r.mX + r.mWidth - 20, r.mY + r.mHeight - 20}};
+    std::vector<uint32_t> withBox;
+    for (auto [x, y] : points)
+        withBox.push_back(pixel(x, y));
+
+    screen->FireSpawn();
+    frames(1);
+    std::vector<uint32_t> without;
+    for (auto [x, y] : points)
+        without.push_back(pixel(x, y));
+    EXPECT_EQ(withBox, without);
+
+    // The talk: the band over the foot of Ewan's picture, black at alpha 100.
+    const int fisher = screen->FindScreenIndex("PIER_FISHER");
+    ASSERT_GE(fisher, 0);
+    screen->SetActiveScreen(unsigned(screen->FindScreenIndex("PIER")));
+    screen->SetActiveScreen(unsigned(fisher));
+    Orvo::QelFile* portrait = screen->Screens[size_t(fisher)].Scene;
+    GiveAtlas(portrait);
+    GiveBackground(portrait);
+    screen->ZoomProgress = 1;
+    frames(50);
+    ASSERT_EQ(screen->ActiveScreenID, fisher);
+    screen->ShowMessage("Hi", true, true, false);
+    screen->MessageAlpha = 1;
+    Orvo::MemoryImage plain;
+    plain.Create(1280, 800);
+    {
+        // The same frame before the band: the picture as it is.
+        const float a = screen->MessageAlpha;
+        screen->MessageAlpha = 0;
+        std::fill(plain.GetBits(), plain.GetBits() + 1280 * 800, 0xFF808080u);
+        plain.NotifyBitsChanged();
+        Orvo::Graphics pg(&plain);
+        pg.mIs3D = true;
+        screen->Draw(&pg);
+        screen->MessageAlpha = a;
+    }
+    draw();
+    const Orvo::Rect band = screen->MessageRect;
+    ASSERT_EQ(band.mY + band.mHeight, portrait->offsetY + portrait->backgroundImage->GetHeight());
+    int checked = 0;
+    for (int x = band.mX + 10; x < band.mX + band.mWidth - 10; x += 37) {
+        const int y = band.mY + band.mHeight - 8;
+        const uint32_t before = plain.GetBits()[size_t(y) * 1280 + size_t(x)];
+        const uint32_t after = pixel(x, y);
+        for (int shift : {0, 8, 16}) {
+            const int want = int((before >> shift) & 0xFF) * 155 / 255;
+            EXPECT_NEAR(int((after >> shift) & 0xFF), want, 2) << x << "," << y;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 5);
+}
+
+} // namespace ScreenSelectSampleTest

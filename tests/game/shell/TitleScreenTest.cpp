@@ -92,8 +92,9 @@ TEST_F(TitleScreenTest, ClickMovesOnAtTheNextUpdateButNotOnTheFinalPicture)
     EXPECT_EQ(screen.mFinalFade, fade) << "clicks on the final picture do not shorten its fade";
 }
 
-TEST_F(TitleScreenTest, KeysThroughTheWidgetManagerMoveOnAsAClickDoes)
+TEST_F(TitleScreenTest, KeysThroughTheWidgetManagerLeaveTheSplashAlone)
 {
+    // Only a click moves the pictures on.
     for (char key : {char(27), ' ', char(13)}) {
         SCOPED_TRACE(int(key));
         TitleScreen screen(&mApp);
@@ -101,10 +102,11 @@ TEST_F(TitleScreenTest, KeysThroughTheWidgetManagerMoveOnAsAClickDoes)
         ASSERT_NE(manager, nullptr);
         manager->AddWidget(&screen);
         screen.UpdateF(10.0f);
+        const float timer = screen.mSplashTimer;
         manager->KeyChar(key);
-        EXPECT_FLOAT_EQ(screen.mSplashTimer, 0.999f);
+        EXPECT_FLOAT_EQ(screen.mSplashTimer, timer);
         screen.UpdateF(1.0f);
-        EXPECT_TRUE(screen.mFinal);
+        EXPECT_FALSE(screen.mFinal);
         manager->RemoveWidget(&screen);
     }
 }
