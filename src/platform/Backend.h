@@ -49,6 +49,9 @@ public:
     // then get no events to tell; false while it is over one of them (their events tell), or
     // where the back end cannot know.
     virtual bool PointerOffWindows(POINT& desktop) { (void)desktop; return false; }
+    // The window has just begun to show a display mode and the pointer keeps `point`, the mode's
+    // pixel: the real pointer goes where the mode shows it.
+    virtual void KeepPointerInMode(WindowRecord& window, POINT point) { (void)window, (void)point; }
     virtual void DestroyCursorNative(CursorRecord& cursor) = 0;
     // Where typed text goes in the window (client coordinates), so that an input method's
     // window or an on-screen keyboard can sit beside it; null when no caret shows.

@@ -44,6 +44,14 @@ struct WindowRecord {
     // Placed on the desktop knowing the window manager's frame around it, which a window manager
     // tells only some time after the window is shown.
     bool framePlaced = false;
+    // Once the window shows a mode, the pointer keeps the coordinates the program knew, as it
+    // does on a real change of mode, and the real pointer is put where the mode shows them. Until
+    // it moves on, its events tell those coordinates (a screen of fewer pixels than the mode may
+    // not reach them by scaling), also the events still on their way from where it was put from.
+    bool pointerKept = false;
+    POINT keptPoint{}; // the mode's pixel
+    POINT keptArea{};  // where the real pointer was put, in the real window's pixels
+    POINT keptFrom{};  // where it was before, in the same pixels
     std::thread::id owner;
     InputTranslator translator;
 

@@ -68,6 +68,22 @@ bool ModePlaceOf(WindowRecord& w, ModePlace& place)
     return true;
 }
 
+// The mode's pixel under a point of a window that shows a display mode (place: where the mode
+// shows). Where the pointer was put when the mode began, and where it was put from, tell the
+// pixel it keeps, until the pointer is seen elsewhere.
+void ToModePoint(WindowRecord& w, const ModePlace& place, int& x, int& y)
+{
+    if (w.pointerKept) {
+        if ((x == w.keptArea.x && y == w.keptArea.y) || (x == w.keptFrom.x && y == w.keptFrom.y)) {
+            x = w.keptPoint.x;
+            y = w.keptPoint.y;
+            return;
+        }
+        w.pointerKept = false;
+    }
+    AreaToMode(place, w.modeWidth, w.modeHeight, x, y);
+}
+
 // A pointer point of the real window as the program sees it: on a window that shows a display
 // mode, the mode's pixel under it.
 void ToProgramPoint(uint32_t windowId, int& x, int& y)
@@ -77,7 +93,7 @@ void ToProgramPoint(uint32_t windowId, int& x, int& y)
     WindowRecord* w = FindNativeWindow(windowId);
     ModePlace place;
     if (w && ModePlaceOf(*w, place))
-        AreaToMode(place, w->modeWidth, w->modeHeight, x, y);
+        ToModePoint(*w, place, x, y);
 }
 
 } // namespace
@@ -166,7 +182,7 @@ void TellPointerPlace(WindowRecord& w)
         return;
     ModePlace place;
     if (ModePlaceOf(w, place))
-        AreaToMode(place, w.modeWidth, w.modeHeight, x, y);
+        ToModePoint(w, place, x, y);
     DeliverInput(w.Handle(), InputEvent::At(InputKind::MouseMove, x, y));
 }
 } // namespace
@@ -336,8 +352,46 @@ bool SdlBackend::PointerOffWindows(POINT& desktop)
     int x = 0, y = 0;
     if (!DesktopPointer(x, y))
         return false;
+    // While a window shows a display mode, the screen is the mode's: its pixels are the points.
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    for (auto& [id, w] : s.windows) {
+        ModePlace place;
+        if (!w.visible || !ModePlaceOf(w, place))
+            continue;
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(Native(w), &wx, &wy);
+        x -= wx;
+        y -= wy;
+        ToModePoint(w, place, x, y);
+        break;
+    }
     desktop = {x, y};
     return true;
+}
+
+void SdlBackend::KeepPointerInMode(WindowRecord& w, POINT point)
+{
+    w.pointerKept = false;
+    SDL_Window* window = Native(w);
+    ModePlace place;
+    if (!window || std::this_thread::get_id() != GetState().backendThread || !ModePlaceOf(w, place))
+        return;
+    int px = 0, py = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    SDL_GetWindowPosition(window, &wx, &wy);
+    const POINT from{px - wx, py - wy};
+    int x = from.x, y = from.y;
+    AreaToMode(place, w.modeWidth, w.modeHeight, x, y);
+    if (x == point.x && y == point.y)
+        return;
+    int areaX = point.x, areaY = point.y;
+    ModeToArea(place, w.modeWidth, w.modeHeight, areaX, areaY);
+    SDL_WarpMouseGlobal(wx + areaX, wy + areaY);
+    w.pointerKept = true;
+    w.keptPoint = point;
+    w.keptArea = {areaX, areaY};
+    w.keptFrom = from;
 }
 
 void SdlBackend::SetCursorShape(CursorRecord* cursor)

@@ -34,6 +34,7 @@ public:
     void SetCursorNative(CursorRecord* cursor, bool visible) override;
     bool PointerShownOver(WindowRecord& window) override;
     bool PointerOffWindows(POINT& desktop) override;
+    void KeepPointerInMode(WindowRecord& window, POINT point) override;
     void SetIconNative(WindowRecord& window, const IconPicture* icon) override;
     void DestroyCursorNative(CursorRecord& cursor) override;
     void PlaceTextInputNative(WindowRecord* window, const RECT* place) override;

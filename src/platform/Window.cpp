@@ -36,6 +36,17 @@ POINT CursorPosLocked()
     return GetState().cursorPos;
 }
 
+// Where the program's pointer is, in the program's screen coordinates. The caller holds the lock.
+POINT ProgramPointer(State& s)
+{
+    POINT point = s.cursorPos;
+    // Off the windows no event follows the pointer: the last one would keep it at their edge.
+    POINT desktop{};
+    if (s.backend && LiveBackend(s)->PointerOffWindows(desktop))
+        point = desktop;
+    return point;
+}
+
 } // namespace
 
 WindowRecord* FindWindow(HWND hwnd)
@@ -173,10 +184,23 @@ void SetWindowMode(HWND hwnd, int width, int height)
     if (!w)
         return;
     const bool on = width > 0 && height > 0;
+    const bool begins = on && (w->modeWidth != width || w->modeHeight != height);
+    // A new mode keeps the pointer's coordinates within its screen, as a real change of mode
+    // does: a point the program took before (a screen saver's reference) still names the place.
+    POINT kept{};
+    if (begins)
+        kept = ProgramPointer(s);
     w->modeWidth = on ? width : 0;
     w->modeHeight = on ? height : 0;
     if (on)
         w->rect = {0, 0, width, height};
+    if (begins) {
+        kept.x = std::clamp<LONG>(kept.x, 0, width - 1);
+        kept.y = std::clamp<LONG>(kept.y, 0, height - 1);
+        s.cursorPos = kept;
+        if (s.backend)
+            LiveBackend(s)->KeepPointerInMode(*w, kept);
+    }
 }
 
 void ResetWindowState()
@@ -962,11 +986,7 @@ bool GetCursorPos(POINT* point)
         return false;
     auto& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    *point = s.cursorPos;
-    // Off the windows no event follows the pointer: the last one would keep it at their edge.
-    POINT desktop{};
-    if (s.backend && LiveBackend(s)->PointerOffWindows(desktop))
-        *point = desktop;
+    *point = ProgramPointer(s);
     return true;
 }
 

@@ -91,6 +91,14 @@ if(TARGET velmora)
           ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
           FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
       endforeach()
+      # The game's pointer drawn where the real one rests at the first start, before it moves.
+      add_test(NAME velmora_first_pointer
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" sh ${CMAKE_CURRENT_LIST_DIR}/first_pointer.sh
+                $<TARGET_FILE:velmora>
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(velmora_first_pointer PROPERTIES
+        ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+        FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 120)
       # A fatal box at start on a screen without a window manager: seen over the full-screen
       # game, and the game ended by the session, an interrupt, a kill or the box's button.
       add_test(NAME velmora_fatal_box

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Shell.h"
+#include "platform/Window.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceManager.h"
 #include "sound/InstallSound.h"
@@ -249,6 +250,15 @@ void GameApp::ShowBoard()
     manager->AddWidget(mBoard);
     manager->SetFocus(mBoard);
     SetGamma(mGammaLevel);
+    // The board draws the pointer where it last heard of it: it is told where the pointer is now,
+    // as a move of the window's own (a recorded demo keeps it, a played one has it), not left in
+    // the corner until the pointer moves. A screen saver, which ends on moves, is told of none.
+    POINT pointer{0, 0};
+    RECT client{};
+    if (!mPlayingDemo && !mIsScreenSaver && mHWnd && GetCursorPos(&pointer) && ScreenToClient(mHWnd, &pointer) &&
+        GetClientRect(mHWnd, &client) && pointer.x >= 0 && pointer.y >= 0 && pointer.x < client.right &&
+        pointer.y < client.bottom)
+        PostMessageA(mHWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pointer.x, pointer.y));
 }
 
 void GameApp::GotFocus()

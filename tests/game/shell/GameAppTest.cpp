@@ -20,6 +20,7 @@
 #include "game/shell/ScreenTransition.h"
 #include "game/shell/TitleScreen.h"
 #include "graphics/MemoryImage.h"
+#include "platform/Window.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceManager.h"
 #include "widgets/AppServices.h"
@@ -224,6 +225,8 @@ TEST(GameAppStartup, SampleDataShowsTitleThenHandsOverToTheBoardOnceAndSavesSett
                                                   app.GetResourceManager()->CountGroupResources("Game"));
         EXPECT_GT(app.mNumLoadingThreadTasks, 0);
         EXPECT_EQ(app.GetLoadingThreadProgress(), 0.0);
+        // The pointer rests in the middle of the wide mode's screen and never moves.
+        SetCursorPos(683, 384);
 
         app.Start();
 
@@ -235,6 +238,9 @@ TEST(GameAppStartup, SampleDataShowsTitleThenHandsOverToTheBoardOnceAndSavesSett
         EXPECT_EQ(app.mBoard->GetRect().mWidth, 1280);
         EXPECT_EQ(app.mBoard->GetRect().mHeight, 800);
         EXPECT_EQ(app.mBoardUpdates, 50);
+        // The board draws the game's pointer where the pointer is, not in the corner.
+        EXPECT_EQ(app.mBoard->mLastMouseX, 640);
+        EXPECT_EQ(app.mBoard->mLastMouseY, 400);
         EXPECT_NE(Orvo::IMAGE_LENS_FLARE, nullptr) << "the loading thread's group was fetched";
 
         ASSERT_FALSE(app.mProgress.empty());
