@@ -42,24 +42,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string path = WriteFuzzFile(data, size, ".txt");
     if (path.empty())
         return 0;
+    // One application for the whole run: making one is the same for every input and cost more
+    // than reading the descriptor. Its shared pictures are given up after each input.
+    static FuzzApp* kept = new FuzzApp;
+    FuzzApp& app = *kept;
     {
-        FuzzApp app;
-        {
-            Orvo::ImageFont font(&app, path);
-            Orvo::MemoryImage canvas;
-            canvas.Create(64, 32);
-            Orvo::Graphics g(&canvas);
-            const std::string text = "Ab c\xE9";
-            font.StringWidth(text);
-            font.DrawString(&g, 2, 20, text, Orvo::Color::White, g.mClipRect);
-            font.AddTag("bold");
-            // Another size than the descriptor's default, which may be any int: a fixed one.
-            font.SetPointSize(font.GetDefaultPointSize() == 25 ? 12 : 25);
-            font.StringWidth(text);
-            font.DrawString(&g, 2, 20, text, Orvo::Color::White, g.mClipRect);
-        }
-        app.mLibrary.CleanSharedImages();
+        Orvo::ImageFont font(&app, path);
+        Orvo::MemoryImage canvas;
+        canvas.Create(64, 32);
+        Orvo::Graphics g(&canvas);
+        const std::string text = "Ab c\xE9";
+        font.StringWidth(text);
+        font.DrawString(&g, 2, 20, text, Orvo::Color::White, g.mClipRect);
+        font.AddTag("bold");
+        // Another size than the descriptor's default, which may be any int: a fixed one.
+        font.SetPointSize(font.GetDefaultPointSize() == 25 ? 12 : 25);
+        font.StringWidth(text);
+        font.DrawString(&g, 2, 20, text, Orvo::Color::White, g.mClipRect);
     }
+    app.mLibrary.CleanSharedImages();
     std::filesystem::remove(path);
     return 0;
 }

@@ -16,8 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string path = WriteFuzzFile(data, size, ".ogg");
     if (path.empty())
         return 0;
+    // The library starts once for the run (starting it looks up every entry point by name, which
+    // cost more than many songs); each input's song is unloaded again.
+    static Orvo::BassMusicInterface* kept = new Orvo::BassMusicInterface(reinterpret_cast<HWND>(1));
+    Orvo::BassMusicInterface& music = *kept;
     {
-        Orvo::BassMusicInterface music(reinterpret_cast<HWND>(1));
         if (music.LoadMusic(3, path)) {
             constexpr int kFrames = 256;
             int16_t out[2 * kFrames];
@@ -36,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             music.FadeIn(3, -1, 0.5, false);
             AudioMixerMix(out, kFrames);
             music.Update();
-            music.UnloadMusic(3);
         }
+        music.UnloadMusic(3);
     }
     std::filesystem::remove(path);
     return 0;

@@ -3,7 +3,7 @@
 // `fmod` the manager runs on the FMOD-shaped library, as the game does with it. The manager
 // lives for the whole run (starting the library for every input cost more than the reading) and
 // gives the sound up after each input; the mixing is bounded, since a longer sound only repeats
-// what the first blocks reach.
+// what the first blocks reach: short blocks pass the same block edges at a quarter of the mixing.
 #pragma once
 
 #include "../FuzzFile.h"
@@ -31,9 +31,9 @@ inline int FuzzSoundReader(const uint8_t* data, size_t size, const char* ext,
             if (!fmod)
                 instance->AdjustPitch(24);
             instance->Play(false, true);
-            int16_t out[2 * 512];
+            int16_t out[2 * 128];
             for (int i = 0; i < 16 && instance->IsPlaying(); ++i)
-                DirectSoundMix(out, 512);
+                DirectSoundMix(out, 128);
         }
     }
     manager.ReleaseChannels();

@@ -378,7 +378,9 @@ PakFileHandle* PakInterface::Open(const char* path, const char* mode)
 {
     if (!path || !mode)
         return nullptr;
-    if (IsReadOnlyMode(mode)) {
+    // Without an archive there is nothing to look up, and the lookup's path needs the working
+    // folder, a system call on every open.
+    if (IsReadOnlyMode(mode) && !mEntries.empty()) {
         auto it = mEntries.find(NormalizePakPath(path));
         if (it != mEntries.end()) {
             auto* h = new PakFileHandle;

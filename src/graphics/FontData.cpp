@@ -156,10 +156,11 @@ bool FontData::LoadFromWidthsFile(Image* image, const std::string& file)
 
 FontLayer* FontData::AddLayer(const std::string& name, const FontLayer* source)
 {
+    // Built in place: a layer holds every character's kerning table, tens of kilobytes.
     if (source)
         mFontLayerList.push_back(*source);
     else
-        mFontLayerList.push_back(FontLayer(this));
+        mFontLayerList.emplace_back(this);
     FontLayer* layer = &mFontLayerList.back();
     if (!mFontLayerMap.insert(std::make_pair(name, layer)).second)
         Error("Layer Already Exists");

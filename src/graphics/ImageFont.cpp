@@ -118,7 +118,7 @@ ImageFont::ImageFont(Image* image)
     mFontData->Retain();
     mFontData->mApp = gOrvoAppBase;
     mFontData->mInitialized = true;
-    mFontData->mFontLayerList.push_back(FontLayer(mFontData));
+    mFontData->mFontLayerList.emplace_back(mFontData);
     FontLayer* layer = &mFontData->mFontLayerList.back();
     mFontData->mFontLayerMap[""] = layer;
     layer->mImage = dynamic_cast<MemoryImage*>(image);

@@ -129,10 +129,21 @@ void RebuildPcm(FSOUND_SAMPLE& s)
     auto pcm = std::make_shared<PcmSample>();
     pcm->channels = s.Channels();
     pcm->rate = s.frequency;
-    pcm->pcm.resize(size_t(s.Frames()) * size_t(pcm->channels));
-    for (size_t i = 0; i < pcm->pcm.size(); ++i)
-        pcm->pcm[i] = s.Width() == 1 ? int16_t((int(s.data[i]) - 128) * 256)
-                                     : int16_t(uint16_t(s.data[2 * i] | s.data[2 * i + 1] << 8));
+    const size_t count = size_t(s.Frames()) * size_t(pcm->channels);
+    pcm->pcm.resize(count);
+    // Runs on every load and unlock, over the whole sound: one pass of the width's own kind.
+    if (s.Width() == 1) {
+        for (size_t i = 0; i < count; ++i)
+            pcm->pcm[i] = int16_t((int(s.data[i]) - 128) * 256);
+    } else {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (count > 0)
+            std::memcpy(pcm->pcm.data(), s.data.data(), count * 2);
+#else
+        for (size_t i = 0; i < count; ++i)
+            pcm->pcm[i] = int16_t(uint16_t(s.data[2 * i] | s.data[2 * i + 1] << 8));
+#endif
+    }
     pcm->loopStart = s.loopStart;
     pcm->loopEnd = s.loopEnd;
     s.pcm = std::move(pcm);

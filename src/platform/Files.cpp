@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -346,10 +347,10 @@ bool FileMakeDir(const std::string& path)
 
 std::string FileCurrentDir()
 {
-    std::vector<char> buf(4096);
-    if (!::getcwd(buf.data(), buf.size()))
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf))
         return std::string();
-    return buf.data();
+    return buf;
 }
 
 bool FileSetCurrentDir(const std::string& path)

@@ -280,6 +280,39 @@ TEST_F(FModTest, Mp3EffectsLoadThroughTheLibrary)
     EXPECT_FALSE(plain.LoadSound(5, name));
 }
 
+// What is written into a locked sample is what its channels play once it is unlocked, in
+// either width: 8-bit bytes centre on 128, 16-bit ones are little-endian.
+TEST_F(FModTest, ALockedSamplePlaysWhatWasWrittenIntoIt)
+{
+    struct Case {
+        const char* what;
+        unsigned width;
+        std::vector<uint8_t> bytes;
+        std::vector<int16_t> played;
+    };
+    const Case cases[] = {
+        {"8-bit", FSOUND_8BITS, {128, 255, 0, 129, 130, 127}, {0, 127 * 256, -128 * 256, 256, 512, -256}},
+        {"16-bit", FSOUND_16BITS, {0x00, 0x00, 0xFF, 0x7F, 0x00, 0x80, 0x34, 0x12, 0xFF, 0xFF, 0x01, 0x00},
+         {0, 32767, -32768, 0x1234, -1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int frames = int(c.played.size() / 2);
+        FSOUND_SAMPLE* sample =
+            FSOUND_Sample_Alloc(FSOUND_FREE, frames, c.width | FSOUND_STEREO | FSOUND_LOOP_OFF, 44100, 255, 128, 0);
+        ASSERT_NE(sample, nullptr);
+        void* data = nullptr;
+        unsigned length = 0;
+        ASSERT_TRUE(FSOUND_Sample_Lock(sample, 0, int(c.bytes.size()), &data, nullptr, &length, nullptr));
+        ASSERT_EQ(length, c.bytes.size());
+        std::memcpy(data, c.bytes.data(), length);
+        ASSERT_TRUE(FSOUND_Sample_Unlock(sample, data, nullptr, length, 0));
+        ASSERT_GE(FSOUND_PlaySound(FSOUND_FREE, sample), 0);
+        EXPECT_EQ(Mix(frames), c.played);
+        FSOUND_Sample_Free(sample);
+    }
+}
+
 TEST(FModBinding, MissingPiecesEndTheProgram)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
