@@ -30,6 +30,7 @@ struct CloseUp {
     std::string flag;     // set once SOLVED ran
     std::string spot;     // the room's object leading to it
     std::string extraItems; // more script items of the close-up (clue notes, levers)
+    std::string setUp = {}; // commands run before PUZZLE (a start of the scene's own)
 };
 
 // Objects left out of a close-up's picture on its spot in the room (those the puzzle hides or
@@ -700,7 +701,10 @@ void WriteOnOff()
     Board(scene, 640, 480, Hex(0x30302A),
           [](cairo_t* cr, int, int) { OnOffWiresAndLamps(cr, Hex(0xC08030), kCupboardX, kCupboardY); });
     WriteCloseUpScene(scene, OnOffLockPieces(kCupboardX, kCupboardY));
-    gCloseUps.push_back({scene, "CELLAR", "onofflock", "CHAIN", "", "HIDE=CHAIN", "CELLAR_CUPBOARD_OPEN", "TO_CUPBOARD", ""});
+    // Three lamps already burn before the lock's own start is laid over them, so the cupboard
+    // asks other presses than Ewan's crate (which starts from all dark): 1, 3 and 8 here.
+    gCloseUps.push_back({scene, "CELLAR", "onofflock", "CHAIN", "", "HIDE=CHAIN", "CELLAR_CUPBOARD_OPEN", "TO_CUPBOARD", "",
+                         "INVISIBLE=BUTTON_3 INVISIBLE=BUTTON_7 INVISIBLE=BUTTON_8"});
     Text("CHESTBUTTONS", "Light every button. A press also flips the buttons its wires lead to.");
     Text("CELLAR_CUPBOARD_SOLVED", "All nine lamps burn; the chain falls from the cupboard.");
 }
@@ -1775,7 +1779,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
                       solved + "\"/>\n" + CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene)) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
-                      " IFCLEAR=" + c.flag + " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) +
+                      " IFCLEAR=" + c.flag + (c.setUp.empty() ? "" : " " + c.setUp) + " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) +
                       (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");
     }
