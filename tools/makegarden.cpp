@@ -1441,8 +1441,9 @@ void Picklock()
     // The keeper's strongbox: five spring pins to be lifted in turn, each to its notch.
     const std::string scene = "Attic_Strongbox";
     RoundBackdrop(scene, Hex(0x3A3A40), [](cairo_t* cr, int w, int) {
-        cairo_rectangle(cr, 100, 150, w - 200, 230);
-        FillVertical(cr, 150, 380, Hex(0x8A8A90), Hex(0x3A3A40), true);
+        // Tall enough for a pin lifted four notches (its top then at 100).
+        cairo_rectangle(cr, 110, 86, w - 220, 294);
+        FillVertical(cr, 86, 380, Hex(0x8A8A90), Hex(0x3A3A40), true);
         Outline(cr, 4);
         // The notches each pin may stop at.
         for (int i = 0; i < 5; ++i)
