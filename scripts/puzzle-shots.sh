@@ -17,11 +17,13 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 home="$out/home"
 rm -rf "$home" "$out/shots"
-mkdir -p "$home/data/Quorvane/Velmora - Stillreach 1.0"
+mkdir -p "$home/data/Quorvane/Velmora - Stillreach 1.0" "$home/run"
+chmod 700 "$home/run"
 # The game's settings file: quiet, and 4:3 when asked (a checksum of the entries as 32-bit words).
 python3 - "$home/data/Quorvane/Velmora - Stillreach 1.0/settings.dat" "$view" <<'PY'
 import struct, sys
-values = {"Sound": "0", "Environment": "0"}
+# In a window, which shows the whole 1280 x 800 (or 1024 x 768) picture.
+values = {"Sound": "0", "Environment": "0", "ScreenMode": "0"}
 if sys.argv[2] == "narrow":
     values["WideScreen"] = "0"
 body = struct.pack("<I", len(values))
@@ -36,6 +38,6 @@ PY
 skip=
 [ "$mode" = skip ] && skip=1
 cd "$build"
-env XDG_DATA_HOME="$home/data" ORVO_HEADLESS=1 SDL_AUDIODRIVER=dummy PLAYDRIVER_SHOTS=1 \
+env XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" ORVO_HEADLESS=1 SDL_AUDIODRIVER=dummy PLAYDRIVER_SHOTS=1 \
     ${skip:+PLAYDRIVER_SKIP_ALL=1} "$build/tools/playdriver" "$here/tests/playthrough/walkthrough.txt" "$out"
 echo "pictures in $out/shots"

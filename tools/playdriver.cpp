@@ -1245,6 +1245,9 @@ private:
     {
         if (!std::getenv("PLAYDRIVER_SHOTS"))
             return {};
+        // After the solve the close-up zooms out and its message opens: shown as they end.
+        if (!scene.empty())
+            Frames(150);
         Settle();
         if (scene.empty()) {
             ScreenSelect* screen = Screen();
