@@ -1202,7 +1202,11 @@ void Maze()
             x = 504 + (c - r) * 22.5;
             y = 60 + (c + r) * 17.5 - 12;
         };
-        const double corners[4][2] = {{-1, -1}, {kMazeWidth, -1}, {kMazeWidth, kMazeHeight}, {-1, kMazeHeight}};
+        // A cell and a half of ground round the cells: a bush is drawn 10 px left of its cell
+        // and half again as wide, and must not stand out over the grass.
+        const double m = 1.5;
+        const double corners[4][2] = {
+            {-m, -m}, {kMazeWidth - 1 + m, -m}, {kMazeWidth - 1 + m, kMazeHeight - 1 + m}, {-m, kMazeHeight - 1 + m}};
         for (int k = 0; k < 4; ++k) {
             double x, y;
             cell(corners[k][0], corners[k][1], x, y);
