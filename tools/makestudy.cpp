@@ -213,6 +213,8 @@ void WriteSafe()
 {
     const std::string scene = "Study_Safe";
     Board(scene, 640, 480, Hex(0x3A3E44), [](cairo_t* cr, int, int) {
+        // The safe keeps no help line of its own: its goal is written above it.
+        Centered(cr, "Set the six wheels to the keeper's code with + and -.", 320, 46, 18, Hex(0xE8E0D0));
         RoundedRect(cr, 140, 90, 360, 220, 16);
         FillVertical(cr, 90, 310, Hex(0x8A9098), Hex(0x4A5058), true);
         SetColor(cr, Hex(0x202428));
@@ -261,6 +263,8 @@ void WriteSafe1()
     const std::string scene = "Study_Strongbox";
     static const int kX[5] = {392, 424, 462, 498, 538};
     Board(scene, 930, 480, Hex(0x443A30), [](cairo_t* cr, int, int) {
+        // The strongbox keeps no help line of its own: its goal is written above it.
+        Centered(cr, "Spell the keeper's word: + and - turn each letter.", 465, 46, 18, Hex(0xE8E0D0));
         // The strongbox's iron front around its door, riveted at the corners.
         RoundedRect(cr, 270, 80, 390, 310, 14);
         FillVertical(cr, 80, 390, Hex(0x6A6E74), Hex(0x34383E), true);
