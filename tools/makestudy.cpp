@@ -664,6 +664,8 @@ void WriteKeypad()
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
         Centered(cr, "Empty", 320, 250, 24, Hex(0x8A7A60));
+        // The chest keeps no help line of its own: how its keys work is written above it.
+        Centered(cr, "Press the right keys down together; a wrong key pops all up.", 320, 36, 16, Hex(0xE8E0D0));
         for (int k = 0; k < 5; ++k) {
             cairo_arc(cr, 180 + 70 * k, 420, 24, 0, 2 * M_PI);
             SetColor(cr, Hex(0x101010));
@@ -702,8 +704,8 @@ void WriteKeypad()
                                  Centered(cr, label, w / 2.0, h / 2.0, 20, Hex(0x2A1A08));
                              }));
     }
-    // The buttons run along the bottom: the plate goes above the chest.
-    WriteCloseUpScene(scene, pieces, std::make_pair(320, 62));
+    // The buttons run along the bottom: the plate goes above the chest, under the caption.
+    WriteCloseUpScene(scene, pieces, std::make_pair(320, 86));
     gCloseUps.push_back({scene, "CELLAR", "keypadlock", "Static_Chest_Closed", "", "HIDE=Static_Chest_Closed",
                          "CELLAR_CHEST_OPEN", "TO_CHEST", ""});
     Text("CELLAR_NOTE_PRIMES", "Chalked on a beam: 'The chest: only the numbers that nothing but one and themselves divide. Press them together.'");
