@@ -791,9 +791,20 @@ private:
         } else if (verb == "solve" || verb == "skip") {
             Args(step, 0, 0);
             const std::string scene = PuzzleShot("open");
-            if (verb == "skip" || (std::getenv("PLAYDRIVER_SKIP_ALL") && Skippable()))
+            if (verb == "skip")
                 Skip();
-            else
+            else if (std::getenv("PLAYDRIVER_SKIP_ALL") && Skippable()) {
+                Skip();
+                // A puzzle may finish itself after the skip (the piano plays its tune through):
+                // the walk goes on once the close-up is left or its message is up.
+                const std::string at = Screen() && Screen()->ActiveScreen() ? Screen()->ActiveScreen()->Name : "";
+                for (int i = 0; i < 100 * kSettleLimit; ++i) {
+                    ScreenSelect* screen = Screen();
+                    if (!screen || !screen->ActiveScreen() || screen->ActiveScreen()->Name != at || screen->MessageOpen)
+                        break;
+                    Frames(1);
+                }
+            } else
                 Solve();
             if (!scene.empty()) {
                 Settle();
