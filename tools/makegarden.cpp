@@ -1221,7 +1221,11 @@ void Maze()
             x = 504 + (c - r) * 22.5;
             y = 60 + (c + r) * 17.5 - 12;
         };
-        const double corners[4][2] = {{-1, -1}, {kMazeWidth, -1}, {kMazeWidth, kMazeHeight}, {-1, kMazeHeight}};
+        // A cell and a half of ground round the cells: a bush is drawn 10 px left of its cell
+        // and half again as wide, and must not stand out over the grass.
+        const double m = 1.5;
+        const double corners[4][2] = {
+            {-m, -m}, {kMazeWidth - 1 + m, -m}, {kMazeWidth - 1 + m, kMazeHeight - 1 + m}, {-m, kMazeHeight - 1 + m}};
         for (int k = 0; k < 4; ++k) {
             double x, y;
             cell(corners[k][0], corners[k][1], x, y);
@@ -1460,8 +1464,9 @@ void Picklock()
     // The keeper's strongbox: five spring pins to be lifted in turn, each to its notch.
     const std::string scene = "Attic_Strongbox";
     RoundBackdrop(scene, Hex(0x3A3A40), [](cairo_t* cr, int w, int) {
-        cairo_rectangle(cr, 100, 150, w - 200, 230);
-        FillVertical(cr, 150, 380, Hex(0x8A8A90), Hex(0x3A3A40), true);
+        // Tall enough for a pin lifted four notches (its top then at 100).
+        cairo_rectangle(cr, 110, 86, w - 220, 294);
+        FillVertical(cr, 86, 380, Hex(0x8A8A90), Hex(0x3A3A40), true);
         Outline(cr, 4);
         // The notches each pin may stop at.
         for (int i = 0; i < 5; ++i)

@@ -31,6 +31,7 @@ struct CloseUp {
     std::string flag;     // set once SOLVED ran
     std::string spot;     // the room's object leading to it
     std::string extraItems; // more script items of the close-up (clue notes, levers)
+    std::string setUp = {}; // commands run before PUZZLE (a start of the scene's own)
 };
 
 // Objects left out of a close-up's picture on its spot in the room (those the puzzle hides or
@@ -213,6 +214,8 @@ void WriteSafe()
 {
     const std::string scene = "Study_Safe";
     Board(scene, 640, 480, Hex(0x3A3E44), [](cairo_t* cr, int, int) {
+        // The safe keeps no help line of its own: its goal is written above it.
+        Centered(cr, "Set the six wheels to the keeper's code with + and -.", 320, 46, 18, Hex(0xE8E0D0));
         RoundedRect(cr, 140, 90, 360, 220, 16);
         FillVertical(cr, 90, 310, Hex(0x8A9098), Hex(0x4A5058), true);
         SetColor(cr, Hex(0x202428));
@@ -261,6 +264,8 @@ void WriteSafe1()
     const std::string scene = "Study_Strongbox";
     static const int kX[5] = {392, 424, 462, 498, 538};
     Board(scene, 930, 480, Hex(0x443A30), [](cairo_t* cr, int, int) {
+        // The strongbox keeps no help line of its own: its goal is written above it.
+        Centered(cr, "Spell the keeper's word: + and - turn each letter.", 465, 46, 18, Hex(0xE8E0D0));
         // The strongbox's iron front around its door, riveted at the corners.
         RoundedRect(cr, 270, 80, 390, 310, 14);
         FillVertical(cr, 80, 390, Hex(0x6A6E74), Hex(0x34383E), true);
@@ -287,6 +292,17 @@ void WriteSafe1()
         SetColor(cr, Hex(0x2A2018));
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
+        // The letters step down 5 px a wheel: they sit in a slot cut on the slant, so that the
+        // row reads as one tilted window rather than wheels out of line.
+        cairo_save(cr);
+        cairo_translate(cr, 465 - 330, 222 - 130 - 9);
+        cairo_rotate(cr, std::atan2(20.0, 146.0));
+        RoundedRect(cr, -100, -24, 200, 48, 8);
+        FillVertical(cr, -24, 24, Hex(0x2A2018), Hex(0x4A3A28), true);
+        SetColor(cr, Hex(0xC9A860));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_restore(cr);
         for (int i = 0; i < 5; ++i) {
             RoundedRect(cr, kX[i] - 330 - 15, 212 + 5 * i - 130 - 26, 30, 34, 4);
             SetColor(cr, Hex(0xF4EAD0));
@@ -335,7 +351,8 @@ void WriteBooks()
             Centered(cr, number, w / 2.0, h / 2.0, 26, Hex(0xF4E2A0));
         }));
     }
-    WriteCloseUpScene(scene, pieces);
+    // The caption runs under the shelf: the plate goes to the free corner above the books.
+    WriteCloseUpScene(scene, pieces, std::make_pair(548, 44));
     gCloseUps.push_back({scene, "STUDY", "BookSwap", "1", "", "", "STUDY_BOOKS_DONE", "TO_BOOKS", ""});
     Text("CE_BOOK_SWAP_INSTRUCTIONS", "Put the volumes in order: click two books to swap them.");
 }
@@ -648,6 +665,8 @@ void WriteKeypad()
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
         Centered(cr, "Empty", 320, 250, 24, Hex(0x8A7A60));
+        // The chest keeps no help line of its own: how its keys work is written above it.
+        Centered(cr, "Press the right keys down together; a wrong key pops all up.", 320, 36, 16, Hex(0xE8E0D0));
         for (int k = 0; k < 5; ++k) {
             cairo_arc(cr, 180 + 70 * k, 420, 24, 0, 2 * M_PI);
             SetColor(cr, Hex(0x101010));
@@ -686,7 +705,8 @@ void WriteKeypad()
                                  Centered(cr, label, w / 2.0, h / 2.0, 20, Hex(0x2A1A08));
                              }));
     }
-    WriteCloseUpScene(scene, pieces);
+    // The buttons run along the bottom: the plate goes above the chest, under the caption.
+    WriteCloseUpScene(scene, pieces, std::make_pair(320, 86));
     gCloseUps.push_back({scene, "CELLAR", "keypadlock", "Static_Chest_Closed", "", "HIDE=Static_Chest_Closed",
                          "CELLAR_CHEST_OPEN", "TO_CHEST", ""});
     Text("CELLAR_NOTE_PRIMES", "Chalked on a beam: 'The chest: only the numbers that nothing but one and themselves divide. Press them together.'");
@@ -701,7 +721,10 @@ void WriteOnOff()
     Board(scene, 640, 480, Hex(0x30302A),
           [](cairo_t* cr, int, int) { OnOffWiresAndLamps(cr, Hex(0xC08030), kCupboardX, kCupboardY); });
     WriteCloseUpScene(scene, OnOffLockPieces(kCupboardX, kCupboardY));
-    gCloseUps.push_back({scene, "CELLAR", "onofflock", "CHAIN", "", "HIDE=CHAIN", "CELLAR_CUPBOARD_OPEN", "TO_CUPBOARD", ""});
+    // Three lamps already burn before the lock's own start is laid over them, so the cupboard
+    // asks other presses than Ewan's crate (which starts from all dark): 1, 3 and 8 here.
+    gCloseUps.push_back({scene, "CELLAR", "onofflock", "CHAIN", "", "HIDE=CHAIN", "CELLAR_CUPBOARD_OPEN", "TO_CUPBOARD", "",
+                         "INVISIBLE=BUTTON_3 INVISIBLE=BUTTON_7 INVISIBLE=BUTTON_8"});
     Text("CHESTBUTTONS", "Light every button. A press also flips the buttons its wires lead to.");
     Text("CELLAR_CUPBOARD_SOLVED", "All nine lamps burn; the chain falls from the cupboard.");
 }
@@ -821,7 +844,8 @@ void WriteValves()
             cairo_fill(cr);
         }));
     }
-    WriteCloseUpScene(scene, pieces);
+    // The valves' numbers run along the bottom: the plate goes between the gauges and the pipe.
+    WriteCloseUpScene(scene, pieces, std::make_pair(320, 254));
     gCloseUps.push_back({scene, "CELLAR", "valves", "VALVE_1", "", "", "CELLAR_VALVES_DONE", "TO_VALVES", ""});
     Text("VALVES_INSTRUCTIONS", "Put out every red light. Each valve flips two of them.");
     Text("CELLAR_VALVES_SOLVED", "The lights go dark and the gauges settle; the pipes fall quiet.");
@@ -1291,19 +1315,27 @@ void WriteTokenBox()
 }
 
 
-// The box pusher on the cellar floor, seen from above at an angle: six by six cells (walls round
-// a four by four floor and one pillar), two crates each with its own marked place. The level is
+// The box pusher on the cellar floor, seen from above at an angle: walls round a five by three
+// floor with one pillar, two crates each with its own marked place. The level is
 // read from the one-pixel-per-cell layers "MAP_*"; the puzzle draws the sprites itself. Cell
 // (column c, row r) shows at (514 + 53 (c - r), 120 + 37.5 (r + c)); the keeper starts on cell 26.
-const char* const kSokoban[6] = {
-    "######",
-    "#....#",
-    "#.1..#",
-    "#..2.#",
-    "##...#",
-    "######",
+// The keeper starts on cell 26 (column 2, row 3 of eight columns). The level is wider than tall
+// and its first column empty, so that it stands in the middle of the screen (cell 0, 0 is drawn
+// left of the middle): ' ' is nothing, '#' a wall, '.' floor, '1' and '2' the crates.
+constexpr int kSokobanW = 8, kSokobanH = 5;
+const char* const kSokoban[kSokobanH] = {
+    " #######",
+    " #.....#",
+    " #.1#2.#",
+    " #.....#",
+    " #######",
 };
-const int kSokobanPlace[2][2] = {{4, 1}, {4, 4}}; // column, row of crate 1's and crate 2's place
+const int kSokobanPlace[2][2] = {{2, 1}, {6, 1}}; // column, row of crate 1's and crate 2's place
+
+bool SokobanFloor(int c, int r)
+{
+    return kSokoban[r][c] != '#' && kSokoban[r][c] != ' ';
+}
 
 // The puzzle stands every sprite with its bottom edge on the cell's point, and the marks 20 px
 // higher: the floor is laid kSokobanLift px above the points, and the sprites carry empty space
@@ -1314,8 +1346,8 @@ const double kSokobanLift = 50;
 // behind it on the screen), are low kerbs, so that they hide no crate or keeper standing there.
 bool SokobanKerb(int c, int r)
 {
-    return kSokoban[r][c] == '#' && (c == 5 || r == 5 || (c > 0 && kSokoban[r][c - 1] != '#') ||
-                                     (r > 0 && kSokoban[r - 1][c] != '#'));
+    return kSokoban[r][c] == '#' && (c == kSokobanW - 1 || r == kSokobanH - 1 || (c > 0 && SokobanFloor(c - 1, r)) ||
+                                     (r > 0 && SokobanFloor(c, r - 1)));
 }
 
 void IsoCell(cairo_t* cr, double x, double y)
@@ -1357,9 +1389,9 @@ void WriteSokoban()
     WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [=](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, Hex(0x2A2622), Hex(0x121010));
-        for (int r = 0; r < 6; ++r)
-            for (int c = 0; c < 6; ++c) {
-                if (kSokoban[r][c] == '#')
+        for (int r = 0; r < kSokobanH; ++r)
+            for (int c = 0; c < kSokobanW; ++c) {
+                if (!SokobanFloor(c, r))
                     continue;
                 IsoCell(cr, cellX(c, r), cellY(c, r));
                 SetColor(cr, (r + c) % 2 ? Hex(0x6A5A48) : Hex(0x5E5040));
@@ -1372,9 +1404,9 @@ void WriteSokoban()
     std::vector<Piece> pieces;
     // The level's layers, one pixel a cell.
     auto layer = [](const char* name, std::function<bool(int, int)> on) {
-        return Art(name, 6, 6, 1240, 40, [on](cairo_t* cr, int, int) {
-            for (int r = 0; r < 6; ++r)
-                for (int c = 0; c < 6; ++c)
+        return Art(name, kSokobanW, kSokobanH, 1240, 40, [on](cairo_t* cr, int, int) {
+            for (int r = 0; r < kSokobanH; ++r)
+                for (int c = 0; c < kSokobanW; ++c)
                     if (on(c, r)) {
                         cairo_rectangle(cr, c, r, 1, 1);
                         SetColor(cr, Hex(0xFFFFFF));
@@ -1834,7 +1866,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
                       solved + "\"/>\n" + CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene)) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
-                      " IFCLEAR=" + c.flag + " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) +
+                      " IFCLEAR=" + c.flag + (c.setUp.empty() ? "" : " " + c.setUp) + " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) +
                       (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");
     }

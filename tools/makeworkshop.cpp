@@ -26,9 +26,9 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& plan)
     CloseUp c = plan;
     if (c.reward.empty() && !c.flag.empty()) {
         c.reward = "DONE_PLATE";
-        c.pieces.push_back(Art("DONE_PLATE", 160, 70, 820, 520, Plate(Hex(0x806040), "Solved", 20)));
+        c.pieces.push_back(Art("DONE_PLATE", 160, 70, c.plateX, c.plateY, Plate(Hex(0x806040), "Solved", 20)));
     }
-    WriteDrawing("Data/" + c.scene + "/" + c.scene + "_bg.png", kBenchW, kBenchH, c.background);
+    WriteDrawing("Data/" + c.scene + "/" + c.scene + "_bg.png", c.width, c.height, c.background);
     WriteScene(c.scene, c.pieces);
     std::string solved = "SET=" + c.flag;
     std::string all;
@@ -266,7 +266,8 @@ void WriteWorkshop()
     Text("LEVERBOX_INSTRUCTIONS", "Drag a lever along its slot; the others follow where they can. Light all three lamps.");
     Text("WORKSHOP_LEVER_MISSING", "The middle lever is missing. The gate box on the bench has a spare one locked inside.");
     Text("SCALES_INSTRUCTIONS", "Weigh the weights on the scales, then set them on the rack from the heaviest on the left to the lightest on the right.");
-    Text("LOCK_PUZZLE_INSTRUCTIONS", "Drag the bullet from cell to cell. Rings let it in only through their openings and move with it. Bring the bullet, the small ring and the big red ring together.");
+    // The lock's help sits 20 px higher than others: one line, or it runs into the title.
+    Text("LOCK_PUZZLE_INSTRUCTIONS", "Drag the bullet: nest it, the small ring and the red ring in one cell.");
     Text("GEARS_PUZZLE_INSTRUCTIONS", "Click a gear to pick it up and click a free rod to set it down. Join the red wheel to the green one.");
     Text("FUSES_INSTRUCTIONS", "Click a fuse to take it and click an empty socket to put it in. Each number says how many fuses its row or column needs.");
     Text("FUSE_MISSED", "One fuse is missing. There is a spare one somewhere on the bench.");

@@ -15,6 +15,10 @@
 //            effects left out), the state what the game shows then: L loading, M main menu,
 //            V a cutscene video in the game, T a talk line, G the game otherwise
 //
+//   PLAYDRIVER_SHOTS=1      (environment) a picture of every puzzle before and after its solve or
+//                           skip in <output>/shots/, to look at
+//   PLAYDRIVER_SKIP_ALL=1   (environment) a puzzle that offers the skip is skipped, not solved
+//
 // Run n writes <output>/demo<n>.dmo, <output>/checkpoints/<name>.png for each checkpoint, and
 // appends "<run> <name> <update>" lines to <output>/checkpoints.txt and "<run> <name> <system
 // pointer shown> <game's own pointer drawn>" lines (1 or 0) to <output>/pointers.txt. The game starts from the
@@ -798,12 +802,28 @@ private:
         } else if (verb == "point") {
             Args(step, 1, 1);
             Point(step.args[0]);
-        } else if (verb == "solve") {
+        } else if (verb == "solve" || verb == "skip") {
             Args(step, 0, 0);
-            Solve();
-        } else if (verb == "skip") {
-            Args(step, 0, 0);
-            Skip();
+            const std::string scene = PuzzleShot("open");
+            if (verb == "skip")
+                Skip();
+            else if (std::getenv("PLAYDRIVER_SKIP_ALL") && Skippable()) {
+                Skip();
+                // A puzzle may finish itself after the skip (the piano plays its tune through):
+                // the walk goes on once the close-up is left or its message is up.
+                const std::string at = Screen() && Screen()->ActiveScreen() ? Screen()->ActiveScreen()->Name : "";
+                for (int i = 0; i < 100 * kSettleLimit; ++i) {
+                    ScreenSelect* screen = Screen();
+                    if (!screen || !screen->ActiveScreen() || screen->ActiveScreen()->Name != at || screen->MessageOpen)
+                        break;
+                    Frames(1);
+                }
+            } else
+                Solve();
+            if (!scene.empty()) {
+                Settle();
+                PuzzleShot("done", scene);
+            }
         } else if (verb == "ok") {
             Args(step, 0, 0);
             Ok();
@@ -1268,6 +1288,47 @@ private:
         Frames(10);
     }
 
+    // With PLAYDRIVER_SHOTS set, every puzzle's picture before and after its solve or skip goes to
+    // <output>/shots/<run>-<count>-<scene>-<what>.png (a look at each puzzle, not a check). Returns
+    // the active scene's name when a picture was taken.
+    std::string PuzzleShot(const std::string& what, std::string scene = {})
+    {
+        if (!std::getenv("PLAYDRIVER_SHOTS"))
+            return {};
+        // After the solve the close-up zooms out and its message opens: shown as they end.
+        if (!scene.empty())
+            Frames(150);
+        Settle();
+        if (scene.empty()) {
+            ScreenSelect* screen = Screen();
+            ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+            if (!active)
+                return {};
+            scene = active->Name;
+            ++mShots;
+        }
+        fs::create_directories(mOutput / "shots");
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "%d-%03d-", mRun, mShots);
+        mCheckpoint = "../shots/" + std::string(prefix) + scene + "-" + what;
+        mApp->mForcePresent = true;
+        for (int i = 0; !mCheckpoint.empty(); ++i) {
+            if (i > kSettleLimit)
+                Fail("no frame was presented for the picture");
+            Frames(1);
+        }
+        return scene;
+    }
+
+    // The open puzzle offers a skip (PLAYDRIVER_SKIP_ALL skips those instead of solving them).
+    bool Skippable()
+    {
+        Settle();
+        ScreenSelect* screen = Screen();
+        ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+        return active && active->Puzzle && active->Puzzle->IsInPlay();
+    }
+
     // The HUD's hint button pressed in a location (in a puzzle it would be the skip).
     void Hint()
     {
@@ -1501,6 +1562,7 @@ private:
     std::string mError;
     std::string mCheckpoint; // the checkpoint waiting for its frame
     bool mTourShot = false;  // ... a tour's frame
+    int mShots = 0;          // puzzles pictured so far in this run
 public:
     bool mTour = false;
     int mPointerX = 0, mPointerY = 0; // where the walk last put the pointer

@@ -33,6 +33,10 @@ struct CloseUp {
     std::string needsFirst;               // an object of the close-up to click before the puzzle plays
     std::string solvedBy; // an object whose click reports the solution (puzzles that run no SOLVED)
     Piece entry; // the room's object that leads into the close-up
+    // The backdrop's size: a smaller one is shown in the middle of the close-up's frame.
+    int width = 1024, height = 640;
+    // Where the "Solved" plate of a close-up without a reward of its own stands.
+    int plateX = 820, plateY = 520;
 };
 
 struct RoomPlan {

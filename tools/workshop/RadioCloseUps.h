@@ -91,6 +91,9 @@ inline CloseUp Computer()
     c.hostExtra = " INVISIBLE=AG INVISIBLE=AD INVISIBLE=NO_PANEL INVISIBLE=TARGET_PATTERN INVISIBLE=N1 INVISIBLE=N2 "
                   "INVISIBLE=N3";
     c.flag = "R_COMPUTER";
+    // The keypad and the power button take the lower right: the plate goes under the screen.
+    c.plateX = 325;
+    c.plateY = 548;
     c.items = "  <item name=\"POWER\"><action name=\"CLICK\" script=\"HIDE=OFF\"/></item>\n";
     // Screen 40..600 x 40..450, keypad to the right.
     c.background = Bench(Hex(0x2E3036), 30, 30, 590, 440, [](cairo_t* cr, int, int) {
@@ -387,6 +390,10 @@ inline CloseUp Virus()
     c.host = "SELECTION";
     c.flag = "R_VIRUS";
     c.reward = "VIRUS_DONE";
+    // The screen's walls are the puzzle's own (its left half of a full backdrop): a backdrop of
+    // the screen's size is shown in the middle of the frame.
+    c.width = 640;
+    c.height = 480;
     c.background = Bench(Hex(0x26282E), 5, 0, 625, 470, [](cairo_t* cr, int, int) {
         cairo_rectangle(cr, 15, 10, 605, 450);
         FillVertical(cr, 10, 460, Hex(0x0C1A24), Hex(0x04080C));
@@ -435,7 +442,7 @@ inline CloseUp Virus()
         cairo_set_line_width(cr, 12);
         cairo_stroke(cr);
     }));
-    c.pieces.push_back(Art("VIRUS_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "All pinned down!", 18)));
+    c.pieces.push_back(Art("VIRUS_DONE", 200, 70, 320, 420, Plate(Hex(0x806040), "All pinned down!", 18)));
     c.entry = Art("TO_RADIO_SCREEN", 130, 100, 460, 430, Preview(c.background, "Old screen"));
     return c;
 }

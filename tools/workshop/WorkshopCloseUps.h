@@ -16,35 +16,37 @@ inline CloseUp TokenSwap()
     c.flag = "W_TOKENSWAP";
     c.items = "  <item name=\"No_Circle\"><action name=\"CLICK\" script=\"HIDE=No_Circle\"/></item>\n";
     c.reward = "CHIME";
-    // Eight numbered tokens round a clock face, each home under its own number.
-    c.background = Bench(Hex(0x5A3E28), 90, 40, 480, 480, [](cairo_t* cr, int, int) {
+    // Eight numbered tokens round a clock face, each home under its own number; the face stands
+    // in the middle of the backdrop (kCx).
+    constexpr int kCx = kBenchW / 2;
+    c.background = Bench(Hex(0x5A3E28), kCx - 240, 40, 480, 480, [](cairo_t* cr, int, int) {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, 330, 280, 210, 0, 2 * M_PI);
+        cairo_arc(cr, kCx, 280, 210, 0, 2 * M_PI);
         FillVertical(cr, 70, 490, Hex(0xE8DCC0), Hex(0xB8A888));
         SelectFont(cr, Face::Serif, 22, true);
         for (int i = 0; i < 8; ++i) {
             const double a = i * M_PI / 4;
             cairo_new_sub_path(cr);
-            cairo_arc(cr, 330 + std::sin(a) * 150, 280 - std::cos(a) * 150, 36, 0, 2 * M_PI);
+            cairo_arc(cr, kCx + std::sin(a) * 150, 280 - std::cos(a) * 150, 36, 0, 2 * M_PI);
             SetColor(cr, Hex(0x7A6A50));
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
-            Label(cr, std::to_string(i + 1), 330 + std::sin(a) * 192, 280 - std::cos(a) * 192, Hex(0x3A2A18), 0);
+            Label(cr, std::to_string(i + 1), kCx + std::sin(a) * 192, 280 - std::cos(a) * 192, Hex(0x3A2A18), 0);
         }
     });
     const Rgb colours[8] = {Hex(0xA03028), Hex(0xC07020), Hex(0xB0A030), Hex(0x408030),
                             Hex(0x308080), Hex(0x304890), Hex(0x703090), Hex(0x905060)};
     for (int i = 0; i < 8; ++i) {
         const double a = i * M_PI / 4;
-        c.pieces.push_back(Art(Name(std::to_string(i + 1)), 66, 66, int(330 + std::sin(a) * 150),
+        c.pieces.push_back(Art(Name(std::to_string(i + 1)), 66, 66, int(kCx + std::sin(a) * 150),
                                int(280 - std::cos(a) * 150), Token(colours[i], std::to_string(i + 1))));
     }
-    c.pieces.push_back(Art("CHIME", 120, 120, 330, 280, [](cairo_t* cr, int w, int h) {
+    c.pieces.push_back(Art("CHIME", 120, 120, kCx, 280, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFE080), 0.9);
         SelectFont(cr, Face::Serif, 20, true);
         Label(cr, "ding!", w / 2.0, h / 2.0, Hex(0x5A3A10), 0);
     }));
-    c.pieces.push_back(Art("No_Circle", 480, 480, 330, 280, [](cairo_t* cr, int w, int h) {
+    c.pieces.push_back(Art("No_Circle", 480, 480, kCx, 280, [](cairo_t* cr, int w, int h) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0x6A5A48), Hex(0x3A3028), true);
@@ -102,11 +104,13 @@ inline CloseUp Weights()
     // puzzle takes "14" and "31" with their centres within -99..-56, "23" and "28" within -9..49:
     // each frame's inner edges lie where the block's ends may go, so a block lies wholly inside
     // its frame exactly when it counts as hung.
-    const int xs[4] = {190, 290, 390, 490};
+    // The case stands in the middle of the backdrop: kDx moves it from its first drawing at the left.
+    constexpr int kDx = kBenchW / 2 - 340;
+    const int xs[4] = {190 + kDx, 290 + kDx, 390 + kDx, 490 + kDx};
     const int tops[4] = {21, 111, 111, 21};     // inner edges for 14, 23, 28, 31
     const int bottoms[4] = {144, 249, 249, 144};
-    c.background = Bench(Hex(0x4A3020), 130, 20, 420, 440, [xs, tops, bottoms](cairo_t* cr, int, int) {
-        cairo_rectangle(cr, 140, 0, 400, 14);
+    c.background = Bench(Hex(0x4A3020), 130 + kDx, 20, 420, 440, [xs, tops, bottoms, kDx](cairo_t* cr, int, int) {
+        cairo_rectangle(cr, 140 + kDx, 0, 400, 14);
         SetColor(cr, Hex(0x2A1A0C));
         cairo_fill(cr);
         for (int i = 0; i < 4; ++i) {
@@ -134,8 +138,8 @@ inline CloseUp Weights()
             Label(cr, label, w / 2.0, h - 40, Hex(0xFFF0D0));
         }));
     }
-    c.pieces.push_back(Art("WEIGHTS_CLOCK", 160, 70, 800, 520, Plate(Hex(0x806040), "Tick, tock", 20)));
-    c.pieces.push_back(Art("T14", 420, 120, 340, 400, Plate(Hex(0x5A4030), "Untie the cord")));
+    c.pieces.push_back(Art("WEIGHTS_CLOCK", 160, 70, kBenchW / 2, 530, Plate(Hex(0x806040), "Tick, tock", 20)));
+    c.pieces.push_back(Art("T14", 420, 120, 340 + kDx, 400, Plate(Hex(0x5A4030), "Untie the cord")));
     c.entry = Art("TO_WORKSHOP_WEIGHTS", 100, 170, 80, 420, Preview(c.background, "Weights"));
     return c;
 }
@@ -378,6 +382,11 @@ inline CloseUp Lock(int layout)
     c.solved = " DISABLE=BULLET";
     c.reward = layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN";
     c.background = Bench(Hex(0x3A2E24), 160, 70, 340, 320, [](cairo_t* cr, int, int) {
+        // The rule the one-line help leaves out.
+        SelectFont(cr, Face::Serif, 22, true);
+        Label(cr, "A ring takes the bullet in", 760, 200, Hex(0xF4E6C0));
+        Label(cr, "only through its opening,", 760, 232, Hex(0xF4E6C0));
+        Label(cr, "then moves with it.", 760, 264, Hex(0xF4E6C0));
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < 3; ++col) {
                 cairo_new_sub_path(cr);
@@ -391,11 +400,12 @@ inline CloseUp Lock(int layout)
     c.pieces.push_back(Art("BIG_0", 86, 86, 228, 139, LockRing(36, 0, Hex(0xC06050))));
     if (layout == 1)
         c.pieces.push_back(Art("BIG_270", 86, 86, 228, 139, LockRing(36, 270, Hex(0x60A060))));
-    // The reset button is drawn on the HUD's bar (its y follows the panel): x 902 puts it at 1030
-    // on the screen (the bench stands at 128), clear of the menu button and the hint panel.
-    c.pieces.push_back(Art("OK", 120, 44, 902, -200, ButtonArt(Hex(0x5A4030), "", false, false)));
-    c.pieces.push_back(Art("OK_HIGHLIGHT", 120, 44, 902, -200, ButtonArt(Hex(0x5A4030), "", true, false)));
-    c.pieces.push_back(Art("OK_PRESSED", 120, 44, 902, -200, ButtonArt(Hex(0x5A4030), "", false, true)));
+    // The reset button is drawn on the HUD's bar (its y follows the panel), inside the help
+    // panel's right end, between the help's text and the panel's edge: x 826 is 954 on the wide
+    // screen (the bench stands at 128) and 826 in the 4:3 view (at 0), where that gap is 68 wide.
+    c.pieces.push_back(Art("OK", 64, 40, 826, -200, ButtonArt(Hex(0x5A4030), "", false, false)));
+    c.pieces.push_back(Art("OK_HIGHLIGHT", 64, 40, 826, -200, ButtonArt(Hex(0x5A4030), "", true, false)));
+    c.pieces.push_back(Art("OK_PRESSED", 64, 40, 826, -200, ButtonArt(Hex(0x5A4030), "", false, true)));
     c.pieces.push_back(Art(layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN", 200, 70, 800, 520,
                            Plate(Hex(0x806040), "Unlocked", 20)));
     c.entry = layout == 0 ? Art("TO_WORKSHOP_LOCK1", 100, 90, 530, 470, Preview(c.background, "Lock"))

@@ -399,4 +399,57 @@ TEST_F(StudyData, TheSafesHintMarksTheFirstWheelsUpButton)
     }
 }
 
+// The cupboard's nine lamps are a puzzle of their own, not Ewan's crate again: they start lit
+// elsewhere, and the presses that open the crate, made on the cupboard through the screen, leave
+// it shut.
+TEST_F(StudyData, TheCupboardAsksOtherPressesThanEwansCrate)
+{
+    static const std::vector<int> kWires[10] = {{}, {2}, {1, 9, 3}, {2, 4}, {3, 5, 9}, {4, 6, 9},
+                                                {5, 7}, {8, 6}, {9, 7}, {2, 4, 5, 8}};
+    auto lit = [](Orvo::QelFile& scene) {
+        int bits = 0;
+        for (int n = 1; n <= 9; ++n) {
+            const Orvo::SceneObject* o = scene.FindObject(("BUTTON_" + std::to_string(n)).c_str());
+            if (o && o->invisible)
+                bits |= 1 << (n - 1);
+        }
+        return bits;
+    };
+    // The fewest presses that light every lamp.
+    auto answer = [](int start) {
+        int best = -1;
+        for (int presses = 0; presses < 512; ++presses) {
+            int bits = start;
+            for (int n = 1; n <= 9; ++n)
+                if (presses & 1 << (n - 1)) {
+                    bits ^= 1 << (n - 1);
+                    for (int m : kWires[n])
+                        bits ^= 1 << (m - 1);
+                }
+            if (bits == 511 && (best < 0 || __builtin_popcount(presses) < __builtin_popcount(best)))
+                best = presses;
+        }
+        return best;
+    };
+    Game game(sDir->Path());
+    Orvo::QelFile* crate = game.Enter("PIER_CRATE");
+    ASSERT_NE(crate, nullptr);
+    const int crateAnswer = answer(lit(*crate));
+    ASSERT_GE(crateAnswer, 0);
+    Orvo::QelFile* cupboard = game.Enter("CELLAR_CUPBOARD");
+    ASSERT_NE(cupboard, nullptr);
+    EXPECT_NE(lit(*cupboard), lit(*crate));
+    EXPECT_NE(answer(lit(*cupboard)), crateAnswer);
+    ScreenHand hand(game.Screen());
+    hand.Frames(1);
+    for (int n = 1; n <= 9; ++n)
+        if (crateAnswer & 1 << (n - 1)) {
+            const Orvo::SceneObject* button = cupboard->FindObject(("BUTTON_" + std::to_string(n)).c_str());
+            ASSERT_NE(button, nullptr);
+            hand.Click(cupboard->offsetX + int(button->x), cupboard->offsetY + int(button->y));
+        }
+    hand.Frames(5);
+    EXPECT_FALSE(game.player->HasFlag("CELLAR_CUPBOARD_OPEN"));
+}
+
 }  // namespace StudyWingTest
