@@ -185,6 +185,8 @@ TEST(SampleVideo, TheLampRoomShowsItsVideoSparksItsLanternAndNamesThePlayer)
     ASSERT_GE(gallery, 0);
     ASSERT_GE(room, 0);
     EXPECT_NE(screen->Screens[size_t(gallery)].Scene->FindObject("TO_LAMPROOM"), nullptr);
+    // The beam and the watch's name show once the lamp burns; the cold room is another test's.
+    player->ExecuteCommand(SC_SET, "LIGHT_ON", nullptr, nullptr, nullptr, false);
     player->ExecuteCommand(SC_NAV, "LAMPROOM", nullptr, nullptr, nullptr, false);
 
     Orvo::MemoryImage target;
