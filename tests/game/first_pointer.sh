@@ -1,8 +1,8 @@
 #!/bin/sh
 # A new player's first start on a real X server (run under xvfb-run), the pointer left where the
 # server put it: once the name dialog is up, the game's own pointer is drawn beside the real
-# one before the pointer ever moves, not left in a corner. Keys alone hurry the title pictures
-# along, so nothing but the game tells it where the pointer is. What the screen shows is read.
+# one before the pointer ever moves, not left in a corner. Only keys are sent, so nothing but the
+# game tells it where the pointer is. What the screen shows is read.
 #   first_pointer.sh <velmora>
 set -u
 game="$1"
@@ -20,8 +20,9 @@ pointer=""
 "$game" >"$log" 2>&1 &
 pid=$!
 wait_for_window
-# Typed keys end the title pictures and go into the name dialog once it is up.
-for i in $(seq 16); do
+# The title pictures and the opening film (about 22 s; keys do not skip either) run their
+# course; keys typed meanwhile go into the name dialog once it is up.
+for i in $(seq 80); do
   xdotool key x
   sleep 0.5
 done
