@@ -31,10 +31,12 @@ while ! grep -qF "$told" "$work/log" && kill -0 "$pid" 2>/dev/null && [ "$i" -lt
   sleep 0.1
 done
 grep -qF "$told" "$work/log" || fail "the log lacks \"$told\""
-# The box fades in; its one button lies at the middle of its foot on the 1280x800 board.
+# The box fades in; its one button lies at the middle of its foot, at 640,599 on the 1280x800
+# board. Full screen shows the 1366x768 mode scaled to the 1280x800 screen (rows 40 to 759), and
+# with the game's pointer the mode's points map to the board by scale: 640,599 is 640,579 here.
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "the game ended before its box was answered"
-xdotool mousemove 640 599
+xdotool mousemove 640 579
 sleep 0.3
 xdotool click 1
 i=0

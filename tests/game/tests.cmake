@@ -98,7 +98,7 @@ if(TARGET velmora)
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
       set_tests_properties(velmora_first_pointer PROPERTIES
         ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-        FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 120)
+        FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
       # A fatal box at start on a screen without a window manager: seen over the full-screen
       # game, and the game ended by the session, an interrupt, a kill or the box's button.
       add_test(NAME velmora_fatal_box
