@@ -1414,14 +1414,7 @@ void WriteScreenScenes()
                 cairo_save(cr);
                 cairo_translate(cr, ax, 630.0 - 120);
                 cairo_rotate(cr, angle);
-                cairo_move_to(cr, 14, 0);
-                cairo_line_to(cr, 2, -11);
-                cairo_line_to(cr, 2, -5);
-                cairo_line_to(cr, -12, -5);
-                cairo_line_to(cr, -12, 5);
-                cairo_line_to(cr, 2, 5);
-                cairo_line_to(cr, 2, 11);
-                cairo_close_path(cr);
+                ArrowPath(cr);
                 SetColor(cr, Hex(0x8A6A40), 0.18);
                 cairo_fill_preserve(cr);
                 SetColor(cr, Hex(0x5A3A20), 0.55);

@@ -197,12 +197,9 @@ inline void Room(cairo_t* cr, int w, int h, Rgb wall, Rgb floor, bool window)
     cairo_pattern_destroy(v);
 }
 
-// Pointer arrow of 32 x 32 pointing at `angle` (radians, 0 = right), its tip at the centre's edge.
-inline void DirectionArrow(cairo_t* cr, int w, int h, double angle)
+// The outline of an arrow pointing right round the origin, tip at x 14, 26 high.
+inline void ArrowPath(cairo_t* cr)
 {
-    cairo_save(cr);
-    cairo_translate(cr, w / 2.0, h / 2.0);
-    cairo_rotate(cr, angle);
     cairo_move_to(cr, 14, 0);
     cairo_line_to(cr, 2, -11);
     cairo_line_to(cr, 2, -5);
@@ -211,6 +208,15 @@ inline void DirectionArrow(cairo_t* cr, int w, int h, double angle)
     cairo_line_to(cr, 2, 5);
     cairo_line_to(cr, 2, 11);
     cairo_close_path(cr);
+}
+
+// Pointer arrow of 32 x 32 pointing at `angle` (radians, 0 = right), its tip at the centre's edge.
+inline void DirectionArrow(cairo_t* cr, int w, int h, double angle)
+{
+    cairo_save(cr);
+    cairo_translate(cr, w / 2.0, h / 2.0);
+    cairo_rotate(cr, angle);
+    ArrowPath(cr);
     FillVertical(cr, -11, 11, Hex(0xFFF0B0), Hex(0xC89A40), true);
     SetColor(cr, Hex(0x2A1A08));
     cairo_set_line_width(cr, 1.5);
