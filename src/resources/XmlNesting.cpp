@@ -6,6 +6,11 @@
 
 namespace Orvo {
 
+namespace {
+// Longer than any step TinyXML takes over one character (four bytes in UTF-8).
+constexpr size_t kUtf8Overrun = 8;
+} // namespace
+
 bool XmlNestingWithin(const std::string& text, int maxDepth)
 {
     int depth = 0;
@@ -60,7 +65,13 @@ bool ParseXmlDocument(const std::string& text, TiXmlDocument& doc, std::string& 
         error = "elements are nested too deeply (more than " + std::to_string(kMaxXmlDepth) + " levels)";
         return false;
     }
-    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    // TinyXML steps over a whole UTF-8 sequence from its lead byte without looking for the
+    // terminator, so a lead byte in the last bytes of a file walks it past the end of the
+    // text. Zero bytes beyond the longest sequence stop it there.
+    std::string padded;
+    padded.reserve(text.size() + kUtf8Overrun);
+    padded.append(text).append(kUtf8Overrun, '\0');
+    doc.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (doc.Error()) {
         error = std::string("malformed XML: ") + doc.ErrorDesc();
         if (doc.ErrorRow() > 0)

@@ -55,4 +55,25 @@ TEST(XmlNesting, OneLimitDecidesBeforeTheReaderRecurses)
     }
 }
 
+// A UTF-8 lead byte among a file's last bytes: the reader steps over a whole sequence, so it
+// must meet the end of the text there and never read what lies beyond it. The bytes beyond
+// are made to finish the document: read, they would let a cut file pass as whole.
+TEST(XmlNesting, ALeadByteAtTheEndIsNotReadPast)
+{
+    const std::string head = "<?xml version=\"1.0\"?>\n<r a=\"";
+    const std::string leads[] = {"\xc3", "\xee", "\xf0", "ok\xee\xee", "\xf0\x90"};
+    for (const std::string& lead : leads) {
+        SCOPED_TRACE(testing::PrintToString(lead));
+        // Shrinking keeps the old bytes behind the new terminator (left over, as in a reused
+        // buffer): a step of one to three bytes past it lands where they close the value and
+        // the element.
+        std::string text = head + lead + std::string(1, '\0') + "\"/>\"/>";
+        text.resize(head.size() + lead.size());
+        TiXmlDocument doc;
+        std::string error;
+        EXPECT_FALSE(Orvo::ParseXmlDocument(text, doc, error));
+        EXPECT_NE(error.find("malformed XML"), std::string::npos) << error;
+    }
+}
+
 }  // namespace XmlNestingTest
