@@ -11,9 +11,11 @@ data="$3"
 work="$(mktemp -d)"
 pid=""
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$work/game" "$work/home" || exit 1
+mkdir -p "$work/game" "$work/home" "$work/run" || exit 1
+# A runtime folder of its own: a game the user has open elsewhere must not answer for this one.
+chmod 700 "$work/run"
 cp "$game" "$work/game/velmora" || exit 1
-export XDG_DATA_HOME="$work/home"
+export XDG_DATA_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 failures=0
 
 # state <window name>: the map state of the top-level window of that name, "none" without one.
