@@ -441,6 +441,8 @@ inline CloseUp Gears()
     c.items = "  <item name=\"PANEL\"><action name=\"CLICK\" script=\"HIDE=PANEL\"/></item>\n";
     c.solvedBy = "MESSAGE_PART";
     c.reward = "GEARS_DONE";
+    // The rods stand where the puzzle expects them: a backdrop twice the board's middle centres it.
+    c.width = 2 * 340;
     c.background = Bench(Hex(0x3A3024), 40, 30, 600, 440, [](cairo_t* cr, int, int) {
         SelectFont(cr, Face::Serif, 15, true, true);
         Label(cr, "The red wheel turns; make the green one turn too.", 340, 460, Hex(0xF0E0B0));
@@ -464,7 +466,7 @@ inline CloseUp Gears()
         SelectFont(cr, Face::Serif, 11, true);
         Label(cr, "PULL", w / 2.0, h / 2.0, Hex(0x3A2410), 0);
     }));
-    c.pieces.push_back(Art("GEARS_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "A hatch springs open", 16)));
+    c.pieces.push_back(Art("GEARS_DONE", 200, 70, 340, 530, Plate(Hex(0x806040), "A hatch springs open", 16)));
     c.pieces.push_back(Art("PANEL", 600, 440, 340, 250, Plate(Hex(0x5A4230), "Slide the cover off", 24)));
     c.entry = Art("TO_WORKSHOP_GEARS", 160, 110, 620, 200, Preview(c.background, "Gear board"));
     return c;
