@@ -99,6 +99,12 @@ inline CloseUp Computer()
     c.background = Bench(Hex(0x2E3036), 30, 30, 590, 440, [](cairo_t* cr, int, int) {
         RoundedRect(cr, 45, 45, 560, 410, 20);
         FillVertical(cr, 45, 455, Hex(0x0A2A1A), Hex(0x041008), false);
+        // The terminal has no help line: its goal and keys are written above the keypad, where
+        // they show before the power is on.
+        SelectFont(cr, Face::Serif, 18, true);
+        Label(cr, "Switch the power on, key in", 800, 40, Hex(0xF4E6C0));
+        Label(cr, "the access code, then press E.", 800, 65, Hex(0xF4E6C0));
+        Label(cr, "R clears the code.", 800, 90, Hex(0xF4E6C0));
         cairo_save(cr);
         cairo_translate(cr, 660, 120);
         RoundedRect(cr, 0, 0, 300, 400, 16);

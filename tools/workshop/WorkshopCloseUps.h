@@ -152,7 +152,9 @@ inline CloseUp TokenSwap1()
     c.host = "Item_1";
     c.flag = "W_TOKENSWAP1";
     c.reward = "TRAY_SORTED";
-    // A five-by-five tray of screws, nuts, washers, nails and springs.
+    // A five-by-five tray of screws, nuts, washers, nails and springs, where the puzzle lays its
+    // cells; a backdrop twice the tray's middle shows it in the middle of the frame.
+    c.width = 2 * 325;
     c.background = Bench(Hex(0x5A4030), 115, 40, 420, 420, [](cairo_t* cr, int, int) {
         for (int r = 0; r < 5; ++r)
             for (int col = 0; col < 5; ++col) {
@@ -172,7 +174,7 @@ inline CloseUp TokenSwap1()
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
     }));
-    c.pieces.push_back(Art("TRAY_SORTED", 200, 70, 800, 520, Plate(Hex(0x806040), "Sorted!", 20)));
+    c.pieces.push_back(Art("TRAY_SORTED", 200, 70, 325, 520, Plate(Hex(0x806040), "Sorted!", 20)));
     c.entry = Art("TO_WORKSHOP_TRAY", 140, 80, 790, 475, Preview(c.background, "Tray"));
     return c;
 }
@@ -225,7 +227,9 @@ inline CloseUp LeverBox1()
     c.flag = "W_LEVERBOX1";
     c.reward = "SPARE_LEVER";
     const int gate[9] = {1, 1, 0, 7, 15, 8, 4, 4, 0};
-    // Two columns of coloured sockets: each lever's home is the socket of its colour across.
+    // Two columns of coloured sockets: each lever's home is the socket of its colour across. The
+    // puzzle sets the gate's cells; a backdrop twice the board's middle centres it in the frame.
+    c.width = 2 * 270;
     c.background = Bench(Hex(0x3A3A40), 100, 40, 340, 420, [gate](cairo_t* cr, int, int) {
         GateSlots(cr, 172, 112, 96, 164, gate);
         const Rgb colours[4] = {Hex(0xC03028), Hex(0x30A040), Hex(0x3050C0), Hex(0xD0B030)};
@@ -244,7 +248,7 @@ inline CloseUp LeverBox1()
     for (int i = 0; i < 4; ++i)
         c.pieces.push_back(Art(names[i], 56, 56, 172 + 96 * starts[i][0], 112 + 164 * starts[i][1],
                                LeverArt(colours[i], false)));
-    c.pieces.push_back(Art("SPARE_LEVER", 160, 70, 800, 520, Plate(Hex(0x806040), "A spare lever!", 18)));
+    c.pieces.push_back(Art("SPARE_LEVER", 160, 70, 270, 520, Plate(Hex(0x806040), "A spare lever!", 18)));
     c.hostExtra = " INVISIBLE=LEVER_RED INVISIBLE=LEVER_GREEN INVISIBLE=LEVER_BLUE INVISIBLE=LEVER_YELLOW";
     c.entry = Art("TO_WORKSHOP_GATE", 120, 100, 1000, 330, Preview(c.background, "Gate box"));
     return c;
@@ -265,6 +269,8 @@ inline CloseUp LeverBox()
     c.hostExtra = " INVISIBLE=LEVER INVISIBLE=LEVER_ACTIVE INVISIBLE=HANDLER0 INVISIBLE=HANDLER90 INVISIBLE=HANDLER180"
                   " INVISIBLE=HANDLER270";
     const int bases[3][2] = {{135, 128}, {280, 128}, {428, 128}};
+    // The puzzle's gates stand at fixed places: a backdrop twice the board's middle centres it.
+    c.width = 2 * 320;
     const int gates[3][9] = {{1, 1, 0, 7, 15, 9, 4, 4, 4}, {0, 1, 0, 2, 15, 8, 0, 4, 0}, {1, 0, 0, 7, 10, 8, 4, 0, 0}};
     c.background = Bench(Hex(0x3A3020), 60, 40, 520, 330, [bases, gates](cairo_t* cr, int, int) {
         for (int i = 0; i < 3; ++i)
@@ -289,7 +295,7 @@ inline CloseUp LeverBox()
     for (int i = 0; i < 3; ++i)
         c.pieces.push_back(Art(Name("Lamp_" + std::to_string(i + 1) + "_Glow"), 40, 40, bases[i][0] + 55, 420,
                                TallyLamp(true)));
-    c.pieces.push_back(Art("LEVERS_OPEN", 200, 70, 800, 520, Plate(Hex(0x806040), "The box clicks open", 16)));
+    c.pieces.push_back(Art("LEVERS_OPEN", 200, 70, 320, 510, Plate(Hex(0x806040), "The box clicks open", 16)));
     c.pieces.push_back(Art("TARGET_LEVER", 80, 240, 280 + 55, 230, Plate(Hex(0x2A2018), "Empty slot", 12)));
     c.entry = Art("TO_WORKSHOP_LEVERS", 130, 100, 1000, 200, Preview(c.background, "Lever box"));
     return c;
@@ -304,7 +310,9 @@ inline CloseUp Scales()
     c.flag = "W_SCALES";
     c.items = "  <item name=\"TARGET_MAGNET\"><action name=\"CLICK\" script=\"HIDE=TARGET_MAGNET\"/></item>\n";
     c.reward = "SCALES_DONE";
-    // Five look-alike brass weights; the rack below wants them heaviest on the left.
+    // Five look-alike brass weights; the rack below wants them heaviest on the left. A backdrop
+    // twice the board's middle shows the board in the middle of the frame.
+    c.width = 2 * 340;
     c.background = Bench(Hex(0x4A3A2A), 60, 20, 560, 600, [](cairo_t* cr, int, int) {
         cairo_rectangle(cr, 320, 120, 20, 260);
         FillVertical(cr, 120, 380, Hex(0xB08A48), Hex(0x5A4020));
@@ -313,15 +321,10 @@ inline CloseUp Scales()
         cairo_rectangle(cr, 90, 500, 480, 16);
         FillVertical(cr, 500, 516, Hex(0x8A6A40), Hex(0x4A3420));
         SelectFont(cr, Face::Serif, 16, true, true);
-        // The legend keeps left of x 450: the close-up frame's Restart button covers the rest of
-        // this row. It starts right of x 150, which the Menu panel covers in the 4:3 view.
-        Label(cr, "heaviest", 195, 600, Hex(0xF0E0B0));
-        Label(cr, "lightest", 410, 600, Hex(0xF0E0B0));
-        cairo_move_to(cr, 240, 600);
-        cairo_line_to(cr, 365, 600);
-        SetColor(cr, Hex(0xF0E0B0));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        // The legend stands under the rack's ends: the close-up frame's Restart button covers
+        // the middle of this row (x 285 to 395 of this backdrop).
+        Label(cr, "heaviest", 130, 600, Hex(0xF0E0B0));
+        Label(cr, "lightest", 530, 600, Hex(0xF0E0B0));
     });
     c.pieces.push_back(Art("BAR", 360, 16, 330, 130, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 0, 2, w, h - 4, 5);
@@ -351,7 +354,7 @@ inline CloseUp Scales()
                                    cairo_fill(cr);
                                }));
     }
-    c.pieces.push_back(Art("SCALES_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The rack drops open", 16)));
+    c.pieces.push_back(Art("SCALES_DONE", 200, 70, 340, 470, Plate(Hex(0x806040), "The rack drops open", 16)));
     c.pieces.push_back(Art("TARGET_MAGNET", 120, 60, 330, 180, Plate(Hex(0x903028), "Magnet", 16)));
     c.entry = Art("TO_WORKSHOP_SCALES", 140, 100, 250, 465, Preview(c.background, "Scales"));
     return c;
@@ -381,12 +384,13 @@ inline CloseUp Lock(int layout)
     // The lock stops once open; the piece drawn in its place shows it.
     c.solved = " DISABLE=BULLET";
     c.reward = layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN";
+    // The puzzle's cells stand at fixed places: a backdrop twice the board's middle centres it.
+    c.width = 2 * 330;
     c.background = Bench(Hex(0x3A2E24), 160, 70, 340, 320, [](cairo_t* cr, int, int) {
-        // The rule the one-line help leaves out.
-        SelectFont(cr, Face::Serif, 22, true);
-        Label(cr, "A ring takes the bullet in", 760, 200, Hex(0xF4E6C0));
-        Label(cr, "only through its opening,", 760, 232, Hex(0xF4E6C0));
-        Label(cr, "then moves with it.", 760, 264, Hex(0xF4E6C0));
+        // The rule the one-line help leaves out, under the board.
+        SelectFont(cr, Face::Serif, 21, true);
+        Label(cr, "A ring takes the bullet in only", 330, 445, Hex(0xF4E6C0));
+        Label(cr, "through its opening, then moves with it.", 330, 475, Hex(0xF4E6C0));
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < 3; ++col) {
                 cairo_new_sub_path(cr);
@@ -401,12 +405,12 @@ inline CloseUp Lock(int layout)
     if (layout == 1)
         c.pieces.push_back(Art("BIG_270", 86, 86, 228, 139, LockRing(36, 270, Hex(0x60A060))));
     // The reset button is drawn on the HUD's bar (its y follows the panel), inside the help
-    // panel's right end, between the help's text and the panel's edge: x 826 is 954 on the wide
-    // screen (the bench stands at 128) and 826 in the 4:3 view (at 0), where that gap is 68 wide.
-    c.pieces.push_back(Art("OK", 64, 40, 826, -200, ButtonArt(Hex(0x5A4030), "", false, false)));
-    c.pieces.push_back(Art("OK_HIGHLIGHT", 64, 40, 826, -200, ButtonArt(Hex(0x5A4030), "", true, false)));
-    c.pieces.push_back(Art("OK_PRESSED", 64, 40, 826, -200, ButtonArt(Hex(0x5A4030), "", false, true)));
-    c.pieces.push_back(Art(layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN", 200, 70, 800, 520,
+    // panel's right end, between the help's text and the panel's edge: x 644 is 954 on the wide
+    // screen (the bench stands at 310) and 826 in the 4:3 view (at 182), where that gap is 68 wide.
+    c.pieces.push_back(Art("OK", 64, 40, 644, -200, ButtonArt(Hex(0x5A4030), "", false, false)));
+    c.pieces.push_back(Art("OK_HIGHLIGHT", 64, 40, 644, -200, ButtonArt(Hex(0x5A4030), "", true, false)));
+    c.pieces.push_back(Art("OK_PRESSED", 64, 40, 644, -200, ButtonArt(Hex(0x5A4030), "", false, true)));
+    c.pieces.push_back(Art(layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN", 200, 70, 330, 530,
                            Plate(Hex(0x806040), "Unlocked", 20)));
     c.entry = layout == 0 ? Art("TO_WORKSHOP_LOCK1", 100, 90, 530, 470, Preview(c.background, "Lock"))
                           : Art("TO_WORKSHOP_LOCK2", 100, 90, 650, 470, Preview(c.background, "Lock"));
@@ -437,6 +441,8 @@ inline CloseUp Gears()
     c.items = "  <item name=\"PANEL\"><action name=\"CLICK\" script=\"HIDE=PANEL\"/></item>\n";
     c.solvedBy = "MESSAGE_PART";
     c.reward = "GEARS_DONE";
+    // The rods stand where the puzzle expects them: a backdrop twice the board's middle centres it.
+    c.width = 2 * 340;
     c.background = Bench(Hex(0x3A3024), 40, 30, 600, 440, [](cairo_t* cr, int, int) {
         SelectFont(cr, Face::Serif, 15, true, true);
         Label(cr, "The red wheel turns; make the green one turn too.", 340, 460, Hex(0xF0E0B0));
@@ -460,7 +466,7 @@ inline CloseUp Gears()
         SelectFont(cr, Face::Serif, 11, true);
         Label(cr, "PULL", w / 2.0, h / 2.0, Hex(0x3A2410), 0);
     }));
-    c.pieces.push_back(Art("GEARS_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "A hatch springs open", 16)));
+    c.pieces.push_back(Art("GEARS_DONE", 200, 70, 340, 530, Plate(Hex(0x806040), "A hatch springs open", 16)));
     c.pieces.push_back(Art("PANEL", 600, 440, 340, 250, Plate(Hex(0x5A4230), "Slide the cover off", 24)));
     c.entry = Art("TO_WORKSHOP_GEARS", 160, 110, 620, 200, Preview(c.background, "Gear board"));
     return c;
@@ -479,6 +485,9 @@ inline CloseUp Fuses()
     c.reward = "FUSES_DONE";
     // Sockets STATIC_row_column; the numbers say how many fuses each column and row wants.
     const int columnWants[4] = {2, 2, 1, 3}, rowWants[4] = {1, 2, 3, 2};
+    // The puzzle takes the board's area at fixed places: a backdrop twice the board's middle
+    // centres it in the frame; the spare fuse lies on the bench below it.
+    c.width = 2 * 330;
     c.background = Bench(Hex(0x2E2E34), 60, 30, 540, 420, [columnWants, rowWants](cairo_t* cr, int, int) {
         SelectFont(cr, Face::Sans, 26, true);
         for (int k = 0; k < 4; ++k) {
@@ -516,8 +525,8 @@ inline CloseUp Fuses()
         }));
     }
     c.pieces.push_back(Art("CURSOR_FUSE", 60, 36, 0, -200, fuse));
-    c.pieces.push_back(Art("SPARE_FUSE", 60, 36, 760, 300, fuse));
-    c.pieces.push_back(Art("FUSES_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The lights hum", 18)));
+    c.pieces.push_back(Art("SPARE_FUSE", 60, 36, 330, 495, fuse));
+    c.pieces.push_back(Art("FUSES_DONE", 200, 70, 330, 520, Plate(Hex(0x806040), "The lights hum", 18)));
     c.entry = Art("TO_WORKSHOP_FUSES", 120, 110, 790, 200, Preview(c.background, "Fuse box"));
     return c;
 }
@@ -541,6 +550,8 @@ inline CloseUp Bricks1()
                          {"BLOCK2_", 30, 160, 200, 200, 640, 217},
                          {"BLOCK3_", 200, 30, 300, 330, 358, 600},
                          {"BLOCK4_", 30, 140, 500, 270, 640, 237}};
+    // The puzzle's lanes stand at fixed places: a backdrop twice the board's middle centres it.
+    c.width = 2 * 318;
     c.background = Bench(Hex(0x3A3A40), 70, 90, 496, 294, [](cairo_t* cr, int, int) {
         cairo_rectangle(cr, 78, 97, 480, 280);
         SetColor(cr, Hex(0x16161A));
@@ -563,7 +574,7 @@ inline CloseUp Bricks1()
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
         }));
-    c.pieces.push_back(Art("BARS_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The bars are stowed", 16)));
+    c.pieces.push_back(Art("BARS_DONE", 200, 70, 318, 470, Plate(Hex(0x806040), "The bars are stowed", 16)));
     c.pieces.push_back(Art("Krishka", 496, 294, 318, 237, Plate(Hex(0x4A4A52), "Lift the lid", 24)));
     c.entry = Art("TO_WORKSHOP_BARS", 130, 90, 860, 620, Preview(c.background, "Bar case"));
     return c;
@@ -577,7 +588,9 @@ inline CloseUp Wheel()
     c.host = "CENTRAL_PART";
     c.flag = "W_WHEEL";
     c.reward = "WHEEL_DONE";
-    // The hub sits at (311 + half a spoke's width, 244); spokes are 40 x 130.
+    // The hub sits at (311 + half a spoke's width, 244); spokes are 40 x 130. A backdrop twice the
+    // board's middle shows the wheel in the middle of the frame.
+    c.width = 2 * 340;
     c.background = Bench(Hex(0x4A3A2A), 140, 40, 400, 400, [](cairo_t* cr, int, int) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, 331, 244, 185, 0, 2 * M_PI);
@@ -596,13 +609,14 @@ inline CloseUp Wheel()
         DirectionArrow(cr, w, h, 0);
     }));
     c.pieces.push_back(Art("STATIC_1", 10, 10, 0, -300, [](cairo_t*, int, int) {}));
-    c.pieces.push_back(Art("WHEEL_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The wheel locks in", 16)));
+    c.pieces.push_back(Art("WHEEL_DONE", 200, 70, 300, 490, Plate(Hex(0x806040), "The wheel locks in", 16)));
     c.entry = Art("TO_WORKSHOP_WHEEL", 120, 100, 400, 465, Preview(c.background, "Wheel"));
-    // The hint picture is centred on the board's lower left corner, which the 4:3 view puts at the
-    // screen's left edge by the Menu panel: the blueprint stands right of the wheel instead, in a
-    // clear canvas wide enough to reach there from that corner.
+    // The hint picture is centred on the board's lower left corner, which the 4:3 view puts by
+    // the Menu panel: the blueprint stands below the wheel's right half instead (x 440 to 640, y
+    // 443 to 613 of the backdrop, right of the frame's Restart button), in a clear canvas wide
+    // enough to reach there from that corner.
     WriteDrawing("Data/pics/WHEELSOLUTION_HINT.png", 1840, 530, [](cairo_t* cr, int, int) {
-        cairo_translate(cr, 1640, 0);
+        cairo_translate(cr, 1340, 228);
         const int w = 200, h = 170;
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         FillVertical(cr, 0, h, Hex(0xD8E4F0), Hex(0xA8B8D0), true);

@@ -1435,6 +1435,10 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
         areas.push_back({"LIGHTHOUSE_SHELF", "the rope", "ROPE", 0, 0, 0, 0, false});
         areas.push_back({"LIGHTHOUSE_SHELF", "the lamp glass", "PART_LANTERN", 0, 0, 0, 0, false});
         areas.push_back({"RADIO_TERMINAL", "the power button", "POWER", 0, 0, 0, 0, false});
+        // The terminal's goal and keys, written above its keypad (it has no help line).
+        areas.push_back({"RADIO_TERMINAL", "the terminal's goal", nullptr, 680, 22, 260, 82, false});
+        // The scales' legend under the rack's ends.
+        areas.push_back({"WORKSHOP_SCALES", "the legend", nullptr, 90, 590, 480, 20, false});
         // The recipe picture (240 x 150) opens with its top left corner 10 px below the vial's own
         // centre taken as a screen point.
         areas.push_back({"BEACON", "the recipe", "VIAL", 0, 10, 240, 150, true});
@@ -1492,6 +1496,161 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
                 EXPECT_EQ(covered, 0);
             }
         }
+    }
+}
+
+}  // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+namespace {
+
+// A close-up opened in a view as the game shows it once zoomed in, with its help panel raised
+// (as a puzzle's help holds it); its scene has its atlas. Null when it cannot be entered.
+Orvo::QelFile* OpenCloseUp(GameInView& game, int width, const char* name)
+{
+    ScreenSelect* screen = game.screen;
+    const int index = screen->FindScreenIndex(name);
+    if (index < 0)
+        return nullptr;
+    Orvo::QelFile* scene = screen->Screens[size_t(index)].Scene;
+    GiveAtlas(scene);
+    GiveBackground(scene);
+    game.sample.board->MouseMove(width / 2, 300);
+    screen->SetActiveScreen(unsigned(index));
+    screen->ZoomProgress = 1;
+    game.Frames(100);
+    if (screen->ActiveScreenID != index)
+        return nullptr;
+    screen->PanelSlide = 1;
+    game.Frames(1);
+    return scene;
+}
+
+// The backdrop's picture as the sample data holds it (the game runs in a copy of it).
+std::unique_ptr<Orvo::ImageLib::Image> Backdrop(const Orvo::QelFile* scene)
+{
+    return std::unique_ptr<Orvo::ImageLib::Image>(
+        Orvo::ImageLib::ReadPNGImage("Data/" + scene->name + "/" + scene->name + "_bg.png"));
+}
+
+} // namespace
+
+// The workshop's and the radio room's puzzle boards (the brass-rimmed plate on each backdrop,
+// where the puzzle lays its pieces at places of its own) stand in the middle of the screen in
+// both views, where the close-up's frame stands: a board drawn in the left part of a backdrop as
+// wide as the frame sat in the frame's left half beside an empty bench.
+TEST(ScreenSelectSample, PuzzleBoardsStandInTheMiddleOfTheirFramesInBothViews)
+{
+    const char* const kBoards[] = {"WORKSHOP_TRAY",  "WORKSHOP_GATE",  "WORKSHOP_LEVERS", "WORKSHOP_SCALES",
+                                   "WORKSHOP_LOCK1", "WORKSHOP_LOCK2", "WORKSHOP_FUSES",  "WORKSHOP_BARS",
+                                   "WORKSHOP_WHEEL", "WORKSHOP_GEARS", "WORKSHOP_CLOCK", "WORKSHOP_WEIGHTS",
+                                   "RADIO_SCREEN"};
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        game.Frames(300);
+        for (const char* name : kBoards) {
+            SCOPED_TRACE(name);
+            Orvo::QelFile* scene = OpenCloseUp(game, view.width, name);
+            ASSERT_NE(scene, nullptr);
+            std::unique_ptr<Orvo::ImageLib::Image> png = Backdrop(scene);
+            ASSERT_NE(png, nullptr);
+            // The board's rim: its brass colour, unshaded.
+            const int w = png->GetWidth(), h = png->mHeight;
+            int left = w, right = -1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (png->GetBits()[size_t(y) * size_t(w) + size_t(x)] == 0xFFB08A48u) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ASSERT_GE(right, left) << "no board rim";
+            EXPECT_NEAR(scene->offsetX + (left + right + 1) / 2.0, view.width / 2.0, 6)
+                << "the board from " << left << " to " << right << " of a " << w << " wide backdrop at "
+                << scene->offsetX;
+        }
+    }
+}
+
+// The reset buttons that puzzles draw on the HUD's bar (at the bar's y + 45, at their own x in
+// the scene), in both views: inside the raised help panel's right end, between the end of the
+// help's text (280 px right of the view's middle) and the panel's edge, clear of the side pieces
+// and the skip button.
+TEST(ScreenSelectSample, ResetButtonsStandInsideTheHelpPanelsRightEndInBothViews)
+{
+    const char* const kCloseUps[] = {"ATTIC_HAYDOOR", "WORKSHOP_LOCK1", "WORKSHOP_LOCK2"};
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        game.Frames(300);
+        GiveAtlas(screen->GuiPanel);
+        for (const char* name : kCloseUps) {
+            SCOPED_TRACE(name);
+            Orvo::QelFile* scene = OpenCloseUp(game, view.width, name);
+            ASSERT_NE(scene, nullptr);
+            Orvo::SceneObject* panel = screen->PanelObject;
+            ASSERT_NE(panel, nullptr);
+            const int index = scene->FindObjectIndex("OK");
+            ASSERT_GE(index, 0);
+            Orvo::SceneObject* button = scene->objects[size_t(index)];
+            // Where the puzzle draws it.
+            button->y = panel->y + 45 - float(scene->offsetY);
+            const int w = scene->GetObjectWidth(index), h = scene->GetObjectHeight(index);
+            const int left = int(button->x) + scene->offsetX - w / 2, top = int(button->y) + scene->offsetY - h / 2;
+            EXPECT_GE(left, view.width / 2 + 280) << "over the help's text";
+            int shown = 0, off = 0;
+            for (int py = top; py < top + h; py += 2)
+                for (int px = left; px < left + w; px += 2) {
+                    if (!ScreenSelect::IsOverObject(button, px, py))
+                        continue;
+                    ++shown;
+                    const bool clear = ScreenSelect::IsOverObject(panel, px, py) &&
+                                       !ScreenSelect::IsOverObject(screen->Hud.PanelLeft, px, py) &&
+                                       !ScreenSelect::IsOverObject(screen->Hud.PanelRight, px, py) &&
+                                       !ScreenSelect::IsOverObject(screen->Hud.HintButton, px, py);
+                    if (!clear && ++off == 1)
+                        ADD_FAILURE() << px << "," << py << " of the button off the panel or under a side piece";
+                }
+            EXPECT_GT(shown, 100);
+            EXPECT_EQ(off, 0);
+        }
+    }
+}
+
+// The puzzles that keep no help line of their own (the terminal, the safe, the strongbox, the
+// chest) have their goal and keys written on the board, in light letters on its dark ground
+// where the close-up opens (the terminal's are checked clear of the HUD with the pictures beside
+// the puzzles).
+TEST(ScreenSelectSample, PuzzlesWithoutAHelpLineHaveTheirGoalWrittenOnTheBoard)
+{
+    struct Writing {
+        const char* closeUp;
+        int x, y, w, h;
+    };
+    const Writing kWritings[] = {{"RADIO_TERMINAL", 680, 22, 260, 82},
+                                 {"STUDY_SAFE", 40, 34, 560, 24},
+                                 {"STUDY_STRONGBOX", 60, 34, 810, 24},
+                                 {"CELLAR_CHEST", 20, 26, 600, 20}};
+    SampleGame game;
+    for (const Writing& writing : kWritings) {
+        SCOPED_TRACE(writing.closeUp);
+        const int index = game.Screen()->FindScreenIndex(writing.closeUp);
+        ASSERT_GE(index, 0);
+        std::unique_ptr<Orvo::ImageLib::Image> png = Backdrop(game.Screen()->Screens[size_t(index)].Scene);
+        ASSERT_NE(png, nullptr);
+        ASSERT_LE(writing.x + writing.w, png->GetWidth());
+        ASSERT_LE(writing.y + writing.h, int(png->mHeight));
+        int light = 0;
+        for (int y = writing.y; y < writing.y + writing.h; ++y)
+            for (int x = writing.x; x < writing.x + writing.w; ++x) {
+                const uint32_t p = png->GetBits()[size_t(y) * size_t(png->GetWidth()) + size_t(x)];
+                light += ((p >> 16) & 0xFF) > 0xD0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) > 0x90;
+            }
+        EXPECT_GT(light, 300);
     }
 }
 
