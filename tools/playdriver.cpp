@@ -1319,7 +1319,9 @@ private:
             scene = active->Name;
             ++mShots;
         }
+        // The picture's path goes through checkpoints/, which a walk without checkpoints lacks.
         fs::create_directories(mOutput / "shots");
+        fs::create_directories(mOutput / "checkpoints");
         char prefix[32];
         std::snprintf(prefix, sizeof prefix, "%d-%03d-", mRun, mShots);
         mCheckpoint = "../shots/" + std::string(prefix) + scene + "-" + what;
