@@ -1052,6 +1052,13 @@ void WriteUvWall()
         Glow(cr, w / 2.0, h / 2.0, 16, Hex(0xC080FF));
     }));
     pieces.push_back(Art("EFFECT_DARK", 16, 16, 8, 8, nullptr));
+    // The lamp puzzle has no help line of its own: the wall says what to do (drawn after the
+    // darkness, so that it stays readable; "UV_" keeps it off the room's picture of the wall).
+    pieces.push_back(Art("UV_HELP", 760, 90, 640, 80, [](cairo_t* cr, int w, int h) {
+        SelectFont(cr, Face::Serif, 26, true);
+        Label(cr, "Click the purple switch to light the keeper's lamp,", w / 2.0, h * 0.3, Hex(0xE8DCF8));
+        Label(cr, "then sweep its light over the bricks.", w / 2.0, h * 0.72, Hex(0xE8DCF8));
+    }));
     // A close-up that fills the screen has no frame to close: its way back is its own.
     pieces.push_back(BackPlaque());
     WriteCloseUpScene(scene, pieces);

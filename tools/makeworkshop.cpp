@@ -77,6 +77,21 @@ struct NeededNote {
     const char* object;
 };
 
+// The lamp on the corner of a done close-up's entry, so that the room shows which ones are done
+// (the tally board only counts them). Static: clicks on the corner still reach the entry.
+std::string DoneMark(const CloseUp& c)
+{
+    return "STATIC_DONE_" + std::string(c.entry.name);
+}
+
+void AddDoneMarks(const RoomPlan& room, std::vector<Piece>& pieces)
+{
+    for (const CloseUp& c : room.closeUps)
+        if (!c.flag.empty())
+            pieces.push_back(Art(Name(DoneMark(c)), 30, 30, c.entry.x + c.entry.w / 2 - 8, c.entry.y - c.entry.h / 2 + 8,
+                                 TallyLamp(true)));
+}
+
 // A room's script: the way back, the close-ups, the tally lamps lit on entry, extra items. The
 // hint marks the first close-up not yet done (each mark replaces the one before, so the first is
 // written last), or the note it wants read first.
@@ -89,14 +104,16 @@ void WriteRoomScript(const RoomPlan& room, const std::string& back, const std::s
             hint = " IFCLEAR=" + c.flag + " HINT=" + c.entry.name + hint;
     for (const NeededNote& n : notes)
         hint += std::string(" IFCLEAR=") + n.closeUpFlag + " IFCLEAR=" + n.readFlag + " HINT=" + n.object;
-    std::string enter;
+    std::string enter, init = "INDOOR DRONE=0";
     int lamp = 0;
     for (const CloseUp& c : room.closeUps)
-        if (!c.flag.empty())
+        if (!c.flag.empty()) {
             enter += std::string(enter.empty() ? "" : " ") + "IFSET=" + c.flag + " SHOWNOW=" + Upper(room.scene) +
-                     "_LAMP_" + std::to_string(++lamp);
+                     "_LAMP_" + std::to_string(++lamp) + " IFSET=" + c.flag + " SHOWNOW=" + DoneMark(c);
+            init += " HIDENOW=" + DoneMark(c);
+        }
     std::string text = "<?xml version=\"1.0\"?>\n<items>\n";
-    text += "  <item name=\"INIT\" script=\"INDOOR DRONE=0\">\n    <action name=\"ENTER\" script=\"" + enter +
+    text += "  <item name=\"INIT\" script=\"" + init + "\">\n    <action name=\"ENTER\" script=\"" + enter +
             "\"/>\n";
     if (!hint.empty())
         text += "    <action name=\"HINT\" script=\"" + hint.substr(1) + "\"/>\n";
@@ -176,6 +193,7 @@ void WriteRadioRoom()
     pieces.push_back(Art("CALENDAR", 100, 120, 1140, 220, WallNote("Calendar")));
     pieces.push_back(Art("NOTE_FREQ", 90, 110, 180, 220, WallNote("Ship")));
     AddTally(room, pieces, 640, 60);
+    AddDoneMarks(room, pieces);
     WriteScene("Radio", pieces);
     std::string hide;
     for (int i = 0; i < Counted(room); ++i)
@@ -188,7 +206,8 @@ void WriteRadioRoom()
         "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("CALENDAR_CLUE") + "DIALOG=RADIO_CALENDAR SET=12_CABIN_ZI_1\"/></item>\n"
         "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("FREQ_CLUE") + "DIALOG=RADIO_NOTE_FREQ SET=HAVE_FREQ\"/></item>\n",
         {{"R_TVPANEL", "TVSIGNS", "NOTE_TVSIGNS"}, {"R_RADIO", "HAVE_FREQ", "NOTE_FREQ"}});
-    Text("RADIO_HELP", "Click a Dial button to couple that disk to the handle, then drag the handle round (or a disk itself). Set the disks to the calendar's calling days.");
+    // Two lines of the top banner in the 4:3 view too, where a third ran over the set.
+    Text("RADIO_HELP", "Click a Dial button to couple its disk to the handle, then drag the handle round. Set the calendar's calling days.");
     Text("RADIO_CALENDAR", "The operator's calendar. Three calling days are circled in red, numbered one to three: the third, the seventh and the first. The radio's dials read 0 to 9.");
     Text("RADIO_NOTE_FREQ", "A telegram form: 'The supply ship listens on band 16, channel 130. Mend the radar first.'");
     Text("VIRUS_INSTRUCTIONS", "Click to grow a bubble of antidote and click again to let it fall. A virus touching a growing bubble bursts it. Pin every virus down.");
@@ -252,6 +271,7 @@ void WriteWorkshop()
         DirectionArrow(cr, w, h, -M_PI / 2);
     }));
     AddTally(room, pieces, 640, 60);
+    AddDoneMarks(room, pieces);
     WriteScene("Workshop", pieces);
     std::string hide;
     for (int i = 0; i < Counted(room); ++i)

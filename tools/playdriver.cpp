@@ -16,8 +16,10 @@
 //            V a cutscene video in the game, T a talk line, G the game otherwise
 //
 //   PLAYDRIVER_SHOTS=1      (environment) a picture of every puzzle before and after its solve or
-//                           skip in <output>/shots/, to look at
-//   PLAYDRIVER_SKIP_ALL=1   (environment) a puzzle that offers the skip is skipped, not solved
+//                           skip in <output>/shots/, to look at, and of one behind a cover once
+//                           the cover is open ("-play")
+//   PLAYDRIVER_SKIP_ALL=1   (environment) a puzzle that offers the skip is skipped, not solved; one
+//                           behind a cover is skipped once the cover is open
 //
 // Run n writes <output>/demo<n>.dmo, <output>/checkpoints/<name>.png for each checkpoint, and
 // appends "<run> <name> <update>" lines to <output>/checkpoints.txt and "<run> <name> <system
@@ -193,6 +195,8 @@ std::vector<std::vector<Step>> SplitRuns(const std::vector<Step>& steps)
 // The walk reads the game's state only while it has the turn; the input it makes is injected
 // on the game's thread when the turn comes back.
 struct GameEnded {};
+// Thrown out of a solver once the puzzle it opened came into play, to skip it from there.
+struct SkipFromHere {};
 
 class Turns {
 public:
@@ -360,14 +364,20 @@ public:
         mPointerX = x;
         mPointerY = y;
         Inject(InputKind::MouseDown, x, y, ButtonOf(button));
+        mButtonHeld = true;
     }
     void Up(int x, int y, int button) override
     {
         mPointerX = x;
         mPointerY = y;
         Inject(InputKind::MouseUp, x, y, ButtonOf(button));
+        mButtonHeld = false;
     }
-    void Frames(int count) override { mTurns.Frames(count); }
+    void Frames(int count) override
+    {
+        mTurns.Frames(count);
+        WatchForPlay();
+    }
 
     // The whole run; false with the reason printed when a step failed.
     bool Play(const std::vector<Step>& steps)
@@ -805,21 +815,23 @@ private:
         } else if (verb == "solve" || verb == "skip") {
             Args(step, 0, 0);
             const std::string scene = PuzzleShot("open");
+            const bool skipAll = std::getenv("PLAYDRIVER_SKIP_ALL") != nullptr;
             if (verb == "skip")
                 Skip();
-            else if (std::getenv("PLAYDRIVER_SKIP_ALL") && Skippable()) {
-                Skip();
-                // A puzzle may finish itself after the skip (the piano plays its tune through):
-                // the walk goes on once the close-up is left or its message is up.
-                const std::string at = Screen() && Screen()->ActiveScreen() ? Screen()->ActiveScreen()->Name : "";
-                for (int i = 0; i < 100 * kSettleLimit; ++i) {
-                    ScreenSelect* screen = Screen();
-                    if (!screen || !screen->ActiveScreen() || screen->ActiveScreen()->Name != at || screen->MessageOpen)
-                        break;
-                    Frames(1);
+            else if (skipAll && Skippable())
+                SkipAndAwait();
+            else {
+                // A puzzle behind a cover (a lid, a glass, a seal) comes into play only once the
+                // solver has opened it: pictured then, and skipped from there when all are.
+                if ((!scene.empty() || skipAll) && HasPuzzle() && !Skippable())
+                    mPlayWatch = scene.empty() ? "-" : scene;
+                try {
+                    Solve();
+                } catch (const SkipFromHere&) {
+                    SkipAndAwait();
                 }
-            } else
-                Solve();
+                mPlayWatch.clear();
+            }
             if (!scene.empty()) {
                 Settle();
                 PuzzleShot("done", scene);
@@ -1307,7 +1319,9 @@ private:
             scene = active->Name;
             ++mShots;
         }
+        // The picture's path goes through checkpoints/, which a walk without checkpoints lacks.
         fs::create_directories(mOutput / "shots");
+        fs::create_directories(mOutput / "checkpoints");
         char prefix[32];
         std::snprintf(prefix, sizeof prefix, "%d-%03d-", mRun, mShots);
         mCheckpoint = "../shots/" + std::string(prefix) + scene + "-" + what;
@@ -1318,6 +1332,56 @@ private:
             Frames(1);
         }
         return scene;
+    }
+
+    // Skips the open puzzle. A puzzle may finish itself after the skip (the piano plays its tune
+    // through): the walk goes on once the close-up is left or its message is up.
+    void SkipAndAwait()
+    {
+        Skip();
+        const std::string at = Screen() && Screen()->ActiveScreen() ? Screen()->ActiveScreen()->Name : "";
+        for (int i = 0; i < 100 * kSettleLimit; ++i) {
+            ScreenSelect* screen = Screen();
+            if (!screen || !screen->ActiveScreen() || screen->ActiveScreen()->Name != at || screen->MessageOpen)
+                break;
+            Frames(1);
+        }
+    }
+
+    bool HasPuzzle()
+    {
+        ScreenSelect* screen = Screen();
+        ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+        return active && active->Puzzle;
+    }
+
+    // While a solver works on a puzzle that was not in play when it opened: the first time it is
+    // (with no button held), its picture is taken, and with PLAYDRIVER_SKIP_ALL the solver is left.
+    void WatchForPlay()
+    {
+        if (mPlayWatch.empty() || mButtonHeld)
+            return;
+        ScreenSelect* screen = Screen();
+        ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
+        if (!active || !active->Puzzle || !active->Puzzle->IsInPlay())
+            return;
+        const std::string scene = mPlayWatch;
+        mPlayWatch.clear();
+        if (scene != "-") {
+            // The cover's fade and the help box's arrival, then the picture.
+            mTurns.Frames(60);
+            char prefix[32];
+            std::snprintf(prefix, sizeof prefix, "%d-%03d-", mRun, mShots);
+            mCheckpoint = "../shots/" + std::string(prefix) + scene + "-play";
+            mApp->mForcePresent = true;
+            for (int i = 0; !mCheckpoint.empty(); ++i) {
+                if (i > kSettleLimit)
+                    Fail("no frame was presented for the picture");
+                mTurns.Frames(1);
+            }
+        }
+        if (std::getenv("PLAYDRIVER_SKIP_ALL"))
+            throw SkipFromHere{};
     }
 
     // The open puzzle offers a skip (PLAYDRIVER_SKIP_ALL skips those instead of solving them).
@@ -1563,6 +1627,8 @@ private:
     std::string mCheckpoint; // the checkpoint waiting for its frame
     bool mTourShot = false;  // ... a tour's frame
     int mShots = 0;          // puzzles pictured so far in this run
+    std::string mPlayWatch;  // the puzzle watched for coming into play ("-": not pictured)
+    bool mButtonHeld = false;
 public:
     bool mTour = false;
     int mPointerX = 0, mPointerY = 0; // where the walk last put the pointer

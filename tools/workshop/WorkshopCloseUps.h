@@ -70,6 +70,10 @@ inline CloseUp TokenSwap2()
     c.reward = "DRAWER_OPEN";
     // Eleven wooden blocks in a row, numbered 1 to 11 left to right when home.
     c.background = Bench(Hex(0x6A4A2A), 40, 180, 900, 200, [](cairo_t* cr, int, int) {
+        // This puzzle has no help line of its own: the board says what to do.
+        SelectFont(cr, Face::Serif, 24, true);
+        Label(cr, "Put every block over its own number.", 490, 100, Hex(0xF4E6C0));
+        Label(cr, "Click two blocks to swap them.", 490, 136, Hex(0xF4E6C0));
         SelectFont(cr, Face::Serif, 16, true);
         for (int i = 0; i < 11; ++i)
             Label(cr, std::to_string(i + 1), 100 + i * 80, 360, Hex(0xE8D8A8), 1);

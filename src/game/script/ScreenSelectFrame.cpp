@@ -693,7 +693,10 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
 
     // A puzzle's overlay (piano keys, hint pictures, its buttons) goes over the HUD, but never
     // over an open message box: the box is drawn with the HUD, so the overlay comes first then.
-    const bool puzzleOverlay = puzzle && !(SpawnFrame && MessageOpen) && shown && !underBox && ZoomProgress == 1;
+    // It waits for a close-up's zoom; an ordinary location has none, whatever the zoom value the
+    // last close-up left (a maze entered on foot would otherwise never show its RESET button).
+    const bool zoomAtRest = ZoomProgress == 1 || !closeUp;
+    const bool puzzleOverlay = puzzle && !(SpawnFrame && MessageOpen) && shown && !underBox && zoomAtRest;
     const bool overlayUnderBox = MessageAlpha > 0;
     if (puzzleOverlay && overlayUnderBox)
         puzzle->DrawOverlay(g);

@@ -206,6 +206,16 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
                 EXPECT_EQ(Screen().ClueNoticeTime, 0.0f);
             }
             EXPECT_FALSE(player.HasFlag(roomFlag)) << "set before the room's last puzzle";
+            // The room shows which close-ups are done (its tally board only counts them): a lamp
+            // on the corner of the way in, lit once the puzzle is.
+            const int roomIndex = Screen().FindScreenIndex(room);
+            ASSERT_GE(roomIndex, 0);
+            Orvo::QelFile* roomScene = Screen().Screens.at(size_t(roomIndex)).Scene;
+            ASSERT_NE(roomScene, nullptr);
+            const std::string markName = std::string("STATIC_DONE_TO_") + c.closeUp;
+            const Orvo::SceneObject* mark = roomScene->FindObject(markName.c_str());
+            ASSERT_NE(mark, nullptr) << markName;
+            EXPECT_TRUE(mark->hidden) << "lit before its puzzle is done";
             const int index = Enter(c.closeUp);
             ASSERT_GE(index, 0);
             ScreenRecord& record = Screen().Screens.at(size_t(index));
@@ -227,6 +237,7 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
             }
             // Done, the close-up is left and not offered again.
             WingData::ExpectLeftAndClosed(Screen(), player, c.closeUp);
+            EXPECT_FALSE(mark->hidden) << "the room does not show it done";
         }
         EXPECT_TRUE(player.HasFlag(roomFlag));
     }

@@ -286,6 +286,47 @@ TEST(ScreenSelectFrame, DrawsALocationWithoutCrashing)
     EXPECT_EQ(r.Scene->offsetX, 0);
 }
 
+// A puzzle that counts the frames in which its overlay (its RESET button, its hint picture) is drawn.
+class OverlayCount : public CEventListener {
+public:
+    OverlayCount() : CEventListener(3, nullptr) {}
+    void DrawOverlay(Orvo::Graphics*) override { ++drawn; }
+    int drawn = 0;
+};
+
+// The overlay waits for a close-up's zoom to end. A location entered without a zoom (a maze or a
+// crate floor reached on foot) has none to wait for: its overlay is drawn whatever the last
+// close-up's zoom left behind (0.005 after every zoom out).
+TEST(ScreenSelectFrame, PuzzleOverlayWaitsOnlyForACloseUpsZoom)
+{
+    SceneDir dir;
+    SceneSpec spec;
+    spec.Add(spec.AddName("BOX", {{0, 0, 8, 8}}), 5, 5);
+    dir.Write("Hall", spec);
+    struct Case {
+        const char* parent;
+        float zoom;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"", 0.005f, 1}, {"", 0.5f, 1}, {"", 1.0f, 1}, {"LOBBY", 0.005f, 0}, {"LOBBY", 0.5f, 0}, {"LOBBY", 1.0f, 1},
+    };
+    for (const Case& c : cases) {
+        Frame f(c.parent);
+        ScreenRecord& r = f.screen->Screens[0];
+        auto* overlay = new OverlayCount();
+        delete r.Puzzle;
+        r.Puzzle = overlay;
+        r.Scene = new Orvo::QelFile(nullptr, "Hall", false);
+        Orvo::MemoryImage target;
+        target.Create(1280, 800);
+        Orvo::Graphics g(&target);
+        f.screen->ZoomProgress = c.zoom;
+        f.screen->Draw(&g);
+        EXPECT_EQ(overlay->drawn, c.drawn) << "parent '" << c.parent << "', zoom " << c.zoom;
+    }
+}
+
 TEST(ScreenSelectFrame, WindowPlacementFollowsTheViewTheDisplayAndThePin)
 {
     struct Case {
