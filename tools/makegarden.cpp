@@ -290,8 +290,7 @@ void Spider()
     // The puzzle has no instructions of its own: the close-up says on entry how it plays.
     gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 120, 380, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
-    // Two lines of the top banner in the 4:3 view too, where a third ran over the close button.
-    Lang("SPIDER_HELP", "Click a leg to swing it a notch the way it last went; blocked, it turns back. Match the potting shed sketch.");
+    Lang("SPIDER_HELP", "Click a leg to swing it a notch the way it last went; a neighbour in its way turns it back. Set the legs as the potting shed sketch shows.");
     Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 1000, 540, Sketch([](cairo_t* cr, int w, int h) {
              cairo_translate(cr, w / 2.0, h / 2.0 + 8);
              cairo_scale(cr, 0.2, 0.2);

@@ -1256,18 +1256,21 @@ void WriteScreenScenes()
         face.track = "0 1000 0 - 0 0 " + std::to_string(kSteps) + " 100 0";
         WriteScene("COMPASS_RELOAD", {face});
     }
+    // The close buttons stand below where a top banner of two lines reaches in either view (the
+    // 4:3 one sets a close-up higher): on the big frame's right side, on a round frame's rim.
     WriteScene("frame_big", {Art("FRAME", 1024, 640, 512, 320, GildedFrame(false)),
-                             Art("CLOSE", 40, 40, 1000, 30, CloseButton(false)),
-                             Art("CLOSE_PUSHED", 40, 40, 1000, 30, CloseButton(true)),
+                             Art("CLOSE", 40, 40, 1000, 76, CloseButton(false)),
+                             Art("CLOSE_PUSHED", 40, 40, 1000, 76, CloseButton(true)),
                              Art("OK", 110, 38, 512, 610, ButtonArt(Hex(0x3C5A3A), "", false, false)),
                              Art("OK_PRESSED", 110, 38, 512, 610, ButtonArt(Hex(0x3C5A3A), "", false, true))});
     for (int round : {1, 2}) {
         const int size = round == 1 ? 270 : 570;
         const int c = size / 2;
+        const int rim = int(c * 0.7071);
         WriteScene("frame_round_" + std::to_string(round),
                    {Art("FRAME", size, size, 512, 320, GildedFrame(true)),
-                    Art("CLOSE", 40, 40, 512 + c - 20, 320 - c + 20, CloseButton(false)),
-                    Art("CLOSE_PUSHED", 40, 40, 512 + c - 20, 320 - c + 20, CloseButton(true)),
+                    Art("CLOSE", 40, 40, 512 + rim, 320 - rim, CloseButton(false)),
+                    Art("CLOSE_PUSHED", 40, 40, 512 + rim, 320 - rim, CloseButton(true)),
                     Art("OK", 110, 38, 512, 320 + c - 10, ButtonArt(Hex(0x3C5A3A), "", false, false)),
                     Art("OK_PRESSED", 110, 38, 512, 320 + c - 10, ButtonArt(Hex(0x3C5A3A), "", false, true))});
     }

@@ -48,6 +48,7 @@ DirectDrawConfig ConfigFromEnvironment()
     config.headless = Orvo::Platform::HeadlessRequested();
     const char* format = std::getenv("ORVO_DESKTOP_FORMAT");
     config.desktopFormatFromScreen = !config.headless && !(format && *format);
+    config.desktopSizeFromScreen = !config.headless;
     if (format) {
         std::string f = format;
         if (f == "565")
@@ -182,6 +183,19 @@ HRESULT DirectDrawImpl::SetCooperativeLevel(void* window, uint32_t flags)
         MoveWindow(static_cast<HWND>(window), 0, 0, config.desktopWidth, config.desktopHeight, false);
     }
     return DD_OK;
+}
+
+bool DirectDrawImpl::WindowArea(DDRECT& area) const
+{
+    if (!mWindow)
+        return false;
+    RECT client{};
+    POINT origin{};
+    if (!GetClientRect(static_cast<HWND>(mWindow), &client) || !ClientToScreen(static_cast<HWND>(mWindow), &origin))
+        return false;
+    area = DDRECT{int32_t(origin.x + client.left), int32_t(origin.y + client.top), int32_t(origin.x + client.right),
+                  int32_t(origin.y + client.bottom)};
+    return area.left < area.right && area.top < area.bottom;
 }
 
 HRESULT DirectDrawImpl::SetDisplayMode(uint32_t width, uint32_t height, uint32_t bpp)
@@ -470,12 +484,21 @@ using namespace DirectDrawDetail;
 
 namespace {
 
-// The screen's own layout, as a DirectDraw desktop would report it: a 16-bit screen is 5-6-5
-// or 5-5-5, a packed 24-bit one 8-8-8, a word per pixel 8-8-8 in either order.
-void TakeScreenFormat()
+// The screen's own size and layout, as a DirectDraw desktop would report them: the primary
+// surface is the whole screen, so that a window anywhere on it, even partly off it, is shown
+// whole. A 16-bit screen is 5-6-5 or 5-5-5, a packed 24-bit one 8-8-8, a word per pixel 8-8-8
+// in either order.
+void TakeScreen()
 {
     GlobalState& s = State();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    if (s.config.desktopSizeFromScreen) {
+        const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        if (width > 0 && height > 0 && width <= 16384 && height <= 16384) {
+            s.config.desktopWidth = width;
+            s.config.desktopHeight = height;
+        }
+    }
     int bits = 0;
     uint32_t red = 0, green = 0, blue = 0;
     if (!s.config.desktopFormatFromScreen || !Orvo::Platform::DesktopPixelFormat(bits, red, green, blue))
@@ -490,7 +513,7 @@ void TakeScreenFormat()
 
 DirectDrawImpl* NewDirectDraw()
 {
-    TakeScreenFormat();
+    TakeScreen();
     return new DirectDrawImpl;
 }
 

@@ -331,8 +331,11 @@ void* DirectDrawGetProcAddress(const char* name);
 enum class DDDesktopFormat { X8R8G8B8, X8B8G8R8, R5G6B5, X1R5G5B5, R8G8B8 };
 
 struct DirectDrawConfig {
+    // The desktop, and so the windowed primary surface: on a real screen the screen's size, read
+    // as each DirectDraw object is made.
     int desktopWidth = 1920;
     int desktopHeight = 1080;
+    bool desktopSizeFromScreen = false;
     DDDesktopFormat desktopFormat = DDDesktopFormat::X8R8G8B8;
     // On a real screen the desktop format is the screen's, read as each DirectDraw object is made.
     bool desktopFormatFromScreen = false;

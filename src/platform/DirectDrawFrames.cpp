@@ -249,7 +249,23 @@ PresentRequest DirectDrawImpl::RowsRequest(SDL_Window* window, bool fullscreen, 
     return request;
 }
 
-void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region, const SurfaceImpl* before)
+namespace {
+
+// Where the region goes in the window: its place in the window's drawing area.
+void PlaceInArea(PresentRequest& request, const DDRECT& region, const DDRECT* area)
+{
+    if (!area)
+        return;
+    request.placeX = region.left - area->left;
+    request.placeY = region.top - area->top;
+    request.areaWidth = area->right - area->left;
+    request.areaHeight = area->bottom - area->top;
+}
+
+} // namespace
+
+void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region, const SurfaceImpl* before,
+                             const DDRECT* area)
 {
     int w = region.right - region.left;
     int h = region.bottom - region.top;
@@ -264,6 +280,7 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region, const S
         if (IsXrgb(primary->mLayout) && mGamma.identity) {
             // The common case goes to the screen straight from the primary's memory.
             PresentRequest request = RowsRequest(window, mExclusive, primary, region);
+            PlaceInArea(request, region, area);
             PresentWithCapture(request);
         } else {
             PresentRequest request;
@@ -381,6 +398,7 @@ void DirectDrawImpl::Present(SurfaceImpl* primary, const DDRECT& region, const S
             request.pitch = w * 4;
             request.pixels = mConverted.data();
             request.format = UploadFormat::XRGB8888;
+            PlaceInArea(request, region, area);
             PresentWithCapture(request);
             GlobalState& s = State();
             std::lock_guard<std::recursive_mutex> lock(s.mutex);

@@ -32,6 +32,12 @@ struct PresentRequest {
     const void* pixels = nullptr;
     int pitch = 0;
     UploadFormat format = UploadFormat::ARGB8888;
+    // A window shows the pixels at (placeX, placeY) of its drawing area of areaWidth x areaHeight
+    // (the part of it off the screen stays dark); without an area they fill the window.
+    int placeX = 0;
+    int placeY = 0;
+    int areaWidth = 0;
+    int areaHeight = 0;
     // The buffer the rows were compared with before this present, and the rows [changedTop,
     // changedBottom) that differ from it. A window whose last frame came from the same base
     // uploads only those rows, and is left as it was when none differ. Null: all rows are new.
@@ -60,5 +66,7 @@ std::string RendererName(void* sdlWindow);
 void SetWindowFullscreen(void* sdlWindow, bool fullscreen);
 // Drops the renderer and texture the presents made for the window (its DirectDraw object went).
 void ForgetWindow(void* sdlWindow);
+// Drops everything kept on the window; called as the window is destroyed.
+void DropWindowState(void* sdlWindow);
 
 } // namespace DirectDrawDetail

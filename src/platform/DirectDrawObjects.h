@@ -218,8 +218,13 @@ public:
     int ModeWidth() const;
     int ModeHeight() const;
     // before: a surface that holds what the primary held until now (the back buffer right after
-    // a flip), or null.
-    void Present(SurfaceImpl* primary, const DDRECT& region, const SurfaceImpl* before = nullptr);
+    // a flip), or null. area: the window's drawing area on the primary that region is part of,
+    // or null when region fills the window.
+    void Present(SurfaceImpl* primary, const DDRECT& region, const SurfaceImpl* before = nullptr,
+                 const DDRECT* area = nullptr);
+    // Windowed: where the window's drawing area lies on the primary (screen coordinates); false
+    // without a window.
+    bool WindowArea(DDRECT& area) const;
     // Blits a rectangle of another surface into the primary and shows it; only the rows that
     // differ from what the primary held are copied and sent. False when the present needs the
     // primary's own pixels.

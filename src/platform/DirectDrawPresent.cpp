@@ -23,8 +23,9 @@ struct WindowState {
     int textureWidth = 0;
     int textureHeight = 0;
     UploadFormat textureFormat = UploadFormat::ARGB8888;
-    int windowedWidth = 0;
-    int windowedHeight = 0;
+    // The window's place and size before it went full screen, given back when it leaves.
+    bool haveWindowed = false;
+    SDL_Rect windowed{};
     // What the texture holds: the last frame uploaded from this base, and when the whole frame
     // was last sent (a window is refreshed in full every wholeFrameMs whatever happens).
     const void* shownBase = nullptr;
@@ -38,13 +39,27 @@ struct WindowState {
     SDL_Rect place{};
 };
 
+WindowState* StateOf(SDL_Window* window)
+{
+    auto* state = static_cast<WindowState*>(SDL_GetWindowData(window, kStateKey));
+    if (!state) {
+        state = new WindowState;
+        SDL_SetWindowData(window, kStateKey, state);
+    }
+    return state;
+}
+
 // Full screen covers the whole display the window is on. The window is given the display's
 // place and size first: a window manager would do it for a full-screen window, but without one
 // (a bare X server) nothing else does, and the picture would show through a window of the old
-// size.
+// size. Leaving full screen gives the window back the place and size it had.
 void ApplyFullscreen(SDL_Window* window, bool fullscreen)
 {
+    WindowState* state = StateOf(window);
     if (fullscreen) {
+        state->haveWindowed = true;
+        SDL_GetWindowPosition(window, &state->windowed.x, &state->windowed.y);
+        SDL_GetWindowSize(window, &state->windowed.w, &state->windowed.h);
         SDL_Rect bounds;
         const int display = SDL_GetWindowDisplayIndex(window);
         if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
@@ -53,6 +68,11 @@ void ApplyFullscreen(SDL_Window* window, bool fullscreen)
         }
     }
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen && state->haveWindowed) {
+        state->haveWindowed = false;
+        SDL_SetWindowSize(window, state->windowed.w, state->windowed.h);
+        SDL_SetWindowPosition(window, state->windowed.x, state->windowed.y);
+    }
     // The desktop may give the window its default pointer again on the change.
     Orvo::Platform::Detail::ReapplyCursor();
 }
@@ -133,11 +153,7 @@ SDL_Surface* UnscaledSurface(SDL_Window* window, const SDL_Rect& place)
 bool PresentToWindow(const PresentRequest& request)
 {
     auto* window = static_cast<SDL_Window*>(request.window);
-    auto* state = static_cast<WindowState*>(SDL_GetWindowData(window, kStateKey));
-    if (!state) {
-        state = new WindowState;
-        SDL_SetWindowData(window, kStateKey, state);
-    }
+    WindowState* state = StateOf(window);
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     bool created = false;
     if (!renderer) {
@@ -172,19 +188,12 @@ bool PresentToWindow(const PresentRequest& request)
     if (request.fullscreen != fullscreen) {
         whole = true;
         ApplyFullscreen(window, request.fullscreen);
-        state->windowedWidth = 0;
-    }
-    if (!request.fullscreen &&
-        (state->windowedWidth != request.width || state->windowedHeight != request.height)) {
-        SDL_SetWindowSize(window, request.width, request.height);
-        whole = true;
-        state->windowedWidth = request.width;
-        state->windowedHeight = request.height;
     }
     // Full screen shows the mode's picture scaled to fit the screen with its shape kept, bars
-    // beside it, as a monitor shows a mode of another aspect; a window shows it stretched to
-    // its client area. Placed here rather than by SDL's logical size, which would also rescale
-    // pointer events behind the program's back.
+    // beside it, as a monitor shows a mode of another aspect; a window shows its part of the
+    // screen in its place, or the picture stretched to its client area. Placed here rather than
+    // by SDL's logical size, which would also rescale pointer events behind the program's back.
+    // A present never sizes the window: the window is what the desktop made it.
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     SDL_Rect place{0, 0, outW, outH};
@@ -192,6 +201,16 @@ bool PresentToWindow(const PresentRequest& request)
         const Orvo::Platform::Detail::ModePlace fit =
             Orvo::Platform::Detail::FitPicture(request.width, request.height, outW, outH);
         place = SDL_Rect{fit.x, fit.y, fit.width, fit.height};
+    } else if (request.areaWidth > 0 && request.areaHeight > 0) {
+        // The output may have more pixels than the area has points.
+        const auto across = [&](int v) { return int(int64_t(v) * outW / request.areaWidth); };
+        const auto down = [&](int v) { return int(int64_t(v) * outH / request.areaHeight); };
+        place.x = across(request.placeX);
+        place.y = down(request.placeY);
+        place.w = across(request.placeX + request.width) - place.x;
+        place.h = down(request.placeY + request.height) - place.y;
+        if (place.w <= 0 || place.h <= 0)
+            return false;
     }
     const bool scaled = place.w != request.width || place.h != request.height;
     const bool covers = place.x == 0 && place.y == 0 && place.w == outW && place.h == outH;
@@ -329,8 +348,6 @@ void SetWindowFullscreen(void* sdlWindow, bool fullscreen)
     if (now == fullscreen)
         return;
     ApplyFullscreen(window, fullscreen);
-    if (auto* state = static_cast<WindowState*>(SDL_GetWindowData(window, kStateKey)))
-        state->windowedWidth = 0;
 }
 
 void ForgetWindow(void* sdlWindow)
@@ -343,7 +360,20 @@ void ForgetWindow(void* sdlWindow)
         SDL_DestroyTexture(state->texture);
     if (state->ownRenderer && state->renderer == SDL_GetRenderer(window))
         SDL_DestroyRenderer(state->renderer);
+    // A window still full screen keeps the place it goes back to for the next DirectDraw object.
+    if (state->haveWindowed) {
+        auto* kept = new WindowState;
+        kept->haveWindowed = true;
+        kept->windowed = state->windowed;
+        SDL_SetWindowData(window, kStateKey, kept);
+    }
     delete state;
+}
+
+void DropWindowState(void* sdlWindow)
+{
+    // The renderer and its texture go with the window.
+    delete static_cast<WindowState*>(SDL_SetWindowData(static_cast<SDL_Window*>(sdlWindow), kStateKey, nullptr));
 }
 
 } // namespace DirectDrawDetail

@@ -249,10 +249,14 @@ HRESULT SurfaceImpl::DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, 
     const int bytes = mLayout.bytes;
     MarkWritten(&visible);
 
-    if (mPrimary && mOwner && !mOwner->mExclusive && src && src != this && !(flags & DDBLT_COLORFILL) &&
-        !(flags & DDBLT_KEYSRCOVERRIDE) && !((flags & DDBLT_KEYSRC) && src->mHasColorKey) &&
-        SameFormat(mFormat, src->mFormat) && visible.left == dst.left && visible.top == dst.top &&
-        visible.right == dst.right && visible.bottom == dst.bottom) {
+    // Windowed, the primary is the screen: the window shows the part of it under its drawing
+    // area, whatever part of that a blit fills.
+    DDRECT area{};
+    const bool windowed = mPrimary && mOwner && !mOwner->mExclusive && mOwner->WindowArea(area);
+    // A blit that fills the whole drawing area, on the screen, goes to the window as it is.
+    if (windowed && src && src != this && !(flags & DDBLT_COLORFILL) && !(flags & DDBLT_KEYSRCOVERRIDE) &&
+        !((flags & DDBLT_KEYSRC) && src->mHasColorKey) && SameFormat(mFormat, src->mFormat) &&
+        std::memcmp(&visible, &dst, sizeof dst) == 0 && std::memcmp(&dst, &area, sizeof dst) == 0) {
         DDRECT from = srcRect ? *srcRect : DDRECT{0, 0, int32_t(src->mWidth), int32_t(src->mHeight)};
         if (InsideSurface(from, src->mWidth, src->mHeight) && from.right - from.left == dst.right - dst.left &&
             from.bottom - from.top == dst.bottom - dst.top && mOwner->PresentDirect(src, from, this, dst))
@@ -358,11 +362,18 @@ HRESULT SurfaceImpl::DoBlt(DDRECT* destRect, SurfaceImpl* src, DDRECT* srcRect, 
         }
     }
     if (mPrimary && mOwner) {
-        // Windowed, the blitted rectangle is the window's picture; full screen, the whole mode.
-        if (mOwner->mExclusive)
-            mOwner->Present(this, DDRECT{0, 0, int32_t(mWidth), int32_t(mHeight)});
-        else
+        // Full screen, the whole mode; windowed, the part of the screen under the window (without
+        // a window, what the blit filled).
+        const DDRECT screen{0, 0, int32_t(mWidth), int32_t(mHeight)};
+        if (mOwner->mExclusive) {
+            mOwner->Present(this, screen);
+        } else if (windowed) {
+            const DDRECT shown{std::max(area.left, screen.left), std::max(area.top, screen.top),
+                               std::min(area.right, screen.right), std::min(area.bottom, screen.bottom)};
+            mOwner->Present(this, shown, nullptr, &area);
+        } else {
             mOwner->Present(this, visible);
+        }
     }
     return DD_OK;
 }

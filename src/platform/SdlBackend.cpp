@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/DesktopSaver.h"
+#include "platform/DirectDrawInternal.h"
 #include "platform/IconArt.h"
 #include "platform/MessageBox.h"
 #include "platform/ModeView.h"
@@ -161,8 +162,10 @@ bool SdlBackend::CreateNative(WindowRecord& w)
 
 void SdlBackend::DestroyNative(WindowRecord& w)
 {
-    if (w.native)
+    if (w.native) {
+        DirectDrawDetail::DropWindowState(w.native);
         SDL_DestroyWindow(Native(w));
+    }
     w.native = nullptr;
     w.nativeId = 0;
 }

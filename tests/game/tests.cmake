@@ -99,6 +99,14 @@ if(TARGET velmora)
       set_tests_properties(velmora_first_pointer PROPERTIES
         ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
         FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
+      # The game's window dragged partly off the screen and back keeps its size and its picture.
+      add_test(NAME velmora_drag_window
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1000x24" sh ${CMAKE_CURRENT_LIST_DIR}/drag_window.sh
+                $<TARGET_FILE:velmora>
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(velmora_drag_window PROPERTIES
+        ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+        FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
       # A fatal box at start on a screen without a window manager: seen over the full-screen
       # game, and the game ended by the session, an interrupt, a kill or the box's button.
       add_test(NAME velmora_fatal_box

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -102,6 +103,45 @@ void GiveBackground(Orvo::QelFile* scene)
     delete scene->backgroundImage;
     scene->backgroundImage = background;
 }
+
+// The game's fonts read from their files in the copy of the sample data into the globals the
+// game writes with, for as long as this lives.
+class SampleFonts {
+public:
+    SampleFonts()
+        : mFontApp([](const std::string& path, std::vector<uint32_t>& argb, int& w, int& h) {
+              std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
+              if (!png)
+                  return false;
+              w = png->GetWidth();
+              h = png->mHeight;
+              argb.assign(png->GetBits(), png->GetBits() + size_t(w) * size_t(h));
+              return true;
+          }),
+          mManager(&mFontApp)
+    {
+        for (size_t i = 0; i < std::size(kFonts); ++i)
+            mKept[i] = *kFonts[i];
+        mLoaded = mManager.ParseResourcesFile("properties/resources.xml") && mManager.LoadResources("Init") &&
+                  Orvo::FetchInitResources(&mManager);
+    }
+    ~SampleFonts()
+    {
+        for (size_t i = 0; i < std::size(kFonts); ++i)
+            *kFonts[i] = mKept[i];
+    }
+    bool Loaded() const { return mLoaded; }
+    std::string Error() { return mManager.GetErrorText(); }
+
+private:
+    static constexpr Orvo::Font** kFonts[] = {&Orvo::FONT_OSPRAVEN,      &Orvo::FONT_OSPRAVENMEDIUM,
+                                              &Orvo::FONT_OSPRAVENSMALL, &Orvo::FONT_OSPRAVENDIARY,
+                                              &Orvo::FONT_OSPRAVENDIARYSMALL, &Orvo::FONT_OSPRAVENCREDITS};
+    Orvo::Font* mKept[std::size(kFonts)] = {};
+    OrvoTestFonts::FontTestApp mFontApp;
+    Orvo::ResourceManager mManager;
+    bool mLoaded = false;
+};
 
 // Updates of 10 ms; the arrival cutscene (a real video in the sample data) is stopped as soon
 // as it starts, as a player skipping it, so the game goes on at once.
@@ -407,29 +447,11 @@ TEST(ScreenSelectSample, TheAchievementPopupsLinesDoNotOverlap)
     std::fill(atlas->GetBits(), atlas->GetBits() + size_t(atlas->GetWidth()) * size_t(atlas->mHeight), 0u);
     atlas->NotifyBitsChanged();
 
-    Orvo::Font** const fonts[] = {&Orvo::FONT_OSPRAVEN,      &Orvo::FONT_OSPRAVENMEDIUM,
-                                  &Orvo::FONT_OSPRAVENSMALL, &Orvo::FONT_OSPRAVENDIARY,
-                                  &Orvo::FONT_OSPRAVENDIARYSMALL, &Orvo::FONT_OSPRAVENCREDITS};
-    Orvo::Font* kept[6];
-    for (int i = 0; i < 6; ++i)
-        kept[i] = *fonts[i];
     screen->App = &app;
     ASSERT_TRUE(app.LoadLanguageVariables("Data/Lang/Eng/lang.xml"));
-    // The fonts' pictures come from their files in the copy of the data.
-    OrvoTestFonts::FontTestApp fontApp([](const std::string& path, std::vector<uint32_t>& argb, int& w, int& h) {
-        std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
-        if (!png)
-            return false;
-        w = png->GetWidth();
-        h = png->mHeight;
-        argb.assign(png->GetBits(), png->GetBits() + size_t(w) * size_t(h));
-        return true;
-    });
     {
-        Orvo::ResourceManager manager(&fontApp);
-        ASSERT_TRUE(manager.ParseResourcesFile("properties/resources.xml")) << manager.GetErrorText();
-        ASSERT_TRUE(manager.LoadResources("Init")) << manager.GetErrorText();
-        ASSERT_TRUE(Orvo::FetchInitResources(&manager));
+        SampleFonts fonts;
+        ASSERT_TRUE(fonts.Loaded()) << fonts.Error();
         Orvo::Font* font = Orvo::FONT_OSPRAVENSMALL;
         ASSERT_NE(font, nullptr);
         const int spacing = int(font->GetHeight() * 0.7f);
@@ -478,8 +500,6 @@ TEST(ScreenSelectSample, TheAchievementPopupsLinesDoNotOverlap)
             EXPECT_LT(lastTitleRow, firstDescriptionRow);
         }
     }
-    for (int i = 0; i < 6; ++i)
-        *fonts[i] = kept[i];
     screen->App = nullptr;
 }
 
@@ -1937,6 +1957,95 @@ TEST(ScreenSelectSample, MessageBoxesDrawNoFrameOfTheirOwn)
         ++checked;
     }
     EXPECT_GT(checked, 5);
+}
+
+} // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// Every tip a close-up's script shows in the top banner, in both views, leaves the close-up
+// frame's close button as it shows without a banner: the 4:3 view wraps a banner into more lines
+// on its narrower width, and the band under them must still end above the button.
+TEST(ScreenSelectSample, CloseUpBannersLeaveTheCloseButtonInSightInBothViews)
+{
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        game.Frames(300);
+        GiveAtlas(screen->GuiPanel);
+        SampleFonts fonts;
+        ASSERT_TRUE(fonts.Loaded()) << fonts.Error();
+        ASSERT_TRUE(game.sample.app.LoadLanguageVariables("Data/Lang/Eng/lang.xml"));
+        std::vector<std::string> checked;
+        for (size_t i = 0; i < screen->Screens.size(); ++i) {
+            const ScreenRecord& record = screen->Screens[i];
+            Orvo::QelFile* scene = record.Scene;
+            if (!scene || !record.IsCloseUp() || record.HOScene)
+                continue;
+            std::vector<std::string> tips;
+            for (const ScriptItem& item : record.Items)
+                for (const ScriptAction& action : item.actions)
+                    for (const ScriptCommand& command : action.commands)
+                        if (command.code == SC_TIP)
+                            tips.push_back(command.argument);
+            if (tips.empty())
+                continue;
+            GiveBackground(scene);
+            screen->SetActiveScreen(unsigned(i));
+            screen->ZoomProgress = 1;
+            game.Frames(100);
+            ASSERT_FALSE(game.left) << record.Name;
+            if (screen->ActiveScreenID != int(i))
+                continue;
+            Orvo::SceneObject* close = screen->CloseObject;
+            ASSERT_NE(close, nullptr) << record.Name;
+            GiveAtlas(close->scene);
+            // Each frame on a cleared target: what the scene leaves undrawn would keep blending in.
+            auto frame = [&]() {
+                std::fill(game.target.GetBits(), game.target.GetBits() + size_t(view.width) * size_t(view.height),
+                          0xFF808080u);
+                game.target.NotifyBitsChanged();
+                game.Frames(1);
+            };
+            screen->TopMessageTime = 0;
+            frame();
+            // The button's own pixels on the screen, as they show without a banner.
+            const int cx = int(close->x) + close->scene->offsetX, cy = int(close->y) + close->scene->offsetY;
+            std::vector<std::pair<int, int>> points;
+            for (int y = std::max(0, cy - 40); y < std::min(view.height, cy + 40); ++y)
+                for (int x = std::max(0, cx - 40); x < std::min(view.width, cx + 40); ++x)
+                    if (ScreenSelect::IsOverObject(close, x, y))
+                        points.emplace_back(x, y);
+            ASSERT_GT(points.size(), 100u) << record.Name;
+            auto shown = [&]() {
+                std::vector<uint32_t> pixels;
+                for (auto [x, y] : points)
+                    pixels.push_back(game.target.GetBits()[size_t(y) * size_t(view.width) + size_t(x)]);
+                return pixels;
+            };
+            const std::vector<uint32_t> plain = shown();
+            for (const std::string& tip : tips) {
+                SCOPED_TRACE(record.Name + " " + tip);
+                const std::string text = screen->GetString(tip);
+                ASSERT_FALSE(text.empty());
+                screen->ShowTopMessage(text, 5.0f);
+                frame();
+                ASSERT_GT(screen->TopMessageTime, 4.0f);
+                const std::vector<uint32_t> under = shown();
+                int covered = 0;
+                for (size_t p = 0; p < points.size(); ++p)
+                    covered += under[p] != plain[p];
+                EXPECT_EQ(covered, 0) << "of the close button's " << points.size() << " pixels at " << cx << ","
+                                      << cy;
+                screen->TopMessageTime = 0;
+            }
+            checked.push_back(record.Name);
+        }
+        for (const char* closeUp : {"GARDEN_SPIDER", "RADIO_SET"})
+            EXPECT_NE(std::find(checked.begin(), checked.end(), closeUp), checked.end()) << closeUp;
+    }
 }
 
 } // namespace ScreenSelectSampleTest
