@@ -27,6 +27,10 @@ inline CloseUp TvPanel()
         cairo_arc(cr, 330, 345, 14, 0, 2 * M_PI);
         SetColor(cr, Hex(0xFFE0A0));
         cairo_fill(cr);
+        // The puzzle has no help line of its own: the bench says what to do.
+        SelectFont(cr, Face::Serif, 20, true);
+        Label(cr, "Click a dial to turn it a notch.", 330, 58, Hex(0xF4E6C0));
+        Label(cr, "Set them as the card over the set says.", 330, 86, Hex(0xF4E6C0));
     });
     c.pieces.push_back(Art("CLOSED", 320, 90, 330, 345, Plate(Hex(0x505868), "Sealed")));
     for (int i = 0; i < 3; ++i)

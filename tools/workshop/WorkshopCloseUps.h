@@ -245,6 +245,11 @@ inline CloseUp LeverBox1()
             cairo_set_line_width(cr, 5);
             cairo_stroke(cr);
         }
+        // The puzzle has no help line of its own: the bench says what to do, below the place
+        // where the spare lever shows once it is done.
+        SelectFont(cr, Face::Serif, 20, true);
+        Label(cr, "Drag each lever along the slots", 270, 582, Hex(0xF4E6C0));
+        Label(cr, "to the ring of its own colour.", 270, 610, Hex(0xF4E6C0));
     });
     const char* names[4] = {"LEVER_RED", "LEVER_GREEN", "LEVER_BLUE", "LEVER_YELLOW"};
     const Rgb colours[4] = {Hex(0xC03028), Hex(0x30A040), Hex(0x3050C0), Hex(0xD0B030)};
@@ -329,6 +334,17 @@ inline CloseUp Scales()
         // the middle of this row (x 285 to 395 of this backdrop).
         Label(cr, "heaviest", 130, 600, Hex(0xF0E0B0));
         Label(cr, "lightest", 530, 600, Hex(0xF0E0B0));
+        // The rack's five sockets under its bar, where the weights go; the row above is only
+        // where they wait.
+        for (int k = 0; k < 5; ++k) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 130 + 100 * k, 555, 27, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x1A1008));
+            cairo_fill_preserve(cr);
+            SetColor(cr, Hex(0xB08A48));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }
     });
     c.pieces.push_back(Art("BAR", 360, 16, 330, 130, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 0, 2, w, h - 4, 5);
@@ -395,6 +411,7 @@ inline CloseUp Lock(int layout)
         SelectFont(cr, Face::Serif, 21, true);
         Label(cr, "A ring takes the bullet in only", 330, 445, Hex(0xF4E6C0));
         Label(cr, "through its opening, then moves with it.", 330, 475, Hex(0xF4E6C0));
+        Label(cr, "Back out through the opening, it stays.", 330, 505, Hex(0xF4E6C0));
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < 3; ++col) {
                 cairo_new_sub_path(cr);

@@ -1654,7 +1654,9 @@ TEST(ScreenSelectSample, PuzzlesWithoutAHelpLineHaveTheirGoalWrittenOnTheBoard)
     const Writing kWritings[] = {{"RADIO_TERMINAL", 680, 22, 260, 82},
                                  {"STUDY_SAFE", 40, 34, 560, 24},
                                  {"STUDY_STRONGBOX", 60, 34, 810, 24},
-                                 {"CELLAR_CHEST", 20, 26, 600, 20}};
+                                 {"CELLAR_CHEST", 20, 26, 600, 20},
+                                 {"WORKSHOP_GATE", 90, 566, 360, 58},
+                                 {"RADIO_PANEL", 130, 44, 400, 56}};
     SampleGame game;
     for (const Writing& writing : kWritings) {
         SCOPED_TRACE(writing.closeUp);
