@@ -156,11 +156,11 @@ void WriteLensCloseUp()
     WriteScene(scene, pieces);
 
     // Panel 2 stays out until the others are home; it goes back in with the last one. Once set,
-    // the lens is not taken apart again.
+    // the lens is not taken apart again, and the deck shows it set while the message is read.
     WriteText("Data/Scripts/" + scene + ".xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT">
-    <action name="SOLVED" script="IFSET=LENS_SET BREAK SHOW=2 SET=LENS_SET SET=VIAL_COMPONENTS_3 SET=VIAL_RECIPE QUAKE SFX=Magic DIALOG=BEACON_LENS_SET"/>
+    <action name="SOLVED" script="IFSET=LENS_SET BREAK SHOW=2 SET=LENS_SET SET=VIAL_COMPONENTS_3 SET=VIAL_RECIPE QUAKE SFX=Magic NAV=BEACON DIALOG=BEACON_LENS_SET"/>
     <action name="HINT" script="IFCLEAR=LENS_SET HINT=1"/>
   </item>
   <item name="1" script="PARENT=BEACON IFCLEAR=LENS_SET HIDENOW=2 IFCLEAR=LENS_SET PUZZLE=tiles"/>

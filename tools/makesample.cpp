@@ -1150,10 +1150,11 @@ void WriteScreenScenes()
             Label(cr, "?", w / 2.0, h / 2.0, Hex(0xFFF6D0), 1);
         };
     };
-    WriteScene("PuzzleFrame", {Art("PUZZLE_MODE", 132, 68, 1100, 130, modeButton(true, false)),
-                               Art("PUZZLE_MODE_PRESSED", 132, 68, 1100, 130, modeButton(true, true)),
-                               Art("HO_MODE", 132, 68, 1180, 130, modeButton(false, false)),
-                               Art("HO_MODE_PRESSED", 132, 68, 1180, 130, modeButton(false, true)),
+    // The mode buttons stand below the big frame's close button.
+    WriteScene("PuzzleFrame", {Art("PUZZLE_MODE", 132, 68, 1100, 170, modeButton(true, false)),
+                               Art("PUZZLE_MODE_PRESSED", 132, 68, 1100, 170, modeButton(true, true)),
+                               Art("HO_MODE", 132, 68, 1180, 170, modeButton(false, false)),
+                               Art("HO_MODE_PRESSED", 132, 68, 1180, 170, modeButton(false, true)),
                                Art("HELP", 36, 36, 1240, 190, helpButton(false)),
                                Art("HELP_PRESSED", 36, 36, 1240, 190, helpButton(true)),
                                {"HOT", 20, 120, 40, 300, 200, 60, 40},
