@@ -2547,6 +2547,12 @@ void WriteSampleGame()
         cairo_translate(cr, 640 - 60, 200 - 60);
         Lamp(cr, 120, 120, true);
         cairo_restore(cr);
+        // A brass plate names it, as the doors are named: dark, the lamp reads as a wall plate.
+        RoundedRect(cr, 566, 268, 148, 26, 6);
+        FillVertical(cr, 268, 294, Hex(0xD8C090), Hex(0x9A7A4A), true);
+        Outline(cr, 1.5);
+        SelectFont(cr, Face::Serif, 15, true);
+        Label(cr, "Keeper's lamp", 640, 281, Hex(0x2A1A0A), 0);
         cairo_pattern_t* v = cairo_pattern_create_radial(w / 2.0, h * 0.3, h * 0.1, w / 2.0, h / 2.0, w * 0.7);
         cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
         cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.6);
@@ -2707,7 +2713,7 @@ void WriteSampleGame()
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_WORKSHOP" script="CURSOR=hand"><action name="CLICK" script="NAV=WORKSHOP"/></item>
-  <item name="LAMP"><action name="CLICK" script="IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP IFSET=LAMP_OILED TIP=LIGHTHOUSE_LAMP_OILED"/></item>
+  <item name="LAMP" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP IFSET=LAMP_OILED TIP=LIGHTHOUSE_LAMP_OILED"/></item>
   <item name="OIL"><action name="APPLY" target="LAMP" script="SET=LAMP_OILED REMOVE=OIL TIP=LIGHTHOUSE_LAMP_OILED"/></item>
   <item name="MATCHES"><action name="APPLY" target="LAMP" script="IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP_DRY IFCLEAR=LAMP_OILED FREEZE IFCLEAR=LAMP_OILED BREAK SET=LIGHT_ON REMOVE=MATCHES HIDE=LAMP ACH=0 STORY=STORY_LIGHT DIALOG=LIGHTHOUSE_LIT INTRO=Data/video/lightreturns MSHOW=FILM_Data/video/lightreturns"/></item>
   <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>
