@@ -1513,6 +1513,16 @@ void WriteJigsawScene(const std::string& scene, uint32_t (*picture)(int, int))
 // and its goods, the lantern of the shelf search, the journal pictures and the credits roll.
 
 // A plank door in an arched frame with a painted name board over it.
+// A brass name plate 26 high with its top-left corner at (x, y).
+void NamePlate(cairo_t* cr, double x, double y, double w, const char* name)
+{
+    RoundedRect(cr, x, y, w, 26, 6);
+    FillVertical(cr, y, y + 26, Hex(0xD8C090), Hex(0x9A7A4A), true);
+    Outline(cr, 1.5);
+    SelectFont(cr, Face::Serif, 15, true);
+    Label(cr, name, x + w / 2.0, y + 13, Hex(0x2A1A0A), 0);
+}
+
 void WingDoor(cairo_t* cr, int w, int h, const char* name, Rgb wood)
 {
     const double top = 34, arch = (w - 16) / 2.0;
@@ -1535,11 +1545,7 @@ void WingDoor(cairo_t* cr, int w, int h, const char* name, Rgb wood)
     }
     cairo_arc(cr, w - 26, top + arch + (h - top - arch) * 0.5, 5, 0, 2 * M_PI);
     FillVertical(cr, 0, h, Hex(0xF0D070), Hex(0x9A7020));
-    RoundedRect(cr, 6, 4, w - 12, 26, 6);
-    FillVertical(cr, 4, 30, Hex(0xD8C090), Hex(0x9A7A4A), true);
-    Outline(cr, 1.5);
-    SelectFont(cr, Face::Serif, 15, true);
-    Label(cr, name, w / 2.0, 17, Hex(0x2A1A0A), 0);
+    NamePlate(cr, 6, 4, w - 12, name);
 }
 
 // A path of steps up the cliff to a garden gate.
@@ -2548,11 +2554,7 @@ void WriteSampleGame()
         Lamp(cr, 120, 120, true);
         cairo_restore(cr);
         // A brass plate names it, as the doors are named: dark, the lamp reads as a wall plate.
-        RoundedRect(cr, 566, 268, 148, 26, 6);
-        FillVertical(cr, 268, 294, Hex(0xD8C090), Hex(0x9A7A4A), true);
-        Outline(cr, 1.5);
-        SelectFont(cr, Face::Serif, 15, true);
-        Label(cr, "Keeper's lamp", 640, 281, Hex(0x2A1A0A), 0);
+        NamePlate(cr, 566, 268, 148, "Keeper's lamp");
         cairo_pattern_t* v = cairo_pattern_create_radial(w / 2.0, h * 0.3, h * 0.1, w / 2.0, h / 2.0, w * 0.7);
         cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
         cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.6);

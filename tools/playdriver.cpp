@@ -1319,6 +1319,13 @@ private:
             scene = active->Name;
             ++mShots;
         }
+        TakeShot(scene, what);
+        return scene;
+    }
+
+    // Writes the next presented frame to <output>/shots/<run>-<count>-<scene>-<what>.png.
+    void TakeShot(const std::string& scene, const std::string& what)
+    {
         // The picture's path goes through checkpoints/, which a walk without checkpoints lacks.
         fs::create_directories(mOutput / "shots");
         fs::create_directories(mOutput / "checkpoints");
@@ -1329,9 +1336,8 @@ private:
         for (int i = 0; !mCheckpoint.empty(); ++i) {
             if (i > kSettleLimit)
                 Fail("no frame was presented for the picture");
-            Frames(1);
+            mTurns.Frames(1);
         }
-        return scene;
     }
 
     // Skips the open puzzle. A puzzle may finish itself after the skip (the piano plays its tune
@@ -1370,15 +1376,7 @@ private:
         if (scene != "-") {
             // The cover's fade and the help box's arrival, then the picture.
             mTurns.Frames(60);
-            char prefix[32];
-            std::snprintf(prefix, sizeof prefix, "%d-%03d-", mRun, mShots);
-            mCheckpoint = "../shots/" + std::string(prefix) + scene + "-play";
-            mApp->mForcePresent = true;
-            for (int i = 0; !mCheckpoint.empty(); ++i) {
-                if (i > kSettleLimit)
-                    Fail("no frame was presented for the picture");
-                mTurns.Frames(1);
-            }
+            TakeShot(scene, "play");
         }
         if (std::getenv("PLAYDRIVER_SKIP_ALL"))
             throw SkipFromHere{};
