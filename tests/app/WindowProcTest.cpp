@@ -200,14 +200,15 @@ TEST_F(WindowProc, FullScreenMouseFollowsTheWideModesCrop)
 {
     // The wide mode shows the buffer unscaled from row mSourceOffsetY down, centred in the mode's
     // width: a point of the mode is moved by the side columns and taken down into the rows
-    // shown. With the game's own pointer, or in the narrow mode, the tree's mapping stands.
+    // shown, with the game's own pointer too (it is drawn where the point is taken, which is then
+    // under the real pointer). In the narrow mode the tree's mapping stands.
     struct Case {
         const char* what;
         bool wide, customCursors;
         int x, y; // what the widgets get for the mode's point (100, 400)
     } cases[] = {
         {"wide", true, false, 100 - 43, 32 + 768 * 400 / 800},
-        {"wide with the game's pointer", true, true, 100, 400},
+        {"wide with the game's pointer", true, true, 100 - 43, 32 + 768 * 400 / 800},
         {"narrow", false, false, 100, 400},
     };
     for (const Case& c : cases) {

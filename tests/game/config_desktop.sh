@@ -35,10 +35,11 @@ fi
 "$game" >"$log" 2>&1 &
 pid=$!
 wait_for_window
-# Clicks in the corner hurry the title pictures along; the name dialog leaves them alone.
+# Clicks at the top hurry the title pictures along; the name dialog leaves them alone. In the
+# middle, as the wide full-screen mode's side columns show no picture to click.
 set -- $(geometry)
 [ $# -eq 4 ] || fail "the window went away"
-corner_x=$(($1 + 4)) corner_y=$(($2 + 4))
+corner_x=$(($1 + $3 / 2)) corner_y=$(($2 + 4))
 for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
   xdotool mousemove "$corner_x" "$corner_y" click 1
   sleep 0.5

@@ -107,6 +107,16 @@ if(TARGET velmora)
       set_tests_properties(velmora_drag_window PROPERTIES
         ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
         FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
+      # The options' full-screen and wide-screen boxes clicked where the screen shows them, from
+      # the first start's wide full screen to a 4:3 window, on a screen lower than the game.
+      add_test(NAME velmora_options_boxes
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1366x768x24" sh ${CMAKE_CURRENT_LIST_DIR}/options_boxes.sh
+                $<TARGET_FILE:velmora> ${CMAKE_SOURCE_DIR}/data/Data/options_gamma/options_gamma.txt
+                ${CMAKE_SOURCE_DIR}/data/Data/MainMenu/MainMenu.txt
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(velmora_options_boxes PROPERTIES
+        ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+        FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
       # A fatal box at start on a screen without a window manager: seen over the full-screen
       # game, and the game ended by the session, an interrupt, a kill or the box's button.
       add_test(NAME velmora_fatal_box

@@ -1,0 +1,180 @@
+#!/bin/sh
+# The options' check boxes on a real X server (run under xvfb-run on a 1366x768 screen), clicked
+# where the screen shows them, as a player does: from the first start (full screen, wide screen,
+# the game's own pointer) full screen off and on again, wide screen off, and full screen off once
+# more, which leaves the game in a 4:3 window. Each click must change the display, and the ticks
+# shown afterwards must say so. What the X server itself shows is read.
+#   options_boxes.sh <velmora> <options scene text> <main menu scene text>
+set -u
+game="$1"
+options_scene="$2"
+menu_scene="$3"
+pointer=""
+home="$(mktemp -d)"
+log="$home/log"
+pid=""
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait "$pid"; fi; rm -rf "$home"' EXIT
+mkdir -p "$home/data" "$home/run"
+chmod 700 "$home/run"
+export XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run"
+folder="$XDG_DATA_HOME/Quorvane/Velmora - Stillreach 1.0"
+name=options_boxes
+. "$(dirname "$0")/desktop_probe.sh"
+[ "$screen" = 1366x768 ] || fail "wants a 1366x768 screen, not $screen"
+
+# A scene object's place: "x y" from the scene's text.
+place() {
+  awk -v n="$2" '$1 == "object" && $2 == n {print $3, $4; exit}' "$1"
+}
+set -- $(place "$options_scene" BOX_3)
+full_x="$1" full_y="$2"
+set -- $(place "$options_scene" BOX_2)
+wide_x="$1" wide_y="$2"
+set -- $(place "$menu_scene" OPTIONS)
+menu_x="$1" menu_y="$2"
+[ -n "$full_y" ] && [ -n "$wide_y" ] && [ -n "$menu_y" ] || fail "the scenes do not place BOX_3, BOX_2 and OPTIONS"
+# The options hide the first box pair and move the second half-way towards it; both lie at one
+# place in the sample, so the wide-screen box stays where the scene puts it.
+
+# Where a point of the game's board shows on the screen: the wide full-screen mode shows the
+# 1280x800 board unscaled from row 32 down, centred (43 columns each side); the 4:3 mode is
+# 1024x768, centred on the wider screen; a window shows the board scaled to its client area.
+#   on_screen <view> <board x> <board y>   (view: wide, narrow, window)
+on_screen() {
+  case "$1" in
+    wide) echo $(($2 + 43)) $(($3 - 32)) ;;
+    narrow) echo $(($2 + (screen_w - 1024) / 2)) "$3" ;;
+    window)
+      set -- "$2" "$3" $(geometry)
+      echo $(($3 + $1 * $5 / board_w)) $(($4 + $2 * $6 / board_h))
+      ;;
+  esac
+}
+
+# The number of pixels of the tick's yellow in the 24x24 square around a point of the screen.
+tick_pixels() {
+  import -window root -crop "24x24+$(($1 - 12))+$(($2 - 12))" -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' '/srgb\(/ { n = split($0, v, /[(),]/); r = v[n - 3]; g = v[n - 2]; b = v[n - 1];
+      if (r >= 235 && g >= 205 && b >= 80 && b <= 160) t++ } END { print t + 0 }'
+}
+
+# The options' box of a board point is ticked (want 1) or not (want 0), waited for a few seconds.
+#   expect_tick <what> <want> <screen x> <screen y>
+expect_tick() {
+  i=0
+  while :; do
+    seen="$(tick_pixels "$3" "$4")"
+    if [ "$2" = 1 ] && [ "$seen" -ge 20 ]; then return; fi
+    if [ "$2" = 0 ] && [ "$seen" -le 2 ]; then return; fi
+    i=$((i + 1))
+    [ "$i" -le 40 ] || fail "$1: the box at $3,$4 shows $seen tick pixels"
+    sleep 0.25
+  done
+}
+
+# A click as a player makes it: the pointer goes there, rests a moment, and the button goes down
+# and up.
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.4
+  xdotool mousemove "$(($1 + 1))" "$2"
+  sleep 0.3
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click 1
+}
+
+# The window's size, waited for until it is (or is not) the whole screen.
+#   expect_screen <what> full|window
+expect_screen() {
+  i=0
+  while :; do
+    set -- "$1" "$2" $(geometry)
+    if [ $# -eq 6 ]; then
+      if [ "$2" = full ] && [ "$5" -eq "$screen_w" ] && [ "$6" -eq "$screen_h" ]; then return; fi
+      if [ "$2" = window ] && [ "$5" -lt "$screen_w" ]; then return; fi
+    fi
+    i=$((i + 1))
+    [ "$i" -le 40 ] || fail "$1: the game did not go to $2 (its window: ${3:-none} ${4:-} ${5:-} ${6:-})"
+    sleep 0.25
+  done
+}
+
+"$game" >"$log" 2>&1 &
+pid=$!
+wait_for_window
+expect_screen "first start" full
+# The opening's Skip button (at the bottom, in the middle) and the name typed until the dialog
+# takes it.
+made=""
+for attempt in $(seq 1 30); do
+  xdotool mousemove $((screen_w / 2)) $((screen_h - 22)) click 1
+  sleep 0.5
+  xdotool type --delay 50 Tester
+  xdotool key Return
+  sleep 1
+  if ls "$folder"/*.profile >/dev/null 2>&1; then
+    made=1
+    break
+  fi
+done
+[ -n "$made" ] || fail "no name dialog took the name"
+sleep 2
+
+# Full screen, wide: the options from the main menu's button.
+board_w=1280 board_h=800
+set -- $(on_screen wide "$menu_x" "$menu_y")
+click "$1" "$2"
+# The options' art is 1024 wide, centred on the board.
+set -- $(on_screen wide $((full_x + 128)) "$full_y")
+fx="$1" fy="$2"
+set -- $(on_screen wide $((wide_x + 128)) "$wide_y")
+wx="$1" wy="$2"
+expect_tick "the options in wide full screen: full screen" 1 "$fx" "$fy"
+expect_tick "the options in wide full screen: wide screen" 1 "$wx" "$wy"
+echo "$name: the options are up in wide full screen, both boxes ticked"
+
+# Full screen off: a window, and the options again in it with the box unticked.
+click "$fx" "$fy"
+expect_screen "full screen ticked off in the wide view" window
+sleep 1
+set -- $(on_screen window $((full_x + 128)) "$full_y")
+fx="$1" fy="$2"
+expect_tick "the options in a wide window: full screen" 0 "$fx" "$fy"
+echo "$name: full screen ticked off in the wide view: a window"
+
+# Full screen on again from the window.
+click "$fx" "$fy"
+expect_screen "full screen ticked on in the wide window" full
+sleep 1
+set -- $(on_screen wide $((full_x + 128)) "$full_y")
+fx="$1" fy="$2"
+expect_tick "the options back in wide full screen: full screen" 1 "$fx" "$fy"
+echo "$name: full screen ticked on again: the whole screen"
+
+# Wide screen off in full screen: the 4:3 mode, the options again with the wide box unticked.
+click "$wx" "$wy"
+board_w=1024 board_h=768
+set -- $(on_screen narrow "$full_x" "$full_y")
+fx="$1" fy="$2"
+set -- $(on_screen narrow "$wide_x" "$wide_y")
+wx="$1" wy="$2"
+expect_tick "wide screen ticked off: wide screen" 0 "$wx" "$wy"
+expect_tick "wide screen ticked off: full screen" 1 "$fx" "$fy"
+grep -q "Draw buffer is *1024 x  768" "$log" || fail "wide screen ticked off, but the game did not take the 4:3 size"
+echo "$name: wide screen ticked off in full screen: the 4:3 view"
+
+# Full screen off in the 4:3 view: a 4:3 window.
+click "$fx" "$fy"
+expect_screen "full screen ticked off in the 4:3 view" window
+sleep 1
+set -- $(geometry)
+[ $(($3 * 3)) -eq $(($4 * 4)) ] || fail "the window is $3x$4, not 4:3"
+set -- $(on_screen window "$full_x" "$full_y")
+expect_tick "the options in the 4:3 window: full screen" 0 "$1" "$2"
+echo "$name: full screen ticked off in the 4:3 view: a 4:3 window"
+
+kill -TERM "$pid"
+wait "$pid" || fail "exit code $? after SIGTERM"
+pid=""
+echo "$name: ok"
