@@ -177,6 +177,15 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
   set_tests_properties(velmora_damaged_profiles PROPERTIES
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
     FIXTURES_REQUIRED velmora_driver_data LABELS long TIMEOUT 180)
+  # The difficulty chosen from the main menu's options, with no game running, holds for the
+  # saved game played on, and the saved game stays.
+  add_test(NAME velmora_menu_difficulty
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/menu_difficulty.sh $<TARGET_FILE:playdriver>
+      ${CMAKE_CURRENT_LIST_DIR}/menu-difficulty.txt ${CMAKE_BINARY_DIR}/test-output/menu-difficulty
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_menu_difficulty PROPERTIES
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    FIXTURES_REQUIRED velmora_driver_data LABELS long TIMEOUT 180)
   # A location without its background picture: the player is told and goes back to the menu.
   add_test(NAME velmora_missing_background
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/missing_background.sh $<TARGET_FILE:playdriver> $<TARGET_FILE:pak>

@@ -186,6 +186,12 @@ void KeyValueStore::SetBool(const char* key, bool b)
         SetString(key, "1");
 }
 
+void KeyValueStore::Remove(const char* key)
+{
+    if (key)
+        mEntries.erase(key);
+}
+
 char* KeyValueStore::IndexedKey(const char* name, int n)
 {
     std::snprintf(mKeyBuffer, sizeof(mKeyBuffer), "%s_%d", name ? name : "", n);

@@ -47,6 +47,8 @@ public:
     void SetFloat(const char* key, float x);
     // "1" for true, nothing for false.
     void SetBool(const char* key, bool b);
+    // The entry goes, so the key reads as "", 0 or false; nothing for a null or absent key.
+    void Remove(const char* key);
 
     // "%s_%d" and "%s_%d_%d" into the store's one scratch key buffer, which each call overwrites.
     char* IndexedKey(const char* name, int n);

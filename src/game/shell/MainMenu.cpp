@@ -291,9 +291,12 @@ void MainMenu::CloseChildren()
         mOptions = nullptr;
         if (result == 2)
             Ask("CREDITS_TEXT", "CREDITS_HEADER", false, true, false);
-        else if (result == 3)
+        else if (result == 3) {
             RunDifficulty();
-        else if (result == 100)
+            // No game runs under the menu's options: PLAY takes the record from the list again,
+            // and leaving saves nothing, so the choice is kept in the profile now.
+            mProfileList.SaveDifficulty(CurrentName());
+        } else if (result == 100)
             mOptions = CreateOptions(0);
     }
     if (mNewGame) {

@@ -206,6 +206,27 @@ bool ProfileList::SaveProfile(const std::string& name, const std::function<void(
     return true;
 }
 
+bool ProfileList::SaveDifficulty(const std::string& name)
+{
+    for (ProfileRecord& profile : mProfiles) {
+        if (!SameIgnoringCase(profile.mName, name))
+            continue;
+        KeyValueStore store;
+        if (!store.Load(profile.mFileName.c_str()))
+            return SaveFailed(profile.mFileName + ": " + store.LoadError());
+        // Zero is stored as no entry at all.
+        store.Remove("mDifficulty");
+        store.SetInt("mDifficulty", mCurrent.mDifficulty);
+        std::string error;
+        if (!store.Save(profile.mFileName.c_str(), &error))
+            return SaveFailed(error);
+        mSaveError.clear();
+        profile.mDifficulty = mCurrent.mDifficulty;
+        return true;
+    }
+    return false;
+}
+
 bool ProfileList::SaveFailed(const std::string& error)
 {
     if (error != mSaveError)

@@ -49,6 +49,11 @@ public:
     // fails to load.
     bool SelectProfile(const std::string& name, const std::function<bool(KeyValueStore&)>& loadGame = nullptr);
     void ResetProfileRecord() { mCurrent.Reset(); }
+    // Writes the current record's difficulty into the listed profile of that name (ignoring
+    // case), its file and its list entry, and keeps everything else in the file: the saved
+    // game too, which only a running game could write again. False when no profile has the
+    // name, or its file cannot be read or written (the file is then left as it was).
+    bool SaveDifficulty(const std::string& name);
 
     // The path of the first number 0..99 with no file of that name; false when all are taken.
     bool FindFreeProfilePath(std::string& path) const;

@@ -255,6 +255,57 @@ TEST(ProfileListTest, DamagedProfilesAreCountedAndPutAsideOnlyWhenAsked)
     EXPECT_TRUE(missing.mProfiles.empty());
 }
 
+TEST(ProfileListTest, DifficultySavedAloneKeepsTheSavedGame)
+{
+    // The saved game's keys stay; Relaxed (0) leaves no key, as a whole save would.
+    struct Case {
+        const char* what;
+        int before, after;
+        const char* stored;
+    } cases[] = {
+        {"Casual to Expert", 1, 2, "2"},
+        {"Casual to Relaxed", 1, 0, ""},
+        {"Relaxed to Casual", 0, 1, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrvoTest::TempDir dir;
+        ProfileList list(dir.Path());
+        ASSERT_TRUE(list.SaveProfile("Ann")); // a new profile starts from a reset record
+        list.mCurrent.mDifficulty = c.before;
+        list.mCurrent.mCoins = 7;
+        ASSERT_TRUE(list.SaveProfile("Ann", [](KeyValueStore& store) { store.SetString("Location", "Harbour"); }));
+        ASSERT_TRUE(list.SelectProfile("Ann"));
+        list.mCurrent.mDifficulty = c.after;
+        list.mCurrent.mCoins = 0; // not the difficulty: stays as saved
+        EXPECT_TRUE(list.SaveDifficulty("ANN"));
+        KeyValueStore saved(dir.File("0.profile").c_str());
+        EXPECT_STREQ(saved.GetString("mDifficulty"), c.stored);
+        EXPECT_STREQ(saved.GetString("Location"), "Harbour");
+        EXPECT_EQ(saved.GetInt("COINS"), 7);
+        EXPECT_STREQ(saved.GetString("PROFILE_NAME"), "Ann");
+        // The list's entry follows, so selecting the profile again keeps the choice.
+        ASSERT_TRUE(list.SelectProfile("Ann"));
+        EXPECT_EQ(list.mCurrent.mDifficulty, c.after);
+    }
+
+    // No such profile, or a file damaged since it was listed: nothing written.
+    OrvoTest::TempDir dir;
+    WriteProfile(dir, "0.profile", "Ann", 12);
+    ProfileList list(dir.Path());
+    ASSERT_EQ(list.LoadProfiles(false), 0);
+    list.mCurrent.mDifficulty = 2;
+    EXPECT_FALSE(list.SaveDifficulty("Bob"));
+    std::string bytes = dir.Read("0.profile");
+    bytes[9] = static_cast<char>(bytes[9] ^ 1);
+    dir.Write("0.profile", bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(list.SaveDifficulty("Ann"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dir.Read("0.profile"), bytes);
+    EXPECT_EQ(list.mProfiles[0].mDifficulty, 0);
+}
+
 TEST(ProfileListTest, FailedSaveKeepsTheOldFileAndTheList)
 {
     OrvoTest::TempDir dir;
