@@ -238,9 +238,10 @@ TEST(GameAppStartup, SampleDataShowsTitleThenHandsOverToTheBoardOnceAndSavesSett
         EXPECT_EQ(app.mBoard->GetRect().mWidth, 1280);
         EXPECT_EQ(app.mBoard->GetRect().mHeight, 800);
         EXPECT_EQ(app.mBoardUpdates, 50);
-        // The board draws the game's pointer where the pointer is, not in the corner.
+        // The board draws the game's pointer where the pointer is, not in the corner: the screen's
+        // middle shows the board's row 416, as the wide mode shows the board from row 32 down.
         EXPECT_EQ(app.mBoard->mLastMouseX, 640);
-        EXPECT_EQ(app.mBoard->mLastMouseY, 400);
+        EXPECT_EQ(app.mBoard->mLastMouseY, 416);
         EXPECT_NE(Orvo::IMAGE_LENS_FLARE, nullptr) << "the loading thread's group was fetched";
 
         ASSERT_FALSE(app.mProgress.empty());
