@@ -117,6 +117,15 @@ if(TARGET velmora)
       set_tests_properties(velmora_options_boxes PROPERTIES
         ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
         FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
+      # The player's low brightness darkens the full-screen picture, and still does after
+      # Alt+Enter to a window and back.
+      add_test(NAME velmora_brightness_kept
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1366x768x24" sh ${CMAKE_CURRENT_LIST_DIR}/brightness_kept.sh
+                $<TARGET_FILE:velmora>
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(velmora_brightness_kept PROPERTIES
+        ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+        FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
       # A fatal box at start on a screen without a window manager: seen over the full-screen
       # game, and the game ended by the session, an interrupt, a kill or the box's button.
       add_test(NAME velmora_fatal_box

@@ -268,6 +268,14 @@ void GameApp::GotFocus()
         mBoard->SetPaused(false);
 }
 
+void GameApp::OnAfterDisplayInit()
+{
+    // A new display starts with the desktop's ramp: back to full screen by Alt+Enter, or after
+    // the display was lost, the brightness would be gone while the options still show it.
+    if (mBoard)
+        SetGamma(mGammaLevel);
+}
+
 void GameApp::OnOpenURLFailed(const std::string& url)
 {
     OrvoAppBase::OnOpenURLFailed(url);

@@ -33,6 +33,8 @@ public:
     void LostFocus() override;
     // Logged by the framework; the player is told by the main menu (mOpenLinkFailed).
     void OnOpenURLFailed(const std::string& url) override;
+    // Puts the player's brightness on the new display, as ShowBoard did on the first.
+    void OnAfterDisplayInit() override;
 
     // Replaces the title screen by the board; called by the title screen when it finishes.
     void ShowBoard();
