@@ -574,13 +574,17 @@ private:
     }
 
     // From the title to the main menu: clicks hurry the splash pictures along.
+    // The board's first row on the screen: the wide full-screen mode shows the board from row 32
+    // down, and a player's pointer reaches no row above it.
+    int TopShown() const { return mApp ? mApp->mSourceOffsetY : 0; }
+
     void ReachMenu()
     {
         for (int i = 0; !Menu(); ++i) {
             if (i > 20 * kSettleLimit)
                 Fail("the main menu never came");
             if (i % 50 == 49)
-                Click(4, 4);
+                Click(4, TopShown() + 4);
             else
                 Frames(1);
         }
@@ -1484,7 +1488,7 @@ private:
         }
         // A click beside the box closes it (with its OK when it has one).
         const Orvo::Rect box = screen->MessageRect;
-        int x = 8, y = 8;
+        int x = 8, y = TopShown() + 8;
         if (box.Contains(x, y))
             x = box.mX + box.mWidth + 8;
         Click(x, y);
@@ -1581,7 +1585,7 @@ private:
             if (!screen->JournalOpen)
                 Fail("the journal is not open");
             // A click beside the book closes it.
-            Click(6, 6);
+            Click(6, TopShown() + 6);
         } else {
             if (screen->JournalOpen)
                 Fail("the journal is already open");
