@@ -18,20 +18,8 @@ name=brightness_kept
 . "$(dirname "$0")/desktop_probe.sh"
 [ "$screen" = 1366x768 ] || fail "wants a 1366x768 screen, not $screen"
 
-# The settings: full screen, quiet, the brightness at its lowest but one step (a checksum of the
-# entries as 32-bit words).
-python3 - "$folder/settings.dat" <<'PY'
-import struct, sys
-values = {"Sound": "0", "Environment": "0", "Music": "0", "ScreenMode": "1", "Gamma": "5"}
-body = struct.pack("<I", len(values))
-for k, v in sorted(values.items()):
-    body += bytes([len(k), len(v)]) + k.encode() + v.encode()
-padded = body + b"\0" * (-len(body) % 4)
-total = 0
-for i in range(0, len(padded), 4):
-    total ^= struct.unpack_from("<I", padded, i)[0]
-open(sys.argv[1], "wb").write(struct.pack("<I", total) + body)
-PY
+# The settings: full screen, quiet, the brightness near its lowest (5 of 100).
+write_settings "$folder/settings.dat" Sound=0 Environment=0 Music=0 ScreenMode=1 Gamma=5
 
 # The mean grey (0..255) of the name dialog's panel between its field and its buttons, which
 # nothing moves over (board x 490..790, y 406..442; the wide full-screen picture shows the board

@@ -12,6 +12,24 @@ fail() {
   exit 1
 }
 
+# Writes the game's settings file with the given entries: a checksum of the entries as 32-bit
+# words, their count, then each key and value with their lengths.
+#   write_settings <file> <key>=<value>...
+write_settings() {
+  python3 - "$@" <<'PY'
+import struct, sys
+values = dict(arg.split("=", 1) for arg in sys.argv[2:])
+body = struct.pack("<I", len(values))
+for k, v in sorted(values.items()):
+    body += bytes([len(k), len(v)]) + k.encode() + v.encode()
+padded = body + b"\0" * (-len(body) % 4)
+total = 0
+for i in range(0, len(padded), 4):
+    total ^= struct.unpack_from("<I", padded, i)[0]
+open(sys.argv[1], "wb").write(struct.pack("<I", total) + body)
+PY
+}
+
 # Waits for the game's window to come up (60 s at most), as long as the game runs.
 wait_for_window() {
   i=0

@@ -18,19 +18,8 @@ name=drag_window
 pointer=""
 . "$(dirname "$0")/desktop_probe.sh"
 
-# The settings: in a window, quiet (a checksum of the entries as 32-bit words).
-python3 - "$folder/settings.dat" <<'PY'
-import struct, sys
-values = {"Sound": "0", "Environment": "0", "Music": "0", "ScreenMode": "0"}
-body = struct.pack("<I", len(values))
-for k, v in sorted(values.items()):
-    body += bytes([len(k), len(v)]) + k.encode() + v.encode()
-padded = body + b"\0" * (-len(body) % 4)
-total = 0
-for i in range(0, len(padded), 4):
-    total ^= struct.unpack_from("<I", padded, i)[0]
-open(sys.argv[1], "wb").write(struct.pack("<I", total) + body)
-PY
+# The settings: in a window, quiet.
+write_settings "$folder/settings.dat" Sound=0 Environment=0 Music=0 ScreenMode=0
 
 # The spread of grey levels in a part of the screen: 0 for a plain (or black) area, more where a
 # picture shows.

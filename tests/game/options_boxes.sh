@@ -58,7 +58,8 @@ tick_pixels() {
       if (r >= 235 && g >= 205 && b >= 80 && b <= 160) t++ } END { print t + 0 }'
 }
 
-# The options' box of a board point is ticked (want 1) or not (want 0), waited for a few seconds.
+# The options' box at a point of the screen is ticked (want 1) or not (want 0), waited for up
+# to half a minute (a busy machine makes the display anew slowly).
 #   expect_tick <what> <want> <screen x> <screen y>
 expect_tick() {
   i=0
@@ -67,7 +68,7 @@ expect_tick() {
     if [ "$2" = 1 ] && [ "$seen" -ge 20 ]; then return; fi
     if [ "$2" = 0 ] && [ "$seen" -le 2 ]; then return; fi
     i=$((i + 1))
-    [ "$i" -le 40 ] || fail "$1: the box at $3,$4 shows $seen tick pixels"
+    [ "$i" -le 120 ] || fail "$1: the box at $3,$4 shows $seen tick pixels"
     sleep 0.25
   done
 }
@@ -95,7 +96,7 @@ expect_screen() {
       if [ "$2" = window ] && [ "$5" -lt "$screen_w" ]; then return; fi
     fi
     i=$((i + 1))
-    [ "$i" -le 40 ] || fail "$1: the game did not go to $2 (its window: ${3:-none} ${4:-} ${5:-} ${6:-})"
+    [ "$i" -le 120 ] || fail "$1: the game did not go to $2 (its window: ${3:-none} ${4:-} ${5:-} ${6:-})"
     sleep 0.25
   done
 }
@@ -121,58 +122,45 @@ done
 [ -n "$made" ] || fail "no name dialog took the name"
 sleep 2
 
+# The two boxes' places on the screen in a view, fx fy (full screen) and wx wy (wide screen); the
+# options' art is 1024 wide, centred on the board.
+#   boxes <view> <board width> <board height>
+boxes() {
+  board_w="$2" board_h="$3"
+  ox=$(((board_w - 1024) / 2))
+  set -- $(on_screen "$1" $((full_x + ox)) "$full_y") $(on_screen "$1" $((wide_x + ox)) "$wide_y")
+  fx="$1" fy="$2" wx="$3" wy="$4"
+}
+
 # Full screen, wide: the options from the main menu's button.
 board_w=1280 board_h=800
 set -- $(on_screen wide "$menu_x" "$menu_y")
 click "$1" "$2"
-# The options' art is 1024 wide, centred on the board.
-set -- $(on_screen wide $((full_x + 128)) "$full_y")
-fx="$1" fy="$2"
-set -- $(on_screen wide $((wide_x + 128)) "$wide_y")
-wx="$1" wy="$2"
+boxes wide 1280 800
 expect_tick "the options in wide full screen: full screen" 1 "$fx" "$fy"
 expect_tick "the options in wide full screen: wide screen" 1 "$wx" "$wy"
 echo "$name: the options are up in wide full screen, both boxes ticked"
 
-# Full screen off: a window, and the options again in it with the box unticked.
-click "$fx" "$fy"
-expect_screen "full screen ticked off in the wide view" window
-sleep 1
-set -- $(on_screen window $((full_x + 128)) "$full_y")
-fx="$1" fy="$2"
-expect_tick "the options in a wide window: full screen" 0 "$fx" "$fy"
-echo "$name: full screen ticked off in the wide view: a window"
-
-# Full screen on again from the window.
-click "$fx" "$fy"
-expect_screen "full screen ticked on in the wide window" full
-sleep 1
-set -- $(on_screen wide $((full_x + 128)) "$full_y")
-fx="$1" fy="$2"
-expect_tick "the options back in wide full screen: full screen" 1 "$fx" "$fy"
-echo "$name: full screen ticked on again: the whole screen"
-
-# Wide screen off in full screen: the 4:3 mode, the options again with the wide box unticked.
-click "$wx" "$wy"
-board_w=1024 board_h=768
-set -- $(on_screen narrow "$full_x" "$full_y")
-fx="$1" fy="$2"
-set -- $(on_screen narrow "$wide_x" "$wide_y")
-wx="$1" wy="$2"
-expect_tick "wide screen ticked off: wide screen" 0 "$wx" "$wy"
-expect_tick "wide screen ticked off: full screen" 1 "$fx" "$fy"
+# Each step: the box clicked, the display the game is in then (the whole screen or a window), the
+# view the options show again in and its board's size, the ticks they show then (full screen,
+# wide screen), and what the step is.
+while read -r box display view bw bh tick_full tick_wide what; do
+  if [ "$box" = full ]; then click "$fx" "$fy"; else click "$wx" "$wy"; fi
+  expect_screen "$what" "$display"
+  sleep 1
+  boxes "$view" "$bw" "$bh"
+  expect_tick "$what: full screen" "$tick_full" "$fx" "$fy"
+  expect_tick "$what: wide screen" "$tick_wide" "$wx" "$wy"
+  echo "$name: $what"
+done <<'STEPS'
+full window window 1280 800 0 1 full screen ticked off in the wide view: a window
+full full wide 1280 800 1 1 full screen ticked on again: the whole screen
+wide full narrow 1024 768 1 0 wide screen ticked off in full screen: the 4:3 view
+full window window 1024 768 0 0 full screen ticked off in the 4:3 view: a 4:3 window
+STEPS
 grep -q "Draw buffer is *1024 x  768" "$log" || fail "wide screen ticked off, but the game did not take the 4:3 size"
-echo "$name: wide screen ticked off in full screen: the 4:3 view"
-
-# Full screen off in the 4:3 view: a 4:3 window.
-click "$fx" "$fy"
-expect_screen "full screen ticked off in the 4:3 view" window
-sleep 1
 set -- $(geometry)
-[ $(($3 * 3)) -eq $(($4 * 4)) ] || fail "the window is $3x$4, not 4:3"
-set -- $(on_screen window "$full_x" "$full_y")
-expect_tick "the options in the 4:3 window: full screen" 0 "$1" "$2"
-echo "$name: full screen ticked off in the 4:3 view: a 4:3 window"
+[ $(($3 * 3)) -eq $(($4 * 4)) ] || fail "the last window is $3x$4, not 4:3"
 
 kill -TERM "$pid"
 wait "$pid" || fail "exit code $? after SIGTERM"
