@@ -1290,8 +1290,22 @@ void Maze()
             FillVertical(cr, 0, h, Hex(0x5A9A3A), Hex(0x2A5A1A));
         }
     }));
+    // A mist puff dense to near its rim: the puzzle draws each at 100 of 255, and only puffs this
+    // full, overlapping, keep the gravel paths hidden until the mist round the walker clears (a
+    // thin glow let the whole plan show through).
     pieces.push_back(Art("SMOKE", 80, 60, -100, -100, [](cairo_t* cr, int w, int h) {
-        Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xE8E8F0), 0.7);
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, w / 2.0, h / 2.0);
+        cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(p, 0, 0.91, 0.91, 0.94, 1);
+        cairo_pattern_add_color_stop_rgba(p, 0.6, 0.91, 0.91, 0.94, 0.95);
+        cairo_pattern_add_color_stop_rgba(p, 1, 0.91, 0.91, 0.94, 0);
+        cairo_set_source(cr, p);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        cairo_restore(cr);
     }));
     // The walker, a hedgehog: three poses (two strides and rest) in four facings.
     for (int pose = 0; pose < 3; ++pose)
@@ -1817,7 +1831,11 @@ void Plates()
         SelectFont(cr, Face::Serif, 22, true);
         Label(cr, "Click to draw the curtain aside", w / 2.0, h / 2.0, Hex(0xF0D8C0));
     }));
-    gCloseUps.push_back({scene, "ATTIC", "Plates", "A_PLATES", "PLATE_GREEN", "", "", "Dresser", 980, 420, pieces,
+    // The plate pictures are the puzzle's to draw. Left to the scene, the one the puzzle moves
+    // onto a peg to test a click stayed drawn there: a lifted plate seemed never to leave its
+    // stack. Invisible, not hidden, as the puzzle's own drawing and hit test need their alpha.
+    gCloseUps.push_back({scene, "ATTIC", "Plates", "A_PLATES", "PLATE_GREEN",
+                         "INVISIBLE=PLATE_GREEN INVISIBLE=PLATE_RED INVISIBLE=PLATE_BLUE", "", "Dresser", 980, 420, pieces,
                          "  <item name=\"CLOTH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"SET=CURTAIN_OPEN\"/></item>\n",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=CURTAIN_OPEN TIP=DRESSER_CURTAIN\"/>\n"});
     Lang("DRESSER_CURTAIN", "A curtain hangs over the dresser. Click it to draw it aside.");

@@ -12,6 +12,7 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneFixture.h"
 #include "game/scene/SceneObject.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ImageLib.h"
 #include "game/script/Player.h"
@@ -421,6 +422,19 @@ TEST_F(GardenWing, TheVoleIsCaughtFromTheStartByBedsClickedWhereTheyShow)
     EXPECT_TRUE(player.HasFlag(patch.flag)) << "caught, and the location's SOLVED ran";
 }
 
+// Whether a plate shows at the scene point in the close-up as drawn: its scene, then its puzzle.
+bool PlateDrawnAt(ScreenRecord& record, int x, int y)
+{
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    record.Scene->Draw(&g, 0);
+    record.Puzzle->Draw(&g);
+    const uint32_t p = target.GetBits()[size_t(y + record.Scene->offsetY) * 1280 + size_t(x + record.Scene->offsetX)];
+    const int r = (p >> 16) & 0xFF, gr = (p >> 8) & 0xFF, b = p & 0xFF;
+    return (gr > r + 40 && gr > b + 20) || (r > gr + 60 && r > b + 60) || (b > r + 60 && b > gr + 20);
+}
+
 // The dresser's plates are lifted and set down by clicks on the pegs: a click on the bare peg
 // above a stack lifts its top plate, and one on another peg sets it there. Only the top plate
 // itself took clicks before, and a player who clicked a peg as the help says saw nothing happen.
@@ -450,9 +464,17 @@ TEST_F(GardenWing, AClickOnADresserPegLiftsItsTopPlateAndAnotherSetsItDown)
         ASSERT_GT(from, 0u);
         int x, y;
         pegPoint(move[0], x, y);
+        const PlatePeg& peg = plates->Peg(move[0]);
+        const int topX = peg.x + 40, topY = peg.y - 15 * (int(from) - 1);
+        EXPECT_TRUE(PlateDrawnAt(*record, topX, topY)) << "the top plate before";
         hand.Click(x, y);
         hand.Frames(2);
         EXPECT_EQ(plates->SelectedPeg(), move[0]) << "its top plate is lifted";
+        // Off its peg, as the player sees it, carried away with the pointer; the plate picture
+        // the puzzle tests clicks with must not be drawn there by the scene.
+        hand.Move(x + 150, y + 60);
+        hand.Frames(2);
+        EXPECT_FALSE(PlateDrawnAt(*record, topX, topY)) << "the lifted plate still shows on its peg";
         pegPoint(move[1], x, y);
         hand.Click(x, y);
         hand.Frames(60);
