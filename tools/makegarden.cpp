@@ -64,6 +64,7 @@ struct CloseUp {
     std::vector<Piece> pieces;
     std::string extraItems = {};  // further script items of the close-up
     std::string initActions = {}; // further actions of the close-up's INIT item
+    std::string hintAt = {};      // what the hint marks instead of the carrier ("A,B" marks both)
 };
 
 std::vector<CloseUp> gCloseUps;
@@ -1213,7 +1214,8 @@ void Maze()
     // The hedge maze behind the greenhouse, seen from above at a slant; mist clears round the
     // walker. The whole view is the maze, as the puzzle places its cells on the screen itself.
     const std::string scene = "Garden_Maze";
-    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+    const std::vector<bool> plan = MazePlan();
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [&plan](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, Hex(0x3A5A2A), Hex(0x1A2A12));
         // The maze's ground under the cells: a cell's place on the screen as the puzzle sets it.
@@ -1232,9 +1234,39 @@ void Maze()
             (k ? cairo_line_to : cairo_move_to)(cr, x, y);
         }
         cairo_close_path(cr);
-        FillVertical(cr, 30, 730, Hex(0xB8A878), Hex(0x7A6A48));
+        FillVertical(cr, 30, 730, Hex(0x4A6A30), Hex(0x2A4A1A));
+        // The paths, light gravel among the hedges' dark ground: what the mist uncovers round the
+        // walker, beyond the few hedges the puzzle draws beside it. Each path cell is laid where
+        // a click picks it (35 px above the cell's place), so a click on the gravel next to the
+        // walker leads it there; the exit, top right, is marked.
+        auto spot = [](int c, int r, double& x, double& y) {
+            x = 504 + (c * 45) / 2 - (r * 45) / 2;
+            y = 60 + (c * 35) / 2 + (r * 35) / 2 - 35;
+        };
+        for (int i = 0; i < kMazeWidth * kMazeHeight; ++i) {
+            if (plan[size_t(i)])
+                continue;
+            double x, y;
+            spot(i % kMazeWidth, i / kMazeWidth, x, y);
+            // A slab a little smaller than the cell, so that a click near its edge is still nearer
+            // its own cell than a neighbour's.
+            cairo_move_to(cr, x, y - 16);
+            cairo_line_to(cr, x + 20, y);
+            cairo_line_to(cr, x, y + 16);
+            cairo_line_to(cr, x - 20, y);
+            cairo_close_path(cr);
+        }
+        SetColor(cr, Hex(0xC8B888));
+        cairo_fill(cr);
+        double ex, ey;
+        spot(14, 0, ex, ey);
+        cairo_arc(cr, ex, ey, 12, 0, 2 * M_PI);
+        SetColor(cr, Hex(0xF0D060));
+        cairo_fill_preserve(cr);
+        SetColor(cr, Hex(0x5A4010));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
     });
-    const std::vector<bool> plan = MazePlan();
     std::vector<Piece> pieces;
     pieces.push_back(Art("MAP", kMazeWidth, kMazeHeight, -100, -100, [plan](cairo_t* cr, int, int) {
         for (int i = 0; i < kMazeWidth * kMazeHeight; ++i)
@@ -1258,8 +1290,22 @@ void Maze()
             FillVertical(cr, 0, h, Hex(0x5A9A3A), Hex(0x2A5A1A));
         }
     }));
+    // A mist puff dense to near its rim: the puzzle draws each at 100 of 255, and only puffs this
+    // full, overlapping, keep the gravel paths hidden until the mist round the walker clears (a
+    // thin glow let the whole plan show through).
     pieces.push_back(Art("SMOKE", 80, 60, -100, -100, [](cairo_t* cr, int w, int h) {
-        Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xE8E8F0), 0.7);
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, w / 2.0, h / 2.0);
+        cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(p, 0, 0.91, 0.91, 0.94, 1);
+        cairo_pattern_add_color_stop_rgba(p, 0.6, 0.91, 0.91, 0.94, 0.95);
+        cairo_pattern_add_color_stop_rgba(p, 1, 0.91, 0.91, 0.94, 0);
+        cairo_set_source(cr, p);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        cairo_restore(cr);
     }));
     // The walker, a hedgehog: three poses (two strides and rest) in four facings.
     for (int pose = 0; pose < 3; ++pose)
@@ -1291,7 +1337,7 @@ void Maze()
     pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 610, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
-    Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog to the maze's exit, top right. Click the path up-left, up-right, down-left or down-right of it; hold to walk on.");
+    Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog along the gravel paths to the gold exit, top right: click the gravel slantwise next to it; hold to walk on.");
 }
 
 void Escape()
@@ -1381,7 +1427,7 @@ void Escape()
         for (int f = 0; f < 7; ++f)
             hide += " INVISIBLE=MOUSE_" + std::to_string(heading) + "_" + std::to_string(f);
     gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 680, 610, pieces, ""});
-    Lang("ESCAPE_INSTRUCTIONS", "Catch the vole: click a bed to set a cloche over it. The vole runs for the edge of the patch; leave it no free bed beside it.");
+    Lang("ESCAPE_INSTRUCTIONS", "Cloche beds till the vole has no free bed beside it. It runs straight for the edge and shies from cloches: block far ahead first.");
     Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
 }
 
@@ -1721,6 +1767,8 @@ void VScroll()
 }
 
 const Rgb kPlateColours[3] = {Hex(0x40A040), Hex(0xD03030), Hex(0x3060D0)};
+// How far above and below a plate its picture takes clicks: the length of a peg above one plate.
+constexpr int kPegReach = 80;
 
 // A plate seen from the front, in a colour.
 Drawing PlateArt(Rgb c)
@@ -1760,8 +1808,18 @@ void Plates()
     });
     std::vector<Piece> pieces;
     const char* names[3] = {"PLATE_GREEN", "PLATE_RED", "PLATE_BLUE"};
+    // The puzzle finds the peg clicked by the plate picture at the peg's top: each picture carries
+    // a clear band (faint enough never to show) up and down its peg, so that a click on the bare
+    // peg above a stack, or on an empty peg, takes it as a click on the stack. A plain plate took
+    // only clicks on the top plate itself, and a click on the peg lifted nothing.
     for (int c = 0; c < 3; ++c)
-        pieces.push_back(Art(names[c], 120, 24, -200, -200, PlateArt(kPlateColours[c])));
+        pieces.push_back(Art(names[c], 120, 24 + 2 * kPegReach, -200, -200, [c](cairo_t* cr, int w, int h) {
+            cairo_rectangle(cr, w / 2.0 - 30, 0, 60, h);
+            cairo_set_source_rgba(cr, 0, 0, 0, 2.0 / 255);
+            cairo_fill(cr);
+            cairo_translate(cr, 0, kPegReach);
+            PlateArt(kPlateColours[c])(cr, w, 24);
+        }));
     pieces.push_back(Art("CLOTH", 600, 460, 320, 240, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, Hex(0x8A2A3A), Hex(0x4A1020));
@@ -1773,11 +1831,15 @@ void Plates()
         SelectFont(cr, Face::Serif, 22, true);
         Label(cr, "Click to draw the curtain aside", w / 2.0, h / 2.0, Hex(0xF0D8C0));
     }));
-    gCloseUps.push_back({scene, "ATTIC", "Plates", "A_PLATES", "PLATE_GREEN", "", "", "Dresser", 980, 420, pieces,
+    // The plate pictures are the puzzle's to draw. Left to the scene, the one the puzzle moves
+    // onto a peg to test a click stayed drawn there: a lifted plate seemed never to leave its
+    // stack. Invisible, not hidden, as the puzzle's own drawing and hit test need their alpha.
+    gCloseUps.push_back({scene, "ATTIC", "Plates", "A_PLATES", "PLATE_GREEN",
+                         "INVISIBLE=PLATE_GREEN INVISIBLE=PLATE_RED INVISIBLE=PLATE_BLUE", "", "Dresser", 980, 420, pieces,
                          "  <item name=\"CLOTH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"SET=CURTAIN_OPEN\"/></item>\n",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=CURTAIN_OPEN TIP=DRESSER_CURTAIN\"/>\n"});
     Lang("DRESSER_CURTAIN", "A curtain hangs over the dresser. Click it to draw it aside.");
-    Lang("PLATES_INSTRUCTIONS", "Restack the plates as the sampler shows, one plate at a time: click a peg to lift its top plate, another to set it down.");
+    Lang("PLATES_INSTRUCTIONS", "Restack the plates as the sampler shows: click a peg to lift its top plate, which follows the pointer, then another peg to set it down.");
     Lang("PLATES_TOOMUCH", "No more plates fit on that peg.");
     // The sampler: each peg's stack, bottom first, stitched in the plates' colours.
     const int targets[18] = {0, 1, 2, 1, 2, 0, 2, 0, 1, 0, 2, 1, 2, 1, 0, 1, 0, 2};
@@ -1880,7 +1942,9 @@ void FarShore(cairo_t* cr, int w, int h)
     cairo_line_to(cr, w, h * 0.45);
     cairo_close_path(cr);
     FillVertical(cr, h * 0.3, h * 0.45, Hex(0x2A2A36), Hex(0x14141C));
-    Lighthouse(cr, 1500, h * 0.44, 160, true);
+    // The old lighthouse stands dark: the only light on that shore is the wrecker's lamp, which a
+    // lit tower beside it drew the eye from.
+    Lighthouse(cr, 1500, h * 0.44, 160, false);
     // The wrecker's lamp on the point.
     cairo_rectangle(cr, 352, 373, 20, 60);
     SetColor(cr, Hex(0x1A1410));
@@ -1937,9 +2001,11 @@ void Telescope()
     for (const auto& b : buttons)
         pieces.push_back(Art(b.pressed, 40, 40, b.x, b.y, arrow(b.angle, true)));
     WriteLooseScene(scene, pieces);
+    // The hint points at the arrows that swing the glass towards the lamp from where it starts
+    // (the eyepiece, the puzzle's carrier, covers the whole view).
     gCloseUps.push_back({scene, "ATTIC", "telescope", "A_TELESCOPE", "EYEPIECE", "", "DIALOG=TELESCOPE_LAMP", "Telescope", 980, 560,
-                         {}, "", "    <action name=\"ENTER\" script=\"IFCLEAR=A_TELESCOPE TIP=TELESCOPE_HELP\"/>\n"});
-    Lang("TELESCOPE_HELP", "Press and hold an arrow to swing the glass; let go to stop. Find the light on the point across the bay.");
+                         {}, "", "    <action name=\"ENTER\" script=\"IFCLEAR=A_TELESCOPE TIP=TELESCOPE_HELP\"/>\n", "LU,UU"});
+    Lang("TELESCOPE_HELP", "Press and hold an arrow to swing the glass; let go to stop. Find the false light left of the dark lighthouse and set it on the cross.");
     Lang("TELESCOPE_LAMP", "There, on the point across the bay: a lamp where no lamp should be. The wreckers' false light the keeper wrote of.");
     Clue("ATTIC", "KEEPERS_NOTE", 90, 70, 140, 560, [](cairo_t* cr, int w, int h) {
              cairo_rectangle(cr, 4, 4, w - 8, h - 8);
@@ -2061,9 +2127,12 @@ void WriteCloseUps()
             initActions.insert(initActions.find('"', enterAt + enterHead.size()), " " + plateEnter);
             plateEnter.clear();
         }
+        const std::string hint = c.hintAt.empty()
+                                     ? CloseUpHint(c.flag, c.carrier, c.scene == "Attic_MoneyBox" ? kCoinsLeft : "")
+                                     : CloseUpHint(c.flag, c.hintAt);
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"PARENT=" + c.room +
-                      (c.room == "GARDEN" ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"" + done + "\"/>\n" + initActions + CloseUpHint(c.flag, c.carrier, c.scene == "Attic_MoneyBox" ? kCoinsLeft : "") +
+                      (c.room == "GARDEN" ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"" + done + "\"/>\n" + initActions + hint +
                       (plateEnter.empty() ? "" : "    <action name=\"ENTER\" script=\"" + plateEnter + "\"/>\n") +
                       "  </item>\n  <item name=\"" + c.carrier + "\" script=\"" + make + "PUZZLE=" + c.puzzle +
                       (c.bind.empty() ? "" : " " + c.bind) + (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" + items + "</items>\n");

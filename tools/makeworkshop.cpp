@@ -282,7 +282,7 @@ void WriteWorkshop()
                     {{"W_WHEEL", "WHEELSOLUTION", "BLUEPRINT"}});
     Text("WEIGHTS_INSTRUCTIONS", "Drag a weight up or down. 23 pulls 31 the other way, 31 pulls 28, 28 pulls 14; 14 moves alone. Hang every block in its brass frame.");
     Text("TOKENSWAP_INSTRUCTIONS", "Click two pieces to swap them. No row and no column may hold two pieces alike.");
-    Text("LEVERBOX_INSTRUCTIONS", "Drag a lever along its slot; the others follow where they can. Light all three lamps.");
+    Text("LEVERBOX_INSTRUCTIONS", "Drag a lever along its slot; the others follow where they can. A lamp lights when its lever rests in its ring: light all three.");
     Text("WORKSHOP_LEVER_MISSING", "The middle lever is missing. The gate box on the bench has a spare one locked inside.");
     Text("SCALES_INSTRUCTIONS", "Weigh the weights on the scales, then set them on the rack from the heaviest on the left to the lightest on the right.");
     // The lock's help sits 20 px higher than others: one line, or it runs into the title.

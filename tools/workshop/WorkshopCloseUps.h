@@ -263,6 +263,9 @@ inline CloseUp LeverBox1()
     return c;
 }
 
+// The brass of the lever box's rings: each gate's setting and the lamp sockets.
+const Rgb kLeverRing = Hex(0xE0B040);
+
 inline CloseUp LeverBox()
 {
     CloseUp c;
@@ -281,9 +284,22 @@ inline CloseUp LeverBox()
     // The puzzle's gates stand at fixed places: a backdrop twice the board's middle centres it.
     c.width = 2 * 320;
     const int gates[3][9] = {{1, 1, 0, 7, 15, 9, 4, 4, 4}, {0, 1, 0, 2, 15, 8, 0, 4, 0}, {1, 0, 0, 7, 10, 8, 4, 0, 0}};
-    c.background = Bench(Hex(0x3A3020), 60, 40, 520, 330, [bases, gates](cairo_t* cr, int, int) {
+    // The lock's setting (the cell each lever must rest in), as the game's lever box holds it: a
+    // ring round that cell of each gate, of the brass of the lamp sockets below, so that the goal
+    // shows on the board.
+    const int settings[3][2] = {{1, 2}, {2, 1}, {2, 0}};
+    c.background = Bench(Hex(0x3A3020), 60, 40, 520, 330, [bases, gates, settings](cairo_t* cr, int, int) {
         for (int i = 0; i < 3; ++i)
             GateSlots(cr, bases[i][0], bases[i][1], 55, 103, gates[i]);
+        for (int i = 0; i < 3; ++i) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, bases[i][0] + 55 * settings[i][0], bases[i][1] + 103 * settings[i][1], 27, 0, 2 * M_PI);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, bases[i][0] + 55, 420, 19, 0, 2 * M_PI);
+        }
+        SetColor(cr, kLeverRing);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
         for (int i = 0; i < 3; ++i) {
             cairo_new_sub_path(cr);
             cairo_arc(cr, bases[i][0] + 55, 420, 16, 0, 2 * M_PI);

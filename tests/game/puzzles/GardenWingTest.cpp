@@ -2,6 +2,9 @@
 // walkthrough's solver plays it through the in-game screen's pointer alone, the location's
 // SOLVED sets the puzzle's flag, and the room's flag follows once all of a room's are set.
 #include "app/Strings.h"
+#include "game/puzzles/CEscape.h"
+#include "game/puzzles/CMaze.h"
+#include "game/puzzles/CPlates.h"
 #include "game/puzzles/CSuitcasePuzzle.h"
 #include "game/puzzles/CTrash1Puzzle.h"
 #include "game/puzzles/PuzzleFactory.h"
@@ -9,6 +12,7 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneFixture.h"
 #include "game/scene/SceneObject.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ImageLib.h"
 #include "game/script/Player.h"
@@ -386,6 +390,190 @@ TEST_F(GardenWing, AWoodpileLogStaysOnItsBoard)
         EXPECT_LE(log->y, 480.0f);
         TearDown();
     }
+}
+
+
+// The vole can be caught from the patch's start: the beds clicked one by one at their middles,
+// as a player sees them, leave it no way out after fourteen cloches, and the close-up's SOLVED
+// runs. (The vole keeps to its straight runs, so a player who blocks its rows well ahead, near
+// the edge, and closes in wins; blocking only the bed in front of it never does.)
+TEST_F(GardenWing, TheVoleIsCaughtFromTheStartByBedsClickedWhereTheyShow)
+{
+    const Row& patch = kGarden[13];
+    ASSERT_STREQ(patch.location, "GARDEN_PATCH");
+    ScreenRecord* record = Stand(patch);
+    ASSERT_NE(record, nullptr);
+    auto* escape = dynamic_cast<CEscape*>(record->Puzzle);
+    ASSERT_NE(escape, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    ScreenHand hand(*player.mScreenSelect);
+    const int line[][2] = {{6, 9}, {5, 0}, {11, 9}, {12, 8}, {0, 9}, {9, 9}, {12, 6},
+                           {11, 0}, {12, 7}, {9, 8}, {10, 9}, {11, 6}, {10, 7}, {11, 8}};
+    for (const auto& bed : line) {
+        SCOPED_TRACE(::testing::Message() << "bed " << bed[0] << "," << bed[1]);
+        EXPECT_FALSE(player.HasFlag(patch.flag));
+        // A bed is drawn 5 px left of and 15 px above its cell's centre.
+        const int x = scene.offsetX + 65 + 42 * bed[0] - 5;
+        const int y = scene.offsetY + 40 * bed[1] + (bed[0] % 2 ? 55 : 75) - 15;
+        hand.Click(x, y);
+        hand.Frames(60);
+        EXPECT_TRUE(escape->IsBlocked(bed[0], bed[1]));
+    }
+    EXPECT_TRUE(player.HasFlag(patch.flag)) << "caught, and the location's SOLVED ran";
+}
+
+// Whether a plate shows at the scene point in the close-up as drawn: its scene, then its puzzle.
+bool PlateDrawnAt(ScreenRecord& record, int x, int y)
+{
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    record.Scene->Draw(&g, 0);
+    record.Puzzle->Draw(&g);
+    const uint32_t p = target.GetBits()[size_t(y + record.Scene->offsetY) * 1280 + size_t(x + record.Scene->offsetX)];
+    const int r = (p >> 16) & 0xFF, gr = (p >> 8) & 0xFF, b = p & 0xFF;
+    return (gr > r + 40 && gr > b + 20) || (r > gr + 60 && r > b + 60) || (b > r + 60 && b > gr + 20);
+}
+
+// The dresser's plates are lifted and set down by clicks on the pegs: a click on the bare peg
+// above a stack lifts its top plate, and one on another peg sets it there. Only the top plate
+// itself took clicks before, and a player who clicked a peg as the help says saw nothing happen.
+TEST_F(GardenWing, AClickOnADresserPegLiftsItsTopPlateAndAnotherSetsItDown)
+{
+    const Row& dresser = kAttic[6];
+    ASSERT_STREQ(dresser.location, "ATTIC_DRESSER");
+    ScreenRecord* record = Stand(dresser);
+    ASSERT_NE(record, nullptr);
+    auto* plates = dynamic_cast<CPlates*>(record->Puzzle);
+    ASSERT_NE(plates, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    player.SF.push_back("CURTAIN_OPEN");
+    ScreenHand hand(*player.mScreenSelect);
+    hand.Frames(200);
+    // Halfway up the bare peg between its top plate and the peg's end, 90 px above its foot.
+    auto pegPoint = [&](int k, int& x, int& y) {
+        const PlatePeg& peg = plates->Peg(k);
+        const int top = peg.plates.empty() ? 0 : int(peg.plates.size()) - 1;
+        x = scene.offsetX + peg.x;
+        y = scene.offsetY + ((peg.y - 15 * top - 12) + (peg.y - 90)) / 2;
+    };
+    const int moves[][2] = {{0, 1}, {4, 3}, {5, 2}, {1, 4}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(::testing::Message() << "peg " << move[0] << " to " << move[1]);
+        const size_t from = plates->Peg(move[0]).plates.size(), to = plates->Peg(move[1]).plates.size();
+        ASSERT_GT(from, 0u);
+        int x, y;
+        pegPoint(move[0], x, y);
+        const PlatePeg& peg = plates->Peg(move[0]);
+        const int topX = peg.x + 40, topY = peg.y - 15 * (int(from) - 1);
+        EXPECT_TRUE(PlateDrawnAt(*record, topX, topY)) << "the top plate before";
+        hand.Click(x, y);
+        hand.Frames(2);
+        EXPECT_EQ(plates->SelectedPeg(), move[0]) << "its top plate is lifted";
+        // Off its peg, as the player sees it, carried away with the pointer; the plate picture
+        // the puzzle tests clicks with must not be drawn there by the scene.
+        hand.Move(x + 150, y + 60);
+        hand.Frames(2);
+        EXPECT_FALSE(PlateDrawnAt(*record, topX, topY)) << "the lifted plate still shows on its peg";
+        pegPoint(move[1], x, y);
+        hand.Click(x, y);
+        hand.Frames(60);
+        EXPECT_EQ(plates->Peg(move[0]).plates.size(), from - 1);
+        EXPECT_EQ(plates->Peg(move[1]).plates.size(), to + 1);
+        EXPECT_EQ(plates->SelectedPeg(), -1);
+    }
+}
+
+// The maze's gravel paths show on its ground where the puzzle takes a click for each path cell
+// (35 px above the cell's place), the exit gold, and no gravel where the hedges stand; a click on
+// the gravel beside the hedgehog walks it there.
+TEST_F(GardenWing, TheMazesGravelLiesWhereAClickLeadsTheHedgehog)
+{
+    const Row& mazeRow = kGarden[12];
+    ASSERT_STREQ(mazeRow.location, "GARDEN_MAZE");
+    ScreenRecord* record = Stand(mazeRow);
+    ASSERT_NE(record, nullptr);
+    auto* maze = dynamic_cast<CMaze*>(record->Puzzle);
+    ASSERT_NE(maze, nullptr);
+    maze->Draw(nullptr);
+    ASSERT_GT(maze->width * maze->height, 375);
+    std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage("Data/Garden_Maze/Garden_Maze_bg.png"));
+    ASSERT_NE(png, nullptr);
+    auto spot = [&](int cell, int& x, int& y) {
+        const int c = cell % maze->width, r = cell / maze->width;
+        x = 504 + (c * 45) / 2 - (r * 45) / 2;
+        y = 60 + (c * 35) / 2 + (r * 35) / 2 - 35;
+    };
+    int paths = 0;
+    for (int i = 0; i < maze->width * maze->height; ++i) {
+        int x, y;
+        spot(i, x, y);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < png->GetWidth() && y < int(png->mHeight)) << i;
+        const uint32_t p = png->GetBits()[size_t(y) * size_t(png->GetWidth()) + size_t(x)];
+        const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+        const bool gravel = red > 0xB0 && green > 0xA0 && blue > 0x70;
+        const bool gold = red > 0xE0 && green > 0xB0 && blue < 0x70;
+        SCOPED_TRACE(i);
+        if (i == 14) {
+            EXPECT_TRUE(gold) << "the exit";
+        } else {
+            EXPECT_EQ(gravel, !maze->cells[size_t(i)].bush);
+            paths += gravel;
+        }
+    }
+    EXPECT_GT(paths, 100);
+    // From the start, the open cell next to it (up the left edge).
+    ScreenHand hand(*player.mScreenSelect);
+    hand.drawn = maze;
+    ASSERT_EQ(maze->walkerCell, 375);
+    ASSERT_FALSE(maze->cells[350].bush);
+    int x, y;
+    spot(350, x, y);
+    hand.Click(record->Scene->offsetX + x, record->Scene->offsetY + y);
+    hand.Frames(60);
+    EXPECT_EQ(maze->walkerCell, 350);
+}
+
+// The telescope's far shore has one light, the wrecker's lamp, where the glass takes it: centred
+// on the cross when the panned picture's centre stands within 100 px of (958, 367). A lit
+// lighthouse beside it drew a new player's eye and was never taken. The hint points at the arrows
+// that swing the glass that way, not at the whole lens.
+TEST_F(GardenWing, TheTelescopesOnlyLightIsTheLampItTakesAndTheHintPointsAtTheArrows)
+{
+    const Row& telescope = kAttic[9];
+    ASSERT_STREQ(telescope.location, "ATTIC_TELESCOPE");
+    ScreenRecord* record = Stand(telescope);
+    ASSERT_NE(record, nullptr);
+    std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage("Data/Attic_Telescope/WALL.png"));
+    ASSERT_NE(png, nullptr);
+    const int w = png->GetWidth(), h = int(png->mHeight);
+    // The picture's point under the cross (the view's middle, 320, 240) at the accepted place.
+    const int lampX = w / 2 - 958 + 320, lampY = h / 2 - 367 + 240;
+    int lit = 0, astray = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = png->GetBits()[size_t(y) * size_t(w) + size_t(x)];
+            // A lamp's warm light (the moon is whiter).
+            if (((p >> 16) & 0xFF) < 0xE0 || ((p >> 8) & 0xFF) < 0x40 || (p & 0xFF) >= 0xB0)
+                continue;
+            ++lit;
+            if ((x - lampX) * (x - lampX) + (y - lampY) * (y - lampY) >= 60 * 60 && ++astray == 1)
+                ADD_FAILURE() << "a light at " << x << "," << y << ", away from the lamp at " << lampX << "," << lampY;
+        }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(astray, 0);
+
+    // The close-up's hint, as the HUD's hint runs it.
+    ScriptItem* init = player.FindItem("INIT", &record->Items);
+    ASSERT_NE(init, nullptr);
+    const int hint = init->FindAction("HINT");
+    ASSERT_GE(hint, 0);
+    player.RunCommands(init->actions[size_t(hint)].commands, init, false);
+    const Orvo::SceneObject* left = record->Scene->FindObject("LU");
+    const Orvo::SceneObject* up = record->Scene->FindObject("UU");
+    ASSERT_TRUE(left && up);
+    for (const Orvo::SceneObject* o : record->Scene->objects)
+        EXPECT_EQ(o->hintMark, o == left || o == up) << (o == record->Scene->FindObject("EYEPIECE") ? "the lens" : "");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/Random.h"
 #include "game/puzzles/CGears.h"
+#include "game/puzzles/CLeverBox.h"
 #include "game/puzzles/CVirus.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -387,6 +389,42 @@ struct LevelHost : PuzzleTest::RecordingHost {
 };
 
 } // namespace
+
+// The lever box shows its goal: on each lever's gate a brass ring stands round the cell the box
+// wants that lever in, and round no other cell, so the lamps can be lit from what the board shows.
+TEST_F(WorkshopWing, TheLeverBoxRingsTheCellEachLeverMustRestIn)
+{
+    const int index = Enter("WORKSHOP_LEVERS");
+    ASSERT_GE(index, 0);
+    auto* box = dynamic_cast<CLeverBox*>(Screen().Screens.at(size_t(index)).Puzzle);
+    ASSERT_NE(box, nullptr);
+    std::unique_ptr<Orvo::ImageLib::Image> png(
+        Orvo::ImageLib::ReadPNGImage("Data/Workshop_Levers/Workshop_Levers_bg.png"));
+    ASSERT_NE(png, nullptr);
+    // The ring's brass on a thin circle round a cell's centre, where the lever rests.
+    auto ringAround = [&](int cx, int cy) {
+        int brass = 0, looked = 0;
+        for (int k = 0; k < 72; ++k) {
+            const double a = k * 3.14159265358979 / 36;
+            const int x = cx + int(std::lround(27 * std::cos(a))), y = cy + int(std::lround(27 * std::sin(a)));
+            if (x < 0 || y < 0 || x >= png->GetWidth() || y >= int(png->mHeight))
+                continue;
+            ++looked;
+            const uint32_t p = png->GetBits()[size_t(y) * size_t(png->GetWidth()) + size_t(x)];
+            brass += ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) < 0x70;
+        }
+        return looked > 0 && brass > looked * 3 / 4;
+    };
+    for (int i = 0; i < CLeverBox::kLevers; ++i) {
+        const LeverState& lever = box->Lever(i);
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 3; ++y) {
+                SCOPED_TRACE(::testing::Message() << "lever " << i << ", cell " << x << "," << y);
+                const bool setting = x == lever.solutionX && y == lever.solutionY;
+                EXPECT_EQ(ringAround(lever.baseX + 55 * x, lever.baseY + 103 * y), setting);
+            }
+    }
+}
 
 // The virus dish is the one puzzle whose solver plays against motion: every difficulty's count
 // of viruses, in the first layout and two later ones, is pinned down and the dish reports.
