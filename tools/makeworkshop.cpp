@@ -210,7 +210,7 @@ void WriteRadioRoom()
     Text("RADIO_CALENDAR", "The operator's calendar. Three calling days are circled in red, numbered one to three: the third, the seventh and the first. The radio's dials read 0 to 9.");
     Text("RADIO_NOTE_FREQ", "A telegram form: 'The supply ship listens on band 16, channel 130. Mend the radar first.'");
     Text("VIRUS_INSTRUCTIONS", "Click to grow a bubble of antidote and click again to let it fall. A virus touching a growing bubble bursts it. Pin every virus down.");
-    Text("SWAP_WIRES_INSTRUCTIONS", "Click two tiles to swap them until the circuit is whole. Then tune the band and channel knobs to the ship.");
+    Text("SWAP_WIRES_INSTRUCTIONS", "Click two tiles to swap them until the board matches the wiring card beside it. Then tune the band and channel knobs to the ship.");
     Text("RADIO_NOTE_TVSIGNS", "A card pinned over the set: 'Panel dials, read like a clock face: the first at nine, the second at five, the third at two.'");
     Text("RADIO_NOTE_TERMINAL", "The operator's reminder: 'Terminal access code 5826. Switch the power on first!'");
     Text("TVSIGNS_COMBINATION", "The dials want a combination. Perhaps the operator wrote it down somewhere in the room.");
