@@ -1191,15 +1191,27 @@ int LowestRow(Orvo::SceneObject* object)
 
 } // namespace
 
-// Ewan's crate with its puzzle in play, in both views: the frame's restart button ends above the
-// raised help panel's edge. The 4:3 view sets the close-up 16 pixels higher than the wide one but
-// the panel 32; the wide view keeps the button where its frame has it.
+// Ewan's crate with its puzzle in play, in both views and in the wide view in full screen on a
+// display that cuts the picture's top 32 rows: the frame's restart button ends above the raised
+// help panel's edge. The 4:3 view sets the close-up 16 pixels higher than the wide one but the
+// panel 32; the cut display sets the close-up 32 lower and leaves the panel, which covered most
+// of the button there. The plain wide view keeps the button where its frame has it.
 TEST(ScreenSelectSample, TheRestartButtonStandsAboveTheHelpPanelInBothViews)
 {
     SetScriptPuzzleMaker(&MakePuzzleInPlay);
-    for (const View& view : kBothViews) {
-        SCOPED_TRACE(view.name);
+    struct Case {
+        View view;
+        bool cutTop;
+    };
+    const Case kCases[] = {{kBothViews[0], false}, {kBothViews[1], false}, {kBothViews[0], true}};
+    for (const Case& c : kCases) {
+        const View& view = c.view;
+        SCOPED_TRACE(std::string(view.name) + (c.cutTop ? ", full screen from row 32" : ""));
         GameInView game;
+        if (c.cutTop) {
+            game.sample.app.mWindowed = false;
+            game.sample.app.mSourceOffsetY = 32;
+        }
         ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
         ScreenSelect* screen = game.screen;
         game.Frames(300);
@@ -1215,7 +1227,7 @@ TEST(ScreenSelectSample, TheRestartButtonStandsAboveTheHelpPanelInBothViews)
         ASSERT_NE(button, nullptr);
         GiveAtlas(button->scene);
         game.Frames(1);
-        if (view.wide) {
+        if (view.wide && !c.cutTop) {
             EXPECT_EQ(button->y, button->homeY);
         }
         ASSERT_NE(screen->PanelObject, nullptr);
