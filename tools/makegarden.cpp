@@ -363,8 +363,11 @@ void Bug()
     }));
     gCloseUps.push_back({scene, "GARDEN", "bug", "G_BUG", "BUG", "", "", "Beetle", 260, 380, pieces, ""});
     Lang("BUG_PUZZLE_INSTRUCTIONS",
-         "The beetle lies helpless on its back. Click its legs to bend them as the keeper's seed book shows, and it will right itself.");
-    Clue("GARDEN", "SEEDBOOK_BEETLE", 100, 110, 1130, 540, Sketch([](cairo_t* cr, int w, int h) {
+         "Click a leg to bend it a notch: each part swings one way, back, then the other. The part at the body carries "
+         "the outer part with it. Bend every leg as the keeper's seed book shows.");
+    // Right of the beetle's close-up, where the 4:3 view still shows it (the garden scrolls a
+    // quarter of the pointer's way, so that view stands about 50 px to the right then).
+    Clue("GARDEN", "SEEDBOOK_BEETLE", 100, 110, 942, 400, Sketch([](cairo_t* cr, int w, int h) {
              cairo_translate(cr, w / 2.0, h / 2.0 + 6);
              cairo_scale(cr, 0.2, 0.2);
              cairo_translate(cr, -275, -285);

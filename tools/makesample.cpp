@@ -279,7 +279,6 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="OUT_OF_MONEY" val="Not enough coins."/>
   <string name="ROUND" val="Round %d"/>
   <string name="RESET" val="Reset"/>
-  <string name="WRONG" val="That does not fit here."/>
   <string name="JIGSAW" val="Jigsaw"/>
   <string name="BACK" val="Back"/>
   <string name="CONTINUE" val="Continue"/>

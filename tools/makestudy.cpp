@@ -624,10 +624,11 @@ void WritePiano()
     const std::string scene = "Study_Piano";
     Board(scene, 640, 480, Hex(0x1A1A1E), [](cairo_t* cr, int, int) {
         for (int k = 0; k < 8; ++k) {
-            // The pressed keys, shown when the key object turns invisible.
+            // The pressed keys, shown when the key object turns invisible: lit amber, so that a
+            // player without sound sees which keys the piano plays and which one they pressed.
             RoundedRect(cr, 130 + 48 * k, 150, 44, 200, 5);
-            FillVertical(cr, 150, 350, Hex(0xB8B0A0), Hex(0x8A8478), true);
-            SetColor(cr, Hex(0x202020));
+            FillVertical(cr, 150, 350, Hex(0xFFD070), Hex(0xE08A10), true);
+            SetColor(cr, Hex(0x402000));
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
         }
@@ -644,9 +645,9 @@ void WritePiano()
         }));
     WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "piano", "1", "", "", "STUDY_PIANO_DONE", "TO_PIANO", ""});
-    Text("PIANO_PUZZLE", "Listen to the piano and play its tune back, key by key. Each time you get it right it "
-                         "adds a note; after four rounds it plays the whole tune for you.");
-    Text("WRONG", "A wrong note. The piano starts again.");
+    Text("PIANO_PUZZLE", "Watch the keys light up as the piano plays, then press the same keys in the same order. "
+                         "Right, and it plays again one note longer; after four rounds it plays the whole tune.");
+    Text("WRONG", "A wrong note! Watch the keys: the piano starts the tune again.");
 }
 
 

@@ -210,7 +210,7 @@ void WriteRadioRoom()
     Text("RADIO_CALENDAR", "The operator's calendar. Three calling days are circled in red, numbered one to three: the third, the seventh and the first. The radio's dials read 0 to 9.");
     Text("RADIO_NOTE_FREQ", "A telegram form: 'The supply ship listens on band 16, channel 130. Mend the radar first.'");
     Text("VIRUS_INSTRUCTIONS", "Click to grow a bubble of antidote and click again to let it fall. A virus touching a growing bubble bursts it. Pin every virus down.");
-    Text("SWAP_WIRES_INSTRUCTIONS", "Click two tiles to swap them until the circuit is whole. Then tune the band and channel knobs to the ship.");
+    Text("SWAP_WIRES_INSTRUCTIONS", "Click two tiles to swap them until the board matches the wiring card beside it. Then tune the band and channel knobs to the ship.");
     Text("RADIO_NOTE_TVSIGNS", "A card pinned over the set: 'Panel dials, read like a clock face: the first at nine, the second at five, the third at two.'");
     Text("RADIO_NOTE_TERMINAL", "The operator's reminder: 'Terminal access code 5826. Switch the power on first!'");
     Text("TVSIGNS_COMBINATION", "The dials want a combination. Perhaps the operator wrote it down somewhere in the room.");
@@ -280,7 +280,7 @@ void WriteWorkshop()
                     "  <item name=\"BLUEPRINT\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("BLUEPRINT_CLUE") + "DIALOG=WORKSHOP_BLUEPRINT SET=WHEELSOLUTION\"/></item>\n"
                     "  <item name=\"TO_RADIO\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"NAV=RADIO\"/></item>\n",
                     {{"W_WHEEL", "WHEELSOLUTION", "BLUEPRINT"}});
-    Text("WEIGHTS_INSTRUCTIONS", "Drag a weight up or down. 23 pulls 31 the other way, 31 pulls 28, 28 pulls 14; 14 moves alone. Hang every block in its brass frame.");
+    Text("WEIGHTS_INSTRUCTIONS", "Drag a weight up or down: 23 moves 31 the opposite way, 31 moves 28 the opposite way, 28 moves 14 the opposite way; 14 moves alone. Hang every block in its brass frame.");
     Text("TOKENSWAP_INSTRUCTIONS", "Click two pieces to swap them. No row and no column may hold two pieces alike.");
     Text("LEVERBOX_INSTRUCTIONS", "Drag a lever along its slot; the others follow where they can. A lamp lights when its lever rests in its ring: light all three.");
     Text("WORKSHOP_LEVER_MISSING", "The middle lever is missing. The gate box on the bench has a spare one locked inside.");
@@ -292,7 +292,7 @@ void WriteWorkshop()
     Text("FUSE_MISSED", "One fuse is missing. There is a spare one somewhere on the bench.");
     Text("BRICKS1_INSTRUCTIONS", "Slide every bar along its length into its slot.");
     Text("WORKSHOP_BLUEPRINT", "The keeper's blueprint of the wheel: broad and narrow spokes, some pushed out and some drawn in. A copy stays at hand.");
-    Text("WHEEL_INSTRUCTIONS", "Click two spokes to swap them; the red hub button turns which spokes stand out. Match the blueprint.");
+    Text("WHEEL_INSTRUCTIONS", "Click two spokes to swap broad and narrow; each place keeps its length. The red hub button turns the long and short places round one step. Match the blueprint.");
     Text("NEED_WHEELSOLUTION", "The keeper drew this wheel on the blue blueprint pinned up in the workshop. Look at it there first.");
     Text("CIRCLESWAP_INSTRUCTIONS", "Click two tokens to swap them. Every token belongs under its own number.");
     for (const CloseUp& c : room.closeUps)

@@ -274,24 +274,68 @@ inline CloseUp Radio()
     return c;
 }
 
-// The wire board: a circuit picture cut into 19 tiles (5 x 4, the last corner missing).
+// The wire board: a circuit picture cut into 19 tiles (5 x 4, the last corner missing). Every
+// tile must show where it belongs: the four wires wander between the rows, crossing each seam at
+// heights of their own, and the chip, the coil, the valve and the board's name lie across seams,
+// so that a tile out of place breaks a line or a shape that the wiring card shows whole.
 inline constexpr int kTile = 60, kTilesX = 5;
 inline void CircuitPicture(cairo_t* cr)
 {
     cairo_rectangle(cr, 0, 0, kTile * 5, kTile * 4);
     FillVertical(cr, 0, kTile * 4, Hex(0x1E5A3A), Hex(0x0E3020));
+    // The board's name in silk-screen along the bottom row, across four tiles.
+    SelectFont(cr, Face::Sans, 34, true);
+    Label(cr, "RADAR", 120, 214, Hex(0x5A9A72), 0);
+    // Each wire's height where it crosses the seams x = 0, 30, 60 .. 300 (every half tile); none
+    // runs through the missing corner.
     const Rgb colours[4] = {Hex(0xE04030), Hex(0xF0C030), Hex(0x40A0F0), Hex(0xF0F0F0)};
+    static constexpr double kRoutes[4][11] = {
+        {22, 14, 40, 70, 98, 84, 52, 30, 18, 34, 24},
+        {84, 104, 118, 96, 60, 44, 30, 66, 100, 128, 116},
+        {150, 134, 160, 190, 172, 140, 152, 124, 142, 164, 150},
+        {200, 226, 210, 180, 206, 228, 196, 170, 150, 96, 74}};
     for (int k = 0; k < 4; ++k) {
-        cairo_move_to(cr, 0, 30 + k * 60);
+        cairo_move_to(cr, 0, kRoutes[k][0]);
         for (int s = 1; s <= 10; ++s)
-            cairo_line_to(cr, s * 30, 30 + k * 60 + ((s + k) % 3 - 1) * 18);
+            cairo_line_to(cr, s * 30, kRoutes[k][s]);
         SetColor(cr, colours[k]);
         cairo_set_line_width(cr, 6);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
     }
-    for (int i = 0; i < 12; ++i) {
+    // A chip over the corner where four tiles meet, a coil over a seam, a valve over another.
+    RoundedRect(cr, 88, 96, 64, 48, 4);
+    SetColor(cr, Hex(0x141414));
+    cairo_fill(cr);
+    for (int i = 0; i < 5; ++i)
+        for (double y : {90.0, 144.0}) {
+            cairo_rectangle(cr, 94 + i * 12, y, 5, 6);
+            SetColor(cr, Hex(0xC0C0C0));
+            cairo_fill(cr);
+        }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 98, 106, 4, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x707070));
+    cairo_fill(cr);
+    for (int i = 0; i < 5; ++i) {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, 20 + Hash(i) * 260, 20 + Hash(i + 40) * 200, 5, 0, 2 * M_PI);
+        cairo_arc(cr, 166 + i * 7, 190, 8, M_PI, 2 * M_PI);
+    }
+    SetColor(cr, Hex(0xD08040));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 240, 60, 20, 0, 2 * M_PI);
+    FillVertical(cr, 40, 80, Hex(0xC8D8E0), Hex(0x708090), true);
+    SetColor(cr, Hex(0x202830));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Glow(cr, 240, 60, 10, Hex(0xFF9040), 0.9);
+    // Solder points where the wires meet the parts.
+    const double pads[][2] = {{30, 14}, {150, 44}, {210, 30}, {60, 118}, {270, 128}, {90, 160}, {210, 152}, {150, 228}, {270, 96}};
+    for (const auto& pad : pads) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, pad[0], pad[1], 6, 0, 2 * M_PI);
         SetColor(cr, Hex(0xC0A050));
         cairo_fill(cr);
     }
@@ -313,17 +357,35 @@ inline CloseUp SwapWires()
     c.reward = "RADAR_DONE";
     c.items = "  <item name=\"BACK_PANEL\"><action name=\"CLICK\" script=\"HIDE=BACK_PANEL SET=PLAY_SWAP_WIRES\"/></item>\n";
     c.background = Bench(Hex(0x2E3036), 40, 20, 560, 450, [](cairo_t* cr, int, int) {
+        // The game writes the dials' values in (114, 58) and (533, 58), their letters standing
+        // from about y 41 to 60: the windows hold them whole, their names stand beside them.
         SelectFont(cr, Face::Sans, 13, true);
-        Label(cr, "BAND", 114, 30, Hex(0xE0E0E0));
-        Label(cr, "CHANNEL", 533, 30, Hex(0xE0E0E0));
+        Label(cr, "BAND", 190, 52, Hex(0xE0E0E0), 0);
+        Label(cr, "CHANNEL", 443, 52, Hex(0xE0E0E0), 0);
         for (double x : {114.0, 533.0}) {
-            RoundedRect(cr, x - 40, 42, 80, 32, 6);
+            RoundedRect(cr, x - 40, 32, 80, 38, 6);
             SetColor(cr, Hex(0xD8D0B8));
             cairo_fill(cr);
         }
         cairo_rectangle(cr, 170, 150, kTile * 5, kTile * 4);
         SetColor(cr, Hex(0x0A0A0C));
         cairo_fill(cr);
+        // The wiring card: the whole board as it must be, left of the tiles.
+        cairo_rectangle(cr, 46, 178, 118, 128);
+        FillVertical(cr, 178, 306, Hex(0xF2E8CC), Hex(0xD0C098), true);
+        SetColor(cr, Hex(0x5A4020));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        SelectFont(cr, Face::Serif, 14, true, true);
+        Label(cr, "Wiring", 105, 196, Hex(0x2A2440), 0);
+        cairo_save(cr);
+        cairo_translate(cr, 53, 212);
+        cairo_scale(cr, 104.0 / (kTile * 5), 104.0 / (kTile * 5));
+        CircuitPicture(cr);
+        cairo_rectangle(cr, kTile * 4, kTile * 3, kTile, kTile);
+        SetColor(cr, Hex(0x0A0A0C));
+        cairo_fill(cr);
+        cairo_restore(cr);
         // The radar screen beside the board.
         cairo_new_sub_path(cr);
         cairo_arc(cr, 800, 240, 150, 0, 2 * M_PI);

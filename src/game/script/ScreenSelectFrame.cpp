@@ -768,10 +768,12 @@ void ScreenSelect::DrawCloseUpFrame(Orvo::Graphics* g, int x, int y, int w, int 
         if (RestartButton) {
             Orvo::SceneObject* pressed = frame->FindObject("OK_PRESSED");
             // The 4:3 view sets the close-up 16 pixels higher than the wide one but the raised
-            // help panel 32: there the button, which every close-up's frame shares, is lifted
-            // clear of the panel's edge. The wide view keeps it where the frame has it.
+            // help panel 32, and full screen on a display that cuts the picture's top rows sets
+            // it 32 lower with the panel where it was: there the button, which every close-up's
+            // frame shares, is lifted clear of the panel's edge. Elsewhere it stays where the
+            // frame has it, above the panel already.
             float buttonY = RestartButton->homeY;
-            if (view != 1280 && PanelObject && GuiPanel) {
+            if (PanelObject && GuiPanel) {
                 const int panelTop = ViewHeight() - GuiPanel->GetObjectHeight(GuiPanel->PositionOf(PanelObject));
                 const int half = frame->GetObjectHeight(frame->PositionOf(RestartButton)) / 2;
                 buttonY = std::min(buttonY, float(panelTop - 2 - half - frame->offsetY));

@@ -452,4 +452,44 @@ TEST_F(StudyData, TheCupboardAsksOtherPressesThanEwansCrate)
     EXPECT_FALSE(game.player->HasFlag("CELLAR_CUPBOARD_OPEN"));
 }
 
+// The piano, played without sound: each note it plays shows its key pressed, and the pressed
+// look (the study's board under the key) is lit in colour, plainly unlike the ivory keys at rest,
+// so that a player can follow the tune with the eyes. A grey pressed key went by unseen.
+TEST_F(StudyData, ThePianosPlayedKeysShowLit)
+{
+    Game game(sDir->Path());
+    Orvo::QelFile* piano = game.Enter("STUDY_PIANO");
+    ASSERT_NE(piano, nullptr);
+    std::unique_ptr<Orvo::ImageLib::Image> board(Orvo::ImageLib::ReadPNGImage("Data/Study_Piano/Study_Piano_bg.png"));
+    ASSERT_NE(board, nullptr);
+    std::vector<Orvo::SceneObject*> keys;
+    for (int k = 1; k <= 8; ++k) {
+        Orvo::SceneObject* key = piano->FindObject(std::to_string(k).c_str());
+        ASSERT_NE(key, nullptr) << k;
+        keys.push_back(key);
+    }
+    auto channels = [](uint32_t p) { return std::vector<int>{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)}; };
+    // How far a colour is from grey: the ivory of a key and a shade of it come out low.
+    auto colourfulness = [](const std::vector<int>& c) {
+        return *std::max_element(c.begin(), c.end()) - *std::min_element(c.begin(), c.end());
+    };
+    std::vector<bool> seen(keys.size());
+    // The first stage's five notes, a note every 1.33 seconds.
+    for (int frame = 0; frame < 1000; ++frame) {
+        game.Screen().Update(1.0f);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (!keys[k]->invisible || seen[k])
+                continue;
+            seen[k] = true;
+            SCOPED_TRACE("key " + std::to_string(k + 1));
+            const int x = int(keys[k]->x), y = int(keys[k]->y);
+            const std::vector<int> rest = channels(keys[k]->GetPixelAt(x, y, piano->atlasImage, piano, true));
+            const std::vector<int> lit = channels(board->GetBits()[size_t(y) * size_t(board->GetWidth()) + size_t(x)]);
+            EXPECT_LT(colourfulness(rest), 40);
+            EXPECT_GT(colourfulness(lit), 120) << "pressed, the key shows " << lit[0] << "," << lit[1] << "," << lit[2];
+        }
+    }
+    EXPECT_GE(std::count(seen.begin(), seen.end(), true), 3) << "the piano played too few keys";
+}
+
 }  // namespace StudyWingTest

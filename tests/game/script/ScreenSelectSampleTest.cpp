@@ -1191,15 +1191,27 @@ int LowestRow(Orvo::SceneObject* object)
 
 } // namespace
 
-// Ewan's crate with its puzzle in play, in both views: the frame's restart button ends above the
-// raised help panel's edge. The 4:3 view sets the close-up 16 pixels higher than the wide one but
-// the panel 32; the wide view keeps the button where its frame has it.
+// Ewan's crate with its puzzle in play, in both views and in the wide view in full screen on a
+// display that cuts the picture's top 32 rows: the frame's restart button ends above the raised
+// help panel's edge. The 4:3 view sets the close-up 16 pixels higher than the wide one but the
+// panel 32; the cut display sets the close-up 32 lower and leaves the panel, which covered most
+// of the button there. The plain wide view keeps the button where its frame has it.
 TEST(ScreenSelectSample, TheRestartButtonStandsAboveTheHelpPanelInBothViews)
 {
     SetScriptPuzzleMaker(&MakePuzzleInPlay);
-    for (const View& view : kBothViews) {
-        SCOPED_TRACE(view.name);
+    struct Case {
+        View view;
+        bool cutTop;
+    };
+    const Case kCases[] = {{kBothViews[0], false}, {kBothViews[1], false}, {kBothViews[0], true}};
+    for (const Case& c : kCases) {
+        const View& view = c.view;
+        SCOPED_TRACE(std::string(view.name) + (c.cutTop ? ", full screen from row 32" : ""));
         GameInView game;
+        if (c.cutTop) {
+            game.sample.app.mWindowed = false;
+            game.sample.app.mSourceOffsetY = 32;
+        }
         ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
         ScreenSelect* screen = game.screen;
         game.Frames(300);
@@ -1215,7 +1227,7 @@ TEST(ScreenSelectSample, TheRestartButtonStandsAboveTheHelpPanelInBothViews)
         ASSERT_NE(button, nullptr);
         GiveAtlas(button->scene);
         game.Frames(1);
-        if (view.wide) {
+        if (view.wide && !c.cutTop) {
             EXPECT_EQ(button->y, button->homeY);
         }
         ASSERT_NE(screen->PanelObject, nullptr);
@@ -2047,6 +2059,85 @@ TEST(ScreenSelectSample, CloseUpBannersLeaveTheCloseButtonInSightInBothViews)
         }
         for (const char* closeUp : {"GARDEN_SPIDER", "RADIO_SET"})
             EXPECT_NE(std::find(checked.begin(), checked.end(), closeUp), checked.end()) << closeUp;
+    }
+}
+
+} // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// The garden's round close-ups of the spider and the beetle are solved from a card in the garden
+// (the potting shed sketch, the seed book): with the close-up open, the card stands whole beside
+// it in both views, on the screen and under no HUD piece. The 4:3 view shows a 1024-wide part of
+// the garden that stands where the pointer left it, on the close-up's plaque; the seed book lay
+// past that part's right edge.
+TEST(ScreenSelectSample, TheGardensCardsStandBesideTheirCloseUpsInBothViews)
+{
+    struct Card {
+        const char* closeUp;
+        const char* plaque;
+        const char* card;
+    };
+    const Card kCards[] = {{"GARDEN_SPIDER", "TO_GARDEN_SPIDER", "SKETCH_SPIDER"},
+                           {"GARDEN_BUG", "TO_GARDEN_BUG", "SEEDBOOK_BEETLE"}};
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        game.Frames(300);
+        GiveAtlas(screen->GuiPanel);
+        const int garden = screen->FindScreenIndex("GARDEN");
+        ASSERT_GE(garden, 0);
+        Orvo::QelFile* room = screen->Screens[size_t(garden)].Scene;
+        GiveBackground(room);
+        GiveAtlas(room);
+        for (const Card& card : kCards) {
+            SCOPED_TRACE(card.closeUp);
+            screen->SetActiveScreen(unsigned(garden));
+            game.Frames(100);
+            ASSERT_EQ(screen->ActiveScreenID, garden);
+            // The pointer goes onto the plaque and rests there while the view follows it.
+            const int p = room->FindObjectIndex(card.plaque);
+            ASSERT_GE(p, 0);
+            const Orvo::SceneObject* plaque = room->objects[size_t(p)];
+            for (int i = 0; i < 5; ++i) {
+                board->MouseMove(int(plaque->x + room->ParallaxOf(plaque->depthLayer)) + room->offsetX,
+                                 int(plaque->y) + room->offsetY);
+                game.Frames(300);
+            }
+            const int index = screen->FindScreenIndex(card.closeUp);
+            ASSERT_GE(index, 0);
+            Orvo::QelFile* scene = screen->Screens[size_t(index)].Scene;
+            GiveBackground(scene);
+            screen->SetActiveScreen(unsigned(index));
+            screen->ZoomProgress = 1;
+            game.Frames(100);
+            ASSERT_EQ(screen->ActiveScreenID, index);
+            screen->PanelSlide = 1;
+            game.Frames(1);
+            const int right = scene->offsetX + scene->backgroundImage->mWidth;
+
+            const int c = room->FindObjectIndex(card.card);
+            ASSERT_GE(c, 0);
+            const Orvo::SceneObject* object = room->objects[size_t(c)];
+            const int w = room->GetObjectWidth(c), h = room->GetObjectHeight(c);
+            const int left = int(object->x) - w / 2 + int(room->ParallaxOf(object->depthLayer)) + room->offsetX;
+            const int top = int(object->y) - h / 2 + room->offsetY;
+            EXPECT_GE(left, right) << "under the close-up, whose right edge is at " << right;
+            int covered = 0;
+            for (int py = top; py < top + h; py += 4)
+                for (int px = left; px < left + w; px += 4) {
+                    const bool off = px < 0 || px >= view.width || py < 0 || py >= view.height;
+                    const bool hud = !off && (screen->IsOverPanel(px, py) ||
+                                              ScreenSelect::IsOverObject(screen->PanelObject, px, py));
+                    if ((off || hud) && ++covered == 1)
+                        ADD_FAILURE() << px << "," << py << (off ? " off the view" : " under the HUD") << " of "
+                                      << left << "," << top << " " << w << "x" << h;
+                }
+            EXPECT_EQ(covered, 0);
+        }
     }
 }
 
