@@ -346,7 +346,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="STORY_CELLAR" val="Down in the cellar the boiler hums, the well runs and every crate stands where it belongs."/>
   <string name="STORY_GARDEN" val="The garden is tended again: the beds, the pond and the sundial are as Maren kept them."/>
   <string name="STORY_ATTIC" val="The barn loft is set to rights: its chests are open and the telescope looks out to sea once more."/>
-  <string name="WORKSHOP_FINISHED" val="The workshop is done: every lamp on its tally board burns. Up the ladder, the radio room waits."/>
+  <string name="WORKSHOP_FINISHED" val="The workshop is done: every lamp on its tally board burns. The radio room waits beyond the door on the right."/>
   <string name="WORKSHOP_FINISHED_ELSE" val="The workshop is done: every lamp on its tally board burns. Open the journal's map for what still waits."/>
   <string name="RADIO_FINISHED" val="The radio room is done: the set crackles and the radar sweeps. Back on the shore, the keeper's cabin leads to her study."/>
   <string name="RADIO_FINISHED_ELSE" val="The radio room is done: the set crackles and the radar sweeps. Open the journal's map for what still waits."/>
