@@ -182,7 +182,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="COVE_WRECK" val="The ribs of a boat that missed the channel the winter the light went dark."/>
   <string name="COVE_STARFISH" val="Under the starfish lie a few old coins."/>
   <string name="PIER_CRATE" val="Ewan's fish crate, chained shut. Nine lamps on its lid, wired together."/>
-  <string name="PIER_CRATE_OPEN" val="The chain slips off. Three coins lie inside, Ewan's thanks to whoever tends the light."/>
+  <string name="PIER_CRATE_OPEN" val="The chain slips off. Inside lie three coins, Ewan's thanks for tending the light."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
   <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. It will not come in until the great lens up the ladder throws a clear beam."/>
   <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found. The old keeper's compass points to the cabin."/>
