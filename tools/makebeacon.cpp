@@ -219,10 +219,11 @@ void DeckBackground(cairo_t* cr, int w, int h)
         cairo_rectangle(cr, 866, y - 5, w - 866, 10);
         FillVertical(cr, y - 5, y + 5, Hex(0x5A5A66), Hex(0x202028));
     }
-    // The keeper's bench left of the lens's foot, where the polish is mixed: the recipe opens to
-    // the right of the vial at the bench's left end, over the bench, and must stay clear of the
-    // hint frame in the corner in both views (the 4:3 one slides the vial up to 230 px left).
-    // It stands high enough for the recipe to end above the inventory bar.
+    // The keeper's bench left of the lens's foot, where the polish is mixed. The recipe and its
+    // count open in screen pixels right of the vial's own place at the bench's right end, while the
+    // bench slides with the 4:3 view: what goes into the polish stands left of the vial, so the
+    // view's slide only takes it further from the recipe. The recipe ends left of the hint frame
+    // in the 4:3 view and above the inventory bar.
     cairo_rectangle(cr, 355, 598, 300, 22);
     FillVertical(cr, 598, 620, Hex(0x8A6A48), Hex(0x4A3420));
     for (double x : {370.0, 625.0}) {
@@ -421,9 +422,9 @@ void WriteDeck()
          Art("STATIC_SOOT", 230, 300, 640, 330, Soot),
          Art("EFFECT_FAST_LIGHT_CORE", 70, 70, 640, 330,
              [](cairo_t* cr, int w, int h) { Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFF0B0), 0.95); }),
-         // The bench: what goes into the polish, and at its left end the vial it is mixed in.
-         Art("BOTTLE_RAIN", 40, 70, 505, 564, BenchBottle(Hex(0x6080E0), false, "RAIN")),
-         Art("VIAL", 30, 74, 400, 562,
+         // The bench: what goes into the polish, and at its right end the vial it is mixed in.
+         Art("BOTTLE_RAIN", 40, 70, 468, 564, BenchBottle(Hex(0x6080E0), false, "RAIN")),
+         Art("VIAL", 30, 74, 625, 562,
              [](cairo_t* cr, int w, int h) {
                  cairo_rectangle(cr, w * 0.35, 2, w * 0.3, 10);
                  SetColor(cr, Hex(0x8A6A40));
@@ -438,9 +439,9 @@ void WriteDeck()
                  cairo_set_source_rgba(cr, 0.95, 0.95, 1, 0.8);
                  cairo_fill(cr);
              }),
-         Art("JAR_SALT", 46, 44, 560, 576, BenchBottle(Hex(0xF4F2EA), true, "SALT")),
+         Art("JAR_SALT", 46, 44, 518, 576, BenchBottle(Hex(0xF4F2EA), true, "SALT")),
          // The last light of the lamp: an ember of its wick in a brass cup.
-         Art("EMBER_CUP", 50, 50, 615, 574,
+         Art("EMBER_CUP", 50, 50, 570, 574,
              [](cairo_t* cr, int w, int h) {
                  Glow(cr, w / 2.0, h * 0.45, w / 2.0, Hex(0xFFC060), 0.8);
                  cairo_move_to(cr, 6, h * 0.55);

@@ -108,7 +108,7 @@ void Clue(const std::string& room, const std::string& name, int w, int h, int x,
     Extras(room).pieces.push_back(Art(Name(name), w, h, x, y, std::move(art)));
     gJournalClues.push_back({name + "_CLUE", ClueTitle(name), name});
     Extras(room).items += "  <item name=\"" + name + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" +
-                          RecordClue(name + "_CLUE") + "DIALOG=" + name + (more.empty() ? "" : " " + more) + "\"/></item>\n";
+                          ReadNote(name + "_CLUE", name, more) + "\"/></item>\n";
     Lang(name, text);
 }
 
@@ -1001,7 +1001,7 @@ void Trash1()
                          // Like the money box, a puzzle without instructions of its own.
                          "    <action name=\"ENTER\" script=\"IFCLEAR=A_WOODPILE TIP=WOODPILE_HELP\"/>\n"});
     Lang("WOODPILE_HELP", "Drag the loose logs aside to see what lies under the pile.");
-    Lang("WOODPILE_TROWEL", "Under the logs lies the keeper's old trowel, its handle carved with a fish.");
+    Lang("WOODPILE_TROWEL", "Under the logs lies the keeper's old trowel, its handle carved with a fish. It stays with the woodpile.");
 }
 
 // The keeper's painting of a stag beetle, 440 x 330.
@@ -1551,7 +1551,7 @@ void Picklock()
     gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "", "DIALOG=STRONGBOX_OPEN", "Strongbox", 420, 420,
                          pieces, ""});
     Lang("PICKLOCK_INSTRUCTIONS", "Drag each pin up, from the left, to the notch on the locksmith's card and let go. One wrong pin drops them all.");
-    Lang("STRONGBOX_OPEN", "The strongbox lid springs up. The keeper kept nothing in it but a pressed garden flower and a ship's chain key.");
+    Lang("STRONGBOX_OPEN", "The strongbox lid springs up. The keeper kept nothing in it but a pressed garden flower, and you leave it lying there.");
 }
 
 void Chain()
@@ -1682,7 +1682,7 @@ void Trash()
                          "  <item name=\"SPOOL\"><action name=\"CLICK\" script=\"HIDE=SPOOL {DONE}\"/></item>\n",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=A_BARREL TIP=BARREL_HELP\"/>\n"});
     Lang("BARREL_HELP", "Click a piece of junk to lift it, and click again to put it down elsewhere in the barrel.");
-    Lang("BARREL_SPOOL", "At the bottom of the barrel: a spool of the lamp's wick, dry and whole.");
+    Lang("BARREL_SPOOL", "At the bottom of the barrel: a spool of the lamp's wick, dry and whole, kept for the day the lamp needs a new one.");
 }
 
 void VScroll()
@@ -1766,7 +1766,7 @@ void VScroll()
                          "  <item name=\"LOOK_DOWN\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"CMD=0\"/></item>\n"
                          "  <item name=\"NEST\"><action name=\"CLICK\" script=\"{DONE} CMD=0\"/></item>\n"
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=ATTIC\"/></item>\n"});
-    Lang("LADDER_NEST", "In the swallows' nest on the top beam lies a brass spare key to the lamp room, wrapped in oilcloth.");
+    Lang("LADDER_NEST", "In the swallows' nest on the top beam lies a brass spare key to the lamp room, wrapped in oilcloth. The lamp room stands open: the key stays with the swallows.");
 }
 
 const Rgb kPlateColours[3] = {Hex(0x40A040), Hex(0xD03030), Hex(0x3060D0)};

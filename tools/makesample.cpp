@@ -182,7 +182,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="COVE_WRECK" val="The ribs of a boat that missed the channel the winter the light went dark."/>
   <string name="COVE_STARFISH" val="Under the starfish lie a few old coins."/>
   <string name="PIER_CRATE" val="Ewan's fish crate, chained shut. Nine lamps on its lid, wired together."/>
-  <string name="PIER_CRATE_OPEN" val="The chain slips off. Three coins lie inside, Ewan's thanks to whoever tends the light."/>
+  <string name="PIER_CRATE_OPEN" val="The chain slips off. Inside lie three coins, Ewan's thanks for tending the light."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
   <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. It will not come in until the great lens up the ladder throws a clear beam."/>
   <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found. The old keeper's compass points to the cabin."/>
@@ -345,6 +345,18 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="STORY_CELLAR" val="Down in the cellar the boiler hums, the well runs and every crate stands where it belongs."/>
   <string name="STORY_GARDEN" val="The garden is tended again: the beds, the pond and the sundial are as Maren kept them."/>
   <string name="STORY_ATTIC" val="The barn loft is set to rights: its chests are open and the telescope looks out to sea once more."/>
+  <string name="WORKSHOP_FINISHED" val="The workshop is done: every lamp on its tally board burns. The radio room waits beyond the door on the right."/>
+  <string name="WORKSHOP_FINISHED_ELSE" val="The workshop is done: every lamp on its tally board burns. Open the journal's map for what still waits."/>
+  <string name="RADIO_FINISHED" val="The radio room is done: the set crackles and the radar sweeps. Back on the shore, the keeper's cabin leads to her study."/>
+  <string name="RADIO_FINISHED_ELSE" val="The radio room is done: the set crackles and the radar sweeps. Open the journal's map for what still waits."/>
+  <string name="STUDY_FINISHED" val="The study is done: it has given up its last secret. The trapdoor in its floor leads down to Maren's cellar."/>
+  <string name="STUDY_FINISHED_ELSE" val="The study is done: it has given up its last secret. Open the journal's map for what still waits."/>
+  <string name="CELLAR_FINISHED" val="The cellar is done: the boiler hums and every crate stands where it belongs. Out past the cove, the keeper's garden waits."/>
+  <string name="CELLAR_FINISHED_ELSE" val="The cellar is done: the boiler hums and every crate stands where it belongs. Open the journal's map for what still waits."/>
+  <string name="GARDEN_FINISHED" val="The garden is done: it is tended again, as Maren kept it. At the garden's end, the barn's loft waits to be set to rights."/>
+  <string name="GARDEN_FINISHED_ELSE" val="The garden is done: it is tended again, as Maren kept it. Open the journal's map for what still waits."/>
+  <string name="ATTIC_FINISHED" val="The barn loft is done: every chest is open and the telescope looks out to sea. In the lighthouse, the keeper's workshop waits."/>
+  <string name="ATTIC_FINISHED_ELSE" val="The barn loft is done: every chest is open and the telescope looks out to sea. Open the journal's map for what still waits."/>
   <string name="FISHER_PROMPT" val="Ewan looks up from his nets at the end of the pier. Click him to talk."/>
   <string name="OIL" val="Lamp oil"/>
   <string name="PENGUIN_ITEM_OIL" val="Lamp oil"/>
@@ -373,6 +385,30 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
 </variables>
 )";
 
+
+// The six rooms of the wings, each with the room a player finishing it is sent on to.
+struct WingRoom {
+    const char* flag;  // the room's done flag, also the name of its action in the global script
+    const char* next;  // the done flag of the room the message points to
+};
+const WingRoom kWingRooms[] = {{"WORKSHOP", "RADIO"}, {"RADIO", "STUDY"}, {"STUDY", "CELLAR"},
+                               {"CELLAR", "GARDEN"}, {"GARDEN", "ATTIC"}, {"ATTIC", "WORKSHOP"}};
+
+// A room's done action: once, its page of the story and a message that it is done, pointing on
+// to the next room while that one still waits. The last close-up's own line is open by then (its
+// solution runs this action); a talk line without text (TALK with no id) closes it, so the room's
+// message shows.
+std::string WingDoneActions()
+{
+    std::string actions;
+    for (const WingRoom& r : kWingRooms) {
+        const std::string flag = std::string(r.flag) + "_DONE", next = std::string(r.next) + "_DONE";
+        actions += "    <action name=\"" + flag + "\" script=\"IFSET=" + flag + " BREAK SET=" + flag + " STORY=STORY_" +
+                   r.flag + " TALK= IFCLEAR=" + next + " DIALOG=" + r.flag + "_FINISHED DIALOG=" + r.flag +
+                   "_FINISHED_ELSE\"/>\n";
+    }
+    return actions;
+}
 
 // The weather layer's and the scene effects' pictures: rain, ripples, splashes, snow, smoke,
 // dust, clouds; the sleep letters, the warp swirl and the potion recipe note. The game asks for
@@ -1112,11 +1148,14 @@ void WriteScreenScenes()
     // A popup from the left stands 180 px in (the coin's 40 px less) with its medal 130 px left of
     // that and its text up to 143 px right: the left panel's box starts 43 px into its picture,
     // so the coin's stays on the screen and the medal hangs over the others' edge.
-    achievements.push_back(Art("PANEL", 366, 190, 0, 0, [popupPanel](cairo_t* cr, int w, int h) {
+    // The panel is centred 125 px down: 140 px tall, its top stays below a one-line top banner
+    // (a purchase's message in the store while the coin popup is still in view), and the medal
+    // and the two lines of text still fit inside it.
+    achievements.push_back(Art("PANEL", 366, 140, 0, 0, [popupPanel](cairo_t* cr, int w, int h) {
         cairo_translate(cr, 43, 0);
         popupPanel(cr, w - 43, h);
     }));
-    achievements.push_back(Art("PANEL1", 330, 190, 0, 0, popupPanel));
+    achievements.push_back(Art("PANEL1", 330, 140, 0, 0, popupPanel));
     achievements.push_back(Art("SHOP_Unpressed", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", false, false)));
     achievements.push_back(Art("SHOP_MouseOn", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", true, false)));
     WriteScene("Achievements", achievements);
@@ -1865,6 +1904,281 @@ void RopeCoil(cairo_t* cr, int w, int h)
     cairo_fill(cr);
 }
 
+// A cog of `teeth` teeth round (x, y).
+void Cog(cairo_t* cr, double x, double y, double r, int teeth, Rgb c)
+{
+    for (int i = 0; i < 2 * teeth; ++i) {
+        const double a = M_PI * i / teeth, rr = i % 2 ? r * 0.78 : r;
+        cairo_line_to(cr, x + rr * std::cos(a), y + rr * std::sin(a));
+        cairo_line_to(cr, x + rr * std::cos(a + M_PI / teeth), y + rr * std::sin(a + M_PI / teeth));
+    }
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, x, y, r * 0.25, 2 * M_PI, 0);
+    FillVertical(cr, y - r, y + r, Lighter(c, 0.3), c, true);
+    Outline(cr, 1.2);
+}
+
+// A lamp of a tally board, lit.
+void LitLamp(cairo_t* cr, double x, double y, double r)
+{
+    Glow(cr, x, y, r * 2.3, Hex(0xFFE090), 0.8);
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    SetColor(cr, Hex(0xFFF4C0));
+    cairo_fill(cr);
+}
+
+// The workshop's page: the tally board with every lamp lit over a bench of clock gears and a lock.
+void WorkshopPage(cairo_t* cr, int w, int h)
+{
+    Room(cr, w, h, Hex(0x5A4632), Hex(0x5A4A3A), false);
+    RoundedRect(cr, w * 0.18, h * 0.1, w * 0.64, h * 0.2, 4);
+    FillVertical(cr, h * 0.1, h * 0.3, Hex(0x3A2A1C), Hex(0x2A1C12), true);
+    Outline(cr, 2, {0.55, 0.4, 0.2});
+    for (int i = 0; i < 7; ++i)
+        LitLamp(cr, w * (0.24 + 0.087 * i), h * 0.2, 5);
+    cairo_rectangle(cr, w * 0.06, h * 0.6, w * 0.88, h * 0.07);
+    FillVertical(cr, h * 0.6, h * 0.67, Hex(0x9A7048), Hex(0x5A3A20), true);
+    Outline(cr, 1.5);
+    Cog(cr, w * 0.26, h * 0.47, h * 0.13, 10, Hex(0xC89A48));
+    Cog(cr, w * 0.4, h * 0.52, h * 0.08, 8, Hex(0xA8A8B0));
+    // A padlock, open, by the gears.
+    cairo_arc(cr, w * 0.66, h * 0.43, h * 0.06, M_PI, 2 * M_PI);
+    SetColor(cr, Hex(0x9A9AA0));
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+    RoundedRect(cr, w * 0.66 - h * 0.09, h * 0.45, h * 0.18, h * 0.14, 3);
+    FillVertical(cr, h * 0.45, h * 0.59, Hex(0xE0B850), Hex(0x8A6420), true);
+    Outline(cr, 1.2);
+}
+
+// The radio room's page: the set with its dials, and the radar's screen sweeping.
+void RadioPage(cairo_t* cr, int w, int h)
+{
+    Room(cr, w, h, Hex(0x3A4A5A), Hex(0x4A3A2A), false);
+    RoundedRect(cr, w * 0.08, h * 0.28, w * 0.44, h * 0.4, 5);
+    FillVertical(cr, h * 0.28, h * 0.68, Hex(0x7A5A3A), Hex(0x4A3220), true);
+    Outline(cr, 1.5);
+    cairo_rectangle(cr, w * 0.12, h * 0.33, w * 0.36, h * 0.1);
+    FillVertical(cr, h * 0.33, h * 0.43, Hex(0xF0D890), Hex(0xC8A860), true);
+    Outline(cr, 1);
+    for (int i = 0; i < 3; ++i) {
+        cairo_arc(cr, w * (0.17 + 0.13 * i), h * 0.55, h * 0.055, 0, 2 * M_PI);
+        FillVertical(cr, h * 0.5, h * 0.6, Hex(0x4A4A50), Hex(0x1A1A20), true);
+        Outline(cr, 1);
+    }
+    // The radar: a green screen, its rings, its sweep and the ship's blip.
+    const double cx = w * 0.73, cy = h * 0.42, r = h * 0.22;
+    cairo_arc(cr, cx, cy, r + 5, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x2A2A30));
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x0A2A14));
+    cairo_fill(cr);
+    for (double k : {0.33, 0.66, 1.0}) {
+        cairo_arc(cr, cx, cy, r * k, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.3, 0.9, 0.4, 0.5);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    cairo_move_to(cr, cx, cy);
+    cairo_arc(cr, cx, cy, r, -1.2, -0.5);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0.4, 1, 0.5, 0.45);
+    cairo_fill(cr);
+    Glow(cr, cx + r * 0.55, cy - r * 0.35, 5, Hex(0xB0FFB0), 1);
+}
+
+// The study's page: the shelf's volumes in order, the safe open and the piano.
+void StudyPage(cairo_t* cr, int w, int h)
+{
+    Room(cr, w, h, Hex(0x5A4A3A), Hex(0x6A4A30), false);
+    cairo_rectangle(cr, w * 0.06, h * 0.12, w * 0.36, h * 0.54);
+    FillVertical(cr, h * 0.12, h * 0.66, Hex(0x4A2E18), Hex(0x2E1C0E), true);
+    Outline(cr, 1.5);
+    static const uint32_t kSpines[5] = {0x9A2A20, 0x2A5A8A, 0x3A7A3A, 0xB08A30, 0x6A3A7A};
+    for (int shelf = 0; shelf < 2; ++shelf)
+        for (int i = 0; i < 5; ++i) {
+            const double bh = h * (0.16 + 0.012 * i), y = h * (0.36 + 0.27 * shelf);
+            cairo_rectangle(cr, w * (0.08 + 0.065 * i), y - bh, w * 0.055, bh);
+            FillVertical(cr, y - bh, y, Lighter(Hex(kSpines[i]), 0.2), Hex(kSpines[i]), true);
+            Outline(cr, 1);
+        }
+    // The safe, its door swung open.
+    cairo_rectangle(cr, w * 0.5, h * 0.38, w * 0.18, h * 0.28);
+    FillVertical(cr, h * 0.38, h * 0.66, Hex(0x6A6A70), Hex(0x3A3A40), true);
+    Outline(cr, 1.5);
+    cairo_rectangle(cr, w * 0.52, h * 0.41, w * 0.14, h * 0.22);
+    SetColor(cr, Hex(0x141414));
+    cairo_fill(cr);
+    cairo_move_to(cr, w * 0.5, h * 0.38);
+    cairo_line_to(cr, w * 0.44, h * 0.34);
+    cairo_line_to(cr, w * 0.44, h * 0.7);
+    cairo_line_to(cr, w * 0.5, h * 0.66);
+    cairo_close_path(cr);
+    FillVertical(cr, h * 0.34, h * 0.7, Hex(0x8A8A90), Hex(0x4A4A50), true);
+    Outline(cr, 1.2);
+    // The piano's keys at the right.
+    cairo_rectangle(cr, w * 0.74, h * 0.3, w * 0.22, h * 0.36);
+    FillVertical(cr, h * 0.3, h * 0.66, Hex(0x2A1A10), Hex(0x140C06), true);
+    Outline(cr, 1.2);
+    cairo_rectangle(cr, w * 0.74, h * 0.48, w * 0.22, h * 0.06);
+    SetColor(cr, Hex(0xF4F0E0));
+    cairo_fill(cr);
+    for (int k = 1; k < 8; ++k) {
+        cairo_rectangle(cr, w * (0.74 + 0.0275 * k) - 1.5, h * 0.48, 3, h * 0.035);
+        SetColor(cr, Hex(0x141010));
+        cairo_fill(cr);
+    }
+}
+
+// The cellar's page: the boiler with its gauge, the well and the crates on their marks.
+void CellarPage(cairo_t* cr, int w, int h)
+{
+    Room(cr, w, h, Hex(0x3A3A40), Hex(0x3A342E), false);
+    RoundedRect(cr, w * 0.08, h * 0.2, w * 0.2, h * 0.5, 14);
+    FillVertical(cr, h * 0.2, h * 0.7, Hex(0xB06A3A), Hex(0x5A3018), true);
+    Outline(cr, 1.5);
+    cairo_arc(cr, w * 0.18, h * 0.38, h * 0.07, 0, 2 * M_PI);
+    SetColor(cr, Hex(0xF0E8D0));
+    cairo_fill_preserve(cr);
+    Outline(cr, 1.2);
+    cairo_move_to(cr, w * 0.18, h * 0.38);
+    cairo_line_to(cr, w * 0.18 + h * 0.05, h * 0.34);
+    SetColor(cr, Hex(0x2A8A2A));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    Glow(cr, w * 0.18, h * 0.6, h * 0.07, Hex(0xFF9040), 0.8);
+    // The well, its winch above.
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.5, h * 0.74);
+    cairo_scale(cr, 1, 0.35);
+    cairo_arc(cr, 0, 0, w * 0.12, 0, 2 * M_PI);
+    cairo_restore(cr);
+    SetColor(cr, Hex(0x080808));
+    cairo_fill_preserve(cr);
+    SetColor(cr, Hex(0x7A7A80));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, w * 0.37, h * 0.3, w * 0.26, h * 0.05);
+    FillVertical(cr, h * 0.3, h * 0.35, Hex(0x8A6A40), Hex(0x4A3A20), true);
+    cairo_move_to(cr, w * 0.5, h * 0.35);
+    cairo_line_to(cr, w * 0.5, h * 0.72);
+    SetColor(cr, Hex(0x9A9AA0));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    // Two crates, each on its coloured mark.
+    const uint32_t kMarks[2] = {0xC03A2A, 0x2A6AC0};
+    for (int i = 0; i < 2; ++i) {
+        const double x = w * (0.72 + 0.13 * i), y = h * (0.58 + 0.04 * i), s = w * 0.1;
+        cairo_rectangle(cr, x - 3, y + s - 2, s + 6, 5);
+        SetColor(cr, Hex(kMarks[i]));
+        cairo_fill(cr);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        Crate(cr, int(s), int(s));
+        cairo_restore(cr);
+    }
+}
+
+// The garden's page: the beds in flower, the pond and the sundial.
+void GardenPage(cairo_t* cr, int w, int h)
+{
+    DuskSeaAndSky(cr, w, h, h * 0.45, false);
+    cairo_rectangle(cr, 0, h * 0.45, w, h * 0.55);
+    FillVertical(cr, h * 0.45, h, Hex(0x4A7A3A), Hex(0x2A4A20));
+    static const uint32_t kFlowers[4] = {0xE04A6A, 0xF0D040, 0x9A5AE0, 0xF4F0F0};
+    for (int bed = 0; bed < 2; ++bed) {
+        const double bx = w * (0.05 + 0.62 * bed), by = h * 0.62, bw = w * 0.28, bh = h * 0.14;
+        cairo_rectangle(cr, bx, by, bw, bh);
+        FillVertical(cr, by, by + bh, Hex(0x5A3A20), Hex(0x3A2410), true);
+        Outline(cr, 1);
+        for (int i = 0; i < 7; ++i) {
+            const double fx = bx + bw * (0.08 + 0.14 * i), fy = by + bh * (0.35 + 0.3 * (i % 2));
+            cairo_arc(cr, fx, fy, 3.5, 0, 2 * M_PI);
+            SetColor(cr, Hex(kFlowers[(i + bed) % 4]));
+            cairo_fill(cr);
+        }
+    }
+    // The pond in the middle, the sundial on its plinth behind it.
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.5, h * 0.82);
+    cairo_scale(cr, 1, 0.32);
+    cairo_arc(cr, 0, 0, w * 0.15, 0, 2 * M_PI);
+    cairo_restore(cr);
+    FillVertical(cr, h * 0.76, h * 0.88, Hex(0x5A8AC0), Hex(0x2A4A7A), true);
+    Outline(cr, 1.2, {0.2, 0.25, 0.15});
+    cairo_rectangle(cr, w * 0.47, h * 0.5, w * 0.06, h * 0.2);
+    FillVertical(cr, h * 0.5, h * 0.7, Hex(0xC8C0B0), Hex(0x8A8478), true);
+    Outline(cr, 1);
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.5, h * 0.5);
+    cairo_scale(cr, 1, 0.35);
+    cairo_arc(cr, 0, 0, w * 0.08, 0, 2 * M_PI);
+    cairo_restore(cr);
+    FillVertical(cr, h * 0.46, h * 0.54, Hex(0xE0D8C8), Hex(0xA8A090), true);
+    Outline(cr, 1);
+    cairo_move_to(cr, w * 0.5, h * 0.5);
+    cairo_line_to(cr, w * 0.535, h * 0.42);
+    cairo_line_to(cr, w * 0.535, h * 0.5);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0x6A5A3A));
+    cairo_fill(cr);
+}
+
+// The barn loft's page: under the roof beams, an open chest and the telescope at the hatch.
+void AtticPage(cairo_t* cr, int w, int h)
+{
+    cairo_rectangle(cr, 0, 0, w, h);
+    FillVertical(cr, 0, h, Hex(0x4A3420), Hex(0x6A5034));
+    for (int x = 0; x < w; x += 22) {
+        cairo_rectangle(cr, x, 0, 2, h * 0.72);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+        cairo_fill(cr);
+    }
+    // The roof's rafters and the hatch open on the sea.
+    cairo_move_to(cr, 0, h * 0.35);
+    cairo_line_to(cr, w * 0.5, 0);
+    cairo_line_to(cr, w, h * 0.35);
+    SetColor(cr, Hex(0x2A1A0C));
+    cairo_set_line_width(cr, 8);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    const double hx = w * 0.6, hy = h * 0.2, hw = w * 0.3, hh = h * 0.3;
+    cairo_rectangle(cr, hx, hy, hw, hh);
+    cairo_clip(cr);
+    cairo_translate(cr, hx, hy);
+    cairo_scale(cr, hw / w, hh / h);
+    DuskSeaAndSky(cr, w, h, h * 0.6, false);
+    cairo_restore(cr);
+    cairo_rectangle(cr, hx, hy, hw, hh);
+    SetColor(cr, Hex(0x3A2410));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 0, h * 0.72, w, h * 0.28);
+    FillVertical(cr, h * 0.72, h, Hex(0x7A5A38), Hex(0x4A3420));
+    // The telescope on its tripod, looking out of the hatch.
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.58, h * 0.36);
+    Spyglass(cr, int(w * 0.22), int(h * 0.38));
+    cairo_restore(cr);
+    // The chest, its lid thrown back.
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.1, h * 0.5);
+    const int bw = int(w * 0.28), bh = int(h * 0.3);
+    cairo_move_to(cr, 2, bh * 0.25);
+    cairo_line_to(cr, bw * 0.15, -bh * 0.25);
+    cairo_line_to(cr, bw - 2 - bw * 0.15 + bw * 0.3, -bh * 0.25);
+    cairo_line_to(cr, bw - 2, bh * 0.25);
+    cairo_close_path(cr);
+    FillVertical(cr, -bh * 0.25, bh * 0.25, Hex(0x8A5A30), Hex(0x5A3A1A), true);
+    Outline(cr, 1.5, {0.2, 0.12, 0.05});
+    cairo_rectangle(cr, 2, bh * 0.25, bw - 4, bh * 0.75 - 2);
+    FillVertical(cr, bh * 0.25, bh, Hex(0x9A6A3A), Hex(0x5A3A1A), true);
+    Outline(cr, 1.5, {0.2, 0.12, 0.05});
+    cairo_restore(cr);
+}
+
 // A journal picture: a vignette in a thin frame.
 void Vignette(cairo_t* cr, int w, int h, const Drawing& scene)
 {
@@ -1921,34 +2235,25 @@ void WriteStoryPictures()
             cairo_restore(c);
         });
     });
-    // The wings' pages: the room with its tally of lamps all lit.
-    struct WingPicture {
-        const char* name;
-        uint32_t wall, floor;
-        bool outdoor;
-    };
-    for (WingPicture p : {WingPicture{"STORY_WORKSHOP", 0x5A4632, 0x5A4A3A, false}, WingPicture{"STORY_RADIO", 0x3A4A5A, 0x4A3A2A, false},
-                          WingPicture{"STORY_STUDY", 0x5A4A3A, 0x6A4A30, false}, WingPicture{"STORY_CELLAR", 0x3A3A40, 0x3A342E, false},
-                          WingPicture{"STORY_GARDEN", 0, 0, true}, WingPicture{"STORY_ATTIC", 0x6A5034, 0x5A4028, false}}) {
-        WriteDrawing(std::string("Data/pics/") + p.name + ".png", vw, vh, [p](cairo_t* cr, int w, int h) {
-            Vignette(cr, w, h, [p](cairo_t* c, int vw2, int vh2) {
-                if (p.outdoor) {
-                    DuskSeaAndSky(c, vw2, vh2, vh2 * 0.5, false);
-                    cairo_rectangle(c, 0, vh2 * 0.55, vw2, vh2 * 0.45);
-                    FillVertical(c, vh2 * 0.55, vh2, Hex(0x4A7A3A), Hex(0x2A4A20));
-                } else {
-                    Room(c, vw2, vh2, Hex(p.wall), Hex(p.floor), true);
-                }
-                for (int i = 0; i < 5; ++i) {
-                    const double x = vw2 * (0.2 + 0.15 * i), y = vh2 * 0.4;
-                    Glow(c, x, y, 16, Hex(0xFFE090), 0.8);
-                    cairo_arc(c, x, y, 7, 0, 2 * M_PI);
-                    SetColor(c, Hex(0xFFF4C0));
-                    cairo_fill(c);
-                }
-            });
-        });
-    }
+    // The wings' pages: each shows what its text tells of the room.
+    WriteDrawing("Data/pics/STORY_WORKSHOP.png", vw, vh, [](cairo_t* cr, int w, int h) {
+        Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) { WorkshopPage(c, vw2, vh2); });
+    });
+    WriteDrawing("Data/pics/STORY_RADIO.png", vw, vh, [](cairo_t* cr, int w, int h) {
+        Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) { RadioPage(c, vw2, vh2); });
+    });
+    WriteDrawing("Data/pics/STORY_STUDY.png", vw, vh, [](cairo_t* cr, int w, int h) {
+        Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) { StudyPage(c, vw2, vh2); });
+    });
+    WriteDrawing("Data/pics/STORY_CELLAR.png", vw, vh, [](cairo_t* cr, int w, int h) {
+        Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) { CellarPage(c, vw2, vh2); });
+    });
+    WriteDrawing("Data/pics/STORY_GARDEN.png", vw, vh, [](cairo_t* cr, int w, int h) {
+        Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) { GardenPage(c, vw2, vh2); });
+    });
+    WriteDrawing("Data/pics/STORY_ATTIC.png", vw, vh, [](cairo_t* cr, int w, int h) {
+        Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) { AtticPage(c, vw2, vh2); });
+    });
     WriteDrawing("Data/pics/STORY_LIGHT.png", vw, vh, [](cairo_t* cr, int w, int h) {
         Vignette(cr, w, h, [](cairo_t* c, int vw2, int vh2) {
             DuskSeaAndSky(c, vw2, vh2, vh2 * 0.62, true);
@@ -2126,21 +2431,24 @@ void WriteStoryScenes()
                            MedalArt(kMedals[i].ribbon, kMedals[i].glyph)));
     WriteScene("Penguin_Igloo", shop);
 
-    // Ewan at the end of the pier, seen close: he talks while the close-up is open. His line is
-    // a band across the foot of the picture, as wide as the picture: a rectangular window holds
-    // it (a round one leaves the band's corners outside the frame), and his face stays above it.
-    WriteDrawing("Data/Pier_Fisher/Pier_Fisher_bg.png", 640, 480, [](cairo_t* cr, int w, int h) {
-        DuskSeaAndSky(cr, w, h, h * 0.55, false);
-        cairo_rectangle(cr, 0, h * 0.82, w, h * 0.18);
-        FillVertical(cr, h * 0.82, h, Hex(0x7A5A3A), Hex(0x3A2818));
-        // A gilt edge as the other close-ups have, square so that the band lies along it.
-        cairo_rectangle(cr, 2, 2, w - 4, h - 4);
-        SetColor(cr, Hex(0xC9A860));
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
+    // Ewan at the end of the pier, seen close: he talks while the close-up is open. His lines run
+    // across the top of the view and his band across the foot of the picture: the close-up fills
+    // the screen, so no frame's border lies under his words (a framed picture puts the frame's top
+    // edge and its own under them), and its way back is its own plaque. The moon stands left of
+    // his lines (x 265..1015) and his cap below them.
+    WriteDrawing("Data/Pier_Fisher/Pier_Fisher_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        DuskSeaAndSky(cr, w, h, h * 0.55, false, 0.08);
+        cairo_rectangle(cr, 0, h * 0.84, w, h * 0.16);
+        FillVertical(cr, h * 0.84, h, Hex(0x7A5A3A), Hex(0x3A2818));
+        for (int i = 1; i < 4; ++i) {
+            cairo_rectangle(cr, 0, h * (0.84 + 0.04 * i), w, 2);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+            cairo_fill(cr);
+        }
     });
-    WriteScene("Pier_Fisher", {Art("EWAN", 220, 270, 320, 230,
-                                   [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, false); })});
+    WriteScene("Pier_Fisher", {Art("EWAN", 400, 490, 640, 555,
+                                   [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, false); }),
+                               BackPlaque()});
 
     // Ewan's fish crate on the pier, an extra the story does not need: nine lamps on its lid,
     // wired together, the chain off once all burn (the nine-button lock of the cellar's cupboard,
@@ -2640,7 +2948,7 @@ void WriteSampleGame()
     // ARRIVED among its flags by then. CHECK_END starts the finale once the lamp is lit and the
     // six rooms of the three wings are done; the finale's end rolls the credits. A room of a wing
     // reports itself done through the action named by its flag, which writes its page of the
-    // story once. The journal's map shows every place as a question mark from the start; the
+    // story once and says so (WingDoneActions). The journal's map shows every place as a question mark from the start; the
     // game turns one into its marker when the player first comes there, and a click on a marker
     // travels back.
     WriteText("Data/Scripts/main.xml", R"(<?xml version="1.0"?>
@@ -2651,13 +2959,7 @@ void WriteSampleGame()
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
     <action name="CHECK_END" script="IFCLEAR=LIGHT_ON BREAK IFCLEAR=WORKSHOP_DONE BREAK IFCLEAR=RADIO_DONE BREAK IFCLEAR=STUDY_DONE BREAK IFCLEAR=CELLAR_DONE BREAK IFCLEAR=GARDEN_DONE BREAK IFCLEAR=ATTIC_DONE BREAK IFSET=ENDED BREAK SET=ENDED INTRO=Data/video/finale MSHOW=FILM_Data/video/finale"/>
     <action name="FINISH_DATA/VIDEO/LIGHTRETURNS" script="ACTION=CHECK_END"/>
-    <action name="WORKSHOP_DONE" script="IFSET=WORKSHOP_DONE BREAK SET=WORKSHOP_DONE STORY=STORY_WORKSHOP"/>
-    <action name="RADIO_DONE" script="IFSET=RADIO_DONE BREAK SET=RADIO_DONE STORY=STORY_RADIO"/>
-    <action name="STUDY_DONE" script="IFSET=STUDY_DONE BREAK SET=STUDY_DONE STORY=STORY_STUDY"/>
-    <action name="CELLAR_DONE" script="IFSET=CELLAR_DONE BREAK SET=CELLAR_DONE STORY=STORY_CELLAR"/>
-    <action name="GARDEN_DONE" script="IFSET=GARDEN_DONE BREAK SET=GARDEN_DONE STORY=STORY_GARDEN"/>
-    <action name="ATTIC_DONE" script="IFSET=ATTIC_DONE BREAK SET=ATTIC_DONE STORY=STORY_ATTIC"/>
-    <action name="FINISH_DATA/VIDEO/FINALE" script="NAV=CREDITS"/>
+)" + WingDoneActions() + R"(    <action name="FINISH_DATA/VIDEO/FINALE" script="NAV=CREDITS"/>
   </item>
   <item name="KEY"/>
   <item name="COMPASS"/>
@@ -2787,6 +3089,7 @@ void WriteSampleGame()
     <action name="HINT" script="IFCLEAR=MET_FISHER HINT=EWAN"/>
   </item>
   <item name="EWAN"><action name="CLICK" script="IFSET=MET_FISHER TALK=FISHER_AGAIN IFCLEAR=MET_FISHER TALK=FISHER_TALK_1"/></item>
+  <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=PIER"/></item>
 </items>
 )");
     // Ewan's crate: the cellar cupboard's nine-lamp lock once more, an extra with a small reward

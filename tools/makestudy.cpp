@@ -252,7 +252,7 @@ void WriteSafe()
     Text("pass", "The safe's number");
     Text("pass_desc", "Four, seven, two, nine, one, five: the keeper's safe.");
     PaperPicture("pass", 260, 160, {"safe:", "4 7 2  9 1 5"}, 30);
-    Text("STUDY_NOTE_SAFE", "A note in the keeper's hand: 'The safe: 4 7 2 9 1 5. Burn this.' He never did.");
+    Text("STUDY_NOTE_SAFE", "A note in the keeper's hand: 'The safe: 4 7 2 9 1 5. Burn this.' She never did.");
 }
 
 // Five letter wheels behind a small door; the puzzle draws the letters at the fixed places
@@ -783,7 +783,7 @@ void WriteBomb()
     WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "bomb", "timer", "", "", "CELLAR_CLOCK_STOPPED", "TO_CLOCK", ""});
     Text("BOMBCODE", "The clock wants a code of eight figures. The keeper wrote it somewhere no eye could read it.");
-    Text("CELLAR_CLOCK_SOLVED", "The tide clock stops ticking. Behind its face, a small brass key.");
+    Text("CELLAR_CLOCK_SOLVED", "The tide clock stops ticking, and its face swings open on still brass works.");
 }
 
 // Seven valves, each flipping two of the seven warning lights; all lights out settles the
@@ -1119,7 +1119,7 @@ void WriteWell()
     gCloseUps.push_back({scene, "CELLAR", "ChainMove", "CHAIN", "", "", "CELLAR_WELL_DONE", "TO_WELL",
                          "  <item name=\"LEVER\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"CMD=down IFCLEAR=CELLAR_WELL_DONE "
                          "DIALOG=CELLAR_WELL_SOLVED SET=CELLAR_WELL_DONE %ROOMCHECK%\"/></item>\n"});
-    Text("CELLAR_WELL_SOLVED", "The winch rattles and the chain runs down into the well. A coil of new rope hung on the winch drops at your feet.");
+    Text("CELLAR_WELL_SOLVED", "The winch rattles and the chain runs down into the well; far below, its bucket splashes into the water.");
 }
 
 
@@ -1318,7 +1318,7 @@ void WriteTokenBox()
                          "IFSET=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_SET IFCLEAR=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_MISSING\"/></item>\n"});
     Text("TOKENBOX_INSTRUCTIONS", "Drag a token on the ring to turn it, a token on the bar to slide it. Bring each coloured token to its place.");
     Text("STUDY_TOKEN_MISSING", "The red token is missing; its empty socket waits. Perhaps it is hidden elsewhere in the study.");
-    Text("STUDY_TOKEN_SET", "You press the red token from the compass rose into its socket. Now the tokens move.");
+    Text("STUDY_TOKEN_SET", "You fetch the red token from the compass rose's hollow and press it into its socket. Now the tokens move.");
     Text("STUDY_TOKENBOX_SOLVED", "The four bolts drop and the box's lid lifts.");
 }
 
@@ -1525,8 +1525,8 @@ void WriteSokoban()
 // each close-up shows when solved.
 void WriteStudyClues()
 {
-    gExtras.push_back({"STUDY", Note("NOTE_SAFE", 420, 600), RecordClue("pass") + "DIALOG=STUDY_NOTE_SAFE", ""});
-    gExtras.push_back({"STUDY", Note("NOTE_RIDDLE", 520, 600), RecordClue("RIDDLE_CLUE") + "DIALOG=STUDY_NOTE_RIDDLE", ""});
+    gExtras.push_back({"STUDY", Note("NOTE_SAFE", 420, 600), ReadNote("pass", "STUDY_NOTE_SAFE"), ""});
+    gExtras.push_back({"STUDY", Note("NOTE_RIDDLE", 520, 600), ReadNote("RIDDLE_CLUE", "STUDY_NOTE_RIDDLE"), ""});
     gExtras.push_back({"STUDY",
                        Art("TO_CELLAR", 180, 90, 1050, 560,
                            [](cairo_t* cr, int w, int h) {
@@ -1548,7 +1548,7 @@ void WriteStudyClues()
                            }),
                        "NAV=CELLAR", "CURSOR=down"});
     Text("CELLAR_FIRST", "Under the trapdoor a ladder leads down into Maren's cellar. A dozen of her contraptions wait down here, each on a plaque of its own: a green seal marks the ones you have done. The fuse box by the ladder gives the room its light.");
-    Text("STUDY_SAFE_SOLVED", "The safe clicks open. Inside lies the keeper's logbook; the last page is torn out.");
+    Text("STUDY_SAFE_SOLVED", "The safe clicks open. Inside lies the keeper's old logbook, its last page torn out; you leaf through it and put it back.");
     Text("STUDY_STRONGBOX_SOLVED", "FROST: the little door swings open.");
     gExtras.push_back({"STUDY", Art("MIRROR", 80, 120, 1225, 470, [](cairo_t* cr, int w, int h) {
                            cairo_save(cr);
@@ -1562,7 +1562,7 @@ void WriteStudyClues()
                            cairo_stroke(cr);
                        }),
                        "SET=MIRRORSIGNS DIALOG=STUDY_MIRROR", ""});
-    gExtras.push_back({"CELLAR", Note("NOTE_PRIMES", 420, 600), RecordClue("PRIMES_CLUE") + "DIALOG=CELLAR_NOTE_PRIMES", ""});
+    gExtras.push_back({"CELLAR", Note("NOTE_PRIMES", 420, 600), ReadNote("PRIMES_CLUE", "CELLAR_NOTE_PRIMES"), ""});
     // The fuse box sparks (a puzzle of the room, an effect only) until the fuse is set.
     gReserved.push_back({"CELLAR", 730, 185, 850, 285});
     gTaskFlags.push_back({"CELLAR", "FUSE_SET"});
@@ -1602,7 +1602,7 @@ void WriteStudyClues()
                            for (int i = 0; i < 4; ++i)
                                Needle(cr, 14 + 21 * i, h / 2.0, 9, kReadings[i]);
                        }),
-                       RecordClue("GAUGES_CLUE") + "SET=16_HOLD_ZI_4 DIALOG=CELLAR_GAUGES", ""});
+                       ReadNote("GAUGES_CLUE", "CELLAR_GAUGES", "SET=16_HOLD_ZI_4"), ""});
     gExtras.push_back({"CELLAR", Art("SPRING", 60, 40, 620, 600, [](cairo_t* cr, int, int h) {
                            for (int i = 0; i < 6; ++i) {
                                cairo_save(cr);
@@ -1616,7 +1616,7 @@ void WriteStudyClues()
                            cairo_stroke(cr);
                        }),
                        "SET=SPRINGUSED HIDE=SPRING DIALOG=CELLAR_SPRING", ""});
-    Text("STUDY_ROSE_SOLVED", "The compass rose is whole; behind it a hollow holds a red token. You take it.");
+    Text("STUDY_ROSE_SOLVED", "The compass rose is whole; behind it a hollow holds a red token, the size of a socket on the keeper's token box.");
     Text("STUDY_DISK_SOLVED", "The discs lock together with a soft click.");
     Text("STUDY_PAINTING_SOLVED", "The painting of the ship is whole; one panel rises and shows a hollow behind.");
     Text("STUDY_WINDOW_SOLVED", "The little window glows: no two joined panes share a colour now.");
@@ -1864,7 +1864,9 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         const bool plate = gBoards.count(c.scene) != 0;
         // Done once (a puzzle may report its solution again), and back to the room: the way back
         // starts before the message opens, as the zoom out would put that message away.
-        const std::string solved = "IFSET=" + c.flag + " BREAK NAV=" + room + " DIALOG=" + Upper(c.scene) + "_SOLVED SET=" +
+        // A solution that hands over a clue holds its text back while the clue's picture rests over it.
+        const std::string wait = c.solved.find("CLUE=") != std::string::npos ? std::string(" DELAY=") + kClueNoticeDelay : "";
+        const std::string solved = "IFSET=" + c.flag + " BREAK NAV=" + room + wait + " DIALOG=" + Upper(c.scene) + "_SOLVED SET=" +
                                    c.flag + (c.solved.empty() ? "" : " " + c.solved) + (plate ? " SHOW=DONE_PLATE" : "") + " " +
                                    all;
         // The plate is shown on entry too, as the close-up may be done another way (a lever, a skip).

@@ -692,7 +692,7 @@ int main(int argc, char** argv)
 
     const std::vector<Subtitle> arrival = {
         {"ARRIVAL_1", "Dusk on the Stillreach coast. A small boat brings the keeper's niece home.", 0.5, 3.9},
-        {"ARRIVAL_2", "Above the pier the lighthouse stands dark. No lamp has burned since her uncle went away.",
+        {"ARRIVAL_2", "Above the pier the lighthouse stands dark. No lamp has burned since her aunt went away.",
          4.1, 7.7},
     };
     const std::vector<Subtitle> lightReturns = {

@@ -201,10 +201,10 @@ void WriteRadioRoom()
     WriteRoomScript(
         room, "WORKSHOP",
         "  <item name=\"RADIO_TALLY\" script=\"" + hide + "\"/>\n"
-        "  <item name=\"NOTE_TVSIGNS\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("TVSIGNS_CLUE") + "DIALOG=RADIO_NOTE_TVSIGNS SET=TVSIGNS\"/></item>\n"
-        "  <item name=\"NOTE_TERMINAL\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("TERMINAL_CLUE") + "DIALOG=RADIO_NOTE_TERMINAL\"/></item>\n"
-        "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("CALENDAR_CLUE") + "DIALOG=RADIO_CALENDAR SET=12_CABIN_ZI_1\"/></item>\n"
-        "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("FREQ_CLUE") + "DIALOG=RADIO_NOTE_FREQ SET=HAVE_FREQ\"/></item>\n",
+        "  <item name=\"NOTE_TVSIGNS\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("TVSIGNS_CLUE", "RADIO_NOTE_TVSIGNS", "SET=TVSIGNS") + "\"/></item>\n"
+        "  <item name=\"NOTE_TERMINAL\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("TERMINAL_CLUE", "RADIO_NOTE_TERMINAL") + "\"/></item>\n"
+        "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("CALENDAR_CLUE", "RADIO_CALENDAR", "SET=12_CABIN_ZI_1") + "\"/></item>\n"
+        "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("FREQ_CLUE", "RADIO_NOTE_FREQ", "SET=HAVE_FREQ") + "\"/></item>\n",
         {{"R_TVPANEL", "TVSIGNS", "NOTE_TVSIGNS"}, {"R_RADIO", "HAVE_FREQ", "NOTE_FREQ"}});
     Text("RADIO_HELP", "Click a Dial button to couple its disk to the handle, then drag the handle (or a disk). Set the disks to the calendar's calling days.");
     Text("RADIO_CALENDAR", "The operator's calendar. Three calling days are circled in red, numbered one to three: the third, the seventh and the first. The radio's dials read 0 to 9.");
@@ -277,7 +277,7 @@ void WriteWorkshop()
         hide += std::string(hide.empty() ? "" : " ") + "HIDENOW=WORKSHOP_LAMP_" + std::to_string(i + 1);
     WriteRoomScript(room, "LIGHTHOUSE",
                     "  <item name=\"WORKSHOP_TALLY\" script=\"" + hide + "\"/>\n"
-                    "  <item name=\"BLUEPRINT\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + RecordClue("BLUEPRINT_CLUE") + "DIALOG=WORKSHOP_BLUEPRINT SET=WHEELSOLUTION\"/></item>\n"
+                    "  <item name=\"BLUEPRINT\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("BLUEPRINT_CLUE", "WORKSHOP_BLUEPRINT", "SET=WHEELSOLUTION") + "\"/></item>\n"
                     "  <item name=\"TO_RADIO\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"NAV=RADIO\"/></item>\n",
                     {{"W_WHEEL", "WHEELSOLUTION", "BLUEPRINT"}});
     Text("WEIGHTS_INSTRUCTIONS", "Drag a weight up or down: 23 moves 31 the opposite way, 31 moves 28 the opposite way, 28 moves 14 the opposite way; 14 moves alone. Hang every block in its brass frame.");

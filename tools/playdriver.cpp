@@ -101,7 +101,7 @@ const char* const kVerbs[] = {"include", "click", "use",  "solve",        "skip"
                               "back",    "journal", "shop", "key",        "type",         "wait",
                               "expect-scene", "expect-flag", "expect-item", "checkpoint", "quit",
                               "restart",  "tool",    "point", "hint",       "puzzle-restart", "drag",
-                              "expect-message", "if-shown", "wheel", "desktop-change", "expect-hints"};
+                              "expect-message", "if-shown", "wheel", "desktop-change", "expect-hints", "snapshot"};
 
 void ReadWalk(const fs::path& path, std::vector<Step>& steps, int depth)
 {
@@ -702,7 +702,8 @@ private:
         // The journal lies over everything while it is open.
         for (Orvo::QelFile* other : {screen->JournalOpen ? static_cast<Orvo::QelFile*>(screen->Journal) : nullptr,
                                      screen->JigsawMode && active ? active->JigsawScene : nullptr, screen->PuzzleFrame,
-                                     screen->FrameBig, screen->FrameRound1, screen->FrameRound2, screen->GuiPanel})
+                                     screen->FrameBig, screen->FrameRound1, screen->FrameRound2, screen->GuiPanel,
+                                     screen->AchievementsScene})
             if (other) {
                 Orvo::SceneObject* object = other->FindObject(objectName.c_str());
                 if (object && (!object->hidden || RestsFadedOut(other, objectName)))
@@ -911,9 +912,9 @@ private:
         } else if (verb == "expect-item") {
             Args(step, 1, 1);
             AwaitOrFail([&] { return CarriedItem(step.args[0]) != nullptr; }, "the item is not carried");
-        } else if (verb == "checkpoint") {
+        } else if (verb == "checkpoint" || verb == "snapshot") {
             Args(step, 1, 1);
-            Checkpoint(step.args[0]);
+            Checkpoint(step.args[0], verb == "checkpoint");
         } else if (verb == "expect-hints") {
             Args(step, 0, 0);
             Settle();
@@ -950,13 +951,17 @@ private:
         Frames(5);
     }
 
-    void Checkpoint(const std::string& name)
+    // A snapshot (settle false) is the frame as it stands, without waiting for the game to come to
+    // rest: a notice in flight, a message fading in.
+    void Checkpoint(const std::string& name, bool settle)
     {
         for (char c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
                 Fail("a checkpoint name is letters, digits, '-' and '_'");
-        Settle();
-        ExpectHints();
+        if (settle) {
+            Settle();
+            ExpectHints();
+        }
         fs::create_directories(mOutput / "checkpoints");
         mApp->AddDemoMarker(name);
         {
@@ -1423,7 +1428,7 @@ private:
         if (!ActiveMessageBox)
             Fail("the restart asked nothing");
         if (!question.empty())
-            Checkpoint(question);
+            Checkpoint(question, true);
         Ok();
     }
 

@@ -18,10 +18,16 @@ struct JournalClue {
     std::string textId; // the text the note shows: the page repeats it
 };
 
-// Commands that record the clue once; they go before the note's own message.
-inline std::string RecordClue(const std::string& clue)
+// Seconds the new clue's picture takes to fly in and rest at the middle of the view, where the
+// message's text stands: the first reading's text waits for it to leave for the journal.
+constexpr const char* kClueNoticeDelay = "3.2";
+
+// A note's click: `more` on every reading, then its text. The first reading records the clue and
+// shows the text once the clue's picture moves off it; a later one shows the text at once.
+inline std::string ReadNote(const std::string& clue, const std::string& textId, const std::string& more = "")
 {
-    return "IFNOTCLUE=" + clue + " CLUEREF IFNOTCLUE=" + clue + " CLUE=" + clue + " ";
+    return (more.empty() ? "" : more + " ") + "IFCLUE=" + clue + " DIALOG=" + textId + " IFCLUE=" + clue +
+           " BREAK CLUEREF CLUE=" + clue + " DELAY=" + kClueNoticeDelay + " DIALOG=" + textId;
 }
 
 // The value of a string of language lines, "" when the id is not there.

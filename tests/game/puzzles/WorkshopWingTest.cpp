@@ -200,12 +200,14 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
                 EXPECT_FALSE(player.HasFlag(c.clueFlag));
                 hand.Click(scene->offsetX + int(note->x), scene->offsetY + int(note->y));
                 EXPECT_TRUE(player.HasFlag(c.clueFlag)) << c.clue;
-                EXPECT_TRUE(Screen().IsMessageShown());
-                Screen().MessageOpen = false; // read and put away
-                // The note's clue flies into the journal first; clicks wait until it is there.
+                // The note's clue flies into the journal first (its text follows from the
+                // script's delayed queue, which these frames leave to the game); clicks wait until
+                // the clue is there.
+                EXPECT_GT(Screen().ClueNoticeTime, 0.0f);
                 for (int f = 0; f < 600 && Screen().ClueNoticeTime > 0; ++f)
                     hand.Frames(1);
                 EXPECT_EQ(Screen().ClueNoticeTime, 0.0f);
+                Screen().MessageOpen = false;
             }
             EXPECT_FALSE(player.HasFlag(roomFlag)) << "set before the room's last puzzle";
             // The room shows which close-ups are done (its tally board only counts them): a lamp
@@ -256,10 +258,12 @@ TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
         WingData::Game game(sDir->Path());
         ScreenSelect& screen = game.Screen();
         ScreenHand hand(screen);
+        // A note's text opens as its clue's picture moves on to the journal: the wait covers the
+        // clue's notice, then the box is closed.
         auto closeMessage = [&] {
-            for (int frame = 0; frame < 400 && screen.MessageOpen; frame += 10) {
+            for (int frame = 0; frame < 800 && (screen.MessageOpen || screen.ClueNoticeTime > 0); frame += 10) {
                 hand.Frames(10);
-                if (screen.ClueNoticeTime <= 0)
+                if (screen.MessageOpen && screen.ClueNoticeTime <= 0)
                     hand.Click(4, 4);
             }
         };

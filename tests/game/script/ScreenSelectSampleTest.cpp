@@ -788,6 +788,108 @@ TEST(ScreenSelectSample, ADoneRoomWritesItsStoryPageOnce)
     }
 }
 
+// A wing's room done says so in a message that points on to the next room while that one still
+// waits, and to the journal's map once it is done; the message takes the place of the last
+// close-up's own line, which is open when the room's last task reports.
+TEST(ScreenSelectSample, ADoneRoomSaysSoAndPointsOn)
+{
+    struct Case {
+        const char* room;
+        const char* next;
+        bool nextDone;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"WORKSHOP", "RADIO", false, "WORKSHOP_FINISHED"},      {"RADIO", "STUDY", false, "RADIO_FINISHED"},
+        {"STUDY", "CELLAR", true, "STUDY_FINISHED_ELSE"},       {"CELLAR", "GARDEN", false, "CELLAR_FINISHED"},
+        {"GARDEN", "ATTIC", true, "GARDEN_FINISHED_ELSE"},      {"ATTIC", "WORKSHOP", false, "ATTIC_FINISHED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        SampleGame game;
+        Player& player = game.player;
+        ScreenSelect* screen = game.Screen();
+        PlaySkippingCutscenes(player, 300);
+        if (screen->MessageOpen)
+            screen->FireSpawn();
+        // The shore's tutorial callout, a message of its own, is put away.
+        screen->CloseHelp(false);
+        ASSERT_FALSE(screen->IsMessageShown());
+        if (c.nextDone)
+            player.ExecuteCommand(SC_SET, std::string(c.next) + "_DONE", nullptr, nullptr, nullptr, false);
+        // The last close-up's own line is up.
+        screen->ShowMessage(game.host.GetString("CLOSEUP_DONE"), true, false, false);
+        ASSERT_TRUE(screen->MessageOpen);
+        player.ExecuteCommand(SC_ACTION, std::string(c.room) + "_DONE", nullptr, nullptr, nullptr, false);
+        EXPECT_TRUE(screen->MessageOpen);
+        EXPECT_FALSE(screen->TalkMode);
+        EXPECT_EQ(screen->MessageText, game.host.GetString(c.text));
+        EXPECT_FALSE(game.host.GetString(c.text).empty());
+    }
+}
+
+// A note read the first time hands its clue to the journal: the clue's picture flies to the
+// middle of the view, where the message's text stands, and rests there. The note's text opens
+// once the picture has left its rest; read again, the text opens at once.
+TEST(ScreenSelectSample, ANotesTextWaitsForItsCluesPictureToMoveOn)
+{
+    SampleGame game;
+    Player& player = game.player;
+    ScreenSelect* screen = game.Screen();
+    PlaySkippingCutscenes(player, 300);
+    if (screen->MessageOpen)
+        screen->FireSpawn();
+    const int study = screen->FindScreenIndex("STUDY");
+    ASSERT_GE(study, 0);
+    screen->SetActiveScreen(unsigned(study));
+    Orvo::QelFile* scene = screen->Screens[size_t(study)].Scene;
+    GiveAtlas(scene);
+    GiveBackground(scene);
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    g.mIs3D = true;
+    auto frame = [&] {
+        player.Update(1);
+        screen->Draw(&g);
+    };
+    for (int i = 0; i < 200; ++i)
+        frame();
+    if (screen->MessageOpen)
+        screen->FireSpawn();
+    for (int i = 0; i < 100; ++i)
+        frame();
+    ASSERT_EQ(screen->ActiveScreenID, study);
+    const Orvo::SceneObject* note = scene->FindObject("NOTE_SAFE");
+    ASSERT_NE(note, nullptr);
+    auto read = [&] {
+        const int x = scene->offsetX + int(note->x), y = scene->offsetY + int(note->y);
+        screen->MouseMove(x, y);
+        screen->MouseDown(x, y, 1);
+        screen->MouseUp(x, y, 1);
+    };
+    read();
+    bool restSeen = false;
+    for (int tick = 0; tick < 600 && !screen->MessageOpen; ++tick) {
+        restSeen = restSeen || screen->ClueNoticeHold;
+        // While the picture rests at the middle, the text is not up under it.
+        EXPECT_FALSE(screen->ClueNoticeHold && screen->MessageOpen);
+        frame();
+    }
+    EXPECT_TRUE(restSeen);
+    ASSERT_TRUE(screen->MessageOpen);
+    EXPECT_FALSE(screen->ClueNoticeHold);
+    EXPECT_LT(screen->ClueNoticeTime, 1.0f);
+    EXPECT_EQ(screen->MessageText, game.host.GetString("STUDY_NOTE_SAFE"));
+    screen->FireSpawn();
+    for (int tick = 0; tick < 200; ++tick)
+        frame();
+    read();
+    frame();
+    EXPECT_TRUE(screen->MessageOpen);
+    EXPECT_EQ(screen->MessageText, game.host.GetString("STUDY_NOTE_SAFE"));
+}
+
 // The lamp's light shows only once it burns: on the shore over the tower, in the lamp room in
 // the lens and the window's beam; the study's and the cellar's spots carry a seal once done.
 TEST(ScreenSelectSample, ThePlacesShowWhatIsDoneAndNotBefore)
@@ -886,6 +988,13 @@ TEST(ScreenSelectSample, EwansSecondLineFollowsTheFirstWhereverTheBoxIsClosed)
         ASSERT_TRUE(screen->TalkMode);
         EXPECT_EQ(screen->MessageText, game.host.GetString("FISHER_TALK_1"));
         frames(100);
+
+        // His words, written across the top of the view (750 px wide from 60 px down, three lines
+        // at most), lie on his picture: no edge of it, and no frame round it, runs under them.
+        EXPECT_GE(1280 / 2 - 400 + 25, scene->offsetX);
+        EXPECT_LE(1280 / 2 - 400 + 25 + 750, scene->offsetX + bw);
+        EXPECT_GE(60, scene->offsetY);
+        EXPECT_LE(60 + 100, scene->offsetY + bh);
 
         // His line's band (and the text written inside it) lies within the window's frame: the
         // picture's rectangle, or the circle of a round window.
@@ -1531,6 +1640,56 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
     }
 }
 
+// On the beacon deck the keeper's recipe and its count open in screen pixels from the vial's own
+// place, while the bench's bottles slide with the view: with the view slid either way, in both
+// views, none of the three things that go into the polish lies under the recipe or the count.
+TEST(ScreenSelectSample, TheRecipeLeavesTheBenchsBottlesInSightInBothViews)
+{
+    struct Box {
+        int left, top, w, h;
+        bool Meets(const Box& o) const
+        {
+            return left < o.left + o.w && o.left < left + w && top < o.top + o.h && o.top < top + h;
+        }
+    };
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        game.Frames(300);
+        const int index = screen->FindScreenIndex("BEACON");
+        ASSERT_GE(index, 0);
+        Orvo::QelFile* scene = screen->Screens[size_t(index)].Scene;
+        GiveBackground(scene);
+        for (const int edge : {2, view.width - 3}) {
+            SCOPED_TRACE("pointer from x " + std::to_string(edge));
+            game.sample.board->MouseMove(edge, 300);
+            screen->SetActiveScreen(unsigned(index));
+            game.Frames(300);
+            ASSERT_EQ(screen->ActiveScreenID, index);
+            const Orvo::SceneObject* vial = scene->FindObject("VIAL");
+            ASSERT_NE(vial, nullptr);
+            const int vx = int(vial->x), vy = int(vial->y);
+            // The recipe picture (240 x 150) from 10 px below the vial's centre; the count's tip,
+            // centred 30 px below it, about 60 x 40.
+            const Box covers[] = {{vx, vy + 10, 240, 150}, {vx - 30, vy + 10, 60, 40}};
+            for (const char* name : {"BOTTLE_RAIN", "JAR_SALT", "EMBER_CUP"}) {
+                const int o = scene->FindObjectIndex(name);
+                ASSERT_GE(o, 0) << name;
+                const Orvo::SceneObject* thing = scene->objects[size_t(o)];
+                const int w = scene->GetObjectWidth(o), h = scene->GetObjectHeight(o);
+                const Box seen{int(thing->x) - w / 2 + int(scene->ParallaxOf(thing->depthLayer)) + scene->offsetX,
+                               int(thing->y) - h / 2 + scene->offsetY, w, h};
+                for (const Box& cover : covers)
+                    EXPECT_FALSE(seen.Meets(cover)) << name << " at " << seen.left << "," << seen.top << " " << w << "x" << h
+                                                    << " under " << cover.left << "," << cover.top << " " << cover.w
+                                                    << "x" << cover.h;
+            }
+        }
+    }
+}
+
 }  // namespace ScreenSelectSampleTest
 
 namespace ScreenSelectSampleTest {
@@ -1961,7 +2120,10 @@ TEST(ScreenSelectSample, MessageBoxesDrawNoFrameOfTheirOwn)
     ASSERT_EQ(band.mY + band.mHeight, portrait->offsetY + portrait->backgroundImage->GetHeight());
     int checked = 0;
     for (int x = band.mX + 10; x < band.mX + band.mWidth - 10; x += 37) {
-        const int y = band.mY + band.mHeight - 8;
+        // Along the band's middle, where the HUD's panels leave the picture in sight.
+        const int y = band.mY + band.mHeight / 2;
+        if (screen->IsOverPanel(x, y) || ScreenSelect::IsOverObject(screen->PanelObject, x, y))
+            continue;
         const uint32_t before = plain.GetBits()[size_t(y) * 1280 + size_t(x)];
         const uint32_t after = pixel(x, y);
         for (int shift : {0, 8, 16}) {
@@ -2013,7 +2175,9 @@ TEST(ScreenSelectSample, CloseUpBannersLeaveTheCloseButtonInSightInBothViews)
             ASSERT_FALSE(game.left) << record.Name;
             if (screen->ActiveScreenID != int(i))
                 continue;
-            Orvo::SceneObject* close = screen->CloseObject;
+            // A close-up that fills the screen has no frame: its way back is a plaque of its own.
+            const bool framed = scene->backgroundImage && scene->backgroundImage->GetWidth() < 1280;
+            Orvo::SceneObject* close = framed ? screen->CloseObject : scene->FindObject("NAV_BACK");
             ASSERT_NE(close, nullptr) << record.Name;
             GiveAtlas(close->scene);
             // Each frame on a cleared target: what the scene leaves undrawn would keep blending in.
