@@ -23,7 +23,7 @@ namespace {
 // the slab's middle stays free to click while they glow.
 constexpr int kSlabX = 520, kSlabY = 330;
 // Clear of the HUD's right panel in a 4:3 view at rest.
-constexpr int kChestX = 880, kChestY = 545;
+constexpr int kChestX = 880, kChestY = 530;
 
 void CaveBackground()
 {

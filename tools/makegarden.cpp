@@ -864,7 +864,7 @@ void Monkeys()
     gCloseUps.push_back({scene, "GARDEN", "Monkeys", "G_MONKEYS", "B_1_2", "HIDENOW=PAWS_EYES HIDENOW=PAWS_EARS HIDENOW=PAWS_MOUTH",
                          "", "Monkeys", 495, 520, pieces, items});
     Lang("MONKEYS_INSTRUCTIONS", "Press the three monkeys in the order of the old saying.");
-    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 355, 628,
+    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 435, 628,
          [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0x9A9484), Hex(0x5A5648), true);
