@@ -22,7 +22,8 @@ namespace {
 // Where the things of the cave lie. The words sit in the upper part of the marked slab, so that
 // the slab's middle stays free to click while they glow.
 constexpr int kSlabX = 520, kSlabY = 330;
-constexpr int kChestX = 960, kChestY = 560;
+// Clear of the HUD's right panel in a 4:3 view at rest.
+constexpr int kChestX = 880, kChestY = 530;
 
 void CaveBackground()
 {
@@ -123,7 +124,7 @@ Piece HiddenWords()
 // Footprints in the wet sand from the way in to the chest, shining under the flashlight.
 Piece Footprints()
 {
-    return Art("EFFECT_FLASHLIGHT_TRACKS", 640, 140, 560, 610, [](cairo_t* cr, int w, int h) {
+    return Art("EFFECT_FLASHLIGHT_TRACKS", 560, 140, 500, 610, [](cairo_t* cr, int w, int h) {
         for (int i = 0; i < 12; ++i) {
             const double t = i / 11.0;
             const double x = 30 + t * (w - 60), y = h * 0.75 - t * h * 0.45 + (i % 2 ? 14 : -14);

@@ -289,10 +289,10 @@ void Spider()
         SpiderBody(cr, Hex(0x5A3A2A), Hex(0x1A0E08));
     }));
     // The puzzle has no instructions of its own: the close-up says on entry how it plays.
-    gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 120, 380, pieces, "",
+    gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 215, 380, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
     Lang("SPIDER_HELP", "Click a leg to swing it a notch the way it last went; a neighbour in its way turns it back. Set the legs as the potting shed sketch shows.");
-    Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 1000, 540, Sketch([](cairo_t* cr, int w, int h) {
+    Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 1080, 420, Sketch([](cairo_t* cr, int w, int h) {
              cairo_translate(cr, w / 2.0, h / 2.0 + 8);
              cairo_scale(cr, 0.2, 0.2);
              for (int k = 0; k < 8; ++k) {
@@ -361,7 +361,7 @@ void Bug()
         SetColor(cr, Hex(0x102A20));
         cairo_fill(cr);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "bug", "G_BUG", "BUG", "", "", "Beetle", 260, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "bug", "G_BUG", "BUG", "", "", "Beetle", 355, 380, pieces, ""});
     Lang("BUG_PUZZLE_INSTRUCTIONS",
          "Click a leg to bend it a notch: each part swings one way, back, then the other. The part at the body carries "
          "the outer part with it. Bend every leg as the keeper's seed book shows.");
@@ -441,7 +441,7 @@ void Net()
         pieces.push_back(horizontal ? Art(Name("ROPE_" + std::to_string(i + 1)), 400, 24, 275, at, rope)
                                     : Art(Name("ROPE_" + std::to_string(i + 1)), 24, 400, at, 275, rope));
     }
-    gCloseUps.push_back({scene, "GARDEN", "Net", "G_NET", "ROPE_1", "", "", "Net", 400, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "Net", "G_NET", "ROPE_1", "", "", "Net", 495, 380, pieces, ""});
     Lang("NET_INSTRUCTIONS", "Take the net apart rope by rope. A rope pinned under another will not come free.");
 }
 
@@ -510,7 +510,7 @@ void ColorSpiders()
             cairo_fill(cr);
         }));
     }
-    gCloseUps.push_back({scene, "GARDEN", "colorspiders", "G_COLORSPIDERS", "B0", "", "", "Spiders", 540, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "colorspiders", "G_COLORSPIDERS", "B0", "", "", "Spiders", 635, 380, pieces, ""});
     Lang("COLOR_SPIDERS", "Each spider wants the knot of its own colour. Click a spider next to the empty knot to send it there.");
 }
 
@@ -581,7 +581,7 @@ void StoneSwap()
             Glow(cr, w * 0.38, h * 0.35, 8, Hex(0xFFFFFF), 0.6);
         }));
     }
-    gCloseUps.push_back({scene, "GARDEN", "StoneSwap", "G_STONESWAP", "GEAR", "", "", "Well", 680, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "StoneSwap", "G_STONESWAP", "GEAR", "", "", "Well", 775, 380, pieces, ""});
     Lang("STONE_SWAP_INSTRUCTIONS",
          "Click the gear to turn it. Click the stone in the socket its cup faces to lift it, and the stone in the cup to set it down. Bring each stone to the socket ringed in its colour.");
 }
@@ -638,7 +638,7 @@ void Flowers()
     // left there) and the bed's left column fills the rest.
     Piece back = BackPlaqueAt(1060, 400);
     pieces.push_back(back);
-    gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 820, 380, pieces,
+    gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 915, 380, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("FLOWERS_PUZZLE_INSTRUCTIONS", "Some flowers have a twin with the same three petals, in any order. Click any two alike. Three rounds.");
 }
@@ -709,7 +709,7 @@ void HooksPair()
                                      cairo_stroke(cr);
                                  }));
         }
-    gCloseUps.push_back({scene, "GARDEN", "HooksPair", "G_HOOKSPAIR", "Fish_1-1", "", "", "Fish", 120, 520, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "HooksPair", "G_HOOKSPAIR", "Fish_1-1", "", "", "Fish", 215, 520, pieces, ""});
     Lang("FISHPAIR_INSTRUCTIONS", "Take down the wooden fish in pairs: click two painted alike.");
 }
 
@@ -752,7 +752,7 @@ void StonesPair()
         FillVertical(cr, 0, h, Hex(0xD0D0D8), Hex(0x707078), true);
         Outline(cr, 1);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "StonesPair", "G_STONESPAIR", "NORASP", "", "", "Rockery", 260, 520, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "StonesPair", "G_STONESPAIR", "NORASP", "", "", "Rockery", 355, 520, pieces, ""});
     Lang("STONESPAIR_INSTRUCTIONS", "Clear the rockery: pick up the rune pebbles two of a rune at a time.");
 }
 
@@ -866,9 +866,9 @@ void Monkeys()
     items += "  <item name=\"MONKEY_MOUTH\"><action name=\"CLICK\" script=\"" + Guarded("IFCLEAR=MK_EARS", reset) + " " +
              Guarded("IFSET=MK_EARS", "SHOW=PAWS_MOUTH CMD=done HIDE=B_1_2 {DONE}") + "\"/></item>\n";
     gCloseUps.push_back({scene, "GARDEN", "Monkeys", "G_MONKEYS", "B_1_2", "HIDENOW=PAWS_EYES HIDENOW=PAWS_EARS HIDENOW=PAWS_MOUTH",
-                         "", "Monkeys", 400, 520, pieces, items});
+                         "", "Monkeys", 495, 520, pieces, items});
     Lang("MONKEYS_INSTRUCTIONS", "Press the three monkeys in the order of the old saying.");
-    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 975, 625,
+    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 435, 628,
          [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0x9A9484), Hex(0x5A5648), true);
@@ -944,7 +944,7 @@ void FishOpen()
         cairo_fill(cr);
     }));
     // Like the spider, a puzzle without instructions of its own.
-    gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "", "Fish box", 540, 520, pieces, "",
+    gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "", "Fish box", 635, 520, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_FISHOPEN TIP=FISHBOX_HELP\"/>\n"});
     Lang("FISHBOX_HELP", "Drag the brass knob slowly along the groove in the lid to the glowing mark at its end: hurried, it sticks.");
 }
@@ -996,7 +996,7 @@ void Trash1()
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }));
-    gCloseUps.push_back({scene, "ATTIC", "Trash1", "A_WOODPILE", "LOG", "", "DIALOG=WOODPILE_TROWEL", "Woodpile", 280, 560,
+    gCloseUps.push_back({scene, "ATTIC", "Trash1", "A_WOODPILE", "LOG", "", "DIALOG=WOODPILE_TROWEL", "Woodpile", 335, 550,
                          pieces, "  <item name=\"TROWEL\"><action name=\"CLICK\" script=\"HIDE=TROWEL {DONE}\"/></item>\n",
                          // Like the money box, a puzzle without instructions of its own.
                          "    <action name=\"ENTER\" script=\"IFCLEAR=A_WOODPILE TIP=WOODPILE_HELP\"/>\n"});
@@ -1092,7 +1092,7 @@ void Beetle()
                                      cairo_translate(cr, -kPieceW * c, -kPieceH * r);
                                      painting(cr);
                                  }));
-    gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 820, 520, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 915, 520, pieces, ""});
     // A strip is carried, not dragged, and a right click on a strip lying on the table picks it up
     // without turning it: the help says both.
     Lang("BEETLE_PUZZLE_INSTRUCTIONS",
@@ -1155,11 +1155,11 @@ void DiskJigsaw1()
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 1, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0xE0D0A0), Hex(0x6A5A30), true);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "diskjigsaw1", "G_SUNDIAL", "SEPARATOR", "", "DIALOG=SUNDIAL_OPEN", "Sundial", 680, 520,
+    gCloseUps.push_back({scene, "GARDEN", "diskjigsaw1", "G_SUNDIAL", "SEPARATOR", "", "DIALOG=SUNDIAL_OPEN", "Sundial", 775, 520,
                          pieces, "", "    <action name=\"ANG90\" script=\"{DONE}\"/>\n"});
     Lang("DISKJIGSAW1", "Turn the sundial's rings by dragging them round. Line up the two blue stones and the star where the verse says.");
     Lang("SUNDIAL_OPEN", "The stones and the star point north to the Pole star, and a drawer slides out of the sundial's foot: empty, but for a dried sprig of the keeper's lavender.");
-    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 835, 625, [](cairo_t* cr, int w, int h) {
+    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 925, 625, [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0xB0A890), Hex(0x6A6452), true);
              Outline(cr, 2);
@@ -1338,7 +1338,7 @@ void Maze()
     // lies under the panel in the 4:3 view (this view stands 128 px to the left there).
     Piece back = BackPlaqueAt(170, 540);
     pieces.push_back(back);
-    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 540, 610, pieces,
+    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 635, 610, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog along the gravel paths to the gold exit, top right: click the gravel slantwise next to it; hold to walk on.");
 }
@@ -1429,7 +1429,7 @@ void Escape()
     for (int heading = 0; heading < 6; ++heading)
         for (int f = 0; f < 7; ++f)
             hide += " INVISIBLE=MOUSE_" + std::to_string(heading) + "_" + std::to_string(f);
-    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 680, 610, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 775, 610, pieces, ""});
     Lang("ESCAPE_INSTRUCTIONS", "Cloche beds till the vole has no free bed beside it. It runs straight for the edge and shies from cloches: block far ahead first.");
     Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
 }
@@ -1488,12 +1488,12 @@ void Suitcase()
         pieces.push_back(Art(Name("DIAL_" + std::to_string(v)), 44, 86, 275, 274, DialFace(std::to_string(v))));
     pieces.push_back(Art("DIAL_BLUR", 44, 86, 275, 274, DialFace("")));
     gCloseUps.push_back({scene, "ATTIC", "suitcase", "A_SUITCASE", "DIAL_BLUR", "", "DIALOG=SUITCASE_OPEN",
-                         "Case", 280, 420, pieces, ""});
+                         "Case", 335, 420, pieces, ""});
     Lang("CRYPTEX_INSTRUCTIONS", "Click a dial to turn it on by one: each reads 0 to 7, then 0 again. Set the seven dials to the owner's number; the blinking dials are rusted fast.");
     Lang("CRYPTEX_FIXED", "That dial is rusted fast.");
     Lang("SUITCASE_OPEN",
          "The case opens. Inside, on top of folded shirts, lies a locksmith's card: 'Strongbox pins, lift from the left: two notches, four, one, three, two.'");
-    Clue("ATTIC", "LUGGAGE_TAG", 90, 60, 450, 600, [](cairo_t* cr, int w, int h) {
+    Clue("ATTIC", "LUGGAGE_TAG", 90, 60, 615, 555, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, 4, h / 2.0);
         cairo_line_to(cr, 22, 4);
         cairo_line_to(cr, w - 4, 4);
@@ -1548,7 +1548,7 @@ void Picklock()
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
     }));
-    gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "", "DIALOG=STRONGBOX_OPEN", "Strongbox", 420, 420,
+    gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "", "DIALOG=STRONGBOX_OPEN", "Strongbox", 475, 420,
                          pieces, ""});
     Lang("PICKLOCK_INSTRUCTIONS", "Drag each pin up, from the left, to the notch on the locksmith's card and let go. One wrong pin drops them all.");
     Lang("STRONGBOX_OPEN", "The strongbox lid springs up. The keeper kept nothing in it but a pressed garden flower, and you leave it lying there.");
@@ -1582,7 +1582,7 @@ void Chain()
         SetColor(cr, Hex(0x7A5A20));
         cairo_fill(cr);
     }));
-    gCloseUps.push_back({scene, "ATTIC", "chain", "A_CHAIN", "KEY_TOP", "", "", "Chain", 560, 420, pieces, ""});
+    gCloseUps.push_back({scene, "ATTIC", "chain", "A_CHAIN", "KEY_TOP", "", "", "Chain", 615, 420, pieces, ""});
     Lang("CHAIN_INSTRUCTIONS", "Draw the key along the chain, link by link, to its end. Let go or stray and it slides back.");
 }
 
@@ -1632,7 +1632,7 @@ void CoinBox()
     // The money box's puzzle has no instructions of its own for the panel: its help is said as
     // the player comes in, until the box is open.
     actions += "    <action name=\"ENTER\" script=\"IFCLEAR=A_COINBOX TIP=MONEYBOX_HELP\"/>\n";
-    gCloseUps.push_back({scene, "ATTIC", "CoinBox", "A_COINBOX", "path", "", "DIALOG=MONEYBOX_OPEN", "Money box", 700, 420,
+    gCloseUps.push_back({scene, "ATTIC", "CoinBox", "A_COINBOX", "path", "", "DIALOG=MONEYBOX_OPEN", "Money box", 755, 420,
                          pieces, "", actions});
     Lang("MONEYBOX_HELP", "Drag each coin slowly along the grooves in the lid to the slot in the middle: hurried, it sticks.");
     Lang("MONEYBOX_OPEN", "The third coin drops and the money box's lid springs open. Empty but for a child's drawing of the lighthouse, lit.");
@@ -1678,7 +1678,7 @@ void Trash()
             Outline(cr, 2);
         }));
     }
-    gCloseUps.push_back({scene, "ATTIC", "Trash", "A_BARREL", "JUNK_1", "", "DIALOG=BARREL_SPOOL", "Barrel", 840, 420, pieces,
+    gCloseUps.push_back({scene, "ATTIC", "Trash", "A_BARREL", "JUNK_1", "", "DIALOG=BARREL_SPOOL", "Barrel", 895, 420, pieces,
                          "  <item name=\"SPOOL\"><action name=\"CLICK\" script=\"HIDE=SPOOL {DONE}\"/></item>\n",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=A_BARREL TIP=BARREL_HELP\"/>\n"});
     Lang("BARREL_HELP", "Click a piece of junk to lift it, and click again to put it down elsewhere in the barrel.");
@@ -1761,7 +1761,7 @@ void VScroll()
     // the left.
     Piece back = BackPlaqueAt(170, 540 + 800);
     pieces.push_back(back);
-    gCloseUps.push_back({scene, "ATTIC", "VScroll", "A_LADDER", "SWALLOW", "", "DIALOG=LADDER_NEST", "Ladder", 140, 420, pieces,
+    gCloseUps.push_back({scene, "ATTIC", "VScroll", "A_LADDER", "SWALLOW", "", "DIALOG=LADDER_NEST", "Ladder", 195, 420, pieces,
                          "  <item name=\"LOOK_UP\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"CMD=1\"/></item>\n"
                          "  <item name=\"LOOK_DOWN\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"CMD=0\"/></item>\n"
                          "  <item name=\"NEST\"><action name=\"CLICK\" script=\"{DONE} CMD=0\"/></item>\n"
@@ -1838,7 +1838,7 @@ void Plates()
     // onto a peg to test a click stayed drawn there: a lifted plate seemed never to leave its
     // stack. Invisible, not hidden, as the puzzle's own drawing and hit test need their alpha.
     gCloseUps.push_back({scene, "ATTIC", "Plates", "A_PLATES", "PLATE_GREEN",
-                         "INVISIBLE=PLATE_GREEN INVISIBLE=PLATE_RED INVISIBLE=PLATE_BLUE", "", "Dresser", 980, 420, pieces,
+                         "INVISIBLE=PLATE_GREEN INVISIBLE=PLATE_RED INVISIBLE=PLATE_BLUE", "", "Dresser", 1035, 420, pieces,
                          "  <item name=\"CLOTH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"SET=CURTAIN_OPEN\"/></item>\n",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=CURTAIN_OPEN TIP=DRESSER_CURTAIN\"/>\n"});
     Lang("DRESSER_CURTAIN", "A curtain hangs over the dresser. Click it to draw it aside.");
@@ -1846,7 +1846,7 @@ void Plates()
     Lang("PLATES_TOOMUCH", "No more plates fit on that peg.");
     // The sampler: each peg's stack, bottom first, stitched in the plates' colours.
     const int targets[18] = {0, 1, 2, 1, 2, 0, 2, 0, 1, 0, 2, 1, 2, 1, 0, 1, 0, 2};
-    Clue("ATTIC", "SAMPLER", 150, 120, 1150, 250, [targets](cairo_t* cr, int w, int h) {
+    Clue("ATTIC", "SAMPLER", 150, 120, 600, 240, [targets](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         FillVertical(cr, 4, h - 4, Hex(0xF2E8D0), Hex(0xD8CCB0), true);
         SetColor(cr, Hex(0x6A4A20));
@@ -1912,7 +1912,7 @@ void BarnDoor()
             }
         }));
     }
-    gCloseUps.push_back({scene, "ATTIC", "barndoor", "A_BARNDOOR", "BLOCK_5", "", "DISABLE=BLOCK_1", "Hay door", 1110, 560, pieces,
+    gCloseUps.push_back({scene, "ATTIC", "barndoor", "A_BARNDOOR", "BLOCK_5", "", "DISABLE=BLOCK_1", "Hay door", 895, 550, pieces,
                          ""});
     Lang("BARN_PUZZLE_INSTRUCTIONS", "Slide the bars along their length until the long bolt can run out of the frame to the right.");
 }
@@ -2006,11 +2006,11 @@ void Telescope()
     WriteLooseScene(scene, pieces);
     // The hint points at the arrows that swing the glass towards the lamp from where it starts
     // (the eyepiece, the puzzle's carrier, covers the whole view).
-    gCloseUps.push_back({scene, "ATTIC", "telescope", "A_TELESCOPE", "EYEPIECE", "", "DIALOG=TELESCOPE_LAMP", "Telescope", 980, 560,
+    gCloseUps.push_back({scene, "ATTIC", "telescope", "A_TELESCOPE", "EYEPIECE", "", "DIALOG=TELESCOPE_LAMP", "Telescope", 1035, 550,
                          {}, "", "    <action name=\"ENTER\" script=\"IFCLEAR=A_TELESCOPE TIP=TELESCOPE_HELP\"/>\n", "LU,UU"});
     Lang("TELESCOPE_HELP", "Press and hold an arrow to swing the glass; let go to stop. Find the false light left of the dark lighthouse and set it on the cross.");
     Lang("TELESCOPE_LAMP", "There, on the point across the bay: a lamp where no lamp should be. The wreckers' false light the keeper wrote of.");
-    Clue("ATTIC", "KEEPERS_NOTE", 90, 70, 140, 560, [](cairo_t* cr, int w, int h) {
+    Clue("ATTIC", "KEEPERS_NOTE", 90, 70, 195, 535, [](cairo_t* cr, int w, int h) {
              cairo_rectangle(cr, 4, 4, w - 8, h - 8);
              FillVertical(cr, 4, h - 4, Hex(0xF2E8CC), Hex(0xD0C4A0), true);
              Outline(cr, 1.5);
@@ -2198,18 +2198,18 @@ int main(int argc, char** argv)
             cairo_arc(cr, x + 35, h * 0.32, 48 + 10 * Hash(i * 3), M_PI, 2 * M_PI);
             FillVertical(cr, h * 0.22, h * 0.34, Hex(0x2E4A22), Hex(0x1A2E14));
         }
-        // The barn on the right.
-        cairo_move_to(cr, w * 0.78, h * 0.55);
-        cairo_line_to(cr, w * 0.78, h * 0.22);
-        cairo_line_to(cr, w * 0.88, h * 0.1);
-        cairo_line_to(cr, w * 0.98, h * 0.22);
-        cairo_line_to(cr, w * 0.98, h * 0.55);
+        // The barn on the right, its hay door within the part of the garden a 4:3 view shows.
+        cairo_move_to(cr, w * 0.72, h * 0.55);
+        cairo_line_to(cr, w * 0.72, h * 0.22);
+        cairo_line_to(cr, w * 0.82, h * 0.1);
+        cairo_line_to(cr, w * 0.92, h * 0.22);
+        cairo_line_to(cr, w * 0.92, h * 0.55);
         cairo_close_path(cr);
         FillVertical(cr, h * 0.1, h * 0.55, Hex(0x8A3A2A), Hex(0x4A1A12), true);
         Outline(cr, 3);
         // A gravel path winding from the front to the barn.
         cairo_move_to(cr, w * 0.4, h);
-        cairo_curve_to(cr, w * 0.5, h * 0.8, w * 0.75, h * 0.7, w * 0.86, h * 0.56);
+        cairo_curve_to(cr, w * 0.5, h * 0.8, w * 0.72, h * 0.7, w * 0.8, h * 0.56);
         cairo_set_source_rgba(cr, 0.75, 0.7, 0.6, 0.7);
         cairo_set_line_width(cr, 40);
         cairo_stroke(cr);
@@ -2226,7 +2226,7 @@ int main(int argc, char** argv)
         cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
     });
-    gGarden.pieces.push_back(Art("TO_ATTIC", 150, 120, 1130, 330, [](cairo_t* cr, int w, int h) {
+    gGarden.pieces.push_back(Art("TO_ATTIC", 150, 120, 1050, 290, [](cairo_t* cr, int w, int h) {
         // The barn's hay door high in the gable.
         cairo_rectangle(cr, 20, 10, w - 40, h - 20);
         FillVertical(cr, 10, h - 10, Hex(0x3A1A10), Hex(0x1A0A06), true);

@@ -2548,9 +2548,9 @@ void WritePierAndGallery()
         Rocks(cr, 0, w * 0.16, h * 0.92, 40, 77);
     });
     WriteScene("Pier", {BackPlaque(),
-                        Art("TO_STORE", 220, 190, 200, 420, [](cairo_t* cr, int w, int h) { StoreHut(cr, w, h); }),
+                        Art("TO_STORE", 220, 190, 255, 420, [](cairo_t* cr, int w, int h) { StoreHut(cr, w, h); }),
                         Art("TO_FISHER", 60, 150, 700, 430, [](cairo_t* cr, int w, int h) { Fisherman(cr, w, h); }),
-                        Art("TO_BOAT", 260, 110, 980, 560, [](cairo_t* cr, int w, int h) { RowingBoat(cr, w, h); }),
+                        Art("TO_BOAT", 260, 110, 955, 535, [](cairo_t* cr, int w, int h) { RowingBoat(cr, w, h); }),
                         Art("CRATE", 90, 70, 470, 600, [](cairo_t* cr, int w, int h) { Crate(cr, w, h); })});
 
     WriteDrawing("Data/Pier_Boat/Pier_Boat_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
@@ -2604,14 +2604,15 @@ void WritePierAndGallery()
         DuskSeaAndSky(cr, w, h, h * 0.42, false);
         for (int side = 0; side < 2; ++side) {
             cairo_move_to(cr, side ? w : 0, 0);
-            cairo_curve_to(cr, side ? w * 0.72 : w * 0.28, h * 0.2, side ? w * 0.8 : w * 0.2, h * 0.5,
-                           side ? w * 0.7 : w * 0.3, h);
+            // The left cliff is broad enough for the cave's mouth a 4:3 view shows whole at rest.
+            cairo_curve_to(cr, side ? w * 0.72 : w * 0.28, h * 0.2, side ? w * 0.8 : w * 0.24, h * 0.5,
+                           side ? w * 0.7 : w * 0.33, h);
             cairo_line_to(cr, side ? w : 0, h);
             cairo_close_path(cr);
             FillVertical(cr, 0, h, Hex(0x4A4450), Hex(0x1A1820));
         }
         cairo_save(cr);
-        cairo_translate(cr, w * 0.2, h * 0.62);
+        cairo_translate(cr, 300, h * 0.62);
         cairo_scale(cr, 1.0, 1.3);
         cairo_arc(cr, 0, 0, 70, M_PI, 2 * M_PI);
         cairo_restore(cr);
@@ -2635,7 +2636,7 @@ void WritePierAndGallery()
                             cairo_set_line_width(cr, 12);
                             cairo_stroke(cr);
                         }),
-                        Art("TO_GARDEN", 150, 200, 1060, 520, [](cairo_t* cr, int w, int h) { GardenGate(cr, w, h); }),
+                        Art("TO_GARDEN", 150, 200, 1035, 485, [](cairo_t* cr, int w, int h) { GardenGate(cr, w, h); }),
                         Art("STARFISH", 50, 50, 800, 610, [](cairo_t* cr, int w, int h) {
                             for (int arm = 0; arm < 5; ++arm) {
                                 const double a = -M_PI / 2 + arm * 2 * M_PI / 5;
@@ -2649,7 +2650,7 @@ void WritePierAndGallery()
                         }),
                         // The sea cave's mouth (the cave is makecave's) and the keeper's
                         // flashlight left on the sand before it.
-                        Art("TO_CAVE", 150, 100, 256, 450, [](cairo_t* cr, int w, int h) {
+                        Art("TO_CAVE", 150, 100, 300, 450, [](cairo_t* cr, int w, int h) {
                             cairo_save(cr);
                             cairo_translate(cr, w / 2.0, h - 4);
                             cairo_scale(cr, 1.0, 1.3);
@@ -2662,11 +2663,11 @@ void WritePierAndGallery()
                             cairo_stroke(cr);
                             Glow(cr, w / 2.0, h * 0.75, 30, Hex(0x3A4A6A), 0.5);
                         }),
-                        Art("CAVE_FLASHLIGHT", 70, 30, 400, 620,
+                        Art("CAVE_FLASHLIGHT", 70, 30, 430, 625,
                             [](cairo_t* cr, int w, int h) { Flashlight(cr, w, h); }),
                         // A storm lantern hung by the cave's mouth, its flame guttering in the wind.
-                        Art("LIGHTING_CAVE_LANTERN", 30, 46, 366, 392, HungLantern),
-                        Art("EFFECT_LAMP_CAVE_LANTERN", 80, 80, 366, 396, LanternLight)});
+                        Art("LIGHTING_CAVE_LANTERN", 30, 46, 392, 392, HungLantern),
+                        Art("EFFECT_LAMP_CAVE_LANTERN", 80, 80, 392, 396, LanternLight)});
 
     WriteDrawing("Data/Gallery/Gallery_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         DuskSeaAndSky(cr, w, h, h * 0.55, true);
@@ -2684,7 +2685,7 @@ void WritePierAndGallery()
     WriteScene("Gallery", {BackPlaque(),
                            Art("TO_SPYGLASS", 200, 80, 820, 520, [](cairo_t* cr, int w, int h) { Spyglass(cr, w, h); }),
                            // The iron door into the lamp room, lamplight in its little window.
-                           Art("TO_LAMPROOM", 120, 250, 130, 455, [](cairo_t* cr, int w, int h) {
+                           Art("TO_LAMPROOM", 120, 250, 215, 445, [](cairo_t* cr, int w, int h) {
                                RoundedRect(cr, 6, 6, w - 12, h - 8, 40);
                                FillVertical(cr, 0, h, Hex(0x4A4A56), Hex(0x1A1A22), true);
                                Outline(cr, 4, {0.08, 0.08, 0.1});
@@ -2701,7 +2702,7 @@ void WritePierAndGallery()
                                cairo_fill(cr);
                            }),
                            // The iron ladder up to the beacon deck round the lantern.
-                           Art("TO_BEACON", 90, 330, 1150, 395, [](cairo_t* cr, int w, int h) {
+                           Art("TO_BEACON", 90, 330, 1075, 395, [](cairo_t* cr, int w, int h) {
                                for (double x : {14.0, w - 14.0}) {
                                    cairo_rectangle(cr, x - 5, 0, 10, h);
                                    FillVertical(cr, 0, h, Hex(0x5A5A66), Hex(0x202028));
@@ -2779,14 +2780,14 @@ void WriteSampleGame()
                          Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
                          Art("KEY_SAND", 64, 30, 820, 640, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
                          Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); }),
-                         Art("TO_COVE", 110, 120, 1180, 520, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Cove"); })});
+                         Art("TO_COVE", 110, 120, 1080, 520, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Cove"); })});
 
     // Inside the cabin: plank walls, a window on the sea, the desk.
     WriteDrawing("Data/Cabin/Cabin_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         Room(cr, w, h, Hex(0x6A4A30), Hex(0x7A5A3A), true);
     });
     WriteScene("Cabin", {BackPlaque(),
-                         Art("TO_STUDY", 130, 250, 180, 419,
+                         Art("TO_STUDY", 130, 250, 225, 419,
                              [](cairo_t* cr, int w, int h) { WingDoor(cr, w, h, "Study", Hex(0x6A4A2E)); }),
                          Art("TO_DESK", 240, 130, 700, 520, [](cairo_t* cr, int w, int h) { Desk(cr, w, h); }),
                          Art("JOURNAL_BOOK", 70, 30, 640, 444, [](cairo_t* cr, int w, int h) { JournalBook(cr, w, h); }),
@@ -2871,7 +2872,7 @@ void WriteSampleGame()
     });
     WriteScene("Lighthouse", {BackPlaque(),
                               Art("LAMP", 120, 120, 640, 200, [](cairo_t* cr, int w, int h) { Lamp(cr, w, h, false); }),
-                              Art("TO_GALLERY", 120, 90, 240, 180, [](cairo_t* cr, int w, int h) {
+                              Art("TO_GALLERY", 120, 90, 300, 180, [](cairo_t* cr, int w, int h) {
                                   // The top of the stair, an opening lit by the sky.
                                   RoundedRect(cr, 10, 6, w - 20, h - 12, 30);
                                   FillVertical(cr, 0, h, Hex(0x6A5A8A), Hex(0x2A2F60), true);

@@ -1044,7 +1044,7 @@ void WriteUvWall()
         SelectFont(cr, Face::Sans, 36, true);
         Label(cr, "7 3 0 9 1 8 5 2", w / 2.0, h / 2.0, Hex(0xC080FF), 0);
     }));
-    pieces.push_back(Art("UV_SWITCH", 90, 70, 200, 560, [](cairo_t* cr, int w, int h) {
+    pieces.push_back(Art("UV_SWITCH", 90, 70, 330, 560, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 4, 10, w - 8, h - 20, 10);
         FillVertical(cr, 10, h - 10, Hex(0x6A4AA0), Hex(0x2A1A50), true);
         SetColor(cr, Hex(0x100818));
@@ -1528,7 +1528,7 @@ void WriteStudyClues()
     gExtras.push_back({"STUDY", Note("NOTE_SAFE", 420, 600), ReadNote("pass", "STUDY_NOTE_SAFE"), ""});
     gExtras.push_back({"STUDY", Note("NOTE_RIDDLE", 520, 600), ReadNote("RIDDLE_CLUE", "STUDY_NOTE_RIDDLE"), ""});
     gExtras.push_back({"STUDY",
-                       Art("TO_CELLAR", 180, 90, 1050, 560,
+                       Art("TO_CELLAR", 180, 90, 880, 560,
                            [](cairo_t* cr, int w, int h) {
                                RoundedRect(cr, 4, 4, w - 8, h - 8, 6);
                                FillVertical(cr, 0, h, Hex(0x5A4028), Hex(0x2A1C10), true);
@@ -1550,7 +1550,7 @@ void WriteStudyClues()
     Text("CELLAR_FIRST", "Under the trapdoor a ladder leads down into Maren's cellar. A dozen of her contraptions wait down here, each on a plaque of its own: a green seal marks the ones you have done. The fuse box by the ladder gives the room its light.");
     Text("STUDY_SAFE_SOLVED", "The safe clicks open. Inside lies the keeper's old logbook, its last page torn out; you leaf through it and put it back.");
     Text("STUDY_STRONGBOX_SOLVED", "FROST: the little door swings open.");
-    gExtras.push_back({"STUDY", Art("MIRROR", 80, 120, 1225, 470, [](cairo_t* cr, int w, int h) {
+    gExtras.push_back({"STUDY", Art("MIRROR", 80, 120, 1080, 470, [](cairo_t* cr, int w, int h) {
                            cairo_save(cr);
                            cairo_translate(cr, w / 2.0, h / 2.0);
                            cairo_scale(cr, 1, 1.45);
@@ -1595,7 +1595,7 @@ void WriteStudyClues()
                        }),
                        "", ""});
     Text("CELLAR_FUSE", "Sparks spit from the fuse box. You seat the loose fuse firmly and shut the lid: the sparking stops.");
-    gExtras.push_back({"CELLAR", Art("GAUGE_CARD", 90, 70, 1060, 560, [](cairo_t* cr, int w, int h) {
+    gExtras.push_back({"CELLAR", Art("GAUGE_CARD", 90, 70, 1000, 550, [](cairo_t* cr, int w, int h) {
                            cairo_rectangle(cr, 3, 3, w - 6, h - 6);
                            FillVertical(cr, 0, h, Hex(0xF0E8D0), Hex(0xC8B890));
                            static const int kReadings[4] = {-60, -200, -135, -25};
@@ -1809,7 +1809,8 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
             continue;
         int x = 0, y = 0;
         for (bool free = false; !free; ++slot) {
-            x = 170 + 235 * (slot % 5);
+            // Five columns within the middle 1024 pixels, which a 4:3 view shows at rest.
+            x = 250 + 195 * (slot % 5);
             y = 130 + 165 * (slot / 5);
             free = true;
             for (const Area& a : gReserved)

@@ -190,8 +190,8 @@ void WriteRadioRoom()
         pieces.push_back(c.entry);
     pieces.push_back(Art("NOTE_TVSIGNS", 90, 110, 470, 230, WallNote("Panel")));
     pieces.push_back(Art("NOTE_TERMINAL", 90, 110, 620, 230, WallNote("Terminal")));
-    pieces.push_back(Art("CALENDAR", 100, 120, 1140, 220, WallNote("Calendar")));
-    pieces.push_back(Art("NOTE_FREQ", 90, 110, 180, 220, WallNote("Ship")));
+    pieces.push_back(Art("CALENDAR", 100, 120, 1092, 220, WallNote("Calendar")));
+    pieces.push_back(Art("NOTE_FREQ", 90, 110, 215, 220, WallNote("Ship")));
     AddTally(room, pieces, 640, 60);
     AddDoneMarks(room, pieces);
     WriteScene("Radio", pieces);
@@ -248,7 +248,7 @@ void WriteWorkshop()
     std::vector<Piece> pieces{BackPlaque()};
     for (const CloseUp& c : room.closeUps)
         pieces.push_back(c.entry);
-    pieces.push_back(Art("BLUEPRINT", 150, 120, 340, 200, [](cairo_t* cr, int w, int h) {
+    pieces.push_back(Art("BLUEPRINT", 150, 120, 355, 200, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 2, 2, w - 4, h - 4);
         FillVertical(cr, 0, h, Hex(0x3A5A9A), Hex(0x203A70), true);
         SetColor(cr, Hex(0xE0E8F0));
@@ -259,7 +259,7 @@ void WriteWorkshop()
         WheelPattern(cr, w / 2.0, h / 2.0 + 4, 0.6);
         cairo_restore(cr);
     }));
-    pieces.push_back(Art("TO_RADIO", 140, 240, 1180, 330, [](cairo_t* cr, int w, int h) {
+    pieces.push_back(Art("TO_RADIO", 120, 240, 1075, 330, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 8, 8, w - 16, h - 8);
         FillVertical(cr, 0, h, Hex(0x4A3A2A), Hex(0x2A1E14), true);
         SetColor(cr, Hex(0x1A1008));

@@ -36,7 +36,7 @@ inline CloseUp TvPanel()
     for (int i = 0; i < 3; ++i)
         c.pieces.push_back(Art(Name("DIAL_" + std::to_string(i + 1)), 64, 64, xs[i], 220,
                                [](cairo_t* cr, int w, int h) { Knob(cr, w, h, Hex(0x8A6A3A)); }));
-    c.entry = Art("TO_RADIO_PANEL", 140, 100, 300, 430, Preview(c.background, "Panel"));
+    c.entry = Art("TO_RADIO_PANEL", 140, 100, 375, 430, Preview(c.background, "Panel"));
     return c;
 }
 
@@ -81,7 +81,7 @@ inline CloseUp ELock()
                                    Label(cr, std::to_string(i + 1), w / 2.0, 14, Hex(0x202028), 0);
                                }));
     c.pieces.push_back(Art("DOOR_CLOSED", 460, 380, 330, 270, Plate(Hex(0x4A5060), "Lock cover")));
-    c.entry = Art("TO_RADIO_ELOCK", 110, 170, 1110, 420, Preview(c.background, "Lock"));
+    c.entry = Art("TO_RADIO_ELOCK", 110, 170, 1050, 420, Preview(c.background, "Lock"));
     return c;
 }
 
@@ -174,7 +174,7 @@ inline CloseUp Computer()
     }));
     // Below the keypad, left of where the right-hand HUD reaches into the 4:3 view.
     c.pieces.push_back(Art("POWER", 90, 60, 810, 555, ButtonArt(Hex(0x803028), "Power", false, false, 18)));
-    c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 640, 420, Preview(c.background, "Terminal"));
+    c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 690, 420, Preview(c.background, "Terminal"));
     return c;
 }
 
@@ -232,7 +232,7 @@ inline CloseUp Radio()
         c.pieces.push_back(Art(Name("SEL_" + std::to_string(i + 1)), 70, 34, 170 + 160 * i, 310,
                                ButtonArt(Hex(0x5A4030), "Dial " + std::to_string(i + 1), false, false, 14)));
     c.pieces.push_back(Art("RADIO_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The set crackles alive", 16)));
-    c.entry = Art("TO_RADIO_SET", 190, 120, 880, 420, Preview(c.background, "Radio set"));
+    c.entry = Art("TO_RADIO_SET", 190, 120, 885, 420, Preview(c.background, "Radio set"));
     // The hint picture is centred on the board's lower left corner, which the 4:3 view puts at the
     // screen's left edge by the Menu panel: the card stands on the right of the radio instead, in
     // a clear canvas wide enough to reach there from that corner.
@@ -431,7 +431,7 @@ inline CloseUp SwapWires()
     }));
     c.pieces.push_back(Art("RADAR_DONE", 220, 70, 800, 520, Plate(Hex(0x806040), "The ship is on the screen", 15)));
     c.pieces.push_back(Art("BACK_PANEL", 310, 250, 320, 270, Plate(Hex(0x50545C), "Unscrew the back", 20)));
-    c.entry = Art("TO_RADIO_RADAR", 150, 120, 130, 430, Preview(c.background, "Radar"));
+    c.entry = Art("TO_RADIO_RADAR", 150, 120, 215, 430, Preview(c.background, "Radar"));
     // The game centres a hint picture on the close-up's point (20, 480), which on this wide bench
     // put half the card outside the close-up's frame. The card lies in the right part of a wider
     // picture, left of it nothing, so that it rests on the bench under the radio.
@@ -515,7 +515,7 @@ inline CloseUp Virus()
         cairo_stroke(cr);
     }));
     c.pieces.push_back(Art("VIRUS_DONE", 200, 70, 320, 420, Plate(Hex(0x806040), "All pinned down!", 18)));
-    c.entry = Art("TO_RADIO_SCREEN", 130, 100, 460, 430, Preview(c.background, "Old screen"));
+    c.entry = Art("TO_RADIO_SCREEN", 130, 100, 525, 430, Preview(c.background, "Old screen"));
     return c;
 }
 

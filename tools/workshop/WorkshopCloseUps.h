@@ -56,7 +56,7 @@ inline CloseUp TokenSwap()
         SelectFont(cr, Face::Serif, 26, true);
         Label(cr, "Lift the glass", w / 2.0, h / 2.0, Hex(0xF4E6C0));
     }));
-    c.entry = Art("TO_WORKSHOP_CLOCK", 130, 100, 170, 240, Preview(c.background, "Clock"));
+    c.entry = Art("TO_WORKSHOP_CLOCK", 130, 100, 200, 185, Preview(c.background, "Clock"));
     return c;
 }
 
@@ -144,7 +144,7 @@ inline CloseUp Weights()
     }
     c.pieces.push_back(Art("WEIGHTS_CLOCK", 160, 70, kBenchW / 2, 530, Plate(Hex(0x806040), "Tick, tock", 20)));
     c.pieces.push_back(Art("T14", 420, 120, 340 + kDx, 400, Plate(Hex(0x5A4030), "Untie the cord")));
-    c.entry = Art("TO_WORKSHOP_WEIGHTS", 100, 170, 80, 420, Preview(c.background, "Weights"));
+    c.entry = Art("TO_WORKSHOP_WEIGHTS", 100, 170, 190, 330, Preview(c.background, "Weights"));
     return c;
 }
 
@@ -259,7 +259,7 @@ inline CloseUp LeverBox1()
                                LeverArt(colours[i], false)));
     c.pieces.push_back(Art("SPARE_LEVER", 160, 70, 270, 520, Plate(Hex(0x806040), "A spare lever!", 18)));
     c.hostExtra = " INVISIBLE=LEVER_RED INVISIBLE=LEVER_GREEN INVISIBLE=LEVER_BLUE INVISIBLE=LEVER_YELLOW";
-    c.entry = Art("TO_WORKSHOP_GATE", 120, 100, 1000, 330, Preview(c.background, "Gate box"));
+    c.entry = Art("TO_WORKSHOP_GATE", 120, 100, 925, 330, Preview(c.background, "Gate box"));
     return c;
 }
 
@@ -322,7 +322,7 @@ inline CloseUp LeverBox()
                                TallyLamp(true)));
     c.pieces.push_back(Art("LEVERS_OPEN", 200, 70, 320, 510, Plate(Hex(0x806040), "The box clicks open", 16)));
     c.pieces.push_back(Art("TARGET_LEVER", 80, 240, 280 + 55, 230, Plate(Hex(0x2A2018), "Empty slot", 12)));
-    c.entry = Art("TO_WORKSHOP_LEVERS", 130, 100, 1000, 200, Preview(c.background, "Lever box"));
+    c.entry = Art("TO_WORKSHOP_LEVERS", 130, 100, 925, 200, Preview(c.background, "Lever box"));
     return c;
 }
 
@@ -392,7 +392,7 @@ inline CloseUp Scales()
     }
     c.pieces.push_back(Art("SCALES_DONE", 200, 70, 340, 470, Plate(Hex(0x806040), "The rack drops open", 16)));
     c.pieces.push_back(Art("TARGET_MAGNET", 120, 60, 330, 180, Plate(Hex(0x903028), "Magnet", 16)));
-    c.entry = Art("TO_WORKSHOP_SCALES", 140, 100, 250, 465, Preview(c.background, "Scales"));
+    c.entry = Art("TO_WORKSHOP_SCALES", 140, 100, 265, 467, Preview(c.background, "Scales"));
     return c;
 }
 
@@ -647,7 +647,7 @@ inline CloseUp Wheel()
     }));
     c.pieces.push_back(Art("STATIC_1", 10, 10, 0, -300, [](cairo_t*, int, int) {}));
     c.pieces.push_back(Art("WHEEL_DONE", 200, 70, 300, 490, Plate(Hex(0x806040), "The wheel locks in", 16)));
-    c.entry = Art("TO_WORKSHOP_WHEEL", 120, 100, 400, 465, Preview(c.background, "Wheel"));
+    c.entry = Art("TO_WORKSHOP_WHEEL", 120, 100, 415, 465, Preview(c.background, "Wheel"));
     // The hint picture is centred on the board's lower left corner, which the 4:3 view puts by
     // the Menu panel: the blueprint stands below the wheel's right half instead (x 440 to 640, y
     // 443 to 613 of the backdrop, right of the frame's Restart button), in a clear canvas wide

@@ -1270,6 +1270,112 @@ TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
     }
 }
 
+// Every clickable thing of a location (its exits, signs, clue cards and hot spots, and the things
+// that show only later), as the location stands before the pointer has moved: the view followed
+// no pointer yet, so the 4:3 view shows the middle 1024 columns of a location that scrolls. A
+// player reads what is cut at the window's edge, or lies under a HUD panel there, as cut off, so
+// every pixel of each stands inside the view and clear of the panels.
+TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothViews)
+{
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        game.Frames(300);
+        GiveAtlas(screen->GuiPanel);
+
+        int checked = 0, scrolled = 0;
+        for (size_t i = 0; i < screen->Screens.size(); ++i) {
+            const ScreenRecord& record = screen->Screens[i];
+            Orvo::QelFile* scene = record.Scene;
+            // As the test above: puzzles, searches, the store and the credits take their own clicks.
+            if (!scene || record.HOScene || record.Puzzle || record.Name == "PENGUIN_IGLOO" ||
+                record.Name == "CREDITS")
+                continue;
+            GiveBackground(scene);
+            board->MouseMove(view.width / 2, view.height / 2);
+            screen->SetActiveScreen(unsigned(i));
+            screen->ZoomProgress = 1;
+            game.Frames(100);
+            ASSERT_FALSE(game.left) << record.Name << " took the game back to the menu";
+            if (screen->ActiveScreenID != int(i))
+                continue;
+            // A scene without an atlas (the telescope's) draws each object from a picture of its own.
+            const bool atlas = fs::exists("Data/" + scene->name + "/" + scene->name + ".png");
+            if (atlas) {
+                ASSERT_NO_FATAL_FAILURE(GiveAtlas(scene));
+            }
+            if (scene->parallaxActive) {
+                // The camera and the layers at rest, with the pointer in the middle.
+                ++scrolled;
+                EXPECT_EQ(screen->CameraX, view.width / 2.0f) << record.Name;
+                EXPECT_FALSE(scene->layersMoving) << record.Name;
+            }
+            // What takes a click, and what an item in hand is used on.
+            std::vector<std::pair<std::string, Orvo::SceneObject*>> things;
+            for (const ScriptItem& item : record.Items) {
+                if (item.object && (item.navBack || item.FindActionByKind(SC_CLICK, std::string()) >= 0))
+                    things.emplace_back(item.name, item.object);
+                for (const ScriptAction& action : item.actions)
+                    if (action.kind == SC_APPLY && action.targetObject && action.targetObject->scene == scene &&
+                        action.targetObject != item.object)
+                        things.emplace_back(action.targetName + " (" + item.name + " used on it)", action.targetObject);
+            }
+            for (const auto& [name, object] : things) {
+                // A close-up taller than the view shows its lower part once scrolled there.
+                if (object->y >= 800)
+                    continue;
+                const int k = int(std::find(scene->objects.begin(), scene->objects.end(), object) -
+                                  scene->objects.begin());
+                std::unique_ptr<Orvo::ImageLib::Image> own;
+                if (!atlas) {
+                    const std::string path = "Data/" + scene->name + "/" + scene->GetName(object->nameIndex) + ".png";
+                    own.reset(Orvo::ImageLib::ReadPNGImage(path));
+                    ASSERT_NE(own, nullptr) << path;
+                }
+                const int w = own ? own->GetWidth() : scene->GetObjectWidth(k);
+                const int h = own ? own->mHeight : scene->GetObjectHeight(k);
+                const int shiftX = scene->offsetX + int(scene->ParallaxOf(object->depthLayer));
+                const int x0 = int(object->x) - w / 2, y0 = int(object->y) - h / 2;
+                int seen = 0, cut = 0, under = 0;
+                int firstX = 0, firstY = 0;
+                for (int sy = y0; sy < y0 + h; sy += 2)
+                    for (int sx = x0; sx < x0 + w; sx += 2) {
+                        const uint32_t alpha =
+                            own ? own->GetBits()[size_t(sy - y0) * size_t(w) + size_t(sx - x0)] >> 24
+                                : object->GetPixelAt(sx, sy, scene->atlasImage, scene, false);
+                        if (alpha == 0)
+                            continue;
+                        ++seen;
+                        const int px = sx + shiftX, py = sy + scene->offsetY;
+                        const bool off = px < 0 || px >= view.width || py < 0 || py >= view.height;
+                        const bool hud = !off && screen->IsOverPanel(px, py);
+                        if ((off || hud) && cut + under == 0) {
+                            firstX = px;
+                            firstY = py;
+                        }
+                        cut += off;
+                        under += hud;
+                    }
+                ++checked;
+                EXPECT_GT(seen, 0) << record.Name << " " << name;
+                EXPECT_TRUE(cut == 0 && under == 0)
+                    << record.Name << " " << name << ": of " << seen << " pixels, " << cut
+                    << " off the view and " << under << " under the HUD (first at " << firstX << "," << firstY
+                    << "; the thing spans x " << x0 + shiftX << " to " << x0 + shiftX + w << ", y "
+                    << y0 + scene->offsetY << " to " << y0 + scene->offsetY + h << ")";
+            }
+        }
+        EXPECT_GT(checked, 100);
+        // In the 4:3 view the plain locations scroll, and stood at rest here.
+        if (!view.wide) {
+            EXPECT_GT(scrolled, 5);
+        }
+    }
+}
+
 }  // namespace ScreenSelectSampleTest
 
 namespace ScreenSelectSampleTest {
