@@ -292,7 +292,7 @@ void Spider()
     gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 215, 380, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
     Lang("SPIDER_HELP", "Click a leg to swing it a notch the way it last went; a neighbour in its way turns it back. Set the legs as the potting shed sketch shows.");
-    Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 1080, 420, Sketch([](cairo_t* cr, int w, int h) {
+    Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 942, 530, Sketch([](cairo_t* cr, int w, int h) {
              cairo_translate(cr, w / 2.0, h / 2.0 + 8);
              cairo_scale(cr, 0.2, 0.2);
              for (int k = 0; k < 8; ++k) {

@@ -2446,7 +2446,7 @@ void WriteStoryScenes()
             cairo_fill(cr);
         }
     });
-    WriteScene("Pier_Fisher", {Art("EWAN", 400, 490, 640, 555,
+    WriteScene("Pier_Fisher", {Art("EWAN", 400, 490, 640, 480,
                                    [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, false); }),
                                BackPlaque()});
 
