@@ -287,13 +287,11 @@ private:
         if (mApp->mWindowed && cw > 0 && ch > 0) {
             wx = x * cw / mApp->mWidth;
             wy = y * ch / mApp->mHeight;
-        } else if (mApp->mWideScreen && !mApp->mCustomCursors && to.mWidth > 0 && to.mHeight > 0) {
-            // The wide full-screen mode without the game's pointer: the buffer's columns moved by
-            // the mode's side columns, its rows from mSourceOffsetY down.
-            const int top = mApp->mSourceOffsetY;
-            wx = x + (mApp->mDisplayModeWidth - mApp->mWidth) / 2;
-            const int ty = (y - top) * mApp->mHeight / std::max(1, mApp->mHeight - top);
-            wy = (ty - to.mY) * from.mHeight / to.mHeight + from.mY;
+        } else if (!mApp->mWindowed && mApp->mWideScreen) {
+            // The wide full-screen mode: the buffer's columns moved by the mode's side columns,
+            // its rows from mSourceOffsetY down, one to one.
+            wx = x + (mApp->mDisplayModeWidth - 1280) / 2;
+            wy = y - mApp->mSourceOffsetY;
         } else if (to.mWidth > 0 && to.mHeight > 0) {
             wx = (x - to.mX) * from.mWidth / to.mWidth + from.mX;
             wy = (y - to.mY) * from.mHeight / to.mHeight + from.mY;
