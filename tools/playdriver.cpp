@@ -101,7 +101,7 @@ const char* const kVerbs[] = {"include", "click", "use",  "solve",        "skip"
                               "back",    "journal", "shop", "key",        "type",         "wait",
                               "expect-scene", "expect-flag", "expect-item", "checkpoint", "quit",
                               "restart",  "tool",    "point", "hint",       "puzzle-restart", "drag",
-                              "expect-message", "if-shown", "wheel", "desktop-change", "expect-hints", "snapshot"};
+                              "expect-message", "if-shown", "wheel", "desktop-change", "expect-hints"};
 
 void ReadWalk(const fs::path& path, std::vector<Step>& steps, int depth)
 {
@@ -287,13 +287,11 @@ private:
         if (mApp->mWindowed && cw > 0 && ch > 0) {
             wx = x * cw / mApp->mWidth;
             wy = y * ch / mApp->mHeight;
-        } else if (mApp->mWideScreen && to.mWidth > 0 && to.mHeight > 0) {
+        } else if (!mApp->mWindowed && mApp->mWideScreen) {
             // The wide full-screen mode: the buffer's columns moved by the mode's side columns,
-            // its rows from mSourceOffsetY down.
-            const int top = mApp->mSourceOffsetY;
-            wx = x + (mApp->mDisplayModeWidth - mApp->mWidth) / 2;
-            const int ty = (y - top) * mApp->mHeight / std::max(1, mApp->mHeight - top);
-            wy = (ty - to.mY) * from.mHeight / to.mHeight + from.mY;
+            // its rows from mSourceOffsetY down, one to one.
+            wx = x + (mApp->mDisplayModeWidth - 1280) / 2;
+            wy = y - mApp->mSourceOffsetY;
         } else if (to.mWidth > 0 && to.mHeight > 0) {
             wx = (x - to.mX) * from.mWidth / to.mWidth + from.mX;
             wy = (y - to.mY) * from.mHeight / to.mHeight + from.mY;
@@ -574,17 +572,13 @@ private:
     }
 
     // From the title to the main menu: clicks hurry the splash pictures along.
-    // The board's first row on the screen: the wide full-screen mode shows the board from row 32
-    // down, and a player's pointer reaches no row above it.
-    int TopShown() const { return mApp ? mApp->mSourceOffsetY : 0; }
-
     void ReachMenu()
     {
         for (int i = 0; !Menu(); ++i) {
             if (i > 20 * kSettleLimit)
                 Fail("the main menu never came");
             if (i % 50 == 49)
-                Click(4, TopShown() + 4);
+                Click(4, 4);
             else
                 Frames(1);
         }
@@ -702,8 +696,7 @@ private:
         // The journal lies over everything while it is open.
         for (Orvo::QelFile* other : {screen->JournalOpen ? static_cast<Orvo::QelFile*>(screen->Journal) : nullptr,
                                      screen->JigsawMode && active ? active->JigsawScene : nullptr, screen->PuzzleFrame,
-                                     screen->FrameBig, screen->FrameRound1, screen->FrameRound2, screen->GuiPanel,
-                                     screen->AchievementsScene})
+                                     screen->FrameBig, screen->FrameRound1, screen->FrameRound2, screen->GuiPanel})
             if (other) {
                 Orvo::SceneObject* object = other->FindObject(objectName.c_str());
                 if (object && (!object->hidden || RestsFadedOut(other, objectName)))
@@ -912,9 +905,9 @@ private:
         } else if (verb == "expect-item") {
             Args(step, 1, 1);
             AwaitOrFail([&] { return CarriedItem(step.args[0]) != nullptr; }, "the item is not carried");
-        } else if (verb == "checkpoint" || verb == "snapshot") {
+        } else if (verb == "checkpoint") {
             Args(step, 1, 1);
-            Checkpoint(step.args[0], verb == "checkpoint");
+            Checkpoint(step.args[0]);
         } else if (verb == "expect-hints") {
             Args(step, 0, 0);
             Settle();
@@ -951,17 +944,13 @@ private:
         Frames(5);
     }
 
-    // A snapshot (settle false) is the frame as it stands, without waiting for the game to come to
-    // rest: a notice in flight, a message fading in.
-    void Checkpoint(const std::string& name, bool settle)
+    void Checkpoint(const std::string& name)
     {
         for (char c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
                 Fail("a checkpoint name is letters, digits, '-' and '_'");
-        if (settle) {
-            Settle();
-            ExpectHints();
-        }
+        Settle();
+        ExpectHints();
         fs::create_directories(mOutput / "checkpoints");
         mApp->AddDemoMarker(name);
         {
@@ -1428,7 +1417,7 @@ private:
         if (!ActiveMessageBox)
             Fail("the restart asked nothing");
         if (!question.empty())
-            Checkpoint(question, true);
+            Checkpoint(question);
         Ok();
     }
 
@@ -1493,7 +1482,7 @@ private:
         }
         // A click beside the box closes it (with its OK when it has one).
         const Orvo::Rect box = screen->MessageRect;
-        int x = 8, y = TopShown() + 8;
+        int x = 8, y = 8;
         if (box.Contains(x, y))
             x = box.mX + box.mWidth + 8;
         Click(x, y);
@@ -1590,7 +1579,7 @@ private:
             if (!screen->JournalOpen)
                 Fail("the journal is not open");
             // A click beside the book closes it.
-            Click(6, TopShown() + 6);
+            Click(6, 6);
         } else {
             if (screen->JournalOpen)
                 Fail("the journal is already open");

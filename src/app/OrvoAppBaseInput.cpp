@@ -224,14 +224,14 @@ void OrvoAppBase::MapWindowPoint(int& x, int& y)
     const int clientX = x, clientY = y;
     mWidgetManager->MapMousePoint(x, y);
     // The wide full-screen mode shows the buffer unscaled from row mSourceOffsetY down, centred
-    // in the mode's width. The game's own pointer is drawn at the point taken, but a pen, a
-    // touch screen or a remote pointer is aimed at the picture: a scaled point lay up to 43
-    // pixels beside what the player pointed at. In a window the message's own point is scaled
-    // to the game's size, not the pointer's position now: by the time a queued press is handled
-    // the pointer may have moved on, and a drag would begin there.
+    // in the mode's width: the mode's pixel is taken back through that crop, one to one, so that
+    // the point taken (and the game's own pointer, drawn there) lies under the real pointer. The
+    // side columns lie outside the buffer. In a window the message's own point is scaled to the
+    // game's size, not the pointer's position now: by the time a queued press is handled the
+    // pointer may have moved on, and a drag would begin there.
     if (!mWindowed && mWideScreen) {
         x = clientX - (mDisplayModeWidth - 1280) / 2;
-        y = mSourceOffsetY + (mHeight - mSourceOffsetY) * y / mHeight;
+        y = clientY + mSourceOffsetY;
     } else if (mWindowed && mHWnd && mDDInterface) {
         RECT client;
         GetClientRect(mHWnd, &client);

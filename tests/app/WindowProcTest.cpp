@@ -199,17 +199,21 @@ TEST_F(WindowProc, MouseMessagesReachTheTreeWithClickCounts)
 TEST_F(WindowProc, FullScreenMouseFollowsTheWideModesCrop)
 {
     // The wide mode shows the buffer unscaled from row mSourceOffsetY down, centred in the mode's
-    // width: a point of the mode is moved by the side columns and taken down into the rows
-    // shown, with the game's own pointer too (it is drawn where the point is taken, which is then
-    // under the real pointer). In the narrow mode the tree's mapping stands.
+    // width: a point of the mode is moved by the side columns and down into the rows shown, one
+    // to one, whether the game draws its own pointer there or not; the side columns lie outside
+    // the buffer. In the narrow mode the tree's mapping stands.
     struct Case {
         const char* what;
         bool wide, customCursors;
-        int x, y; // what the widgets get for the mode's point (100, 400)
+        int modeX, modeY;
+        int x, y; // what the widgets get
     } cases[] = {
-        {"wide", true, false, 100 - 43, 32 + 768 * 400 / 800},
-        {"wide with the game's pointer", true, true, 100 - 43, 32 + 768 * 400 / 800},
-        {"narrow", false, false, 100, 400},
+        {"wide", true, false, 100, 400, 100 - 43, 400 + 32},
+        {"wide with the game's pointer", true, true, 100, 400, 100 - 43, 400 + 32},
+        {"wide, first row and column shown", true, true, 43, 0, 0, 32},
+        {"wide, last row and column shown", true, true, 1322, 767, 1279, 799},
+        {"wide, the left side column", true, true, 10, 1, -33, 33},
+        {"narrow", false, true, 100, 400, 100, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,10 +223,11 @@ TEST_F(WindowProc, FullScreenMouseFollowsTheWideModesCrop)
         app.mWideScreen = c.wide;
         app.mCustomCursors = c.customCursors;
         app.mDisplayModeWidth = 1366;
+        app.mDisplayModeHeight = 768;
         app.mWidth = 1280;
         app.mHeight = 800;
         app.mSourceOffsetY = 32;
-        SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(100, 400));
+        SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(c.modeX, c.modeY));
         app.ProcessDeferredMessages(false);
         EXPECT_EQ(app.mTree->mCalls,
                   (std::vector<std::string>{"MouseMove " + std::to_string(c.x) + " " + std::to_string(c.y)}));

@@ -99,6 +99,25 @@ if(TARGET velmora)
       set_tests_properties(velmora_first_pointer PROPERTIES
         ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
         FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
+      # The game's own pointer drawn, and its clicks taken, under the real pointer: near every edge
+      # of the picture and on the bars beside it, in full screen on desktops of several shapes,
+      # in the wide and the narrow view, and in a window scaled to fit a small desktop.
+      foreach(place 1280x800:wide:full 1366x768:wide:full 1920x1080:wide:full 1024x768:wide:full
+                    1280x800:narrow:full 1920x1080:narrow:full 1024x768:wide:window)
+        string(REPLACE ":" ";" parts "${place}")
+        list(GET parts 0 screen)
+        list(GET parts 1 view)
+        list(GET parts 2 mode)
+        add_test(NAME velmora_pointer_place_${screen}_${view}_${mode}
+          COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/pointer_place.py
+                  $<TARGET_FILE:velmora> ${view} ${mode}
+          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        # Each game has folders of its own and the check mostly waits, so these run beside the
+        # other game checks rather than one after another.
+        set_tests_properties(velmora_pointer_place_${screen}_${view}_${mode} PROPERTIES
+          ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+          FIXTURES_REQUIRED velmora_data LABELS long TIMEOUT 300)
+      endforeach()
       # The game's window dragged partly off the screen and back keeps its size and its picture.
       add_test(NAME velmora_drag_window
         COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1000x24" sh ${CMAKE_CURRENT_LIST_DIR}/drag_window.sh
