@@ -292,7 +292,7 @@ void Spider()
     gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 215, 380, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
     Lang("SPIDER_HELP", "Click a leg to swing it a notch the way it last went; a neighbour in its way turns it back. Set the legs as the potting shed sketch shows.");
-    Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 942, 530, Sketch([](cairo_t* cr, int w, int h) {
+    Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 915, 270, Sketch([](cairo_t* cr, int w, int h) {
              cairo_translate(cr, w / 2.0, h / 2.0 + 8);
              cairo_scale(cr, 0.2, 0.2);
              for (int k = 0; k < 8; ++k) {
@@ -365,9 +365,10 @@ void Bug()
     Lang("BUG_PUZZLE_INSTRUCTIONS",
          "Click a leg to bend it a notch: each part swings one way, back, then the other. The part at the body carries "
          "the outer part with it. Bend every leg as the keeper's seed book shows.");
-    // Right of the beetle's close-up, where the 4:3 view still shows it (the garden scrolls a
-    // quarter of the pointer's way, so that view stands about 50 px to the right then).
-    Clue("GARDEN", "SEEDBOOK_BEETLE", 100, 110, 942, 400, Sketch([](cairo_t* cr, int w, int h) {
+    // Above the signs, right of the beetle's close-up, where the 4:3 view still shows it (the
+    // garden scrolls a quarter of the pointer's way, so that view stands about 50 px to the right
+    // then), beside the spider's sketch.
+    Clue("GARDEN", "SEEDBOOK_BEETLE", 100, 110, 805, 270, Sketch([](cairo_t* cr, int w, int h) {
              cairo_translate(cr, w / 2.0, h / 2.0 + 6);
              cairo_scale(cr, 0.2, 0.2);
              cairo_translate(cr, -275, -285);
