@@ -1042,6 +1042,23 @@ struct View {
 };
 const View kBothViews[] = {{"wide", 1280, 800, true}, {"4:3", 1024, 768, false}};
 
+// A rectangle of the screen (every 4th pixel) lies in the view and under no HUD piece; the first
+// pixel that does not is named.
+void ExpectInViewAndClearOfTheHud(ScreenSelect* screen, const View& view, int left, int top, int w, int h)
+{
+    int covered = 0;
+    for (int py = top; py < top + h; py += 4)
+        for (int px = left; px < left + w; px += 4) {
+            const bool off = px < 0 || px >= view.width || py < 0 || py >= view.height;
+            const bool hud = !off && (screen->IsOverPanel(px, py) ||
+                                      ScreenSelect::IsOverObject(screen->PanelObject, px, py));
+            if ((off || hud) && ++covered == 1)
+                ADD_FAILURE() << px << "," << py << (off ? " off the view" : " under the HUD") << " of " << left
+                              << "," << top << " " << w << "x" << h;
+        }
+    EXPECT_EQ(covered, 0);
+}
+
 struct GameInView {
     SampleAppTest::SampleApp sample;
     MainMenu* menu = nullptr;
@@ -1730,17 +1747,7 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
                     left += scene->offsetX;
                     top += scene->offsetY;
                 }
-                int covered = 0;
-                for (int py = top; py < top + h; py += 4)
-                    for (int px = left; px < left + w; px += 4) {
-                        const bool off = px < 0 || px >= view.width || py < 0 || py >= view.height;
-                        const bool hud = !off && (screen->IsOverPanel(px, py) ||
-                                                  ScreenSelect::IsOverObject(screen->PanelObject, px, py));
-                        if ((off || hud) && ++covered == 1)
-                            ADD_FAILURE() << px << "," << py << (off ? " off the view" : " under the HUD") << " of "
-                                          << left << "," << top << " " << w << "x" << h;
-                    }
-                EXPECT_EQ(covered, 0);
+                ExpectInViewAndClearOfTheHud(screen, view, left, top, w, h);
             }
         }
     }
@@ -2396,17 +2403,7 @@ TEST(ScreenSelectSample, TheGardensCardsStandBesideTheirCloseUpsInBothViews)
             const int left = int(object->x) - w / 2 + int(room->ParallaxOf(object->depthLayer)) + room->offsetX;
             const int top = int(object->y) - h / 2 + room->offsetY;
             EXPECT_GE(left, right) << "under the close-up, whose right edge is at " << right;
-            int covered = 0;
-            for (int py = top; py < top + h; py += 4)
-                for (int px = left; px < left + w; px += 4) {
-                    const bool off = px < 0 || px >= view.width || py < 0 || py >= view.height;
-                    const bool hud = !off && (screen->IsOverPanel(px, py) ||
-                                              ScreenSelect::IsOverObject(screen->PanelObject, px, py));
-                    if ((off || hud) && ++covered == 1)
-                        ADD_FAILURE() << px << "," << py << (off ? " off the view" : " under the HUD") << " of "
-                                      << left << "," << top << " " << w << "x" << h;
-                }
-            EXPECT_EQ(covered, 0);
+            ExpectInViewAndClearOfTheHud(screen, view, left, top, w, h);
         }
     }
 }
