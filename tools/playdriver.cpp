@@ -101,7 +101,7 @@ const char* const kVerbs[] = {"include", "click", "use",  "solve",        "skip"
                               "back",    "journal", "shop", "key",        "type",         "wait",
                               "expect-scene", "expect-flag", "expect-item", "checkpoint", "quit",
                               "restart",  "tool",    "point", "hint",       "puzzle-restart", "drag",
-                              "expect-message", "if-shown", "wheel", "desktop-change", "expect-hints"};
+                              "expect-message", "if-shown", "wheel", "desktop-change", "expect-hints", "snapshot"};
 
 void ReadWalk(const fs::path& path, std::vector<Step>& steps, int depth)
 {
@@ -572,13 +572,17 @@ private:
     }
 
     // From the title to the main menu: clicks hurry the splash pictures along.
+    // The board's first row on the screen: the wide full-screen mode shows the board from row 32
+    // down, and a player's pointer reaches no row above it.
+    int TopShown() const { return mApp ? mApp->mSourceOffsetY : 0; }
+
     void ReachMenu()
     {
         for (int i = 0; !Menu(); ++i) {
             if (i > 20 * kSettleLimit)
                 Fail("the main menu never came");
             if (i % 50 == 49)
-                Click(4, 4);
+                Click(4, TopShown() + 4);
             else
                 Frames(1);
         }
@@ -696,7 +700,8 @@ private:
         // The journal lies over everything while it is open.
         for (Orvo::QelFile* other : {screen->JournalOpen ? static_cast<Orvo::QelFile*>(screen->Journal) : nullptr,
                                      screen->JigsawMode && active ? active->JigsawScene : nullptr, screen->PuzzleFrame,
-                                     screen->FrameBig, screen->FrameRound1, screen->FrameRound2, screen->GuiPanel})
+                                     screen->FrameBig, screen->FrameRound1, screen->FrameRound2, screen->GuiPanel,
+                                     screen->AchievementsScene})
             if (other) {
                 Orvo::SceneObject* object = other->FindObject(objectName.c_str());
                 if (object && (!object->hidden || RestsFadedOut(other, objectName)))
@@ -905,9 +910,9 @@ private:
         } else if (verb == "expect-item") {
             Args(step, 1, 1);
             AwaitOrFail([&] { return CarriedItem(step.args[0]) != nullptr; }, "the item is not carried");
-        } else if (verb == "checkpoint") {
+        } else if (verb == "checkpoint" || verb == "snapshot") {
             Args(step, 1, 1);
-            Checkpoint(step.args[0]);
+            Checkpoint(step.args[0], verb == "checkpoint");
         } else if (verb == "expect-hints") {
             Args(step, 0, 0);
             Settle();
@@ -944,13 +949,17 @@ private:
         Frames(5);
     }
 
-    void Checkpoint(const std::string& name)
+    // A snapshot (settle false) is the frame as it stands, without waiting for the game to come to
+    // rest: a notice in flight, a message fading in.
+    void Checkpoint(const std::string& name, bool settle)
     {
         for (char c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
                 Fail("a checkpoint name is letters, digits, '-' and '_'");
-        Settle();
-        ExpectHints();
+        if (settle) {
+            Settle();
+            ExpectHints();
+        }
         fs::create_directories(mOutput / "checkpoints");
         mApp->AddDemoMarker(name);
         {
@@ -1417,7 +1426,7 @@ private:
         if (!ActiveMessageBox)
             Fail("the restart asked nothing");
         if (!question.empty())
-            Checkpoint(question);
+            Checkpoint(question, true);
         Ok();
     }
 
@@ -1482,7 +1491,7 @@ private:
         }
         // A click beside the box closes it (with its OK when it has one).
         const Orvo::Rect box = screen->MessageRect;
-        int x = 8, y = 8;
+        int x = 8, y = TopShown() + 8;
         if (box.Contains(x, y))
             x = box.mX + box.mWidth + 8;
         Click(x, y);
@@ -1556,7 +1565,9 @@ private:
         ScreenRecord* active = screen ? screen->ActiveScreen() : nullptr;
         if (!active)
             Fail("no location is shown");
-        if (active->IsCloseUp() && screen->CloseObject && screen->CloseObject->scene) {
+        // A close-up that fills the screen has no frame: its way back is its own plaque.
+        const bool ownWayBack = active->Scene && active->Scene->FindObjectIndex("NAV_BACK") >= 0;
+        if (active->IsCloseUp() && !ownWayBack && screen->CloseObject && screen->CloseObject->scene) {
             Orvo::SceneObject* close = screen->CloseObject;
             int x = 0, y = 0;
             ObjectPoint(close->scene, close, 0, 0, x, y);
@@ -1579,7 +1590,7 @@ private:
             if (!screen->JournalOpen)
                 Fail("the journal is not open");
             // A click beside the book closes it.
-            Click(6, 6);
+            Click(6, TopShown() + 6);
         } else {
             if (screen->JournalOpen)
                 Fail("the journal is already open");
