@@ -109,14 +109,15 @@ private:
     int updates = 0;
 };
 
-// Closes an open message as the player does: waits out the clue notice, clicks its OK (anywhere
-// outside the box).
+// Closes an open message as the player does: waits out the clue notice (a note's text follows
+// it from the script's delayed queue, which these frames leave to the game), clicks its OK
+// (anywhere outside the box).
 void CloseMessage(ScreenSelect& screen)
 {
     ScreenHand hand(screen);
-    for (int frame = 0; frame < 400 && screen.MessageOpen; frame += 10) {
+    for (int frame = 0; frame < 800 && (screen.MessageOpen || screen.ClueNoticeTime > 0); frame += 10) {
         hand.Frames(10);
-        if (screen.ClueNoticeTime <= 0)
+        if (screen.MessageOpen && screen.ClueNoticeTime <= 0)
             hand.Click(4, 4);
     }
 }
@@ -197,7 +198,8 @@ void Play(Game& game, const Case& c, bool late = false)
         const Orvo::SceneObject* o = room->FindObject(clue.substr(colon + 1).c_str());
         ASSERT_NE(o, nullptr) << clue;
         ScreenHand(game.Screen()).Click(room->offsetX + int(o->x), room->offsetY + int(o->y));
-        EXPECT_TRUE(game.Screen().MessageOpen) << clue << " tells its clue";
+        // The note's clue flies to the journal first; its text follows.
+        EXPECT_TRUE(game.Screen().MessageOpen || game.Screen().ClueNoticeTime > 0) << clue << " tells its clue";
         CloseMessage(game.Screen());
     }
     Orvo::QelFile* scene = game.Enter(c.closeUp);
@@ -214,7 +216,8 @@ void Play(Game& game, const Case& c, bool late = false)
     EXPECT_TRUE((*solve)(*record->Puzzle, *scene, hand));
     hand.Frames(5);
     EXPECT_TRUE(game.player->HasFlag(c.flag));
-    EXPECT_TRUE(game.Screen().MessageOpen) << "SOLVED tells what changed";
+    // A solve that gives a clue (the cellar wall's code) tells it once the clue is in the journal.
+    EXPECT_TRUE(game.Screen().MessageOpen || game.Screen().ClueNoticeTime > 0) << "SOLVED tells what changed";
     CloseMessage(game.Screen());
     WingData::ExpectLeftAndClosed(game.Screen(), *game.player, c.closeUp);
 }
