@@ -14,7 +14,7 @@ PACKAGES=(
   libpixman-1-dev libcairo2-dev
   libunwind-dev libdw-dev
   libdbus-1-dev dbus
-  xvfb xauth x11-apps xdotool python3 openbox
+  xvfb xauth x11-apps xdotool imagemagick python3 openbox
 )
 
 missing=()
