@@ -661,6 +661,13 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
         }
     }
 
+    // The frame's buttons are kept for the clicks between frames. A location without a frame
+    // (a close-up that fills the view leaves by its own way back) has none: the buttons of the
+    // last framed close-up would take clicks where nothing shows.
+    if (!closeUp || !smallWindow) {
+        CloseObject = nullptr;
+        RestartButton = nullptr;
+    }
     // On the 2D display too: without its frame a close-up has no close button, and the player
     // could never leave it.
     if (closeUp && shown && smallWindow) {

@@ -2408,4 +2408,66 @@ TEST(ScreenSelectSample, TheGardensCardsStandBesideTheirCloseUpsInBothViews)
     }
 }
 
+// A close-up that fills the view has no frame, so none of the frame's buttons: a click where the
+// close or restart button of the framed close-up seen before stood does nothing there, and the
+// player leaves by the close-up's own way back. Pressed through the board, in both views.
+TEST(ScreenSelectSample, AFullScreenCloseUpKeepsNoButtonOfTheFrameBefore)
+{
+    SetScriptPuzzleMaker(&MakePuzzleInPlay);
+    struct Case {
+        const char* button;
+        bool restart;
+    };
+    const Case kCases[] = {{"CLOSE", false}, {"OK (restart)", true}};
+    for (const View& view : kBothViews)
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(view.name) + ", " + c.button);
+            GameInView game;
+            ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+            ScreenSelect* screen = game.screen;
+            Board* board = game.sample.board;
+            game.Frames(300);
+            const int pier = screen->FindScreenIndex("PIER");
+            const int crate = screen->FindScreenIndex("PIER_CRATE");
+            const int fisher = screen->FindScreenIndex("PIER_FISHER");
+            ASSERT_GE(pier, 0);
+            ASSERT_GE(crate, 0);
+            ASSERT_GE(fisher, 0);
+            GiveBackground(screen->Screens[size_t(crate)].Scene);
+            GiveBackground(screen->Screens[size_t(fisher)].Scene);
+
+            // The crate's puzzle close-up, framed, with its close and restart buttons.
+            screen->SetActiveScreen(unsigned(pier));
+            screen->SetActiveScreen(unsigned(crate));
+            screen->ZoomProgress = 1;
+            game.Frames(100);
+            ASSERT_EQ(screen->ActiveScreenID, crate);
+            Orvo::SceneObject* button = c.restart ? screen->RestartButton : screen->CloseObject;
+            ASSERT_NE(button, nullptr);
+            GiveAtlas(button->scene);
+            const int x = int(button->x) + button->scene->offsetX, y = int(button->y) + button->scene->offsetY;
+            ASSERT_TRUE(ScreenSelect::IsOverObject(button, x, y));
+
+            // Ewan's close-up fills the view; nothing of its own lies where the button was.
+            screen->SetActiveScreen(unsigned(pier));
+            screen->SetActiveScreen(unsigned(fisher));
+            screen->ZoomProgress = 1;
+            game.Frames(100);
+            ASSERT_EQ(screen->ActiveScreenID, fisher);
+            Orvo::QelFile* scene = screen->Screens[size_t(fisher)].Scene;
+            ASSERT_LT(scene->HitTest(x, y, 6, 32), 0);
+
+            board->MouseMove(x, y);
+            game.Frames(1);
+            board->MouseDown(x, y, 1);
+            EXPECT_FALSE(screen->ClosePressed);
+            EXPECT_FALSE(screen->RestartPressed);
+            board->MouseUp(x, y, 1);
+            game.Frames(150);
+            EXPECT_EQ(screen->ActiveScreenID, fisher) << "clicked at " << x << "," << y;
+            EXPECT_FALSE(screen->ZoomingOut);
+        }
+    SetScriptPuzzleMaker(nullptr);
+}
+
 } // namespace ScreenSelectSampleTest
