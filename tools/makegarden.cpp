@@ -910,9 +910,12 @@ void Groove(cairo_t* cr, const std::vector<Point>& points, double width, Rgb c, 
 
 void FishOpen()
 {
-    // A carved fish box on the garden bench: its catch slides along a winding groove to the tail.
+    // A carved fish box on the garden bench: its catch slides along a stepped groove to the tail.
+    // The catch goes right or down only a few pixels for each move of the pointer, so no run
+    // that way is longer than a 0.3 s stroke carries it (about 100 px); left and up it keeps pace.
     const std::string scene = "Garden_FishBox";
-    const std::vector<Point> route = {{100, 120}, {447, 120}, {447, 300}, {200, 300}, {200, 436}, {447, 436}};
+    const std::vector<Point> route = {{300, 200}, {200, 200}, {200, 290}, {300, 290},
+                                      {300, 370}, {390, 370}, {390, 436}, {447, 436}};
     RoundBackdrop(scene, Hex(0x5A4A34), [](cairo_t* cr, int w, int h) {
         // The fish's body carved in the lid.
         cairo_save(cr);
@@ -947,7 +950,7 @@ void FishOpen()
     // Like the spider, a puzzle without instructions of its own.
     gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "", "Fish box", 635, 520, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_FISHOPEN TIP=FISHBOX_HELP\"/>\n"});
-    Lang("FISHBOX_HELP", "Drag the brass knob slowly along the groove in the lid to the glowing mark at its end: hurried, it sticks.");
+    Lang("FISHBOX_HELP", "Drag the brass knob along the groove to the glowing mark, a stretch at a time. Rushed, it stays behind: take it again.");
 }
 
 void Trash1()
@@ -1594,10 +1597,11 @@ const char* const kCoinsLeft = "COIN1;COIN2;COIN3";
 void CoinBox()
 {
     // A money box with a maze lid: three coins guided along its grooves to the slot in the middle.
+    // As with the fish box's catch, no run to the right or down is longer than one stroke.
     const std::string scene = "Attic_MoneyBox";
-    const std::vector<std::vector<Point>> routes = {{{90, 150}, {90, 210}, {275, 210}, {275, 275}},
-                                                    {{460, 150}, {460, 350}, {275, 350}, {275, 275}},
-                                                    {{200, 470}, {130, 470}, {130, 275}, {275, 275}}};
+    const std::vector<std::vector<Point>> routes = {{{450, 450}, {450, 390}, {350, 390}, {350, 275}, {275, 275}},
+                                                    {{450, 130}, {370, 130}, {370, 200}, {275, 200}, {275, 275}},
+                                                    {{110, 460}, {110, 360}, {190, 360}, {190, 275}, {275, 275}}};
     const auto grooves = [routes](cairo_t* cr, Rgb c, double width) {
         for (const auto& r : routes)
             Groove(cr, r, width, c);
@@ -1635,7 +1639,7 @@ void CoinBox()
     actions += "    <action name=\"ENTER\" script=\"IFCLEAR=A_COINBOX TIP=MONEYBOX_HELP\"/>\n";
     gCloseUps.push_back({scene, "ATTIC", "CoinBox", "A_COINBOX", "path", "", "DIALOG=MONEYBOX_OPEN", "Money box", 755, 420,
                          pieces, "", actions});
-    Lang("MONEYBOX_HELP", "Drag each coin slowly along the grooves in the lid to the slot in the middle: hurried, it sticks.");
+    Lang("MONEYBOX_HELP", "Drag each coin along its groove to the slot in the middle, a stretch at a time. Rushed, it stays behind: take it again.");
     Lang("MONEYBOX_OPEN", "The third coin drops and the money box's lid springs open. Empty but for a child's drawing of the lighthouse, lit.");
 }
 
