@@ -590,9 +590,12 @@ void StoneSwap()
 void Flowers()
 {
     // The flower bed: twenty flowers of three petals; the player picks the two alike, three
-    // rounds. The bed fills the screen, as the puzzle lays its flowers out on the whole view.
+    // rounds. The puzzle lays its flowers out on a 1024-wide board from the scene's corner: a bed
+    // that wide stands at the 4:3 view's left edge (a wider one stood 128 px further left and put
+    // the bottom-left flower under the Menu panel) and centred in the wide view; 800 rows tall,
+    // it starts at the top of either view.
     const std::string scene = "Garden_Flowerbed";
-    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1024, 800, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, Hex(0x4A3020), Hex(0x2A1A10));
         for (int i = 0; i < 900; ++i) {
@@ -600,9 +603,10 @@ void Flowers()
             cairo_set_source_rgba(cr, 0.1, 0.06, 0.02, 0.4);
             cairo_fill(cr);
         }
-        RoundedRect(cr, 112, 60, 840, 600, 30);
+        // Inside the close-up frame the wide view draws round a bed narrower than the screen.
+        RoundedRect(cr, 128, 96, 808, 572, 30);
         SetColor(cr, Hex(0x6A7A4A));
-        cairo_set_line_width(cr, 14);
+        cairo_set_line_width(cr, 10);
         cairo_stroke(cr);
     });
     std::vector<Piece> pieces;
@@ -634,10 +638,9 @@ void Flowers()
         FillVertical(cr, 0, h, Hex(0xF8D040), Hex(0xA07010), true);
         Outline(cr, 1);
     }));
-    // A close-up as big as the screen has no frame to close: its own way back. Right of the bed:
-    // its usual place by the Menu panel lies off the 4:3 view (this view stands 128 px to the
-    // left there) and the bed's left column fills the rest.
-    Piece back = BackPlaqueAt(1060, 400);
+    // A close-up as big as the screen has no frame to close: its own way back, right of the bed
+    // (its usual place by the Menu panel is taken by the bed's left column).
+    Piece back = BackPlaqueAt(980, 360);
     pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 915, 380, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
