@@ -1831,16 +1831,22 @@ void Plates()
             cairo_translate(cr, 0, kPegReach);
             PlateArt(kPlateColours[c])(cr, w, 24);
         }));
+    // Drawn aside, the curtain is squeezed to a tenth of its width at the left edge, where it
+    // stays: so it carries no writing (squeezed, that showed as a stray smear) and its folds and
+    // tie cord read as a curtain gathered there. The close-up's tip says to click it.
     pieces.push_back(Art("CLOTH", 600, 460, 320, 240, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, Hex(0x8A2A3A), Hex(0x4A1020));
         for (int x = 10; x < w; x += 40) {
             cairo_rectangle(cr, x, 0, 16, h);
-            cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
             cairo_fill(cr);
         }
-        SelectFont(cr, Face::Serif, 22, true);
-        Label(cr, "Click to draw the curtain aside", w / 2.0, h / 2.0, Hex(0xF0D8C0));
+        // The rod it hangs from and the cord that ties it back.
+        cairo_rectangle(cr, 0, 0, w, 12);
+        FillVertical(cr, 0, 12, Hex(0xE0C070), Hex(0x7A5A20));
+        cairo_rectangle(cr, 0, h * 0.55, w, 10);
+        FillVertical(cr, h * 0.55, h * 0.55 + 10, Hex(0xF0D080), Hex(0x8A6A20));
     }));
     // The plate pictures are the puzzle's to draw. Left to the scene, the one the puzzle moves
     // onto a peg to test a click stayed drawn there: a lifted plate seemed never to leave its
