@@ -590,9 +590,12 @@ void StoneSwap()
 void Flowers()
 {
     // The flower bed: twenty flowers of three petals; the player picks the two alike, three
-    // rounds. The bed fills the screen, as the puzzle lays its flowers out on the whole view.
+    // rounds. The puzzle lays its flowers out on a 1024-wide board from the scene's corner: a bed
+    // that wide stands at the 4:3 view's left edge (a wider one stood 128 px further left and put
+    // the bottom-left flower under the Menu panel) and centred in the wide view; 800 rows tall,
+    // it starts at the top of either view.
     const std::string scene = "Garden_Flowerbed";
-    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1024, 800, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, Hex(0x4A3020), Hex(0x2A1A10));
         for (int i = 0; i < 900; ++i) {
@@ -600,9 +603,10 @@ void Flowers()
             cairo_set_source_rgba(cr, 0.1, 0.06, 0.02, 0.4);
             cairo_fill(cr);
         }
-        RoundedRect(cr, 112, 60, 840, 600, 30);
+        // Inside the close-up frame the wide view draws round a bed narrower than the screen.
+        RoundedRect(cr, 128, 96, 808, 572, 30);
         SetColor(cr, Hex(0x6A7A4A));
-        cairo_set_line_width(cr, 14);
+        cairo_set_line_width(cr, 10);
         cairo_stroke(cr);
     });
     std::vector<Piece> pieces;
@@ -634,10 +638,9 @@ void Flowers()
         FillVertical(cr, 0, h, Hex(0xF8D040), Hex(0xA07010), true);
         Outline(cr, 1);
     }));
-    // A close-up as big as the screen has no frame to close: its own way back. Right of the bed:
-    // its usual place by the Menu panel lies off the 4:3 view (this view stands 128 px to the
-    // left there) and the bed's left column fills the rest.
-    Piece back = BackPlaqueAt(1060, 400);
+    // A close-up as big as the screen has no frame to close: its own way back, right of the bed
+    // (its usual place by the Menu panel is taken by the bed's left column).
+    Piece back = BackPlaqueAt(980, 360);
     pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 915, 380, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
@@ -910,9 +913,12 @@ void Groove(cairo_t* cr, const std::vector<Point>& points, double width, Rgb c, 
 
 void FishOpen()
 {
-    // A carved fish box on the garden bench: its catch slides along a winding groove to the tail.
+    // A carved fish box on the garden bench: its catch slides along a stepped groove to the tail.
+    // The catch goes right or down only a few pixels for each move of the pointer, so no run
+    // that way is longer than a 0.3 s stroke carries it (about 100 px); left and up it keeps pace.
     const std::string scene = "Garden_FishBox";
-    const std::vector<Point> route = {{100, 120}, {447, 120}, {447, 300}, {200, 300}, {200, 436}, {447, 436}};
+    const std::vector<Point> route = {{300, 200}, {200, 200}, {200, 290}, {300, 290},
+                                      {300, 370}, {390, 370}, {390, 436}, {447, 436}};
     RoundBackdrop(scene, Hex(0x5A4A34), [](cairo_t* cr, int w, int h) {
         // The fish's body carved in the lid.
         cairo_save(cr);
@@ -947,7 +953,7 @@ void FishOpen()
     // Like the spider, a puzzle without instructions of its own.
     gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "", "Fish box", 635, 520, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_FISHOPEN TIP=FISHBOX_HELP\"/>\n"});
-    Lang("FISHBOX_HELP", "Drag the brass knob slowly along the groove in the lid to the glowing mark at its end: hurried, it sticks.");
+    Lang("FISHBOX_HELP", "Drag the brass knob along the groove to the glowing mark, a stretch at a time. Rushed, it stays behind: take it again.");
 }
 
 void Trash1()
@@ -1594,10 +1600,11 @@ const char* const kCoinsLeft = "COIN1;COIN2;COIN3";
 void CoinBox()
 {
     // A money box with a maze lid: three coins guided along its grooves to the slot in the middle.
+    // As with the fish box's catch, no run to the right or down is longer than one stroke.
     const std::string scene = "Attic_MoneyBox";
-    const std::vector<std::vector<Point>> routes = {{{90, 150}, {90, 210}, {275, 210}, {275, 275}},
-                                                    {{460, 150}, {460, 350}, {275, 350}, {275, 275}},
-                                                    {{200, 470}, {130, 470}, {130, 275}, {275, 275}}};
+    const std::vector<std::vector<Point>> routes = {{{450, 450}, {450, 390}, {350, 390}, {350, 275}, {275, 275}},
+                                                    {{450, 130}, {370, 130}, {370, 200}, {275, 200}, {275, 275}},
+                                                    {{110, 460}, {110, 360}, {190, 360}, {190, 275}, {275, 275}}};
     const auto grooves = [routes](cairo_t* cr, Rgb c, double width) {
         for (const auto& r : routes)
             Groove(cr, r, width, c);
@@ -1635,7 +1642,7 @@ void CoinBox()
     actions += "    <action name=\"ENTER\" script=\"IFCLEAR=A_COINBOX TIP=MONEYBOX_HELP\"/>\n";
     gCloseUps.push_back({scene, "ATTIC", "CoinBox", "A_COINBOX", "path", "", "DIALOG=MONEYBOX_OPEN", "Money box", 755, 420,
                          pieces, "", actions});
-    Lang("MONEYBOX_HELP", "Drag each coin slowly along the grooves in the lid to the slot in the middle: hurried, it sticks.");
+    Lang("MONEYBOX_HELP", "Drag each coin along its groove to the slot in the middle, a stretch at a time. Rushed, it stays behind: take it again.");
     Lang("MONEYBOX_OPEN", "The third coin drops and the money box's lid springs open. Empty but for a child's drawing of the lighthouse, lit.");
 }
 
@@ -1824,16 +1831,22 @@ void Plates()
             cairo_translate(cr, 0, kPegReach);
             PlateArt(kPlateColours[c])(cr, w, 24);
         }));
+    // Drawn aside, the curtain is squeezed to a tenth of its width at the left edge, where it
+    // stays: so it carries no writing (squeezed, that showed as a stray smear) and its folds and
+    // tie cord read as a curtain gathered there. The close-up's tip says to click it.
     pieces.push_back(Art("CLOTH", 600, 460, 320, 240, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, Hex(0x8A2A3A), Hex(0x4A1020));
         for (int x = 10; x < w; x += 40) {
             cairo_rectangle(cr, x, 0, 16, h);
-            cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
             cairo_fill(cr);
         }
-        SelectFont(cr, Face::Serif, 22, true);
-        Label(cr, "Click to draw the curtain aside", w / 2.0, h / 2.0, Hex(0xF0D8C0));
+        // The rod it hangs from and the cord that ties it back.
+        cairo_rectangle(cr, 0, 0, w, 12);
+        FillVertical(cr, 0, 12, Hex(0xE0C070), Hex(0x7A5A20));
+        cairo_rectangle(cr, 0, h * 0.55, w, 10);
+        FillVertical(cr, h * 0.55, h * 0.55 + 10, Hex(0xF0D080), Hex(0x8A6A20));
     }));
     // The plate pictures are the puzzle's to draw. Left to the scene, the one the puzzle moves
     // onto a peg to test a click stayed drawn there: a lifted plate seemed never to leave its

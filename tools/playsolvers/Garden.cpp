@@ -315,52 +315,6 @@ bool SolveMonkeys(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     return !puzzle.IsInPlay();
 }
 
-// A way through a path mask for a pin from one scene point to within a few pixels of another,
-// keeping `margin` pixels clear of the groove's walls (where the puzzle would push the pin
-// back). Breadth-first over the mask's pixels, as a player traces the groove by eye.
-std::vector<std::pair<int, int>> PlanThroughMask(Orvo::QelFile& scene, Orvo::SceneObject* mask, int fromX, int fromY,
-                                                 int toX, int toY, int margin)
-{
-    const int w = scene.GetRectWidth(mask->frame), h = scene.GetRectHeight(mask->frame);
-    const int left = int(mask->x) - w / 2, top = int(mask->y) - h / 2;
-    auto open = [&](int x, int y) { return PathMask::Alpha(&scene, mask, float(x), float(y)) > 128; };
-    auto free = [&](int x, int y) {
-        return open(x, y) && open(x - margin, y) && open(x + margin, y) && open(x, y - margin) && open(x, y + margin);
-    };
-    std::vector<int> from(size_t(w * h), -1);
-    std::queue<int> queue;
-    auto index = [&](int x, int y) { return (y - top) * w + (x - left); };
-    auto inside = [&](int x, int y) { return x >= left && x < left + w && y >= top && y < top + h; };
-    if (!inside(fromX, fromY))
-        return {};
-    from[size_t(index(fromX, fromY))] = index(fromX, fromY);
-    queue.push(index(fromX, fromY));
-    int found = -1;
-    while (!queue.empty() && found < 0) {
-        const int at = queue.front();
-        queue.pop();
-        const int x = left + at % w, y = top + at / w;
-        if (std::abs(x - toX) <= 2 && std::abs(y - toY) <= 2) {
-            found = at;
-            break;
-        }
-        for (const auto& d : {std::pair<int, int>{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-            const int nx = x + d.first, ny = y + d.second;
-            if (!inside(nx, ny) || from[size_t(index(nx, ny))] >= 0 || !free(nx, ny))
-                continue;
-            from[size_t(index(nx, ny))] = at;
-            queue.push(index(nx, ny));
-        }
-    }
-    std::vector<std::pair<int, int>> path;
-    for (int at = found; at >= 0; at = from[size_t(at)]) {
-        path.insert(path.begin(), {left + at % w, top + at / w});
-        if (from[size_t(at)] == at)
-            break;
-    }
-    return path;
-}
-
 // Carries a piece held by the pointer along a planned way: the pointer moves two pixels an
 // update toward a point a little ahead of the piece's pin, so the piece follows the groove.
 bool GuideAlong(Orvo::QelFile& scene, Hand& hand, Orvo::SceneObject* piece, float pinX, float pinY,
@@ -419,15 +373,26 @@ bool SolveCoinBox(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
         Orvo::SceneObject* coin = scene.FindObject(name);
         if (!coin)
             return false;
+        // Already in the slot (a game saved with it there).
+        if (coin->alpha == 0)
+            continue;
         const auto path = PlanThroughMask(scene, mask, int(coin->x), int(coin->y), int(CCoinBox::kSlotX),
                                           int(CCoinBox::kSlotY), 7);
         if (path.empty())
             return false;
         int x = int(coin->x), y = int(coin->y);
-        hand.Move(scene.offsetX + x, scene.offsetY + y);
-        hand.Frames(1);
-        hand.Down(scene.offsetX + x, scene.offsetY + y, 1);
-        hand.Frames(1);
+        // A press the screen does not pass on to the box (as once just after a coin dropped in)
+        // is given again a moment later, as a player does when the coin stayed put.
+        for (int tries = 0; tries < 20 && box->carried != coin; ++tries) {
+            hand.Move(scene.offsetX + x, scene.offsetY + y);
+            hand.Frames(1);
+            hand.Down(scene.offsetX + x, scene.offsetY + y, 1);
+            hand.Frames(1);
+            if (box->carried != coin) {
+                hand.Up(scene.offsetX + x, scene.offsetY + y, 1);
+                hand.Frames(30);
+            }
+        }
         if (box->carried != coin)
             return false;
         const bool arrived = GuideAlong(scene, hand, coin, 0, 0, path, x, y, [box] { return box->carried == nullptr; });
@@ -846,6 +811,50 @@ bool SolveEscape(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
 }
 
 } // namespace
+
+// Breadth-first over the mask's pixels, as a player traces the groove by eye.
+std::vector<std::pair<int, int>> PlanThroughMask(Orvo::QelFile& scene, Orvo::SceneObject* mask, int fromX, int fromY,
+                                                 int toX, int toY, int margin)
+{
+    const int w = scene.GetRectWidth(mask->frame), h = scene.GetRectHeight(mask->frame);
+    const int left = int(mask->x) - w / 2, top = int(mask->y) - h / 2;
+    auto open = [&](int x, int y) { return PathMask::Alpha(&scene, mask, float(x), float(y)) > 128; };
+    auto free = [&](int x, int y) {
+        return open(x, y) && open(x - margin, y) && open(x + margin, y) && open(x, y - margin) && open(x, y + margin);
+    };
+    std::vector<int> from(size_t(w * h), -1);
+    std::queue<int> queue;
+    auto index = [&](int x, int y) { return (y - top) * w + (x - left); };
+    auto inside = [&](int x, int y) { return x >= left && x < left + w && y >= top && y < top + h; };
+    if (!inside(fromX, fromY))
+        return {};
+    from[size_t(index(fromX, fromY))] = index(fromX, fromY);
+    queue.push(index(fromX, fromY));
+    int found = -1;
+    while (!queue.empty() && found < 0) {
+        const int at = queue.front();
+        queue.pop();
+        const int x = left + at % w, y = top + at / w;
+        if (std::abs(x - toX) <= 2 && std::abs(y - toY) <= 2) {
+            found = at;
+            break;
+        }
+        for (const auto& d : {std::pair<int, int>{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const int nx = x + d.first, ny = y + d.second;
+            if (!inside(nx, ny) || from[size_t(index(nx, ny))] >= 0 || !free(nx, ny))
+                continue;
+            from[size_t(index(nx, ny))] = at;
+            queue.push(index(nx, ny));
+        }
+    }
+    std::vector<std::pair<int, int>> path;
+    for (int at = found; at >= 0; at = from[size_t(at)]) {
+        path.insert(path.begin(), {left + at % w, top + at / w});
+        if (from[size_t(at)] == at)
+            break;
+    }
+    return path;
+}
 
 std::vector<Entry> GardenSolvers()
 {

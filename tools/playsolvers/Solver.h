@@ -5,12 +5,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CEventListener;
 namespace Orvo {
 class QelFile;
-}
+class SceneObject;
+} // namespace Orvo
 
 namespace PlaySolvers {
 
@@ -44,6 +46,12 @@ std::vector<Entry> WorkshopSolvers();
 std::vector<Entry> StudySolvers();
 std::vector<Entry> GardenSolvers();
 std::vector<Entry> StorySolvers();
+
+// A way through a path mask for a pin from one scene point to within a few pixels of another,
+// keeping `margin` pixels clear of the groove's walls (where the puzzle would push the pin
+// back); empty when there is none.
+std::vector<std::pair<int, int>> PlanThroughMask(Orvo::QelFile& scene, Orvo::SceneObject* mask, int fromX, int fromY,
+                                                 int toX, int toY, int margin);
 
 // Every solver; null when no solver knows the puzzle (names compared case-blind).
 const Solver* FindSolver(const std::string& puzzle);

@@ -2,11 +2,14 @@
 // walkthrough's solver plays it through the in-game screen's pointer alone, the location's
 // SOLVED sets the puzzle's flag, and the room's flag follows once all of a room's are set.
 #include "app/Strings.h"
+#include "game/puzzles/CCoinBox.h"
 #include "game/puzzles/CEscape.h"
+#include "game/puzzles/CFishOpen.h"
 #include "game/puzzles/CMaze.h"
 #include "game/puzzles/CPlates.h"
 #include "game/puzzles/CSuitcasePuzzle.h"
 #include "game/puzzles/CTrash1Puzzle.h"
+#include "game/puzzles/PathMask.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/scene/QelFile.h"
@@ -392,6 +395,89 @@ TEST_F(GardenWing, AWoodpileLogStaysOnItsBoard)
     }
 }
 
+
+// A player drags a groove's piece a straight stretch at a time, a stroke of about 0.3 s with the
+// pointer reported 120 times a second, aimed as far along the groove as the eye sees it run
+// straight. Every stroke carries the fish box's catch and each money box coin to where it aimed,
+// and the last one home. (The piece goes right or down at most 3 px a report, so a stretch that
+// way longer than a stroke carries it left the piece behind, and only a very slow drag worked.)
+TEST_F(GardenWing, AGroovesPieceFollowsAStrokeAlongEachStraightStretch)
+{
+    const struct {
+        const Row& row;
+        std::vector<const char*> pieces;
+        float pinX, pinY; // the pin, where the piece is held, from the piece's centre
+        int endX, endY, endReach;
+    } cases[] = {
+        {kGarden[9], {"knob"}, CFishOpen::kPinX, CFishOpen::kPinY, int(CFishOpen::kEndX), int(CFishOpen::kEndY), 10},
+        {kAttic[3], {"COIN1", "COIN2", "COIN3"}, 0, 0, int(CCoinBox::kSlotX), int(CCoinBox::kSlotY), 20},
+    };
+    constexpr int kMargin = 7, kReports = 36;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.location);
+        SetUp();
+        ScreenRecord* record = Stand(c.row);
+        ASSERT_NE(record, nullptr);
+        Orvo::QelFile& scene = *record->Scene;
+        Orvo::SceneObject* mask = scene.FindObject("path");
+        ASSERT_NE(mask, nullptr);
+        auto clear = [&](int x, int y) {
+            auto open = [&](int px, int py) { return PathMask::Alpha(&scene, mask, float(px), float(py)) > 128; };
+            return open(x, y) && open(x - kMargin, y) && open(x + kMargin, y) && open(x, y - kMargin) &&
+                   open(x, y + kMargin);
+        };
+        auto inSight = [&](int x0, int y0, int x1, int y1) {
+            const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+            for (int i = 0; i <= n; ++i)
+                if (!clear(x0 + (x1 - x0) * i / std::max(n, 1), y0 + (y1 - y0) * i / std::max(n, 1)))
+                    return false;
+            return true;
+        };
+        ScreenHand hand(*player.mScreenSelect);
+        for (const char* name : c.pieces) {
+            SCOPED_TRACE(name);
+            Orvo::SceneObject* piece = scene.FindObject(name);
+            ASSERT_NE(piece, nullptr);
+            const auto way = PlaySolvers::PlanThroughMask(scene, mask, int(piece->x - c.pinX), int(piece->y - c.pinY),
+                                                          c.endX, c.endY, kMargin);
+            ASSERT_FALSE(way.empty()) << "the groove leads to the end";
+            size_t along = 0;
+            bool home = false;
+            for (int stroke = 1; stroke <= 20 && !home; ++stroke) {
+                const int x = int(piece->x - c.pinX), y = int(piece->y - c.pinY);
+                size_t aim = along;
+                for (size_t k = along + 1; k < way.size(); ++k)
+                    if (inSight(x, y, way[k].first, way[k].second))
+                        aim = k;
+                ASSERT_GT(aim, along) << "stroke " << stroke << ": the groove runs on from (" << x << ", " << y << ")";
+                const int tx = way[aim].first, ty = way[aim].second;
+                hand.Move(scene.offsetX + x, scene.offsetY + y);
+                hand.Frames(1);
+                hand.Down(scene.offsetX + x, scene.offsetY + y, 1);
+                hand.Frames(1);
+                for (int i = 1; i <= kReports; ++i) {
+                    hand.Move(scene.offsetX + x + (tx - x) * i / kReports, scene.offsetY + y + (ty - y) * i / kReports);
+                    if (i % 2 == 0)
+                        hand.Frames(1);
+                }
+                hand.Up(scene.offsetX + tx, scene.offsetY + ty, 1);
+                hand.Frames(1);
+                const float px = piece->x - c.pinX, py = piece->y - c.pinY;
+                home = std::hypot(px - float(c.endX), py - float(c.endY)) < float(c.endReach);
+                if (!home && std::hypot(px - float(tx), py - float(ty)) > 6.0f) {
+                    ADD_FAILURE() << "stroke " << stroke << " from (" << x << ", " << y << ") to (" << tx << ", " << ty
+                                  << ") left the piece at (" << px << ", " << py << ")";
+                    break;
+                }
+                along = aim;
+            }
+            EXPECT_TRUE(home) << "the piece reached its end";
+        }
+        hand.Frames(5);
+        EXPECT_TRUE(player.HasFlag(c.row.flag)) << "the location's SOLVED ran";
+        TearDown();
+    }
+}
 
 // The vole can be caught from the patch's start: the beds clicked one by one at their middles,
 // as a player sees them, leave it no way out after fourteen cloches, and the close-up's SOLVED
