@@ -2493,7 +2493,7 @@ void WriteStoryScenes()
         cairo_pattern_destroy(shade);
     });
     const int rollW = 700, rollH = 1500;
-    WriteScene("Credits", {Art("ROLL", rollW, rollH, 420, 1550, [](cairo_t* cr, int w, int) {
+    WriteScene("Credits", {Art("ROLL", rollW, rollH, 640, 1550, [](cairo_t* cr, int w, int) {
                    SelectFont(cr, Face::Serif, 54, true);
                    Label(cr, "Velmora", w / 2.0, 80, Hex(0xF4E2A8), 3);
                    SelectFont(cr, Face::Serif, 26, false, true);
@@ -2510,9 +2510,10 @@ void WriteStoryScenes()
                        y += 120;
                    }
                })});
-    // The roll's track: from its place below the screen to above it, 40 s, fading 1 s.
+    // The roll's track: from its place below the screen to above it, 40 s, fading 1 s. Centred on
+    // the scene so that the narrow view shows it whole wherever its camera rests.
     const fs::path roll = gRoot / "Data/Credits/Credits.txt";
-    std::ofstream(roll, std::ios::app) << "track 0 40000 1000 - 420 -750 0 100 0\n";
+    std::ofstream(roll, std::ios::app) << "track 0 40000 1000 - 640 -750 0 100 0\n";
 }
 
 // The pier below the shore with the keeper's boat, and the lighthouse gallery with its spyglass.
