@@ -160,7 +160,7 @@ void WriteLensCloseUp()
     WriteText("Data/Scripts/" + scene + ".xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT">
-    <action name="SOLVED" script="IFSET=LENS_SET BREAK SHOW=2 SET=LENS_SET SET=VIAL_COMPONENTS_3 SET=VIAL_RECIPE QUAKE SFX=Magic NAV=BEACON DIALOG=BEACON_LENS_SET"/>
+    <action name="SOLVED" script="IFSET=LENS_SET BREAK SHOW=2 SET=LENS_SET SET=VIAL_COMPONENTS_3 SET=VIAL_RECIPE QUAKE SFX=Magic NAV=BEACON DELAY=)" + std::string(kZoomOutDelay) + R"( DIALOG=BEACON_LENS_SET"/>
     <action name="HINT" script="IFCLEAR=LENS_SET HINT=1"/>
   </item>
   <item name="1" script="PARENT=BEACON IFCLEAR=LENS_SET HIDENOW=2 IFCLEAR=LENS_SET PUZZLE=tiles"/>

@@ -3100,7 +3100,7 @@ void WriteSampleGame()
 <items>
   <item name="INIT" script="PARENT=PIER">
     <action name="ENTER" script="IFCLEAR=CRATE_OPEN TIP=PIER_CRATE"/>
-    <action name="SOLVED" script="IFSET=CRATE_OPEN BREAK SET=CRATE_OPEN NAV=PIER HIDE=CHAIN ADD=COIN3 DIALOG=PIER_CRATE_OPEN"/>
+    <action name="SOLVED" script="IFSET=CRATE_OPEN BREAK SET=CRATE_OPEN NAV=PIER HIDE=CHAIN DELAY=)" + std::string(kZoomOutDelay) + R"( ADD=COIN3 DELAY=)" + std::string(kZoomOutDelay) + R"( DIALOG=PIER_CRATE_OPEN"/>
   </item>
   <item name="CHAIN" script="IFCLEAR=CRATE_OPEN PUZZLE=onofflock"/>
 </items>

@@ -177,6 +177,12 @@ inline uint32_t PiecePixel(const Piece& p, int x, int y)
 
 inline std::vector<std::string> gScenes;
 
+// How long a close-up takes to zoom back out to its location (a little under 0.75 s), with a
+// frame to spare: a solved close-up's message waits this long after its NAV, so that it opens
+// over the location instead of over the shrinking, still unsolved board. A DELAY holds back only
+// the one command after it.
+constexpr const char* kZoomOutDelay = "0.8";
+
 // Where a location's way back may stand: wherever it shows whole and clear of the HUD in both
 // views, at every position of the 4:3 view, which shows 1024 of the scene's 1280 columns and
 // slides its layers up to the whole difference (256 px) as the pointer goes from edge to edge

@@ -2471,3 +2471,58 @@ TEST(ScreenSelectSample, AFullScreenCloseUpKeepsNoButtonOfTheFrameBefore)
 }
 
 } // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// A puzzle close-up of the coast, solved or skipped (both report SOLVED to the location's
+// script), goes back to its location, and its message opens only once the zoom-out is over: a
+// message over the shrinking close-up stood over the board as it was before the solve.
+TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
+{
+    struct Case {
+        const char* closeUp;
+        const char* parent;
+        const char* text;
+    };
+    const Case cases[] = {{"PIER_CRATE", "PIER", "PIER_CRATE_OPEN"}, {"BEACON_LENS", "BEACON", "BEACON_LENS_SET"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closeUp);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(1280, 800, true));
+        ScreenSelect* screen = game.screen;
+        game.Frames(300);
+        SampleFonts fonts;
+        ASSERT_TRUE(fonts.Loaded()) << fonts.Error();
+        ASSERT_TRUE(game.sample.app.LoadLanguageVariables("Data/Lang/Eng/lang.xml"));
+        if (screen->MessageOpen)
+            screen->FireSpawn();
+        screen->CloseHelp(false);
+        const int parent = screen->FindScreenIndex(c.parent), closeUp = screen->FindScreenIndex(c.closeUp);
+        ASSERT_GE(parent, 0);
+        ASSERT_GE(closeUp, 0);
+        screen->SetActiveScreen(unsigned(parent));
+        game.Frames(200);
+        screen->SetActiveScreen(unsigned(closeUp));
+        game.Frames(200);
+        ASSERT_EQ(screen->ActiveScreenID, closeUp);
+        ASSERT_FALSE(screen->MessageOpen);
+
+        screen->RunInitAction("SOLVED", false);
+        int frames = 0, shownOver = 0;
+        for (; frames < 300 && screen->ActiveScreenID == closeUp; ++frames) {
+            if (screen->MessageOpen && ++shownOver == 1)
+                ADD_FAILURE() << "the message is up in frame " << frames << " of the zoom-out, zoom " << screen->ZoomProgress;
+            game.Frames(1);
+        }
+        EXPECT_EQ(shownOver, 0);
+        EXPECT_EQ(screen->ActiveScreenID, parent);
+        EXPECT_GT(frames, 10) << "the close-up left without a zoom-out";
+        for (int i = 0; i < 200 && !screen->MessageOpen; ++i)
+            game.Frames(1);
+        EXPECT_TRUE(screen->MessageOpen);
+        EXPECT_EQ(screen->MessageText, screen->GetString(c.text));
+        EXPECT_FALSE(screen->GetString(c.text).empty());
+    }
+}
+
+} // namespace ScreenSelectSampleTest
