@@ -63,6 +63,9 @@ bool LeftOut(const std::string& scene, const std::string& name)
 }
 
 std::vector<CloseUp> gCloseUps;
+// More commands of a close-up's ENTER, by scene: a word on entry for a puzzle whose help line
+// shows only once something elsewhere is done.
+std::map<std::string, std::string> gEnter;
 
 // The way back of a close-up that fills the screen (and so has no frame with a close button).
 const std::string kWayBack =
@@ -202,6 +205,18 @@ void PaperPicture(const std::string& name, int w, int h, const std::vector<std::
         cairo_stroke(cr);
         for (size_t i = 0; i < lines.size(); ++i)
             Centered(cr, lines[i], pw / 2.0, 30 + (ph - 50) * (i + 0.5) / lines.size(), size, Hex(0x2A2040), false);
+    });
+}
+
+// A hint picture of "Data/pics/", which the game centres on the board's lower left corner (20, 480):
+// `drawing` (w x h) shows centred at (x, y) of the board instead, the rest of the picture clear,
+// so that it lies inside the board rather than half over its rim.
+void HintPicture(const std::string& name, int x, int y, int w, int h, const Drawing& drawing)
+{
+    const int halfW = std::abs(x - 20) + w / 2, halfH = std::abs(y - 480) + h / 2;
+    WriteDrawing("Data/pics/" + name + ".png", 2 * halfW, 2 * halfH, [=](cairo_t* cr, int, int) {
+        cairo_translate(cr, halfW + (x - 20) - w / 2, halfH + (y - 480) - h / 2);
+        drawing(cr, w, h);
     });
 }
 
@@ -446,12 +461,10 @@ void WriteDisk()
                          "TO_DISK", ""});
     Text("DISKJIGSAW", "Drag the three discs round the centre until the picture is whole.");
     Text("STUDY_DISK_HELP", "Drag a disc round the centre to turn it. Turn the discs until the rose is whole, as in the picture.");
-    // The hint picture: the disc put together. It is centred on the board's lower left corner,
-    // so it stays small enough to keep clear of the Menu panel and of the raised help panel in
-    // the 4:3 view.
-    WriteDrawing("Data/pics/STUDY_DISK_HELP.png", 100, 100, [](cairo_t* cr, int w, int h) {
-        RoseRing(cr, w, h, 0, 47, 47, Hex(0x8A6A3A));
-    });
+    // The hint picture: the disc put together, in the board's lower left corner, clear of the
+    // rim and of the outer disc.
+    HintPicture("STUDY_DISK_HELP", 85, 415, 100, 100,
+                [](cairo_t* cr, int w, int h) { RoseRing(cr, w, h, 0, 47, 47, Hex(0x8A6A3A)); });
 }
 
 
@@ -613,6 +626,8 @@ void WriteSwitch()
     }
     WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "switch", "1_1", "", "", "STUDY_TILES_DONE", "TO_TILES", ""});
+    // The tiles' help line shows only once the mirror is seen: before that, entering says what to find.
+    gEnter[scene] = "IFCLEAR=MIRRORSIGNS TIP=MIRRORSIGNS_CLUE";
     Text("MIRRORSIGNS_INSTRUCTIONS", "Turn every tile to its mirrored sign. A click turns a tile and its neighbours.");
     Text("MIRRORSIGNS_CLUE", "Strange letters, back to front. Something in this room shows them the right way.");
     Text("STUDY_MIRROR", "In the old mirror the tiles' letters read the right way round: LIGHTHOUSE. The tiles want their mirrored side up.");
@@ -857,6 +872,8 @@ void WriteValves()
 // angle falls to -270.
 void GaugeFace(cairo_t* cr, double cx, double cy, double r)
 {
+    // A path left open by the drawing before would join the face with a stray line.
+    cairo_new_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     FillVertical(cr, cy - r, cy + r, Hex(0xF4F0E4), Hex(0xC0B8A0), true);
     SetColor(cr, Hex(0x3A3020));
@@ -916,7 +933,8 @@ void WritePressure()
     for (int i = 0; i < 4; ++i) {
         pieces.push_back(Art(kArrows[i], 90, 90, 140 + 120 * i, 130,
                              [](cairo_t* cr, int w, int h) { Needle(cr, w / 2.0, h / 2.0, 40, 0); }));
-        pieces.push_back(Art(kWheels[i], 96, 96, 140 + 120 * i, 380, [](cairo_t* cr, int w, int h) {
+        // The wheels stand high enough to leave the hint card room under the first one.
+        pieces.push_back(Art(kWheels[i], 96, 96, 140 + 120 * i, 360, [](cairo_t* cr, int w, int h) {
             cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 5, 0, 2 * M_PI);
             SetColor(cr, Hex(0x8A2A20));
             cairo_set_line_width(cr, 8);
@@ -949,15 +967,15 @@ void WritePressure()
     Text("NEED_PRESSURE", "The gauges must show the right readings. The keeper noted them somewhere in the cellar.");
     Text("CELLAR_GAUGES", "A card of gauge readings pinned by the boiler, 'for a steady head of steam'. The boiler's hint shows it now.");
     Text("CELLAR_BOILER_SOLVED", "The float rises to the top: the boiler holds its pressure by itself now, and every needle sinks back to its green rest mark.");
-    // The hint picture: the four gauges at their readings, on a card small enough to keep clear
-    // of the Menu panel in the 4:3 view (it is centred on the board's lower left corner).
-    WriteDrawing("Data/pics/Pressure_hint.png", 160, 56, [](cairo_t* cr, int w, int h) {
+    // The hint picture: the four gauges at their readings, on a card in the board's lower left
+    // corner, under the first handwheel and clear of the rim.
+    HintPicture("Pressure_hint", 89, 441, 150, 50, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
         FillVertical(cr, 0, h, Hex(0xF6EED8), Hex(0xD8C8A0), true);
         static const int kReadings[4] = {-60, -200, -135, -25};
         for (int i = 0; i < 4; ++i) {
-            GaugeFace(cr, 23 + 38 * i, h / 2.0, 18);
-            Needle(cr, 23 + 38 * i, h / 2.0, 15, kReadings[i]);
+            GaugeFace(cr, 22 + 35.5 * i, h / 2.0, 16);
+            Needle(cr, 22 + 35.5 * i, h / 2.0, 13, kReadings[i]);
         }
     });
 }
@@ -1088,6 +1106,9 @@ void WriteWell()
         cairo_stroke(cr);
         cairo_rectangle(cr, 150, 30, 340, 18);
         FillVertical(cr, 30, 48, Hex(0x8A6A40), Hex(0x4A3A20));
+        // The well keeps no help line of its own: what to do is written beside it.
+        Centered(cr, "The red lever", 140, 200, 18, Hex(0xE8E0D0));
+        Centered(cr, "works the winch.", 140, 226, 18, Hex(0xE8E0D0));
     });
     std::vector<Piece> pieces;
     pieces.push_back(Art("CHAIN", 40, 360, 320, 220, [](cairo_t* cr, int w, int h) {
@@ -1191,7 +1212,7 @@ void WriteFireBox()
         cairo_stroke(cr);
     });
     static const char* const kNames[6] = {"PLATE_1", "PLATE_2", "PLATE_3", "PLATE_4", "PLATE_5", "PLATE_6"};
-    static const int kAwayX[6] = {75, 565, 75, 565, 250, 390}, kAwayY[6] = {90, 90, 400, 400, 420, 420};
+    static const int kAwayX[6] = {75, 565, 75, 565, 250, 390}, kAwayY[6] = {90, 90, 400, 400, 405, 405};
     std::vector<Piece> pieces;
     for (int i = 0; i < 6; ++i) {
         const int col = i % 3, row = i / 3;
@@ -1315,8 +1336,14 @@ void WriteTokenBox()
     WriteCloseUpScene(scene, pieces, std::make_pair(470, 40));
     gCloseUps.push_back({scene, "STUDY", "TokenBox", "T1", "", "", "STUDY_TOKENBOX_OPEN", "TO_TOKENBOX",
                          "  <item name=\"TARGET_TOKEN\"><action name=\"CLICK\" script=\"IFSET=STUDY_ROSE_DONE HIDE=TARGET_TOKEN "
+                         "IFSET=STUDY_ROSE_DONE SET=STUDY_TOKEN_FITTED "
                          "IFSET=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_SET IFCLEAR=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_MISSING\"/></item>\n"});
+    // The box's help line shows only once the red token is in: before that, entering says what it wants.
+    gEnter[scene] = "IFCLEAR=STUDY_TOKEN_FITTED IFCLEAR=STUDY_ROSE_DONE TIP=STUDY_TOKEN_FIRST "
+                    "IFCLEAR=STUDY_TOKEN_FITTED IFSET=STUDY_ROSE_DONE TIP=STUDY_TOKEN_READY";
     Text("TOKENBOX_INSTRUCTIONS", "Drag a token on the ring to turn it, a token on the bar to slide it. Bring each coloured token to its place.");
+    Text("STUDY_TOKEN_FIRST", "The red token is missing from its socket: find it in the study.");
+    Text("STUDY_TOKEN_READY", "Click the empty socket to set in the red token from the rose.");
     Text("STUDY_TOKEN_MISSING", "The red token is missing; its empty socket waits. Perhaps it is hidden elsewhere in the study.");
     Text("STUDY_TOKEN_SET", "You fetch the red token from the compass rose's hollow and press it into its socket. Now the tokens move.");
     Text("STUDY_TOKENBOX_SOLVED", "The four bolts drop and the box's lid lifts.");
@@ -1547,7 +1574,7 @@ void WriteStudyClues()
                                cairo_stroke(cr);
                            }),
                        "NAV=CELLAR", "CURSOR=down"});
-    Text("CELLAR_FIRST", "Under the trapdoor a ladder leads down into Maren's cellar. A dozen of her contraptions wait down here, each on a plaque of its own: a green seal marks the ones you have done. The fuse box by the ladder gives the room its light.");
+    Text("CELLAR_FIRST", "Under the trapdoor a ladder leads down into Maren's cellar. A dozen of her contraptions wait down here, each on a plaque of its own: a green seal marks the ones you have done. The sparking fuse box on the wall gives the room its light.");
     Text("STUDY_SAFE_SOLVED", "The safe clicks open. Inside lies the keeper's old logbook, its last page torn out; you leaf through it and put it back.");
     Text("STUDY_STRONGBOX_SOLVED", "FROST: the little door swings open.");
     gExtras.push_back({"STUDY", Art("MIRROR", 80, 120, 1080, 470, [](cairo_t* cr, int w, int h) {
@@ -1643,6 +1670,15 @@ std::map<std::string, std::string> ThumbnailShuffle(const std::string& scene)
     return {};
 }
 
+// Piece name -> where its puzzle starts it, for a piece that starts away from its home: the
+// well's chain hangs raised until the lever lets it down.
+std::map<std::string, std::pair<int, int>> ThumbnailStart(const std::string& scene)
+{
+    if (scene == "Cellar_Well")
+        return {{"CHAIN", {320, -70}}};
+    return {};
+}
+
 Drawing Thumbnail(const std::string& scene)
 {
     return [scene](cairo_t* cr, int w, int h) {
@@ -1664,6 +1700,7 @@ Drawing Thumbnail(const std::string& scene)
             cairo_paint(cr);
             // A puzzle whose pieces stand solved at home starts them shuffled: so does its picture.
             const std::map<std::string, std::string> shuffled = ThumbnailShuffle(scene);
+            const std::map<std::string, std::pair<int, int>> started = ThumbnailStart(scene);
             std::map<std::string, std::pair<int, int>> homes;
             {
                 std::ifstream first(base + ".txt");
@@ -1701,6 +1738,10 @@ Drawing Thumbnail(const std::string& scene)
                     if (auto s = shuffled.find(name); s != shuffled.end() && homes.count(s->second)) {
                         x = homes[s->second].first;
                         y = homes[s->second].second;
+                    }
+                    if (auto s = started.find(name); s != started.end()) {
+                        x = s->second.first;
+                        y = s->second.second;
                     }
                     for (const auto& [n, index] : names)
                         if (n == name && index >= 0 && size_t(index) < rects.size()) {
@@ -1871,7 +1912,11 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
                                    c.flag + (c.solved.empty() ? "" : " " + c.solved) + (plate ? " SHOW=DONE_PLATE" : "") + " " +
                                    all;
         // The plate is shown on entry too, as the close-up may be done another way (a lever, a skip).
-        const std::string enter = plate ? "    <action name=\"ENTER\" script=\"IFSET=" + c.flag + " SHOWNOW=DONE_PLATE\"/>\n" : "";
+        std::string enterCommands = plate ? "IFSET=" + c.flag + " SHOWNOW=DONE_PLATE" : "";
+        if (const auto more = gEnter.find(c.scene); more != gEnter.end())
+            enterCommands += (enterCommands.empty() ? "" : " ") + more->second;
+        const std::string enter =
+            enterCommands.empty() ? "" : "    <action name=\"ENTER\" script=\"" + enterCommands + "\"/>\n";
         // A done puzzle is not made again when a saved game is loaded (it keeps no play of its
         // own): the close-up shows what its solution left.
         WriteText("Data/Scripts/" + c.scene + ".xml",

@@ -1,6 +1,7 @@
 // The study and cellar as makestudy writes them: every close-up's script makes its puzzle, the
 // walkthrough's solver plays it through the in-game screen's pointer, and the close-up's SOLVED
 // sets its flag; once all are solved the room's flag is set.
+#include "app/Strings.h"
 #include "game/puzzles/CSafePuzzle.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
@@ -493,6 +494,108 @@ TEST_F(StudyData, ThePianosPlayedKeysShowLit)
         }
     }
     EXPECT_GE(std::count(seen.begin(), seen.end(), true), 3) << "the piano played too few keys";
+}
+
+// Two close-ups whose help line shows only once something elsewhere is done (the mirror seen,
+// the red token fitted) say on entry what they want first: a player who came in before found
+// neither help nor a word until a click. Entered through the room's spot, as the player does.
+TEST_F(StudyData, ACloseUpWithoutItsHelpYetSaysOnEntryWhatItWants)
+{
+    struct Row {
+        const char* spot;
+        const char* closeUp;
+        std::vector<std::string> flags; // set before entering
+        // The entry's banner, "" for none: its text's id, as a game without the application's
+        // language table shows it.
+        const char* said;
+    };
+    const Row kRows[] = {
+        {"TO_TILES", "STUDY_TILES", {}, "MIRRORSIGNS_CLUE"},
+        {"TO_TILES", "STUDY_TILES", {"MIRRORSIGNS"}, ""},
+        {"TO_TOKENBOX", "STUDY_TOKENBOX", {}, "STUDY_TOKEN_FIRST"},
+        {"TO_TOKENBOX", "STUDY_TOKENBOX", {"STUDY_ROSE_DONE"}, "STUDY_TOKEN_READY"},
+        {"TO_TOKENBOX", "STUDY_TOKENBOX", {"STUDY_ROSE_DONE", "STUDY_TOKEN_FITTED"}, ""},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(::testing::Message() << row.closeUp << " with " << row.flags.size() << " flags set");
+        Game game(sDir->Path());
+        for (const std::string& flag : row.flags)
+            game.player->SF.push_back(flag);
+        Orvo::QelFile* room = game.Enter("STUDY");
+        ASSERT_NE(room, nullptr);
+        ScreenHand hand(game.Screen());
+        hand.Frames(1);
+        const Orvo::SceneObject* spot = room->FindObject(row.spot);
+        ASSERT_NE(spot, nullptr);
+        hand.Click(room->offsetX + int(spot->x), room->offsetY + int(spot->y));
+        hand.Frames(120);
+        ScreenRecord* active = game.Screen().ActiveScreen();
+        ASSERT_NE(active, nullptr);
+        ASSERT_EQ(active->Name, row.closeUp);
+        ASSERT_NE(active->Puzzle, nullptr);
+        if (*row.said) {
+            EXPECT_EQ(active->Puzzle->GetInstructions(), "") << "the help line shows: no word is needed";
+            EXPECT_GT(game.Screen().TopMessageTime, 0);
+            EXPECT_EQ(game.Screen().TopMessage, row.said);
+        } else {
+            EXPECT_FALSE(game.Screen().TopMessageTime > 0) << game.Screen().TopMessage;
+        }
+    }
+}
+
+// A hint picture is drawn centred on its board's lower left corner; what it shows lies inside
+// the board, clear of the rim, and of the handwheels for the boiler's card. The disc's rose lay
+// half over the rim, and in the 4:3 view by the Menu panel.
+TEST_F(StudyData, TheHintPicturesLieInsideTheirBoards)
+{
+    struct Row {
+        const char* scene;
+        const char* picture;
+        std::vector<std::string> clearOf; // the board's objects it must not cover
+    };
+    const Row kRows[] = {
+        {"Study_Disk", "STUDY_DISK_HELP", {}},
+        {"Cellar_Boiler", "Pressure_hint", {"WHEEL_1", "WHEEL_2", "ARROW_1"}},
+    };
+    Game game(sDir->Path());
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.picture);
+        std::unique_ptr<Orvo::ImageLib::Image> board(
+            Orvo::ImageLib::ReadPNGImage(std::string("Data/") + row.scene + "/" + row.scene + "_bg.png"));
+        std::unique_ptr<Orvo::ImageLib::Image> picture(
+            Orvo::ImageLib::ReadPNGImage(std::string("Data/pics/") + row.picture + ".png"));
+        ASSERT_NE(board, nullptr);
+        ASSERT_NE(picture, nullptr);
+        int x0 = picture->mWidth, y0 = picture->mHeight, x1 = -1, y1 = -1;
+        for (int y = 0; y < picture->mHeight; ++y)
+            for (int x = 0; x < picture->mWidth; ++x)
+                if ((picture->mBits[size_t(y) * size_t(picture->mWidth) + size_t(x)] >> 24) > 16) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, 0) << "the picture shows nothing";
+        // On the board: the picture's middle at (20, 480).
+        const int left = 20 - picture->mWidth / 2 + x0, right = 20 - picture->mWidth / 2 + x1;
+        const int top = 480 - picture->mHeight / 2 + y0, bottom = 480 - picture->mHeight / 2 + y1;
+        const int rim = 10;
+        EXPECT_GE(left, rim);
+        EXPECT_GE(top, rim);
+        EXPECT_LE(right, board->mWidth - rim);
+        EXPECT_LE(bottom, board->mHeight - rim);
+        Orvo::QelFile* scene = game.Enter(Orvo::ToUpper(row.scene));
+        ASSERT_NE(scene, nullptr);
+        for (const std::string& name : row.clearOf) {
+            const Orvo::SceneObject* o = scene->FindObject(name.c_str());
+            ASSERT_NE(o, nullptr) << name;
+            const int index = scene->FindObjectIndex(name.c_str());
+            const int halfW = scene->GetObjectWidth(index) / 2, halfH = scene->GetObjectHeight(index) / 2;
+            const bool apart = right < int(o->homeX) - halfW || left > int(o->homeX) + halfW ||
+                               bottom < int(o->homeY) - halfH || top > int(o->homeY) + halfH;
+            EXPECT_TRUE(apart) << "the picture covers " << name;
+        }
+    }
 }
 
 }  // namespace StudyWingTest
