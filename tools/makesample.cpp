@@ -2684,7 +2684,7 @@ void WritePierAndGallery()
         FillVertical(cr, h * 0.49, h * 0.49 + 14, Hex(0x5A5A66), Hex(0x202028));
     });
     WriteScene("Gallery", {BackPlaque(),
-                           Art("TO_SPYGLASS", 200, 80, 820, 520, [](cairo_t* cr, int w, int h) { Spyglass(cr, w, h); }),
+                           Art("TO_SPYGLASS", 200, 80, 640, 520, [](cairo_t* cr, int w, int h) { Spyglass(cr, w, h); }),
                            // The iron door into the lamp room, lamplight in its little window.
                            Art("TO_LAMPROOM", 120, 250, 215, 445, [](cairo_t* cr, int w, int h) {
                                RoundedRect(cr, 6, 6, w - 12, h - 8, 40);
