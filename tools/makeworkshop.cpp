@@ -206,7 +206,7 @@ void WriteRadioRoom()
         "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("CALENDAR_CLUE", "RADIO_CALENDAR", "SET=12_CABIN_ZI_1") + "\"/></item>\n"
         "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("FREQ_CLUE", "RADIO_NOTE_FREQ", "SET=HAVE_FREQ") + "\"/></item>\n",
         {{"R_TVPANEL", "TVSIGNS", "NOTE_TVSIGNS"}, {"R_RADIO", "HAVE_FREQ", "NOTE_FREQ"}});
-    Text("RADIO_HELP", "Click a Dial button to couple its disk to the handle, then drag the handle (or a disk). Set the disks to the calendar's calling days.");
+    Text("RADIO_HELP", "Click a Dial button to couple its disk (a ring lights round it), then drag the handle or disk round to the calendar's calling days.");
     Text("RADIO_CALENDAR", "The operator's calendar. Three calling days are circled in red, numbered one to three: the third, the seventh and the first. The radio's dials read 0 to 9.");
     Text("RADIO_NOTE_FREQ", "A telegram form: 'The supply ship listens on band 16, channel 130. Mend the radar first.'");
     Text("VIRUS_INSTRUCTIONS", "Click to grow a bubble of antidote and click again to let it fall. A virus touching a growing bubble bursts it. Pin every virus down.");

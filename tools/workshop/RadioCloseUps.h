@@ -186,9 +186,16 @@ inline CloseUp Radio()
     c.host = "HANDLE";
     c.flag = "R_RADIO";
     c.reward = "RADIO_DONE";
-    c.items = "  <item name=\"SEL_1\"><action name=\"CLICK\" script=\"CMD=1\"/></item>\n"
-              "  <item name=\"SEL_2\"><action name=\"CLICK\" script=\"CMD=2\"/></item>\n"
-              "  <item name=\"SEL_3\"><action name=\"CLICK\" script=\"CMD=3\"/></item>\n";
+    // A Dial button couples its disk to the handle; a ring round that disk shows which one is
+    // coupled (the puzzle itself shows nothing of it). None is coupled when the game is bound.
+    for (int n = 1; n <= 3; ++n) {
+        std::string lit;
+        for (int k = 1; k <= 3; ++k)
+            lit += std::string(k == n ? " SHOWNOW" : " HIDENOW") + "=COUPLED_" + std::to_string(k);
+        c.items += "  <item name=\"SEL_" + std::to_string(n) + "\"><action name=\"CLICK\" script=\"CMD=" +
+                   std::to_string(n) + lit + "\"/></item>\n";
+        c.hostExtra += " HIDENOW=COUPLED_" + std::to_string(n);
+    }
     c.extraActions = "    <action name=\"ENTER\" script=\"IFCLEAR=R_RADIO TIP=RADIO_HELP\"/>\n";
     // Three tuning disks, numbered 0-9 clockwise; the red index above each reads the setting.
     c.background = Bench(Hex(0x3A2A20), 60, 60, 560, 420, [](cairo_t* cr, int, int) {
@@ -204,6 +211,15 @@ inline CloseUp Radio()
             cairo_fill(cr);
         }
     });
+    for (int i = 0; i < 3; ++i)
+        c.pieces.push_back(Art(Name("COUPLED_" + std::to_string(i + 1)), 152, 152, 170 + 160 * i, 215,
+                               [](cairo_t* cr, int w, int h) {
+                                   cairo_new_sub_path(cr);
+                                   cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 5, 0, 2 * M_PI);
+                                   SetColor(cr, Hex(0xFFD860));
+                                   cairo_set_line_width(cr, 5);
+                                   cairo_stroke(cr);
+                               }));
     for (int i = 0; i < 3; ++i)
         c.pieces.push_back(Art(Name("DISK_" + std::to_string(i + 1)), 130, 130, 170 + 160 * i, 215,
                                [](cairo_t* cr, int w, int h) {
@@ -429,7 +445,8 @@ inline CloseUp SwapWires()
     c.pieces.push_back(Art("EFFECT_GLOW", 280, 280, 800, 240, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0x40FF80), 0.25);
     }));
-    c.pieces.push_back(Art("RADAR_DONE", 220, 70, 800, 520, Plate(Hex(0x806040), "The ship is on the screen", 15)));
+    // True after a skip too, which mends the wires but leaves the dials off the ship's pair.
+    c.pieces.push_back(Art("RADAR_DONE", 220, 70, 800, 520, Plate(Hex(0x806040), "The radar sweeps again", 16)));
     c.pieces.push_back(Art("BACK_PANEL", 310, 250, 320, 270, Plate(Hex(0x50545C), "Unscrew the back", 20)));
     c.entry = Art("TO_RADIO_RADAR", 150, 120, 215, 430, Preview(c.background, "Radar"));
     // The game centres a hint picture on the close-up's point (20, 480), which on this wide bench
@@ -514,7 +531,8 @@ inline CloseUp Virus()
         cairo_set_line_width(cr, 12);
         cairo_stroke(cr);
     }));
-    c.pieces.push_back(Art("VIRUS_DONE", 200, 70, 320, 420, Plate(Hex(0x806040), "All pinned down!", 18)));
+    // True after a skip too, which leaves the viruses where they are.
+    c.pieces.push_back(Art("VIRUS_DONE", 200, 70, 320, 420, Plate(Hex(0x806040), "The old game ends", 16)));
     c.entry = Art("TO_RADIO_SCREEN", 130, 100, 525, 430, Preview(c.background, "Old screen"));
     return c;
 }

@@ -104,7 +104,9 @@ inline CloseUp Weights()
     c.items = "  <item name=\"T14\"><action name=\"CLICK\" script=\"HIDE=T14\"/></item>\n";
     c.reward = "WEIGHTS_CLOCK";
     // Four weights on cords; the brass frames on the case show where each weight's block hangs.
-    // A weight's block spans 120 to 200 px below its centre (pictures 400 tall, blocks 80). The
+    // A weight's block spans 120 to 200 px below its centre (pictures 520 tall, the block 80 from
+    // 380 down, clear below it): its cord reaches 260 px above the centre, past the case's top
+    // bar (y 0 to 14) at the lowest a weight goes (237), so no weight hangs free of it. The
     // puzzle takes "14" and "31" with their centres within -99..-56, "23" and "28" within -9..49:
     // each frame's inner edges lie where the block's ends may go, so a block lies wholly inside
     // its frame exactly when it counts as hung.
@@ -129,17 +131,18 @@ inline CloseUp Weights()
     const int starts[4] = {60, 100, 100, 60};
     for (int i = 0; i < 4; ++i) {
         const std::string label = names[i];
-        c.pieces.push_back(Art(names[i], 64, 400, xs[i], starts[i], [label](cairo_t* cr, int w, int h) {
-            cairo_rectangle(cr, w / 2.0 - 2, 0, 4, h - 80);
+        c.pieces.push_back(Art(names[i], 64, 520, xs[i], starts[i], [label](cairo_t* cr, int w, int) {
+            const int top = 380; // the block's top
+            cairo_rectangle(cr, w / 2.0 - 2, 0, 4, top);
             SetColor(cr, Hex(0xC8B080));
             cairo_fill(cr);
-            RoundedRect(cr, 4, h - 80, w - 8, 78, 8);
-            FillVertical(cr, h - 80, h, Hex(0x9A9AA8), Hex(0x40404C), true);
+            RoundedRect(cr, 4, top, w - 8, 78, 8);
+            FillVertical(cr, top, top + 80, Hex(0x9A9AA8), Hex(0x40404C), true);
             SetColor(cr, Hex(0x1A1A20));
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
             SelectFont(cr, Face::Serif, 22, true);
-            Label(cr, label, w / 2.0, h - 40, Hex(0xFFF0D0));
+            Label(cr, label, w / 2.0, top + 40, Hex(0xFFF0D0));
         }));
     }
     c.pieces.push_back(Art("WEIGHTS_CLOCK", 160, 70, kBenchW / 2, 530, Plate(Hex(0x806040), "Tick, tock", 20)));
@@ -232,9 +235,11 @@ inline CloseUp LeverBox1()
     c.reward = "SPARE_LEVER";
     const int gate[9] = {1, 1, 0, 7, 15, 8, 4, 4, 0};
     // Two columns of coloured sockets: each lever's home is the socket of its colour across. The
-    // puzzle sets the gate's cells; a backdrop twice the board's middle centres it in the frame.
-    c.width = 2 * 270;
-    c.background = Bench(Hex(0x3A3A40), 100, 40, 340, 420, [gate](cairo_t* cr, int, int) {
+    // puzzle sets the gate's cells, their middle at x 270. The backdrop is 640 wide (the frame
+    // takes a narrower one for a small window and sets it 65 px lower than the other close-ups),
+    // the board's plate reaching past the slots on the right to stand in its middle.
+    c.width = 640;
+    c.background = Bench(Hex(0x3A3A40), 100, 40, 440, 420, [gate](cairo_t* cr, int, int) {
         GateSlots(cr, 172, 112, 96, 164, gate);
         const Rgb colours[4] = {Hex(0xC03028), Hex(0x30A040), Hex(0x3050C0), Hex(0xD0B030)};
         const int homes[4][2] = {{2, 1}, {2, 0}, {0, 1}, {0, 0}};
@@ -248,8 +253,8 @@ inline CloseUp LeverBox1()
         // The puzzle has no help line of its own: the bench says what to do, below the place
         // where the spare lever shows once it is done.
         SelectFont(cr, Face::Serif, 20, true);
-        Label(cr, "Drag each lever along the slots", 270, 582, Hex(0xF4E6C0));
-        Label(cr, "to the ring of its own colour.", 270, 610, Hex(0xF4E6C0));
+        Label(cr, "Drag each lever along the slots", 320, 582, Hex(0xF4E6C0));
+        Label(cr, "to the ring of its own colour.", 320, 610, Hex(0xF4E6C0));
     });
     const char* names[4] = {"LEVER_RED", "LEVER_GREEN", "LEVER_BLUE", "LEVER_YELLOW"};
     const Rgb colours[4] = {Hex(0xC03028), Hex(0x30A040), Hex(0x3050C0), Hex(0xD0B030)};
@@ -257,7 +262,7 @@ inline CloseUp LeverBox1()
     for (int i = 0; i < 4; ++i)
         c.pieces.push_back(Art(names[i], 56, 56, 172 + 96 * starts[i][0], 112 + 164 * starts[i][1],
                                LeverArt(colours[i], false)));
-    c.pieces.push_back(Art("SPARE_LEVER", 160, 70, 270, 520, Plate(Hex(0x806040), "A spare lever!", 18)));
+    c.pieces.push_back(Art("SPARE_LEVER", 160, 70, 320, 520, Plate(Hex(0x806040), "A spare lever!", 18)));
     c.hostExtra = " INVISIBLE=LEVER_RED INVISIBLE=LEVER_GREEN INVISIBLE=LEVER_BLUE INVISIBLE=LEVER_YELLOW";
     c.entry = Art("TO_WORKSHOP_GATE", 120, 100, 925, 330, Preview(c.background, "Gate box"));
     return c;
@@ -339,8 +344,10 @@ inline CloseUp Scales()
     // twice the board's middle shows the board in the middle of the frame.
     c.width = 2 * 340;
     c.background = Bench(Hex(0x4A3A2A), 60, 20, 560, 600, [](cairo_t* cr, int, int) {
-        cairo_rectangle(cr, 320, 120, 20, 260);
-        FillVertical(cr, 120, 380, Hex(0xB08A48), Hex(0x5A4020));
+        // The post reaches above the beam: once the rack is done the balance rises 71 px (the
+        // beam from y 130 to 59), still on its post.
+        cairo_rectangle(cr, 320, 48, 20, 332);
+        FillVertical(cr, 48, 380, Hex(0xB08A48), Hex(0x5A4020));
         cairo_rectangle(cr, 260, 370, 140, 20);
         cairo_fill(cr);
         cairo_rectangle(cr, 90, 500, 480, 16);
@@ -423,11 +430,13 @@ inline CloseUp Lock(int layout)
     // The puzzle's cells stand at fixed places: a backdrop twice the board's middle centres it.
     c.width = 2 * 330;
     c.background = Bench(Hex(0x3A2E24), 160, 70, 340, 320, [](cairo_t* cr, int, int) {
-        // The rule the one-line help leaves out, under the board.
-        SelectFont(cr, Face::Serif, 21, true);
-        Label(cr, "A ring takes the bullet in only", 330, 445, Hex(0xF4E6C0));
-        Label(cr, "through its opening, then moves with it.", 330, 475, Hex(0xF4E6C0));
-        Label(cr, "Back out through the opening, it stays.", 330, 505, Hex(0xF4E6C0));
+        // The rules the one-line help leaves out, under the board: what a ring lets in, and what
+        // a move out of a nest leaves behind (the whole nest moves any other way).
+        SelectFont(cr, Face::Serif, 19, true);
+        Label(cr, "A ring lets in only what is smaller than it,", 330, 436, Hex(0xF4E6C0));
+        Label(cr, "and only through its opening; then it moves along.", 330, 462, Hex(0xF4E6C0));
+        Label(cr, "Out through the outer ring's opening, that ring", 330, 488, Hex(0xF4E6C0));
+        Label(cr, "stays: all that was inside it comes out.", 330, 514, Hex(0xF4E6C0));
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < 3; ++col) {
                 cairo_new_sub_path(cr);
@@ -587,8 +596,9 @@ inline CloseUp Bricks1()
                          {"BLOCK2_", 30, 160, 200, 200, 640, 217},
                          {"BLOCK3_", 200, 30, 300, 330, 358, 600},
                          {"BLOCK4_", 30, 140, 500, 270, 640, 237}};
-    // The puzzle's lanes stand at fixed places: a backdrop twice the board's middle centres it.
-    c.width = 2 * 318;
+    // The puzzle's lanes stand at fixed places: a backdrop about twice the board's middle centres
+    // it, 640 wide, as the frame takes a narrower one for a small window, whose top the 4:3 view cut.
+    c.width = 640;
     c.background = Bench(Hex(0x3A3A40), 70, 90, 496, 294, [](cairo_t* cr, int, int) {
         cairo_rectangle(cr, 78, 97, 480, 280);
         SetColor(cr, Hex(0x16161A));
@@ -675,6 +685,9 @@ inline CloseUp Stove()
     c.host = "SKELETON_HAND_FIRE";
     c.flag = "";
     c.hostExtra = " INVISIBLE=SKELETON_HAND_FIRE_FX";
+    // A backdrop twice the stove's middle shows it in the middle of the frame, not alone at the
+    // left of a wide bench.
+    c.width = 2 * 330;
     c.background = Bench(Hex(0x2A2420), 200, 60, 260, 380, [](cairo_t* cr, int, int) {
         RoundedRect(cr, 230, 120, 200, 300, 16);
         FillVertical(cr, 120, 420, Hex(0x3A3A40), Hex(0x16161A));

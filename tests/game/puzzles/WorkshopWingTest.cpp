@@ -430,6 +430,58 @@ TEST_F(WorkshopWing, TheLeverBoxRingsTheCellEachLeverMustRestIn)
     }
 }
 
+// The radio set's Dial buttons couple a disk to the handle, which the puzzle shows nowhere: a ring
+// lights round the coupled disk, and only round it, as each button is clicked.
+TEST_F(WorkshopWing, TheRadioSetsDialButtonsLightARingRoundTheCoupledDisk)
+{
+    ScreenHand hand(Screen());
+    const int index = Enter("RADIO_SET");
+    ASSERT_GE(index, 0);
+    Orvo::QelFile* scene = Screen().Screens.at(size_t(index)).Scene;
+    ASSERT_NE(scene, nullptr);
+    auto ring = [&](int n) { return scene->FindObject(("COUPLED_" + std::to_string(n)).c_str()); };
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_NE(ring(n), nullptr) << n;
+        EXPECT_TRUE(ring(n)->hidden) << "lit before a button is clicked: " << n;
+    }
+    for (const int dial : {2, 1, 3}) {
+        SCOPED_TRACE(dial);
+        const Orvo::SceneObject* button = scene->FindObject(("SEL_" + std::to_string(dial)).c_str());
+        ASSERT_NE(button, nullptr);
+        hand.Click(scene->offsetX + int(button->x), scene->offsetY + int(button->y));
+        hand.Frames(10);
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(ring(n)->hidden, n != dial) << "ring " << n;
+    }
+}
+
+// The weights' cords hang from the case's top bar (y 0 to 14) wherever a weight is dragged: pulled
+// to its lowest, each weight's picture still reaches above the bar, and its block hangs below.
+TEST_F(WorkshopWing, TheWeightsCordsReachTheCasesBarAtTheirLowest)
+{
+    ScreenHand hand(Screen());
+    const int index = Enter("WORKSHOP_WEIGHTS");
+    ASSERT_GE(index, 0);
+    Orvo::QelFile* scene = Screen().Screens.at(size_t(index)).Scene;
+    ASSERT_NE(scene, nullptr);
+    const Orvo::SceneObject* cover = scene->FindObject("T14");
+    ASSERT_NE(cover, nullptr);
+    hand.Click(scene->offsetX + int(cover->x), scene->offsetY + int(cover->y));
+    hand.Frames(120);
+    for (const char* name : {"14", "23", "28", "31"}) {
+        SCOPED_TRACE(name);
+        const int o = scene->FindObjectIndex(name);
+        ASSERT_GE(o, 0);
+        const Orvo::SceneObject* weight = scene->objects[size_t(o)];
+        // Grabbed by its block (120 to 200 px below its centre), pulled far down.
+        const int x = scene->offsetX + int(weight->x), y = scene->offsetY + int(weight->y) + 160;
+        hand.Drag(x, y, x, y + 500, 20);
+        hand.Frames(5);
+        EXPECT_GE(weight->y, 230) << "not pulled to its lowest";
+        EXPECT_LE(weight->y - scene->GetObjectHeight(o) / 2.0f, 0.0f) << "its cord ends below the bar";
+    }
+}
+
 // The virus dish is the one puzzle whose solver plays against motion: every difficulty's count
 // of viruses, in the first layout and two later ones, is pinned down and the dish reports.
 TEST(WorkshopWingVirus, TheSolverPinsTheVirusesOfEveryDifficulty)

@@ -1703,6 +1703,9 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
         areas.push_back({"RADIO_TERMINAL", "the terminal's goal", nullptr, 680, 22, 260, 82, false});
         // The scales' legend under the rack's ends.
         areas.push_back({"WORKSHOP_SCALES", "the legend", nullptr, 90, 590, 480, 20, false});
+        // The bullet locks' rules under their boards.
+        areas.push_back({"WORKSHOP_LOCK1", "the lock's rules", nullptr, 60, 420, 540, 108, false});
+        areas.push_back({"WORKSHOP_LOCK2", "the lock's rules", nullptr, 60, 420, 540, 108, false});
         // The recipe picture (240 x 150) opens with its top left corner 10 px below the vial's own
         // centre taken as a screen point.
         areas.push_back({"BEACON", "the recipe", "VIAL", 0, 10, 240, 150, true});
@@ -1849,7 +1852,7 @@ TEST(ScreenSelectSample, PuzzleBoardsStandInTheMiddleOfTheirFramesInBothViews)
     const char* const kBoards[] = {"WORKSHOP_TRAY",  "WORKSHOP_GATE",  "WORKSHOP_LEVERS", "WORKSHOP_SCALES",
                                    "WORKSHOP_LOCK1", "WORKSHOP_LOCK2", "WORKSHOP_FUSES",  "WORKSHOP_BARS",
                                    "WORKSHOP_WHEEL", "WORKSHOP_GEARS", "WORKSHOP_CLOCK", "WORKSHOP_WEIGHTS",
-                                   "RADIO_SCREEN"};
+                                   "WORKSHOP_STOVE", "RADIO_SCREEN"};
     for (const View& view : kBothViews) {
         SCOPED_TRACE(view.name);
         GameInView game;
@@ -1874,6 +1877,34 @@ TEST(ScreenSelectSample, PuzzleBoardsStandInTheMiddleOfTheirFramesInBothViews)
             EXPECT_NEAR(scene->offsetX + (left + right + 1) / 2.0, view.width / 2.0, 6)
                 << "the board from " << left << " to " << right << " of a " << w << " wide backdrop at "
                 << scene->offsetX;
+        }
+    }
+}
+
+// Every close-up of the workshop and the radio room stands with its backdrop's top in the view and
+// near it, in both views, as a full-size close-up does: a backdrop narrower than 640 px is taken
+// for a small window and set lower (the gate box stood 65 px low) or, by its width, above the top
+// of the 4:3 view (the bar case's top was cut).
+TEST(ScreenSelectSample, WorkshopCloseUpsStandAtTheTopOfTheViewInBothViews)
+{
+    const char* const kCloseUps[] = {"WORKSHOP_CLOCK", "WORKSHOP_DRAWER", "WORKSHOP_WEIGHTS", "WORKSHOP_TRAY",
+                                     "WORKSHOP_GATE",  "WORKSHOP_LEVERS", "WORKSHOP_SCALES",  "WORKSHOP_LOCK1",
+                                     "WORKSHOP_LOCK2", "WORKSHOP_GEARS",  "WORKSHOP_FUSES",   "WORKSHOP_BARS",
+                                     "WORKSHOP_WHEEL", "WORKSHOP_STOVE",  "RADIO_PANEL",      "RADIO_ELOCK",
+                                     "RADIO_TERMINAL", "RADIO_SET",       "RADIO_RADAR"};
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        game.Frames(300);
+        for (const char* name : kCloseUps) {
+            SCOPED_TRACE(name);
+            Orvo::QelFile* scene = OpenCloseUp(game, view.width, name);
+            ASSERT_NE(scene, nullptr);
+            ASSERT_NE(scene->backgroundImage, nullptr);
+            EXPECT_GE(scene->offsetY, 0);
+            EXPECT_LE(scene->offsetY, 40);
+            EXPECT_LE(scene->offsetY + scene->backgroundImage->mHeight, view.height);
         }
     }
 }
