@@ -15,6 +15,8 @@ PACKAGES=(
   libunwind-dev libdw-dev
   libdbus-1-dev dbus
   xvfb xauth x11-apps xdotool python3 openbox
+  # The desktop checks read the X screen with ImageMagick's import and compare.
+  imagemagick
 )
 
 missing=()
