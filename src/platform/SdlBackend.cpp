@@ -271,14 +271,18 @@ RECT SdlBackend::PlaceOnDesktop(WindowRecord& w, const RECT& wanted)
     const int roomW = usable.w - frame.left - frame.right, roomH = usable.h - frame.top - frame.bottom;
     if (width <= 0 || height <= 0 || roomW <= 0 || roomH <= 0)
         return wanted;
-    // Too big for the room: the largest size of the client's own shape that fits, never less.
+    int left = wanted.left, top = wanted.top;
+    // Too big for the room: the largest size of the client's own shape that fits, never less,
+    // shrunk about the middle of the wanted place (a window centred on the desktop stays so).
     if (width > roomW || height > roomH) {
         const ModePlace fit = FitPicture(width, height, roomW, roomH);
+        left += (width - fit.width) / 2;
+        top += (height - fit.height) / 2;
         width = fit.width;
         height = fit.height;
     }
-    const int x = std::clamp(int(wanted.left), usable.x + frame.left, usable.x + usable.w - frame.right - width);
-    const int y = std::clamp(int(wanted.top), usable.y + frame.top, usable.y + usable.h - frame.bottom - height);
+    const int x = std::clamp(left, usable.x + frame.left, usable.x + usable.w - frame.right - width);
+    const int y = std::clamp(top, usable.y + frame.top, usable.y + usable.h - frame.bottom - height);
     return RECT{x, y, x + width, y + height};
 }
 

@@ -83,6 +83,15 @@ check_window() {
     [ $((y + h + fb)) -gt "$screen_h" ]; then
     fail "$what: window ${w}x${h}+${x}+${y} with its frame ($fl $fr $ft $fb) does not lie on the ${screen} screen"
   fi
+  # A window the game placed stands in the middle across, frame and all (a frame known only once
+  # the window shows may leave its own width of difference).
+  if [ "$w" -lt "$screen_w" ]; then
+    gap_l=$((x - fl)) gap_r=$((screen_w - x - w - fr))
+    off=$((gap_l - gap_r))
+    if [ "${off#-}" -gt $((fl + fr + 2)) ]; then
+      fail "$what: window ${w}x${h}+${x}+${y} with its frame ($fl $fr $ft $fb) is not centred on the ${screen} screen ($gap_l px free on the left, $gap_r on the right)"
+    fi
+  fi
   # Not smaller than the game's picture scaled to fit what the frame leaves of the screen, with
   # the picture's shape (a window; full screen covers the screen).
   if [ -n "${picture_w:-}" ] && [ "$w" -lt "$screen_w" ]; then
