@@ -152,10 +152,15 @@ void CFxVial::Update(float dt)
 void CFxVial::PreDraw(Graphics* g)
 {
     const int a = int(readyTime);
+    // Each tremble replaces the last one: added up, they walked the vial (and the recipe card
+    // drawn beside it) some 50 pixels off the bench with every component put in.
+    owner->x -= trembleX;
+    trembleX = 0;
     if (a > 5 || shakeTime > 0)
-        owner->x += float(CrtRand() % 5);
+        trembleX = float(CrtRand() % 5);
     else if (a > 0)
-        owner->x += float(CrtRand() % a);
+        trembleX = float(CrtRand() % a);
+    owner->x += trembleX;
     if (readyTime > 2) {
         const float c = std::min((readyTime - 2) * 0.5f, 1.0f);
         int sw, sh;

@@ -33,6 +33,8 @@ public:
     int usedCount = 0;
     int neededCount = 0;
     float shakeTime = 0;
+    // What the last tremble added to the owner's x, taken back before the next one.
+    float trembleX = 0;
     CFxVialReady* ready = nullptr;
 
 private:

@@ -574,6 +574,28 @@ TEST(FxVial, CountsFromFlagsReadyGlowAndFinish)
     EXPECT_EQ(gl.actions.size(), 1u);
 }
 
+TEST(FxVial, TremblesAboutItsPlaceAndStaysThere)
+{
+    FxScene f;
+    Globals gl;
+    auto vial = Make<CFxVial>(f.Box(), "vial");
+    f.Box()->x = 300;
+    // Three components put in one after another, each shaking the vial for half a second.
+    for (int used = 1; used <= 3; ++used) {
+        gl.flags = {"VIAL_COMPONENTS_5", "VIAL_SHAKE"};
+        for (int i = 1; i <= used; ++i)
+            gl.flags.insert("VIAL_USED_" + std::to_string(i));
+        for (int frame = 0; frame < 60; ++frame) {
+            vial->Update(1);
+            vial->PreDraw(f.g.get());
+            ASSERT_GE(f.Box()->x, 300) << "component " << used << ", frame " << frame;
+            ASSERT_LE(f.Box()->x, 304) << "component " << used << ", frame " << frame;
+        }
+    }
+    // The shaking over, it rests where it stood.
+    EXPECT_FLOAT_EQ(f.Box()->x, 300);
+}
+
 TEST(FxVial, GlidesToTheScreenCentreAndDraws)
 {
     FxScene f;
