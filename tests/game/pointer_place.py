@@ -190,6 +190,17 @@ def picture_scale(bounds, view):
 
 
 def check_pointer(what, point, expect, bounds, scale, tolerance):
+    # A loaded machine can leave the game a frame or two behind the pointer: a point where
+    # nothing was found is looked at once more, with longer waits.
+    try:
+        look_for_pointer(what, point, expect, bounds, scale, tolerance, 0.8)
+    except Failure as first:
+        if "no game pointer drawn" not in str(first):
+            raise
+        look_for_pointer(what, point, expect, bounds, scale, tolerance, 2.5)
+
+
+def look_for_pointer(what, point, expect, bounds, scale, tolerance, settle):
     """Puts the real pointer at point and finds the game's drawn pointer near it: the pixels that
     stay the same over three pictures with the pointer there and differ from each of three with
     the pointer parked far away (the menu's snow moves on meanwhile). expect: the arrow's tip, or
@@ -198,12 +209,12 @@ def check_pointer(what, point, expect, bounds, scale, tolerance):
     x, y = point
     far = (right - int(60 * scale) if x < (left + right) // 2 else left + int(20 * scale),
            bottom - int(60 * scale) if y < (top + bottom) // 2 else top + int(20 * scale))
-    move(*point)
+    move(*point, settle=settle)
     at = []
     for _ in range(3):
         at.append(Shot())
         time.sleep(0.5)
-    move(*far)
+    move(*far, settle=settle)
     away = []
     for _ in range(3):
         away.append(Shot())

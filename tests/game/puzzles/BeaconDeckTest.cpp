@@ -117,6 +117,14 @@ void SolveLens(Game& game, bool late)
     EXPECT_TRUE(game.player->HasFlag("LENS_SET"));
     EXPECT_TRUE(game.player->HasFlag("VIAL_COMPONENTS_3")) << "the bench's recipe needs three";
     EXPECT_FALSE(missing->hidden) << "the last panel goes back in";
+    // The message waits for the zoom out to the deck as a delayed command, which this game's
+    // clock never reaches: run here as the delay would run it.
+    EXPECT_FALSE(game.Screen().MessageOpen) << "the message is held back past the zoom-out";
+    auto pending = std::move(game.player->mDelayed);
+    game.player->mDelayed.clear();
+    EXPECT_FALSE(pending.empty());
+    for (const auto& delayed : pending)
+        game.player->RunCommands({delayed.command}, nullptr, false);
     EXPECT_TRUE(game.Screen().MessageOpen);
     CloseMessage(game.Screen());
 }
