@@ -5,7 +5,7 @@
 # guessed number could be another server's, and the game would run (and die) there.
 start_xvfb() {
     local folder=$1 size=$2
-    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>"$folder/display" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 50); do
         [ -s "$folder/display" ] && break

@@ -123,10 +123,10 @@ game_tests() {
   # and the survey given to a stand-in browser, then to none.
   run_game_test web_links counted sh "$games/web_links.sh" "$buildpath/tools/playdriver" \
     "$games/web-links.txt" "$work/web-links"
-  run_game_test xvfb env SDL_VIDEODRIVER=x11 xvfb-run -a sh "$games/run_velmora.sh" "$work/bin/velmora" 6
+  run_game_test xvfb env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh "$games/run_velmora.sh" "$work/bin/velmora" 6
   local screen
   for screen in 1280x800 1366x768; do
-    run_game_test "desktop_$screen" env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 ${screen}x24" \
+    run_game_test "desktop_$screen" env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" \
       sh "$games/desktop_check.sh" "$work/bin/velmora" "$games/desktop_pointer.py"
   done
   # The crash tests of tests/diag with the real game: its crash switch headless, checked as the
@@ -137,14 +137,14 @@ game_tests() {
       XDG_RUNTIME_DIR="$1" "$0" -crash 2>&1); status=$?; printf "%s\n" "$out"
     [ "$status" -eq 139 ] && printf "%s" "$out" | grep -q "Fatal Error!: An unexpected error"' \
     "$work/crash-bin/velmora" "$work/test-home/crash"
-  run_game_test crash_windows env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x24" \
+  run_game_test crash_windows env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
     ./tests/crash_windows_run "$work/crash-bin/velmora" ./tests/crash_child
   # The desktop check on a 16-bit screen: its window draws in 16-bit pixels.
-  run_game_test desktop_16bit env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x16" \
+  run_game_test desktop_16bit env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x16 -noreset" \
     sh "$games/desktop_check.sh" "$work/bin/velmora" "$games/desktop_pointer.py"
   # The developer walk: the switches, a numbered recording, a recorded demo with its controls and
   # the debug keys, the screen saver.
-  run_game_test developer_walk env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x24" \
+  run_game_test developer_walk env SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
     env DEVELOPER_WALK_PROGRAM_FOLDER="$buildpath" sh "$games/developer_walk.sh" "$work/bin/velmora" "$demos"
 }
 # The configuration walk, beside the replays (it has per-user folders of its own): the test's
@@ -155,7 +155,7 @@ echo "reach: playing tests/playthrough/walk-configs.txt in each configuration, w
 (
   status=0
   (cd "$build" && env ORVO_TEST_OUTPUT="$work/test-output" ASAN_OPTIONS=detect_leaks=0 \
-      xvfb-run -a -s "-screen 0 1280x800x24" ./tests/config_walk_check "$work/bin/playdriver" \
+      xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ./tests/config_walk_check "$work/bin/playdriver" \
       "$root/tests/playthrough/walk-configs.txt" "$work/config-walk" --story-music \
       --desktop "$work/bin/velmora" "$work/bin/velmora_fmod" "$root/tests/game/config_desktop.sh" \
       >"$work/config.log" 2>&1) || status=$?

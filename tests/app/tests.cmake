@@ -11,7 +11,7 @@ set(app_window_env
 # them slower: their timeouts only bound a hang.
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
-  add_test(NAME app_window_run_xvfb COMMAND ${XVFB_RUN} -a ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
+  add_test(NAME app_window_run_xvfb COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_window_run>)
   set_tests_properties(app_window_run_xvfb PROPERTIES
     ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 300)
 endif()
@@ -21,7 +21,7 @@ target_link_libraries(app_pointer_off_window PRIVATE orvo_app)
 find_program(XDOTOOL xdotool)
 if(XVFB_RUN AND XDOTOOL)
   add_test(NAME app_pointer_off_window_xvfb
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_pointer_off_window>)
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -noreset" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_pointer_off_window>)
   set_tests_properties(app_pointer_off_window_xvfb PROPERTIES
     ENVIRONMENT "${app_window_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
 endif()

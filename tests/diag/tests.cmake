@@ -24,7 +24,7 @@ if(TARGET velmora)
   find_program(XDOTOOL xdotool)
   if(XVFB_RUN AND XDOTOOL AND NOT ORVO_SANITIZE)
     add_test(NAME crash_windows_xvfb
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:crash_windows_run> $<TARGET_FILE:velmora>
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -noreset" $<TARGET_FILE:crash_windows_run> $<TARGET_FILE:velmora>
             $<TARGET_FILE:crash_child>)
     set_tests_properties(crash_windows_xvfb PROPERTIES
       ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"

@@ -64,10 +64,12 @@ if(TARGET velmora)
     ENVIRONMENT "${velmora_env};SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
     FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance TIMEOUT 60)
 
+  # Every X server a test starts runs with -noreset: Xvfb otherwise resets when its last client
+  # leaves, and a game that connects during that reset loses its display.
   find_program(XVFB_RUN xvfb-run)
   if(XVFB_RUN)
     add_test(NAME velmora_run_xvfb
-      COMMAND ${XVFB_RUN} -a sh ${CMAKE_CURRENT_LIST_DIR}/run_velmora.sh $<TARGET_FILE:velmora> 6
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/run_velmora.sh $<TARGET_FILE:velmora> 6
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(velmora_run_xvfb PROPERTIES
       ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
@@ -84,7 +86,7 @@ if(TARGET velmora)
           set(depth x24)
         endif()
         add_test(NAME velmora_desktop_${screen}
-          COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}${depth}" sh ${CMAKE_CURRENT_LIST_DIR}/desktop_check.sh
+          COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}${depth} -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/desktop_check.sh
                   $<TARGET_FILE:velmora> ${CMAKE_CURRENT_LIST_DIR}/desktop_pointer.py
           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         set_tests_properties(velmora_desktop_${screen} PROPERTIES
@@ -93,7 +95,7 @@ if(TARGET velmora)
       endforeach()
       # The game's pointer drawn where the real one rests at the first start, before it moves.
       add_test(NAME velmora_first_pointer
-        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" sh ${CMAKE_CURRENT_LIST_DIR}/first_pointer.sh
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/first_pointer.sh
                 $<TARGET_FILE:velmora>
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
       set_tests_properties(velmora_first_pointer PROPERTIES
@@ -109,7 +111,7 @@ if(TARGET velmora)
         list(GET parts 1 view)
         list(GET parts 2 mode)
         add_test(NAME velmora_pointer_place_${screen}_${view}_${mode}
-          COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/pointer_place.py
+          COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24 -noreset" ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/pointer_place.py
                   $<TARGET_FILE:velmora> ${view} ${mode}
           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         # Each game has folders of its own and the check mostly waits, so these run beside the
@@ -120,7 +122,7 @@ if(TARGET velmora)
       endforeach()
       # The game's window dragged partly off the screen and back keeps its size and its picture.
       add_test(NAME velmora_drag_window
-        COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1000x24" sh ${CMAKE_CURRENT_LIST_DIR}/drag_window.sh
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1000x24 -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/drag_window.sh
                 $<TARGET_FILE:velmora>
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
       set_tests_properties(velmora_drag_window PROPERTIES
@@ -129,7 +131,7 @@ if(TARGET velmora)
       # The options' full-screen and wide-screen boxes clicked where the screen shows them, from
       # the first start's wide full screen to a 4:3 window, on a screen lower than the game.
       add_test(NAME velmora_options_boxes
-        COMMAND ${XVFB_RUN} -a -s "-screen 0 1366x768x24" sh ${CMAKE_CURRENT_LIST_DIR}/options_boxes.sh
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1366x768x24 -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/options_boxes.sh
                 $<TARGET_FILE:velmora> ${CMAKE_SOURCE_DIR}/data/Data/options_gamma/options_gamma.txt
                 ${CMAKE_SOURCE_DIR}/data/Data/MainMenu/MainMenu.txt
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -139,7 +141,7 @@ if(TARGET velmora)
       # The player's low brightness darkens the full-screen picture, and still does after
       # Alt+Enter to a window and back.
       add_test(NAME velmora_brightness_kept
-        COMMAND ${XVFB_RUN} -a -s "-screen 0 1366x768x24" sh ${CMAKE_CURRENT_LIST_DIR}/brightness_kept.sh
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1366x768x24 -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/brightness_kept.sh
                 $<TARGET_FILE:velmora>
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
       set_tests_properties(velmora_brightness_kept PROPERTIES
@@ -148,7 +150,7 @@ if(TARGET velmora)
       # A fatal box at start on a screen without a window manager: seen over the full-screen
       # game, and the game ended by the session, an interrupt, a kill or the box's button.
       add_test(NAME velmora_fatal_box
-        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" sh ${CMAKE_CURRENT_LIST_DIR}/fatal_box.sh
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/fatal_box.sh
                 $<TARGET_FILE:velmora> $<TARGET_FILE:pak> ${CMAKE_SOURCE_DIR}/data
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
       set_tests_properties(velmora_fatal_box PROPERTIES
@@ -156,7 +158,7 @@ if(TARGET velmora)
         RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 180)
       # A main-menu picture that cannot be read: the player is told and has a way out.
       add_test(NAME velmora_missing_picture
-        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" sh ${CMAKE_CURRENT_LIST_DIR}/missing_picture.sh
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/missing_picture.sh
                 $<TARGET_FILE:velmora> $<TARGET_FILE:pak> ${CMAKE_SOURCE_DIR}/data
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
       set_tests_properties(velmora_missing_picture PROPERTIES
@@ -165,7 +167,7 @@ if(TARGET velmora)
       # The developer's paths: the command line, a numbered recording played back, a recorded demo
       # with its controls and the debug keys, the screen saver ended by the user.
       add_test(NAME velmora_developer_walk
-        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" sh ${CMAKE_CURRENT_LIST_DIR}/developer_walk.sh
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/developer_walk.sh
                 $<TARGET_FILE:velmora> ${CMAKE_SOURCE_DIR}/tests/playthrough/recorded
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
       set_tests_properties(velmora_developer_walk PROPERTIES

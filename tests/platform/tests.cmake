@@ -31,11 +31,11 @@ set(platform_window_env
 # them slower: their timeouts only bound a hang.
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
-  add_test(NAME platform_sdl_window_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:platform_sdl_window>)
+  add_test(NAME platform_sdl_window_xvfb COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" $<TARGET_FILE:platform_sdl_window>)
   set_tests_properties(platform_sdl_window_xvfb PROPERTIES
     ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11" TIMEOUT 300)
   # The desktop's screen saver and idle time, from the X server's screen-saver extension.
-  add_test(NAME platform_desktop_saver_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:platform_desktop_saver>)
+  add_test(NAME platform_desktop_saver_xvfb COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" $<TARGET_FILE:platform_desktop_saver>)
   set_tests_properties(platform_desktop_saver_xvfb PROPERTIES
     ENVIRONMENT "${platform_window_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 300)
 endif()

@@ -372,11 +372,12 @@ void Desktop(const Config& config, const std::string& game, const std::string& s
     if (!MakeHome(config, home))
         return;
     // A 16- or 15-bit desktop, or one of another size, is an X server of its own, started for
-    // this start alone.
+    // this start alone. It must not reset when its last client leaves: a start that connects
+    // during the reset loses its connection.
     const bool own = config.desktopDepth != 0 || config.desktopSize;
     const std::string server =
         own ? "xvfb-run -a -s '-screen 0 " + std::string(config.desktopSize ? config.desktopSize : "1280x800") + "x" +
-                  std::to_string(config.desktopDepth ? config.desktopDepth : 24) + "' "
+                  std::to_string(config.desktopDepth ? config.desktopDepth : 24) + " -noreset' "
             : "";
     const std::string manager = config.windowManager ? "DESKTOP_WM=1 DESKTOP_PICTURE=1280x800 " : "";
     const std::string command = server + "env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + manager +

@@ -65,7 +65,7 @@ if(TARGET velmora AND EXISTS ${CMAKE_SOURCE_DIR}/tools/playdriver.cpp)
   find_program(XDOTOOL xdotool)
   find_program(PYTHON3 python3)
   if(XVFB_RUN AND XDOTOOL AND PYTHON3)
-    set(config_walk_command ${XVFB_RUN} -a -s "-screen 0 1280x800x24" ${config_walk_command}
+    set(config_walk_command ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -noreset" ${config_walk_command}
         --desktop $<TARGET_FILE:velmora> $<TARGET_FILE:velmora_fmod> ${CMAKE_SOURCE_DIR}/tests/game/config_desktop.sh)
   endif()
   add_test(NAME velmora_config_walk COMMAND ${config_walk_command} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -22,12 +22,12 @@ if(XVFB_RUN)
     list(GET parts 0 size)
     list(GET parts 1 screen)
     add_test(NAME app_fullscreen_run_${size}_${screen}
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_fullscreen_run> ${size})
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24 -noreset" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_fullscreen_run> ${size})
     set_tests_properties(app_fullscreen_run_${size}_${screen} PROPERTIES
       ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;ASAN_OPTIONS=detect_leaks=0"
       TIMEOUT 300)
   endforeach()
-  add_test(NAME app_services_run_xvfb COMMAND ${XVFB_RUN} -a ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_services_run>)
+  add_test(NAME app_services_run_xvfb COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" ${ORVO_ISOLATED_HOME} $<TARGET_FILE:app_services_run>)
   set_tests_properties(app_services_run_xvfb PROPERTIES
     ENVIRONMENT "${app_services_env};SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 300)
 endif()
