@@ -52,6 +52,10 @@ public:
     // The window has just begun to show a display mode and the pointer keeps `point`, the mode's
     // pixel: the real pointer goes where the mode shows it.
     virtual void KeepPointerInMode(WindowRecord& window, POINT point) { (void)window, (void)point; }
+    // A display mode is the whole screen: while the window shows one, the pointer stays on the
+    // mode's picture, never over the bars beside it. Called whenever the mode or the window's
+    // size may have changed.
+    virtual void ConfinePointerToMode(WindowRecord& window) { (void)window; }
     virtual void DestroyCursorNative(CursorRecord& cursor) = 0;
     // Where typed text goes in the window (client coordinates), so that an input method's
     // window or an on-screen keyboard can sit beside it; null when no caret shows.

@@ -401,6 +401,20 @@ void SdlBackend::KeepPointerInMode(WindowRecord& w, POINT point)
     w.keptFrom = from;
 }
 
+void SdlBackend::ConfinePointerToMode(WindowRecord& w)
+{
+    SDL_Window* window = Native(w);
+    if (!window || std::this_thread::get_id() != GetState().backendThread)
+        return;
+    ModePlace place;
+    if (ModePlaceOf(w, place) && place.width > 0 && place.height > 0) {
+        const SDL_Rect picture{place.x, place.y, place.width, place.height};
+        SDL_SetWindowMouseRect(window, &picture);
+    } else {
+        SDL_SetWindowMouseRect(window, nullptr);
+    }
+}
+
 void SdlBackend::SetCursorShape(CursorRecord* cursor)
 {
     if (!cursor)
@@ -872,9 +886,14 @@ void SdlBackend::Handle(const SDL_Event& ev)
         case SDL_WINDOWEVENT_MOVED:
             DeliverInput(hwnd, InputEvent::At(InputKind::Moved, ev.window.data1, ev.window.data2));
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            State& s = GetState();
+            std::lock_guard<std::recursive_mutex> lock(s.mutex);
+            if (WindowRecord* w = FindNativeWindow(ev.window.windowID))
+                ConfinePointerToMode(*w);
             DeliverInput(hwnd, InputEvent::At(InputKind::Resized, ev.window.data1, ev.window.data2));
             break;
+        }
         case SDL_WINDOWEVENT_MINIMIZED: DeliverInput(hwnd, InputEvent(InputKind::Minimized)); break;
         case SDL_WINDOWEVENT_MAXIMIZED: DeliverInput(hwnd, InputEvent(InputKind::Maximized)); break;
         case SDL_WINDOWEVENT_RESTORED: DeliverInput(hwnd, InputEvent(InputKind::Restored)); break;

@@ -201,6 +201,8 @@ void SetWindowMode(HWND hwnd, int width, int height)
         if (s.backend)
             LiveBackend(s)->KeepPointerInMode(*w, kept);
     }
+    if (s.backend)
+        LiveBackend(s)->ConfinePointerToMode(*w);
 }
 
 void ResetWindowState()
