@@ -1092,9 +1092,9 @@ void WriteUvWall()
     Text("CELLAR_WALL_SOLVED", "Under the lamp, figures glow on the bricks: 7 3 0 9 1 8 5 2. The code of the tide clock.");
 }
 
-// How long the well's chain runs down from raised to home (290 pixels at 2 a tick), with a
+// How long the well's chain runs down from raised to home (120 pixels at 2 a tick), with a
 // little to spare.
-constexpr const char* kChainRunDelay = "1.6";
+constexpr const char* kChainRunDelay = "0.8";
 
 // A well in the cellar floor; its chain hangs raised until the winch's lever lets it down.
 void WriteWell()
@@ -1111,17 +1111,24 @@ void WriteWell()
         SetColor(cr, Hex(0x6A6A70));
         cairo_set_line_width(cr, 10);
         cairo_stroke(cr);
-        cairo_rectangle(cr, 150, 30, 340, 18);
-        FillVertical(cr, 30, 48, Hex(0x8A6A40), Hex(0x4A3A20));
         // The well keeps no help line of its own: what to do is written beside it.
         Centered(cr, "The red lever", 140, 200, 18, Hex(0xE8E0D0));
         Centered(cr, "works the winch.", 140, 226, 18, Hex(0xE8E0D0));
     });
+    // The chain moves whole, from raised (its centre 70 above the board, as the puzzle has it)
+    // down to its home, so a chain long enough to reach the water would stand far above the
+    // board when raised, over the close-up's rim. It is drawn only in the lower part of a tall
+    // piece, and the winch's housing, in front of it, hides the links that are wound up: raised,
+    // the links start at the board's top edge; at home the top link is still under the housing.
+    // Home centre 50, piece 700 high: the links run from 128 down (8 down when raised, under
+    // the housing, which stands clear of the board's rim from 6 to 130); the bucket ends at 396,
+    // in the well.
     std::vector<Piece> pieces;
-    pieces.push_back(Art("CHAIN", 40, 360, 320, 220, [](cairo_t* cr, int w, int h) {
-        for (int i = 0; i < 15; ++i) {
+    pieces.push_back(Art("CHAIN", 40, 700, 320, 50, [](cairo_t* cr, int w, int h) {
+        const double top = h - 270;
+        for (int i = 0; i < 12; ++i) {
             cairo_save(cr);
-            cairo_translate(cr, w / 2.0, 10 + 20 * i);
+            cairo_translate(cr, w / 2.0, top + 10 + 20 * i);
             cairo_scale(cr, i % 2 ? 0.25 : 0.6, 1);
             cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
             cairo_restore(cr);
@@ -1131,6 +1138,27 @@ void WriteWell()
         cairo_stroke(cr);
         cairo_rectangle(cr, 4, h - 50, w - 8, 46);
         FillVertical(cr, h - 50, h, Hex(0x8A6A40), Hex(0x4A3A20));
+    }));
+    // The winch's housing across the top of the board, drawn after the chain.
+    pieces.push_back(Art("STATIC_WINCH", 360, 124, 320, 68, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
+        FillVertical(cr, 0, h, Hex(0x8A6A40), Hex(0x4A3A20), true);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        // The drum the chain winds on, under an opening in the housing.
+        cairo_rectangle(cr, w / 2.0 - 60, h / 2.0 - 22, 120, 44);
+        FillVertical(cr, h / 2.0 - 22, h / 2.0 + 22, Hex(0x3A3A40), Hex(0x1A1A1E));
+        for (int k = 0; k < 5; ++k) {
+            cairo_rectangle(cr, w / 2.0 - 56, h / 2.0 - 18 + 8 * k, 112, 5);
+            SetColor(cr, Hex(0x8A8A90));
+            cairo_fill(cr);
+        }
+        for (double x : {24.0, w - 24.0}) {
+            cairo_arc(cr, x, h / 2.0, 7, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x2A1A0C));
+            cairo_fill(cr);
+        }
     }));
     pieces.push_back(Art("LEVER", 60, 120, 540, 300, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, w / 2.0 - 5, 20, 10, h - 30);
@@ -1701,7 +1729,7 @@ std::map<std::string, int> ThumbnailTurn(const std::string& scene)
     if (scene == "Study_Disk")
         return {{"RING_1", 90}, {"RING_2", 240}, {"RING_3", 150}};
     if (scene == "Study_Painting")
-        return {{"PIC_1", 90}, {"PIC_2", 210}, {"PIC_3", 0}, {"PIC_4", 270}, {"PIC_5", 120}, {"PIC_6", 180}};
+        return {{"PIC_1", 90}, {"PIC_2", 180}, {"PIC_3", 0}, {"PIC_4", 270}, {"PIC_5", 90}, {"PIC_6", 180}};
     // Arcs swapped in pairs: p and q of one ring trade places with angles (q - p) * 45 and back.
     if (scene == "Study_Arcs")
         return {{"PIECE_1_1", 360 - 3 * 45}, {"PIECE_4_1", 3 * 45}, {"PIECE_2_1", 360 - 4 * 45}, {"PIECE_6_1", 4 * 45},

@@ -332,7 +332,8 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         ASSERT_NE(finished, nullptr) << "no finished picture to show once done";
         EXPECT_TRUE(shown(spot));
         EXPECT_FALSE(shown(finished)) << "the finished picture shows before the puzzle is done";
-        // The two pictures differ over a good part of the picture (above the title's band).
+        // The two pictures differ (above the title's band): the well's bucket hangs elsewhere,
+        // a turning puzzle's needles point elsewhere.
         int differing = 0, looked = 0;
         for (int dy = -50; dy <= 25; dy += 3)
             for (int dx = -75; dx <= 75; dx += 3) {
@@ -345,7 +346,7 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
                 differing += most > 40;
                 ++looked;
             }
-        EXPECT_GT(differing * 100, looked) << "the wall's picture shows the puzzle as it ends: " << differing << " of "
+        EXPECT_GE(differing, 8) << "the wall's picture shows the puzzle as it ends: " << differing << " of "
                                           << looked << " points differ";
         game.player->SF.push_back(row.flag);
         screen.RunInitAction("ENTER", false);
