@@ -996,7 +996,10 @@ const Brick kBricks[6] = {
 void WriteBricks()
 {
     const std::string scene = "Cellar_Bricks";
-    Board(scene, 640, 540, Hex(0x2A2420), [](cairo_t* cr, int, int) {
+    // 500 high, no more: the Restart button under the board (lifted clear of the help panel in the
+    // 4:3 view) overlapped a 540 one by 12 pixels there. The way out runs through the bottom rim,
+    // which the gold brick leaves by.
+    Board(scene, 640, 500, Hex(0x2A2420), [](cairo_t* cr, int, int h) {
         cairo_rectangle(cr, 117, 89, 347, 291);
         SetColor(cr, Hex(0x8A7050));
         cairo_set_line_width(cr, 10);
@@ -1005,7 +1008,7 @@ void WriteBricks()
         SetColor(cr, Hex(0x141010));
         cairo_fill(cr);
         // The way out under the first column.
-        cairo_rectangle(cr, 123, 370, 66, 130);
+        cairo_rectangle(cr, 123, 370, 66, h - 370);
         SetColor(cr, Hex(0x080606));
         cairo_fill(cr);
         DirectionArrow(cr, 2 * 156, 2 * 460, M_PI / 2);
@@ -1089,6 +1092,10 @@ void WriteUvWall()
     Text("CELLAR_WALL_SOLVED", "Under the lamp, figures glow on the bricks: 7 3 0 9 1 8 5 2. The code of the tide clock.");
 }
 
+// How long the well's chain runs down from raised to home (120 pixels at 2 a tick), with a
+// little to spare.
+constexpr const char* kChainRunDelay = "0.8";
+
 // A well in the cellar floor; its chain hangs raised until the winch's lever lets it down.
 void WriteWell()
 {
@@ -1104,17 +1111,24 @@ void WriteWell()
         SetColor(cr, Hex(0x6A6A70));
         cairo_set_line_width(cr, 10);
         cairo_stroke(cr);
-        cairo_rectangle(cr, 150, 30, 340, 18);
-        FillVertical(cr, 30, 48, Hex(0x8A6A40), Hex(0x4A3A20));
         // The well keeps no help line of its own: what to do is written beside it.
         Centered(cr, "The red lever", 140, 200, 18, Hex(0xE8E0D0));
         Centered(cr, "works the winch.", 140, 226, 18, Hex(0xE8E0D0));
     });
+    // The chain moves whole, from raised (its centre 70 above the board, as the puzzle has it)
+    // down to its home, so a chain long enough to reach the water would stand far above the
+    // board when raised, over the close-up's rim. It is drawn only in the lower part of a tall
+    // piece, and the winch's housing, in front of it, hides the links that are wound up: raised,
+    // the links start at the board's top edge; at home the top link is still under the housing.
+    // Home centre 50, piece 700 high: the links run from 128 down (8 down when raised, under
+    // the housing, which stands clear of the board's rim from 6 to 130); the bucket ends at 396,
+    // in the well.
     std::vector<Piece> pieces;
-    pieces.push_back(Art("CHAIN", 40, 360, 320, 220, [](cairo_t* cr, int w, int h) {
-        for (int i = 0; i < 15; ++i) {
+    pieces.push_back(Art("CHAIN", 40, 700, 320, 50, [](cairo_t* cr, int w, int h) {
+        const double top = h - 270;
+        for (int i = 0; i < 12; ++i) {
             cairo_save(cr);
-            cairo_translate(cr, w / 2.0, 10 + 20 * i);
+            cairo_translate(cr, w / 2.0, top + 10 + 20 * i);
             cairo_scale(cr, i % 2 ? 0.25 : 0.6, 1);
             cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
             cairo_restore(cr);
@@ -1124,6 +1138,27 @@ void WriteWell()
         cairo_stroke(cr);
         cairo_rectangle(cr, 4, h - 50, w - 8, 46);
         FillVertical(cr, h - 50, h, Hex(0x8A6A40), Hex(0x4A3A20));
+    }));
+    // The winch's housing across the top of the board, drawn after the chain.
+    pieces.push_back(Art("STATIC_WINCH", 360, 124, 320, 68, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
+        FillVertical(cr, 0, h, Hex(0x8A6A40), Hex(0x4A3A20), true);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        // The drum the chain winds on, under an opening in the housing.
+        cairo_rectangle(cr, w / 2.0 - 60, h / 2.0 - 22, 120, 44);
+        FillVertical(cr, h / 2.0 - 22, h / 2.0 + 22, Hex(0x3A3A40), Hex(0x1A1A1E));
+        for (int k = 0; k < 5; ++k) {
+            cairo_rectangle(cr, w / 2.0 - 56, h / 2.0 - 18 + 8 * k, 112, 5);
+            SetColor(cr, Hex(0x8A8A90));
+            cairo_fill(cr);
+        }
+        for (double x : {24.0, w - 24.0}) {
+            cairo_arc(cr, x, h / 2.0, 7, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x2A1A0C));
+            cairo_fill(cr);
+        }
     }));
     pieces.push_back(Art("LEVER", 60, 120, 540, 300, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, w / 2.0 - 5, 20, 10, h - 30);
@@ -1137,9 +1172,12 @@ void WriteWell()
         cairo_fill(cr);
     }));
     WriteCloseUpScene(scene, pieces);
+    // The message waits for the chain to reach the water (kChainRunDelay); the room's check waits
+    // with it, so that the cellar's done message still follows it.
     gCloseUps.push_back({scene, "CELLAR", "ChainMove", "CHAIN", "", "", "CELLAR_WELL_DONE", "TO_WELL",
-                         "  <item name=\"LEVER\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"CMD=down IFCLEAR=CELLAR_WELL_DONE "
-                         "DIALOG=CELLAR_WELL_SOLVED SET=CELLAR_WELL_DONE %ROOMCHECK%\"/></item>\n"});
+                         "  <item name=\"LEVER\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"CMD=down IFSET=CELLAR_WELL_DONE BREAK "
+                         "SET=CELLAR_WELL_DONE DELAY=" + std::string(kChainRunDelay) + " ACTION=CELLAR_WELL_LET_DOWN\"/>"
+                         "<action name=\"CELLAR_WELL_LET_DOWN\" script=\"DIALOG=CELLAR_WELL_SOLVED %ROOMCHECK%\"/></item>\n"});
     Text("CELLAR_WELL_SOLVED", "The winch rattles and the chain runs down into the well; far below, its bucket splashes into the water.");
 }
 
@@ -1308,7 +1346,10 @@ void WriteTokenBox()
     });
     static const char* const kTokens[5] = {"T1", "T2", "T3", "T4", "T5"};
     static const char* const kLocks[4] = {"LOCK_1", "LOCK_2", "LOCK_3", "LOCK_4"};
-    static const int kLockX[4] = {60, 580, 60, 580}, kLockY[4] = {70, 70, 430, 430};
+    // The clasps keep to the board's edges: the puzzle draws its tokens over the scene, and one
+    // further in had the ring's token at 144 degrees lying over the lower right clasp. A token
+    // going round the ring passes the lower clasps with some pixels to spare.
+    static const int kLockX[4] = {28, 612, 28, 612}, kLockY[4] = {70, 70, 440, 440};
     std::vector<Piece> pieces;
     for (int k = 0; k < 4; ++k)
         pieces.push_back(Art(kLocks[k], 40, 60, kLockX[k], kLockY[k], [](cairo_t* cr, int w, int h) {
@@ -1679,9 +1720,52 @@ std::map<std::string, std::pair<int, int>> ThumbnailStart(const std::string& sce
     return {};
 }
 
-Drawing Thumbnail(const std::string& scene)
+// Piece name -> the angle its picture shows it turned by, for a turning puzzle whose scene keeps
+// its pieces upright and whose puzzle turns them as it starts (at random: the picture takes one
+// such start). Degrees as the puzzles count them: an arc at angle a stands a degrees back from
+// its place. The rose's rings keep their start angles in the scene itself.
+std::map<std::string, int> ThumbnailTurn(const std::string& scene)
 {
-    return [scene](cairo_t* cr, int w, int h) {
+    if (scene == "Study_Disk")
+        return {{"RING_1", 90}, {"RING_2", 240}, {"RING_3", 150}};
+    if (scene == "Study_Painting")
+        return {{"PIC_1", 90}, {"PIC_2", 180}, {"PIC_3", 0}, {"PIC_4", 270}, {"PIC_5", 90}, {"PIC_6", 180}};
+    // Arcs swapped in pairs: p and q of one ring trade places with angles (q - p) * 45 and back.
+    if (scene == "Study_Arcs")
+        return {{"PIECE_1_1", 360 - 3 * 45}, {"PIECE_4_1", 3 * 45}, {"PIECE_2_1", 360 - 4 * 45}, {"PIECE_6_1", 4 * 45},
+                {"PIECE_3_2", 360 - 4 * 45}, {"PIECE_7_2", 4 * 45}, {"PIECE_5_2", 360 - 3 * 45}, {"PIECE_8_2", 3 * 45}};
+    return {};
+}
+
+// The start angles a close-up's scene gives its pieces (the rose's rings).
+std::map<std::string, int> SceneAngles(const std::string& scene)
+{
+    std::map<std::string, int> angles;
+    std::ifstream in((gRoot / ("Data/" + scene + "/" + scene + ".txt")).string());
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind, name;
+        int x = 0, y = 0, layer = 0, scale = 0, angle = 0;
+        words >> kind >> name >> x >> y >> layer >> scale >> angle;
+        if (kind == "object" && angle != 0)
+            angles[name] = angle;
+    }
+    return angles;
+}
+
+// Whether a close-up's picture on the wall shows its puzzle unsolved, so that a second picture,
+// the finished one, takes its place once the close-up is done.
+bool ThumbnailShowsUnsolved(const std::string& scene)
+{
+    return !ThumbnailShuffle(scene).empty() || !ThumbnailStart(scene).empty() || !ThumbnailTurn(scene).empty() ||
+           !SceneAngles(scene).empty();
+}
+
+// The close-up drawn small: as its puzzle starts, or (done) with every piece at home and upright.
+Drawing Thumbnail(const std::string& scene, bool done = false)
+{
+    return [scene, done](cairo_t* cr, int w, int h) {
         const std::string base = (gRoot / ("Data/" + scene + "/" + scene)).string();
         cairo_surface_t* bg = cairo_image_surface_create_from_png((base + "_bg.png").c_str());
         cairo_surface_t* atlas = cairo_image_surface_create_from_png((base + ".png").c_str());
@@ -1699,8 +1783,15 @@ Drawing Thumbnail(const std::string& scene)
             cairo_set_source_surface(cr, bg, 0, 0);
             cairo_paint(cr);
             // A puzzle whose pieces stand solved at home starts them shuffled: so does its picture.
-            const std::map<std::string, std::string> shuffled = ThumbnailShuffle(scene);
-            const std::map<std::string, std::pair<int, int>> started = ThumbnailStart(scene);
+            const std::map<std::string, std::string> shuffled = done ? std::map<std::string, std::string>{} : ThumbnailShuffle(scene);
+            const std::map<std::string, std::pair<int, int>> started =
+                done ? std::map<std::string, std::pair<int, int>>{} : ThumbnailStart(scene);
+            std::map<std::string, int> turned;
+            if (!done) {
+                turned = SceneAngles(scene);
+                for (const auto& [name, angle] : ThumbnailTurn(scene))
+                    turned[name] = angle;
+            }
             std::map<std::string, std::pair<int, int>> homes;
             {
                 std::ifstream first(base + ".txt");
@@ -1748,9 +1839,13 @@ Drawing Thumbnail(const std::string& scene)
                             const auto& r = rects[size_t(index)];
                             const int rw = r[2] - r[0], rh = r[3] - r[1];
                             cairo_save(cr);
-                            cairo_rectangle(cr, x - rw / 2, y - rh / 2, rw, rh);
+                            cairo_translate(cr, x, y);
+                            // The puzzles count an angle the other way round from cairo.
+                            if (auto t = turned.find(name); t != turned.end())
+                                cairo_rotate(cr, -t->second * M_PI / 180);
+                            cairo_rectangle(cr, -rw / 2, -rh / 2, rw, rh);
                             cairo_clip(cr);
-                            cairo_set_source_surface(cr, atlas, x - rw / 2 - r[0], y - rh / 2 - r[1]);
+                            cairo_set_source_surface(cr, atlas, -rw / 2 - r[0], -rh / 2 - r[1]);
                             cairo_paint(cr);
                             cairo_restore(cr);
                         }
@@ -1834,6 +1929,10 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         if (c.room == room) {
             init += " HIDENOW=STATIC_DONE_" + c.spot;
             enter += (enter.empty() ? "" : " ") + std::string("IFSET=") + c.flag + " SHOWNOW=STATIC_DONE_" + c.spot;
+            if (ThumbnailShowsUnsolved(c.scene)) {
+                init += " HIDENOW=STATIC_SOLVED_" + c.spot;
+                enter += " IFSET=" + c.flag + " SHOWNOW=STATIC_SOLVED_" + c.spot;
+            }
         }
     // The way down from the study comes out among a dozen contraptions: say where the player is.
     if (room == "CELLAR")
@@ -1865,6 +1964,17 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
             thumbnail(cr, w, h);
             Centered(cr, title, w / 2.0, h - 21, 15, Hex(0xF1E4C0));
         }));
+        // A picture that shows the puzzle unsolved would give nothing away, but must not stay so
+        // once the close-up is done: the finished picture covers it then (static, so the clicks
+        // still reach the spot), put up on entry from the flag like the seal.
+        if (ThumbnailShowsUnsolved(c.scene)) {
+            names.push_back("STATIC_SOLVED_" + c.spot);
+            const Drawing finished = Thumbnail(c.scene, true);
+            pieces.push_back(Spot(names.back().c_str(), 170, 120, x, y, [finished, title](cairo_t* cr, int w, int h) {
+                finished(cr, w, h);
+                Centered(cr, title, w / 2.0, h - 21, 15, Hex(0xF1E4C0));
+            }));
+        }
         // The seal on a done spot's corner lets the clicks through to the spot (never opaque).
         names.push_back("STATIC_DONE_" + c.spot);
         pieces.push_back(Art(names.back().c_str(), 44, 44, x + 62, y - 38, [](cairo_t* cr, int w, int h) {
@@ -1905,12 +2015,18 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
             continue;
         const bool plate = gBoards.count(c.scene) != 0;
         // Done once (a puzzle may report its solution again), and back to the room: the way back
-        // starts before the message opens, as the zoom out would put that message away.
-        // A solution that hands over a clue holds its text back while the clue's picture rests over it.
-        const std::string wait = c.solved.find("CLUE=") != std::string::npos ? std::string(" DELAY=") + kClueNoticeDelay : "";
-        const std::string solved = "IFSET=" + c.flag + " BREAK NAV=" + room + wait + " DIALOG=" + Upper(c.scene) + "_SOLVED SET=" +
-                                   c.flag + (c.solved.empty() ? "" : " " + c.solved) + (plate ? " SHOW=DONE_PLATE" : "") + " " +
-                                   all;
+        // starts before the message opens, as the zoom out would put that message away, and the
+        // message waits until the zoom out has ended, so that it opens over the room rather than
+        // over the shrinking, still unsolved board. A solution that hands over a clue holds its
+        // text back longer, while the clue's picture rests over it. The room's check waits with
+        // the message (in the close-up's own action <SCENE>_TOLD, named for the scene so that it is found
+        // wherever the delayed command looks), so that the room's done message, the
+        // last close-up's solution opens, still comes after it.
+        const std::string wait = c.solved.find("CLUE=") != std::string::npos ? kClueNoticeDelay : kZoomOutDelay;
+        const std::string solved = "IFSET=" + c.flag + " BREAK NAV=" + room + " SET=" + c.flag +
+                                   (c.solved.empty() ? "" : " " + c.solved) + (plate ? " SHOW=DONE_PLATE" : "") +
+                                   " DELAY=" + wait + " ACTION=" + Upper(c.scene) + "_TOLD";
+        const std::string told = "DIALOG=" + Upper(c.scene) + "_SOLVED " + all;
         // The plate is shown on entry too, as the close-up may be done another way (a lever, a skip).
         std::string enterCommands = plate ? "IFSET=" + c.flag + " SHOWNOW=DONE_PLATE" : "";
         if (const auto more = gEnter.find(c.scene); more != gEnter.end())
@@ -1921,7 +2037,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         // own): the close-up shows what its solution left.
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
-                      solved + "\"/>\n" + CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene)) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
+                      solved + "\"/>\n    <action name=\"" + Upper(c.scene) + "_TOLD\" script=\"" + told + "\"/>\n" + CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene)) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
                       " IFCLEAR=" + c.flag + (c.setUp.empty() ? "" : " " + c.setUp) + " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) +
                       (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");

@@ -3,6 +3,7 @@
 // sets its flag; once all are solved the room's flag is set.
 #include "app/Strings.h"
 #include "game/puzzles/CSafePuzzle.h"
+#include "game/puzzles/CTokenBox.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/scene/QelFile.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,15 +63,23 @@ void CloseMessage(ScreenSelect& screen);
 
 class ScreenHand : public PlaySolvers::Hand {
 public:
-    explicit ScreenHand(ScreenSelect& s) : screen(s) {}
+    // `delayed`: the script's delayed commands run too (a solved close-up's message waits in them).
+    explicit ScreenHand(ScreenSelect& s, bool delayed = false) : screen(s), runsDelayed(delayed) {}
     void Move(int x, int y) override { screen.MouseMove(x, y); }
     void Down(int x, int y, int button) override { screen.MouseDown(x, y, button); }
     void Up(int x, int y, int button) override { screen.MouseUp(x, y, button); }
     // The game draws every frame, and some puzzles place their pieces where they draw them; this
-    // game has no graphics, so the active puzzle draws into none.
+    // game has no graphics, so the active puzzle draws into none. The script's delayed commands
+    // run before the screen's update, as the player's update runs them; the half second of play
+    // that queue first waits for counts as past, as this game keeps no play time.
     void Frames(int count) override
     {
         for (int i = 0; i < count; ++i) {
+            if (Player* player = runsDelayed ? screen.ThePlayer : nullptr) {
+                if (ProfileRecord* profile = player->Profile())
+                    profile->fGlobalTime = std::max(profile->fGlobalTime, 1.0f);
+                player->UpdateDelayed(1.0f);
+            }
             screen.Update(1.0f);
             if (ScreenRecord* active = screen.ActiveScreen())
                 if (active->Puzzle)
@@ -77,6 +87,7 @@ public:
         }
     }
     ScreenSelect& screen;
+    bool runsDelayed = false;
 };
 
 // The running game reads its input between updates, but may run two updates in a row first: what
@@ -177,8 +188,13 @@ void Do(Game& game, const Task& t)
     const Orvo::SceneObject* o = scene->FindObject(t.object);
     ASSERT_NE(o, nullptr);
     EXPECT_FALSE(game.player->HasFlag(t.flag));
-    ScreenHand(game.Screen()).Click(scene->offsetX + int(o->x), scene->offsetY + int(o->y));
+    ScreenHand hand(game.Screen(), true);
+    hand.Click(scene->offsetX + int(o->x), scene->offsetY + int(o->y));
     EXPECT_TRUE(game.player->HasFlag(t.flag));
+    // What the click set going may finish before its message opens (the well's chain runs down).
+    for (int frame = 0; frame < 400 && !game.Screen().MessageOpen; ++frame)
+        hand.Frames(1);
+    EXPECT_TRUE(game.Screen().MessageOpen) << "the click tells what it did";
     CloseMessage(game.Screen());
 }
 
@@ -217,8 +233,17 @@ void Play(Game& game, const Case& c, bool late = false)
     EXPECT_TRUE((*solve)(*record->Puzzle, *scene, hand));
     hand.Frames(5);
     EXPECT_TRUE(game.player->HasFlag(c.flag));
-    // A solve that gives a clue (the cellar wall's code) tells it once the clue is in the journal.
-    EXPECT_TRUE(game.Screen().MessageOpen || game.Screen().ClueNoticeTime > 0) << "SOLVED tells what changed";
+    // SOLVED tells what changed over the room, once the close-up has zoomed out: never over the
+    // still unsolved board shrinking away (a solve that gives a clue, the cellar wall's code,
+    // tells it later still, once the clue is in the journal).
+    ScreenSelect& screen = game.Screen();
+    ScreenHand waiting(screen, true);
+    for (int frame = 0; frame < 800 && !screen.MessageOpen; ++frame)
+        waiting.Frames(1);
+    ASSERT_TRUE(screen.MessageOpen) << "SOLVED tells what changed";
+    ASSERT_NE(screen.ActiveScreen(), nullptr);
+    // The zoom out runs on the close-up, which is left for the room only once it has ended.
+    EXPECT_FALSE(screen.ActiveScreen()->IsCloseUp()) << "the message opened over " << screen.ActiveScreen()->Name;
     CloseMessage(game.Screen());
     WingData::ExpectLeftAndClosed(game.Screen(), *game.player, c.closeUp);
 }
@@ -277,6 +302,119 @@ TEST_F(StudyData, TheChainAndTheSparksAnswerTheirClicks)
     EXPECT_EQ(chain->y, chain->homeY) << "the lever let the chain down";
     EXPECT_FALSE(lid->hidden);
     EXPECT_FALSE(shownLid->hidden);
+}
+
+// A close-up's picture on the room's wall shows its puzzle as it starts, giving no answer away;
+// once the close-up is done, the finished picture covers it (put up on entry from the flag).
+TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
+{
+    struct Row {
+        const char* room;
+        const char* spot;
+        const char* flag;
+    };
+    const Row kRows[] = {
+        {"STUDY", "TO_ROSE", "STUDY_ROSE_DONE"},       {"STUDY", "TO_DISK", "STUDY_DISK_DONE"},
+        {"STUDY", "TO_ARCS", "STUDY_ARCS_DONE"},       {"STUDY", "TO_PAINTING", "STUDY_PAINTING_DONE"},
+        {"STUDY", "TO_BOOKS", "STUDY_BOOKS_DONE"},     {"CELLAR", "TO_WELL", "CELLAR_WELL_DONE"},
+    };
+    auto shown = [](const Orvo::SceneObject* o) { return !o->hidden && !o->invisible; };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.spot);
+        Game game(sDir->Path());
+        Orvo::QelFile* room = game.Enter(row.room);
+        ASSERT_NE(room, nullptr);
+        ScreenSelect& screen = game.Screen();
+        screen.RunInitAction("ENTER", false);
+        Orvo::SceneObject* spot = room->FindObject(row.spot);
+        Orvo::SceneObject* finished = room->FindObject((std::string("STATIC_SOLVED_") + row.spot).c_str());
+        ASSERT_NE(spot, nullptr);
+        ASSERT_NE(finished, nullptr) << "no finished picture to show once done";
+        EXPECT_TRUE(shown(spot));
+        EXPECT_FALSE(shown(finished)) << "the finished picture shows before the puzzle is done";
+        // The two pictures differ (above the title's band): the well's bucket hangs elsewhere,
+        // a turning puzzle's needles point elsewhere.
+        int differing = 0, looked = 0;
+        for (int dy = -50; dy <= 25; dy += 3)
+            for (int dx = -75; dx <= 75; dx += 3) {
+                const int x = int(spot->x) + dx, y = int(spot->y) + dy;
+                const uint32_t a = spot->GetPixelAt(x, y, room->atlasImage, room, true);
+                const uint32_t b = finished->GetPixelAt(x, y, room->atlasImage, room, true);
+                int most = 0;
+                for (int shift = 0; shift < 24; shift += 8)
+                    most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+                differing += most > 40;
+                ++looked;
+            }
+        EXPECT_GE(differing, 8) << "the wall's picture shows the puzzle as it ends: " << differing << " of "
+                                          << looked << " points differ";
+        game.player->SF.push_back(row.flag);
+        screen.RunInitAction("ENTER", false);
+        EXPECT_TRUE(shown(finished)) << "the done close-up's picture still shows it unsolved";
+    }
+}
+
+// The token box draws its tokens over the scene: no token, at a place or on its way round the ring
+// or along the bar, may lie over a clasp (the clasp would show behind it).
+TEST_F(StudyData, NoTokenOfTheBoxLiesOverAClasp)
+{
+    Game game(sDir->Path());
+    Orvo::QelFile* box = game.Enter("STUDY_TOKENBOX");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(dynamic_cast<CTokenBox*>(game.Find("STUDY_TOKENBOX")->Puzzle), nullptr);
+    // Where a token may be: round the ring degree by degree, along the bar both ways.
+    std::vector<std::pair<float, float>> places;
+    for (int degree = 1; degree < 360; ++degree)
+        places.push_back({float(degree), 0.0f});
+    for (int step = -40; step <= 40; ++step)
+        places.push_back({0.0f, step / 10.0f});
+    const float kTokenRadius = 22; // the token's 44-pixel picture
+    for (const char* name : {"LOCK_1", "LOCK_2", "LOCK_3", "LOCK_4"}) {
+        SCOPED_TRACE(name);
+        const Orvo::SceneObject* lock = box->FindObject(name);
+        ASSERT_NE(lock, nullptr);
+        // The clasp drawn: its picture less the clear margin (8 each side, 2 above and below),
+        // raised as the puzzle shows it shut.
+        const float left = lock->x - 20 + 8, right = lock->x + 20 - 8;
+        const float top = lock->y - 30 + 2, bottom = lock->y + 30 - 2;
+        int over = 0;
+        std::string first;
+        for (const auto& [angle, offset] : places) {
+            float x = 0, y = 0;
+            CTokenBox::TokenPosition(angle, offset, x, y);
+            const float nx = std::clamp(x, left, right), ny = std::clamp(y, top, bottom);
+            if (std::hypot(x - nx, y - ny) > kTokenRadius)
+                continue;
+            if (over++ == 0)
+                first = "angle " + std::to_string(angle) + ", offset " + std::to_string(offset) + " at " +
+                        std::to_string(int(x)) + "," + std::to_string(int(y));
+        }
+        EXPECT_EQ(over, 0) << "tokens lie over the clasp at " << lock->x << "," << lock->y << ", the first " << first;
+    }
+}
+
+// The well's lever lets the chain down; its message waits until the chain has reached the water.
+TEST_F(StudyData, TheWellsMessageWaitsForTheChain)
+{
+    Game game(sDir->Path());
+    Orvo::QelFile* well = game.Enter("CELLAR_WELL");
+    ASSERT_NE(well, nullptr);
+    const Orvo::SceneObject* chain = well->FindObject("CHAIN");
+    const Orvo::SceneObject* lever = well->FindObject("LEVER");
+    ASSERT_NE(chain, nullptr);
+    ASSERT_NE(lever, nullptr);
+    ScreenSelect& screen = game.Screen();
+    ScreenHand hand(screen, true);
+    hand.Frames(5);
+    ASSERT_FALSE(screen.MessageOpen);
+    ASSERT_LT(chain->y, chain->homeY);
+    hand.Click(well->offsetX + int(lever->x), well->offsetY + int(lever->y));
+    int frames = 0;
+    for (; frames < 400 && !screen.MessageOpen; ++frames)
+        hand.Frames(1);
+    ASSERT_TRUE(screen.MessageOpen);
+    EXPECT_EQ(chain->y, chain->homeY) << "the message opened with the chain still running, " << frames << " frames on";
+    EXPECT_EQ(screen.MessageText, "CELLAR_WELL_SOLVED");
 }
 
 TEST_F(StudyData, SolvingEveryCloseUpOfARoomSetsTheRoomsFlag)
