@@ -2985,12 +2985,13 @@ void WriteSampleGame()
 )");
     // The tutorial question comes on the shore, once the journal is given; its answer runs in
     // the location where it was asked. The first help points at the shell in the sand and follows
-    // the shell's depth layer, so that it stays on the shell as the 4:3 view slides the shore.
+    // the shell's depth layer (1, a plain object's), so that it stands on the shell wherever the
+    // 4:3 view has slid the shore.
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="OUTDOOR DRONE=1 IFCLEAR=LIGHT_ON HIDENOW=STATIC_SHORE_LIGHT">
     <action name="ENTER" script="IFSET=LIGHT_ON SHOWNOW=STATIC_SHORE_LIGHT ACTION=CHECK_END"/>
-    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180,0"/>
+    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180,1"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
     <action name="HINT" script="HINT=KEY_SAND"/>
   </item>

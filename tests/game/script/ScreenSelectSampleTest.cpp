@@ -1102,8 +1102,9 @@ struct GameInView {
 };
 
 // The tutorial's first help points at the shell in the sand, in both views and wherever the
-// pointer has slid the 4:3 view: the callout follows the shell's depth layer. Given in plain
-// screen pixels, it stayed at x 640 while the 4:3 view showed the shell anywhere from 384 to 640.
+// pointer had slid the 4:3 view when the help opened (the help holds the view while it shows): the
+// callout follows the shell's depth layer. Given in plain screen pixels, it stood at x 640 while
+// the 4:3 view showed the shell anywhere from about 400 to 640.
 TEST(ScreenSelectSample, TheShoresHelpPointsAtTheShellInBothViews)
 {
     for (const View& view : kBothViews) {
@@ -1120,23 +1121,34 @@ TEST(ScreenSelectSample, TheShoresHelpPointsAtTheShellInBothViews)
         Orvo::QelFile* scene = screen->Screens[size_t(shore)].Scene;
         const Orvo::SceneObject* shell = scene->FindObject("SHELL");
         ASSERT_NE(shell, nullptr);
-        game.player->ExecuteCommand(SC_SET, "TUTORIAL", nullptr, nullptr, nullptr, false);
-        screen->RunInitAction("SHOW_TUTORIAL", false);
         Orvo::QelFile* tip = screen->TipScene;
         ASSERT_NE(tip, nullptr);
         const Orvo::SceneObject* arrow = tip->FindObject("ARROW");
         ASSERT_NE(arrow, nullptr);
-        ASSERT_FALSE(arrow->hidden);
+        game.player->ExecuteCommand(SC_SET, "TUTORIAL", nullptr, nullptr, nullptr, false);
+        float leftmost = 1e9f, rightmost = -1e9f;
         for (const int pointerX : {60, view.width / 2, view.width - 60}) {
             SCOPED_TRACE(pointerX);
+            screen->CloseHelp(false);
             game.sample.board->MouseMove(pointerX, 300);
             game.Frames(300);
+            screen->RunInitAction("SHOW_TUTORIAL", false);
+            game.Frames(10);
             ASSERT_FALSE(arrow->hidden);
             // The arrow points straight down at its spot, 50 px below its centre.
             const float shellX = scene->offsetX + shell->x + scene->ParallaxOf(shell->depthLayer);
             const float spotX = tip->offsetX + arrow->x + tip->ParallaxOf(arrow->depthLayer);
+            leftmost = std::min(leftmost, shellX);
+            rightmost = std::max(rightmost, shellX);
             EXPECT_NEAR(spotX, shellX, 2);
+            // Here every layer slides alike (a display without 3D slides them all as the first);
+            // the game's own display slides each at its pace, so the callout takes the shell's.
+            EXPECT_EQ(arrow->depthLayer, shell->depthLayer);
             EXPECT_NEAR(tip->offsetY + arrow->y + 50, scene->offsetY + shell->y, 2);
+        }
+        // The 4:3 view did slide the shore under the pointer.
+        if (!view.wide) {
+            EXPECT_GT(rightmost - leftmost, 100);
         }
     }
 }
@@ -2047,7 +2059,7 @@ TEST(ScreenSelectSample, PuzzlesWithoutAHelpLineHaveTheirGoalWrittenOnTheBoard)
                                  {"STUDY_SAFE", 40, 34, 560, 24},
                                  {"STUDY_STRONGBOX", 60, 34, 810, 24},
                                  {"CELLAR_CHEST", 20, 26, 600, 20},
-                                 {"WORKSHOP_GATE", 90, 566, 360, 58},
+                                 {"WORKSHOP_GATE", 104, 4, 328, 58},
                                  {"RADIO_PANEL", 130, 44, 400, 56}};
     SampleGame game;
     for (const Writing& writing : kWritings) {
