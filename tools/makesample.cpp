@@ -390,22 +390,34 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
 struct WingRoom {
     const char* flag;  // the room's done flag, also the name of its action in the global script
     const char* next;  // the done flag of the room the message points to
+    // The room's last close-up runs the action as it goes back to the room: the message then
+    // waits for the zoom-out, or it would stand over the close-up's board as it was before.
+    bool afterZoomOut = false;
 };
-const WingRoom kWingRooms[] = {{"WORKSHOP", "RADIO"}, {"RADIO", "STUDY"}, {"STUDY", "CELLAR"},
+const WingRoom kWingRooms[] = {{"WORKSHOP", "RADIO", true}, {"RADIO", "STUDY", true}, {"STUDY", "CELLAR"},
                                {"CELLAR", "GARDEN"}, {"GARDEN", "ATTIC"}, {"ATTIC", "WORKSHOP"}};
 
 // A room's done action: once, its page of the story and a message that it is done, pointing on
 // to the next room while that one still waits. The last close-up's own line is open by then (its
 // solution runs this action); a talk line without text (TALK with no id) closes it, so the room's
-// message shows.
+// message shows. A message held back past the zoom-out is an action of its own, run after the
+// delay: a DELAY holds back one command whatever the conditions before it say, so the choice
+// between the two messages has to come after it.
 std::string WingDoneActions()
 {
     std::string actions;
     for (const WingRoom& r : kWingRooms) {
         const std::string flag = std::string(r.flag) + "_DONE", next = std::string(r.next) + "_DONE";
-        actions += "    <action name=\"" + flag + "\" script=\"IFSET=" + flag + " BREAK SET=" + flag + " STORY=STORY_" +
-                   r.flag + " TALK= IFCLEAR=" + next + " DIALOG=" + r.flag + "_FINISHED DIALOG=" + r.flag +
-                   "_FINISHED_ELSE\"/>\n";
+        const std::string message =
+            "TALK= IFCLEAR=" + next + " DIALOG=" + r.flag + "_FINISHED DIALOG=" + r.flag + "_FINISHED_ELSE";
+        const std::string story = "IFSET=" + flag + " BREAK SET=" + flag + " STORY=STORY_" + r.flag;
+        if (!r.afterZoomOut) {
+            actions += "    <action name=\"" + flag + "\" script=\"" + story + " " + message + "\"/>\n";
+            continue;
+        }
+        actions += "    <action name=\"" + flag + "\" script=\"" + story + " DELAY=" + kZoomOutDelay + " ACTION=" + flag +
+                   "_MESSAGE\"/>\n";
+        actions += "    <action name=\"" + flag + "_MESSAGE\" script=\"" + message + "\"/>\n";
     }
     return actions;
 }
@@ -2552,7 +2564,9 @@ void WritePierAndGallery()
                         Art("TO_STORE", 220, 190, 255, 420, [](cairo_t* cr, int w, int h) { StoreHut(cr, w, h); }),
                         Art("TO_FISHER", 60, 150, 700, 430, [](cairo_t* cr, int w, int h) { Fisherman(cr, w, h); }),
                         Art("TO_BOAT", 260, 110, 955, 535, [](cairo_t* cr, int w, int h) { RowingBoat(cr, w, h); }),
-                        Art("CRATE", 90, 70, 470, 600, [](cairo_t* cr, int w, int h) { Crate(cr, w, h); })});
+                        Art("CRATE", 90, 70, 470, 600, ChainedCrate),
+                        // The crate once its lock is done: shown in its place from then on.
+                        Art("CRATE_OPENED", 90, 100, 470, 585, OpenedCrate)});
 
     WriteDrawing("Data/Pier_Boat/Pier_Boat_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
@@ -2970,12 +2984,14 @@ void WriteSampleGame()
 </items>
 )");
     // The tutorial question comes on the shore, once the journal is given; its answer runs in
-    // the location where it was asked.
+    // the location where it was asked. The first help points at the shell in the sand and follows
+    // the shell's depth layer (1, a plain object's), so that it stands on the shell wherever the
+    // 4:3 view has slid the shore.
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="OUTDOOR DRONE=1 IFCLEAR=LIGHT_ON HIDENOW=STATIC_SHORE_LIGHT">
     <action name="ENTER" script="IFSET=LIGHT_ON SHOWNOW=STATIC_SHORE_LIGHT ACTION=CHECK_END"/>
-    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180"/>
+    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180,1"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
     <action name="HINT" script="HINT=KEY_SAND"/>
   </item>
@@ -3027,7 +3043,8 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Pier.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR DRONE=1">
+  <item name="INIT" script="OUTDOOR DRONE=1 IFCLEAR=CRATE_OPEN HIDENOW=CRATE_OPENED">
+    <action name="ENTER" script="IFSET=CRATE_OPEN HIDENOW=CRATE IFSET=CRATE_OPEN SHOWNOW=CRATE_OPENED"/>
     <action name="HINT" script="IFCLEAR=OIL_BOUGHT HINT=TO_STORE IFCLEAR=MET_FISHER HINT=TO_FISHER IFCLEAR=BOAT_COINS HINT=TO_BOAT"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
@@ -3035,6 +3052,7 @@ void WriteSampleGame()
   <item name="TO_FISHER" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_FISHER"/></item>
   <item name="TO_BOAT" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_BOAT"/></item>
   <item name="CRATE" script="CURSOR=magnify"><action name="CLICK" script="IFSET=CRATE_OPEN TIP=CLOSEUP_DONE IFSET=CRATE_OPEN BREAK NAV=PIER_CRATE"/></item>
+  <item name="CRATE_OPENED" script="CURSOR=magnify"><action name="CLICK" script="TIP=CLOSEUP_DONE"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Pier_Boat.xml", R"(<?xml version="1.0"?>
@@ -3058,9 +3076,13 @@ void WriteSampleGame()
   <item name="STARFISH"><action name="CLICK" script="HIDE=STARFISH ADD=COIN3 DIALOG=COVE_STARFISH"/></item>
 </items>
 )");
+    // The gallery does not slide with the pointer in the 4:3 view: the spyglass's round window
+    // opens centred on the spyglass where the scene stands (its layers' slide not counted), and the
+    // ship's message stands in the middle of the view; with the gallery held in the middle, both
+    // are there in either view.
     WriteText("Data/Scripts/Gallery.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR DRONE=1"/>
+  <item name="INIT" script="OUTDOOR DRONE=1 PARALLAX=1"/>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
   <item name="TO_SPYGLASS" script="CURSOR=magnify"><action name="CLICK" script="NAV=GALLERY_SPYGLASS"/></item>
   <item name="TO_LAMPROOM" script="CURSOR=hand"><action name="CLICK" script="NAV=LAMPROOM"/></item>

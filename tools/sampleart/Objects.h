@@ -381,6 +381,71 @@ inline void Crate(cairo_t* cr, int w, int h)
     Outline(cr, 1.5, {0.3, 0.2, 0.1});
 }
 
+// A few links of iron chain from (x0, y0) to (x1, y1), each link turned along the run.
+inline void ChainLinks(cairo_t* cr, double x0, double y0, double x1, double y1, int links)
+{
+    const double angle = std::atan2(y1 - y0, x1 - x0);
+    for (int i = 0; i < links; ++i) {
+        const double t = links > 1 ? i / double(links - 1) : 0.5;
+        cairo_save(cr);
+        cairo_translate(cr, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
+        cairo_rotate(cr, angle);
+        // Every other link is seen edge on.
+        cairo_scale(cr, 1, i % 2 ? 0.25 : 0.6);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0, 6, 0, 2 * M_PI);
+        cairo_restore(cr);
+    }
+    SetColor(cr, Hex(0x8A8A92));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+}
+
+// Ewan's fish crate on the pier, shut: the crate with a chain round it and a padlock in front.
+inline void ChainedCrate(cairo_t* cr, int w, int h)
+{
+    Crate(cr, w, h);
+    ChainLinks(cr, 6, h * 0.2, w - 6, h * 0.8, 9);
+    ChainLinks(cr, 6, h * 0.8, w - 6, h * 0.2, 9);
+    RoundedRect(cr, w / 2.0 - 7, h / 2.0 - 4, 14, 12, 2);
+    FillVertical(cr, h / 2.0 - 4, h / 2.0 + 8, Hex(0xD8B868), Hex(0x7A5A20), true);
+    Outline(cr, 1.2);
+}
+
+// The same crate opened, in a frame 30 px taller than the shut one's with the crate in its lower
+// part: its lid raised on the back edge, the dark inside showing, the chain slipped off beside it.
+inline void OpenedCrate(cairo_t* cr, int w, int h)
+{
+    const double top = h - 70 + 3; // the crate's top edge, where the shut crate's is
+    // The lid, raised on the far side, its underside towards the player.
+    cairo_move_to(cr, 5, top + 6);
+    cairo_line_to(cr, 12, 4);
+    cairo_line_to(cr, w - 12, 4);
+    cairo_line_to(cr, w - 5, top + 6);
+    cairo_close_path(cr);
+    FillVertical(cr, 4, top + 6, Hex(0x9A7A50), Hex(0x5A4028), true);
+    Outline(cr, 2);
+    for (int i = 1; i < 3; ++i) {
+        const double y = 4 + (top + 2) * i / 3.0;
+        cairo_move_to(cr, 12 - 7 * i / 3.0, y);
+        cairo_line_to(cr, w - 12 + 7 * i / 3.0, y);
+    }
+    Outline(cr, 1.2, {0.3, 0.2, 0.1});
+    // The crate, its open top dark and empty.
+    cairo_rectangle(cr, 3, top, w - 6, h - 3 - top);
+    FillVertical(cr, top, h, Hex(0xB89868), Hex(0x6A4E30), true);
+    Outline(cr, 2);
+    cairo_rectangle(cr, 7, top + 3, w - 14, 12);
+    FillVertical(cr, top + 3, top + 15, Hex(0x140C06), Hex(0x3A2614));
+    for (int i = 1; i < 3; ++i) {
+        cairo_move_to(cr, 3, top + 15 + (h - 3 - top - 15) * i / 3.0);
+        cairo_line_to(cr, w - 3, top + 15 + (h - 3 - top - 15) * i / 3.0);
+    }
+    Outline(cr, 1.5, {0.3, 0.2, 0.1});
+    // The chain, off, hangs from the front corner to the planks.
+    ChainLinks(cr, w - 14, top + 12, w - 8, h - 6, 5);
+}
+
 // A brass spyglass on its stand.
 inline void Spyglass(cairo_t* cr, int w, int h)
 {

@@ -235,11 +235,14 @@ inline CloseUp LeverBox1()
     c.reward = "SPARE_LEVER";
     const int gate[9] = {1, 1, 0, 7, 15, 8, 4, 4, 0};
     // Two columns of coloured sockets: each lever's home is the socket of its colour across. The
-    // puzzle sets the gate's cells, their middle at x 270. The backdrop is 640 wide (the frame
-    // takes a narrower one for a small window and sets it 65 px lower than the other close-ups),
-    // the board's plate reaching past the slots on the right to stand in its middle.
-    c.width = 640;
-    c.background = Bench(Hex(0x3A3A40), 100, 40, 440, 420, [gate](cairo_t* cr, int, int) {
+    // puzzle sets the gate's cells at places of its own, their middle at x 268: a backdrop twice
+    // that wide stands the gate in the middle of the frame. Narrower than 640, it is set as a small
+    // window, never above y 100: at 500 tall its middle is where a full-size close-up's is, and the
+    // frame round it stands where theirs does.
+    constexpr int kMid = 172 + 96;
+    c.width = 2 * kMid;
+    c.height = 500;
+    c.background = Bench(Hex(0x3A3A40), kMid - 160, 66, 320, 424, [gate](cairo_t* cr, int, int) {
         GateSlots(cr, 172, 112, 96, 164, gate);
         const Rgb colours[4] = {Hex(0xC03028), Hex(0x30A040), Hex(0x3050C0), Hex(0xD0B030)};
         const int homes[4][2] = {{2, 1}, {2, 0}, {0, 1}, {0, 0}};
@@ -250,11 +253,10 @@ inline CloseUp LeverBox1()
             cairo_set_line_width(cr, 5);
             cairo_stroke(cr);
         }
-        // The puzzle has no help line of its own: the bench says what to do, below the place
-        // where the spare lever shows once it is done.
+        // The puzzle has no help line of its own: the bench says what to do, above the board.
         SelectFont(cr, Face::Serif, 20, true);
-        Label(cr, "Drag each lever along the slots", 320, 582, Hex(0xF4E6C0));
-        Label(cr, "to the ring of its own colour.", 320, 610, Hex(0xF4E6C0));
+        Label(cr, "Drag each lever along the slots", kMid, 20, Hex(0xF4E6C0));
+        Label(cr, "to the ring of its own colour.", kMid, 46, Hex(0xF4E6C0));
     });
     const char* names[4] = {"LEVER_RED", "LEVER_GREEN", "LEVER_BLUE", "LEVER_YELLOW"};
     const Rgb colours[4] = {Hex(0xC03028), Hex(0x30A040), Hex(0x3050C0), Hex(0xD0B030)};
@@ -262,7 +264,9 @@ inline CloseUp LeverBox1()
     for (int i = 0; i < 4; ++i)
         c.pieces.push_back(Art(names[i], 56, 56, 172 + 96 * starts[i][0], 112 + 164 * starts[i][1],
                                LeverArt(colours[i], false)));
-    c.pieces.push_back(Art("SPARE_LEVER", 160, 70, 320, 520, Plate(Hex(0x806040), "A spare lever!", 18)));
+    // Once done the levers are gone from the gate (the puzzle draws none), and the spare lever
+    // shows over its middle.
+    c.pieces.push_back(Art("SPARE_LEVER", 160, 70, kMid, 112 + 164, Plate(Hex(0x806040), "A spare lever!", 18)));
     c.hostExtra = " INVISIBLE=LEVER_RED INVISIBLE=LEVER_GREEN INVISIBLE=LEVER_BLUE INVISIBLE=LEVER_YELLOW";
     c.entry = Art("TO_WORKSHOP_GATE", 120, 100, 925, 330, Preview(c.background, "Gate box"));
     return c;

@@ -790,7 +790,8 @@ TEST(ScreenSelectSample, ADoneRoomWritesItsStoryPageOnce)
 
 // A wing's room done says so in a message that points on to the next room while that one still
 // waits, and to the journal's map once it is done; the message takes the place of the last
-// close-up's own line, which is open when the room's last task reports.
+// close-up's own line, which is open when the room's last task reports. (The workshop's and the
+// radio room's message waits for the last close-up's zoom-out: a second of play is given.)
 TEST(ScreenSelectSample, ADoneRoomSaysSoAndPointsOn)
 {
     struct Case {
@@ -821,6 +822,7 @@ TEST(ScreenSelectSample, ADoneRoomSaysSoAndPointsOn)
         screen->ShowMessage(game.host.GetString("CLOSEUP_DONE"), true, false, false);
         ASSERT_TRUE(screen->MessageOpen);
         player.ExecuteCommand(SC_ACTION, std::string(c.room) + "_DONE", nullptr, nullptr, nullptr, false);
+        PlaySkippingCutscenes(player, 100);
         EXPECT_TRUE(screen->MessageOpen);
         EXPECT_FALSE(screen->TalkMode);
         EXPECT_EQ(screen->MessageText, game.host.GetString(c.text));
@@ -1098,6 +1100,58 @@ struct GameInView {
         menu->Draw(&g);
     }
 };
+
+// The tutorial's first help points at the shell in the sand, in both views and wherever the
+// pointer had slid the 4:3 view when the help opened (the help holds the view while it shows): the
+// callout follows the shell's depth layer. Given in plain screen pixels, it stood at x 640 while
+// the 4:3 view showed the shell anywhere from about 400 to 640.
+TEST(ScreenSelectSample, TheShoresHelpPointsAtTheShellInBothViews)
+{
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        game.Frames(300);
+        if (screen->MessageOpen)
+            screen->FireSpawn();
+        game.Frames(100);
+        const int shore = screen->FindScreenIndex("SHORE");
+        ASSERT_EQ(screen->ActiveScreenID, shore);
+        Orvo::QelFile* scene = screen->Screens[size_t(shore)].Scene;
+        const Orvo::SceneObject* shell = scene->FindObject("SHELL");
+        ASSERT_NE(shell, nullptr);
+        Orvo::QelFile* tip = screen->TipScene;
+        ASSERT_NE(tip, nullptr);
+        const Orvo::SceneObject* arrow = tip->FindObject("ARROW");
+        ASSERT_NE(arrow, nullptr);
+        game.player->ExecuteCommand(SC_SET, "TUTORIAL", nullptr, nullptr, nullptr, false);
+        float leftmost = 1e9f, rightmost = -1e9f;
+        for (const int pointerX : {60, view.width / 2, view.width - 60}) {
+            SCOPED_TRACE(pointerX);
+            screen->CloseHelp(false);
+            game.sample.board->MouseMove(pointerX, 300);
+            game.Frames(300);
+            screen->RunInitAction("SHOW_TUTORIAL", false);
+            game.Frames(10);
+            ASSERT_FALSE(arrow->hidden);
+            // The arrow points straight down at its spot, 50 px below its centre.
+            const float shellX = scene->offsetX + shell->x + scene->ParallaxOf(shell->depthLayer);
+            const float spotX = tip->offsetX + arrow->x + tip->ParallaxOf(arrow->depthLayer);
+            leftmost = std::min(leftmost, shellX);
+            rightmost = std::max(rightmost, shellX);
+            EXPECT_NEAR(spotX, shellX, 2);
+            // Here every layer slides alike (a display without 3D slides them all as the first);
+            // the game's own display slides each at its pace, so the callout takes the shell's.
+            EXPECT_EQ(arrow->depthLayer, shell->depthLayer);
+            EXPECT_NEAR(tip->offsetY + arrow->y + 50, scene->offsetY + shell->y, 2);
+        }
+        // The 4:3 view did slide the shore under the pointer.
+        if (!view.wide) {
+            EXPECT_GT(rightmost - leftmost, 100);
+        }
+    }
+}
 
 // Every location's way back, in the wide view and in the 4:3 one, where the game shows a
 // 1024-wide part of the scene that scrolls with the pointer: a click at the plaque's centre
@@ -1881,10 +1935,37 @@ TEST(ScreenSelectSample, PuzzleBoardsStandInTheMiddleOfTheirFramesInBothViews)
     }
 }
 
-// Every close-up of the workshop and the radio room stands with its backdrop's top in the view and
-// near it, in both views, as a full-size close-up does: a backdrop narrower than 640 px is taken
-// for a small window and set lower (the gate box stood 65 px low) or, by its width, above the top
-// of the 4:3 view (the bar case's top was cut).
+// The gate box's levers, which its puzzle lays at places of its own (the gate's cells from x 172
+// to 364), stand in the middle of the view in both views with their gate: its backdrop centred
+// the rim of its plate, while the gate inside stood 52 px left of the middle.
+TEST(ScreenSelectSample, TheGateBoxsLeversStandInTheMiddleOfTheViewInBothViews)
+{
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        game.Frames(300);
+        Orvo::QelFile* scene = OpenCloseUp(game, view.width, "WORKSHOP_GATE");
+        ASSERT_NE(scene, nullptr);
+        float left = 1e9f, right = -1e9f;
+        for (const char* name : {"LEVER_RED", "LEVER_GREEN", "LEVER_BLUE", "LEVER_YELLOW"}) {
+            const Orvo::SceneObject* lever = scene->FindObject(name);
+            ASSERT_NE(lever, nullptr) << name;
+            left = std::min(left, lever->x);
+            right = std::max(right, lever->x);
+        }
+        ASSERT_GT(right, left);
+        EXPECT_NEAR(scene->offsetX + (left + right) / 2.0, view.width / 2.0, 6)
+            << "levers from " << left << " to " << right << " in a scene at " << scene->offsetX;
+    }
+}
+
+// Every close-up of the workshop and the radio room stands in the view where a full-size close-up
+// (the clock's, 1024 x 640) does, in both views: its backdrop's middle at the height of the full-size
+// one's, so that the close-up's frame, set round that middle, stands where theirs does, and its top
+// and bottom in the view. A backdrop narrower than 640 px is taken for a small window and set no
+// higher than y 100: a tall one stood low (the gate box 65 px) or, by its width, its top above the
+// 4:3 view (the bar case's top was cut).
 TEST(ScreenSelectSample, WorkshopCloseUpsStandAtTheTopOfTheViewInBothViews)
 {
     const char* const kCloseUps[] = {"WORKSHOP_CLOCK", "WORKSHOP_DRAWER", "WORKSHOP_WEIGHTS", "WORKSHOP_TRAY",
@@ -1897,14 +1978,22 @@ TEST(ScreenSelectSample, WorkshopCloseUpsStandAtTheTopOfTheViewInBothViews)
         GameInView game;
         ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
         game.Frames(300);
+        double fullSizeMiddle = -1;
         for (const char* name : kCloseUps) {
             SCOPED_TRACE(name);
             Orvo::QelFile* scene = OpenCloseUp(game, view.width, name);
             ASSERT_NE(scene, nullptr);
             ASSERT_NE(scene->backgroundImage, nullptr);
+            const int h = scene->backgroundImage->mHeight;
+            if (fullSizeMiddle < 0) {
+                ASSERT_EQ(scene->backgroundImage->mWidth, 1024);
+                ASSERT_EQ(h, 640);
+                EXPECT_LE(scene->offsetY, 40);
+                fullSizeMiddle = scene->offsetY + h / 2.0;
+            }
             EXPECT_GE(scene->offsetY, 0);
-            EXPECT_LE(scene->offsetY, 40);
-            EXPECT_LE(scene->offsetY + scene->backgroundImage->mHeight, view.height);
+            EXPECT_NEAR(scene->offsetY + h / 2.0, fullSizeMiddle, 4) << "a backdrop " << h << " tall at " << scene->offsetY;
+            EXPECT_LE(scene->offsetY + h, view.height);
         }
     }
 }
@@ -1970,7 +2059,7 @@ TEST(ScreenSelectSample, PuzzlesWithoutAHelpLineHaveTheirGoalWrittenOnTheBoard)
                                  {"STUDY_SAFE", 40, 34, 560, 24},
                                  {"STUDY_STRONGBOX", 60, 34, 810, 24},
                                  {"CELLAR_CHEST", 20, 26, 600, 20},
-                                 {"WORKSHOP_GATE", 90, 566, 360, 58},
+                                 {"WORKSHOP_GATE", 104, 4, 328, 58},
                                  {"RADIO_PANEL", 130, 44, 400, 56}};
     SampleGame game;
     for (const Writing& writing : kWritings) {
@@ -2507,17 +2596,29 @@ namespace ScreenSelectSampleTest {
 
 // A puzzle close-up of the coast, solved or skipped (both report SOLVED to the location's
 // script), goes back to its location, and its message opens only once the zoom-out is over: a
-// message over the shrinking close-up stood over the board as it was before the solve.
+// message over the shrinking close-up stood over the board as it was before the solve. The same
+// for the last close-up of the workshop and of the radio room, whose solution says the room is
+// done (every other close-up of the room done before).
 TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
 {
     struct Case {
         const char* closeUp;
         const char* parent;
         const char* text;
+        const char* solved; // the action the close-up's puzzle reports its solution with
+        std::vector<std::string> doneBefore;
     };
-    const Case cases[] = {{"PIER_CRATE", "PIER", "PIER_CRATE_OPEN"}, {"BEACON_LENS", "BEACON", "BEACON_LENS_SET"}};
+    const std::vector<std::string> workshop = {"W_TOKENSWAP", "W_TOKENSWAP2", "W_WEIGHTS", "W_TOKENSWAP1",
+                                               "W_LEVERBOX", "W_SCALES", "W_LOCK1", "W_LOCK2", "W_GEARS",
+                                               "W_FUSES", "W_BRICKS1", "W_WHEEL"};
+    const std::vector<std::string> radio = {"R_TVPANEL", "R_ELOCK", "R_COMPUTER", "R_RADIO", "R_VIRUS"};
+    const Case cases[] = {{"PIER_CRATE", "PIER", "PIER_CRATE_OPEN", "SOLVED", {}},
+                          {"BEACON_LENS", "BEACON", "BEACON_LENS_SET", "SOLVED", {}},
+                          {"WORKSHOP_GATE", "WORKSHOP", "WORKSHOP_FINISHED", "SOLVED", workshop},
+                          {"RADIO_RADAR", "RADIO", "RADIO_FINISHED", "SOLVED2", radio},
+                          {"RADIO_RADAR", "RADIO", "RADIO_FINISHED", "SKIP", radio}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.closeUp);
+        SCOPED_TRACE(std::string(c.closeUp) + " " + c.solved);
         GameInView game;
         ASSERT_NO_FATAL_FAILURE(game.Start(1280, 800, true));
         ScreenSelect* screen = game.screen;
@@ -2537,8 +2638,10 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
         game.Frames(200);
         ASSERT_EQ(screen->ActiveScreenID, closeUp);
         ASSERT_FALSE(screen->MessageOpen);
+        for (const std::string& flag : c.doneBefore)
+            game.player->ExecuteCommand(SC_SET, flag, nullptr, nullptr, nullptr, false);
 
-        screen->RunInitAction("SOLVED", false);
+        screen->RunInitAction(c.solved, false);
         int frames = 0, shownOver = 0;
         for (; frames < 300 && screen->ActiveScreenID == closeUp; ++frames) {
             if (screen->MessageOpen && ++shownOver == 1)
