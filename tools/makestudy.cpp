@@ -1197,9 +1197,21 @@ void WriteGoo()
                 ShelfBoard(cr, side ? 295 : 95, y, 130);
             Centered(cr, side ? "Pickles" : "Jam", side ? 360 : 160, 60, 22, side ? Hex(0x90D070) : Hex(0xE07060));
         }
+        // Each of the twelve places a jar can stand on, chalked round: a jar set down anywhere
+        // else stays loose on the board and does not count.
+        cairo_set_line_width(cr, 1.5);
+        const double dash[] = {4, 3};
+        cairo_set_dash(cr, dash, 2, 0);
+        for (int n = 0; n < 12; ++n) {
+            RoundedRect(cr, kShelfX[n] - 17, kShelfY[n] - 23, 34, 48, 5);
+            SetColor(cr, Hex(0xE8E0D0), 0.55);
+            cairo_stroke(cr);
+        }
+        cairo_set_dash(cr, nullptr, 0, 0);
         // The goal, chalked on the wall above the shelves.
-        Centered(cr, "Click a jar, then a free place: jam (red) left, pickles (green) right.", 320, 18, 14, Hex(0xE8E0D0));
-        Centered(cr, "The mixed jar goes on either side.", 320, 36, 14, Hex(0xE8E0D0));
+        Centered(cr, "Click a jar, then a chalked place: jam (red) left, pickles (green) right.", 320, 18, 14,
+                 Hex(0xE8E0D0));
+        Centered(cr, "The mixed jar goes on either side. Every place gets a jar.", 320, 36, 14, Hex(0xE8E0D0));
     });
     static std::vector<std::string> names;
     names.reserve(30);
