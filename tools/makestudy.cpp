@@ -963,7 +963,7 @@ void WritePressure()
     }));
     WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "Pressure", "WHEEL_1", "", "", "CELLAR_BOILER_DONE", "TO_BOILER", ""});
-    Text("PRESSURE_INSTRUCTIONS", "Turn the handwheels until every gauge shows the keeper's reading.");
+    Text("PRESSURE_INSTRUCTIONS", "Turn the handwheels until every gauge shows the keeper's reading. A wheel may drive another gauge than the one above it: watch the needles.");
     Text("NEED_PRESSURE", "The gauges must show the right readings. The keeper noted them somewhere in the cellar.");
     Text("CELLAR_GAUGES", "A card of gauge readings pinned by the boiler, 'for a steady head of steam'. The boiler's hint shows it now.");
     Text("CELLAR_BOILER_SOLVED", "The float rises to the top: the boiler holds its pressure by itself now, and every needle sinks back to its green rest mark.");
