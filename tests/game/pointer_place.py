@@ -326,6 +326,10 @@ def main():
         screen = Shot()
         bounds = picture_bounds((screen.width, screen.height), window, mode, view)
         wait_for_name_dialog(game, window, bounds, view)
+        # Measured again once the game is up: a window can still be moved into its place after
+        # it first shows.
+        window = window_place()
+        bounds = picture_bounds((screen.width, screen.height), window, mode, view)
         run("xdotool", "type", "--delay", "50", "Tester")
         scale = picture_scale(bounds, view)
         tolerance = max(2, round(2 * scale))
