@@ -569,6 +569,13 @@ void ScreenSelect::Draw(Orvo::Graphics* g)
         const int parent = FindScreenIndex(active->ParentName);
         if (parent >= 0 && parent != ActiveScreenID && Screens[parent].Scene) {
             Orvo::QelFile* parentScene = Screens[parent].Scene;
+            // Placed as it stands when shown itself: a game resumed inside a close-up never
+            // showed the room, which otherwise kept the origin and stood above its place. A
+            // close-up under a close-up keeps the place its own zoom gave it.
+            if (!Screens[parent].IsCloseUp()) {
+                int px = 0, py = 0, pw = 0, ph = 0;
+                PlaceWindow(Screens[parent], px, py, pw, ph);
+            }
             parentScene->glintsOff = true;
             parentScene->weatherLayer = WeatherForScenes();
             parentScene->rainLevel = active->Outdoor ? RainLevel : 0.0f;

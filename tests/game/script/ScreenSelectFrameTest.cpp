@@ -379,6 +379,52 @@ TEST(ScreenSelectFrame, WindowPlacementFollowsTheViewTheDisplayAndThePin)
     }
 }
 
+// A game resumed inside a close-up has never shown the room behind it: that room still stands
+// where it stands when shown itself, below the rows a wide full screen cuts.
+TEST(ScreenSelectFrame, TheRoomBehindAResumedCloseUpStandsInItsOwnPlace)
+{
+    struct Case {
+        const char* what;
+        int view;
+        bool windowed;
+        int cropTop;
+    } cases[] = {
+        {"in a window", 1280, true, 0},
+        {"full screen with the top rows cut", 1280, false, 32},
+        {"narrow view, full screen with the top rows cut", 1024, false, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int shownX = 0, shownY = 0;
+        {
+            // Where the room stands when it is the location shown.
+            HudTest::Hud h(c.view);
+            h.app.mWindowed = c.windowed;
+            h.app.mSourceOffsetY = c.cropTop;
+            ScreenRecord& room = h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+            h.S().Draw(h.g.get());
+            shownX = room.Scene->offsetX;
+            shownY = room.Scene->offsetY;
+            EXPECT_EQ(shownY, c.cropTop);
+        }
+        // Resumed: the close-up is active from the start and the room was never placed.
+        HudTest::Hud h(c.view);
+        h.app.mWindowed = c.windowed;
+        h.app.mSourceOffsetY = c.cropTop;
+        h.AddLocation("HALL", {{"DOOR", 20, 20, 100, 100}});
+        ScreenRecord& desk = h.AddLocation("HALL_DESK", {{"BOX", 20, 20, 640, 400}}, "HALL");
+        auto* window = new Orvo::MemoryImage();
+        window->Create(400, 300);
+        desk.Scene->backgroundImage = window;
+        Orvo::QelFile* behind = h.S().Screens[0].Scene;
+        behind->offsetX = 0;
+        behind->offsetY = 0;
+        h.S().Draw(h.g.get());
+        EXPECT_EQ(behind->offsetX, shownX);
+        EXPECT_EQ(behind->offsetY, shownY);
+    }
+}
+
 // Full screen on a wide display shows the buffer from row 32 down: the banner starts there, or
 // its text would sit in rows the player never sees.
 TEST(ScreenSelectFrame, TopBannerStartsAtTheTopOfTheShownArea)
