@@ -173,6 +173,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="SKIP" val="Skip"/>
   <string name="MENU" val="Menu"/>
   <string name="SHORE_SHELL" val="A shell, worn smooth by the tide. Something glints in the sand nearby."/>
+  <string name="CABIN_DESK_NOTE" val="Maren's note: 'Matches in the box, oil at the store, then the lamp.'"/>
   <string name="CABIN_DESK_BOX" val="The box is locked tight. The keeper kept its key somewhere on the shore."/>
   <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years. Its tank is dry: it needs oil, and then a flame."/>
   <string name="LIGHTHOUSE_LAMP_OILED" val="The tank is full of oil again. Now the lamp needs a flame."/>
@@ -181,11 +182,10 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="MATCHES" val="Matches"/>
   <string name="COVE_WRECK" val="The ribs of a boat that missed the channel the winter the light went dark."/>
   <string name="COVE_STARFISH" val="Under the starfish lie a few old coins."/>
-  <string name="PIER_CRATE" val="Ewan's fish crate, chained shut. Nine lamps on its lid, wired together."/>
   <string name="PIER_CRATE_OPEN" val="The chain slips off. Inside lie three coins, Ewan's thanks for tending the light."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
   <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. It will not come in until the great lens up the ladder throws a clear beam."/>
-  <string name="LIGHTHOUSE_SHELF_DONE" val="Everything on the shelf is found. The old keeper's compass points to the cabin."/>
+  <string name="LIGHTHOUSE_SHELF_DONE" val="Everything found. The keeper's compass points to the cabin."/>
   <string name="DIFFICULTY" val="Difficulty"/>
   <string name="DIFFICULTY_SMALL" val="Difficulty"/>
   <string name="DIFFICULTY_1" val="Relaxed"/>
@@ -365,14 +365,14 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="PENGUIN_ITEM_CHART_PRICE" val="3"/>
   <string name="PENGUIN_ITEM_SCARF" val="Wool scarf"/>
   <string name="PENGUIN_ITEM_SCARF_PRICE" val="3"/>
-  <string name="EXTRAS_WELCOME" val="The keeper's collection: your trophies, the films you have seen (click one to watch it again) and prints of the coast."/>
+  <string name="EXTRAS_WELCOME" val="Trophies, films to see again, and prints of the coast."/>
   <string name="EXTRAS_TROPHY_1" val="Lamplighter: the lighthouse shines again."/>
   <string name="EXTRAS_TROPHY_2" val="Keen Eye: every object on the keeper's shelf found."/>
   <string name="EXTRAS_TROPHY_3" val="Quick Hands: five objects found within ten seconds."/>
   <string name="EXTRAS_TROPHY_4" val="Coin Finder: coins gathered for the harbour store."/>
   <string name="EXTRAS_TROPHY_5" val="Shape Spotter: objects that change their shape, caught."/>
   <string name="EXTRAS_TROPHY_6" val="Beachcomber: pieces of a collection, gathered."/>
-  <string name="EXTRAS_PRINTS" val="Prints of the coast. They are yours as desktop wallpapers: on the main menu, Help, then Wallpapers."/>
+  <string name="EXTRAS_PRINTS" val="Prints of the coast: wallpapers, in the menu's Help."/>
   <string name="SHOP_OIL" val="A can of lamp oil. The storekeeper hands it to you at the door."/>
   <string name="SHOP_SCARF" val="A warm wool scarf. The wind off the sea bites less now."/>
   <!-- The texts the search list and the found-items box show are looked up by the names the
@@ -2430,10 +2430,11 @@ void WriteStoryScenes()
         Art("PENGUIN_ITEM_CHART", 96, 60, 495, 763, [](cairo_t* cr, int w, int h) { Chart(cr, w, h); }),
         Art("PENGUIN_ITEM_SCARF", 96, 60, 645, 763, [](cairo_t* cr, int w, int h) { Scarf(cr, w, h); }),
         Art("PRINTS", 420, 84, kWallX, 510, Prints),
-        Art("CLOSE_PUSHED", 48, 48, 1230, 50, CloseButton(true)),
+        Art("CLOSE_PUSHED", 48, 48, 1230, 80, CloseButton(true)),
         // The way out: the shop keeps its close button at the view's right edge (also in the
-        // narrow view) and the store's script leaves by it.
-        Art("CLOSE", 48, 48, 1230, 50, CloseButton(false)),
+        // narrow view) and the store's script leaves by it. It stands below the one-line banner
+        // the store's texts open, and in the narrow view clear of the shop's name just left of it.
+        Art("CLOSE", 48, 48, 1230, 80, CloseButton(false)),
     };
     const char* reels[] = {"Arrival", "The light returns", "The ship comes in"};
     for (int i = 0; i < 3; ++i)
@@ -2563,7 +2564,20 @@ void WritePierAndGallery()
     WriteScene("Pier", {BackPlaque(),
                         Art("TO_STORE", 220, 190, 255, 420, [](cairo_t* cr, int w, int h) { StoreHut(cr, w, h); }),
                         Art("TO_FISHER", 60, 150, 700, 430, [](cairo_t* cr, int w, int h) { Fisherman(cr, w, h); }),
-                        Art("TO_BOAT", 260, 110, 955, 535, [](cairo_t* cr, int w, int h) { RowingBoat(cr, w, h); }),
+                        // The keeper's boat, painted red so it stands out on the dusk sea, and the
+                        // coins that glint on its floor boards until they are taken.
+                        Art("TO_BOAT", 260, 110, 955, 535,
+                            [](cairo_t* cr, int w, int h) { RowingBoat(cr, w, h, Hex(0xC8603A), Hex(0x7A2E18)); }),
+                        Art("BOAT_GOLD", 70, 34, 1010, 528, [](cairo_t* cr, int w, int h) {
+                            Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xFFE080), 0.55);
+                            for (int i = 0; i < 5; ++i) {
+                                cairo_arc(cr, 14 + 10.5 * i, h / 2.0 + (i % 2 ? 5 : -2), 8, 0, 2 * M_PI);
+                                FillVertical(cr, 0, h, Hex(0xFFE890), Hex(0xC09028), true);
+                                SetColor(cr, Hex(0x6A4A10));
+                                cairo_set_line_width(cr, 1.2);
+                                cairo_stroke(cr);
+                            }
+                        }),
                         Art("CRATE", 90, 70, 470, 600, ChainedCrate),
                         // The crate once its lock is done: shown in its place from then on.
                         Art("CRATE_OPENED", 90, 100, 470, 585, OpenedCrate)});
@@ -2604,8 +2618,9 @@ void WritePierAndGallery()
                                      cairo_set_line_width(cr, 2);
                                      cairo_stroke(cr);
                                  }),
-                             Art("COINS", 60, 40, 350, 320, [](cairo_t* cr, int, int h) {
-                                 for (int i = 0; i < 3; ++i) {
+                             // The five coins it hands over, as five.
+                             Art("COINS", 90, 40, 350, 320, [](cairo_t* cr, int, int h) {
+                                 for (int i = 0; i < 5; ++i) {
                                      cairo_arc(cr, 16 + 14 * i, h / 2.0 + (i % 2) * 6, 12, 0, 2 * M_PI);
                                      FillVertical(cr, 0, h, Hex(0xFFE080), Hex(0xB08020), true);
                                      SetColor(cr, Hex(0x6A4A10));
@@ -2813,7 +2828,7 @@ void WriteSampleGame()
                          Art("CAT", 130, 70, 430, 600, SleepingCat),
                          Art("LIGHTING_CAT_BREATH", 24, 24, 391, 570, Breath)});
 
-    // The desk top, seen close: wood grain, a letter, the locked box.
+    // The desk top, seen close: its wood grain under the locked box and the keeper's note.
     WriteDrawing("Data/Cabin_Desk/Cabin_Desk_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
         cairo_clip(cr);
@@ -2827,23 +2842,24 @@ void WriteSampleGame()
             cairo_set_line_width(cr, 1 + Hash(i * 17) * 2);
             cairo_stroke(cr);
         }
-        cairo_save(cr);
-        cairo_translate(cr, 330, 380);
-        cairo_rotate(cr, 0.12);
-        cairo_rectangle(cr, -90, -60, 180, 120);
-        SetColor(cr, Hex(0xEDE2C8));
-        cairo_fill(cr);
-        for (int i = 0; i < 6; ++i) {
-            cairo_move_to(cr, -75, -40 + i * 16);
-            cairo_line_to(cr, 40 + 30 * Hash(i), -40 + i * 16);
-        }
-        cairo_set_source_rgba(cr, 0.2, 0.2, 0.35, 0.6);
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
-        cairo_restore(cr);
         cairo_reset_clip(cr);
     });
-    WriteScene("Cabin_Desk", {Art("BOX", 120, 90, 250, 250, [](cairo_t* cr, int w, int h) { Box(cr, w, h); })});
+    // The keeper's note lies on the desk beside the box; it is read with a click.
+    WriteScene("Cabin_Desk", {Art("BOX", 120, 90, 250, 250, [](cairo_t* cr, int w, int h) { Box(cr, w, h); }),
+                              Art("NOTE", 210, 160, 330, 380, [](cairo_t* cr, int w, int h) {
+                                  cairo_translate(cr, w / 2.0, h / 2.0);
+                                  cairo_rotate(cr, 0.12);
+                                  cairo_rectangle(cr, -90, -60, 180, 120);
+                                  SetColor(cr, Hex(0xEDE2C8));
+                                  cairo_fill(cr);
+                                  for (int i = 0; i < 6; ++i) {
+                                      cairo_move_to(cr, -75, -40 + i * 16);
+                                      cairo_line_to(cr, 40 + 30 * Hash(i), -40 + i * 16);
+                                  }
+                                  cairo_set_source_rgba(cr, 0.2, 0.2, 0.35, 0.6);
+                                  cairo_set_line_width(cr, 1.5);
+                                  cairo_stroke(cr);
+                              })});
 
     // Inside the lighthouse: stone walls curving round, the stair, the great lamp above.
     WriteDrawing("Data/Lighthouse/Lighthouse_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
@@ -2985,13 +3001,13 @@ void WriteSampleGame()
 )");
     // The tutorial question comes on the shore, once the journal is given; its answer runs in
     // the location where it was asked. The first help points at the shell in the sand and follows
-    // the shell's depth layer (1, a plain object's), so that it stands on the shell wherever the
-    // 4:3 view has slid the shore.
+    // the shell's depth layer (0: the shore does not slide, PARALLAX gives every object layer 0),
+    // so that it stands on the shell in either view.
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR DRONE=1 IFCLEAR=LIGHT_ON HIDENOW=STATIC_SHORE_LIGHT">
+  <item name="INIT" script="OUTDOOR DRONE=1 PARALLAX=1 IFCLEAR=LIGHT_ON HIDENOW=STATIC_SHORE_LIGHT">
     <action name="ENTER" script="IFSET=LIGHT_ON SHOWNOW=STATIC_SHORE_LIGHT ACTION=CHECK_END"/>
-    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180,1"/>
+    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180,0"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
     <action name="HINT" script="HINT=KEY_SAND"/>
   </item>
@@ -3005,7 +3021,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Cabin.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR DRONE=0 FX=LIGHTING_CAT_BREATH,sleep">
+  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1 FX=LIGHTING_CAT_BREATH,sleep">
     <action name="ENTER" script="IFCLEAR=SEEN_HELP_2 HELP=2,900,740,180 ACTION=CHECK_END"/>
     <action name="CLOSE_HELP_2" script="SET=SEEN_HELP_2"/>
     <action name="HINT" script="IFCLEAR=DESK_OPEN IFHAVE=KEY HINT=TO_DESK HINT=JOURNAL_BOOK"/>
@@ -3023,34 +3039,37 @@ void WriteSampleGame()
     <action name="HINT" script="IFCLEAR=DESK_OPEN HINT=BOX IFCLEAR=DESK_OPEN HINT=KEY"/>
   </item>
   <item name="BOX"><action name="CLICK" script="IFCLEAR=DESK_OPEN DIALOG=CABIN_DESK_BOX"/></item>
+  <item name="NOTE" script="CURSOR=magnify"><action name="CLICK" script="TIP=CABIN_DESK_NOTE"/></item>
   <item name="KEY"><action name="APPLY" target="BOX" script="SET=DESK_OPEN REMOVE=KEY HIDE=BOX ADD=MATCHES"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR DRONE=0">
+  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1">
     <action name="ENTER" script="ACTION=CHECK_END"/>
     <action name="HINT" script="IFCLEAR=SHELF_DONE HINT=TO_SHELF IFCLEAR=LIGHT_ON IFHAVE=OIL HINT=LAMP IFCLEAR=LIGHT_ON IFSET=LAMP_OILED HINT=LAMP"/>
+    <action name="SPAWN_COMPASS" script="TIP=LIGHTHOUSE_SHELF_DONE"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_WORKSHOP" script="CURSOR=hand"><action name="CLICK" script="NAV=WORKSHOP"/></item>
   <item name="LAMP" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP IFSET=LAMP_OILED TIP=LIGHTHOUSE_LAMP_OILED"/></item>
   <item name="OIL"><action name="APPLY" target="LAMP" script="SET=LAMP_OILED REMOVE=OIL TIP=LIGHTHOUSE_LAMP_OILED"/></item>
   <item name="MATCHES"><action name="APPLY" target="LAMP" script="IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP_DRY IFCLEAR=LAMP_OILED FREEZE IFCLEAR=LAMP_OILED BREAK SET=LIGHT_ON REMOVE=MATCHES HIDE=LAMP ACH=0 STORY=STORY_LIGHT DIALOG=LIGHTHOUSE_LIT INTRO=Data/video/lightreturns MSHOW=FILM_Data/video/lightreturns"/></item>
-  <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>
+  <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="IFSET=SHELF_DONE TIP=CLOSEUP_DONE IFSET=SHELF_DONE BREAK NAV=LIGHTHOUSE_SHELF"/></item>
   <item name="TO_GALLERY" script="CURSOR=up"><action name="CLICK" script="NAV=GALLERY"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Pier.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR DRONE=1 IFCLEAR=CRATE_OPEN HIDENOW=CRATE_OPENED">
-    <action name="ENTER" script="IFSET=CRATE_OPEN HIDENOW=CRATE IFSET=CRATE_OPEN SHOWNOW=CRATE_OPENED"/>
+  <item name="INIT" script="OUTDOOR DRONE=1 PARALLAX=1 IFCLEAR=CRATE_OPEN HIDENOW=CRATE_OPENED">
+    <action name="ENTER" script="IFSET=CRATE_OPEN HIDENOW=CRATE IFSET=CRATE_OPEN SHOWNOW=CRATE_OPENED IFSET=BOAT_COINS HIDENOW=BOAT_GOLD"/>
     <action name="HINT" script="IFCLEAR=OIL_BOUGHT HINT=TO_STORE IFCLEAR=MET_FISHER HINT=TO_FISHER IFCLEAR=BOAT_COINS HINT=TO_BOAT"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_STORE" script="CURSOR=hand"><action name="CLICK" script="NAV=PENGUIN_IGLOO"/></item>
   <item name="TO_FISHER" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_FISHER"/></item>
   <item name="TO_BOAT" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_BOAT"/></item>
+  <item name="BOAT_GOLD" script="CURSOR=magnify"><action name="CLICK" script="NAV=PIER_BOAT"/></item>
   <item name="CRATE" script="CURSOR=magnify"><action name="CLICK" script="IFSET=CRATE_OPEN TIP=CLOSEUP_DONE IFSET=CRATE_OPEN BREAK NAV=PIER_CRATE"/></item>
   <item name="CRATE_OPENED" script="CURSOR=magnify"><action name="CLICK" script="TIP=CLOSEUP_DONE"/></item>
 </items>
@@ -3066,7 +3085,7 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Cove.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR DRONE=1">
+  <item name="INIT" script="OUTDOOR DRONE=1 PARALLAX=1">
     <action name="ENTER" script="ACTION=CHECK_END"/>
     <action name="HINT" script="HINT=CAVE_FLASHLIGHT IFCLEAR=ENDED IFSET=LIGHT_ON IFSET=WORKSHOP_DONE IFSET=RADIO_DONE IFSET=STUDY_DONE IFSET=CELLAR_DONE IFSET=GARDEN_DONE IFSET=ATTIC_DONE HINT=WRECK"/>
   </item>
@@ -3095,11 +3114,14 @@ void WriteSampleGame()
   <item name="SHIP"><action name="CLICK" script="DIALOG=GALLERY_SHIP"/></item>
 </items>
 )");
+    // The search done, the shelf zooms back out to the room first, and the compass is shown and
+    // handed over there: over the close-up the found box stood on the search's list and buttons,
+    // and the emptied shelf came back under the closing words. The room's script says them as
+    // the compass flies in.
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=LIGHTHOUSE INDOOR HOSCENE=COMPASS">
-    <action name="ALLFOUND" script="SET=SHELF_DONE ACH=1 DIALOG=ALLCLUESFOUND"/>
-    <action name="SPAWN_COMPASS" script="TIP=LIGHTHOUSE_SHELF_DONE"/>
+    <action name="ALLFOUND" script="SET=SHELF_DONE ACH=1 NAV=LIGHTHOUSE DELAY=)" + std::string(kZoomOutDelay) + R"( DIALOG=ALLCLUESFOUND"/>
   </item>
 </items>
 )");
@@ -3121,7 +3143,6 @@ void WriteSampleGame()
     WriteText("Data/Scripts/Pier_Crate.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=PIER">
-    <action name="ENTER" script="IFCLEAR=CRATE_OPEN TIP=PIER_CRATE"/>
     <action name="SOLVED" script="IFSET=CRATE_OPEN BREAK SET=CRATE_OPEN NAV=PIER HIDE=CHAIN DELAY=)" + std::string(kZoomOutDelay) + R"( ADD=COIN3 DELAY=)" + std::string(kZoomOutDelay) + R"( DIALOG=PIER_CRATE_OPEN"/>
   </item>
   <item name="CHAIN" script="IFCLEAR=CRATE_OPEN PUZZLE=onofflock"/>

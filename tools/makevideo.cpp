@@ -313,7 +313,7 @@ void Letter(cairo_t* cr, int h, double x, double y, double alpha)
     SetColor(cr, Hex(0x6A5030));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    const char* lines[] = {"The Stillreach light has been dark", "three winters. Your uncle's lamp",
+    const char* lines[] = {"The Stillreach light has been dark", "three winters. Your aunt's lamp",
                            "waits for a keeper. Come home.", "\u2014 the harbour of Stillreach"};
     SelectFont(cr, Face::Serif, lh * 0.095, false, true);
     for (int i = 0; i < 4; ++i)
@@ -354,8 +354,9 @@ void Opening(cairo_t* cr, int w, int h, double t)
     Falling(cr, w, h, t, storm, Smooth((t - 11.0) / 1.5));
     // The letter slides up over the winter coast, then gives way to the title.
     const double letterIn = Smooth((t - 12.0) / 1.2), letterOut = Smooth((t - 16.2) / 0.8);
+    // Right of the 128 columns the 4:3 view leaves off each side, so it is read whole there too.
     if (letterIn > 0 && letterOut < 1)
-        Letter(cr, h, w * 0.06, h * 0.48 + (1 - letterIn) * h * 0.25, letterIn * (1 - letterOut));
+        Letter(cr, h, w * 0.14, h * 0.48 + (1 - letterIn) * h * 0.25, letterIn * (1 - letterOut));
     cairo_push_group(cr);
     SelectFont(cr, Face::Serif, h * 0.12, true);
     Label(cr, "Velmora", w * 0.36, h * 0.3 + 20 * (1 - Smooth((t - 16.6) / 2.0)), Rgb{0.95, 0.88, 0.7}, 3.0);

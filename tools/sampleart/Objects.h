@@ -349,12 +349,12 @@ inline void Signpost(cairo_t* cr, int w, int h, const char* text)
 }
 
 // A rowing boat lying at the pier, seen from the side.
-inline void RowingBoat(cairo_t* cr, int w, int h)
+inline void RowingBoat(cairo_t* cr, int w, int h, Rgb hullTop = Hex(0x3A6A8A), Rgb hullBottom = Hex(0x1A3448))
 {
     cairo_move_to(cr, 4, h * 0.35);
     cairo_line_to(cr, w - 4, h * 0.3);
     cairo_curve_to(cr, w * 0.85, h * 0.95, w * 0.2, h * 0.95, 4, h * 0.35);
-    FillVertical(cr, h * 0.3, h, Hex(0x3A6A8A), Hex(0x1A3448), true);
+    FillVertical(cr, h * 0.3, h, hullTop, hullBottom, true);
     Outline(cr, 2.5);
     cairo_move_to(cr, 8, h * 0.42);
     cairo_line_to(cr, w - 8, h * 0.37);

@@ -904,11 +904,13 @@ TEST(ScreenSelectSample, ThePlacesShowWhatIsDoneAndNotBefore)
         const char* place;
         const char* object;
         const char* flag;
-    } cases[] = {{"SHORE", "STATIC_SHORE_LIGHT", "LIGHT_ON"},
-                 {"LAMPROOM", "STATIC_LENS_LIT", "LIGHT_ON"},
-                 {"LAMPROOM", "VIDEO_LAMPBEAM", "LIGHT_ON"},
-                 {"STUDY", "STATIC_DONE_TO_BOOKS", "STUDY_BOOKS_DONE"},
-                 {"CELLAR", "STATIC_DONE_TO_CRATES", "CELLAR_CRATES_DONE"}};
+        bool shownOnceDone; // or shown only until then, as what is taken
+    } cases[] = {{"SHORE", "STATIC_SHORE_LIGHT", "LIGHT_ON", true},
+                 {"LAMPROOM", "STATIC_LENS_LIT", "LIGHT_ON", true},
+                 {"LAMPROOM", "VIDEO_LAMPBEAM", "LIGHT_ON", true},
+                 {"STUDY", "STATIC_DONE_TO_BOOKS", "STUDY_BOOKS_DONE", true},
+                 {"CELLAR", "STATIC_DONE_TO_CRATES", "CELLAR_CRATES_DONE", true},
+                 {"PIER", "BOAT_GOLD", "BOAT_COINS", false}};
     auto visit = [&](const char* place) {
         const int index = screen->FindScreenIndex(place);
         EXPECT_GE(index, 0);
@@ -921,11 +923,11 @@ TEST(ScreenSelectSample, ThePlacesShowWhatIsDoneAndNotBefore)
         ASSERT_NE(scene, nullptr);
         Orvo::SceneObject* o = scene->FindObject(c.object);
         ASSERT_NE(o, nullptr);
-        EXPECT_TRUE(o->hidden);
-        visit("PIER");
+        EXPECT_EQ(o->hidden, c.shownOnceDone);
+        visit(std::string(c.place) == "PIER" ? "SHORE" : "PIER");
         player.ExecuteCommand(SC_SET, c.flag, nullptr, nullptr, nullptr, false);
         visit(c.place);
-        EXPECT_FALSE(o->hidden);
+        EXPECT_EQ(o->hidden, !c.shownOnceDone);
         player.ExecuteCommand(SC_CLEAR, c.flag, nullptr, nullptr, nullptr, false);
     }
     // Only the done spot carries the seal.
@@ -1102,9 +1104,9 @@ struct GameInView {
 };
 
 // The tutorial's first help points at the shell in the sand, in both views and wherever the
-// pointer had slid the 4:3 view when the help opened (the help holds the view while it shows): the
-// callout follows the shell's depth layer. Given in plain screen pixels, it stood at x 640 while
-// the 4:3 view showed the shell anywhere from about 400 to 640.
+// pointer was when the help opened: the callout follows the shell's depth layer. Given in plain
+// screen pixels, it stood at x 640 while the 4:3 view, when the shore still slid with the
+// pointer, showed the shell anywhere from about 400 to 640; the shore now stands still there.
 TEST(ScreenSelectSample, TheShoresHelpPointsAtTheShellInBothViews)
 {
     for (const View& view : kBothViews) {
@@ -1146,10 +1148,8 @@ TEST(ScreenSelectSample, TheShoresHelpPointsAtTheShellInBothViews)
             EXPECT_EQ(arrow->depthLayer, shell->depthLayer);
             EXPECT_NEAR(tip->offsetY + arrow->y + 50, scene->offsetY + shell->y, 2);
         }
-        // The 4:3 view did slide the shore under the pointer.
-        if (!view.wide) {
-            EXPECT_GT(rightmost - leftmost, 100);
-        }
+        // The shore stands still under the pointer in either view.
+        EXPECT_EQ(rightmost, leftmost);
     }
 }
 
@@ -1571,6 +1571,43 @@ TEST(ScreenSelectSample, CloseUpsStayStillWhileThePointerSweepsInBothViews)
         }
         for (const char* closeUp : {"CABIN_DESK", "WORKSHOP_CLOCK", "RADIO_PANEL"})
             EXPECT_NE(std::find(checked.begin(), checked.end(), closeUp), checked.end()) << closeUp;
+    }
+}
+
+// The coast's places do not slide with the pointer in the 4:3 view: everything on them that is
+// read or clicked lies in the middle 1024 columns, which the view shows at every pointer
+// position. A sliding place moved its signs and its way back by up to 150 pixels as the pointer
+// went to them, and a click aimed at where a sign had stood missed it.
+TEST(ScreenSelectSample, TheCoastsPlacesStandStillWhileThePointerSweepsTheNarrowView)
+{
+    GameInView game;
+    ASSERT_NO_FATAL_FAILURE(game.Start(1024, 768, false));
+    ScreenSelect* screen = game.screen;
+    Board* board = game.sample.board;
+    game.Frames(300);
+    for (const char* place : {"SHORE", "CABIN", "PIER", "COVE", "COVE_CAVE", "LIGHTHOUSE", "GALLERY", "BEACON",
+                              "LAMPROOM", "PENGUIN_IGLOO"}) {
+        SCOPED_TRACE(place);
+        const int index = screen->FindScreenIndex(place);
+        ASSERT_GE(index, 0);
+        Orvo::QelFile* scene = screen->Screens[size_t(index)].Scene;
+        ASSERT_NE(scene, nullptr);
+        GiveBackground(scene);
+        board->MouseMove(512, 384);
+        screen->SetActiveScreen(unsigned(index));
+        screen->ZoomProgress = 1;
+        game.Frames(100);
+        ASSERT_FALSE(game.left);
+        ASSERT_EQ(screen->ActiveScreenID, index);
+        for (const int x : {10, 1014, 512}) {
+            board->MouseMove(x, 300);
+            game.Frames(200);
+            for (const Orvo::SceneObject* object : scene->objects) {
+                // The middle of the scene's 1280 columns, whatever the object's depth.
+                EXPECT_EQ(scene->offsetX + int(scene->ParallaxOf(object->depthLayer)), -128)
+                    << scene->GetName(object->nameIndex) << ", pointer at x " << x;
+            }
+        }
     }
 }
 
@@ -2374,7 +2411,8 @@ namespace ScreenSelectSampleTest {
 
 // Every tip a close-up's script shows in the top banner, in both views, leaves the close-up
 // frame's close button as it shows without a banner: the 4:3 view wraps a banner into more lines
-// on its narrower width, and the band under them must still end above the button.
+// on its narrower width, and the band under them must still end above the button. The same for
+// the store's close button and the texts of the store (a bought can of oil, the collection).
 TEST(ScreenSelectSample, CloseUpBannersLeaveTheCloseButtonInSightInBothViews)
 {
     for (const View& view : kBothViews) {
@@ -2391,7 +2429,8 @@ TEST(ScreenSelectSample, CloseUpBannersLeaveTheCloseButtonInSightInBothViews)
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
             const ScreenRecord& record = screen->Screens[i];
             Orvo::QelFile* scene = record.Scene;
-            if (!scene || !record.IsCloseUp() || record.HOScene)
+            const bool store = record.Name == "PENGUIN_IGLOO";
+            if (!scene || !(record.IsCloseUp() || store) || record.HOScene)
                 continue;
             std::vector<std::string> tips;
             for (const ScriptItem& item : record.Items)
@@ -2410,8 +2449,12 @@ TEST(ScreenSelectSample, CloseUpBannersLeaveTheCloseButtonInSightInBothViews)
                 continue;
             // A close-up that fills the screen has no frame: its way back is a plaque of its own.
             const bool framed = scene->backgroundImage && scene->backgroundImage->GetWidth() < 1280;
-            Orvo::SceneObject* close = framed ? screen->CloseObject : scene->FindObject("NAV_BACK");
+            Orvo::SceneObject* close =
+                store ? scene->FindObject("CLOSE") : framed ? screen->CloseObject : scene->FindObject("NAV_BACK");
             ASSERT_NE(close, nullptr) << record.Name;
+            // The shop (not made here) keeps its close button 50 pixels in from the view's right edge.
+            if (store)
+                close->x = float(view.width - scene->offsetX - 50);
             GiveAtlas(close->scene);
             // Each frame on a cleared target: what the scene leaves undrawn would keep blending in.
             auto frame = [&]() {
@@ -2454,7 +2497,7 @@ TEST(ScreenSelectSample, CloseUpBannersLeaveTheCloseButtonInSightInBothViews)
             }
             checked.push_back(record.Name);
         }
-        for (const char* closeUp : {"GARDEN_SPIDER", "RADIO_SET"})
+        for (const char* closeUp : {"GARDEN_SPIDER", "RADIO_SET", "PENGUIN_IGLOO"})
             EXPECT_NE(std::find(checked.begin(), checked.end(), closeUp), checked.end()) << closeUp;
     }
 }
@@ -2598,7 +2641,9 @@ namespace ScreenSelectSampleTest {
 // script), goes back to its location, and its message opens only once the zoom-out is over: a
 // message over the shrinking close-up stood over the board as it was before the solve. The same
 // for the last close-up of the workshop and of the radio room, whose solution says the room is
-// done (every other close-up of the room done before).
+// done (every other close-up of the room done before). The same for the shelf's search, whose
+// found box hands over the compass: over the close-up it stood on the search's list and buttons,
+// and the emptied shelf came back under the closing words once it was closed.
 TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
 {
     struct Case {
@@ -2607,6 +2652,8 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
         const char* text;
         const char* solved; // the action the close-up's puzzle reports its solution with
         std::vector<std::string> doneBefore;
+        std::vector<std::string> handedOver = {}; // what the found box gives, and its words after it
+        const char* after = nullptr;
     };
     const std::vector<std::string> workshop = {"W_TOKENSWAP", "W_TOKENSWAP2", "W_WEIGHTS", "W_TOKENSWAP1",
                                                "W_LEVERBOX", "W_SCALES", "W_LOCK1", "W_LOCK2", "W_GEARS",
@@ -2616,7 +2663,9 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
                           {"BEACON_LENS", "BEACON", "BEACON_LENS_SET", "SOLVED", {}},
                           {"WORKSHOP_GATE", "WORKSHOP", "WORKSHOP_FINISHED", "SOLVED", workshop},
                           {"RADIO_RADAR", "RADIO", "RADIO_FINISHED", "SOLVED2", radio},
-                          {"RADIO_RADAR", "RADIO", "RADIO_FINISHED", "SKIP", radio}};
+                          {"RADIO_RADAR", "RADIO", "RADIO_FINISHED", "SKIP", radio},
+                          {"LIGHTHOUSE_SHELF", "LIGHTHOUSE", "ALLCLUESFOUND", "ALLFOUND", {}, {"COMPASS"},
+                           "LIGHTHOUSE_SHELF_DONE"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.closeUp) + " " + c.solved);
         GameInView game;
@@ -2641,6 +2690,8 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
         for (const std::string& flag : c.doneBefore)
             game.player->ExecuteCommand(SC_SET, flag, nullptr, nullptr, nullptr, false);
 
+        // As the search leaves them when everything is found.
+        game.player->mSpawnLater = c.handedOver;
         screen->RunInitAction(c.solved, false);
         int frames = 0, shownOver = 0;
         for (; frames < 300 && screen->ActiveScreenID == closeUp; ++frames) {
@@ -2654,8 +2705,17 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
         for (int i = 0; i < 200 && !screen->MessageOpen; ++i)
             game.Frames(1);
         EXPECT_TRUE(screen->MessageOpen);
-        EXPECT_EQ(screen->MessageText, screen->GetString(c.text));
         EXPECT_FALSE(screen->GetString(c.text).empty());
+        if (c.handedOver.empty()) {
+            EXPECT_EQ(screen->MessageText, screen->GetString(c.text));
+            continue;
+        }
+        EXPECT_EQ(screen->MessageText, "Found: Compass");
+        screen->FireSpawn();
+        for (const std::string& item : c.handedOver)
+            EXPECT_TRUE(game.player->ExecuteCommand(SC_IFHAVE, item, nullptr, nullptr, nullptr, false)) << item;
+        EXPECT_EQ(screen->TopMessage, screen->GetString(c.after));
+        EXPECT_EQ(screen->ActiveScreenID, parent);
     }
 }
 
