@@ -2597,8 +2597,8 @@ namespace ScreenSelectSampleTest {
 // A puzzle close-up of the coast, solved or skipped (both report SOLVED to the location's
 // script), goes back to its location, and its message opens only once the zoom-out is over: a
 // message over the shrinking close-up stood over the board as it was before the solve. The same
-// for the last close-up of the workshop and of the radio room, whose solution says the room is
-// done (every other close-up of the room done before).
+// for the last close-up of the workshop and of the radio room, whose own message is followed by
+// the one that says the room is done (every other close-up of the room done before).
 TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
 {
     struct Case {
@@ -2607,6 +2607,7 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
         const char* text;
         const char* solved; // the action the close-up's puzzle reports its solution with
         std::vector<std::string> doneBefore;
+        const char* then = nullptr; // the message that follows once the first is put away
     };
     const std::vector<std::string> workshop = {"W_TOKENSWAP", "W_TOKENSWAP2", "W_WEIGHTS", "W_TOKENSWAP1",
                                                "W_LEVERBOX", "W_SCALES", "W_LOCK1", "W_LOCK2", "W_GEARS",
@@ -2614,9 +2615,9 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
     const std::vector<std::string> radio = {"R_TVPANEL", "R_ELOCK", "R_COMPUTER", "R_RADIO", "R_VIRUS"};
     const Case cases[] = {{"PIER_CRATE", "PIER", "PIER_CRATE_OPEN", "SOLVED", {}},
                           {"BEACON_LENS", "BEACON", "BEACON_LENS_SET", "SOLVED", {}},
-                          {"WORKSHOP_GATE", "WORKSHOP", "WORKSHOP_FINISHED", "SOLVED", workshop},
-                          {"RADIO_RADAR", "RADIO", "RADIO_FINISHED", "SOLVED2", radio},
-                          {"RADIO_RADAR", "RADIO", "RADIO_FINISHED", "SKIP", radio}};
+                          {"WORKSHOP_GATE", "WORKSHOP", "WORKSHOP_GATE_SOLVED", "SOLVED", workshop, "WORKSHOP_FINISHED"},
+                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SOLVED2", radio, "RADIO_FINISHED"},
+                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SKIP", radio, "RADIO_FINISHED"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.closeUp) + " " + c.solved);
         GameInView game;
@@ -2656,6 +2657,13 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
         EXPECT_TRUE(screen->MessageOpen);
         EXPECT_EQ(screen->MessageText, screen->GetString(c.text));
         EXPECT_FALSE(screen->GetString(c.text).empty());
+        if (c.then) {
+            screen->FireSpawn();
+            for (int i = 0; i < 600 && !screen->MessageOpen; ++i)
+                game.Frames(1);
+            EXPECT_TRUE(screen->MessageOpen);
+            EXPECT_EQ(screen->MessageText, screen->GetString(c.then));
+        }
     }
 }
 
