@@ -16,6 +16,7 @@
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScreenSelectHost.h"
+#include "game/script/ScriptRecords.h"
 #include "graphics/MemoryImage.h"
 #include "playsolvers/Solver.h"
 #include "resources/ImageLib.h"
@@ -597,6 +598,27 @@ TEST_F(WorkshopWing, TheRadioSetsDialButtonsLightARingRoundTheCoupledDisk)
         for (int n = 1; n <= 3; ++n)
             EXPECT_EQ(ring(n)->hidden, n != dial) << "ring " << n;
     }
+}
+
+// The radio set has no help line: what to do is written on the bench beside the set, in light
+// letters, and no banner opens over the close-up's frame (two lines of it covered the frame's top).
+TEST_F(WorkshopWing, TheRadioSetsHelpIsWrittenOnTheBenchNotInABanner)
+{
+    const int index = Screen().FindScreenIndex("RADIO_SET");
+    ASSERT_GE(index, 0);
+    for (const ScriptItem& item : Screen().Screens.at(size_t(index)).Items)
+        for (const ScriptAction& action : item.actions)
+            for (const ScriptCommand& command : action.commands)
+                EXPECT_NE(command.code, SC_TIP) << command.argument;
+    std::unique_ptr<Orvo::ImageLib::Image> bench(Orvo::ImageLib::ReadPNGImage("Data/Radio_Set/Radio_Set_bg.png"));
+    ASSERT_NE(bench, nullptr);
+    int light = 0;
+    for (int y = 76; y < 190; ++y)
+        for (int x = 640; x < 1010; ++x) {
+            const uint32_t p = bench->GetBits()[size_t(y) * size_t(bench->GetWidth()) + size_t(x)];
+            light += ((p >> 16) & 0xFF) > 0xD0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) > 0x90;
+        }
+    EXPECT_GT(light, 1000);
 }
 
 // The weights' cords hang from the case's top bar (y 0 to 14) wherever a weight is dragged: pulled

@@ -2454,7 +2454,7 @@ TEST(ScreenSelectSample, CloseUpBannersLeaveTheCloseButtonInSightInBothViews)
             }
             checked.push_back(record.Name);
         }
-        for (const char* closeUp : {"GARDEN_SPIDER", "RADIO_SET"})
+        for (const char* closeUp : {"GARDEN_SPIDER"})
             EXPECT_NE(std::find(checked.begin(), checked.end(), closeUp), checked.end()) << closeUp;
     }
 }
