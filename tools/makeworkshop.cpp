@@ -30,31 +30,42 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& plan)
     }
     WriteDrawing("Data/" + c.scene + "/" + c.scene + "_bg.png", c.width, c.height, c.background);
     WriteScene(c.scene, c.pieces);
-    std::string solved = "SET=" + c.flag;
     std::string all;
     for (const CloseUp& other : room.closeUps)
         if (!other.flag.empty())
             all += " IFSET=" + other.flag;
-    // The global script writes the room's page of the story as it sets the flag.
-    solved += all + " ACTION=" + room.doneFlag + c.solved;
-    // Done once (a puzzle may report its solution again), and back to the room: the way back
-    // starts first, as the zoom out would put away a message opened before it.
-    if (!c.flag.empty())
-        solved = "IFSET=" + c.flag + " BREAK NAV=" + Upper(room.scene) + " " + solved;
+    // Done once (a puzzle may report its solution again). The close-up stays open a moment so
+    // that what the solution shows is seen, then zooms out; the message waits for the zoom out,
+    // which would put away a message opened before it, so that it opens over the room rather than
+    // over the shrinking board. The room's check waits after it, so that the room's own done
+    // message comes later still. A skip leaves at once: a skipped board has nothing to show.
+    const std::string scene = Upper(c.scene);
+    std::string finish = "IFSET=" + c.flag + " BREAK SET=" + c.flag + c.solved;
     std::string bind = c.hostExtra;
     if (!c.reward.empty()) {
-        solved += " SHOW=" + c.reward;
+        finish += " SHOW=" + c.reward;
         bind += " IFCLEAR=" + c.flag + " HIDENOW=" + c.reward;
     }
+    const std::string leave = " ACTION=" + scene + "_LEAVE";
+    const std::string solved = finish + " DELAY=" + c.hold + leave;
     std::string text = "<?xml version=\"1.0\"?>\n<items>\n";
     // The close-ups are bound before their room, so PARENT finds no room to copy the drone from.
     text += "  <item name=\"INIT\" script=\"PARENT=" + Upper(room.scene) + " INDOOR DRONE=0\">\n";
-    if (!c.flag.empty())
+    if (!c.flag.empty()) {
         text += "    <action name=\"" + c.solvedAction + "\" script=\"" + solved + "\"/>\n";
-    // A skip reports SOLVED and then SKIP: a close-up whose puzzle reports its solution under
-    // another name ends through SKIP as a solution ends it, or a skip would leave it undone.
-    if (!c.flag.empty() && c.solvedAction != "SOLVED")
-        text += "    <action name=\"SKIP\" script=\"" + solved + "\"/>\n";
+        // A skip reports SOLVED and then SKIP: a close-up whose puzzle reports its solution under
+        // another name ends through SKIP as a solution ends it, or a skip would leave it undone.
+        text += "    <action name=\"SKIP\" script=\"" + (c.solvedAction == "SOLVED" ? "" : finish + " ") + leave.substr(1) +
+                "\"/>\n";
+        // Left once: the leave a solution holds back finds the close-up already left after a skip.
+        text += "    <action name=\"" + scene + "_LEAVE\" script=\"IFSET=" + scene + "_LEFT BREAK SET=" + scene +
+                "_LEFT NAV=" + Upper(room.scene) + " DELAY=" + kZoomOutDelay + " ACTION=" + scene + "_TOLD\"/>\n";
+        // A message opened while one is up replaces its text: the room's own done message
+        // (which waits a moment more of its own) gives the close-up's time to be read first.
+        text += "    <action name=\"" + scene + "_TOLD\" script=\"DIALOG=" + scene + "_SOLVED DELAY=2.5 ACTION=" + scene +
+                "_ROOM\"/>\n";
+        text += "    <action name=\"" + scene + "_ROOM\" script=\"" + all.substr(1) + " ACTION=" + room.doneFlag + "\"/>\n";
+    }
     text += c.extraActions;
     if (c.extraActions.find("\"HINT\"") == std::string::npos)
         text += CloseUpHint(c.flag, c.host, c.needsFirst);
@@ -104,7 +115,9 @@ void WriteRoomScript(const RoomPlan& room, const std::string& back, const std::s
             hint = " IFCLEAR=" + c.flag + " HINT=" + c.entry.name + hint;
     for (const NeededNote& n : notes)
         hint += std::string(" IFCLEAR=") + n.closeUpFlag + " IFCLEAR=" + n.readFlag + " HINT=" + n.object;
-    std::string enter, init = "INDOOR DRONE=0";
+    // Everything to read or click lies within x 128..1152, which the 4:3 view shows with the
+    // pointer in the middle: the room stands still there, rather than sliding its notes about.
+    std::string enter, init = "INDOOR DRONE=0 PARALLAX=1";
     int lamp = 0;
     for (const CloseUp& c : room.closeUps)
         if (!c.flag.empty()) {
@@ -130,7 +143,9 @@ void WriteRoomScript(const RoomPlan& room, const std::string& back, const std::s
     WriteText("Data/Scripts/" + room.scene + ".xml", text);
 }
 
-// The tally board: one lamp a puzzle, lit once it is solved.
+// The tally board: one lamp a puzzle, lit once it is solved. It hangs below where a two-line
+// subtitle reaches (about y 64), so that a note's text never covers it.
+constexpr int kTallyY = 98;
 // The puzzles a room counts (effects have no flag).
 int Counted(const RoomPlan& room)
 {
@@ -170,11 +185,25 @@ void Text(const std::string& id, const std::string& text)
     gLang += "  <string name=\"" + id + "\" val=\"" + text + "\"/>\n";
 }
 
+// Writes a room's close-ups and the message each one leaves the player with.
+void WriteCloseUps(const RoomPlan& room)
+{
+    for (const CloseUp& c : room.closeUps) {
+        WriteCloseUp(room, c);
+        if (c.flag.empty())
+            continue;
+        if (c.told.empty()) {
+            std::fprintf(stderr, "makeworkshop: close-up %s has no message for its end\n", c.scene.c_str());
+            gOk = false;
+        }
+        Text(Upper(c.scene) + "_SOLVED", c.told);
+    }
+}
+
 void WriteRadioRoom()
 {
     RoomPlan room{"Radio", "RADIO_DONE", {TvPanel(), ELock(), Computer(), Radio(), SwapWires(), Virus()}};
-    for (const CloseUp& c : room.closeUps)
-        WriteCloseUp(room, c);
+    WriteCloseUps(room);
     WriteDrawing("Data/Radio/Radio_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         Room(cr, w, h, Hex(0x3A4A5A), Hex(0x4A3A2A), true);
         // The long radio desk.
@@ -192,7 +221,7 @@ void WriteRadioRoom()
     pieces.push_back(Art("NOTE_TERMINAL", 90, 110, 620, 230, WallNote("Terminal")));
     pieces.push_back(Art("CALENDAR", 100, 120, 1092, 220, WallNote("Calendar")));
     pieces.push_back(Art("NOTE_FREQ", 90, 110, 215, 220, WallNote("Ship")));
-    AddTally(room, pieces, 640, 60);
+    AddTally(room, pieces, 640, kTallyY);
     AddDoneMarks(room, pieces);
     WriteScene("Radio", pieces);
     std::string hide;
@@ -206,10 +235,9 @@ void WriteRadioRoom()
         "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("CALENDAR_CLUE", "RADIO_CALENDAR", "SET=12_CABIN_ZI_1") + "\"/></item>\n"
         "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("FREQ_CLUE", "RADIO_NOTE_FREQ", "SET=HAVE_FREQ") + "\"/></item>\n",
         {{"R_TVPANEL", "TVSIGNS", "NOTE_TVSIGNS"}, {"R_RADIO", "HAVE_FREQ", "NOTE_FREQ"}});
-    Text("RADIO_HELP", "Click a Dial button to couple its disk (a ring lights round it), then drag the handle or disk round to the calendar's calling days.");
     Text("RADIO_CALENDAR", "The operator's calendar. Three calling days are circled in red, numbered one to three: the third, the seventh and the first. The radio's dials read 0 to 9.");
     Text("RADIO_NOTE_FREQ", "A telegram form: 'The supply ship listens on band 16, channel 130. Mend the radar first.'");
-    Text("VIRUS_INSTRUCTIONS", "Click to grow a bubble of antidote and click again to let it fall. A virus touching a growing bubble bursts it. Pin every virus down.");
+    Text("VIRUS_INSTRUCTIONS", "Click to grow a bubble, click to drop it; viruses burst growing ones. Shut every virus in with dropped bubbles until it turns green.");
     Text("SWAP_WIRES_INSTRUCTIONS", "Click two tiles to swap them until the board matches the wiring card beside it. Then tune the band and channel knobs to the ship.");
     Text("RADIO_NOTE_TVSIGNS", "A card pinned over the set: 'Panel dials, read like a clock face: the first at nine, the second at five, the third at two.'");
     Text("RADIO_NOTE_TERMINAL", "The operator's reminder: 'Terminal access code 5826. Switch the power on first!'");
@@ -223,8 +251,7 @@ void WriteRadioRoom()
 void WriteWorkshop()
 {
     RoomPlan room{"Workshop", "WORKSHOP_DONE", {TokenSwap(), TokenSwap2(), Weights(), TokenSwap1(), LeverBox1(), LeverBox(), Scales(), Lock(0), Lock(1), Gears(), Fuses(), Bricks1(), Wheel(), Stove()}};
-    for (const CloseUp& c : room.closeUps)
-        WriteCloseUp(room, c);
+    WriteCloseUps(room);
     WriteDrawing("Data/Workshop/Workshop_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         Room(cr, w, h, Hex(0x5A4632), Hex(0x5A4A3A), false);
         // The long workbench.
@@ -269,7 +296,7 @@ void WriteWorkshop()
         Label(cr, "Radio room", w / 2.0, 40, Hex(0xF1E4C0));
         DirectionArrow(cr, w, h, -M_PI / 2);
     }));
-    AddTally(room, pieces, 640, 60);
+    AddTally(room, pieces, 640, kTallyY);
     AddDoneMarks(room, pieces);
     WriteScene("Workshop", pieces);
     std::string hide;

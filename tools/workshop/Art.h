@@ -32,6 +32,10 @@ struct CloseUp {
     std::string extraActions;             // more actions of the INIT item
     std::string needsFirst;               // an object of the close-up to click before the puzzle plays
     std::string solvedBy; // an object whose click reports the solution (puzzles that run no SOLVED)
+    // What the player is told over the room once the close-up has zoomed out, solved or skipped.
+    std::string told;
+    // Seconds the solved close-up stays open, so that what its solution shows is seen.
+    std::string hold = "1.2";
     Piece entry; // the room's object that leads into the close-up
     // The backdrop's size: a smaller one is shown in the middle of the close-up's frame.
     int width = 1024, height = 640;
@@ -206,16 +210,24 @@ inline void FindBoard(const Drawing& background, double& x0, double& y0, double&
     x0 = left, y0 = top, x1 = right + 1, y1 = bottom + 1;
 }
 
+// A part of a close-up's backdrop, in its pixels.
+struct Area {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 // The room-side object that leads into a close-up: the board of the close-up's own backdrop in
-// small, centred in its frame above the caption, with its caption.
-inline Drawing Preview(Drawing background, std::string label)
+// small (or the area given, where the bench holds more than the board), centred in its frame
+// above the caption, with its caption.
+inline Drawing Preview(Drawing background, std::string label, Area area = {})
 {
     return [=](cairo_t* cr, int w, int h) {
-        double x0, y0, x1, y1;
-        FindBoard(background, x0, y0, x1, y1);
-        // A margin of the bench around the board, the whole scaled alike in both directions.
-        const double margin = 24;
-        x0 -= margin, y0 -= margin, x1 += margin, y1 += margin;
+        double x0 = area.x0, y0 = area.y0, x1 = area.x1, y1 = area.y1;
+        if (x1 <= x0) {
+            FindBoard(background, x0, y0, x1, y1);
+            // A margin of the bench around the board, the whole scaled alike in both directions.
+            const double margin = 24;
+            x0 -= margin, y0 -= margin, x1 += margin, y1 += margin;
+        }
         const double areaW = w - 6, areaH = h - 27;
         const double scale = std::min(areaW / (x1 - x0), areaH / (y1 - y0));
         cairo_save(cr);

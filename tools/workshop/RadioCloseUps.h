@@ -13,6 +13,7 @@ inline CloseUp TvPanel()
     c.puzzle = "tvpanel";
     c.host = "CLOSED";
     c.flag = "R_TVPANEL";
+    c.told = "The seal gives way: the set's spare valve glows in its compartment.";
     c.solved = " HIDE=CLOSED";
     const int xs[3] = {200, 330, 460};
     c.background = Bench(Hex(0x4A3428), 110, 110, 440, 300, [xs](cairo_t* cr, int, int) {
@@ -29,7 +30,7 @@ inline CloseUp TvPanel()
         cairo_fill(cr);
         // The puzzle has no help line of its own: the bench says what to do.
         SelectFont(cr, Face::Serif, 20, true);
-        Label(cr, "Click a dial to turn it a notch.", 330, 58, Hex(0xF4E6C0));
+        Label(cr, "Each click turns a dial a notch anticlockwise.", 330, 58, Hex(0xF4E6C0));
         Label(cr, "Set them as the card over the set says.", 330, 86, Hex(0xF4E6C0));
     });
     c.pieces.push_back(Art("CLOSED", 320, 90, 330, 345, Plate(Hex(0x505868), "Sealed")));
@@ -47,6 +48,7 @@ inline CloseUp ELock()
     c.puzzle = "elock";
     c.host = "DOOR_CLOSED";
     c.flag = "R_ELOCK";
+    c.told = "The six bars sit on their marks, and the lock's bolt slides back.";
     c.items = "  <item name=\"DOOR_CLOSED\"><action name=\"CLICK\" script=\"HIDE=DOOR_CLOSED\"/></item>\n";
     c.host = "1";
     // Six bars; the notches on the rail behind show each one's home height.
@@ -95,6 +97,9 @@ inline CloseUp Computer()
     c.hostExtra = " INVISIBLE=AG INVISIBLE=AD INVISIBLE=NO_PANEL INVISIBLE=TARGET_PATTERN INVISIBLE=N1 INVISIBLE=N2 "
                   "INVISIBLE=N3";
     c.flag = "R_COMPUTER";
+    c.told = "Access granted: the terminal fills its screen with the station's old logs.";
+    // Long enough for the screen to fill (the terminal shows about a hundred digits a second).
+    c.hold = "4.6";
     // The keypad and the power button take the lower right: the plate goes under the screen.
     c.plateX = 325;
     c.plateY = 548;
@@ -174,7 +179,8 @@ inline CloseUp Computer()
     }));
     // Below the keypad, left of where the right-hand HUD reaches into the 4:3 view.
     c.pieces.push_back(Art("POWER", 90, 60, 810, 555, ButtonArt(Hex(0x803028), "Power", false, false, 18)));
-    c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 690, 420, Preview(c.background, "Terminal"));
+    // The keypad and its writing stand off the screen's board: the thumbnail shows them whole.
+    c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 690, 420, Preview(c.background, "Terminal", {25, 22, 965, 592}));
     return c;
 }
 
@@ -185,6 +191,7 @@ inline CloseUp Radio()
     c.puzzle = "radio";
     c.host = "HANDLE";
     c.flag = "R_RADIO";
+    c.told = "The set crackles alive on the calling days.";
     c.reward = "RADIO_DONE";
     // A Dial button couples its disk to the handle; a ring round that disk shows which one is
     // coupled (the puzzle itself shows nothing of it). None is coupled when the game is bound.
@@ -196,7 +203,6 @@ inline CloseUp Radio()
                    std::to_string(n) + lit + "\"/></item>\n";
         c.hostExtra += " HIDENOW=COUPLED_" + std::to_string(n);
     }
-    c.extraActions = "    <action name=\"ENTER\" script=\"IFCLEAR=R_RADIO TIP=RADIO_HELP\"/>\n";
     // Three tuning disks, numbered 0-9 clockwise; the red index above each reads the setting.
     c.background = Bench(Hex(0x3A2A20), 60, 60, 560, 420, [](cairo_t* cr, int, int) {
         RoundedRect(cr, 80, 80, 520, 380, 20);
@@ -210,6 +216,13 @@ inline CloseUp Radio()
             SetColor(cr, Hex(0xE03020));
             cairo_fill(cr);
         }
+        // The radio has no help line: what to do is written on the bench, right of the set and
+        // above where the calendar's hint card lies. A top banner would run over the frame.
+        SelectFont(cr, Face::Serif, 18, true);
+        const char* lines[4] = {"Click a Dial button to couple", "its disk: a ring lights round it.",
+                                "Then drag the handle or the disk", "round to the calendar's calling days."};
+        for (int i = 0; i < 4; ++i)
+            Label(cr, lines[i], 822, 92 + 28 * i, Hex(0xF4E6C0));
     });
     for (int i = 0; i < 3; ++i)
         c.pieces.push_back(Art(Name("COUPLED_" + std::to_string(i + 1)), 152, 152, 170 + 160 * i, 215,
@@ -248,7 +261,8 @@ inline CloseUp Radio()
         c.pieces.push_back(Art(Name("SEL_" + std::to_string(i + 1)), 70, 34, 170 + 160 * i, 310,
                                ButtonArt(Hex(0x5A4030), "Dial " + std::to_string(i + 1), false, false, 14)));
     c.pieces.push_back(Art("RADIO_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The set crackles alive", 16)));
-    c.entry = Art("TO_RADIO_SET", 190, 120, 885, 420, Preview(c.background, "Radio set"));
+    // The writing right of the set shows whole in the thumbnail rather than cut at its edge.
+    c.entry = Art("TO_RADIO_SET", 190, 120, 885, 420, Preview(c.background, "Radio set", {40, 40, 1020, 500}));
     // The hint picture is centred on the board's lower left corner, which the 4:3 view puts at the
     // screen's left edge by the Menu panel: the card stands on the right of the radio instead, in
     // a clear canvas wide enough to reach there from that corner.
@@ -366,6 +380,7 @@ inline CloseUp SwapWires()
     // The screen shows noise until the radar is mended; the class swaps the two from then on.
     c.hostExtra = " IFCLEAR=RADAR_FIXED HIDENOW=MAP";
     c.flag = "R_SWAPWIRES";
+    c.told = "The wires are mended: the radar sweeps the coast again.";
     c.needsFirst = "BACK_PANEL";
     // The wires mended, the radar runs; tuned to the ship's pair, it shows the ship.
     c.solvedAction = "SOLVED2";
@@ -448,7 +463,8 @@ inline CloseUp SwapWires()
     // True after a skip too, which mends the wires but leaves the dials off the ship's pair.
     c.pieces.push_back(Art("RADAR_DONE", 220, 70, 800, 520, Plate(Hex(0x806040), "The radar sweeps again", 16)));
     c.pieces.push_back(Art("BACK_PANEL", 310, 250, 320, 270, Plate(Hex(0x50545C), "Unscrew the back", 20)));
-    c.entry = Art("TO_RADIO_RADAR", 150, 120, 215, 430, Preview(c.background, "Radar"));
+    // The scope stands off the board: the thumbnail shows it whole rather than cut at its edge.
+    c.entry = Art("TO_RADIO_RADAR", 150, 120, 215, 430, Preview(c.background, "Radar", {30, 10, 960, 480}));
     // The game centres a hint picture on the close-up's point (20, 480), which on this wide bench
     // put half the card outside the close-up's frame. The card lies in the right part of a wider
     // picture, left of it nothing, so that it rests on the bench under the radio.
@@ -478,14 +494,18 @@ inline CloseUp Virus()
     c.puzzle = "Virus";
     c.host = "SELECTION";
     c.flag = "R_VIRUS";
+    c.told = "The old screen's game is over, and the screen goes quiet.";
     c.reward = "VIRUS_DONE";
     // The screen's walls are the puzzle's own (its left half of a full backdrop): a backdrop of
     // the screen's size is shown in the middle of the frame.
     c.width = 640;
     c.height = 480;
-    c.background = Bench(Hex(0x26282E), 5, 0, 625, 470, [](cairo_t* cr, int, int) {
-        cairo_rectangle(cr, 15, 10, 605, 450);
-        FillVertical(cr, 10, 460, Hex(0x0C1A24), Hex(0x04080C));
+    // The viruses bounce off walls at x 15..620 and y 10..460, but one wedged against a wall by a
+    // bubble is pushed past it: the dish runs on to the backdrop's edges, so that such a virus
+    // still lies on the glass and not over the rim. The walls show as a faint line.
+    c.background = Bench(Hex(0x26282E), 3, 3, 634, 474, [](cairo_t* cr, int, int) {
+        cairo_rectangle(cr, 8, 8, 624, 464);
+        FillVertical(cr, 8, 472, Hex(0x0C1A24), Hex(0x04080C));
         for (int x = 15; x < 620; x += 40) {
             cairo_rectangle(cr, x, 10, 1, 450);
             cairo_set_source_rgba(cr, 0.3, 0.6, 0.8, 0.15);
@@ -496,6 +516,10 @@ inline CloseUp Virus()
             cairo_set_source_rgba(cr, 0.3, 0.6, 0.8, 0.15);
             cairo_fill(cr);
         }
+        cairo_rectangle(cr, 15, 10, 605, 450);
+        cairo_set_source_rgba(cr, 0.4, 0.7, 0.9, 0.35);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
     });
     // Bodies are drawn scaled from 480 px pictures.
     c.pieces.push_back(Art("VIDEO_VIRUS_3", 480, 480, 0, -600, [](cairo_t* cr, int w, int h) {

@@ -14,6 +14,7 @@ inline CloseUp TokenSwap()
     c.puzzle = "TokenSwap";
     c.host = "No_Circle";
     c.flag = "W_TOKENSWAP";
+    c.told = "Every token sits under its own number, and the clock chimes.";
     c.items = "  <item name=\"No_Circle\"><action name=\"CLICK\" script=\"HIDE=No_Circle\"/></item>\n";
     c.reward = "CHIME";
     // Eight numbered tokens round a clock face, each home under its own number; the face stands
@@ -67,6 +68,7 @@ inline CloseUp TokenSwap2()
     c.puzzle = "TokenSwap2";
     c.host = "1";
     c.flag = "W_TOKENSWAP2";
+    c.told = "The blocks stand in order, and the drawer slides open.";
     c.reward = "DRAWER_OPEN";
     // Eleven wooden blocks in a row, numbered 1 to 11 left to right when home.
     c.background = Bench(Hex(0x6A4A2A), 40, 180, 900, 200, [](cairo_t* cr, int, int) {
@@ -101,6 +103,7 @@ inline CloseUp Weights()
     c.puzzle = "Weights";
     c.host = "14";
     c.flag = "W_WEIGHTS";
+    c.told = "Every block hangs in its frame: the old clock ticks again.";
     c.items = "  <item name=\"T14\"><action name=\"CLICK\" script=\"HIDE=T14\"/></item>\n";
     c.reward = "WEIGHTS_CLOCK";
     // Four weights on cords; the brass frames on the case show where each weight's block hangs.
@@ -158,6 +161,7 @@ inline CloseUp TokenSwap1()
     c.puzzle = "TokenSwap1";
     c.host = "Item_1";
     c.flag = "W_TOKENSWAP1";
+    c.told = "The tray is sorted: no row and no column holds two alike.";
     c.reward = "TRAY_SORTED";
     // A five-by-five tray of screws, nuts, washers, nails and springs, where the puzzle lays its
     // cells; a backdrop twice the tray's middle shows it in the middle of the frame.
@@ -232,6 +236,7 @@ inline CloseUp LeverBox1()
     c.puzzle = "LeverBox1";
     c.host = "LEVER_RED";
     c.flag = "W_LEVERBOX1";
+    c.told = "The gate box opens on a spare lever.";
     c.reward = "SPARE_LEVER";
     const int gate[9] = {1, 1, 0, 7, 15, 8, 4, 4, 0};
     // Two columns of coloured sockets: each lever's home is the socket of its colour across. The
@@ -282,6 +287,7 @@ inline CloseUp LeverBox()
     c.puzzle = "LeverBox";
     c.host = "LEVER";
     c.flag = "W_LEVERBOX";
+    c.told = "All three lamps burn, and the lever box clicks open.";
     c.items = "  <item name=\"TARGET_LEVER\"><action name=\"CLICK\" script=\"IFSET=W_LEVERBOX1 HIDE=TARGET_LEVER "
               "IFCLEAR=W_LEVERBOX1 DIALOG=WORKSHOP_LEVER_MISSING\"/></item>\n";
     c.reward = "LEVERS_OPEN";
@@ -342,6 +348,7 @@ inline CloseUp Scales()
     c.puzzle = "scales";
     c.host = "BAR";
     c.flag = "W_SCALES";
+    c.told = "The weights stand from heaviest to lightest, and the rack drops open.";
     c.items = "  <item name=\"TARGET_MAGNET\"><action name=\"CLICK\" script=\"HIDE=TARGET_MAGNET\"/></item>\n";
     c.reward = "SCALES_DONE";
     // Five look-alike brass weights; the rack below wants them heaviest on the left. A backdrop
@@ -428,6 +435,7 @@ inline CloseUp Lock(int layout)
     c.puzzle = layout == 0 ? "lock1" : "lock2";
     c.host = "BULLET";
     c.flag = layout == 0 ? "W_LOCK1" : "W_LOCK2";
+    c.told = layout == 0 ? "The bullet rests in its rings: the lock springs open." : "The bullet rests in its rings: the second lock springs open.";
     // The lock stops once open; the piece drawn in its place shows it.
     c.solved = " DISABLE=BULLET";
     c.reward = layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN";
@@ -487,6 +495,7 @@ inline CloseUp Gears()
     c.puzzle = "gears";
     c.host = "STATIC";
     c.flag = "W_GEARS";
+    c.told = "The red wheel turns the green one, and a hatch springs open.";
     c.hostExtra = " DISABLE=MESSAGE_PART INVISIBLE=MESSAGE_PART";
     c.items = "  <item name=\"PANEL\"><action name=\"CLICK\" script=\"HIDE=PANEL\"/></item>\n";
     c.solvedBy = "MESSAGE_PART";
@@ -529,6 +538,7 @@ inline CloseUp Fuses()
     c.puzzle = "fuses";
     c.host = "CURSOR_FUSE";
     c.flag = "W_FUSES";
+    c.told = "Every fuse is in: the workshop's lights hum.";
     c.needsFirst = "SPARE_FUSE";
     c.items = "  <item name=\"SPARE_FUSE\"><action name=\"CLICK\" script=\"HIDE=SPARE_FUSE SET=FUSE_SET "
               "SHOW=STATIC_2_3\"/></item>\n";
@@ -588,6 +598,7 @@ inline CloseUp Bricks1()
     c.puzzle = "bricks1";
     c.host = "Krishka";
     c.flag = "W_BRICKS1";
+    c.told = "The bars are stowed in their slots.";
     c.items = "  <item name=\"Krishka\"><action name=\"CLICK\" script=\"HIDE=Krishka\"/></item>\n";
     c.reward = "BARS_DONE";
     // Each bar slides along its length and sinks into the slot at one end of the frame.
@@ -638,6 +649,7 @@ inline CloseUp Wheel()
     c.puzzle = "Wheel";
     c.host = "CENTRAL_PART";
     c.flag = "W_WHEEL";
+    c.told = "The wheel matches the keeper's blueprint.";
     c.reward = "WHEEL_DONE";
     // The hub sits at (311 + half a spoke's width, 244); spokes are 40 x 130. A backdrop twice the
     // board's middle shows the wheel in the middle of the frame.

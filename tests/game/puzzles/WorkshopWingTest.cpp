@@ -16,6 +16,7 @@
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScreenSelectHost.h"
+#include "game/script/ScriptRecords.h"
 #include "graphics/MemoryImage.h"
 #include "playsolvers/Solver.h"
 #include "resources/ImageLib.h"
@@ -50,10 +51,18 @@ public:
     void Down(int x, int y, int button) override { mScreen.MouseDown(x, y, button); }
     void Up(int x, int y, int button) override { mScreen.MouseUp(x, y, button); }
     // An update and the active location's and puzzle's draw (some puzzles find what lies under
-    // the pointer as they draw), as the running game does every frame, without a screen.
+    // the pointer as they draw), as the running game does every frame, without a screen. The
+    // script's delayed commands run first, as the player's update runs them (a done close-up's
+    // way out and message wait in them); the half second of play that queue first waits for
+    // counts as past, as this game keeps no play time.
     void Frames(int count) override
     {
         for (int i = 0; i < count; ++i) {
+            if (Player* player = mScreen.ThePlayer) {
+                if (ProfileRecord* profile = player->Profile())
+                    profile->fGlobalTime = std::max(profile->fGlobalTime, 1.0f);
+                player->UpdateDelayed(100.0f / 60.0f);
+            }
             mScreen.Update(100.0f / 60.0f);
             ScreenRecord* active = mScreen.ActiveScreen();
             if (active && active->Scene)
@@ -82,6 +91,43 @@ private:
 
     ScreenSelect& mScreen;
 };
+
+// A hand that also counts the frames a close-up stays at rest once its flag is set (a solver may
+// play on a little after the solution, which those frames count too).
+class EndWatch : public ScreenHand {
+public:
+    EndWatch(ScreenSelect& screen, const char* flag) : ScreenHand(screen), mScreenSelect(screen), mFlag(flag) {}
+    void Frames(int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            ScreenHand::Frames(1);
+            if (!mScreenSelect.ThePlayer->HasFlag(mFlag) || left)
+                continue;
+            const ScreenRecord* active = mScreenSelect.ActiveScreen();
+            if (active && active->IsCloseUp() && !mScreenSelect.ZoomingOut)
+                ++open;
+            else
+                left = true;
+        }
+    }
+    int open = 0;
+    bool left = false;
+
+private:
+    ScreenSelect& mScreenSelect;
+    std::string mFlag;
+};
+
+// Waits as a player does while a done close-up shows its end and zooms out, reads the message it
+// leaves over the room and puts it away; then a moment more, in which the room's own news comes.
+void WaitOutTheEnd(ScreenHand& hand, ScreenSelect& screen)
+{
+    for (int frame = 0; frame < 900 && !screen.MessageOpen; ++frame)
+        hand.Frames(1);
+    screen.FireSpawn();
+    hand.Frames(240);
+    screen.FireSpawn();
+}
 
 class WorkshopWing : public ::testing::Test {
 protected:
@@ -240,6 +286,7 @@ TEST_F(WorkshopWing, EveryPuzzleIsSolvedByItsSolverAndTheRoomsAreDone)
                 EXPECT_FALSE(reward->hidden) << "shown by the solution";
             }
             // Done, the close-up is left and not offered again.
+            WaitOutTheEnd(hand, Screen());
             WingData::ExpectLeftAndClosed(Screen(), player, c.closeUp);
             EXPECT_FALSE(mark->hidden) << "the room does not show it done";
         }
@@ -296,15 +343,14 @@ TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
                 ASSERT_NE(solver, nullptr);
                 EXPECT_TRUE((*solver)(*puzzle, *scene, hand));
                 EXPECT_TRUE(game.player->HasFlag(c.flag));
-                closeMessage();
+                WaitOutTheEnd(hand, screen);
                 continue;
             }
             ASSERT_TRUE(WingData::SkipThroughHud(screen)) << "the skip is offered";
             for (int frame = 0; frame < 6000 && !game.player->HasFlag(c.flag); frame += 10)
                 hand.Frames(10);
             EXPECT_TRUE(game.player->HasFlag(c.flag));
-            closeMessage();
-            hand.Frames(600);
+            WaitOutTheEnd(hand, screen);
             EXPECT_TRUE(game.player->HasFlag(c.flag));
             if (c.reward) {
                 const Orvo::SceneObject* reward = scene->FindObject(c.reward);
@@ -314,6 +360,105 @@ TEST_F(WorkshopWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
             WingData::ExpectLeftAndClosed(screen, *game.player, c.closeUp);
         }
         EXPECT_TRUE(game.player->HasFlag(roomFlag)) << room;
+    }
+}
+
+// Every close-up that ends, by its solution or by a skip, tells the player so in its own words
+// over the room once its zoom out has ended: never nothing, never over the board shrinking away.
+// A solution holds the close-up open a moment first, so that what it changed (a plate lifted, a
+// screen filling) is seen; a skipped board has nothing to show and is left at once.
+TEST_F(WorkshopWing, EveryCloseUpTellsItsEndOverTheRoom)
+{
+    for (const bool skipped : {false, true})
+        for (const auto& [cases, count] : {std::make_pair(kWorkshop, std::size(kWorkshop)), std::make_pair(kRadio, std::size(kRadio))})
+            for (size_t i = 0; i < count; ++i) {
+                const Case& c = cases[i];
+                if (skipped && c.skip == SkipEnd::NotOffered)
+                    continue;
+                SCOPED_TRACE(::testing::Message() << c.closeUp << (skipped ? " skipped" : " solved"));
+                WingData::Game game(sDir->Path());
+                ScreenSelect& screen = game.Screen();
+                EndWatch hand(screen, c.flag);
+                // The room's earlier puzzles done, as a player meets this one (the lever box wants
+                // the gate box's spare lever).
+                for (size_t before = 0; before < i; ++before)
+                    game.player->ExecuteCommand(SC_SET, cases[before].flag, nullptr, nullptr, nullptr, false);
+                if (c.clueFlag)
+                    game.player->ExecuteCommand(SC_SET, c.clueFlag, nullptr, nullptr, nullptr, false);
+                Orvo::QelFile* scene = game.Enter(c.closeUp);
+                ASSERT_NE(scene, nullptr);
+                ScreenRecord* record = game.Find(c.closeUp);
+                ASSERT_NE(record->Puzzle, nullptr);
+                if (c.cover) {
+                    const Orvo::SceneObject* cover = scene->FindObject(c.cover);
+                    ASSERT_NE(cover, nullptr) << c.cover;
+                    hand.Click(scene->offsetX + int(cover->x), scene->offsetY + int(cover->y));
+                    hand.Frames(60);
+                }
+                if (skipped) {
+                    ASSERT_TRUE(WingData::SkipThroughHud(screen));
+                } else {
+                    const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(c.puzzle);
+                    ASSERT_NE(solver, nullptr);
+                    EXPECT_TRUE((*solver)(*record->Puzzle, *scene, hand));
+                }
+                for (int frame = 0; frame < 600 && !game.player->HasFlag(c.flag); ++frame)
+                    hand.Frames(1);
+                ASSERT_TRUE(game.player->HasFlag(c.flag));
+                for (int frame = 0; frame < 900 && !hand.left; ++frame)
+                    hand.Frames(1);
+                if (skipped)
+                    EXPECT_LT(hand.open, 10) << "the skipped board stays " << hand.open << " frames";
+                else
+                    EXPECT_GE(hand.open, 60) << "the close-up closes " << hand.open << " frames after its solution";
+                EXPECT_FALSE(screen.MessageOpen) << "told before the close-up closed: " << screen.MessageText;
+                for (int frame = 0; frame < 600 && !screen.MessageOpen; ++frame)
+                    hand.Frames(1);
+                ASSERT_TRUE(screen.MessageOpen) << "the end is told nothing";
+                EXPECT_EQ(screen.MessageText, std::string(c.closeUp) + "_SOLVED");
+                ASSERT_NE(screen.ActiveScreen(), nullptr);
+                EXPECT_FALSE(screen.ActiveScreen()->IsCloseUp()) << "told over " << screen.ActiveScreen()->Name;
+            }
+}
+
+// What the rooms show at rest is whole in the 4:3 view, which with the pointer in the middle
+// shows x 128..1152, and the rooms stand still there rather than sliding with the pointer; their
+// tally boards hang clear of a note's two-line subtitle (about 64 px from the top).
+TEST_F(WorkshopWing, TheRoomsShowWholeInTheNarrowViewAndClearOfTheSubtitle)
+{
+    for (const char* room : {"WORKSHOP", "RADIO"}) {
+        SCOPED_TRACE(room);
+        const int index = Screen().FindScreenIndex(room);
+        ASSERT_GE(index, 0);
+        Orvo::QelFile* scene = Screen().Screens.at(size_t(index)).Scene;
+        ASSERT_NE(scene, nullptr);
+        EXPECT_NE(scene->parallaxValue, 0) << "slides with the pointer";
+        for (size_t o = 0; o < scene->objects.size(); ++o) {
+            const Orvo::SceneObject* object = scene->objects[o];
+            SCOPED_TRACE(scene->NameOf(object));
+            const float half = scene->GetObjectWidth(int(o)) / 2.0f;
+            EXPECT_GE(object->x - half, 128.0f);
+            EXPECT_LE(object->x + half, 1152.0f);
+        }
+        const int tally = scene->FindObjectIndex((std::string(room) + "_TALLY").c_str());
+        ASSERT_GE(tally, 0);
+        EXPECT_GE(scene->objects[size_t(tally)]->y - scene->GetObjectHeight(tally) / 2.0f, 68.0f);
+    }
+}
+
+// The old screen's viruses bounce off walls at x 15..620 and y 10..460, but one wedged there by a
+// bubble is pushed past the wall: the dish runs on past the walls, so that it never stands over
+// the rim.
+TEST_F(WorkshopWing, TheOldScreensDishReachesPastItsWalls)
+{
+    std::unique_ptr<Orvo::ImageLib::Image> dish(Orvo::ImageLib::ReadPNGImage("Data/Radio_Screen/Radio_Screen_bg.png"));
+    ASSERT_NE(dish, nullptr);
+    // Past each wall, up to the backdrop's last 9 px: dark glass, not brass.
+    const int probes[][2] = {{9, 240}, {630, 240}, {320, 8}, {320, 470}};
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(::testing::Message() << probe[0] << "," << probe[1]);
+        const uint32_t p = dish->GetBits()[size_t(probe[1]) * size_t(dish->GetWidth()) + size_t(probe[0])];
+        EXPECT_LT(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF), 0x60u) << std::hex << p;
     }
 }
 
@@ -453,6 +598,27 @@ TEST_F(WorkshopWing, TheRadioSetsDialButtonsLightARingRoundTheCoupledDisk)
         for (int n = 1; n <= 3; ++n)
             EXPECT_EQ(ring(n)->hidden, n != dial) << "ring " << n;
     }
+}
+
+// The radio set has no help line: what to do is written on the bench beside the set, in light
+// letters, and no banner opens over the close-up's frame (two lines of it covered the frame's top).
+TEST_F(WorkshopWing, TheRadioSetsHelpIsWrittenOnTheBenchNotInABanner)
+{
+    const int index = Screen().FindScreenIndex("RADIO_SET");
+    ASSERT_GE(index, 0);
+    for (const ScriptItem& item : Screen().Screens.at(size_t(index)).Items)
+        for (const ScriptAction& action : item.actions)
+            for (const ScriptCommand& command : action.commands)
+                EXPECT_NE(command.code, SC_TIP) << command.argument;
+    std::unique_ptr<Orvo::ImageLib::Image> bench(Orvo::ImageLib::ReadPNGImage("Data/Radio_Set/Radio_Set_bg.png"));
+    ASSERT_NE(bench, nullptr);
+    int light = 0;
+    for (int y = 76; y < 190; ++y)
+        for (int x = 640; x < 1010; ++x) {
+            const uint32_t p = bench->GetBits()[size_t(y) * size_t(bench->GetWidth()) + size_t(x)];
+            light += ((p >> 16) & 0xFF) > 0xD0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) > 0x90;
+        }
+    EXPECT_GT(light, 1000);
 }
 
 // The weights' cords hang from the case's top bar (y 0 to 14) wherever a weight is dragged: pulled

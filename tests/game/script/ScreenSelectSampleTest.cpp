@@ -2497,7 +2497,7 @@ TEST(ScreenSelectSample, CloseUpBannersLeaveTheCloseButtonInSightInBothViews)
             }
             checked.push_back(record.Name);
         }
-        for (const char* closeUp : {"GARDEN_SPIDER", "RADIO_SET", "PENGUIN_IGLOO"})
+        for (const char* closeUp : {"GARDEN_SPIDER", "PENGUIN_IGLOO"})
             EXPECT_NE(std::find(checked.begin(), checked.end(), closeUp), checked.end()) << closeUp;
     }
 }
@@ -2640,10 +2640,11 @@ namespace ScreenSelectSampleTest {
 // A puzzle close-up of the coast, solved or skipped (both report SOLVED to the location's
 // script), goes back to its location, and its message opens only once the zoom-out is over: a
 // message over the shrinking close-up stood over the board as it was before the solve. The same
-// for the last close-up of the workshop and of the radio room, whose solution says the room is
-// done (every other close-up of the room done before). The same for the shelf's search, whose
-// found box hands over the compass: over the close-up it stood on the search's list and buttons,
-// and the emptied shelf came back under the closing words once it was closed.
+// for the last close-up of the workshop and of the radio room, whose own message is followed by
+// the one that says the room is done (every other close-up of the room done before). The same for
+// the shelf's search, whose found box hands over the compass: over the close-up it stood on the
+// search's list and buttons, and the emptied shelf came back under the closing words once it was
+// closed.
 TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
 {
     struct Case {
@@ -2654,6 +2655,7 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
         std::vector<std::string> doneBefore;
         std::vector<std::string> handedOver = {}; // what the found box gives, and its words after it
         const char* after = nullptr;
+        const char* then = nullptr; // the message that follows once the first is put away
     };
     const std::vector<std::string> workshop = {"W_TOKENSWAP", "W_TOKENSWAP2", "W_WEIGHTS", "W_TOKENSWAP1",
                                                "W_LEVERBOX", "W_SCALES", "W_LOCK1", "W_LOCK2", "W_GEARS",
@@ -2661,9 +2663,10 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
     const std::vector<std::string> radio = {"R_TVPANEL", "R_ELOCK", "R_COMPUTER", "R_RADIO", "R_VIRUS"};
     const Case cases[] = {{"PIER_CRATE", "PIER", "PIER_CRATE_OPEN", "SOLVED", {}},
                           {"BEACON_LENS", "BEACON", "BEACON_LENS_SET", "SOLVED", {}},
-                          {"WORKSHOP_GATE", "WORKSHOP", "WORKSHOP_FINISHED", "SOLVED", workshop},
-                          {"RADIO_RADAR", "RADIO", "RADIO_FINISHED", "SOLVED2", radio},
-                          {"RADIO_RADAR", "RADIO", "RADIO_FINISHED", "SKIP", radio},
+                          {"WORKSHOP_GATE", "WORKSHOP", "WORKSHOP_GATE_SOLVED", "SOLVED", workshop, {}, nullptr,
+                           "WORKSHOP_FINISHED"},
+                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SOLVED2", radio, {}, nullptr, "RADIO_FINISHED"},
+                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SKIP", radio, {}, nullptr, "RADIO_FINISHED"},
                           {"LIGHTHOUSE_SHELF", "LIGHTHOUSE", "ALLCLUESFOUND", "ALLFOUND", {}, {"COMPASS"},
                            "LIGHTHOUSE_SHELF_DONE"}};
     for (const Case& c : cases) {
@@ -2706,16 +2709,23 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
             game.Frames(1);
         EXPECT_TRUE(screen->MessageOpen);
         EXPECT_FALSE(screen->GetString(c.text).empty());
-        if (c.handedOver.empty()) {
-            EXPECT_EQ(screen->MessageText, screen->GetString(c.text));
+        if (!c.handedOver.empty()) {
+            EXPECT_EQ(screen->MessageText, "Found: Compass");
+            screen->FireSpawn();
+            for (const std::string& item : c.handedOver)
+                EXPECT_TRUE(game.player->ExecuteCommand(SC_IFHAVE, item, nullptr, nullptr, nullptr, false)) << item;
+            EXPECT_EQ(screen->TopMessage, screen->GetString(c.after));
+            EXPECT_EQ(screen->ActiveScreenID, parent);
             continue;
         }
-        EXPECT_EQ(screen->MessageText, "Found: Compass");
-        screen->FireSpawn();
-        for (const std::string& item : c.handedOver)
-            EXPECT_TRUE(game.player->ExecuteCommand(SC_IFHAVE, item, nullptr, nullptr, nullptr, false)) << item;
-        EXPECT_EQ(screen->TopMessage, screen->GetString(c.after));
-        EXPECT_EQ(screen->ActiveScreenID, parent);
+        EXPECT_EQ(screen->MessageText, screen->GetString(c.text));
+        if (c.then) {
+            screen->FireSpawn();
+            for (int i = 0; i < 600 && !screen->MessageOpen; ++i)
+                game.Frames(1);
+            EXPECT_TRUE(screen->MessageOpen);
+            EXPECT_EQ(screen->MessageText, screen->GetString(c.then));
+        }
     }
 }
 
