@@ -1440,9 +1440,9 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
             }
         }
         EXPECT_GT(checked, 100);
-        // In the 4:3 view the plain locations scroll, and stood at rest here.
+        // In the 4:3 view the locations that scroll (most stand still now) stood at rest here.
         if (!view.wide) {
-            EXPECT_GT(scrolled, 5);
+            EXPECT_GT(scrolled, 0);
         }
     }
 }
