@@ -1818,14 +1818,6 @@ std::vector<std::string> ThumbnailDoneGone(const std::string& scene)
     return {};
 }
 
-// Piece name -> where a done close-up shows it: the boiler's float risen to the top.
-std::map<std::string, std::pair<int, int>> ThumbnailDoneAt(const std::string& scene)
-{
-    if (scene == "Cellar_Boiler")
-        return {{"FLOATER", {400, 275}}};
-    return {};
-}
-
 // The start angles a close-up's scene gives its pieces (the rose's rings).
 std::map<std::string, int> SceneAngles(const std::string& scene)
 {
@@ -1848,7 +1840,7 @@ std::map<std::string, int> SceneAngles(const std::string& scene)
 bool ThumbnailShowsUnsolved(const std::string& scene)
 {
     return !ThumbnailShuffle(scene).empty() || !ThumbnailStart(scene).empty() || !ThumbnailTurn(scene).empty() ||
-           !SceneAngles(scene).empty() || !ThumbnailDoneGone(scene).empty() || !ThumbnailDoneAt(scene).empty();
+           !SceneAngles(scene).empty() || !ThumbnailDoneGone(scene).empty();
 }
 
 // The close-up drawn small: as its puzzle starts, or (done) with every piece at home and upright.
@@ -1873,7 +1865,8 @@ Drawing Thumbnail(const std::string& scene, bool done = false)
             cairo_paint(cr);
             // A puzzle whose pieces stand solved at home starts them shuffled: so does its picture.
             const std::map<std::string, std::string> shuffled = done ? std::map<std::string, std::string>{} : ThumbnailShuffle(scene);
-            const std::map<std::string, std::pair<int, int>> started = done ? ThumbnailDoneAt(scene) : ThumbnailStart(scene);
+            const std::map<std::string, std::pair<int, int>> started =
+                done ? std::map<std::string, std::pair<int, int>>{} : ThumbnailStart(scene);
             const std::vector<std::string> gone = done ? ThumbnailDoneGone(scene) : std::vector<std::string>{};
             std::map<std::string, int> turned;
             if (!done) {

@@ -215,10 +215,18 @@ void Play(Game& game, const Case& c, bool late = false)
         const Orvo::SceneObject* o = room->FindObject(clue.substr(colon + 1).c_str());
         ASSERT_NE(o, nullptr) << clue;
         ScreenHand(game.Screen()).Click(room->offsetX + int(o->x), room->offsetY + int(o->y));
-        // The note's clue flies to the journal first; its text follows.
-        EXPECT_TRUE(game.Screen().MessageOpen || game.Screen().ClueNoticeTime > 0) << clue << " tells its clue";
+        // The note's clue flies to the journal first; its text follows (a banner tells a fitted part).
+        EXPECT_TRUE(game.Screen().MessageOpen || game.Screen().ClueNoticeTime > 0 || game.Screen().TopMessageTime > 0)
+            << clue << " tells its clue";
+        // The player reads the text that follows the clue's flight before going on.
+        ScreenHand reading(game.Screen(), true);
+        for (int frame = 0; frame < 500 && !game.Screen().MessageOpen; ++frame)
+            reading.Frames(1);
         CloseMessage(game.Screen());
     }
+    // The player came down the trapdoor before: the cellar's first word is behind them.
+    if (std::string(c.closeUp).rfind("CELLAR", 0) == 0 && !game.player->HasFlag("CELLAR_SEEN"))
+        game.player->SF.push_back("CELLAR_SEEN");
     Orvo::QelFile* scene = game.Enter(c.closeUp);
     ASSERT_NE(scene, nullptr);
     ScreenRecord* record = game.Find(c.closeUp);
@@ -320,7 +328,6 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         {"STUDY", "TO_ARCS", "STUDY_ARCS_DONE"},       {"STUDY", "TO_PAINTING", "STUDY_PAINTING_DONE"},
         {"STUDY", "TO_BOOKS", "STUDY_BOOKS_DONE"},     {"CELLAR", "TO_WELL", "CELLAR_WELL_DONE"},
         {"CELLAR", "TO_VALVES", "CELLAR_VALVES_DONE"}, {"CELLAR", "TO_BRICKS", "CELLAR_BRICKS_DONE"},
-        {"CELLAR", "TO_BOILER", "CELLAR_BOILER_DONE"},
     };
     auto shown = [](const Orvo::SceneObject* o) { return !o->hidden && !o->invisible; };
     for (const Row& row : kRows) {
@@ -428,6 +435,7 @@ TEST_F(StudyData, TheWellsMessageWaitsForTheChain)
     ASSERT_NE(chain, nullptr);
     ASSERT_NE(lever, nullptr);
     ScreenSelect& screen = game.Screen();
+    game.player->SF.push_back("CELLAR_SEEN"); // the cellar's first word was said on the way down
     ScreenHand hand(screen, true);
     hand.Frames(5);
     ASSERT_FALSE(screen.MessageOpen);
@@ -490,6 +498,8 @@ TEST_F(StudyData, ASkippedCloseUpIsDoneLeftAndNotOfferedAgain)
         for (int frame = 0; frame < 6000 && !game.player->HasFlag(c.flag); frame += 10)
             ScreenHand(screen).Frames(10);
         EXPECT_TRUE(game.player->HasFlag(c.flag));
+        // A board held in view a while after its end leaves by the script's delayed way back.
+        ScreenHand(screen, true).Frames(600);
         CloseMessage(screen);
         ScreenHand(screen).Frames(1000);
         EXPECT_TRUE(game.player->HasFlag(c.flag));
