@@ -2,6 +2,7 @@
 // and scripts, added to the sample game that makesample wrote.
 //
 //   makestudy <data folder>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <array>
@@ -32,6 +33,7 @@ struct CloseUp {
     std::string spot;     // the room's object leading to it
     std::string extraItems; // more script items of the close-up (clue notes, levers)
     std::string setUp = {}; // commands run before PUZZLE (a start of the scene's own)
+    std::string hold = {};  // seconds the solved board stays in view before the way back
 };
 
 // Objects left out of a close-up's picture on its spot in the room (those the puzzle hides or
@@ -42,6 +44,7 @@ struct Unseen {
 };
 const Unseen kUnseen[] = {
     {"Study_Safe", {"*"}},      {"Study_Tiles", {"*_2", "*_3"}}, {"Study_TokenBox", {"T"}},
+    {"Study_Piano", {"Wind_Rose"}},
     {"Cellar_Clock", {"*"}},    {"Cellar_Valves", {"v"}},        {"Cellar_Bricks", {"BLOCK"}},
     {"Cellar_Wall", {"UV_", "EFFECT", "NAV_BACK"}}, {"Cellar_Jars", {"STATIC_T"}}, {"Cellar_Crates", {"*"}},
 };
@@ -66,6 +69,9 @@ std::vector<CloseUp> gCloseUps;
 // More commands of a close-up's ENTER, by scene: a word on entry for a puzzle whose help line
 // shows only once something elsewhere is done.
 std::map<std::string, std::string> gEnter;
+
+// Seconds a close-up's own solved message stands before the room's done message may replace it.
+const char* const kRoomDoneDelay = "4";
 
 // The way back of a close-up that fills the screen (and so has no frame with a close button).
 const std::string kWayBack =
@@ -625,12 +631,15 @@ void WriteSwitch()
         }
     }
     WriteCloseUpScene(scene, pieces);
-    gCloseUps.push_back({scene, "STUDY", "switch", "1_1", "", "", "STUDY_TILES_DONE", "TO_TILES", ""});
+    // The tiles turn and then fall away in about a second and a half: seen before the way back.
+    gCloseUps.push_back({scene, "STUDY", "switch", "1_1", "", "", "STUDY_TILES_DONE", "TO_TILES", "", "", "1.8"});
     // The tiles' help line shows only once the mirror is seen: before that, entering says what to find.
     gEnter[scene] = "IFCLEAR=MIRRORSIGNS TIP=MIRRORSIGNS_CLUE";
-    Text("MIRRORSIGNS_INSTRUCTIONS", "Turn every tile to its mirrored sign. A click turns a tile and its neighbours.");
+    Text("MIRRORSIGNS_INSTRUCTIONS", "Turn every tile to its light, mirrored side. A click turns a tile and the tiles above, "
+                                     "below and beside it. The mirror said where to begin.");
     Text("MIRRORSIGNS_CLUE", "Strange letters, back to front. Something in this room shows them the right way.");
-    Text("STUDY_MIRROR", "In the old mirror the tiles' letters read the right way round: LIGHTHOUSE. The tiles want their mirrored side up.");
+    Text("STUDY_MIRROR", "In the old mirror the tiles' letters read the right way round: LIGHTHOUSE. Scratched on its "
+                         "frame: 'Mirrored side up. Begin where the word begins.'");
 }
 
 // Eight keys; the piano plays the tune a little longer each time and the player plays it back.
@@ -658,10 +667,22 @@ void WritePiano()
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
         }));
+    // A card over the keys holds the piano still until the player is ready to watch: the tune
+    // starts when it is clicked away, and a restart puts it back, to hear the tune again.
+    pieces.push_back(Art("Wind_Rose", 330, 120, 320, 250, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 3, 3, w - 6, h - 6, 12);
+        FillVertical(cr, 0, h, Hex(0xF4EAD0), Hex(0xD0C098), true);
+        SetColor(cr, Hex(0x6A5030));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        Centered(cr, "Click here to hear the tune", w / 2.0, h * 0.36, 21, Hex(0x2A2040));
+        Centered(cr, "and watch the keys light up", w / 2.0, h * 0.66, 17, Hex(0x4A3A50), false);
+    }));
     WriteCloseUpScene(scene, pieces);
-    gCloseUps.push_back({scene, "STUDY", "piano", "1", "", "", "STUDY_PIANO_DONE", "TO_PIANO", ""});
-    Text("PIANO_PUZZLE", "Watch the keys light up as the piano plays, then press the same keys in the same order. "
-                         "Right, and it plays again one note longer; after four rounds it plays the whole tune.");
+    gCloseUps.push_back({scene, "STUDY", "piano", "1", "", "", "STUDY_PIANO_DONE", "TO_PIANO",
+                         "  <item name=\"Wind_Rose\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"HIDE=Wind_Rose\"/></item>\n"});
+    Text("PIANO_PUZZLE", "Watch the keys light as the piano plays, then press them in the same order. Right: it plays "
+                         "one note longer. Wrong: it starts over. Restart plays it again.");
     Text("WRONG", "A wrong note! Watch the keys: the piano starts the tune again.");
 }
 
@@ -802,7 +823,9 @@ void WriteBomb()
 }
 
 // Seven valves, each flipping two of the seven warning lights; all lights out settles the
-// gauges and ends the puzzle.
+// gauges and ends the puzzle. The lights each valve flips, as the puzzle wires them.
+const int kValveLights[7][2] = {{4, 5}, {1, 5}, {2, 6}, {3, 7}, {2, 3}, {4, 7}, {1, 6}};
+
 void WriteValves()
 {
     const std::string scene = "Cellar_Valves";
@@ -818,7 +841,12 @@ void WriteValves()
             SetColor(cr, Hex(0x202020));
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
-            Centered(cr, std::to_string(n + 1), 80 + 80 * n, 440, 20, Hex(0xE0D0B0));
+            // Each light's number under it, and under each valve the two lights it flips, so
+            // that the board is read rather than probed.
+            Centered(cr, std::to_string(n + 1), 80 + 80 * n, 98, 16, Hex(0xF0A080));
+            Centered(cr, std::to_string(kValveLights[n][0]) + " & " + std::to_string(kValveLights[n][1]), 80 + 80 * n, 418,
+                     17, Hex(0xF0A080));
+            Centered(cr, "valve " + std::to_string(n + 1), 80 + 80 * n, 448, 15, Hex(0xE0D0B0), false);
         }
     });
     std::vector<Piece> pieces;
@@ -863,7 +891,7 @@ void WriteValves()
     // The valves' numbers run along the bottom: the plate goes between the gauges and the pipe.
     WriteCloseUpScene(scene, pieces, std::make_pair(320, 254));
     gCloseUps.push_back({scene, "CELLAR", "valves", "VALVE_1", "", "", "CELLAR_VALVES_DONE", "TO_VALVES", ""});
-    Text("VALVES_INSTRUCTIONS", "Put out every red light. Each valve flips two of them.");
+    Text("VALVES_INSTRUCTIONS", "Put out every red light. Each valve flips the two lights whose numbers stand under it.");
     Text("CELLAR_VALVES_SOLVED", "The lights go dark and the gauges settle; the pipes fall quiet.");
 }
 
@@ -915,17 +943,29 @@ void WritePressure()
 {
     const std::string scene = "Cellar_Boiler";
     Board(scene, 640, 480, Hex(0x30282A), [](cairo_t* cr, int, int) {
+        // Each gauge numbered, and under each wheel the gauges it drives, as the boiler is piped.
+        static const char* const kDrives[4] = {"gauges 1 + 3", "gauge 2", "gauges 3 + 2", "gauges 4 + 1"};
         for (int i = 0; i < 4; ++i) {
             GaugeFace(cr, 140 + 120 * i, 130, 50);
-            cairo_rectangle(cr, 135 + 120 * i, 180, 10, 160);
-            SetColor(cr, Hex(0x6A5A40));
-            cairo_fill(cr);
+            Centered(cr, std::to_string(i + 1), 140 + 120 * i - 44, 84, 18, Hex(0xF0E0B0));
+            Centered(cr, kDrives[i], 140 + 120 * i, 428, 15, Hex(0xF0E0B0));
         }
+        // The float's glass: a reading, not a handle. It rises to the green end with the pressure.
         RoundedRect(cr, 240, 262, 180, 26, 12);
-        FillVertical(cr, 262, 288, Hex(0x90B8D0), Hex(0x406880), true);
-        SetColor(cr, Hex(0x202020));
+        FillVertical(cr, 262, 288, Hex(0x4A6070), Hex(0x1A2A34), true);
+        SetColor(cr, Hex(0xC0C8D0));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
+        for (int t = 0; t <= 6; ++t) {
+            cairo_move_to(cr, 252 + 26 * t, 262);
+            cairo_line_to(cr, 252 + 26 * t, 268);
+        }
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 396, 264, 20, 22);
+        cairo_set_source_rgba(cr, 0.2, 0.7, 0.3, 0.7);
+        cairo_fill(cr);
+        Centered(cr, "pressure", 192, 275, 15, Hex(0xC0C8D0), false);
     });
     static const char* const kArrows[4] = {"ARROW_1", "ARROW_2", "ARROW_3", "ARROW_4"};
     static const char* const kWheels[4] = {"WHEEL_1", "WHEEL_2", "WHEEL_3", "WHEEL_4"};
@@ -935,6 +975,10 @@ void WritePressure()
                              [](cairo_t* cr, int w, int h) { Needle(cr, w / 2.0, h / 2.0, 40, 0); }));
         // The wheels stand high enough to leave the hint card room under the first one.
         pieces.push_back(Art(kWheels[i], 96, 96, 140 + 120 * i, 360, [](cairo_t* cr, int w, int h) {
+            // A faint plate between the spokes, so that a grab anywhere on the wheel takes it.
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0.1, 0.08, 0.08, 0.35);
+            cairo_fill(cr);
             cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 5, 0, 2 * M_PI);
             SetColor(cr, Hex(0x8A2A20));
             cairo_set_line_width(cr, 8);
@@ -961,21 +1005,24 @@ void WritePressure()
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }));
-    WriteCloseUpScene(scene, pieces);
-    gCloseUps.push_back({scene, "CELLAR", "Pressure", "WHEEL_1", "", "", "CELLAR_BOILER_DONE", "TO_BOILER", ""});
-    Text("PRESSURE_INSTRUCTIONS", "Turn the handwheels until every gauge shows the keeper's reading. A wheel may drive another gauge than the one above it: watch the needles.");
+    // The lower right corner holds the last wheel's words: the plate goes to the upper right.
+    WriteCloseUpScene(scene, pieces, std::make_pair(580, 34));
+    // Solved or skipped, the float is seen rising and the needles sinking home before the way back.
+    gCloseUps.push_back({scene, "CELLAR", "Pressure", "WHEEL_1", "", "", "CELLAR_BOILER_DONE", "TO_BOILER", "", "", "2.5"});
+    Text("PRESSURE_INSTRUCTIONS", "Drag a handwheel round to turn it, until every gauge shows the keeper's reading. "
+                                  "Under each wheel stand the gauges it drives.");
     Text("NEED_PRESSURE", "The gauges must show the right readings. The keeper noted them somewhere in the cellar.");
     Text("CELLAR_GAUGES", "A card of gauge readings pinned by the boiler, 'for a steady head of steam'. The boiler's hint shows it now.");
     Text("CELLAR_BOILER_SOLVED", "The float rises to the top: the boiler holds its pressure by itself now, and every needle sinks back to its green rest mark.");
-    // The hint picture: the four gauges at their readings, on a card in the board's lower left
-    // corner, under the first handwheel and clear of the rim.
-    HintPicture("Pressure_hint", 89, 441, 150, 50, [](cairo_t* cr, int w, int h) {
+    // The hint picture: the four readings on a card across the board, each under its gauge,
+    // between the gauges and the float's glass.
+    HintPicture("Pressure_hint", 320, 215, 460, 56, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
         FillVertical(cr, 0, h, Hex(0xF6EED8), Hex(0xD8C8A0), true);
         static const int kReadings[4] = {-60, -200, -135, -25};
         for (int i = 0; i < 4; ++i) {
-            GaugeFace(cr, 22 + 35.5 * i, h / 2.0, 16);
-            Needle(cr, 22 + 35.5 * i, h / 2.0, 13, kReadings[i]);
+            GaugeFace(cr, 50 + 120 * i, h / 2.0, 24);
+            Needle(cr, 50 + 120 * i, h / 2.0, 19, kReadings[i]);
         }
     });
 }
@@ -1037,7 +1084,8 @@ void WriteBricks()
     }
     WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "bricks", "BLOCK_1", "", "", "CELLAR_BRICKS_DONE", "TO_BRICKS", ""});
-    Text("BRICKS_INSTRUCTIONS", "Slide the bricks to let the gold brick out through the gap at the bottom left.");
+    Text("BRICKS_INSTRUCTIONS", "Slide the bricks to make way, then drag the gold brick down through the gap at the bottom "
+                                "left and on out over the board's edge.");
     Text("CELLAR_SPRING", "A coiled spring. You fit it into the brick box: now the bricks slide.");
     Text("CELLAR_BRICKS_SOLVED", "The gold brick drops through the gap; behind it is a small hollow.");
 }
@@ -1065,15 +1113,17 @@ void WriteUvWall()
         SelectFont(cr, Face::Sans, 36, true);
         Label(cr, "7 3 0 9 1 8 5 2", w / 2.0, h / 2.0, Hex(0xC080FF), 0);
     }));
-    pieces.push_back(Art("UV_SWITCH", 90, 70, 330, 560, [](cairo_t* cr, int w, int h) {
-        RoundedRect(cr, 4, 10, w - 8, h - 20, 10);
-        FillVertical(cr, 10, h - 10, Hex(0x6A4AA0), Hex(0x2A1A50), true);
-        SetColor(cr, Hex(0x100818));
+    pieces.push_back(Art("EFFECT_DARK", 16, 16, 8, 8, nullptr));
+    // The switch stands over the darkness, lit, so that it is found on the dark wall.
+    pieces.push_back(Art("UV_SWITCH", 120, 96, 330, 560, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 4, 4, w - 8, h - 8, 12);
+        FillVertical(cr, 4, h - 4, Hex(0x9A70E0), Hex(0x4A2A90), true);
+        SetColor(cr, Hex(0xE8DCF8));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        Glow(cr, w / 2.0, h / 2.0, 16, Hex(0xC080FF));
+        Glow(cr, w / 2.0, h * 0.4, 18, Hex(0xE0C0FF));
+        Centered(cr, "UV LAMP", w / 2.0, h * 0.78, 15, Hex(0xFFFFFF));
     }));
-    pieces.push_back(Art("EFFECT_DARK", 16, 16, 8, 8, nullptr));
     // The lamp puzzle has no help line of its own: the wall says what to do (drawn after the
     // darkness, so that it stays readable; "UV_" keeps it off the room's picture of the wall).
     pieces.push_back(Art("UV_HELP", 760, 90, 640, 80, [](cairo_t* cr, int w, int h) {
@@ -1084,17 +1134,18 @@ void WriteUvWall()
     // A close-up that fills the screen has no frame to close: its way back is its own.
     pieces.push_back(BackPlaque());
     WriteCloseUpScene(scene, pieces);
+    // Found, the figures glow under the lamp for a while before the way back and the code's text.
     gCloseUps.push_back({scene, "CELLAR", "uv_lamp", "EFFECT_DARK", "HIDENOW=UV_WRITING", "SHOW=UV_WRITING SET=BOMB_PASS CLUE=UVCODE_CLUE",
                          "CELLAR_WALL_READ", "TO_WALL",
-                         "  <item name=\"UV_SWITCH\"><action name=\"CLICK\" script=\"UV_LAMP=1 DIALOG=CELLAR_UV_ON\"/></item>\n" +
-                             kWayBack});
+                         "  <item name=\"UV_SWITCH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"UV_LAMP=1 DIALOG=CELLAR_UV_ON\"/></item>\n" +
+                             kWayBack, "", "2.5"});
     Text("CELLAR_UV_ON", "The keeper's ultraviolet lamp hums into life. Sweep it over the wall.");
     Text("CELLAR_WALL_SOLVED", "Under the lamp, figures glow on the bricks: 7 3 0 9 1 8 5 2. The code of the tide clock.");
 }
 
-// How long the well's chain runs down from raised to home (120 pixels at 2 a tick), with a
-// little to spare.
-constexpr const char* kChainRunDelay = "0.8";
+// How long the well's chain runs down from raised to home (120 pixels at 2 a tick), and then
+// stays in view, the bucket in the water, before the way back.
+constexpr const char* kChainSeenDelay = "1.5";
 
 // A well in the cellar floor; its chain hangs raised until the winch's lever lets it down.
 void WriteWell()
@@ -1172,12 +1223,17 @@ void WriteWell()
         cairo_fill(cr);
     }));
     WriteCloseUpScene(scene, pieces);
-    // The message waits for the chain to reach the water (kChainRunDelay); the room's check waits
-    // with it, so that the cellar's done message still follows it.
+    // The chain is seen reaching the water (kChainSeenDelay) under the done plate; then the way
+    // back, and the message once the zoom out has ended, over the room. The room's check waits
+    // until that message has been read a while, as the cellar's done message would replace it.
     gCloseUps.push_back({scene, "CELLAR", "ChainMove", "CHAIN", "", "", "CELLAR_WELL_DONE", "TO_WELL",
                          "  <item name=\"LEVER\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"CMD=down IFSET=CELLAR_WELL_DONE BREAK "
-                         "SET=CELLAR_WELL_DONE DELAY=" + std::string(kChainRunDelay) + " ACTION=CELLAR_WELL_LET_DOWN\"/>"
-                         "<action name=\"CELLAR_WELL_LET_DOWN\" script=\"DIALOG=CELLAR_WELL_SOLVED %ROOMCHECK%\"/></item>\n"});
+                         "SET=CELLAR_WELL_DONE SHOW=DONE_PLATE DELAY=" + std::string(kChainSeenDelay) + " ACTION=CELLAR_WELL_LET_DOWN\"/>"
+                         "<action name=\"CELLAR_WELL_LET_DOWN\" script=\"NAV=CELLAR DELAY=" + std::string(kZoomOutDelay) +
+                         " ACTION=CELLAR_WELL_LEVER_TOLD\"/>"
+                         "<action name=\"CELLAR_WELL_LEVER_TOLD\" script=\"DIALOG=CELLAR_WELL_SOLVED DELAY=" + kRoomDoneDelay +
+                         " ACTION=CELLAR_WELL_LEVER_CHECK\"/>"
+                         "<action name=\"CELLAR_WELL_LEVER_CHECK\" script=\"%ROOMCHECK%\"/></item>\n"});
     Text("CELLAR_WELL_SOLVED", "The winch rattles and the chain runs down into the well; far below, its bucket splashes into the water.");
 }
 
@@ -1390,15 +1446,16 @@ void WriteTokenBox()
     gCloseUps.push_back({scene, "STUDY", "TokenBox", "T1", "", "", "STUDY_TOKENBOX_OPEN", "TO_TOKENBOX",
                          "  <item name=\"TARGET_TOKEN\"><action name=\"CLICK\" script=\"IFSET=STUDY_ROSE_DONE HIDE=TARGET_TOKEN "
                          "IFSET=STUDY_ROSE_DONE SET=STUDY_TOKEN_FITTED "
-                         "IFSET=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_SET IFCLEAR=STUDY_ROSE_DONE DIALOG=STUDY_TOKEN_MISSING\"/></item>\n"});
+                         "IFSET=STUDY_ROSE_DONE TIP=STUDY_TOKEN_SET IFCLEAR=STUDY_ROSE_DONE TIP=STUDY_TOKEN_MISSING\"/></item>\n"});
     // The box's help line shows only once the red token is in: before that, entering says what it wants.
     gEnter[scene] = "IFCLEAR=STUDY_TOKEN_FITTED IFCLEAR=STUDY_ROSE_DONE TIP=STUDY_TOKEN_FIRST "
                     "IFCLEAR=STUDY_TOKEN_FITTED IFSET=STUDY_ROSE_DONE TIP=STUDY_TOKEN_READY";
-    Text("TOKENBOX_INSTRUCTIONS", "Drag a token on the ring to turn it, a token on the bar to slide it. Bring each coloured token to its place.");
+    Text("TOKENBOX_INSTRUCTIONS", "Drag a ring token to turn the ring; drag a bar token right or left to slide the bar (the "
+                                  "crossing token goes with it). Bring each colour to its ring.");
     Text("STUDY_TOKEN_FIRST", "The red token is missing from its socket: find it in the study.");
     Text("STUDY_TOKEN_READY", "Click the empty socket to set in the red token from the rose.");
     Text("STUDY_TOKEN_MISSING", "The red token is missing; its empty socket waits. Perhaps it is hidden elsewhere in the study.");
-    Text("STUDY_TOKEN_SET", "You fetch the red token from the compass rose's hollow and press it into its socket. Now the tokens move.");
+    Text("STUDY_TOKEN_SET", "You press the red token from the compass rose into its socket: now the tokens move.");
     Text("STUDY_TOKENBOX_SOLVED", "The four bolts drop and the box's lid lifts.");
 }
 
@@ -1595,7 +1652,8 @@ void WriteSokoban()
         }
     pieces.push_back(BackPlaque());
     WriteCloseUpScene(scene, pieces);
-    gCloseUps.push_back({scene, "CELLAR", "sokoban", "MAP_BLOCK", "", "", "CELLAR_CRATES_DONE", "TO_CRATES", kWayBack});
+    // Both crates are seen on their marks before the way back.
+    gCloseUps.push_back({scene, "CELLAR", "sokoban", "MAP_BLOCK", "", "", "CELLAR_CRATES_DONE", "TO_CRATES", kWayBack, "", "1.5"});
     Text("SOKOBAN_PUZZLE_INSTRUCTIONS", "Push each crate onto the mark of its colour. Click an arrow to step that way.");
     Text("SOKOBAN_FAILED", "A crate is stuck where it cannot be pushed any more. The crates go back to the start.");
     Text("CELLAR_CRATES_SOLVED", "Both crates stand on their marks; under the last one a trapdoor ring shows.");
@@ -1749,6 +1807,17 @@ std::map<std::string, int> ThumbnailTurn(const std::string& scene)
     return {};
 }
 
+// Pieces a done close-up no longer shows (name prefixes): the valves' lights put out, the gold
+// brick gone through the gap.
+std::vector<std::string> ThumbnailDoneGone(const std::string& scene)
+{
+    if (scene == "Cellar_Valves")
+        return {"I_"};
+    if (scene == "Cellar_Bricks")
+        return {"_BLOCK_1"};
+    return {};
+}
+
 // The start angles a close-up's scene gives its pieces (the rose's rings).
 std::map<std::string, int> SceneAngles(const std::string& scene)
 {
@@ -1771,7 +1840,7 @@ std::map<std::string, int> SceneAngles(const std::string& scene)
 bool ThumbnailShowsUnsolved(const std::string& scene)
 {
     return !ThumbnailShuffle(scene).empty() || !ThumbnailStart(scene).empty() || !ThumbnailTurn(scene).empty() ||
-           !SceneAngles(scene).empty();
+           !SceneAngles(scene).empty() || !ThumbnailDoneGone(scene).empty();
 }
 
 // The close-up drawn small: as its puzzle starts, or (done) with every piece at home and upright.
@@ -1798,6 +1867,7 @@ Drawing Thumbnail(const std::string& scene, bool done = false)
             const std::map<std::string, std::string> shuffled = done ? std::map<std::string, std::string>{} : ThumbnailShuffle(scene);
             const std::map<std::string, std::pair<int, int>> started =
                 done ? std::map<std::string, std::pair<int, int>>{} : ThumbnailStart(scene);
+            const std::vector<std::string> gone = done ? ThumbnailDoneGone(scene) : std::vector<std::string>{};
             std::map<std::string, int> turned;
             if (!done) {
                 turned = SceneAngles(scene);
@@ -1836,7 +1906,8 @@ Drawing Thumbnail(const std::string& scene, bool done = false)
                 } else if (kind == "object") {
                     int x = 0, y = 0;
                     words >> name >> x >> y;
-                    if (LeftOut(scene, name))
+                    if (LeftOut(scene, name) ||
+                        std::any_of(gone.begin(), gone.end(), [&name](const std::string& g) { return name.rfind(g, 0) == 0; }))
                         continue;
                     if (auto s = shuffled.find(name); s != shuffled.end() && homes.count(s->second)) {
                         x = homes[s->second].first;
@@ -1932,8 +2003,9 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
             if (r == room && e.room == room && e.click.find("SET=" + flag) != std::string::npos)
                 hint = "IFCLEAR=" + flag + " HINT=" + e.piece.name + " " + hint;
     std::vector<Piece> pieces{BackPlaque()};
-    // The cellar hums deeper than the rooms above it.
-    std::string init = "INDOOR DRONE=";
+    // The cellar hums deeper than the rooms above it. Everything to read or click lies within the
+    // middle 1024 pixels: a 4:3 view holds still on them rather than sliding them in with the pointer.
+    std::string init = "INDOOR PARALLAX=1 DRONE=";
     init += room == "CELLAR" ? '2' : '0';
     // A done close-up's spot carries a seal, put back on entry from the flags.
     std::string enter;
@@ -2034,11 +2106,19 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         // the message (in the close-up's own action <SCENE>_TOLD, named for the scene so that it is found
         // wherever the delayed command looks), so that the room's done message, the
         // last close-up's solution opens, still comes after it.
+        // A board whose last move plays out (tiles falling, a chain running down) is held in view
+        // for a while first, so that it is seen finished rather than cut off by the way back.
         const std::string wait = c.solved.find("CLUE=") != std::string::npos ? kClueNoticeDelay : kZoomOutDelay;
-        const std::string solved = "IFSET=" + c.flag + " BREAK NAV=" + room + " SET=" + c.flag +
-                                   (c.solved.empty() ? "" : " " + c.solved) + (plate ? " SHOW=DONE_PLATE" : "") +
-                                   " DELAY=" + wait + " ACTION=" + Upper(c.scene) + "_TOLD";
-        const std::string told = "DIALOG=" + Upper(c.scene) + "_SOLVED " + all;
+        const std::string name = Upper(c.scene);
+        const std::string away = "NAV=" + room + " DELAY=" + wait + " ACTION=" + name + "_TOLD";
+        const std::string solved = "IFSET=" + c.flag + " BREAK " + (c.hold.empty() ? "NAV=" + room + " " : "") +
+                                   "SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) +
+                                   (plate ? " SHOW=DONE_PLATE" : "") +
+                                   (c.hold.empty() ? " DELAY=" + wait + " ACTION=" + name + "_TOLD"
+                                                   : " DELAY=" + c.hold + " ACTION=" + name + "_AWAY");
+        // The room's own done message closes whatever box is open: it waits until the last
+        // close-up's message has been read for a while.
+        const std::string told = "DIALOG=" + name + "_SOLVED DELAY=" + kRoomDoneDelay + " ACTION=" + name + "_CHECK";
         // The plate is shown on entry too, as the close-up may be done another way (a lever, a skip).
         std::string enterCommands = plate ? "IFSET=" + c.flag + " SHOWNOW=DONE_PLATE" : "";
         if (const auto more = gEnter.find(c.scene); more != gEnter.end())
@@ -2049,7 +2129,9 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         // own): the close-up shows what its solution left.
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
-                      solved + "\"/>\n    <action name=\"" + Upper(c.scene) + "_TOLD\" script=\"" + told + "\"/>\n" + CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene)) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
+                      solved + "\"/>\n    <action name=\"" + name + "_TOLD\" script=\"" + told + "\"/>\n    <action name=\"" +
+                      name + "_CHECK\" script=\"" + all + "\"/>\n" +
+                      (c.hold.empty() ? "" : "    <action name=\"" + name + "_AWAY\" script=\"" + away + "\"/>\n") + CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene)) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
                       " IFCLEAR=" + c.flag + (c.setUp.empty() ? "" : " " + c.setUp) + " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) +
                       (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");

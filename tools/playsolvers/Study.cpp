@@ -358,6 +358,11 @@ bool SolvePiano(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
     auto* piano = dynamic_cast<CPiano*>(&puzzle);
     if (!piano)
         return false;
+    // A card over the keys holds the tune until it is clicked away.
+    if (const Orvo::SceneObject* card = scene.FindObject("Wind_Rose"); card && !card->hidden) {
+        ClickObject(scene, hand, "Wind_Rose");
+        hand.Frames(10);
+    }
     for (int frame = 0; frame < 20000; ++frame) {
         if (piano->stageLength == -1 && !piano->playing)
             return true;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -144,6 +145,8 @@ TEST(DoneCloseUps, StayClosedAfterASavedGameIsLoaded)
             EXPECT_FALSE(game.player->HasFlag(c.flag));
             // Skipped as the HUD's full meter skips it, gates (covers, clues) left aside: a puzzle
             // that ends itself reports its solution when its last move has played.
+            if (Orvo::SceneObject* card = record->Scene ? record->Scene->FindObject("Wind_Rose") : nullptr)
+                card->hidden = true;
             if (!record->Puzzle->Skip()) {
                 game.Screen().RunInitAction("SOLVED", false);
                 game.Screen().RunInitAction("SKIP", false);
@@ -151,6 +154,13 @@ TEST(DoneCloseUps, StayClosedAfterASavedGameIsLoaded)
             for (int frame = 0; frame < 1200 && !game.player->HasFlag(c.flag); frame += 10)
                 Frames(game, 10);
             EXPECT_TRUE(game.player->HasFlag(c.flag));
+            // A board held in view a while after its end leaves by the script's delayed way back.
+            if (ProfileRecord* profile = game.player->Profile())
+                profile->fGlobalTime = std::max(profile->fGlobalTime, 1.0f);
+            for (int frame = 0; frame < 400; ++frame) {
+                game.player->UpdateDelayed(100.0f / 60.0f);
+                Frames(game, 1);
+            }
             WingData::ExpectLeftAndClosed(game.Screen(), *game.player, c.closeUp);
         }
         KeyValueStore store;

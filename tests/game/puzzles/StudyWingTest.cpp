@@ -215,10 +215,18 @@ void Play(Game& game, const Case& c, bool late = false)
         const Orvo::SceneObject* o = room->FindObject(clue.substr(colon + 1).c_str());
         ASSERT_NE(o, nullptr) << clue;
         ScreenHand(game.Screen()).Click(room->offsetX + int(o->x), room->offsetY + int(o->y));
-        // The note's clue flies to the journal first; its text follows.
-        EXPECT_TRUE(game.Screen().MessageOpen || game.Screen().ClueNoticeTime > 0) << clue << " tells its clue";
+        // The note's clue flies to the journal first; its text follows (a banner tells a fitted part).
+        EXPECT_TRUE(game.Screen().MessageOpen || game.Screen().ClueNoticeTime > 0 || game.Screen().TopMessageTime > 0)
+            << clue << " tells its clue";
+        // The player reads the text that follows the clue's flight before going on.
+        ScreenHand reading(game.Screen(), true);
+        for (int frame = 0; frame < 500 && !game.Screen().MessageOpen; ++frame)
+            reading.Frames(1);
         CloseMessage(game.Screen());
     }
+    // The player came down the trapdoor before: the cellar's first word is behind them.
+    if (std::string(c.closeUp).rfind("CELLAR", 0) == 0 && !game.player->HasFlag("CELLAR_SEEN"))
+        game.player->SF.push_back("CELLAR_SEEN");
     Orvo::QelFile* scene = game.Enter(c.closeUp);
     ASSERT_NE(scene, nullptr);
     ScreenRecord* record = game.Find(c.closeUp);
@@ -244,6 +252,8 @@ void Play(Game& game, const Case& c, bool late = false)
     ASSERT_NE(screen.ActiveScreen(), nullptr);
     // The zoom out runs on the close-up, which is left for the room only once it has ended.
     EXPECT_FALSE(screen.ActiveScreen()->IsCloseUp()) << "the message opened over " << screen.ActiveScreen()->Name;
+    // The close-up's own words, also when it is the room's last (the room's done message follows).
+    EXPECT_EQ(screen.MessageText, std::string(c.closeUp) + "_SOLVED");
     CloseMessage(game.Screen());
     WingData::ExpectLeftAndClosed(game.Screen(), *game.player, c.closeUp);
 }
@@ -317,6 +327,7 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         {"STUDY", "TO_ROSE", "STUDY_ROSE_DONE"},       {"STUDY", "TO_DISK", "STUDY_DISK_DONE"},
         {"STUDY", "TO_ARCS", "STUDY_ARCS_DONE"},       {"STUDY", "TO_PAINTING", "STUDY_PAINTING_DONE"},
         {"STUDY", "TO_BOOKS", "STUDY_BOOKS_DONE"},     {"CELLAR", "TO_WELL", "CELLAR_WELL_DONE"},
+        {"CELLAR", "TO_VALVES", "CELLAR_VALVES_DONE"}, {"CELLAR", "TO_BRICKS", "CELLAR_BRICKS_DONE"},
     };
     auto shown = [](const Orvo::SceneObject* o) { return !o->hidden && !o->invisible; };
     for (const Row& row : kRows) {
@@ -333,7 +344,7 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         EXPECT_TRUE(shown(spot));
         EXPECT_FALSE(shown(finished)) << "the finished picture shows before the puzzle is done";
         // The two pictures differ (above the title's band): the well's bucket hangs elsewhere,
-        // a turning puzzle's needles point elsewhere.
+        // a turning puzzle's needles point elsewhere, the valves' lights are out.
         int differing = 0, looked = 0;
         for (int dy = -50; dy <= 25; dy += 3)
             for (int dx = -75; dx <= 75; dx += 3) {
@@ -351,6 +362,26 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         game.player->SF.push_back(row.flag);
         screen.RunInitAction("ENTER", false);
         EXPECT_TRUE(shown(finished)) << "the done close-up's picture still shows it unsolved";
+    }
+}
+
+// In the 4:3 view a room that slides with the pointer cut its outer columns and the mirror until
+// the pointer went there: the rooms hold still on their middle 1024 pixels, and everything in
+// them lies within those.
+TEST_F(StudyData, TheRoomsHoldStillWithEverythingInTheNarrowView)
+{
+    for (const char* name : {"STUDY", "CELLAR"}) {
+        SCOPED_TRACE(name);
+        Game game(sDir->Path());
+        Orvo::QelFile* room = game.Enter(name);
+        ASSERT_NE(room, nullptr);
+        EXPECT_NE(room->parallaxValue, 0) << "the room slides with the pointer in the 4:3 view";
+        for (int i = 0; i < room->ObjectCount(); ++i) {
+            const Orvo::SceneObject* o = room->objects[size_t(i)];
+            const int half = room->GetObjectWidth(i) / 2;
+            EXPECT_GE(int(o->homeX) - half, 128) << room->GetObjectName(i);
+            EXPECT_LE(int(o->homeX) + half, 1152) << room->GetObjectName(i);
+        }
     }
 }
 
@@ -404,6 +435,7 @@ TEST_F(StudyData, TheWellsMessageWaitsForTheChain)
     ASSERT_NE(chain, nullptr);
     ASSERT_NE(lever, nullptr);
     ScreenSelect& screen = game.Screen();
+    game.player->SF.push_back("CELLAR_SEEN"); // the cellar's first word was said on the way down
     ScreenHand hand(screen, true);
     hand.Frames(5);
     ASSERT_FALSE(screen.MessageOpen);
@@ -415,21 +447,30 @@ TEST_F(StudyData, TheWellsMessageWaitsForTheChain)
     ASSERT_TRUE(screen.MessageOpen);
     EXPECT_EQ(chain->y, chain->homeY) << "the message opened with the chain still running, " << frames << " frames on";
     EXPECT_EQ(screen.MessageText, "CELLAR_WELL_SOLVED");
+    // The done well is left: the message stands over the cellar, not over a board with nothing
+    // more to do.
+    ASSERT_NE(screen.ActiveScreen(), nullptr);
+    EXPECT_FALSE(screen.ActiveScreen()->IsCloseUp()) << "the message opened over " << screen.ActiveScreen()->Name;
 }
 
 TEST_F(StudyData, SolvingEveryCloseUpOfARoomSetsTheRoomsFlag)
 {
     Game game(sDir->Path());
+    ScreenHand later(game.Screen(), true);
     for (const Case& c : kCases) {
         EXPECT_FALSE(game.player->HasFlag(std::string(c.closeUp).rfind("STUDY", 0) == 0 ? "STUDY_DONE" : "CELLAR_DONE"));
         if (!game.player->HasFlag(c.flag))
             Play(game, c);
+        // The room's done message waits until the last close-up's own has been read a while.
+        later.Frames(600);
+        CloseMessage(game.Screen());
     }
     EXPECT_TRUE(game.player->HasFlag("STUDY_DONE"));
     for (const Task& t : kTasks) {
         EXPECT_FALSE(game.player->HasFlag("CELLAR_DONE"));
         Do(game, t);
     }
+    later.Frames(600);
     EXPECT_TRUE(game.player->HasFlag("CELLAR_DONE"));
 }
 
@@ -457,6 +498,8 @@ TEST_F(StudyData, ASkippedCloseUpIsDoneLeftAndNotOfferedAgain)
         for (int frame = 0; frame < 6000 && !game.player->HasFlag(c.flag); frame += 10)
             ScreenHand(screen).Frames(10);
         EXPECT_TRUE(game.player->HasFlag(c.flag));
+        // A board held in view a while after its end leaves by the script's delayed way back.
+        ScreenHand(screen, true).Frames(600);
         CloseMessage(screen);
         ScreenHand(screen).Frames(1000);
         EXPECT_TRUE(game.player->HasFlag(c.flag));
@@ -615,6 +658,19 @@ TEST_F(StudyData, ThePianosPlayedKeysShowLit)
     auto colourfulness = [](const std::vector<int>& c) {
         return *std::max_element(c.begin(), c.end()) - *std::min_element(c.begin(), c.end());
     };
+    // The piano waits for the player to be ready: nothing plays until its card is clicked away
+    // (a tune played as the close-up opened went by before the player looked).
+    for (int frame = 0; frame < 500; ++frame) {
+        game.Screen().Update(1.0f);
+        for (const Orvo::SceneObject* key : keys)
+            ASSERT_FALSE(key->invisible) << "the piano played " << frame << " frames after the close-up opened";
+    }
+    Orvo::SceneObject* card = piano->FindObject("Wind_Rose");
+    ASSERT_NE(card, nullptr);
+    ScreenHand(game.Screen()).Click(piano->offsetX + int(card->x), piano->offsetY + int(card->y));
+    for (int frame = 0; frame < 100 && !card->hidden; ++frame)
+        game.Screen().Update(1.0f);
+    ASSERT_TRUE(card->hidden) << "the card gives way to the keys";
     std::vector<bool> seen(keys.size());
     // The first stage's five notes, a note every 1.33 seconds.
     for (int frame = 0; frame < 1000; ++frame) {
@@ -693,7 +749,7 @@ TEST_F(StudyData, TheHintPicturesLieInsideTheirBoards)
     };
     const Row kRows[] = {
         {"Study_Disk", "STUDY_DISK_HELP", {}},
-        {"Cellar_Boiler", "Pressure_hint", {"WHEEL_1", "WHEEL_2", "ARROW_1"}},
+        {"Cellar_Boiler", "Pressure_hint", {"WHEEL_1", "WHEEL_4", "ARROW_1", "ARROW_4", "FLOATER"}},
     };
     Game game(sDir->Path());
     for (const Row& row : kRows) {
