@@ -298,9 +298,9 @@ void Spider()
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
     Lang("GARDEN_SPIDER_SOLVED", "The spider holds every leg just as the sketch shows and settles, quite still, in its web.");
     Lang("SPIDER_HELP", "Click a leg to swing it. Set all eight as the potting shed sketch shows.");
-    Clue("GARDEN", "SKETCH_SPIDER", 150, 165, 895, 250, Sketch([](cairo_t* cr, int w, int h) {
-             cairo_translate(cr, w / 2.0, h / 2.0 + 12);
-             cairo_scale(cr, 0.3, 0.3);
+    Clue("GARDEN", "SKETCH_SPIDER", 130, 145, 940, 250, Sketch([](cairo_t* cr, int w, int h) {
+             cairo_translate(cr, w / 2.0, h / 2.0 + 10);
+             cairo_scale(cr, 0.26, 0.26);
              for (int k = 0; k < 8; ++k) {
                  double x, y;
                  int side;
@@ -372,11 +372,12 @@ void Bug()
     Lang("BUG_PUZZLE_INSTRUCTIONS",
          "Click a leg to bend it a notch: each part swings one way, back, then the other. The part at the body carries "
          "the outer part with it. Bend every leg as the beetle page pinned on the potting shed shows.");
-    // Above the signs, right of the beetle's close-up, beside the spider's sketch and as big, so
-    // that the legs read without leaning in.
-    Clue("GARDEN", "SEEDBOOK_BEETLE", 150, 165, 735, 250, Sketch([](cairo_t* cr, int w, int h) {
-             cairo_translate(cr, w / 2.0, h / 2.0 + 9);
-             cairo_scale(cr, 0.3, 0.3);
+    // Above the signs, right of the round close-ups in both views (the 4:3 view's ends at the
+    // scene's x 728), beside the spider's sketch and as big, so that the legs read without
+    // leaning in.
+    Clue("GARDEN", "SEEDBOOK_BEETLE", 130, 145, 800, 250, Sketch([](cairo_t* cr, int w, int h) {
+             cairo_translate(cr, w / 2.0, h / 2.0 + 8);
+             cairo_scale(cr, 0.26, 0.26);
              cairo_translate(cr, -275, -285);
              for (int i = 0; i < 6; ++i) {
                  const int side = i < 3 ? -1 : 1;
@@ -984,7 +985,7 @@ void FishOpen()
     gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "", "Fish box", 635, 520, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_FISHOPEN TIP=FISHBOX_HELP\"/>\n"});
     gCloseUps.back().indoor = true;
-    Lang("GARDEN_FISHBOX_SOLVED", "The knob reaches the tail and the fish box's lid clicks open.");
+    Lang("GARDEN_FISHBOX_SOLVED", "The knob reaches the glowing mark and the fish box's lid clicks open.");
     Lang("FISHBOX_HELP", "Drag the brass knob along the groove to the glowing mark.");
 }
 
@@ -2300,17 +2301,17 @@ int main(int argc, char** argv)
         FillVertical(cr, h * 0.1, h * 0.55, Hex(0x8A3A2A), Hex(0x4A1A12), true);
         Outline(cr, 3);
         // The potting shed before the barn, its plank front where the keeper pins the sketches.
-        cairo_move_to(cr, 640, 160);
-        cairo_line_to(cr, 811, 118);
-        cairo_line_to(cr, 982, 160);
+        cairo_move_to(cr, 712, 160);
+        cairo_line_to(cr, 868, 118);
+        cairo_line_to(cr, 1025, 160);
         cairo_close_path(cr);
         SetColor(cr, Hex(0x3A2A1E));
         cairo_fill_preserve(cr);
         Outline(cr, 2);
-        cairo_rectangle(cr, 650, 160, 322, 186);
+        cairo_rectangle(cr, 722, 160, 293, 186);
         FillVertical(cr, 160, 346, Hex(0x7A6248), Hex(0x4A3A28), true);
         Outline(cr, 2.5);
-        for (int x = 650 + 23; x < 972; x += 23) {
+        for (int x = 722 + 23; x < 1015; x += 23) {
             cairo_move_to(cr, x, 162);
             cairo_line_to(cr, x, 344);
         }
@@ -2336,7 +2337,7 @@ int main(int argc, char** argv)
         cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
     });
-    gGarden.pieces.push_back(Art("TO_ATTIC", 150, 120, 1050, 290, [](cairo_t* cr, int w, int h) {
+    gGarden.pieces.push_back(Art("TO_ATTIC", 120, 120, 1085, 290, [](cairo_t* cr, int w, int h) {
         // The barn's hay door high in the gable.
         cairo_rectangle(cr, 20, 10, w - 40, h - 20);
         FillVertical(cr, 10, h - 10, Hex(0x3A1A10), Hex(0x1A0A06), true);
