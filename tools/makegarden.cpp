@@ -1,6 +1,7 @@
 // Writes the keeper's garden and the barn's attic of the sample game into a data folder that
 // makesample has written: the two rooms, a close-up for each of their puzzles, the clues, the
 // texts and the scripts. Usage: makegarden <data folder>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +66,7 @@ struct CloseUp {
     std::string extraItems = {};  // further script items of the close-up
     std::string initActions = {}; // further actions of the close-up's INIT item
     std::string hintAt = {};      // what the hint marks instead of the carrier ("A,B" marks both)
+    bool indoor = false;          // a garden board under cover: the weather stays out of it
 };
 
 std::vector<CloseUp> gCloseUps;
@@ -90,7 +92,7 @@ std::vector<JournalClue> gJournalClues;
 std::string ClueTitle(const std::string& name)
 {
     static const std::pair<const char*, const char*> kTitles[] = {
-        {"SKETCH_SPIDER", "A sketch of the spider"}, {"SEEDBOOK_BEETLE", "The seed book"},
+        {"SKETCH_SPIDER", "A sketch of the spider"}, {"SEEDBOOK_BEETLE", "A seed book page"},
         {"SAYING_MONKEYS", "The monkeys' saying"},    {"SUNDIAL_VERSE", "The sundial's verse"},
         {"LUGGAGE_TAG", "A luggage tag"},             {"SAMPLER", "The sampler"},
         {"KEEPERS_NOTE", "Maren's note"}};
@@ -101,14 +103,17 @@ std::string ClueTitle(const std::string& name)
 }
 
 // A clue in a room: clicking it shows its text (and may set flags the puzzle waits for); the
-// first click writes it into the journal.
+// first click writes it into the journal, whose notice banner already says the text, so only a
+// later click opens it in a box (the same words twice in a row read as a fault).
 void Clue(const std::string& room, const std::string& name, int w, int h, int x, int y, Drawing art,
           const std::string& text, const std::string& more = "")
 {
     Extras(room).pieces.push_back(Art(Name(name), w, h, x, y, std::move(art)));
     gJournalClues.push_back({name + "_CLUE", ClueTitle(name), name});
+    const std::string clue = name + "_CLUE";
     Extras(room).items += "  <item name=\"" + name + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" +
-                          ReadNote(name + "_CLUE", name, more) + "\"/></item>\n";
+                          (more.empty() ? "" : more + " ") + "IFCLUE=" + clue + " DIALOG=" + name + " IFCLUE=" + clue +
+                          " BREAK CLUEREF CLUE=" + clue + "\"/></item>\n";
     Lang(name, text);
 }
 
@@ -291,10 +296,11 @@ void Spider()
     // The puzzle has no instructions of its own: the close-up says on entry how it plays.
     gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 215, 380, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
-    Lang("SPIDER_HELP", "Click a leg to swing it a notch the way it last went; a neighbour in its way turns it back. Set the legs as the potting shed sketch shows.");
-    Clue("GARDEN", "SKETCH_SPIDER", 100, 110, 915, 270, Sketch([](cairo_t* cr, int w, int h) {
-             cairo_translate(cr, w / 2.0, h / 2.0 + 8);
-             cairo_scale(cr, 0.2, 0.2);
+    Lang("GARDEN_SPIDER_SOLVED", "The spider holds every leg just as the sketch shows and settles, quite still, in its web.");
+    Lang("SPIDER_HELP", "Click a leg to swing it. Set all eight as the potting shed sketch shows.");
+    Clue("GARDEN", "SKETCH_SPIDER", 130, 145, 940, 250, Sketch([](cairo_t* cr, int w, int h) {
+             cairo_translate(cr, w / 2.0, h / 2.0 + 10);
+             cairo_scale(cr, 0.26, 0.26);
              for (int k = 0; k < 8; ++k) {
                  double x, y;
                  int side;
@@ -319,8 +325,8 @@ int BugJointX(int i) { return i < 3 ? 275 - 44 : 275 + 44; }
 
 void Bug()
 {
-    // A beetle on its back on a leaf: thighs (second row) carry the shins (first row); a sketch in
-    // the keeper's seed book shows it standing.
+    // A beetle on its back on a leaf: thighs (second row) carry the shins (first row); a page of the
+    // keeper's seed book pinned on the potting shed shows it standing.
     const std::string scene = "Garden_Bug";
     RoundBackdrop(scene, Hex(0x4A6A2A));
     std::vector<Piece> pieces;
@@ -362,15 +368,16 @@ void Bug()
         cairo_fill(cr);
     }));
     gCloseUps.push_back({scene, "GARDEN", "bug", "G_BUG", "BUG", "", "", "Beetle", 355, 380, pieces, ""});
+    Lang("GARDEN_BUG_SOLVED", "The beetle stands on its six legs again and trundles off under the leaf.");
     Lang("BUG_PUZZLE_INSTRUCTIONS",
          "Click a leg to bend it a notch: each part swings one way, back, then the other. The part at the body carries "
-         "the outer part with it. Bend every leg as the keeper's seed book shows.");
-    // Above the signs, right of the beetle's close-up, where the 4:3 view still shows it (the
-    // garden scrolls a quarter of the pointer's way, so that view stands about 50 px to the right
-    // then), beside the spider's sketch.
-    Clue("GARDEN", "SEEDBOOK_BEETLE", 100, 110, 805, 270, Sketch([](cairo_t* cr, int w, int h) {
-             cairo_translate(cr, w / 2.0, h / 2.0 + 6);
-             cairo_scale(cr, 0.2, 0.2);
+         "the outer part with it. Bend every leg as the beetle page pinned on the potting shed shows.");
+    // Above the signs, right of the round close-ups in both views (the 4:3 view's ends at the
+    // scene's x 728), beside the spider's sketch and as big, so that the legs read without
+    // leaning in.
+    Clue("GARDEN", "SEEDBOOK_BEETLE", 130, 145, 800, 250, Sketch([](cairo_t* cr, int w, int h) {
+             cairo_translate(cr, w / 2.0, h / 2.0 + 8);
+             cairo_scale(cr, 0.26, 0.26);
              cairo_translate(cr, -275, -285);
              for (int i = 0; i < 6; ++i) {
                  const int side = i < 3 ? -1 : 1;
@@ -402,7 +409,7 @@ void Bug()
              SetColor(cr, Hex(0x102A20));
              cairo_fill(cr);
          }),
-         "A page of the keeper's seed book: a beetle drawn standing on a leaf, each of its legs bent just so.");
+         "Pinned on the potting shed, a page torn from the keeper's seed book: a beetle drawn standing on a leaf, each of its legs bent just so.");
 }
 
 void Net()
@@ -443,6 +450,7 @@ void Net()
                                     : Art(Name("ROPE_" + std::to_string(i + 1)), 24, 400, at, 275, rope));
     }
     gCloseUps.push_back({scene, "GARDEN", "Net", "G_NET", "ROPE_1", "", "", "Net", 495, 380, pieces, ""});
+    Lang("GARDEN_NET_SOLVED", "The last rope comes free and the net lies open on the grass.");
     Lang("NET_INSTRUCTIONS", "Take the net apart rope by rope. A rope pinned under another will not come free.");
 }
 
@@ -512,6 +520,7 @@ void ColorSpiders()
         }));
     }
     gCloseUps.push_back({scene, "GARDEN", "colorspiders", "G_COLORSPIDERS", "B0", "", "", "Spiders", 635, 380, pieces, ""});
+    Lang("GARDEN_COLORSPIDERS_SOLVED", "Every spider sits on the knot of its own colour.");
     Lang("COLOR_SPIDERS", "Each spider wants the knot of its own colour. Click a spider next to the empty knot to send it there.");
 }
 
@@ -583,6 +592,8 @@ void StoneSwap()
         }));
     }
     gCloseUps.push_back({scene, "GARDEN", "StoneSwap", "G_STONESWAP", "GEAR", "", "", "Well", 775, 380, pieces, ""});
+    gCloseUps.back().indoor = true;
+    Lang("GARDEN_WELL_SOLVED", "Each stone rests in the socket ringed in its colour, and the well's gear turns free.");
     Lang("STONE_SWAP_INSTRUCTIONS",
          "Click the gear to turn it. Click the stone in the socket its cup faces to lift it, and the stone in the cup to set it down. Bring each stone to the socket ringed in its colour.");
 }
@@ -644,6 +655,7 @@ void Flowers()
     pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 915, 380, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
+    Lang("GARDEN_FLOWERBED_SOLVED", "Three rounds, every twin found: the flower bed is in order.");
     Lang("FLOWERS_PUZZLE_INSTRUCTIONS", "Some flowers have a twin with the same three petals, in any order. Click any two alike. Three rounds.");
 }
 
@@ -714,6 +726,8 @@ void HooksPair()
                                  }));
         }
     gCloseUps.push_back({scene, "GARDEN", "HooksPair", "G_HOOKSPAIR", "Fish_1-1", "", "", "Fish", 215, 520, pieces, ""});
+    gCloseUps.back().indoor = true;
+    Lang("GARDEN_FISH_SOLVED", "The last pair of wooden fish comes down off the hooks.");
     Lang("FISHPAIR_INSTRUCTIONS", "Take down the wooden fish in pairs: click two painted alike.");
 }
 
@@ -757,6 +771,7 @@ void StonesPair()
         Outline(cr, 1);
     }));
     gCloseUps.push_back({scene, "GARDEN", "StonesPair", "G_STONESPAIR", "NORASP", "", "", "Rockery", 355, 520, pieces, ""});
+    Lang("GARDEN_ROCKERY_SOLVED", "The last rune pebbles are picked up: the rockery is clear.");
     Lang("STONESPAIR_INSTRUCTIONS", "Clear the rockery: pick up the rune pebbles two of a rune at a time.");
 }
 
@@ -871,6 +886,7 @@ void Monkeys()
              Guarded("IFSET=MK_EARS", "SHOW=PAWS_MOUTH CMD=done HIDE=B_1_2 {DONE}") + "\"/></item>\n";
     gCloseUps.push_back({scene, "GARDEN", "Monkeys", "G_MONKEYS", "B_1_2", "HIDENOW=PAWS_EYES HIDENOW=PAWS_EARS HIDENOW=PAWS_MOUTH",
                          "", "Monkeys", 495, 520, pieces, items});
+    Lang("GARDEN_MONKEYS_SOLVED", "See, hear, speak: pressed in the saying's order, the three stone monkeys sink back into the wall.");
     Lang("MONKEYS_INSTRUCTIONS", "Press the three monkeys in the order of the old saying.");
     Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 435, 628,
          [](cairo_t* cr, int w, int h) {
@@ -913,24 +929,39 @@ void Groove(cairo_t* cr, const std::vector<Point>& points, double width, Rgb c, 
 
 void FishOpen()
 {
-    // A carved fish box on the garden bench: its catch slides along a stepped groove to the tail.
-    // The catch goes right or down only a few pixels for each move of the pointer, so no run
-    // that way is longer than a 0.3 s stroke carries it (about 100 px); left and up it keeps pace.
+    // A carved fish box on the garden bench: its catch slides along a stepped groove to the
+    // glowing mark. The catch goes right or down only 3 px for each report of the pointer, which
+    // at a player's pace (a report every 40 ms, some 6 px apart) leaves it behind, so the groove
+    // runs only left and up from the catch's rest to the mark, where it keeps pace with the hand.
     const std::string scene = "Garden_FishBox";
-    const std::vector<Point> route = {{300, 200}, {200, 200}, {200, 290}, {300, 290},
-                                      {300, 370}, {390, 370}, {390, 436}, {447, 436}};
-    RoundBackdrop(scene, Hex(0x5A4A34), [](cairo_t* cr, int w, int h) {
-        // The fish's body carved in the lid.
+    const std::vector<Point> route = {{688, 522}, {596, 522}, {596, 472}, {447, 472}, {447, 436}};
+    PanelBackdrop(scene, 720, 560, Hex(0x5A4A34), [](cairo_t* cr, int, int) {
+        // The fish carved across the lid, its tail to the left.
         cairo_save(cr);
-        cairo_translate(cr, w / 2.0, h / 2.0);
-        cairo_scale(cr, 1.0, 0.8);
-        cairo_arc(cr, 0, 0, 230, 0, 2 * M_PI);
+        cairo_translate(cr, 390, 250);
+        cairo_scale(cr, 1.0, 0.55);
+        cairo_arc(cr, 0, 0, 250, 0, 2 * M_PI);
         cairo_restore(cr);
-        FillVertical(cr, 0, h, Hex(0xA88A5A), Hex(0x5A4424), true);
+        FillVertical(cr, 110, 390, Hex(0xA88A5A), Hex(0x5A4424), true);
         Outline(cr, 3);
+        cairo_move_to(cr, 150, 250);
+        cairo_line_to(cr, 50, 160);
+        cairo_line_to(cr, 50, 340);
+        cairo_close_path(cr);
+        FillVertical(cr, 160, 340, Hex(0xA88A5A), Hex(0x5A4424), true);
+        Outline(cr, 3);
+        cairo_arc(cr, 570, 220, 14, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_fill(cr);
+        for (int i = 0; i < 5; ++i) {
+            cairo_arc(cr, 300 + 50 * i, 250, 40, -0.6, 0.6);
+            cairo_set_source_rgba(cr, 0.2, 0.12, 0.05, 0.5);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }
     });
     std::vector<Piece> pieces;
-    pieces.push_back(Art("path", 550, 550, 275, 275, [route](cairo_t* cr, int, int) {
+    pieces.push_back(Art("path", 720, 560, 360, 280, [route](cairo_t* cr, int, int) {
         Groove(cr, route, 34, Hex(0x2A1A0C));
         Groove(cr, route, 22, Hex(0x4A341C));
     }));
@@ -953,7 +984,9 @@ void FishOpen()
     // Like the spider, a puzzle without instructions of its own.
     gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "", "Fish box", 635, 520, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_FISHOPEN TIP=FISHBOX_HELP\"/>\n"});
-    Lang("FISHBOX_HELP", "Drag the brass knob along the groove to the glowing mark, a stretch at a time. Rushed, it stays behind: take it again.");
+    gCloseUps.back().indoor = true;
+    Lang("GARDEN_FISHBOX_SOLVED", "The knob reaches the glowing mark and the fish box's lid clicks open.");
+    Lang("FISHBOX_HELP", "Drag the brass knob along the groove to the glowing mark.");
 }
 
 void Trash1()
@@ -1100,8 +1133,10 @@ void Beetle()
                                      painting(cr);
                                  }));
     gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 915, 520, pieces, ""});
+    gCloseUps.back().indoor = true;
     // A strip is carried, not dragged, and a right click on a strip lying on the table picks it up
     // without turning it: the help says both.
+    Lang("GARDEN_GREENHOUSE_SOLVED", "The torn painting lies whole again on the greenhouse table.");
     Lang("BEETLE_PUZZLE_INSTRUCTIONS",
          "Put the torn painting together. Click a strip to pick it up and again to lay it down; while you hold it, right-click to turn it.");
 }
@@ -1176,21 +1211,24 @@ void DiskJigsaw1()
          "Cut into the sundial's plinth: 'Two blue stones and the star in one row, the row pointing north to the Pole star.'");
 }
 
-// The hedge maze's plan, 25 x 16 cells, true for hedge: rooms at even cells joined by a
-// depth-first walk with a fixed shuffle. The walker starts at cell 375 and seeks cell 14: at 25
-// cells a row those are column 0, row 15 (the left corner, clear of the HUD at the foot of the
-// screen) and column 14, row 0 (up on the right). Sixteen rows keep the left corner inside the
-// 4:3 view, which shows the middle 1024 pixels of the scene. The cells nearest the player stay
-// hedge, as clicks there land on the HUD.
-constexpr int kMazeWidth = 25, kMazeHeight = 16;
+// The hedge maze's plan, 26 x 15 cells, true for hedge: rooms at even cells joined by a
+// depth-first walk with a fixed shuffle. The walker starts at cell 375 and seeks cell 14: at 26
+// cells a row those are column 11, row 14 (on the near edge, left of the middle, well inside the
+// 4:3 view, which shows the middle 1024 pixels of the scene: at 25 a row the start was the left
+// corner, at that view's very edge) and column 14, row 0 (up on the right). The cells nearest
+// the player stay hedge, as clicks there land on the HUD.
+constexpr int kMazeWidth = 26, kMazeHeight = 15;
 std::vector<bool> MazePlan()
 {
-    const int n = kMazeWidth, rooms = n / 2, roomRows = kMazeHeight / 2;
+    const int n = kMazeWidth, rooms = n / 2, roomRows = (kMazeHeight + 1) / 2;
     std::vector<bool> hedge(size_t(n * kMazeHeight), true);
     std::vector<bool> seen(size_t(rooms * roomRows), false);
-    std::vector<int> stack{7 * rooms + 0}; // the room at column 0, row 14
+    // The start lies between the rooms at columns 10 and 12 of the last row: it opens onto the
+    // right one only, the left one stays hedge, so that one way leads from it.
+    seen[size_t(7 * rooms + 5)] = true;
+    std::vector<int> stack{7 * rooms + 6};
     seen[size_t(stack.back())] = true;
-    hedge[size_t(14 * n + 0)] = false;
+    hedge[size_t(14 * n + 12)] = false;
     int step = 0;
     while (!stack.empty()) {
         const int room = stack.back(), rc = room % rooms, rr = room / rooms;
@@ -1215,7 +1253,7 @@ std::vector<bool> MazePlan()
         if (!moved)
             stack.pop_back();
     }
-    hedge[375] = false; // the start (column 0, row 15), just below the room at column 0, row 14
+    hedge[375] = false; // the start (column 11, row 14), beside the room at column 12, row 14
     return hedge;
 }
 
@@ -1347,6 +1385,7 @@ void Maze()
     pieces.push_back(back);
     gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 635, 610, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
+    Lang("GARDEN_MAZE_SOLVED", "The hedgehog reaches the gold exit and snuffles off under the hedge.");
     Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog along the gravel paths to the gold exit, top right: click the gravel slantwise next to it; hold to walk on.");
 }
 
@@ -1437,6 +1476,7 @@ void Escape()
         for (int f = 0; f < 7; ++f)
             hide += " INVISIBLE=MOUSE_" + std::to_string(heading) + "_" + std::to_string(f);
     gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 775, 610, pieces, ""});
+    Lang("GARDEN_PATCH_SOLVED", "Cloches all round: the vole is penned in and the patch is safe.");
     Lang("ESCAPE_INSTRUCTIONS", "Cloche beds till the vole has no free bed beside it. It runs straight for the edge and shies from cloches: block far ahead first.");
     Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
 }
@@ -1590,6 +1630,7 @@ void Chain()
         cairo_fill(cr);
     }));
     gCloseUps.push_back({scene, "ATTIC", "chain", "A_CHAIN", "KEY_TOP", "", "", "Chain", 615, 420, pieces, ""});
+    Lang("ATTIC_CHAIN_SOLVED", "The key slides off the chain's end and hangs still on the beam.");
     Lang("CHAIN_INSTRUCTIONS", "Draw the key along the chain, link by link, to its end. Let go or stray and it slides back.");
 }
 
@@ -1600,11 +1641,12 @@ const char* const kCoinsLeft = "COIN1;COIN2;COIN3";
 void CoinBox()
 {
     // A money box with a maze lid: three coins guided along its grooves to the slot in the middle.
-    // As with the fish box's catch, no run to the right or down is longer than one stroke.
+    // As with the fish box's catch, every groove runs only left and up, where a coin keeps pace
+    // with a player's drag: all three start below and right of the slot.
     const std::string scene = "Attic_MoneyBox";
     const std::vector<std::vector<Point>> routes = {{{450, 450}, {450, 390}, {350, 390}, {350, 275}, {275, 275}},
-                                                    {{450, 130}, {370, 130}, {370, 200}, {275, 200}, {275, 275}},
-                                                    {{110, 460}, {110, 360}, {190, 360}, {190, 275}, {275, 275}}};
+                                                    {{470, 330}, {410, 330}, {410, 275}, {350, 275}},
+                                                    {{395, 472}, {320, 472}, {320, 430}, {275, 430}, {275, 275}}};
     const auto grooves = [routes](cairo_t* cr, Rgb c, double width) {
         for (const auto& r : routes)
             Groove(cr, r, width, c);
@@ -1642,7 +1684,7 @@ void CoinBox()
     actions += "    <action name=\"ENTER\" script=\"IFCLEAR=A_COINBOX TIP=MONEYBOX_HELP\"/>\n";
     gCloseUps.push_back({scene, "ATTIC", "CoinBox", "A_COINBOX", "path", "", "DIALOG=MONEYBOX_OPEN", "Money box", 755, 420,
                          pieces, "", actions});
-    Lang("MONEYBOX_HELP", "Drag each coin along its groove to the slot in the middle, a stretch at a time. Rushed, it stays behind: take it again.");
+    Lang("MONEYBOX_HELP", "Drag each coin along its groove to the slot in the middle.");
     Lang("MONEYBOX_OPEN", "The third coin drops and the money box's lid springs open. Empty but for a child's drawing of the lighthouse, lit.");
 }
 
@@ -1855,6 +1897,7 @@ void Plates()
                          "INVISIBLE=PLATE_GREEN INVISIBLE=PLATE_RED INVISIBLE=PLATE_BLUE", "", "Dresser", 1035, 420, pieces,
                          "  <item name=\"CLOTH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"SET=CURTAIN_OPEN\"/></item>\n",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=CURTAIN_OPEN TIP=DRESSER_CURTAIN\"/>\n"});
+    Lang("ATTIC_DRESSER_SOLVED", "The plates stand on their pegs as the sampler shows.");
     Lang("DRESSER_CURTAIN", "A curtain hangs over the dresser. Click it to draw it aside.");
     Lang("PLATES_INSTRUCTIONS", "Restack the plates as the sampler shows: click a peg to lift its top plate, which follows the pointer, then another peg to set it down.");
     Lang("PLATES_TOOMUCH", "No more plates fit on that peg.");
@@ -1928,6 +1971,7 @@ void BarnDoor()
     }
     gCloseUps.push_back({scene, "ATTIC", "barndoor", "A_BARNDOOR", "BLOCK_5", "", "DISABLE=BLOCK_1", "Hay door", 895, 550, pieces,
                          ""});
+    Lang("ATTIC_HAYDOOR_SOLVED", "The long bolt runs out of the frame and the hay door swings open on the night air.");
     Lang("BARN_PUZZLE_INSTRUCTIONS", "Slide the bars along their length until the long bolt can run out of the frame to the right.");
 }
 
@@ -1960,9 +2004,16 @@ void FarShore(cairo_t* cr, int w, int h)
     cairo_close_path(cr);
     FillVertical(cr, h * 0.3, h * 0.45, Hex(0x2A2A36), Hex(0x14141C));
     // The old lighthouse stands dark: the only light on that shore is the wrecker's lamp, which a
-    // lit tower beside it drew the eye from.
-    Lighthouse(cr, 1500, h * 0.44, 160, false);
-    // The wrecker's lamp on the point.
+    // lit tower beside it drew the eye from. The lamp stands a lens' width left of it, as the
+    // keeper's note says, at the same height on the shore.
+    Lighthouse(cr, 760, h * 0.44, 160, false);
+    // The wrecker's lamp on the point, a headland reaching out under it.
+    cairo_move_to(cr, 250, h * 0.45);
+    cairo_curve_to(cr, 300, 420, 330, 425, 362, 428);
+    cairo_curve_to(cr, 400, 425, 430, 430, 470, h * 0.45);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0x14141C));
+    cairo_fill(cr);
     cairo_rectangle(cr, 352, 373, 20, 60);
     SetColor(cr, Hex(0x1A1410));
     cairo_fill(cr);
@@ -1988,7 +2039,9 @@ void Telescope()
         };
     };
     std::vector<Piece> pieces;
-    pieces.push_back(Art("WALL", 2000, 1000, -300, 20, [](cairo_t* cr, int w, int h) { FarShore(cr, w, h); }));
+    // The glass starts on the dark lighthouse (the picture's 760, 400 under the cross), so that
+    // the lamp left of it is a short swing away.
+    pieces.push_back(Art("WALL", 2000, 1000, 560, 340, [](cairo_t* cr, int w, int h) { FarShore(cr, w, h); }));
     pieces.push_back(Art("EYEPIECE", 640, 480, 320, 240, [](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         cairo_arc_negative(cr, w / 2.0, h / 2.0, 220, 2 * M_PI, 0);
@@ -2011,18 +2064,18 @@ void Telescope()
         const char* pressed;
         double angle;
         int x, y;
-    } buttons[] = {{"UU", "UP", -M_PI / 2, 575, 330}, {"DU", "DP", M_PI / 2, 575, 430},
-                   {"RU", "RP", 0, 620, 380},         {"LU", "LP", M_PI, 530, 380}};
+    } buttons[] = {{"UU", "UP", -M_PI / 2, 580, 370}, {"DU", "DP", M_PI / 2, 580, 450},
+                   {"RU", "RP", 0, 620, 410},         {"LU", "LP", M_PI, 540, 410}}; // in the corner, clear of the lens
     for (const auto& b : buttons)
         pieces.push_back(Art(b.rest, 40, 40, b.x, b.y, arrow(b.angle, false)));
     for (const auto& b : buttons)
         pieces.push_back(Art(b.pressed, 40, 40, b.x, b.y, arrow(b.angle, true)));
     WriteLooseScene(scene, pieces);
-    // The hint points at the arrows that swing the glass towards the lamp from where it starts
+    // The hint points at the arrow that swings the glass towards the lamp from where it starts
     // (the eyepiece, the puzzle's carrier, covers the whole view).
     gCloseUps.push_back({scene, "ATTIC", "telescope", "A_TELESCOPE", "EYEPIECE", "", "DIALOG=TELESCOPE_LAMP", "Telescope", 1035, 550,
-                         {}, "", "    <action name=\"ENTER\" script=\"IFCLEAR=A_TELESCOPE TIP=TELESCOPE_HELP\"/>\n", "LU,UU"});
-    Lang("TELESCOPE_HELP", "Press and hold an arrow to swing the glass; let go to stop. Find the false light left of the dark lighthouse and set it on the cross.");
+                         {}, "", "    <action name=\"ENTER\" script=\"IFCLEAR=A_TELESCOPE TIP=TELESCOPE_HELP\"/>\n", "LU"});
+    Lang("TELESCOPE_HELP", "Hold an arrow to swing the glass. Find the light left of the dark lighthouse.");
     Lang("TELESCOPE_LAMP", "There, on the point across the bay: a lamp where no lamp should be. The wreckers' false light the keeper wrote of.");
     Clue("ATTIC", "KEEPERS_NOTE", 90, 70, 195, 535, [](cairo_t* cr, int w, int h) {
              cairo_rectangle(cr, 4, 4, w - 8, h - 8);
@@ -2072,9 +2125,12 @@ void WriteRoom(const std::string& room, const std::string& scene, const std::str
         enter.empty() ? "" : "\n    <action name=\"ENTER\" script=\"" + enter.substr(1) + "\"/>\n  ";
     if (!hint.empty())
         onEnter += (onEnter.empty() ? "\n  " : "") + std::string("  <action name=\"HINT\" script=\"") + hint.substr(1) + "\"/>\n  ";
+    // The rooms keep still in the 4:3 view (PARALLAX), which then shows their middle, x 128 to
+    // 1152, where every plaque and clue stands: sliding with the pointer, the side columns were
+    // cut until the pointer went there, and a note slid away from the pointer coming for it.
     WriteText("Data/Scripts/" + scene + ".xml",
               "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"" +
-                  std::string(room == "GARDEN" ? "OUTDOOR DRONE=1" : "INDOOR DRONE=0") + hide + "\">" + onEnter + "</item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=" +
+                  std::string(room == "GARDEN" ? "OUTDOOR DRONE=1" : "INDOOR DRONE=0") + " PARALLAX=1" + hide + "\">" + onEnter + "</item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=" +
                   back + "\"/></item>\n" + items + extraItems + "</items>\n");
 }
 
@@ -2111,12 +2167,32 @@ void WriteCloseUps()
         // A close-up whose own script finishes its puzzle says where: "<condition> {DONE}" stands
         // for what SOLVED does, under that condition.
         const std::string shown = plate ? " SHOW=DONE_PLATE" : "";
+        // Every ending (a solution or a skip) is told in words: the close-up's own message, or
+        // its DIALOG among the further commands of SOLVED.
+        std::string further, message = ToUpperName(c.scene) + "_SOLVED";
+        for (size_t p = 0; p < c.solved.size();) {
+            const size_t space = std::min(c.solved.find(' ', p), c.solved.size());
+            const std::string command = c.solved.substr(p, space - p);
+            if (command.rfind("DIALOG=", 0) == 0)
+                message = command.substr(7);
+            else if (!command.empty())
+                further += " " + command;
+            p = space + 1;
+        }
         // Done once: a puzzle may report its solution again (on every arrival, every update), and
         // the player is taken back to the room, where the plaque's lantern shows it finished.
-        // The way back starts before a message opens: the zoom out would put that message away.
-        const std::string done = "IFSET=" + c.flag + " BREAK SET=" + c.flag + " NAV=" + c.room +
-                                 (c.solved.empty() ? "" : " " + c.solved) + shown + " " + chain;
-        auto fill = [&done](std::string text) {
+        // The way back starts before the message, which waits for the zoom out to end so that it
+        // opens over the room rather than over the shrinking board; the room's check waits with
+        // it, so that the room's own message comes after it (in the close-up's action
+        // <SCENE>_TOLD, named for the scene so that the delayed command finds it from the room).
+        const std::string told = ToUpperName(c.scene) + "_TOLD";
+        const std::string done = "IFSET=" + c.flag + " BREAK SET=" + c.flag + " NAV=" + c.room + further + shown +
+                                 " DELAY=" + kZoomOutDelay + " ACTION=" + told;
+        // Under a condition the ending runs as an action of its own, named for the scene so that
+        // it is the only one found: a condition does not hold back the command a DELAY queues.
+        const std::string end = ToUpperName(c.scene) + "_END";
+        bool endUsed = false;
+        auto fill = [&done, &end, &endUsed](std::string text) {
             for (size_t at; (at = text.find("{DONE}")) != std::string::npos;) {
                 // The conditions just before the mark guard every command it stands for.
                 size_t start = at;
@@ -2127,7 +2203,8 @@ void WriteCloseUps()
                     start = token;
                 }
                 const std::string condition = start < at ? text.substr(start, at - 1 - start) : "";
-                text.replace(start, at + 6 - start, condition.empty() ? done : Guarded(condition, done));
+                endUsed = endUsed || !condition.empty();
+                text.replace(start, at + 6 - start, condition.empty() ? done : Guarded(condition, "ACTION=" + end));
             }
             return text;
         };
@@ -2149,7 +2226,9 @@ void WriteCloseUps()
                                      : CloseUpHint(c.flag, c.hintAt);
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"PARENT=" + c.room +
-                      (c.room == "GARDEN" ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"" + done + "\"/>\n" + initActions + hint +
+                      (c.room == "GARDEN" && !c.indoor ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"" + done + "\"/>\n    <action name=\"" +
+                      told + "\" script=\"DIALOG=" + message + " " + chain + "\"/>\n" +
+                      (endUsed ? "    <action name=\"" + end + "\" script=\"" + done + "\"/>\n" : "") + initActions + hint +
                       (plateEnter.empty() ? "" : "    <action name=\"ENTER\" script=\"" + plateEnter + "\"/>\n") +
                       "  </item>\n  <item name=\"" + c.carrier + "\" script=\"" + make + "PUZZLE=" + c.puzzle +
                       (c.bind.empty() ? "" : " " + c.bind) + (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" + items + "</items>\n");
@@ -2221,6 +2300,24 @@ int main(int argc, char** argv)
         cairo_close_path(cr);
         FillVertical(cr, h * 0.1, h * 0.55, Hex(0x8A3A2A), Hex(0x4A1A12), true);
         Outline(cr, 3);
+        // The potting shed before the barn, its plank front where the keeper pins the sketches.
+        cairo_move_to(cr, 712, 160);
+        cairo_line_to(cr, 868, 118);
+        cairo_line_to(cr, 1025, 160);
+        cairo_close_path(cr);
+        SetColor(cr, Hex(0x3A2A1E));
+        cairo_fill_preserve(cr);
+        Outline(cr, 2);
+        cairo_rectangle(cr, 722, 160, 293, 186);
+        FillVertical(cr, 160, 346, Hex(0x7A6248), Hex(0x4A3A28), true);
+        Outline(cr, 2.5);
+        for (int x = 722 + 23; x < 1015; x += 23) {
+            cairo_move_to(cr, x, 162);
+            cairo_line_to(cr, x, 344);
+        }
+        cairo_set_source_rgba(cr, 0.15, 0.1, 0.05, 0.5);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
         // A gravel path winding from the front to the barn.
         cairo_move_to(cr, w * 0.4, h);
         cairo_curve_to(cr, w * 0.5, h * 0.8, w * 0.72, h * 0.7, w * 0.8, h * 0.56);
@@ -2240,7 +2337,7 @@ int main(int argc, char** argv)
         cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
     });
-    gGarden.pieces.push_back(Art("TO_ATTIC", 150, 120, 1050, 290, [](cairo_t* cr, int w, int h) {
+    gGarden.pieces.push_back(Art("TO_ATTIC", 120, 120, 1085, 290, [](cairo_t* cr, int w, int h) {
         // The barn's hay door high in the gable.
         cairo_rectangle(cr, 20, 10, w - 40, h - 20);
         FillVertical(cr, 10, h - 10, Hex(0x3A1A10), Hex(0x1A0A06), true);

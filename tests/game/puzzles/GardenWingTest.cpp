@@ -197,9 +197,34 @@ protected:
         EXPECT_TRUE((*solver)(*record.Puzzle, *record.Scene, hand));
         hand.Frames(5);
         EXPECT_TRUE(player.HasFlag(row.flag)) << "the location's SOLVED ran";
-        // A message the puzzle's end showed is closed as a player does, by a click beside it.
-        for (int tries = 0; tries < 3 && screen.MessageOpen; ++tries)
-            hand.Click(4, 4);
+        ExpectToldInTheRoom(hand);
+    }
+
+    // The ending is told in words once the close-up has zoomed out, over the room and not over
+    // the shrinking board; the message is closed as a player does, by a click beside it, and the
+    // room's own message, after its last close-up, follows it.
+    void ExpectToldInTheRoom(ScreenHand& hand)
+    {
+        ScreenSelect& screen = hand.screen;
+        // The script's delayed commands run before the screen's update, as the player's update
+        // runs them; the half second of play that queue first waits for counts as past.
+        auto frame = [&] {
+            if (ProfileRecord* profile = player.Profile())
+                profile->fGlobalTime = std::max(profile->fGlobalTime, 1.0f);
+            player.UpdateDelayed(100.0f / 60.0f);
+            hand.Frames(1);
+        };
+        for (int i = 0; i < 300 && !screen.MessageOpen; ++i)
+            frame();
+        ASSERT_TRUE(screen.MessageOpen) << "the ending is told";
+        const ScreenRecord* at = screen.ActiveScreen();
+        // The zoom out runs on the close-up, which is left for the room only once it has ended.
+        EXPECT_TRUE(at && !at->IsCloseUp()) << "the message opened over " << (at ? at->Name : "nothing");
+        for (int i = 0; i < 300; ++i) {
+            if (screen.MessageOpen)
+                hand.Click(4, 4);
+            frame();
+        }
         EXPECT_FALSE(screen.MessageOpen);
     }
 
@@ -283,13 +308,48 @@ TEST_F(GardenWing, EveryCloseUpSkippedIsDoneAndTheRoomsAreDone)
             for (int frame = 0; frame < 6000 && !player.HasFlag(row->flag); frame += 10)
                 hand.Frames(10);
             EXPECT_TRUE(player.HasFlag(row->flag));
-            for (int tries = 0; tries < 3 && screen.MessageOpen; ++tries)
-                hand.Click(4, 4);
+            ExpectToldInTheRoom(hand);
             hand.Frames(600);
             EXPECT_TRUE(player.HasFlag(row->flag));
             WingData::ExpectLeftAndClosed(screen, player, row->location);
         }
         EXPECT_TRUE(player.HasFlag(room.flag));
+    }
+}
+
+// The garden and the loft keep still in the 4:3 view, which then shows their middle, x 128 to
+// 1152: everything there that a click answers (plaques, clues, the ways on) stands whole inside
+// it, with the pointer anywhere. (Sliding with the pointer, the rooms cut their side columns
+// until the pointer went there, and moved a note away from the pointer coming for it.)
+TEST_F(GardenWing, TheRoomsKeepStillInTheNarrowViewAndOfferAllInItsMiddle)
+{
+    ScreenSelect& screen = *player.mScreenSelect;
+    for (const char* room : {"GARDEN", "ATTIC"}) {
+        SCOPED_TRACE(room);
+        const int index = screen.FindScreenIndex(room);
+        ASSERT_GE(index, 0);
+        ScreenRecord& record = screen.Screens.at(size_t(index));
+        Orvo::QelFile& scene = *record.Scene;
+        EXPECT_FALSE(scene.depthShading) << "the room slides with the pointer";
+        scene.app = &disk;
+        scene.imagesPending = true;
+        scene.LoadImages();
+        if (!scene.atlasImage)
+            for (Orvo::SceneObject* o : scene.objects)
+                o->Draw(nullptr, nullptr, &scene);
+        bool offered = false;
+        for (const ScriptItem& item : record.Items) {
+            const int i = scene.FindObjectIndex(item.name.c_str());
+            if (i < 0 || item.FindAction("CLICK") < 0)
+                continue;
+            offered = true;
+            const Orvo::SceneObject* o = scene.objects[size_t(i)];
+            const int w = scene.GetObjectWidth(i);
+            EXPECT_GT(w, 0) << item.name;
+            EXPECT_GE(int(o->x) - w / 2, 128) << item.name;
+            EXPECT_LE(int(o->x) + w / 2, 1152) << item.name;
+        }
+        EXPECT_TRUE(offered);
     }
 }
 
@@ -396,12 +456,12 @@ TEST_F(GardenWing, AWoodpileLogStaysOnItsBoard)
 }
 
 
-// A player drags a groove's piece a straight stretch at a time, a stroke of about 0.3 s with the
-// pointer reported 120 times a second, aimed as far along the groove as the eye sees it run
-// straight. Every stroke carries the fish box's catch and each money box coin to where it aimed,
-// and the last one home. (The piece goes right or down at most 3 px a report, so a stretch that
-// way longer than a stroke carries it left the piece behind, and only a very slow drag worked.)
-TEST_F(GardenWing, AGroovesPieceFollowsAStrokeAlongEachStraightStretch)
+// A player drags a groove's piece home in one go, following the groove round its bends at an
+// ordinary pace: 150 px a second with the pointer reported every 40 ms, so some 6 px apart.
+// The fish box's catch and each money box coin keep up with the hand all the way. (The piece
+// goes right or down at most 3 px a report: a groove that ran that way left it behind at the
+// next bend, and only a drag three times slower, or one stroke per stretch, worked.)
+TEST_F(GardenWing, AGroovesPieceFollowsOneDragAtAPlayersPace)
 {
     const struct {
         const Row& row;
@@ -412,7 +472,7 @@ TEST_F(GardenWing, AGroovesPieceFollowsAStrokeAlongEachStraightStretch)
         {kGarden[9], {"knob"}, CFishOpen::kPinX, CFishOpen::kPinY, int(CFishOpen::kEndX), int(CFishOpen::kEndY), 10},
         {kAttic[3], {"COIN1", "COIN2", "COIN3"}, 0, 0, int(CCoinBox::kSlotX), int(CCoinBox::kSlotY), 20},
     };
-    constexpr int kMargin = 7, kReports = 36;
+    constexpr int kMargin = 7, kStep = 6;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row.location);
         SetUp();
@@ -421,57 +481,30 @@ TEST_F(GardenWing, AGroovesPieceFollowsAStrokeAlongEachStraightStretch)
         Orvo::QelFile& scene = *record->Scene;
         Orvo::SceneObject* mask = scene.FindObject("path");
         ASSERT_NE(mask, nullptr);
-        auto clear = [&](int x, int y) {
-            auto open = [&](int px, int py) { return PathMask::Alpha(&scene, mask, float(px), float(py)) > 128; };
-            return open(x, y) && open(x - kMargin, y) && open(x + kMargin, y) && open(x, y - kMargin) &&
-                   open(x, y + kMargin);
-        };
-        auto inSight = [&](int x0, int y0, int x1, int y1) {
-            const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-            for (int i = 0; i <= n; ++i)
-                if (!clear(x0 + (x1 - x0) * i / std::max(n, 1), y0 + (y1 - y0) * i / std::max(n, 1)))
-                    return false;
-            return true;
-        };
         ScreenHand hand(*player.mScreenSelect);
         for (const char* name : c.pieces) {
             SCOPED_TRACE(name);
             Orvo::SceneObject* piece = scene.FindObject(name);
             ASSERT_NE(piece, nullptr);
-            const auto way = PlaySolvers::PlanThroughMask(scene, mask, int(piece->x - c.pinX), int(piece->y - c.pinY),
-                                                          c.endX, c.endY, kMargin);
+            const int x0 = int(piece->x - c.pinX), y0 = int(piece->y - c.pinY);
+            const auto way = PlaySolvers::PlanThroughMask(scene, mask, x0, y0, c.endX, c.endY, kMargin);
             ASSERT_FALSE(way.empty()) << "the groove leads to the end";
-            size_t along = 0;
-            bool home = false;
-            for (int stroke = 1; stroke <= 20 && !home; ++stroke) {
-                const int x = int(piece->x - c.pinX), y = int(piece->y - c.pinY);
-                size_t aim = along;
-                for (size_t k = along + 1; k < way.size(); ++k)
-                    if (inSight(x, y, way[k].first, way[k].second))
-                        aim = k;
-                ASSERT_GT(aim, along) << "stroke " << stroke << ": the groove runs on from (" << x << ", " << y << ")";
-                const int tx = way[aim].first, ty = way[aim].second;
+            hand.Move(scene.offsetX + x0, scene.offsetY + y0);
+            hand.Frames(1);
+            hand.Down(scene.offsetX + x0, scene.offsetY + y0, 1);
+            hand.Frames(1);
+            // A report every 40 ms is one every 2.4 frames of a 60th of a second.
+            for (size_t k = kStep, report = 0; k < way.size() + kStep; k += kStep, ++report) {
+                const auto& [x, y] = way[std::min(k, way.size() - 1)];
                 hand.Move(scene.offsetX + x, scene.offsetY + y);
-                hand.Frames(1);
-                hand.Down(scene.offsetX + x, scene.offsetY + y, 1);
-                hand.Frames(1);
-                for (int i = 1; i <= kReports; ++i) {
-                    hand.Move(scene.offsetX + x + (tx - x) * i / kReports, scene.offsetY + y + (ty - y) * i / kReports);
-                    if (i % 2 == 0)
-                        hand.Frames(1);
-                }
-                hand.Up(scene.offsetX + tx, scene.offsetY + ty, 1);
-                hand.Frames(1);
-                const float px = piece->x - c.pinX, py = piece->y - c.pinY;
-                home = std::hypot(px - float(c.endX), py - float(c.endY)) < float(c.endReach);
-                if (!home && std::hypot(px - float(tx), py - float(ty)) > 6.0f) {
-                    ADD_FAILURE() << "stroke " << stroke << " from (" << x << ", " << y << ") to (" << tx << ", " << ty
-                                  << ") left the piece at (" << px << ", " << py << ")";
-                    break;
-                }
-                along = aim;
+                hand.Frames(report % 5 == 1 || report % 5 == 3 ? 3 : 2);
             }
-            EXPECT_TRUE(home) << "the piece reached its end";
+            const auto& [tx, ty] = way.back();
+            hand.Up(scene.offsetX + tx, scene.offsetY + ty, 1);
+            hand.Frames(1);
+            const float px = piece->x - c.pinX, py = piece->y - c.pinY;
+            EXPECT_LT(std::hypot(px - float(c.endX), py - float(c.endY)), float(c.endReach))
+                << "the drag from (" << x0 << ", " << y0 << ") left the piece at (" << px << ", " << py << ")";
         }
         hand.Frames(5);
         EXPECT_TRUE(player.HasFlag(c.row.flag)) << "the location's SOLVED ran";
@@ -608,16 +641,28 @@ TEST_F(GardenWing, TheMazesGravelLiesWhereAClickLeadsTheHedgehog)
         }
     }
     EXPECT_GT(paths, 100);
-    // From the start, the open cell next to it (up the left edge).
+    ASSERT_EQ(maze->walkerCell, 375);
+    int x, y;
+    // The start stands well inside the 4:3 view, which shows the scene from x 128 (it stood at
+    // that view's very edge, half hidden), and above the raised help panel.
+    spot(375, x, y);
+    EXPECT_GE(x - 128, 100);
+    EXPECT_LE(x - 128, 1024 - 100);
+    EXPECT_LT(y + 35, 600);
+    // From the start, the one open cell next to it.
+    const int w = maze->width;
+    std::vector<int> open;
+    for (int next : {375 - 1, 375 + 1, 375 - w, 375 + w})
+        if (next >= 0 && next < int(maze->cells.size()) && std::abs(next % w - 375 % w) + std::abs(next / w - 375 / w) == 1 &&
+            !maze->cells[size_t(next)].bush)
+            open.push_back(next);
+    ASSERT_EQ(open.size(), 1u) << "one way leads from the start";
     ScreenHand hand(*player.mScreenSelect);
     hand.drawn = maze;
-    ASSERT_EQ(maze->walkerCell, 375);
-    ASSERT_FALSE(maze->cells[350].bush);
-    int x, y;
-    spot(350, x, y);
+    spot(open[0], x, y);
     hand.Click(record->Scene->offsetX + x, record->Scene->offsetY + y);
     hand.Frames(60);
-    EXPECT_EQ(maze->walkerCell, 350);
+    EXPECT_EQ(maze->walkerCell, open[0]);
 }
 
 // The telescope's far shore has one light, the wrecker's lamp, where the glass takes it: centred
@@ -655,11 +700,18 @@ TEST_F(GardenWing, TheTelescopesOnlyLightIsTheLampItTakesAndTheHintPointsAtTheAr
     const int hint = init->FindAction("HINT");
     ASSERT_GE(hint, 0);
     player.RunCommands(init->actions[size_t(hint)].commands, init, false);
+    // The arrows marked are those that swing the glass from where it starts to the lamp: a way
+    // of more than the 100 px the puzzle forgives, left (the picture moves right) or up.
+    const Orvo::SceneObject* wall = record->Scene->FindObject("WALL");
     const Orvo::SceneObject* left = record->Scene->FindObject("LU");
     const Orvo::SceneObject* up = record->Scene->FindObject("UU");
-    ASSERT_TRUE(left && up);
+    ASSERT_TRUE(wall && left && up);
+    EXPECT_GT(std::hypot(958 - wall->x, 367 - wall->y), 220.0f) << "the lamp starts outside the lens";
+    const bool needLeft = 958 - wall->x >= 100, needUp = 367 - wall->y >= 100;
+    EXPECT_TRUE(needLeft || needUp);
     for (const Orvo::SceneObject* o : record->Scene->objects)
-        EXPECT_EQ(o->hintMark, o == left || o == up) << (o == record->Scene->FindObject("EYEPIECE") ? "the lens" : "");
+        EXPECT_EQ(o->hintMark, (o == left && needLeft) || (o == up && needUp))
+            << (o == record->Scene->FindObject("EYEPIECE") ? "the lens" : "");
 }
 
 } // namespace
