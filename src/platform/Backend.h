@@ -50,8 +50,11 @@ public:
     // where the back end cannot know.
     virtual bool PointerOffWindows(POINT& desktop) { (void)desktop; return false; }
     // The window has just begun to show a display mode and the pointer keeps `point`, the mode's
-    // pixel: the real pointer goes where the mode shows it.
+    // pixel: the real pointer goes where the mode shows it, and the window hears it is there.
     virtual void KeepPointerInMode(WindowRecord& window, POINT point) { (void)window, (void)point; }
+    // The pixel of the mode the window shows under the real pointer now, a point beside the
+    // mode's picture counting as its nearest edge; false where the back end cannot know.
+    virtual bool PointerInMode(WindowRecord& window, POINT& point) { (void)window, (void)point; return false; }
     // A display mode is the whole screen: while the window shows one, the pointer stays on the
     // mode's picture, never over the bars beside it. Called whenever the mode or the window's
     // size may have changed.

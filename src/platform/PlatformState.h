@@ -118,6 +118,10 @@ struct State {
     HWND active = nullptr;
     HWND mouseOver = nullptr;
     POINT cursorPos;
+    // The screen showed a display mode when that mode's window went, and no window on the desktop
+    // (a captioned one) has shown since: a mode that begins now follows that one, and the pointer
+    // stays where it is on the screen (the desktop's own mode never changed).
+    bool modeScreenLeft = false;
     HCURSOR currentCursor = nullptr;
     int cursorShowCount = 0;
     // What the back end was last told, so that it hears of changes only.

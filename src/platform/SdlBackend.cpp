@@ -247,6 +247,21 @@ struct Frame {
     int top = 0, left = 0, bottom = 0, right = 0;
 };
 Frame gLastFrame;
+
+// An offset into free room of one size (negative when the window overhangs) as the same share of
+// free room of another size, to the nearest pixel; the middle when there was no room to share.
+int KeepShare(int offset, int roomBefore, int roomAfter)
+{
+    if (roomBefore == 0)
+        return roomAfter / 2;
+    int64_t part = offset, whole = roomBefore;
+    if (whole < 0) {
+        part = -part;
+        whole = -whole;
+    }
+    part = std::clamp<int64_t>(part, 0, whole);
+    return int((part * roomAfter * 2 + whole) / (whole * 2));
+}
 } // namespace
 
 RECT SdlBackend::PlaceOnDesktop(WindowRecord& w, const RECT& wanted)
@@ -273,11 +288,14 @@ RECT SdlBackend::PlaceOnDesktop(WindowRecord& w, const RECT& wanted)
         return wanted;
     int left = wanted.left, top = wanted.top;
     // Too big for the room: the largest size of the client's own shape that fits, never less,
-    // shrunk about the middle of the wanted place (a window centred on the desktop stays so).
+    // standing where the wanted place stood in the room (a window centred on the desktop stays
+    // centred, one placed a third of the way down stays so): the place a program works out for
+    // the smaller size is then the same, and the window does not move again once it knows.
     if (width > roomW || height > roomH) {
         const ModePlace fit = FitPicture(width, height, roomW, roomH);
-        left += (width - fit.width) / 2;
-        top += (height - fit.height) / 2;
+        const int roomLeft = usable.x + frame.left, roomTop = usable.y + frame.top;
+        left = roomLeft + KeepShare(left - roomLeft, roomW - width, roomW - fit.width);
+        top = roomTop + KeepShare(top - roomTop, roomH - height, roomH - fit.height);
         width = fit.width;
         height = fit.height;
     }
@@ -390,8 +408,13 @@ void SdlBackend::KeepPointerInMode(WindowRecord& w, POINT point)
     const POINT from{px - wx, py - wy};
     int x = from.x, y = from.y;
     AreaToMode(place, w.modeWidth, w.modeHeight, x, y);
-    if (x == point.x && y == point.y)
+    const bool onPicture = from.x >= place.x && from.y >= place.y && from.x < place.x + place.width &&
+                           from.y < place.y + place.height;
+    if (onPicture && x == point.x && y == point.y) {
+        // Already there; the window may have been told another point before its mode began.
+        DeliverInput(w.Handle(), InputEvent::At(InputKind::MouseMove, point.x, point.y));
         return;
+    }
     int areaX = point.x, areaY = point.y;
     ModeToArea(place, w.modeWidth, w.modeHeight, areaX, areaY);
     SDL_WarpMouseGlobal(wx + areaX, wy + areaY);
@@ -399,6 +422,21 @@ void SdlBackend::KeepPointerInMode(WindowRecord& w, POINT point)
     w.keptPoint = point;
     w.keptArea = {areaX, areaY};
     w.keptFrom = from;
+}
+
+bool SdlBackend::PointerInMode(WindowRecord& w, POINT& point)
+{
+    SDL_Window* window = Native(w);
+    ModePlace place;
+    if (!window || std::this_thread::get_id() != GetState().backendThread || !ModePlaceOf(w, place))
+        return false;
+    int px = 0, py = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    SDL_GetWindowPosition(window, &wx, &wy);
+    int x = px - wx, y = py - wy;
+    AreaToMode(place, w.modeWidth, w.modeHeight, x, y);
+    point = {x, y};
+    return true;
 }
 
 void SdlBackend::ConfinePointerToMode(WindowRecord& w)

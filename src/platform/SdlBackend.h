@@ -35,6 +35,7 @@ public:
     bool PointerShownOver(WindowRecord& window) override;
     bool PointerOffWindows(POINT& desktop) override;
     void KeepPointerInMode(WindowRecord& window, POINT point) override;
+    bool PointerInMode(WindowRecord& window, POINT& point) override;
     void ConfinePointerToMode(WindowRecord& window) override;
     void SetIconNative(WindowRecord& window, const IconPicture* icon) override;
     void DestroyCursorNative(CursorRecord& cursor) override;

@@ -185,8 +185,12 @@ void SetWindowMode(HWND hwnd, int width, int height)
         return;
     const bool on = width > 0 && height > 0;
     const bool begins = on && (w->modeWidth != width || w->modeHeight != height);
-    // A new mode keeps the pointer's coordinates within its screen, as a real change of mode
-    // does: a point the program took before (a screen saver's reference) still names the place.
+    // A mode that follows another keeps the pointer where it is on the screen, on the new mode's
+    // picture (a point beside it goes to its nearest edge): the screen only shows another picture.
+    const bool followsMode = begins && (w->modeWidth > 0 || s.modeScreenLeft);
+    // A mode begun from the desktop keeps the pointer's coordinates within its screen, as a real
+    // change of mode does: a point the program took before (a screen saver's reference) still
+    // names the place.
     POINT kept{};
     if (begins)
         kept = ProgramPointer(s);
@@ -195,6 +199,10 @@ void SetWindowMode(HWND hwnd, int width, int height)
     if (on)
         w->rect = {0, 0, width, height};
     if (begins) {
+        s.modeScreenLeft = false;
+        POINT under{};
+        if (followsMode && s.backend && LiveBackend(s)->PointerInMode(*w, under))
+            kept = under;
         kept.x = std::clamp<LONG>(kept.x, 0, width - 1);
         kept.y = std::clamp<LONG>(kept.y, 0, height - 1);
         s.cursorPos = kept;
@@ -377,6 +385,8 @@ bool DestroyWindow(HWND hwnd)
         s.caret = CaretRecord();
         ApplyCaretLocked();
     }
+    if (w->modeWidth > 0)
+        s.modeScreenLeft = true;
     if (w->native && s.backend)
         LiveBackend(s)->DestroyNative(*w);
     s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(),
@@ -442,6 +452,8 @@ bool ShowWindow(HWND hwnd, int command)
     w->visible = command != SW_HIDE;
     if (w->visible && !wasVisible)
         w->paintPending = true;
+    if (w->visible && w->native && (w->style & (WS_BORDER | WS_DLGFRAME)))
+        s.modeScreenLeft = false;
     if (w->native && s.backend) {
         Backend* backend = LiveBackend(s);
         backend->ShowNative(*w, command);

@@ -147,6 +147,8 @@ echo "$name: the options are up in wide full screen, both boxes ticked"
 while read -r box display view bw bh tick_full tick_wide what; do
   if [ "$box" = full ]; then click "$fx" "$fy"; else click "$wx" "$wy"; fi
   expect_screen "$what" "$display"
+  # The pointer stays where it clicked, which a new mode may show beside a box: it goes aside.
+  xdotool mousemove 0 0
   sleep 1
   boxes "$view" "$bw" "$bh"
   expect_tick "$what: full screen" "$tick_full" "$fx" "$fy"

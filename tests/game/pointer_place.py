@@ -155,11 +155,13 @@ def picture_bounds(screen, window, mode, view):
         return x, y, x + w, y + h
     sw, sh = screen
     mw, mh = (1366, 768) if view == "wide" else (1024, 768)
+    # Two equal bars of whole pixels, none for shapes less than a pixel apart.
     if sw * mh <= sh * mw:
-        w, h = sw, (mh * sw * 2 + mw) // (mw * 2)
+        bar = (sh * mw - mh * sw + mw) // (mw * 2)
+        x, y, w, h = 0, bar, sw, sh - 2 * bar
     else:
-        w, h = (mw * sh * 2 + mh) // (mh * 2), sh
-    x, y = (sw - w) // 2, (sh - h) // 2
+        bar = (sw * mh - mw * sh + mh) // (mh * 2)
+        x, y, w, h = bar, 0, sw - 2 * bar, sh
     if view == "wide":
         return x + (43 * w + mw // 2) // mw, y, x + (1323 * w + mw // 2) // mw, y + h
     return x, y, x + w, y + h

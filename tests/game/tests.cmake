@@ -75,12 +75,12 @@ if(TARGET velmora)
       ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
       FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 90)
     # One pointer and a window on the screen, read from the X server itself, on a screen of the
-    # game's size, on a wide one lower than the game, and on a 16-bit one (5-6-5), where the
-    # window draws in 16-bit pixels.
+    # game's size, on a wide one lower than the game, on a 16-bit one (5-6-5), where the window
+    # draws in 16-bit pixels, on a large one and on one narrower than the wide window.
     find_program(PYTHON3 python3)
     find_program(XDOTOOL xdotool)
     if(PYTHON3 AND XDOTOOL)
-      foreach(screen 1280x800 1366x768 1280x800x16)
+      foreach(screen 1280x800 1366x768 1280x800x16 1920x1080 1024x768)
         set(depth)
         if(NOT screen MATCHES "x[0-9]+x")
           set(depth x24)
@@ -88,10 +88,12 @@ if(TARGET velmora)
         add_test(NAME velmora_desktop_${screen}
           COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}${depth} -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/desktop_check.sh
                   $<TARGET_FILE:velmora> ${CMAKE_CURRENT_LIST_DIR}/desktop_pointer.py
+                  ${CMAKE_SOURCE_DIR}/data/Data/options_gamma/options_gamma.txt
+                  ${CMAKE_SOURCE_DIR}/data/Data/MainMenu/MainMenu.txt
           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         set_tests_properties(velmora_desktop_${screen} PROPERTIES
           ENVIRONMENT "${velmora_env};SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-          FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
+          FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 480)
       endforeach()
       # The game's pointer drawn where the real one rests at the first start, before it moves.
       add_test(NAME velmora_first_pointer

@@ -148,15 +148,19 @@ public:
                              std::to_string(mDisplayModeHeight));
         if (mSourceOffsetY != kTop)
             faults.push_back("the first row shown is " + std::to_string(mSourceOffsetY));
+        // The mode fills one side; the other gets two equal bars of whole pixels, none where the
+        // shapes differ by less than a pixel.
         if (int64_t(w) * kModeHeight <= int64_t(h) * kModeWidth) {
-            mShownW = w;
-            mShownH = int((int64_t(kModeHeight) * w * 2 + kModeWidth) / (int64_t(kModeWidth) * 2));
+            const int64_t slack = int64_t(h) * kModeWidth - int64_t(kModeHeight) * w;
+            mShownY = int((slack + kModeWidth) / (int64_t(kModeWidth) * 2));
+            mShownX = 0;
         } else {
-            mShownH = h;
-            mShownW = int((int64_t(kModeWidth) * h * 2 + kModeHeight) / (int64_t(kModeHeight) * 2));
+            const int64_t slack = int64_t(w) * kModeHeight - int64_t(kModeWidth) * h;
+            mShownX = int((slack + kModeHeight) / (int64_t(kModeHeight) * 2));
+            mShownY = 0;
         }
-        mShownX = (w - mShownW) / 2;
-        mShownY = (h - mShownH) / 2;
+        mShownW = w - 2 * mShownX;
+        mShownH = h - 2 * mShownY;
         auto at = [&](int x, int y) { return screen[size_t(y) * size_t(w) + size_t(x)]; };
         auto report = [&](const char* what, int x, int y, uint32_t want) {
             char text[200];
