@@ -1357,7 +1357,7 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
         game.Frames(300);
         GiveAtlas(screen->GuiPanel);
 
-        int checked = 0, scrolled = 0;
+        int checked = 0;
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
             const ScreenRecord& record = screen->Screens[i];
             Orvo::QelFile* scene = record.Scene;
@@ -1380,7 +1380,6 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
             }
             if (scene->parallaxActive) {
                 // The camera and the layers at rest, with the pointer in the middle.
-                ++scrolled;
                 EXPECT_EQ(screen->CameraX, view.width / 2.0f) << record.Name;
                 EXPECT_FALSE(scene->layersMoving) << record.Name;
             }
@@ -1440,10 +1439,7 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
             }
         }
         EXPECT_GT(checked, 100);
-        // In the 4:3 view the locations that scroll (most stand still now) stood at rest here.
-        if (!view.wide) {
-            EXPECT_GT(scrolled, 0);
-        }
+
     }
 }
 
@@ -1644,8 +1640,11 @@ TEST(ScreenSelectSample, AHintLeavesTheCameraToThePointerAndItsMarkIsReachedInTh
             board->MouseMove(512, 300);
             screen->SetActiveScreen(unsigned(i));
             game.Frames(50);
-            if (game.left || screen->ActiveScreenID != int(i) || !scene->depthShading)
+            if (game.left || screen->ActiveScreenID != int(i))
                 break;
+            // The sample's places all stand still in the 4:3 view; each is made to scroll here,
+            // as a place without PARALLAX does.
+            scene->depthShading = true;
             board->MouseMove(from, buttonY);
             game.Frames(300);
             for (int x = from; x < buttonX; x += 40)
