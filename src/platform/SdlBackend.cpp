@@ -249,10 +249,12 @@ struct Frame {
 Frame gLastFrame;
 
 // An offset into free room of one size (negative when the window overhangs) as the same share of
-// free room of another size, to the nearest pixel; the middle when there was no room to share.
+// free room of another size, to the nearest pixel; the middle when there was no room to share, or
+// when an overhanging window was held flush with one edge (a program that keeps a window's corner
+// on the desktop says nothing of where it wanted it).
 int KeepShare(int offset, int roomBefore, int roomAfter)
 {
-    if (roomBefore == 0)
+    if (roomBefore == 0 || (roomBefore < 0 && (offset >= 0 || offset <= roomBefore)))
         return roomAfter / 2;
     int64_t part = offset, whole = roomBefore;
     if (whole < 0) {
