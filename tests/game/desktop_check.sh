@@ -176,21 +176,7 @@ write_settings "$folder/settings.dat" Sound=0 Music=0 Environment=0 WideScreen=1
 start
 # The opening's Skip button (at the bottom, in the middle) and the name typed until the dialog
 # takes it.
-made=""
-set -- $(mode_point 1366 768 683 746)
-skip_x="$1" skip_y="$2"
-for attempt in $(seq 1 30); do
-  xdotool mousemove "$skip_x" "$skip_y" click 1
-  sleep 0.5
-  xdotool type --delay 50 Tester
-  xdotool key Return
-  sleep 1
-  if ls "$folder"/*.profile >/dev/null 2>&1; then
-    made=1
-    break
-  fi
-done
-[ -n "$made" ] || fail "no name dialog took the name"
+name_the_profile $(mode_point 1366 768 683 746)
 sleep 2
 edges "main menu, wide full screen"
 

@@ -118,3 +118,20 @@ check_window() {
   done
   echo "$name: $what: window ${w}x${h}+${x}+${y} (frame $fl $fr $ft $fb) on ${screen}, one pointer"
 }
+
+# Through the opening to a named profile: the opening's Skip button clicked at the given screen
+# point and the name typed, until the profile's file is in the caller's folder ($folder).
+#   name_the_profile <skip x> <skip y>
+name_the_profile() {
+  for attempt in $(seq 1 30); do
+    xdotool mousemove "$1" "$2" click 1
+    sleep 0.5
+    xdotool type --delay 50 Tester
+    xdotool key Return
+    sleep 1
+    if ls "$folder"/*.profile >/dev/null 2>&1; then
+      return 0
+    fi
+  done
+  fail "no name dialog took the name"
+}

@@ -107,19 +107,7 @@ wait_for_window
 expect_screen "first start" full
 # The opening's Skip button (at the bottom, in the middle) and the name typed until the dialog
 # takes it.
-made=""
-for attempt in $(seq 1 30); do
-  xdotool mousemove $((screen_w / 2)) $((screen_h - 22)) click 1
-  sleep 0.5
-  xdotool type --delay 50 Tester
-  xdotool key Return
-  sleep 1
-  if ls "$folder"/*.profile >/dev/null 2>&1; then
-    made=1
-    break
-  fi
-done
-[ -n "$made" ] || fail "no name dialog took the name"
+name_the_profile $((screen_w / 2)) $((screen_h - 22))
 sleep 2
 
 # The two boxes' places on the screen in a view, fx fy (full screen) and wx wy (wide screen); the
