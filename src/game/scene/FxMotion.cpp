@@ -95,8 +95,12 @@ void CFxFollowCursor::PreDraw(Graphics*)
     int x = 0, y = 0;
     auto& host = GetEffectHost();
     if (host.cursorPosition && host.cursorPosition(x, y)) {
-        owner->x = float(x);
-        owner->y = float(y);
+        // The pointer is in view pixels; the object is drawn shifted by its scene's offset and its
+        // layer's parallax (the 4:3 view's middle, a full screen's cropped top), so take them back.
+        const QelFile* sc = owner->scene;
+        owner->x = float(x) - (sc ? sc->offsetX + sc->ParallaxOf(owner->depthLayer) : 0.0f);
+        owner->y = float(y) - (sc ? sc->offsetY : 0);
+        owner->InvalidateQuad();
     }
 }
 

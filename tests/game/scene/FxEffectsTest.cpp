@@ -353,6 +353,48 @@ TEST(FxMotion, FloatBobsTiltsAndBreathes)
     EXPECT_FALSE(f.Box()->quadValid);
 }
 
+TEST(FxMotion, FollowCursorDrawsItsOwnerOnThePointerWhereverTheSceneStands)
+{
+    // The 4:3 view draws a scene 128 px to the left and a cropped full screen 32 px lower; a
+    // sliding layer adds its parallax. The owner must still be drawn under the pointer.
+    struct Case {
+        const char* name;
+        int offsetX, offsetY;
+        float slide;
+    } cases[] = {{"unshifted", 0, 0, 0}, {"view's middle", -30, 0, 0}, {"cropped top", 0, 20, 0},
+                 {"sliding layer", 0, 0, 25}, {"all at once", -30, 20, -12}};
+    FxScene f;
+    Globals gl;
+    EffectHost host = GetEffectHost();
+    host.cursorPosition = [](int& x, int& y) {
+        x = 60;
+        y = 70;
+        return true;
+    };
+    SetEffectHost(host);
+    SceneObject* box = f.Box();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.scene->offsetX = c.offsetX;
+        f.scene->offsetY = c.offsetY;
+        std::fill(f.scene->parallax, f.scene->parallax + 4, 0.0f);
+        f.scene->parallax[box->depthLayer] = c.slide;
+        auto follow = Make<CFxFollowCursor>(box, "follow_cursor");
+        follow->PreDraw(f.g.get());
+        f.Clear();
+        box->Draw(f.g.get(), f.scene->atlasImage, f.scene.get());
+        // The 80 px box spans the pointer +- 40 and nothing beyond it.
+        auto red = [&f](int x, int y) { return ((f.At(x, y) >> 16) & 0xFF) > 200; };
+        EXPECT_TRUE(red(60, 70));
+        EXPECT_TRUE(red(60 - 38, 70 - 38));
+        EXPECT_TRUE(red(60 + 38, 70 + 38));
+        EXPECT_FALSE(red(60 - 43, 70));
+        EXPECT_FALSE(red(60 + 43, 70));
+        EXPECT_FALSE(red(60, 70 - 43));
+        EXPECT_FALSE(red(60, 70 + 43));
+    }
+}
+
 TEST(FxMotion, SoftColorReachesItsTargetsAndDrawsNewOnes)
 {
     FxScene f;
