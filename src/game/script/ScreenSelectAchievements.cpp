@@ -120,6 +120,15 @@ void ScreenSelect::AdvanceAchievementPopups(float dt)
 {
     for (AchievementPopup& popup : AchievementPopups)
         popup.time = std::min(1.0f, popup.time + dt * 0.0015f);
+    // The popup stays while the pointer is on its SHOP button, also when it rests there: the
+    // hover is only taken again on a move, and a still pointer saw the button slide away under
+    // it two seconds later, so that the click meant for it landed on the location.
+    if (ShopHover && !OnShopScreen(ActiveScreen()))
+        for (AchievementPopup& popup : AchievementPopups)
+            if (popup.time < 1) {
+                popup.time = 0.5f;
+                break;
+            }
 }
 
 void ScreenSelect::DrawAchievementPopups(Orvo::Graphics* g)

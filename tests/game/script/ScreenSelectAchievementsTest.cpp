@@ -291,4 +291,38 @@ TEST(ScreenSelectAchievements, NoShopButtonInTheShop)
     }
 }
 
+TEST(ScreenSelectAchievements, APopupWaitsWhileThePointerRestsOnItsShopButton)
+{
+    AchievementGame g;
+    ScreenSelect& s = g.Screen();
+    Canvas canvas;
+    auto play = [&](float seconds) {
+        for (int i = 0; i < int(seconds * 100); ++i) {
+            s.Update(1);
+            s.DrawAchievementPopups(canvas.g.get());
+        }
+    };
+    s.AwardAchievement(3);
+    play(1.5f); // slid in
+    Orvo::SceneObject* shop = s.AchievementsScene->FindObject("SHOP_UNPRESSED");
+    const int x = int(shop->x), y = int(shop->y);
+    ASSERT_GT(y, 0);
+    s.MouseMove(x, y);
+    ASSERT_TRUE(s.ShopHover);
+
+    // The pointer stays still, as a player's does while reading before the click.
+    play(10);
+    EXPECT_LT(PopupOf(s, 3)->time, 0.8f);
+    EXPECT_EQ(int(shop->x), x);
+    EXPECT_EQ(int(shop->y), y);
+    s.HudPress(x, y);
+    EXPECT_EQ(s.ActiveScreenID, kShop);
+
+    // Off the button it goes its way.
+    s.ActiveScreenID = kHall;
+    s.MouseMove(640, 400);
+    play(3.5f);
+    EXPECT_EQ(PopupOf(s, 3)->time, 1);
+}
+
 }  // namespace ScreenSelectAchievementsTest
