@@ -532,7 +532,7 @@ void WriteDeck()
     Text("BEACON_LENS_BRIGHT", "The lens gleams. Its beam reaches far beyond the rocks.");
     Text("BEACON_LENS_NO_FLAME", "The lens is clean, but no flame burns behind it: the keeper's lamp below is still dark.");
     Text("BEACON_BRIGHT", "The squall has passed and the ship's lantern blinks back. Click the ship to guide it in.");
-    Text("BEACON_SHIP_WAITING", "A ship waits out beyond the rocks in the squall. In this murk it will never find the channel.");
+    Text("BEACON_SHIP_WAITING", "A ship waits out beyond the rocks. Without the beam it will never find the channel.");
     Text("BEACON_SHIP_SAFE", "The ship rides safe inside the red buoy now, under the beam.");
     Text("BEACON_SHIP_IN", "Under the beam the ship finds the channel. It rounds the red buoy and comes in safe past the rocks.");
 }
