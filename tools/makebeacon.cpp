@@ -155,12 +155,13 @@ void WriteLensCloseUp()
     }
     WriteScene(scene, pieces);
 
-    // Panel 2 stays out until the others are home; it goes back in with the last one. Once set,
-    // the lens is not taken apart again, and the deck shows it set while the message is read.
+    // Panel 2 stays out until the others are home; it goes back in with the last one, at once, so
+    // that the board zooms out whole after a skip as after a solve. Once set, the lens is not
+    // taken apart again, and the deck shows it set while the message is read.
     WriteText("Data/Scripts/" + scene + ".xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT">
-    <action name="SOLVED" script="IFSET=LENS_SET BREAK SHOW=2 SET=LENS_SET SET=VIAL_COMPONENTS_3 SET=VIAL_RECIPE QUAKE SFX=Magic NAV=BEACON DELAY=)" + std::string(kZoomOutDelay) + R"( DIALOG=BEACON_LENS_SET"/>
+    <action name="SOLVED" script="IFSET=LENS_SET BREAK SHOWNOW=2 SET=LENS_SET SET=VIAL_COMPONENTS_3 SET=VIAL_RECIPE QUAKE SFX=Magic NAV=BEACON DELAY=)" + std::string(kZoomOutDelay) + R"( DIALOG=BEACON_LENS_SET"/>
     <action name="HINT" script="IFCLEAR=LENS_SET HINT=1"/>
   </item>
   <item name="1" script="PARENT=BEACON IFCLEAR=LENS_SET HIDENOW=2 IFCLEAR=LENS_SET PUZZLE=tiles"/>
@@ -168,8 +169,8 @@ void WriteLensCloseUp()
 )");
     Text("TILES", "Slide the prism panels back into their places: a click on a panel beside the free slot moves it there.");
     Text("BEACON_LENS_SET",
-         "The panels are home and the last one clicks in behind them. The clockwork lurches and the lens turns true. But "
-         "its glass is dull with soot: the keeper's polish is mixed on the bench.");
+         "The panels are home and the last one clicks in behind them. The lens turns true, but soot dulls its glass: mix "
+         "the keeper's polish at the bench below it.");
 }
 
 // The lantern deck: the glass cage round the lens, the iron deck and railing, the sea below.
@@ -319,6 +320,12 @@ Drawing Beam(double lensHalfWidth, double inset, double green, double blue, doub
     };
 }
 
+// The ship waits outside the rocks, left of the lens; answered by the beam, it comes in through
+// the channel and lies inside the red buoy, right of the lens. Both places stand in the middle
+// 1024 columns of the deck, above the railing.
+constexpr int kShipX = 330, kShipY = 372;
+constexpr int kShipInX = 1070, kShipInY = 420;
+
 void WriteDeck()
 {
     WriteDrawing("Data/Beacon/Beacon_bg.png", 1280, 800, DeckBackground);
@@ -374,8 +381,8 @@ void WriteDeck()
                      cairo_stroke(cr);
                  }
              }),
-         Art("SHIP", 120, 80, 330, 372, [](cairo_t* cr, int w, int h) { Ship(cr, w, h); }),
-         Art("SHIP_LANTERN", 24, 24, 361, 370, [](cairo_t* cr, int w, int h) {
+         Art("SHIP", 120, 80, kShipX, kShipY, [](cairo_t* cr, int w, int h) { Ship(cr, w, h); }),
+         Art("SHIP_LANTERN", 24, 24, kShipX + 31, kShipY - 2, [](cairo_t* cr, int w, int h) {
              Glow(cr, w / 2.0, h / 2.0, 12, Hex(0xFFE070));
              cairo_arc(cr, w / 2.0, h / 2.0, 3, 0, 2 * M_PI);
              SetColor(cr, Hex(0xFFFFF0));
@@ -455,23 +462,33 @@ void WriteDeck()
              }),
          BackPlaque()});
 
-    // A squall blows while the lens is dull; the restored beam ends it and the ship answers. The
+    // A squall blows while the lens is dull; the polished lens ends it. The beam is the flame of
+    // the keeper's lamp below through the lens, so it shines, and the ship answers, only once
+    // that lamp burns too: polished first, the lens lights when the deck is entered with the lamp
+    // lit, as the shore shows the light only then. The
 // tutorial's callout comes a moment after the first arrival: the game saved on arriving, and a
 // save sends a callout away. It stands at the middle of the view, where the lens is. The deck
 // does not slide in the 4:3 view (PARALLAX), so what is clicked stands still in the middle
 // 1024 columns, the ship too once it has sailed in.
+    // The ship and its lantern move together, off their homes by the same steps; a condition
+    // governs one command, so a conditional move repeats it before each step.
+    const std::string dx = "DX=" + std::to_string(kShipInX - kShipX), dy = "DY=" + std::to_string(kShipInY - kShipY);
+    const std::string shipIn = dx + " " + dy, shipInOnceIn = "IFSET=SHIP_SIGNALLED " + dx + " IFSET=SHIP_SIGNALLED " + dy;
     WriteText("Data/Scripts/Beacon.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="OUTDOOR DRONE=1 PARALLAX=1 FX=BUOY,float IFCLEAR=LENS_POLISHED FX=PENNANT,roots IFCLEAR=POLISH_MIXED FX=VIAL,vial IFSET=POLISH_MIXED HIDENOW=VIAL IFCLEAR=LENS_POLISHED FX=LENS,dust IFCLEAR=LENS_POLISHED CMD=LENS,2 IFCLEAR=POLISH_MIXED FX=EMBER_CUP,burn IFCLEAR=LENS_POLISHED FX=THUNDERHEAD,charge IFCLEAR=LENS_POLISHED CMD=THUNDERHEAD,FTHUNDERHEAD IFCLEAR=LENS_POLISHED CMD=THUNDERHEAD,TSTRIKE_POINT IFSET=LENS_POLISHED HIDENOW=STATIC_SOOT IFSET=LENS_POLISHED HIDENOW=THUNDERHEAD IFSET=LENS_POLISHED HIDENOW=EFFECT_RAINFALL_SQUALL IFCLEAR=LENS_BRIGHT HIDENOW=BEAM IFCLEAR=LENS_BRIGHT HIDENOW=EFFECT_GODRAYS_BEAM IFCLEAR=LENS_BRIGHT HIDENOW=EFFECT_FAST_LIGHT_CORE IFSET=LENS_BRIGHT FX=LENS,glow IFSET=LENS_BRIGHT CMD=LENS,C1 IFSET=LENS_BRIGHT FX=EFFECT_CLOUD_BANK,softcolor">
-    <action name="ENTER" script="IFCLEAR=LENS_POLISHED RAIN=1 IFCLEAR=LENS_POLISHED SFX=!ICE_WIND IFCLEAR=BEACON_SEEN ACTION=BEACON_FIRST SET=BEACON_SEEN"/>
+    <action name="ENTER" script="IFCLEAR=LENS_POLISHED RAIN=1 IFCLEAR=LENS_POLISHED SFX=!ICE_WIND IFCLEAR=BEACON_SEEN ACTION=BEACON_FIRST SET=BEACON_SEEN IFSET=LENS_POLISHED IFSET=LIGHT_ON IFCLEAR=LENS_BRIGHT OVERLAY=Data/video/beacon"/>
     <action name="BEACON_FIRST" script="QUAKE DELAY=0.8 HELP=11,0.5,330,0,-1"/>
+    <action name="BEACON_BREW_TOLD" script="TIP=BEACON_BREWING"/>
+    <action name="BEACON_POLISH_TOLD" script="TIP=BEACON_POLISH_READY"/>
+    <action name="BEACON_NO_FLAME_TOLD" script="TIP=BEACON_LENS_NO_FLAME"/>
     <action name="LEAVE" script="RAIN=0 SFXSTOP=ICE_WIND"/>
-    <action name="FINISH_DATA/VIDEO/BEACON" script="IFCLEAR=LENS_POLISHED BREAK IFSET=LENS_BRIGHT BREAK SET=LENS_BRIGHT SHOW=EFFECT_FAST_LIGHT_CORE FX=EFFECT_FAST_LIGHT_CORE,flare SHOW=BEAM SHOW=EFFECT_GODRAYS_BEAM FX=BEAM,magic CMD=BEAM,3 FX=LENS,NULL FX=LENS,glow CMD=LENS,C1 FX=EFFECT_CLOUD_BANK,softcolor SFX=Magic2 ACTION=SHIP_ANSWER TIP=BEACON_BRIGHT"/>
+    <action name="FINISH_DATA/VIDEO/BEACON" script="IFCLEAR=LENS_POLISHED BREAK IFCLEAR=LIGHT_ON BREAK IFSET=LENS_BRIGHT BREAK SET=LENS_BRIGHT SHOW=EFFECT_FAST_LIGHT_CORE FX=EFFECT_FAST_LIGHT_CORE,flare SHOW=BEAM SHOW=EFFECT_GODRAYS_BEAM FX=BEAM,magic CMD=BEAM,3 FX=LENS,NULL FX=LENS,glow CMD=LENS,C1 FX=EFFECT_CLOUD_BANK,softcolor SFX=Magic2 ACTION=SHIP_ANSWER TIP=BEACON_BRIGHT"/>
     <action name="HINT" script="IFCLEAR=LENS_SET HINT=LENS IFSET=LENS_SET IFCLEAR=POLISH_MIXED HINT=VIAL IFSET=LENS_SET IFCLEAR=POLISH_MIXED HINT=EMBER_CUP IFSET=LENS_SET IFCLEAR=POLISH_MIXED HINT=BOTTLE_RAIN IFSET=LENS_SET IFCLEAR=POLISH_MIXED HINT=JAR_SALT IFSET=LENS_SET IFCLEAR=RECIPE_READ HINT=VIAL IFSET=POLISH_MIXED IFCLEAR=LENS_POLISHED HINT=LENS IFSET=LENS_BRIGHT IFCLEAR=SHIP_SIGNALLED HINT=SHIP"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=GALLERY"/></item>
   <item name="LENS" script="CURSOR=magnify">
-    <action name="CLICK" script="IFCLEAR=LENS_SET NAV=BEACON_LENS IFCLEAR=LENS_SET BREAK IFSET=LENS_POLISHED TIP=BEACON_LENS_BRIGHT IFSET=LENS_POLISHED BREAK IFCLEAR=POLISH_MIXED TIP=BEACON_LENS_DULL IFCLEAR=POLISH_MIXED BREAK SET=LENS_POLISHED HIDE=STATIC_SOOT FX=LENS,NULL FX=LENS,magichit FX=THUNDERHEAD,NULL HIDE=THUNDERHEAD HIDE=EFFECT_RAINFALL_SQUALL CMD=PENNANT,calm RAIN=0 SFXSTOP=ICE_WIND OVERLAY=Data/video/beacon"/>
+    <action name="CLICK" script="IFCLEAR=LENS_SET NAV=BEACON_LENS IFCLEAR=LENS_SET BREAK IFSET=LENS_BRIGHT TIP=BEACON_LENS_BRIGHT IFSET=LENS_BRIGHT BREAK IFSET=LENS_POLISHED ACTION=BEACON_NO_FLAME_TOLD IFSET=LENS_POLISHED BREAK IFCLEAR=POLISH_MIXED TIP=BEACON_LENS_DULL IFCLEAR=POLISH_MIXED BREAK SET=LENS_POLISHED HIDE=STATIC_SOOT FX=LENS,NULL FX=LENS,magichit FX=THUNDERHEAD,NULL HIDE=THUNDERHEAD HIDE=EFFECT_RAINFALL_SQUALL CMD=PENNANT,calm RAIN=0 SFXSTOP=ICE_WIND IFCLEAR=LIGHT_ON ACTION=BEACON_NO_FLAME_TOLD IFCLEAR=LIGHT_ON BREAK OVERLAY=Data/video/beacon"/>
   </item>
   <item name="JAR_SALT">
     <action name="CLICK" script="IFCLEAR=VIAL_RECIPE TIP=BEACON_BENCH IFCLEAR=VIAL_RECIPE BREAK HIDE=JAR_SALT SET=VIAL_USED_1 SET=VIAL_SHAKE SFX=DRIP ACTION=VIAL_SALT"/>
@@ -483,20 +500,20 @@ void WriteDeck()
     <action name="CLICK" script="IFCLEAR=VIAL_RECIPE TIP=BEACON_BENCH IFCLEAR=VIAL_RECIPE BREAK HIDE=EMBER_CUP SET=VIAL_USED_3 SET=VIAL_SHAKE SFX=fire ACTION=VIAL_EMBER"/>
   </item>
   <item name="VIAL">
-    <action name="CLICK" script="IFCLEAR=VIAL_RECIPE TIP=BEACON_VIAL IFSET=VIAL_RECIPE SET=RECIPE_READ IFSET=VIAL_RECIPE TIP=BEACON_RECIPE"/>
+    <action name="CLICK" script="IFSET=POLISH_BREWING TIP=BEACON_BREWING IFSET=POLISH_BREWING BREAK IFCLEAR=VIAL_RECIPE TIP=BEACON_VIAL IFSET=VIAL_RECIPE SET=RECIPE_READ IFSET=VIAL_RECIPE TIP=BEACON_RECIPE"/>
     <action name="VIAL_SALT" script="ACTION=VIAL_CHECK"/>
     <action name="VIAL_RAIN" script="COLOR=BLUE ACTION=VIAL_CHECK"/>
     <action name="VIAL_EMBER" script="COLOR=YELLOW ACTION=VIAL_CHECK"/>
-    <action name="VIAL_CHECK" script="IFSET=VIAL_USED_1 IFSET=VIAL_USED_2 IFSET=VIAL_USED_3 COLOR=PURPLE IFSET=VIAL_USED_1 IFSET=VIAL_USED_2 IFSET=VIAL_USED_3 LOCK=VIAL"/>
-    <action name="POLISH_MIXED" script="IFSET=POLISH_MIXED BREAK SET=POLISH_MIXED CLEAR=VIAL_COMPONENTS_3 CLEAR=VIAL_RECIPE LOCK FX=VIAL,NULL HIDE=VIAL SFX=Magic TIP=BEACON_POLISH_READY"/>
+    <action name="VIAL_CHECK" script="IFCLEAR=VIAL_USED_1 BREAK IFCLEAR=VIAL_USED_2 BREAK IFCLEAR=VIAL_USED_3 BREAK COLOR=PURPLE LOCK=VIAL SET=POLISH_BREWING CLEAR=VIAL_RECIPE ACTION=BEACON_BREW_TOLD"/>
+    <action name="POLISH_MIXED" script="IFSET=POLISH_MIXED BREAK SET=POLISH_MIXED CLEAR=POLISH_BREWING CLEAR=VIAL_COMPONENTS_3 CLEAR=VIAL_RECIPE LOCK FX=VIAL,NULL HIDE=VIAL SFX=Magic ACTION=BEACON_POLISH_TOLD"/>
   </item>
-  <item name="SHIP" script="IFSET=SHIP_SIGNALLED DX=-130 IFSET=SHIP_SIGNALLED DY=60">
+  <item name="SHIP" script=")" + shipInOnceIn + R"(">
     <action name="CLICK" script="IFCLEAR=LENS_BRIGHT DIALOG=BEACON_SHIP_WAITING IFCLEAR=LENS_BRIGHT BREAK IFSET=SHIP_SIGNALLED TIP=BEACON_SHIP_SAFE IFSET=SHIP_SIGNALLED BREAK SET=SHIP_SIGNALLED FADE=1 DELAY=2 ACTION=SHIP_SAILS DELAY=2.2 FADE=0 DELAY=3.5 DIALOG=BEACON_SHIP_IN"/>
-    <action name="SHIP_SAILS" script="DX=-130 DY=60 ACTION=LANTERN_SAILS"/>
+    <action name="SHIP_SAILS" script=")" + shipIn + R"( ACTION=LANTERN_SAILS"/>
   </item>
-  <item name="SHIP_LANTERN" script="IFSET=LENS_BRIGHT IFCLEAR=SHIP_SIGNALLED BLINK=1 IFSET=SHIP_SIGNALLED DX=-130 IFSET=SHIP_SIGNALLED DY=60">
+  <item name="SHIP_LANTERN" script="IFSET=LENS_BRIGHT IFCLEAR=SHIP_SIGNALLED BLINK=1 )" + shipInOnceIn + R"(">
     <action name="SHIP_ANSWER" script="BLINK=1 FX=SHIP_LANTERN,shakeflare"/>
-    <action name="LANTERN_SAILS" script="BLINK DX=-130 DY=60"/>
+    <action name="LANTERN_SAILS" script="BLINK )" + shipIn + R"("/>
   </item>
 </items>
 )");
@@ -509,13 +526,15 @@ void WriteDeck()
     Text("BEACON_BENCH", "What the keeper's lens polish is made of. No use until the lens itself is set right.");
     Text("BEACON_VIAL", "An empty vial for mixing the lens polish.");
     Text("BEACON_RECIPE", "The keeper's recipe: salt, rain water and an ember of the lamp, into the vial.");
-    Text("BEACON_POLISH_READY", "The polish is mixed. Now the lens can be cleaned.");
+    Text("BEACON_BREWING", "All three are in the vial. The polish is brewing.");
+    Text("BEACON_POLISH_READY", "The polish is ready. Click the lens to rub the soot off.");
     Text("BEACON_LENS_DULL", "The lens is set true, but soot dulls the glass. It wants the keeper's polish.");
     Text("BEACON_LENS_BRIGHT", "The lens gleams. Its beam reaches far beyond the rocks.");
-    Text("BEACON_BRIGHT", "The squall has passed. Far out, the ship's lantern answers the beam.");
-    Text("BEACON_SHIP_WAITING", "A ship waits out beyond the rocks in the squall. In this murk it will never find the channel.");
-    Text("BEACON_SHIP_SAFE", "The ship rides safe in the channel now, under the beam.");
-    Text("BEACON_SHIP_IN", "You signal with the lamp's shutter. Under the beam the ship finds the channel and comes in past the rocks.");
+    Text("BEACON_LENS_NO_FLAME", "The lens is clean, but no flame burns behind it: the keeper's lamp below is still dark.");
+    Text("BEACON_BRIGHT", "The squall has passed and the ship's lantern blinks back. Click the ship to guide it in.");
+    Text("BEACON_SHIP_WAITING", "A ship waits out beyond the rocks. Without the beam it will never find the channel.");
+    Text("BEACON_SHIP_SAFE", "The ship rides safe inside the red buoy now, under the beam.");
+    Text("BEACON_SHIP_IN", "Under the beam the ship finds the channel. It rounds the red buoy and comes in safe past the rocks.");
 }
 
 } // namespace

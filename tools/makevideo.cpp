@@ -449,28 +449,61 @@ void Finale(cairo_t* cr, int w, int h, double t)
     }
 }
 
-// The lamp room's window: the sea at night with the beam crossing it, one turn per loop.
-constexpr int kWindowW = 320, kWindowH = 200;
-constexpr double kWindowLoop = 4.0;
-void WindowView(cairo_t* cr, int w, int h, double t)
+// The lamp room's glazing: mullions at every sixth of the width, a bar across, the panes down
+// to the low wall.
+constexpr int kRoomW = 1280, kRoomH = 800;
+constexpr double kMullionHalf = 9, kBarTop = kRoomH * 0.34, kBarHeight = 8, kGlazingBottom = kRoomH * 0.62;
+
+// The beam seen through the panes right of the lamp: light only, laid over the room's own sky
+// and sea, so that nothing of the view can disagree with the room's. Its clip carries colour
+// above and opacity below; the bars stand in front of the light and its edges fade out, so it
+// shows no frame of its own. One sweep, left to right, per loop.
+constexpr int kBeamW = 480, kBeamH = 320, kBeamX = 900, kBeamY = 300;
+constexpr double kBeamLoop = 4.0;
+
+// How much of the beam shows at (x, y) of the clip: 0 on a bar or beyond the glass, fading in
+// from the clip's edges.
+double BeamMask(double x, double y)
 {
-    const double horizon = h * 0.5;
-    DuskSeaAndSky(cr, w, h, horizon, true);
-    MovingGlints(cr, w, h, horizon, t, 0.6);
-    // The beam comes from the lamp behind the viewer: a pale band sweeping left to right.
-    const double x = -w * 0.4 + (t / kWindowLoop) * w * 1.8;
-    cairo_move_to(cr, x - 30, 0);
-    cairo_line_to(cr, x + 30, 0);
-    cairo_line_to(cr, x + 90, h);
-    cairo_line_to(cr, x - 90, h);
-    cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(x - 90, 0, x + 90, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.7, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 0.95, 0.7, 0.35);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.95, 0.7, 0);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    const double roomX = x + kBeamX - kBeamW / 2.0, roomY = y + kBeamY - kBeamH / 2.0;
+    double m = Clamp01(std::min(std::min(x, kBeamW - x), std::min(y, kBeamH - y)) / 40.0);
+    for (int i = 0; i <= 6; ++i)
+        m *= Clamp01((std::fabs(roomX - kRoomW * i / 6.0) - kMullionHalf) / 1.5);
+    m *= Clamp01(std::max(kBarTop - roomY, roomY - (kBarTop + kBarHeight)) / 1.5);
+    m *= Clamp01((kGlazingBottom - roomY) / 1.5);
+    return m;
+}
+
+// The beam's strength at (x, y) of the clip at time t: a soft band, narrow high up and wide
+// over the water, brighter where it lies on the sea below the horizon.
+double BeamLight(double x, double y, double t)
+{
+    const double centre = -kBeamW * 0.3 + (t / kBeamLoop) * kBeamW * 1.6;
+    const double half = 30 + 60 * y / kBeamH;
+    const double d = (x - centre) / half;
+    const double horizon = kRoomH * 0.5 - (kBeamY - kBeamH / 2.0);
+    const double strength = y > horizon ? 0.6 : 0.4;
+    return strength * std::exp(-d * d * 2) * BeamMask(x, y);
+}
+
+// A frame of the beam's clip: the colour in the upper half, its opacity as grey in the lower.
+void BeamFrame(cairo_t* cr, int w, int h, double t)
+{
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const int picture = h / 2;
+    for (int y = 0; y < picture; ++y) {
+        uint32_t* colour = reinterpret_cast<uint32_t*>(data + y * stride);
+        uint32_t* opacity = reinterpret_cast<uint32_t*>(data + (y + picture) * stride);
+        for (int x = 0; x < w; ++x) {
+            const int a = int(Clamp01(BeamLight(x + 0.5, y + 0.5, t)) * 255 + 0.5);
+            colour[x] = 0xFFF2BEu;
+            opacity[x] = uint32_t(a) << 16 | uint32_t(a) << 8 | uint32_t(a);
+        }
+    }
+    cairo_surface_mark_dirty(target);
 }
 
 // ---- Sound tracks -----------------------------------------------------------------------------
@@ -603,17 +636,17 @@ void OpenLog(cairo_t* cr, int w, int h)
 
 void WriteLampRoom()
 {
-    WriteDrawing("Data/Lamproom/Lamproom_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+    WriteDrawing("Data/Lamproom/Lamproom_bg.png", kRoomW, kRoomH, [](cairo_t* cr, int w, int h) {
         // Night through the glazing that rings the room, iron mullions between the panes.
         DuskSeaAndSky(cr, w, h, h * 0.5, true);
         cairo_rectangle(cr, 0, 0, w, h * 0.1);
         FillVertical(cr, 0, h * 0.1, Hex(0x1A1A20), Hex(0x2E2E36));
         for (int i = 0; i <= 6; ++i) {
             const double x = w * i / 6.0;
-            cairo_rectangle(cr, x - 9, 0, 18, h * 0.62);
-            FillVertical(cr, 0, h * 0.62, Hex(0x2A2A32), Hex(0x15151A));
+            cairo_rectangle(cr, x - kMullionHalf, 0, 2 * kMullionHalf, kGlazingBottom);
+            FillVertical(cr, 0, kGlazingBottom, Hex(0x2A2A32), Hex(0x15151A));
         }
-        cairo_rectangle(cr, 0, h * 0.34, w, 8);
+        cairo_rectangle(cr, 0, kBarTop, w, kBarHeight);
         SetColor(cr, Hex(0x22222A));
         cairo_fill(cr);
         // The floor and the low wall under the glazing.
@@ -643,17 +676,12 @@ void WriteLampRoom()
     });
     WriteScene("Lamproom",
                {BackPlaque(),
-                // Until its first frame the window shows the clip's first picture.
+                // The beam's clip over the panes; until its first frame nothing of it shows.
                 // Where the 4:3 view shows the clip whole: the clip does not slide with the room.
-                Art("VIDEO_LAMPBEAM", kWindowW, kWindowH, 840, 250,
-                    [](cairo_t* cr, int w, int h) {
-                        WindowView(cr, w, h, 0);
-                        cairo_rectangle(cr, 2, 2, w - 4, h - 4);
-                        SetColor(cr, Hex(0x15151A));
-                        cairo_set_line_width(cr, 4);
-                        cairo_stroke(cr);
-                    }),
-                // The great lens burns only once the lamp below is lit; until then it stands cold.
+                Art("VIDEO_LAMPBEAM", kBeamW, kBeamH, kBeamX, kBeamY, [](cairo_t*, int, int) {}),
+                // The great lens burns only once the lamp below is lit; until then it stands cold,
+                // and the cold one answers a click or an item with where its flame comes from.
+                Art("LAMP", 260, 260, 640, 242, [](cairo_t* cr, int w, int h) { Lamp(cr, w, h, false); }),
                 Art("STATIC_LENS_LIT", 260, 260, 640, 242, [](cairo_t* cr, int w, int h) { Lamp(cr, w, h, true); }),
                 Art("EFFECT_HANG_LIGHT", 90, 180, 330, 190, [](cairo_t* cr, int w, int h) { StormLantern(cr, w, h); }),
                 Art("LOGBOOK", 520, 130, 640, 610, [](cairo_t* cr, int w, int h) { OpenLog(cr, w, h); }),
@@ -666,16 +694,20 @@ void WriteLampRoom()
     // the log has no watch written for tonight.
     WriteText("Data/Scripts/Lamproom.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1 IFCLEAR=LIGHT_ON ACTION=LAMP_COLD IFSET=LIGHT_ON PLAY=VIDEO_LAMPBEAM">
-    <action name="ENTER" script="IFCLEAR=LIGHT_ON ACTION=LAMP_COLD IFCLEAR=LIGHT_ON BREAK SHOWNOW=STATIC_LENS_LIT SHOWNOW=VIDEO_LAMPBEAM SHOWNOW=!1LAMPROOM_LOG PLAY=VIDEO_LAMPBEAM"/>
+  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1 IFCLEAR=LIGHT_ON ACTION=LAMP_COLD IFSET=LIGHT_ON HIDENOW=LAMP IFSET=LIGHT_ON PLAY=VIDEO_LAMPBEAM">
+    <action name="ENTER" script="IFCLEAR=LIGHT_ON ACTION=LAMP_COLD IFCLEAR=LIGHT_ON BREAK HIDENOW=LAMP SHOWNOW=STATIC_LENS_LIT SHOWNOW=VIDEO_LAMPBEAM SHOWNOW=!1LAMPROOM_LOG PLAY=VIDEO_LAMPBEAM"/>
     <action name="LAMP_COLD" script="HIDENOW=STATIC_LENS_LIT HIDENOW=VIDEO_LAMPBEAM HIDENOW=!1LAMPROOM_LOG"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=down"><action name="CLICK" script="NAV=GALLERY"/></item>
   <item name="LOGBOOK"><action name="CLICK" script="IFCLEAR=LIGHT_ON DIALOG=LAMPROOM_LOGBOOK_COLD IFSET=LIGHT_ON DIALOG=LAMPROOM_LOGBOOK"/></item>
+  <item name="LAMP" script="CURSOR=magnify"><action name="CLICK" script="TIP=LAMPROOM_LAMP_COLD"/></item>
+  <item name="OIL"><action name="APPLY" target="LAMP" script="TIP=LAMPROOM_LAMP_FIRST FREEZE"/></item>
+  <item name="MATCHES"><action name="APPLY" target="LAMP" script="TIP=LAMPROOM_LAMP_FIRST FREEZE"/></item>
 </items>
 )");
     AppendToXml("Data/Scripts/all.xml", "</scripts>", "  <script name=\"Lamproom\"/>\n");
-    WriteClip("LAMPBEAM", kWindowW, kWindowH, kWindowLoop, 32, WindowView);
+    // Only the clip with its opacity: the room plays "LAMPBEAM" from it when no plain clip is there.
+    WriteClip("LAMPBEAM_", kBeamW, 2 * kBeamH, kBeamLoop, 32, BeamFrame);
     WriteText("Video/LAMPBEAM.xml", "<?xml version=\"1.0\"?>\n<settings><int name=\"LOOP\" val=\"1\"/></settings>\n");
     WriteSound("Sounds/SPARK.ogg", Spark(), 0.45, 401);
 }
@@ -770,6 +802,10 @@ int main(int argc, char** argv)
     WriteLampRoom();
 
     std::string lines = LanguageLines(opening) + LanguageLines(arrival) + LanguageLines(lightReturns) + LanguageLines(finale);
+    lines += "  <string name=\"LAMPROOM_LAMP_COLD\" val=\"The great lamp stands cold. Its flame comes from the keeper's lamp "
+             "below.\"/>\n";
+    lines += "  <string name=\"LAMPROOM_LAMP_FIRST\" val=\"This lamp burns from the keeper's lamp below: fill and light that one "
+             "first.\"/>\n";
     lines += "  <string name=\"LAMPROOM_LOG\" val=\"Tonight's watch: %s. The light is in good hands.\"/>\n";
     lines += "  <string name=\"LAMPROOM_LOGBOOK\" val=\"The keeper's log. Every night of forty years is written here, "
              "and tonight's line bears your name.\"/>\n";

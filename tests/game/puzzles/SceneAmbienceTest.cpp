@@ -126,9 +126,9 @@ TEST_F(SceneAmbience, ScriptsGiveTheEffectsAtTheirMoments)
              return dust && dust->rate == 2.0f;
          }},
         {"BEACON", "LENS_SET POLISH_MIXED", "LENS", "CLICK", "LENS", Is<Orvo::CFxMagicHit>},
-        {"BEACON", "LENS_POLISHED", "INIT", "FINISH_DATA/VIDEO/BEACON", "EFFECT_CLOUD_BANK", Is<Orvo::CFxSoftColor>},
-        {"BEACON", "LENS_POLISHED", "INIT", "FINISH_DATA/VIDEO/BEACON", "SHIP_LANTERN", Is<Orvo::CFxShakeFlare>},
-        {"BEACON", "LENS_POLISHED", "INIT", "FINISH_DATA/VIDEO/BEACON", "LENS", Is<Orvo::CFxGlowContour>},
+        {"BEACON", "LENS_POLISHED LIGHT_ON", "INIT", "FINISH_DATA/VIDEO/BEACON", "EFFECT_CLOUD_BANK", Is<Orvo::CFxSoftColor>},
+        {"BEACON", "LENS_POLISHED LIGHT_ON", "INIT", "FINISH_DATA/VIDEO/BEACON", "SHIP_LANTERN", Is<Orvo::CFxShakeFlare>},
+        {"BEACON", "LENS_POLISHED LIGHT_ON", "INIT", "FINISH_DATA/VIDEO/BEACON", "LENS", Is<Orvo::CFxGlowContour>},
         {"COVE_CAVE", "", "INIT", "UV_LAMP_ON", "LIGHTING_UV_SPARK", Is<Orvo::CFxFollowCursor>},
         {"COVE_CAVE", "CAVE_WORDS_READ", "INIT", "ENTER", "LIGHTING_KEEPER_GLOW", Is<Orvo::CFxPortal>},
         {"COVE_CAVE", "UV_LAMP", "WRITING", "CLICK", "LIGHTING_KEEPER_GLOW", Is<Orvo::CFxPortal>},
