@@ -115,7 +115,7 @@ void AddFinishedViews(const RoomPlan& room, std::vector<Piece>& pieces)
                                  Preview([background, finished](cairo_t* cr, int w, int h) {
                                      background(cr, w, h);
                                      finished(cr, w, h);
-                                 }, c.label)));
+                                 }, c.label, c.thumbnail)));
         }
 }
 

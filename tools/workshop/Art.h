@@ -16,6 +16,11 @@ namespace WorkshopArt {
 
 using namespace SampleArt;
 
+// A part of a close-up's backdrop, in its pixels.
+struct Area {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 // One puzzle close-up of a room.
 struct CloseUp {
     std::string scene;  // scene and script name, e.g. "Radio_TV"
@@ -38,6 +43,7 @@ struct CloseUp {
     std::string hold = "1.2";
     Piece entry; // the room's object that leads into the close-up
     std::string label; // the entry's caption, for a thumbnail of the finished board
+    Area thumbnail;    // the part of the backdrop the entry shows, where not the board alone
     // The board as its puzzle ends, drawn over the backdrop: the room's thumbnail of the close-up
     // once done, solved or skipped alike (the entry alone shows the backdrop as it starts).
     Drawing finished;
@@ -251,11 +257,6 @@ inline void FindBoard(const Drawing& background, double& x0, double& y0, double&
     }
     x0 = left, y0 = top, x1 = right + 1, y1 = bottom + 1;
 }
-
-// A part of a close-up's backdrop, in its pixels.
-struct Area {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
 
 // The room-side object that leads into a close-up: the board of the close-up's own backdrop in
 // small (or the area given, where the bench holds more than the board), centred in its frame

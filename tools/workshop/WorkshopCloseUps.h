@@ -297,7 +297,7 @@ inline CloseUp LeverBox1()
 // The brass of the lever box's rings: each gate's setting and the lamp sockets.
 const Rgb kLeverRing = Hex(0xE0B040);
 // The middle of the lever box's door, right of its gates.
-constexpr int kLeverDoorX = 800;
+constexpr int kLeverDoorX = 790;
 
 inline CloseUp LeverBox()
 {
@@ -316,13 +316,16 @@ inline CloseUp LeverBox()
                   " INVISIBLE=HANDLER270";
     const int bases[3][2] = {{135, 128}, {280, 128}, {428, 128}};
     // The puzzle's gates stand at fixed places, left of the middle of a full-width bench (which
-    // fills the close-up's frame); the box's door stands right of them, shut until it opens.
+    // fills the close-up's frame); the board reaches as far right of the middle as left of it, and
+    // holds the box's door right of the gates, shut until it opens. The room's thumbnail shows the
+    // gates and lamps.
     const int gates[3][9] = {{1, 1, 0, 7, 15, 9, 4, 4, 4}, {0, 1, 0, 2, 15, 8, 0, 4, 0}, {1, 0, 0, 7, 10, 8, 4, 0, 0}};
     // The lock's setting (the cell each lever must rest in), as the game's lever box holds it: a
     // ring round that cell of each gate, of the brass of the lamp sockets below, so that the goal
     // shows on the board.
     const int settings[3][2] = {{1, 2}, {2, 1}, {2, 0}};
-    c.background = Bench(Hex(0x3A3020), 60, 40, 520, 330, [bases, gates, settings](cairo_t* cr, int, int) {
+    c.thumbnail = {36, 16, 604, 446};
+    c.background = Bench(Hex(0x3A3020), 60, 40, kBenchW - 120, 330, [bases, gates, settings](cairo_t* cr, int, int) {
         for (int i = 0; i < 3; ++i)
             GateSlots(cr, bases[i][0], bases[i][1], 55, 103, gates[i]);
         for (int i = 0; i < 3; ++i) {
@@ -340,9 +343,9 @@ inline CloseUp LeverBox()
             SetColor(cr, Hex(0x302418));
             cairo_fill(cr);
         }
-        ShutDoor(cr, kLeverDoorX - 140, 60, 280, 300);
-        SelectFont(cr, Face::Serif, 18, true);
-        Label(cr, "Shut until all three lamps burn", kLeverDoorX, 400, Hex(0xF4E6C0));
+        ShutDoor(cr, kLeverDoorX - 120, 60, 240, 250);
+        SelectFont(cr, Face::Serif, 16, true);
+        Label(cr, "Shut until all three lamps burn", kLeverDoorX, 338, Hex(0xF4E6C0));
     });
     c.pieces.push_back(Art("LEVER", 44, 44, 190, 128, LeverArt(Hex(0x8A8A90), false)));
     c.pieces.push_back(Art("LEVER_ACTIVE", 44, 44, 0, -200, LeverArt(Hex(0xB0B0B8), true)));
@@ -379,10 +382,10 @@ inline CloseUp LeverBox()
             cairo_restore(cr);
         }
     };
-    c.pieces.push_back(Art("LEVERS_OPEN", 280, 300, kLeverDoorX, 210, Compartment("The box clicks open")));
+    c.pieces.push_back(Art("LEVERS_OPEN", 240, 250, kLeverDoorX, 185, Compartment("The box clicks open")));
     c.pieces.push_back(Art("TARGET_LEVER", 80, 240, 280 + 55, 230, Plate(Hex(0x2A2018), "Empty slot", 12)));
     c.label = "Lever box";
-    c.entry = Art("TO_WORKSHOP_LEVERS", 130, 100, 925, 200, Preview(c.background, c.label));
+    c.entry = Art("TO_WORKSHOP_LEVERS", 130, 100, 925, 200, Preview(c.background, c.label, c.thumbnail));
     return c;
 }
 
@@ -660,9 +663,11 @@ inline CloseUp Fuses()
     // Sockets STATIC_row_column; the numbers say how many fuses each column and row wants.
     const int columnWants[4] = {2, 2, 1, 3}, rowWants[4] = {1, 2, 3, 2};
     // The puzzle takes the board's area at fixed places, left of the middle of a full-width bench
-    // (which fills the close-up's frame); the spare fuse lies on the bench below the board, and the
-    // workshop's lamp the box feeds hangs right of it, dark until every fuse is in.
-    c.background = Bench(Hex(0x2E2E34), 60, 30, 540, 420, [columnWants, rowWants](cairo_t* cr, int, int) {
+    // (which fills the close-up's frame); the board reaches as far right of the middle as left of
+    // it, and the workshop's lamp the box feeds hangs in its right part, dark until every fuse is
+    // in. The spare fuse lies on the bench below; the room's thumbnail shows the sockets.
+    c.thumbnail = {36, 6, 624, 474};
+    c.background = Bench(Hex(0x2E2E34), 60, 30, kBenchW - 120, 420, [columnWants, rowWants](cairo_t* cr, int, int) {
         SelectFont(cr, Face::Sans, 26, true);
         for (int k = 0; k < 4; ++k) {
             Label(cr, std::to_string(columnWants[k]), 200 + 95 * k, 60, Hex(0xF0E0A0));
@@ -675,7 +680,7 @@ inline CloseUp Fuses()
         }
         WorkshopBulb(cr, kFuseLampX, 200, false);
         SelectFont(cr, Face::Serif, 18, true);
-        Label(cr, "The workshop's lights", kFuseLampX, 380, Hex(0xF4E6C0));
+        Label(cr, "The workshop's lights", kFuseLampX, 296, Hex(0xF4E6C0));
     });
     Drawing fuse = [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 4, h / 2.0 - 9, w - 8, 18, 8);
@@ -727,10 +732,10 @@ inline CloseUp Fuses()
         Glow(cr, w / 2.0, 150, 120, Hex(0xFFE080), 0.8);
         WorkshopBulb(cr, w / 2.0, 120, true);
         SelectFont(cr, Face::Serif, 18, true);
-        Label(cr, "The lights hum", w / 2.0, 270, Hex(0xFFF0C0));
+        Label(cr, "The lights hum", w / 2.0, 256, Hex(0xFFF0C0));
     }));
     c.label = "Fuse box";
-    c.entry = Art("TO_WORKSHOP_FUSES", 120, 110, 790, 200, Preview(c.background, c.label));
+    c.entry = Art("TO_WORKSHOP_FUSES", 120, 110, 790, 200, Preview(c.background, c.label, c.thumbnail));
     return c;
 }
 
@@ -854,8 +859,8 @@ inline CloseUp Stove()
         SetColor(cr, Hex(0x080808));
         cairo_fill(cr);
         SelectFont(cr, Face::Serif, 20, true);
-        Label(cr, "The keeper's stove lights itself when the workshop is entered.", kX, 480, Hex(0xF4E6C0));
-        Label(cr, "Nothing to mend here: warm your hands, then back to the bench.", kX, 510, Hex(0xF4E6C0));
+        Label(cr, "The keeper's stove lights itself when the workshop is entered.", kX, 586, Hex(0xF4E6C0));
+        Label(cr, "Nothing to mend here: warm your hands, then back to the bench.", kX, 614, Hex(0xF4E6C0));
     });
     auto flame = [](double a) {
         return [a](cairo_t* cr, int w, int h) {
