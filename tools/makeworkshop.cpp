@@ -42,6 +42,10 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& plan)
     const std::string scene = Upper(c.scene);
     std::string finish = "IFSET=" + c.flag + " BREAK SET=" + c.flag + c.solved;
     std::string bind = c.hostExtra;
+    for (const std::string& piece : c.endPieces) {
+        finish += " SHOWNOW=" + piece;
+        bind += " IFCLEAR=" + c.flag + " HIDENOW=" + piece;
+    }
     if (!c.reward.empty()) {
         finish += " SHOW=" + c.reward;
         bind += " IFCLEAR=" + c.flag + " HIDENOW=" + c.reward;
@@ -55,8 +59,8 @@ void WriteCloseUp(const RoomPlan& room, const CloseUp& plan)
         text += "    <action name=\"" + c.solvedAction + "\" script=\"" + solved + "\"/>\n";
         // A skip reports SOLVED and then SKIP: a close-up whose puzzle reports its solution under
         // another name ends through SKIP as a solution ends it, or a skip would leave it undone.
-        text += "    <action name=\"SKIP\" script=\"" + (c.solvedAction == "SOLVED" ? "" : finish + " ") + leave.substr(1) +
-                "\"/>\n";
+        text += "    <action name=\"SKIP\" script=\"" + (c.solvedAction == "SOLVED" ? "" : finish + " ") +
+                (c.skipped.empty() ? "" : c.skipped.substr(1) + " ") + leave.substr(1) + "\"/>\n";
         // Left once: the leave a solution holds back finds the close-up already left after a skip.
         text += "    <action name=\"" + scene + "_LEAVE\" script=\"IFSET=" + scene + "_LEFT BREAK SET=" + scene +
                 "_LEFT NAV=" + Upper(room.scene) + " DELAY=" + kZoomOutDelay + " ACTION=" + scene + "_TOLD\"/>\n";
@@ -95,6 +99,26 @@ std::string DoneMark(const CloseUp& c)
     return "STATIC_DONE_" + std::string(c.entry.name);
 }
 
+// The thumbnail of a done close-up's finished board, over its entry (static: clicks still reach
+// the entry below).
+std::string FinishedView(const CloseUp& c)
+{
+    return "STATIC_END_" + std::string(c.entry.name).substr(3);
+}
+
+void AddFinishedViews(const RoomPlan& room, std::vector<Piece>& pieces)
+{
+    for (const CloseUp& c : room.closeUps)
+        if (c.finished && !c.flag.empty()) {
+            const Drawing background = c.background, finished = c.finished;
+            pieces.push_back(Art(Name(FinishedView(c)), c.entry.w, c.entry.h, c.entry.x, c.entry.y,
+                                 Preview([background, finished](cairo_t* cr, int w, int h) {
+                                     background(cr, w, h);
+                                     finished(cr, w, h);
+                                 }, c.label, c.thumbnail)));
+        }
+}
+
 void AddDoneMarks(const RoomPlan& room, std::vector<Piece>& pieces)
 {
     for (const CloseUp& c : room.closeUps)
@@ -124,6 +148,10 @@ void WriteRoomScript(const RoomPlan& room, const std::string& back, const std::s
             enter += std::string(enter.empty() ? "" : " ") + "IFSET=" + c.flag + " SHOWNOW=" + Upper(room.scene) +
                      "_LAMP_" + std::to_string(++lamp) + " IFSET=" + c.flag + " SHOWNOW=" + DoneMark(c);
             init += " HIDENOW=" + DoneMark(c);
+            if (c.finished) {
+                enter += " IFSET=" + c.flag + " SHOWNOW=" + FinishedView(c);
+                init += " HIDENOW=" + FinishedView(c);
+            }
         }
     std::string text = "<?xml version=\"1.0\"?>\n<items>\n";
     text += "  <item name=\"INIT\" script=\"" + init + "\">\n    <action name=\"ENTER\" script=\"" + enter +
@@ -222,6 +250,7 @@ void WriteRadioRoom()
     pieces.push_back(Art("CALENDAR", 100, 120, 1092, 220, WallNote("Calendar")));
     pieces.push_back(Art("NOTE_FREQ", 90, 110, 215, 220, WallNote("Ship")));
     AddTally(room, pieces, 640, kTallyY);
+    AddFinishedViews(room, pieces);
     AddDoneMarks(room, pieces);
     WriteScene("Radio", pieces);
     std::string hide;
@@ -297,6 +326,7 @@ void WriteWorkshop()
         DirectionArrow(cr, w, h, -M_PI / 2);
     }));
     AddTally(room, pieces, 640, kTallyY);
+    AddFinishedViews(room, pieces);
     AddDoneMarks(room, pieces);
     WriteScene("Workshop", pieces);
     std::string hide;
@@ -316,7 +346,8 @@ void WriteWorkshop()
     Text("LOCK_PUZZLE_INSTRUCTIONS", "Drag the bullet: nest it, the small ring and the red ring in one cell.");
     Text("GEARS_PUZZLE_INSTRUCTIONS", "Click a gear to pick it up and click a free rod to set it down. Join the red wheel to the green one.");
     Text("FUSES_INSTRUCTIONS", "Click a fuse to take it and click an empty socket to put it in. Each number says how many fuses its row or column needs.");
-    Text("FUSE_MISSED", "One fuse is missing. There is a spare one somewhere on the bench.");
+    Text("FUSE_MISSED", "A fuse is missing from the box: the spare lies on the bench below it.");
+    Text("FUSE_IN", "The spare fuse clicks into its socket.");
     Text("BRICKS1_INSTRUCTIONS", "Slide every bar along its length into its slot.");
     Text("WORKSHOP_BLUEPRINT", "The keeper's blueprint of the wheel: broad and narrow spokes, some pushed out and some drawn in. A copy stays at hand.");
     Text("WHEEL_INSTRUCTIONS", "Click two spokes to swap broad and narrow; each place keeps its length. The red hub button turns the long and short places round one step. Match the blueprint.");

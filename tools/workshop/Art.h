@@ -16,6 +16,11 @@ namespace WorkshopArt {
 
 using namespace SampleArt;
 
+// A part of a close-up's backdrop, in its pixels.
+struct Area {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 // One puzzle close-up of a room.
 struct CloseUp {
     std::string scene;  // scene and script name, e.g. "Radio_TV"
@@ -37,6 +42,16 @@ struct CloseUp {
     // Seconds the solved close-up stays open, so that what its solution shows is seen.
     std::string hold = "1.2";
     Piece entry; // the room's object that leads into the close-up
+    std::string label; // the entry's caption, for a thumbnail of the finished board
+    Area thumbnail;    // the part of the backdrop the entry shows, where not the board alone
+    // The board as its puzzle ends, drawn over the backdrop: the room's thumbnail of the close-up
+    // once done, solved or skipped alike (the entry alone shows the backdrop as it starts).
+    Drawing finished;
+    // Pieces of the close-up shown at once as it ends (solved or skipped) and hidden till then, so
+    // that a skipped board zooms out finished too.
+    std::vector<std::string> endPieces;
+    // More commands of a skip alone, before the zoom-out (a skip that leaves the board as it was).
+    std::string skipped;
     // The backdrop's size: a smaller one is shown in the middle of the close-up's frame.
     int width = 1024, height = 640;
     // Where the "Solved" plate of a close-up without a reward of its own stands.
@@ -165,6 +180,39 @@ inline Drawing Plate(Rgb c, const std::string& label, double size = 22)
     };
 }
 
+// A compartment's door in a close-up's bench beside a board (its rim not the board's brass, so
+// that a thumbnail still finds the board alone), shut; `Compartment` draws it open.
+inline void ShutDoor(cairo_t* cr, double x, double y, double w, double h)
+{
+    RoundedRect(cr, x, y, w, h, 12);
+    FillVertical(cr, y, y + h, Hex(0x5A4A3A), Hex(0x2A2018), true);
+    SetColor(cr, Hex(0x7A6040));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    for (double hy : {y + 40, y + h - 40}) {
+        cairo_rectangle(cr, x - 6, hy - 14, 14, 28);
+        SetColor(cr, Hex(0x8A7A60));
+        cairo_fill(cr);
+    }
+    RoundedRect(cr, x + w - 40, y + h / 2 - 30, 18, 60, 6);
+    SetColor(cr, Hex(0x9A8A70));
+    cairo_fill(cr);
+}
+
+inline Drawing Compartment(const std::string& caption)
+{
+    return [=](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 12);
+        FillVertical(cr, 0, h, Hex(0x0E0A08), Hex(0x2A2018), true);
+        SetColor(cr, Hex(0x7A6040));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        Glow(cr, w / 2.0, h * 0.45, w * 0.35, Hex(0xFFD070), 0.5);
+        SelectFont(cr, Face::Serif, 20, true);
+        Label(cr, caption, w / 2.0, h * 0.8, Hex(0xF4E6C0));
+    };
+}
+
 // A small lamp of the workshop's tally board, lit or dark.
 inline Drawing TallyLamp(bool lit)
 {
@@ -209,11 +257,6 @@ inline void FindBoard(const Drawing& background, double& x0, double& y0, double&
     }
     x0 = left, y0 = top, x1 = right + 1, y1 = bottom + 1;
 }
-
-// A part of a close-up's backdrop, in its pixels.
-struct Area {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
 
 // The room-side object that leads into a close-up: the board of the close-up's own backdrop in
 // small (or the area given, where the bench holds more than the board), centred in its frame

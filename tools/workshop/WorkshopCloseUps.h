@@ -258,10 +258,11 @@ inline CloseUp LeverBox1()
             cairo_set_line_width(cr, 5);
             cairo_stroke(cr);
         }
-        // The puzzle has no help line of its own: the bench says what to do, above the board.
-        SelectFont(cr, Face::Serif, 20, true);
-        Label(cr, "Drag each lever along the slots", kMid, 20, Hex(0xF4E6C0));
-        Label(cr, "to the ring of its own colour.", kMid, 46, Hex(0xF4E6C0));
+        // The puzzle has no help line of its own: the bench says what to do, above the board. A
+        // drag moves a lever one cell and ends, so a way round a junction takes a drag a step.
+        SelectFont(cr, Face::Serif, 18, true);
+        Label(cr, "Drag each lever to the ring of its colour:", kMid, 20, Hex(0xF4E6C0));
+        Label(cr, "one step along the slots for each drag.", kMid, 46, Hex(0xF4E6C0));
     });
     const char* names[4] = {"LEVER_RED", "LEVER_GREEN", "LEVER_BLUE", "LEVER_YELLOW"};
     const Rgb colours[4] = {Hex(0xC03028), Hex(0x30A040), Hex(0x3050C0), Hex(0xD0B030)};
@@ -269,16 +270,34 @@ inline CloseUp LeverBox1()
     for (int i = 0; i < 4; ++i)
         c.pieces.push_back(Art(names[i], 56, 56, 172 + 96 * starts[i][0], 112 + 164 * starts[i][1],
                                LeverArt(colours[i], false)));
-    // Once done the levers are gone from the gate (the puzzle draws none), and the spare lever
-    // shows over its middle.
-    c.pieces.push_back(Art("SPARE_LEVER", 160, 70, kMid, 112 + 164, Plate(Hex(0x806040), "A spare lever!", 18)));
+    // Once done the puzzle draws no levers: each stands in its own ring, and the spare lever
+    // shows over the gate's middle, between them.
+    const int homes[4][2] = {{2, 1}, {2, 0}, {0, 1}, {0, 0}};
+    const char* homeNames[4] = {"HOME_RED", "HOME_GREEN", "HOME_BLUE", "HOME_YELLOW"};
+    for (int i = 0; i < 4; ++i) {
+        c.pieces.push_back(Art(homeNames[i], 56, 56, 172 + 96 * homes[i][0], 112 + 164 * homes[i][1],
+                               LeverArt(colours[i], false)));
+        c.endPieces.push_back(homeNames[i]);
+    }
+    c.finished = [homes, colours](cairo_t* cr, int, int) {
+        for (int i = 0; i < 4; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, 172 + 96 * homes[i][0] - 28, 112 + 164 * homes[i][1] - 28);
+            LeverArt(colours[i], false)(cr, 56, 56);
+            cairo_restore(cr);
+        }
+    };
+    c.pieces.push_back(Art("SPARE_LEVER", 124, 60, kMid, 112 + 164, Plate(Hex(0x806040), "A spare lever!", 15)));
     c.hostExtra = " INVISIBLE=LEVER_RED INVISIBLE=LEVER_GREEN INVISIBLE=LEVER_BLUE INVISIBLE=LEVER_YELLOW";
-    c.entry = Art("TO_WORKSHOP_GATE", 120, 100, 925, 330, Preview(c.background, "Gate box"));
+    c.label = "Gate box";
+    c.entry = Art("TO_WORKSHOP_GATE", 120, 100, 925, 330, Preview(c.background, c.label));
     return c;
 }
 
 // The brass of the lever box's rings: each gate's setting and the lamp sockets.
 const Rgb kLeverRing = Hex(0xE0B040);
+// The middle of the lever box's door, right of its gates.
+constexpr int kLeverDoorX = 790;
 
 inline CloseUp LeverBox()
 {
@@ -296,14 +315,17 @@ inline CloseUp LeverBox()
     c.hostExtra = " INVISIBLE=LEVER INVISIBLE=LEVER_ACTIVE INVISIBLE=HANDLER0 INVISIBLE=HANDLER90 INVISIBLE=HANDLER180"
                   " INVISIBLE=HANDLER270";
     const int bases[3][2] = {{135, 128}, {280, 128}, {428, 128}};
-    // The puzzle's gates stand at fixed places: a backdrop twice the board's middle centres it.
-    c.width = 2 * 320;
+    // The puzzle's gates stand at fixed places, left of the middle of a full-width bench (which
+    // fills the close-up's frame); the board reaches as far right of the middle as left of it, and
+    // holds the box's door right of the gates, shut until it opens. The room's thumbnail shows the
+    // gates and lamps.
     const int gates[3][9] = {{1, 1, 0, 7, 15, 9, 4, 4, 4}, {0, 1, 0, 2, 15, 8, 0, 4, 0}, {1, 0, 0, 7, 10, 8, 4, 0, 0}};
     // The lock's setting (the cell each lever must rest in), as the game's lever box holds it: a
     // ring round that cell of each gate, of the brass of the lamp sockets below, so that the goal
     // shows on the board.
     const int settings[3][2] = {{1, 2}, {2, 1}, {2, 0}};
-    c.background = Bench(Hex(0x3A3020), 60, 40, 520, 330, [bases, gates, settings](cairo_t* cr, int, int) {
+    c.thumbnail = {36, 16, 604, 446};
+    c.background = Bench(Hex(0x3A3020), 60, 40, kBenchW - 120, 330, [bases, gates, settings](cairo_t* cr, int, int) {
         for (int i = 0; i < 3; ++i)
             GateSlots(cr, bases[i][0], bases[i][1], 55, 103, gates[i]);
         for (int i = 0; i < 3; ++i) {
@@ -321,6 +343,9 @@ inline CloseUp LeverBox()
             SetColor(cr, Hex(0x302418));
             cairo_fill(cr);
         }
+        ShutDoor(cr, kLeverDoorX - 120, 60, 240, 250);
+        SelectFont(cr, Face::Serif, 16, true);
+        Label(cr, "Shut until all three lamps burn", kLeverDoorX, 338, Hex(0xF4E6C0));
     });
     c.pieces.push_back(Art("LEVER", 44, 44, 190, 128, LeverArt(Hex(0x8A8A90), false)));
     c.pieces.push_back(Art("LEVER_ACTIVE", 44, 44, 0, -200, LeverArt(Hex(0xB0B0B8), true)));
@@ -335,9 +360,32 @@ inline CloseUp LeverBox()
     for (int i = 0; i < 3; ++i)
         c.pieces.push_back(Art(Name("Lamp_" + std::to_string(i + 1) + "_Glow"), 40, 40, bases[i][0] + 55, 420,
                                TallyLamp(true)));
-    c.pieces.push_back(Art("LEVERS_OPEN", 200, 70, 320, 510, Plate(Hex(0x806040), "The box clicks open", 16)));
+    // The box as it ends, solved or skipped: the puzzle's own levers (which a skip leaves where
+    // they stood) give way to levers resting in their rings, and every lamp burns.
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "LEVER_DONE_" + std::to_string(i + 1);
+        c.pieces.push_back(Art(Name(name), 44, 44, bases[i][0] + 55 * settings[i][0], bases[i][1] + 103 * settings[i][1],
+                               LeverArt(Hex(0x8A8A90), false)));
+        c.endPieces.push_back(name);
+        c.endPieces.push_back("Lamp_" + std::to_string(i + 1) + "_Glow");
+    }
+    c.solved = " HIDENOW=LEVER HIDENOW=LEVER_ACTIVE HIDENOW=HANDLER0 HIDENOW=HANDLER90 HIDENOW=HANDLER180 HIDENOW=HANDLER270";
+    c.finished = [bases, settings](cairo_t* cr, int, int) {
+        for (int i = 0; i < 3; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, bases[i][0] + 55 * settings[i][0] - 22, bases[i][1] + 103 * settings[i][1] - 22);
+            LeverArt(Hex(0x8A8A90), false)(cr, 44, 44);
+            cairo_restore(cr);
+            cairo_save(cr);
+            cairo_translate(cr, bases[i][0] + 55 - 20, 400);
+            TallyLamp(true)(cr, 40, 40);
+            cairo_restore(cr);
+        }
+    };
+    c.pieces.push_back(Art("LEVERS_OPEN", 240, 250, kLeverDoorX, 185, Compartment("The box clicks open")));
     c.pieces.push_back(Art("TARGET_LEVER", 80, 240, 280 + 55, 230, Plate(Hex(0x2A2018), "Empty slot", 12)));
-    c.entry = Art("TO_WORKSHOP_LEVERS", 130, 100, 925, 200, Preview(c.background, "Lever box"));
+    c.label = "Lever box";
+    c.entry = Art("TO_WORKSHOP_LEVERS", 130, 100, 925, 200, Preview(c.background, c.label, c.thumbnail));
     return c;
 }
 
@@ -488,6 +536,32 @@ inline const RodPlace kRods[16] = {
     {"ROD_14", 560, 400}, {"ROD_15", 560, 240}, {"ROD_16", 90, 160},  {"ROD_17", 600, 160},
 };
 
+// The gear board as it ends: a chain of three brass gears on the rods between the red wheel and
+// the green one, the green one's knob out.
+inline void GearChain(cairo_t* cr)
+{
+    auto at = [cr](double x, double y, int size, const Drawing& d) {
+        cairo_save(cr);
+        cairo_translate(cr, x - size / 2.0, y - size / 2.0);
+        d(cr, size, size);
+        cairo_restore(cr);
+    };
+    at(120, 240, 92, Gear(44, 14, Hex(0xB03028)));
+    for (int k = 0; k < 3; ++k)
+        at(kRods[k].x, kRods[k].y, 84, Gear(40, 13, Hex(0xA08850)));
+    at(440, 240, 92, Gear(44, 14, Hex(0x30903A)));
+    at(440, 240, 60, [](cairo_t* c, int w, int h) {
+        cairo_new_sub_path(c);
+        cairo_arc(c, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+        FillVertical(c, 0, h, Hex(0xF0E0B0), Hex(0xC0A060), true);
+        SetColor(c, Hex(0x3A2410));
+        cairo_set_line_width(c, 2);
+        cairo_stroke(c);
+        SelectFont(c, Face::Serif, 11, true);
+        Label(c, "PULL", w / 2.0, h / 2.0, Hex(0x3A2410), 0);
+    });
+}
+
 inline CloseUp Gears()
 {
     CloseUp c;
@@ -525,10 +599,50 @@ inline CloseUp Gears()
         SelectFont(cr, Face::Serif, 11, true);
         Label(cr, "PULL", w / 2.0, h / 2.0, Hex(0x3A2410), 0);
     }));
+    // A skip leaves the loose gears where they lie: they give way to the chain that drives the
+    // green wheel, so that the board zooms out done.
+    c.pieces.push_back(Art("GEARS_SKIPPED", 600, 440, 340, 250, [](cairo_t* cr, int, int) {
+        cairo_translate(cr, -40, -30);
+        GearChain(cr);
+    }));
+    c.hostExtra += " IFCLEAR=W_GEARS HIDENOW=GEARS_SKIPPED";
+    c.skipped = " SHOWNOW=GEARS_SKIPPED";
+    for (int i = 1; i <= 3; ++i)
+        c.skipped += " HIDENOW=GEAR_BIG_" + std::to_string(i);
+    for (int i = 1; i <= 4; ++i)
+        c.skipped += " HIDENOW=GEAR_SMALL_" + std::to_string(i);
+    c.finished = [](cairo_t* cr, int, int) { GearChain(cr); };
     c.pieces.push_back(Art("GEARS_DONE", 200, 70, 340, 530, Plate(Hex(0x806040), "A hatch springs open", 16)));
     c.pieces.push_back(Art("PANEL", 600, 440, 340, 250, Plate(Hex(0x5A4230), "Slide the cover off", 24)));
-    c.entry = Art("TO_WORKSHOP_GEARS", 160, 110, 620, 200, Preview(c.background, "Gear board"));
+    c.label = "Gear board";
+    c.entry = Art("TO_WORKSHOP_GEARS", 160, 110, 620, 200, Preview(c.background, c.label));
     return c;
+}
+
+// The middle of the fuse box's lamp, right of the board.
+constexpr int kFuseLampX = 810;
+
+// The workshop's lamp the fuse box feeds: its cord from the top, a shade and the bulb, lit or dark.
+inline void WorkshopBulb(cairo_t* cr, double x, double y, bool lit)
+{
+    cairo_move_to(cr, x, y - 170);
+    cairo_line_to(cr, x, y - 40);
+    SetColor(cr, Hex(0x1A1410));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x - 70, y + 10);
+    cairo_line_to(cr, x - 20, y - 40);
+    cairo_line_to(cr, x + 20, y - 40);
+    cairo_line_to(cr, x + 70, y + 10);
+    cairo_close_path(cr);
+    FillVertical(cr, y - 40, y + 10, Hex(0x4A6A50), Hex(0x203A28), true);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y + 30, 24, 0, 2 * M_PI);
+    SetColor(cr, lit ? Hex(0xFFF4C0) : Hex(0x4A4A44));
+    cairo_fill_preserve(cr);
+    SetColor(cr, Hex(0x1A1410));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
 }
 
 inline CloseUp Fuses()
@@ -540,15 +654,20 @@ inline CloseUp Fuses()
     c.flag = "W_FUSES";
     c.told = "Every fuse is in: the workshop's lights hum.";
     c.needsFirst = "SPARE_FUSE";
+    // The goal shows as the box opens; the board's own word on a click before the fuse is in
+    // would stand stale over the fitted fuse, so fitting it says so in its place.
+    c.extraActions = "    <action name=\"ENTER\" script=\"IFCLEAR=FUSE_SET TIP=FUSE_MISSED\"/>\n";
     c.items = "  <item name=\"SPARE_FUSE\"><action name=\"CLICK\" script=\"HIDE=SPARE_FUSE SET=FUSE_SET "
-              "SHOW=STATIC_2_3\"/></item>\n";
+              "SHOW=STATIC_2_3 TIP=FUSE_IN\"/></item>\n";
     c.reward = "FUSES_DONE";
     // Sockets STATIC_row_column; the numbers say how many fuses each column and row wants.
     const int columnWants[4] = {2, 2, 1, 3}, rowWants[4] = {1, 2, 3, 2};
-    // The puzzle takes the board's area at fixed places: a backdrop twice the board's middle
-    // centres it in the frame; the spare fuse lies on the bench below it.
-    c.width = 2 * 330;
-    c.background = Bench(Hex(0x2E2E34), 60, 30, 540, 420, [columnWants, rowWants](cairo_t* cr, int, int) {
+    // The puzzle takes the board's area at fixed places, left of the middle of a full-width bench
+    // (which fills the close-up's frame); the board reaches as far right of the middle as left of
+    // it, and the workshop's lamp the box feeds hangs in its right part, dark until every fuse is
+    // in. The spare fuse lies on the bench below; the room's thumbnail shows the sockets.
+    c.thumbnail = {36, 6, 624, 474};
+    c.background = Bench(Hex(0x2E2E34), 60, 30, kBenchW - 120, 420, [columnWants, rowWants](cairo_t* cr, int, int) {
         SelectFont(cr, Face::Sans, 26, true);
         for (int k = 0; k < 4; ++k) {
             Label(cr, std::to_string(columnWants[k]), 200 + 95 * k, 60, Hex(0xF0E0A0));
@@ -559,6 +678,9 @@ inline CloseUp Fuses()
                 cairo_fill(cr);
             }
         }
+        WorkshopBulb(cr, kFuseLampX, 200, false);
+        SelectFont(cr, Face::Serif, 18, true);
+        Label(cr, "The workshop's lights", kFuseLampX, 296, Hex(0xF4E6C0));
     });
     Drawing fuse = [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 4, h / 2.0 - 9, w - 8, 18, 8);
@@ -586,8 +708,34 @@ inline CloseUp Fuses()
     }
     c.pieces.push_back(Art("CURSOR_FUSE", 60, 36, 0, -200, fuse));
     c.pieces.push_back(Art("SPARE_FUSE", 60, 36, 330, 495, fuse));
-    c.pieces.push_back(Art("FUSES_DONE", 200, 70, 330, 520, Plate(Hex(0x806040), "The lights hum", 18)));
-    c.entry = Art("TO_WORKSHOP_FUSES", 120, 110, 790, 200, Preview(c.background, "Fuse box"));
+    // A skip leaves the board as it was: it is set out as a solution, every lamp dark. Rows then
+    // hold 1, 2, 3, 2 fuses and columns 2, 2, 1, 3.
+    const bool layout[4][4] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 1, 0}};
+    for (int m = 1; m <= 4; ++m)
+        for (int n = 1; n <= 4; ++n)
+            c.skipped += (layout[m - 1][n - 1] ? " SHOWNOW=STATIC_" : " INVISIBLE=STATIC_") + std::to_string(m) + "_" +
+                         std::to_string(n);
+    for (int k = 1; k <= 4; ++k)
+        c.skipped += " HIDENOW=Lamp_1_" + std::to_string(k) + " HIDENOW=Lamp_2_" + std::to_string(k);
+    c.finished = [layout, fuse](cairo_t* cr, int, int) {
+        for (int m = 0; m < 4; ++m)
+            for (int n = 0; n < 4; ++n)
+                if (layout[m][n]) {
+                    cairo_save(cr);
+                    cairo_translate(cr, 200 + 95 * n - 30, 130 + 85 * m - 18);
+                    fuse(cr, 60, 36);
+                    cairo_restore(cr);
+                }
+    };
+    c.pieces.push_back(Art("FUSES_DONE", 260, 300, kFuseLampX, 230, [](cairo_t* cr, int w, int) {
+        // The piece's top stands at y 80 of the bench: the bulb drawn there is the bench's bulb lit.
+        Glow(cr, w / 2.0, 150, 120, Hex(0xFFE080), 0.8);
+        WorkshopBulb(cr, w / 2.0, 120, true);
+        SelectFont(cr, Face::Serif, 18, true);
+        Label(cr, "The lights hum", w / 2.0, 256, Hex(0xFFF0C0));
+    }));
+    c.label = "Fuse box";
+    c.entry = Art("TO_WORKSHOP_FUSES", 120, 110, 790, 200, Preview(c.background, c.label, c.thumbnail));
     return c;
 }
 
@@ -701,15 +849,18 @@ inline CloseUp Stove()
     c.host = "SKELETON_HAND_FIRE";
     c.flag = "";
     c.hostExtra = " INVISIBLE=SKELETON_HAND_FIRE_FX";
-    // A backdrop twice the stove's middle shows it in the middle of the frame, not alone at the
-    // left of a wide bench.
-    c.width = 2 * 330;
-    c.background = Bench(Hex(0x2A2420), 200, 60, 260, 380, [](cairo_t* cr, int, int) {
-        RoundedRect(cr, 230, 120, 200, 300, 16);
+    // A full-width bench, so that it fills the close-up's frame; the stove stands in its middle
+    // (kX), and the bench says what the stove is, as nothing here is to be solved.
+    constexpr int kX = kBenchW / 2;
+    c.background = Bench(Hex(0x2A2420), kX - 130, 60, 260, 380, [](cairo_t* cr, int, int) {
+        RoundedRect(cr, kX - 100, 120, 200, 300, 16);
         FillVertical(cr, 120, 420, Hex(0x3A3A40), Hex(0x16161A));
-        RoundedRect(cr, 270, 260, 120, 110, 10);
+        RoundedRect(cr, kX - 60, 260, 120, 110, 10);
         SetColor(cr, Hex(0x080808));
         cairo_fill(cr);
+        SelectFont(cr, Face::Serif, 20, true);
+        Label(cr, "The keeper's stove lights itself when the workshop is entered.", kX, 586, Hex(0xF4E6C0));
+        Label(cr, "Nothing to mend here: warm your hands, then back to the bench.", kX, 614, Hex(0xF4E6C0));
     });
     auto flame = [](double a) {
         return [a](cairo_t* cr, int w, int h) {
@@ -718,12 +869,12 @@ inline CloseUp Stove()
         };
     };
     // The fire's light on the stove and the wall, the stovepipe and its smoke, the coals.
-    c.pieces.push_back(Art("EFFECT_FIREPLACE_STOVE", 320, 320, 330, 300, FireLight));
-    c.pieces.push_back(Art("LIGHTING_STOVEPIPE", 40, 64, 330, 88, StovePipe));
-    c.pieces.push_back(Art("EFFECT_AREASMOKE_STOVEPIPE", 120, 20, 330, 46, [](cairo_t*, int, int) {}));
-    c.pieces.push_back(Art("LIGHTING_EMBERS", 100, 24, 330, 354, Embers));
-    c.pieces.push_back(Art("SKELETON_HAND_FIRE", 110, 100, 330, 315, flame(1.0)));
-    c.pieces.push_back(Art("SKELETON_HAND_FIRE_FX", 160, 150, 330, 305, flame(0.6)));
+    c.pieces.push_back(Art("EFFECT_FIREPLACE_STOVE", 320, 320, kX, 300, FireLight));
+    c.pieces.push_back(Art("LIGHTING_STOVEPIPE", 40, 64, kX, 88, StovePipe));
+    c.pieces.push_back(Art("EFFECT_AREASMOKE_STOVEPIPE", 120, 20, kX, 46, [](cairo_t*, int, int) {}));
+    c.pieces.push_back(Art("LIGHTING_EMBERS", 100, 24, kX, 354, Embers));
+    c.pieces.push_back(Art("SKELETON_HAND_FIRE", 110, 100, kX, 315, flame(1.0)));
+    c.pieces.push_back(Art("SKELETON_HAND_FIRE_FX", 160, 150, kX, 305, flame(0.6)));
     c.entry = Art("TO_WORKSHOP_STOVE", 100, 130, 430, 605, Preview(c.background, "Stove"));
     return c;
 }

@@ -421,6 +421,119 @@ TEST_F(WorkshopWing, EveryCloseUpTellsItsEndOverTheRoom)
             }
 }
 
+// A close-up whose puzzle leaves its board as it stood when skipped (the lever box, the gears, the
+// fuse box) or draws nothing once solved (the gate box) ends showing the board finished, from the
+// moment its flag is set, so that it zooms out done; pieces that showed the play are gone (their
+// alpha 0, as the puzzle still draws them). Back in the room, the close-up's thumbnail shows the
+// finished board, solved and skipped alike.
+TEST_F(WorkshopWing, EveryCloseUpEndsShowingItsBoardFinished)
+{
+    struct End {
+        const char* closeUp;
+        const char* cover;                 // clicked before play (the fuse box's spare fuse)
+        bool skippable;
+        std::vector<const char*> shown;    // shown as it ends, hidden before
+        std::vector<const char*> gone;     // drawn no more as it ends
+        std::vector<const char*> skipOnly; // shown by a skip alone: a solution shows the player's own
+    };
+    const End ends[] = {
+        {"WORKSHOP_LEVERS", "TARGET_LEVER", true,
+         {"LEVER_DONE_1", "LEVER_DONE_2", "LEVER_DONE_3", "Lamp_1_Glow", "Lamp_2_Glow", "Lamp_3_Glow"},
+         {"LEVER", "LEVER_ACTIVE"}, {}},
+        {"WORKSHOP_GATE", nullptr, false, {"HOME_RED", "HOME_GREEN", "HOME_BLUE", "HOME_YELLOW"}, {}, {}},
+        {"WORKSHOP_GEARS", "PANEL", true, {}, {}, {"GEARS_SKIPPED"}},
+        {"WORKSHOP_FUSES", "SPARE_FUSE", true, {}, {}, {}},
+    };
+    for (const End& e : ends)
+        for (const bool skipped : {false, true}) {
+            if (skipped && !e.skippable)
+                continue;
+            SCOPED_TRACE(::testing::Message() << e.closeUp << (skipped ? " skipped" : " solved"));
+            const auto at = std::find_if(std::begin(kWorkshop), std::end(kWorkshop),
+                                         [&](const Case& c) { return std::string(c.closeUp) == e.closeUp; });
+            ASSERT_NE(at, std::end(kWorkshop));
+            WingData::Game game(sDir->Path());
+            ScreenSelect& screen = game.Screen();
+            EndWatch hand(screen, at->flag);
+            for (const Case* before = std::begin(kWorkshop); before != at; ++before)
+                game.player->ExecuteCommand(SC_SET, before->flag, nullptr, nullptr, nullptr, false);
+            Orvo::QelFile* room = game.Enter("WORKSHOP");
+            ASSERT_NE(room, nullptr);
+            const std::string viewName = std::string("STATIC_END_") + e.closeUp;
+            const Orvo::SceneObject* view = room->FindObject(viewName.c_str());
+            ASSERT_NE(view, nullptr) << viewName;
+            EXPECT_TRUE(view->hidden) << "the thumbnail shows the board finished before it is";
+            Orvo::QelFile* scene = game.Enter(e.closeUp);
+            ASSERT_NE(scene, nullptr);
+            ScreenRecord* record = game.Find(e.closeUp);
+            ASSERT_NE(record->Puzzle, nullptr);
+            auto object = [&](const char* name) {
+                const Orvo::SceneObject* o = scene->FindObject(name);
+                EXPECT_NE(o, nullptr) << name;
+                return o;
+            };
+            for (const std::vector<const char*>* names : {&e.shown, &e.skipOnly})
+                for (const char* name : *names)
+                    if (const Orvo::SceneObject* o = object(name))
+                        EXPECT_TRUE(o->hidden) << name << " shown before the end";
+            if (e.cover) {
+                const Orvo::SceneObject* cover = object(e.cover);
+                ASSERT_NE(cover, nullptr);
+                hand.Click(scene->offsetX + int(cover->x), scene->offsetY + int(cover->y));
+                hand.Frames(60);
+            }
+            if (skipped) {
+                ASSERT_TRUE(WingData::SkipThroughHud(screen));
+            } else {
+                const PlaySolvers::Solver* solver = PlaySolvers::FindSolver(at->puzzle);
+                ASSERT_NE(solver, nullptr);
+                EXPECT_TRUE((*solver)(*record->Puzzle, *scene, hand));
+            }
+            for (int frame = 0; frame < 600 && !game.player->HasFlag(at->flag); ++frame)
+                hand.Frames(1);
+            ASSERT_TRUE(game.player->HasFlag(at->flag));
+            hand.Frames(1);
+            for (const char* name : e.shown)
+                if (const Orvo::SceneObject* o = object(name))
+                    EXPECT_TRUE(!o->hidden && o->alpha > 0) << name << " not shown as it ends";
+            for (const char* name : e.gone)
+                if (const Orvo::SceneObject* o = object(name))
+                    EXPECT_EQ(o->alpha, 0) << name << " still drawn as it ends";
+            for (const char* name : e.skipOnly)
+                if (const Orvo::SceneObject* o = object(name))
+                    EXPECT_EQ(!o->hidden, skipped) << name;
+            if (std::string(e.closeUp) == "WORKSHOP_FUSES") {
+                // Every row and column holds its number of fuses, every lamp dark.
+                const int rows[4] = {1, 2, 3, 2}, columns[4] = {2, 2, 1, 3};
+                for (int k = 1; k <= 4; ++k) {
+                    int inRow = 0, inColumn = 0;
+                    for (int j = 1; j <= 4; ++j) {
+                        const std::string r = "STATIC_" + std::to_string(k) + "_" + std::to_string(j);
+                        const std::string c = "STATIC_" + std::to_string(j) + "_" + std::to_string(k);
+                        const Orvo::SceneObject* ro = object(r.c_str());
+                        const Orvo::SceneObject* co = object(c.c_str());
+                        inRow += ro && !ro->invisible && !ro->hidden;
+                        inColumn += co && !co->invisible && !co->hidden;
+                    }
+                    EXPECT_EQ(inRow, rows[k - 1]) << "row " << k;
+                    EXPECT_EQ(inColumn, columns[k - 1]) << "column " << k;
+                    for (int set = 1; set <= 2; ++set) {
+                        const std::string lamp = "Lamp_" + std::to_string(set) + "_" + std::to_string(k);
+                        hand.Frames(30);
+                        if (const Orvo::SceneObject* o = object(lamp.c_str()))
+                            EXPECT_EQ(o->alpha, 0) << lamp;
+                    }
+                }
+            }
+            for (int frame = 0; frame < 900 && !hand.left; ++frame)
+                hand.Frames(1);
+            WaitOutTheEnd(hand, screen);
+            ASSERT_NE(screen.ActiveScreen(), nullptr);
+            EXPECT_EQ(screen.ActiveScreen()->Name, "WORKSHOP");
+            EXPECT_FALSE(view->hidden) << "the thumbnail shows the board as it started";
+        }
+}
+
 // What the rooms show at rest is whole in the 4:3 view, which with the pointer in the middle
 // shows x 128..1152, and the rooms stand still there rather than sliding with the pointer; their
 // tally boards hang clear of a note's two-line subtitle (about 64 px from the top).
