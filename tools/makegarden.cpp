@@ -11,6 +11,7 @@
 
 #include "game/puzzles/CBugPuzzle.h"
 #include "game/puzzles/CChain.h"
+#include "game/puzzles/CPicklock.h"
 #include "game/puzzles/CSpider.h"
 #include "game/puzzles/IsoBoard.h"
 #include "sampleart/Ambience.h"
@@ -119,9 +120,9 @@ void Clue(const std::string& room, const std::string& name, int w, int h, int x,
 }
 
 // The round close-up's backdrop: a disc of `base` shaded towards the rim.
-void RoundBackdrop(const std::string& scene, Rgb base, const Drawing& extra = nullptr)
+Drawing RoundBackdropArt(Rgb base, const Drawing& extra = nullptr)
 {
-    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 550, 550, [=](cairo_t* cr, int w, int h) {
+    return [=](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
         cairo_clip(cr);
         cairo_rectangle(cr, 0, 0, w, h);
@@ -140,7 +141,12 @@ void RoundBackdrop(const std::string& scene, Rgb base, const Drawing& extra = nu
         cairo_paint(cr);
         cairo_pattern_destroy(v);
         cairo_reset_clip(cr);
-    });
+    };
+}
+
+void RoundBackdrop(const std::string& scene, Rgb base, const Drawing& extra = nullptr)
+{
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 550, 550, RoundBackdropArt(base, extra));
 }
 
 // A small painted board on a stake: what a player clicks in a room to look closer.
@@ -1611,10 +1617,10 @@ void Suitcase()
         SetColor(cr, Hex(0xD8C8A0));
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
-        SelectFont(cr, Face::Serif, 13, true);
-        Label(cr, "3516024", w / 2.0 + 10, h / 2.0 - 6, Hex(0x2A1A40), 0);
+        SelectFont(cr, Face::Serif, 12, true);
+        Label(cr, "3516024", w / 2.0 + 8, h / 2.0 - 6, Hex(0x2A1A40), 0);
         SelectFont(cr, Face::Serif, 9, false, true);
-        Label(cr, "E. Marrow", w / 2.0 + 10, h / 2.0 + 11, Hex(0x4A3A30), 0);
+        Label(cr, "E. Marrow", w / 2.0 + 8, h / 2.0 + 11, Hex(0x4A3A30), 0);
     },
          "Tied to the case's handle: 'E. Marrow, keeper. No. 3516024.'");
 }
@@ -1623,7 +1629,7 @@ void Picklock()
 {
     // The keeper's strongbox: five spring pins to be lifted in turn, each to its notch.
     const std::string scene = "Attic_Strongbox";
-    RoundBackdrop(scene, Hex(0x3A3A40), [](cairo_t* cr, int w, int) {
+    const Drawing box = [](cairo_t* cr, int w, int) {
         // Tall enough for a pin lifted four notches (its top then at 100).
         cairo_rectangle(cr, 110, 86, w - 220, 294);
         FillVertical(cr, 86, 380, Hex(0x8A8A90), Hex(0x3A3A40), true);
@@ -1637,20 +1643,22 @@ void Picklock()
         SetColor(cr, Hex(0xF0E0A0));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-    });
+    };
+    RoundBackdrop(scene, Hex(0x3A3A40), box);
+    const Drawing pin = [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.5, 0.4, 0.2);
+        cairo_pattern_add_color_stop_rgb(p, 0.5, 0.95, 0.85, 0.5);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.45, 0.35, 0.15);
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        Outline(cr, 2);
+    };
     std::vector<Piece> pieces;
     for (int i = 0; i < 5; ++i)
-        pieces.push_back(Art(Name("BAR" + std::to_string(i + 1)), 36, 140, 155 + 60 * i + 20, 290, [](cairo_t* cr, int w, int h) {
-            RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
-            cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-            cairo_pattern_add_color_stop_rgb(p, 0, 0.5, 0.4, 0.2);
-            cairo_pattern_add_color_stop_rgb(p, 0.5, 0.95, 0.85, 0.5);
-            cairo_pattern_add_color_stop_rgb(p, 1, 0.45, 0.35, 0.15);
-            cairo_set_source(cr, p);
-            cairo_fill_preserve(cr);
-            cairo_pattern_destroy(p);
-            Outline(cr, 2);
-        }));
+        pieces.push_back(Art(Name("BAR" + std::to_string(i + 1)), 36, 140, 155 + 60 * i + 20, 290, pin));
     pieces.push_back(Art("picklock", 120, 24, -43, 305, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, 4, h / 2.0);
         cairo_line_to(cr, w - 20, h / 2.0);
@@ -1659,8 +1667,24 @@ void Picklock()
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
     }));
-    gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "", "DIALOG=STRONGBOX_OPEN", "Strongbox", 475, 420,
-                         pieces, ""});
+    // The box with every pin at its notch, a pin set at level L standing 30 L px below the top
+    // one: a skip leaves the pins where they stood, so the skip shows this over them and the
+    // close-up zooms out opened, as a solution leaves it.
+    pieces.push_back(Art("PINS_SET", 330, 294, 275, 233, [box, pin](cairo_t* cr, int, int) {
+        cairo_save(cr);
+        cairo_translate(cr, -110, -86);
+        RoundBackdropArt(Hex(0x3A3A40), box)(cr, 550, 550);
+        for (int i = 0; i < CPicklock::kBars; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, 157 + 60 * i, 100 + 30 * CPicklock::kCode[i]);
+            pin(cr, 36, 140);
+            cairo_restore(cr);
+        }
+        cairo_restore(cr);
+    }));
+    gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "IFCLEAR=A_PICKLOCK HIDENOW=PINS_SET",
+                         "DIALOG=STRONGBOX_OPEN", "Strongbox", 475, 420, pieces, "",
+                         "    <action name=\"SKIP\" script=\"SHOWNOW=PINS_SET\"/>\n"});
     Lang("PICKLOCK_INSTRUCTIONS", "Drag each pin up, from the left: it climbs a notch for every notch you drag. Let go once it stands at its notch from the locksmith's card; one wrong pin drops them all.");
     Lang("STRONGBOX_OPEN", "The strongbox lid springs up. The keeper kept nothing in it but a pressed garden flower, and you leave it lying there.");
 }

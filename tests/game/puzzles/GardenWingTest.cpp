@@ -747,6 +747,27 @@ TEST_F(GardenWing, TheMazesHedgesRoundTheHedgehogAreTheGroundsAndLeaveItsNextSqu
     }
 }
 
+// A skip leaves the strongbox's pins where they stood (its puzzle's rule), so the close-up would
+// zoom out on a shut box: the skip shows the box with every pin at its notch, which stays hidden
+// while the pins are played.
+TEST_F(GardenWing, ASkippedStrongboxZoomsOutWithItsPinsSet)
+{
+    const Row& strongbox = kAttic[1];
+    ASSERT_STREQ(strongbox.location, "ATTIC_STRONGBOX");
+    ScreenRecord* record = Stand(strongbox);
+    ASSERT_NE(record, nullptr);
+    const Orvo::SceneObject* set = record->Scene->FindObject("PINS_SET");
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->hidden) << "shown over the pins while they are played";
+    ScreenSelect& screen = *player.mScreenSelect;
+    ASSERT_TRUE(WingData::SkipThroughHud(screen));
+    ScreenHand hand(screen);
+    for (int frame = 0; frame < 6000 && !player.HasFlag(strongbox.flag); ++frame)
+        hand.Frames(1);
+    ASSERT_TRUE(player.HasFlag(strongbox.flag));
+    EXPECT_FALSE(set->hidden) << "the skipped box zooms out shut";
+}
+
 // A clue's banner reads its title and then its text: the text does not open with the title's
 // own words again ("A luggage tag. A luggage tag tied to the case's handle ...").
 TEST_F(GardenWing, AClueSaysItsTitleOnce)
