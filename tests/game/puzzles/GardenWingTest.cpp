@@ -759,6 +759,9 @@ TEST_F(GardenWing, ASkippedStrongboxZoomsOutWithItsPinsSet)
     const Orvo::SceneObject* set = record->Scene->FindObject("PINS_SET");
     ASSERT_NE(set, nullptr);
     EXPECT_TRUE(set->hidden) << "shown over the pins while they are played";
+    const Orvo::SceneObject* plate = record->Scene->FindObject("DONE_PLATE");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_TRUE(plate->hidden) << "the done plate";
     ScreenSelect& screen = *player.mScreenSelect;
     ASSERT_TRUE(WingData::SkipThroughHud(screen));
     ScreenHand hand(screen);
