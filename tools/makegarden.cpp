@@ -11,7 +11,9 @@
 
 #include "game/puzzles/CBugPuzzle.h"
 #include "game/puzzles/CChain.h"
+#include "game/puzzles/CPicklock.h"
 #include "game/puzzles/CSpider.h"
+#include "game/puzzles/IsoBoard.h"
 #include "sampleart/Ambience.h"
 #include "sampleart/JournalClues.h"
 #include "sampleart/Writer.h"
@@ -118,9 +120,9 @@ void Clue(const std::string& room, const std::string& name, int w, int h, int x,
 }
 
 // The round close-up's backdrop: a disc of `base` shaded towards the rim.
-void RoundBackdrop(const std::string& scene, Rgb base, const Drawing& extra = nullptr)
+Drawing RoundBackdropArt(Rgb base, const Drawing& extra = nullptr)
 {
-    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 550, 550, [=](cairo_t* cr, int w, int h) {
+    return [=](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
         cairo_clip(cr);
         cairo_rectangle(cr, 0, 0, w, h);
@@ -139,7 +141,12 @@ void RoundBackdrop(const std::string& scene, Rgb base, const Drawing& extra = nu
         cairo_paint(cr);
         cairo_pattern_destroy(v);
         cairo_reset_clip(cr);
-    });
+    };
+}
+
+void RoundBackdrop(const std::string& scene, Rgb base, const Drawing& extra = nullptr)
+{
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 550, 550, RoundBackdropArt(base, extra));
 }
 
 // A small painted board on a stake: what a player clicks in a room to look closer.
@@ -1257,13 +1264,65 @@ std::vector<bool> MazePlan()
     return hedge;
 }
 
+// A hedge cell of the maze: a clipped block of hedge standing on the cell's diamond, its top a
+// few pixels up. The puzzle draws it over the ground only round the hedgehog (so that the nearer
+// hedges hide it), placing its middle 10 px left of the cell's place and its foot on it; the
+// ground picture has the very same block on every hedge cell, drawn without smoothing so that
+// the puzzle's blocks fall on it pixel for pixel and no patch shows round the hedgehog.
+constexpr int kHedgeW = 66, kHedgeH = 66, kHedgeRise = 6;
+void HedgeBlock(cairo_t* cr)
+{
+    // The cell's diamond, where a click takes the cell: 35 px above the cell's place, which is
+    // the picture's bottom edge, 10 px right of the picture's middle. A little over half a cell
+    // each way, so that neighbouring blocks close up into one hedge.
+    const double cx = kHedgeW / 2.0 + 10, cy = kHedgeH - 35, hw = 23.5, hh = 18.5, top = cy - kHedgeRise;
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    // The two sides seen from the front, then the clipped top.
+    cairo_move_to(cr, cx - hw, top);
+    cairo_line_to(cr, cx, top + hh);
+    cairo_line_to(cr, cx, cy + hh);
+    cairo_line_to(cr, cx - hw, cy);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0x24461A));
+    cairo_fill(cr);
+    cairo_move_to(cr, cx + hw, top);
+    cairo_line_to(cr, cx, top + hh);
+    cairo_line_to(cr, cx, cy + hh);
+    cairo_line_to(cr, cx + hw, cy);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0x1A3412));
+    cairo_fill(cr);
+    cairo_move_to(cr, cx, top - hh);
+    cairo_line_to(cr, cx + hw, top);
+    cairo_line_to(cr, cx, top + hh);
+    cairo_line_to(cr, cx - hw, top);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0x3E7A2A));
+    cairo_fill(cr);
+    // Leaves: a few darker and lighter tufts on the top.
+    for (int i = 0; i < 9; ++i) {
+        const double u = Hash(i * 3 + 11) - 0.5, v = Hash(i * 3 + 12) - 0.5;
+        const double x = cx + (u + v) * hw * 0.9, y = top + (v - u) * hh * 0.9;
+        cairo_rectangle(cr, std::floor(x) - 2, std::floor(y) - 1, 4, 3);
+        SetColor(cr, i % 3 ? Hex(0x2E6220) : Hex(0x5A9A3A));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
 void Maze()
 {
     // The hedge maze behind the greenhouse, seen from above at a slant; mist clears round the
     // walker. The whole view is the maze, as the puzzle places its cells on the screen itself.
     const std::string scene = "Garden_Maze";
     const std::vector<bool> plan = MazePlan();
-    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [&plan](cairo_t* cr, int w, int h) {
+    // A cell's place on the screen, as the puzzle works it out.
+    auto place = [](int c, int r, int& x, int& y) {
+        x = 504 + (c * 45) / 2 - (r * 45) / 2;
+        y = 60 + (c * 35) / 2 + (r * 35) / 2;
+    };
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [&plan, place](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, Hex(0x3A5A2A), Hex(0x1A2A12));
         // The maze's ground under the cells: a cell's place on the screen as the puzzle sets it.
@@ -1271,8 +1330,7 @@ void Maze()
             x = 504 + (c - r) * 22.5;
             y = 60 + (c + r) * 17.5 - 12;
         };
-        // A cell and a half of ground round the cells: a bush is drawn 10 px left of its cell
-        // and half again as wide, and must not stand out over the grass.
+        // A cell and a half of ground round the cells.
         const double m = 1.5;
         const double corners[4][2] = {
             {-m, -m}, {kMazeWidth - 1 + m, -m}, {kMazeWidth - 1 + m, kMazeHeight - 1 + m}, {-m, kMazeHeight - 1 + m}};
@@ -1283,19 +1341,15 @@ void Maze()
         }
         cairo_close_path(cr);
         FillVertical(cr, 30, 730, Hex(0x4A6A30), Hex(0x2A4A1A));
-        // The paths, light gravel among the hedges' dark ground: what the mist uncovers round the
-        // walker, beyond the few hedges the puzzle draws beside it. Each path cell is laid where
-        // a click picks it (35 px above the cell's place), so a click on the gravel next to the
-        // walker leads it there; the exit, top right, is marked.
-        auto spot = [](int c, int r, double& x, double& y) {
-            x = 504 + (c * 45) / 2 - (r * 45) / 2;
-            y = 60 + (c * 35) / 2 + (r * 35) / 2 - 35;
-        };
+        // The paths, light gravel between the hedges. Each path cell is laid where a click
+        // picks it (35 px above the cell's place), so a click on the gravel next to the walker
+        // leads it there; the exit, top right, is marked.
         for (int i = 0; i < kMazeWidth * kMazeHeight; ++i) {
             if (plan[size_t(i)])
                 continue;
-            double x, y;
-            spot(i % kMazeWidth, i / kMazeWidth, x, y);
+            int x, y;
+            place(i % kMazeWidth, i / kMazeWidth, x, y);
+            y -= 35;
             // A slab a little smaller than the cell, so that a click near its edge is still nearer
             // its own cell than a neighbour's.
             cairo_move_to(cr, x, y - 16);
@@ -1306,14 +1360,27 @@ void Maze()
         }
         SetColor(cr, Hex(0xC8B888));
         cairo_fill(cr);
-        double ex, ey;
-        spot(14, 0, ex, ey);
-        cairo_arc(cr, ex, ey, 12, 0, 2 * M_PI);
+        int ex, ey;
+        place(14, 0, ex, ey);
+        cairo_arc(cr, ex, ey - 35, 12, 0, 2 * M_PI);
         SetColor(cr, Hex(0xF0D060));
         cairo_fill_preserve(cr);
         SetColor(cr, Hex(0x5A4010));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
+        // The hedges, in the order and at the places the puzzle draws them round the walker; the
+        // cells it never draws (the nearest corner) stay bare ground, as a block there would be
+        // overdrawn by the blocks behind it.
+        for (int i : IsoBoard::DrawingOrder(kMazeWidth, kMazeHeight)) {
+            if (!plan[size_t(i)])
+                continue;
+            int x, y;
+            place(i % kMazeWidth, i / kMazeWidth, x, y);
+            cairo_save(cr);
+            cairo_translate(cr, x - 10 - kHedgeW / 2, y - kHedgeH);
+            HedgeBlock(cr);
+            cairo_restore(cr);
+        }
     });
     std::vector<Piece> pieces;
     pieces.push_back(Art("MAP", kMazeWidth, kMazeHeight, -100, -100, [plan](cairo_t* cr, int, int) {
@@ -1323,21 +1390,7 @@ void Maze()
         SetColor(cr, Hex(0x204010));
         cairo_fill(cr);
     }));
-    pieces.push_back(Art("BUSH_1", 50, 60, -100, -100, [](cairo_t* cr, int w, int h) {
-        cairo_move_to(cr, w / 2.0, h - 30);
-        cairo_line_to(cr, w, h - 18);
-        cairo_line_to(cr, w / 2.0, h - 4);
-        cairo_line_to(cr, 0, h - 18);
-        cairo_close_path(cr);
-        SetColor(cr, Hex(0x1A3010));
-        cairo_fill(cr);
-        for (int i = 0; i < 7; ++i) {
-            // Each leafy clump inside the picture, or the bush would show straight cut edges.
-            const double r = 8 + 4 * Hash(i * 5 + 3);
-            cairo_arc(cr, 12 + Hash(i * 5 + 1) * (w - 24), 12 + Hash(i * 5 + 2) * (h - 36), r, 0, 2 * M_PI);
-            FillVertical(cr, 0, h, Hex(0x5A9A3A), Hex(0x2A5A1A));
-        }
-    }));
+    pieces.push_back(Art("BUSH_1", kHedgeW, kHedgeH, -100, -100, [](cairo_t* cr, int, int) { HedgeBlock(cr); }));
     // A mist puff dense to near its rim: the puzzle draws each at 100 of 255, and only puffs this
     // full, overlapping, keep the gravel paths hidden until the mist round the walker clears (a
     // thin glow let the whole plan show through).
@@ -1355,12 +1408,15 @@ void Maze()
         cairo_pattern_destroy(p);
         cairo_restore(cr);
     }));
-    // The walker, a hedgehog: three poses (two strides and rest) in four facings.
+    // The walker, a hedgehog: three poses (two strides and rest) in four facings. The puzzle
+    // stands a pose's middle 10 px and half its height above the cell's place; the body is drawn
+    // below the middle of a tall picture so that it sits on the middle of its gravel square (35
+    // px above the cell's place), where the hedges in front of the square leave it whole.
     for (int pose = 0; pose < 3; ++pose)
         for (int f = 0; f < 4; ++f)
-            pieces.push_back(Art(Name("WALK" + std::to_string(pose) + "_" + std::to_string(f)), 40, 36, -100, -100,
+            pieces.push_back(Art(Name("WALK" + std::to_string(pose) + "_" + std::to_string(f)), 40, 56, -100, -100,
                                  [pose, f](cairo_t* cr, int w, int h) {
-                                     const double dir = f % 2 ? -1 : 1, lift = pose == 2 ? 0 : (pose ? 2 : -2);
+                                     const double dir = f % 2 ? -1 : 1, lift = (pose == 2 ? 0 : (pose ? 2 : -2)) + 3;
                                      cairo_save(cr);
                                      cairo_translate(cr, w / 2.0, h / 2.0 + lift);
                                      cairo_scale(cr, 1.0, 0.7);
@@ -1386,7 +1442,7 @@ void Maze()
     gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 635, 610, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("GARDEN_MAZE_SOLVED", "The hedgehog reaches the gold exit and snuffles off under the hedge.");
-    Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog along the gravel paths to the gold exit, top right: click the gravel slantwise next to it; hold to walk on.");
+    Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog to the gold exit, top right: click a gravel square beside it to step there; hold to walk on towards the pointer.");
 }
 
 void Escape()
@@ -1536,7 +1592,7 @@ void Suitcase()
     pieces.push_back(Art("DIAL_BLUR", 44, 86, 275, 274, DialFace("")));
     gCloseUps.push_back({scene, "ATTIC", "suitcase", "A_SUITCASE", "DIAL_BLUR", "", "DIALOG=SUITCASE_OPEN",
                          "Case", 335, 420, pieces, ""});
-    Lang("CRYPTEX_INSTRUCTIONS", "Click a dial to turn it on by one: each reads 0 to 7, then 0 again. Set the seven dials to the owner's number; the blinking dials are rusted fast.");
+    Lang("CRYPTEX_INSTRUCTIONS", "Click a dial to turn it to its next number: each reads 0 to 7, then 0 again. Set the seven dials to the owner's number; the blinking dials are rusted fast.");
     Lang("CRYPTEX_FIXED", "That dial is rusted fast.");
     Lang("SUITCASE_OPEN",
          "The case opens. Inside, on top of folded shirts, lies a locksmith's card: 'Strongbox pins, lift from the left: two notches, four, one, three, two.'");
@@ -1549,17 +1605,31 @@ void Suitcase()
         cairo_close_path(cr);
         FillVertical(cr, 0, h, Hex(0xE8D8A8), Hex(0xB8A070), true);
         Outline(cr, 1.5);
-        SelectFont(cr, Face::Serif, 13, true);
-        Label(cr, "3516024", w / 2.0 + 8, h / 2.0, Hex(0x2A1A40), 0);
+        // The eyelet and its string, so that it reads as a tag rather than a way sign.
+        cairo_arc(cr, 16, h / 2.0, 4, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x6A5A3A));
+        cairo_fill(cr);
+        cairo_arc(cr, 16, h / 2.0, 2, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x2A2018));
+        cairo_fill(cr);
+        cairo_move_to(cr, 16, h / 2.0);
+        cairo_curve_to(cr, 8, h / 2.0 - 10, 6, 10, 2, 2);
+        SetColor(cr, Hex(0xD8C8A0));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        SelectFont(cr, Face::Serif, 12, true);
+        Label(cr, "3516024", w / 2.0 + 8, h / 2.0 - 6, Hex(0x2A1A40), 0);
+        SelectFont(cr, Face::Serif, 9, false, true);
+        Label(cr, "E. Marrow", w / 2.0 + 8, h / 2.0 + 11, Hex(0x4A3A30), 0);
     },
-         "A luggage tag tied to the case's handle: 'E. Marrow, keeper. No. 3516024.'");
+         "Tied to the case's handle: 'E. Marrow, keeper. No. 3516024.'");
 }
 
 void Picklock()
 {
     // The keeper's strongbox: five spring pins to be lifted in turn, each to its notch.
     const std::string scene = "Attic_Strongbox";
-    RoundBackdrop(scene, Hex(0x3A3A40), [](cairo_t* cr, int w, int) {
+    const Drawing box = [](cairo_t* cr, int w, int) {
         // Tall enough for a pin lifted four notches (its top then at 100).
         cairo_rectangle(cr, 110, 86, w - 220, 294);
         FillVertical(cr, 86, 380, Hex(0x8A8A90), Hex(0x3A3A40), true);
@@ -1573,20 +1643,22 @@ void Picklock()
         SetColor(cr, Hex(0xF0E0A0));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-    });
+    };
+    RoundBackdrop(scene, Hex(0x3A3A40), box);
+    const Drawing pin = [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.5, 0.4, 0.2);
+        cairo_pattern_add_color_stop_rgb(p, 0.5, 0.95, 0.85, 0.5);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.45, 0.35, 0.15);
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        Outline(cr, 2);
+    };
     std::vector<Piece> pieces;
     for (int i = 0; i < 5; ++i)
-        pieces.push_back(Art(Name("BAR" + std::to_string(i + 1)), 36, 140, 155 + 60 * i + 20, 290, [](cairo_t* cr, int w, int h) {
-            RoundedRect(cr, 2, 2, w - 4, h - 4, 6);
-            cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-            cairo_pattern_add_color_stop_rgb(p, 0, 0.5, 0.4, 0.2);
-            cairo_pattern_add_color_stop_rgb(p, 0.5, 0.95, 0.85, 0.5);
-            cairo_pattern_add_color_stop_rgb(p, 1, 0.45, 0.35, 0.15);
-            cairo_set_source(cr, p);
-            cairo_fill_preserve(cr);
-            cairo_pattern_destroy(p);
-            Outline(cr, 2);
-        }));
+        pieces.push_back(Art(Name("BAR" + std::to_string(i + 1)), 36, 140, 155 + 60 * i + 20, 290, pin));
     pieces.push_back(Art("picklock", 120, 24, -43, 305, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, 4, h / 2.0);
         cairo_line_to(cr, w - 20, h / 2.0);
@@ -1595,9 +1667,25 @@ void Picklock()
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
     }));
-    gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "", "DIALOG=STRONGBOX_OPEN", "Strongbox", 475, 420,
-                         pieces, ""});
-    Lang("PICKLOCK_INSTRUCTIONS", "Drag each pin up, from the left, to the notch on the locksmith's card and let go. One wrong pin drops them all.");
+    // The box with every pin at its notch, a pin set at level L standing 30 L px below the top
+    // one: a skip leaves the pins where they stood, so the skip shows this over them and the
+    // close-up zooms out opened, as a solution leaves it.
+    pieces.push_back(Art("PINS_SET", 330, 294, 275, 233, [box, pin](cairo_t* cr, int, int) {
+        cairo_save(cr);
+        cairo_translate(cr, -110, -86);
+        RoundBackdropArt(Hex(0x3A3A40), box)(cr, 550, 550);
+        for (int i = 0; i < CPicklock::kBars; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, 157 + 60 * i, 100 + 30 * CPicklock::kCode[i]);
+            pin(cr, 36, 140);
+            cairo_restore(cr);
+        }
+        cairo_restore(cr);
+    }));
+    gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "IFCLEAR=A_PICKLOCK HIDENOW=PINS_SET",
+                         "DIALOG=STRONGBOX_OPEN", "Strongbox", 475, 420, pieces, "",
+                         "    <action name=\"SKIP\" script=\"SHOWNOW=PINS_SET\"/>\n"});
+    Lang("PICKLOCK_INSTRUCTIONS", "Drag each pin up, from the left: it climbs a notch for every notch you drag. Let go once it stands at its notch from the locksmith's card; one wrong pin drops them all.");
     Lang("STRONGBOX_OPEN", "The strongbox lid springs up. The keeper kept nothing in it but a pressed garden flower, and you leave it lying there.");
 }
 
@@ -1802,9 +1890,35 @@ void VScroll()
         cairo_set_source_rgba(cr, 0.2, 0.12, 0.05, 0.6);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        cairo_arc(cr, w / 2.0, h * 0.5, 10, 0, 2 * M_PI);
-        FillVertical(cr, h * 0.4, h * 0.6, Hex(0xF0F0E8), Hex(0xA0A098), true);
+        // What the message tells of: a brass key wrapped in dark oilcloth, its bow out of the
+        // bundle's end so that it reads as a key.
+        cairo_arc(cr, w * 0.68, h * 0.44, 9, 0, 2 * M_PI);
+        cairo_arc_negative(cr, w * 0.68, h * 0.44, 4.5, 2 * M_PI, 0);
+        FillVertical(cr, h * 0.3, h * 0.55, Hex(0xF0D070), Hex(0x9A7020), true);
+        Outline(cr, 1.2);
+        cairo_rectangle(cr, w * 0.6, h * 0.44 - 3, 10, 6);
+        FillVertical(cr, h * 0.4, h * 0.5, Hex(0xE8C860), Hex(0x9A7020), true);
         Outline(cr, 1);
+        cairo_move_to(cr, w * 0.28, h * 0.58);
+        cairo_curve_to(cr, w * 0.26, h * 0.36, w * 0.34, h * 0.3, w * 0.44, h * 0.32);
+        cairo_line_to(cr, w * 0.62, h * 0.34);
+        cairo_curve_to(cr, w * 0.66, h * 0.4, w * 0.66, h * 0.52, w * 0.62, h * 0.6);
+        cairo_close_path(cr);
+        FillVertical(cr, h * 0.3, h * 0.6, Hex(0x5A6A3A), Hex(0x2A3418), true);
+        Outline(cr, 1.5);
+        // The oilcloth's folds and the string round it.
+        cairo_move_to(cr, w * 0.36, h * 0.34);
+        cairo_line_to(cr, w * 0.4, h * 0.58);
+        cairo_move_to(cr, w * 0.52, h * 0.33);
+        cairo_line_to(cr, w * 0.5, h * 0.6);
+        SetColor(cr, Hex(0xC8B890));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_move_to(cr, w * 0.32, h * 0.42);
+        cairo_line_to(cr, w * 0.6, h * 0.46);
+        SetColor(cr, Hex(0x8A9A60), 0.7);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
     }));
     // On the wall above the Menu panel, seen before the view climbs and once it is back down: by
     // the panel (its usual place) it lay under the panel in the 4:3 view, which stands 128 px to
@@ -1921,7 +2035,7 @@ void Plates()
                 cairo_fill(cr);
             }
     },
-         "A sampler stitched by the keeper's wife: six stacks of green, red and blue plates, three to a peg, as the dresser should hold them.");
+         "Stitched by the keeper's wife: six stacks of green, red and blue plates, three to a peg, as the dresser should hold them.");
 }
 
 void BarnDoor()

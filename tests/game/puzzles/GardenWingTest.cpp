@@ -9,6 +9,7 @@
 #include "game/puzzles/CPlates.h"
 #include "game/puzzles/CSuitcasePuzzle.h"
 #include "game/puzzles/CTrash1Puzzle.h"
+#include "game/puzzles/IsoBoard.h"
 #include "game/puzzles/PathMask.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -663,6 +665,146 @@ TEST_F(GardenWing, TheMazesGravelLiesWhereAClickLeadsTheHedgehog)
     hand.Click(record->Scene->offsetX + x, record->Scene->offsetY + y);
     hand.Frames(60);
     EXPECT_EQ(maze->walkerCell, open[0]);
+}
+
+// The hedges the maze draws round the hedgehog (only there, in a window that moves with it) are
+// the very hedges its ground shows, and leave the gravel of each open square beside it in sight.
+// Leafier bushes than the ground's showed as a square patch following the hedgehog, and hid the
+// square next to it, so that a player clicked the gravel beyond, which takes no step.
+TEST_F(GardenWing, TheMazesHedgesRoundTheHedgehogAreTheGroundsAndLeaveItsNextSquaresInSight)
+{
+    const Row& mazeRow = kGarden[12];
+    ASSERT_STREQ(mazeRow.location, "GARDEN_MAZE");
+    ScreenRecord* record = Stand(mazeRow);
+    ASSERT_NE(record, nullptr);
+    auto* maze = dynamic_cast<CMaze*>(record->Puzzle);
+    ASSERT_NE(maze, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    maze->Draw(nullptr);
+    const int w = maze->width, h = maze->height;
+    ASSERT_GT(w * h, 375);
+    const Orvo::SceneObject* pose = scene.FindObject("WALK2_2");
+    ASSERT_NE(pose, nullptr);
+    const int poseW = scene.GetRectWidth(pose->frame), poseH = scene.GetRectHeight(pose->frame);
+    // A cell's place on the screen, as the puzzle works it out.
+    auto place = [](int c, int r, int& x, int& y) {
+        x = 504 + (c * 45) / 2 - (r * 45) / 2;
+        y = 60 + (c * 35) / 2 + (r * 35) / 2;
+    };
+    auto picture = [&](bool withMaze) {
+        auto image = std::make_unique<Orvo::MemoryImage>();
+        image->Create(1280, 800);
+        Orvo::Graphics g(image.get());
+        if (withMaze)
+            maze->Draw(&g);
+        else
+            scene.Draw(&g, 0);
+        return image;
+    };
+    const std::unique_ptr<Orvo::MemoryImage> ground = picture(false);
+    // The start, and path squares all over the maze (those its drawing reaches).
+    std::vector<int> stands{375};
+    for (int i = 0; i < w * h; i += 17)
+        if (!maze->cells[size_t(i)].bush && i % w + i / w < 2 * h)
+            stands.push_back(i);
+    ASSERT_GT(stands.size(), 8u);
+    for (int cell : stands) {
+        SCOPED_TRACE(cell);
+        maze->PlaceWalker(cell);
+        const std::unique_ptr<Orvo::MemoryImage> drawn = picture(true);
+        int wx, wy;
+        place(cell % w, cell / w, wx, wy);
+        wx += scene.offsetX;
+        wy += scene.offsetY;
+        // The window the puzzle draws hedges in, but for the hedgehog itself.
+        int differ = 0;
+        for (int y = std::max(0, wy - 100); y < wy; ++y)
+            for (int x = std::max(0, wx - 40); x < std::min(1280, wx + 40); ++x) {
+                if (std::abs(x - wx) <= poseW / 2 && std::abs(y - (wy - poseH / 2 - 10)) <= poseH / 2)
+                    continue;
+                const size_t at = size_t(y) * 1280 + size_t(x);
+                // The same colour, but for the last bit the blending of a picture may round away.
+                const uint32_t a = drawn->GetBits()[at], b = ground->GetBits()[at];
+                for (int shift : {0, 8, 16})
+                    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) {
+                        ++differ;
+                        break;
+                    }
+            }
+        EXPECT_EQ(differ, 0) << "pixels round the hedgehog unlike the ground's hedges";
+        // Each open square beside it shows its gravel where a click takes it.
+        for (int d = 0; d < 4; ++d) {
+            const int next = IsoBoard::Neighbour(cell, d, w, h);
+            if (next < 0 || maze->cells[size_t(next)].bush)
+                continue;
+            int x, y;
+            place(next % w, next / w, x, y);
+            const uint32_t p = drawn->GetBits()[size_t(y - 35 + scene.offsetY) * 1280 + size_t(x + scene.offsetX)];
+            const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+            EXPECT_TRUE((red > 0xB0 && green > 0xA0 && blue > 0x70) || (red > 0xE0 && green > 0xB0))
+                << "the square " << next << " beside it is hidden";
+        }
+    }
+}
+
+// A skip leaves the strongbox's pins where they stood (its puzzle's rule), so the close-up would
+// zoom out on a shut box: the skip shows the box with every pin at its notch, which stays hidden
+// while the pins are played.
+TEST_F(GardenWing, ASkippedStrongboxZoomsOutWithItsPinsSet)
+{
+    const Row& strongbox = kAttic[1];
+    ASSERT_STREQ(strongbox.location, "ATTIC_STRONGBOX");
+    ScreenRecord* record = Stand(strongbox);
+    ASSERT_NE(record, nullptr);
+    const Orvo::SceneObject* set = record->Scene->FindObject("PINS_SET");
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->hidden) << "shown over the pins while they are played";
+    const Orvo::SceneObject* plate = record->Scene->FindObject("DONE_PLATE");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_TRUE(plate->hidden) << "the done plate";
+    ScreenSelect& screen = *player.mScreenSelect;
+    ASSERT_TRUE(WingData::SkipThroughHud(screen));
+    ScreenHand hand(screen);
+    for (int frame = 0; frame < 6000 && !player.HasFlag(strongbox.flag); ++frame)
+        hand.Frames(1);
+    ASSERT_TRUE(player.HasFlag(strongbox.flag));
+    EXPECT_FALSE(set->hidden) << "the skipped box zooms out shut";
+}
+
+// A clue's banner reads its title and then its text: the text does not open with the title's
+// own words again ("A luggage tag. A luggage tag tied to the case's handle ...").
+TEST_F(GardenWing, AClueSaysItsTitleOnce)
+{
+    std::ifstream in("Data/Lang/Eng/lang.xml");
+    ASSERT_TRUE(in.good());
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string lang = all.str();
+    auto text = [&lang](const std::string& id) {
+        const std::string key = "name=\"" + id + "\" val=\"";
+        const size_t at = lang.find(key);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t from = at + key.size();
+        return lang.substr(from, lang.find('"', from) - from);
+    };
+    // Lower case, without a leading article.
+    auto bare = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        for (const char* article : {"a ", "an ", "the "})
+            if (t.rfind(article, 0) == 0)
+                return t.substr(std::string(article).size());
+        return t;
+    };
+    for (const char* clue :
+         {"SKETCH_SPIDER", "SEEDBOOK_BEETLE", "SAYING_MONKEYS", "SUNDIAL_VERSE", "LUGGAGE_TAG", "SAMPLER", "KEEPERS_NOTE"}) {
+        SCOPED_TRACE(clue);
+        const std::string title = bare(text(std::string(clue) + "_CLUE")), body = bare(text(clue));
+        ASSERT_FALSE(title.empty());
+        ASSERT_FALSE(body.empty());
+        const std::string firstWord = title.substr(0, title.find(' '));
+        EXPECT_NE(body.rfind(firstWord, 0), 0u) << "\"" << text(clue) << "\" after \"" << text(std::string(clue) + "_CLUE") << "\"";
+    }
 }
 
 // The telescope's far shore has one light, the wrecker's lamp, where the glass takes it: centred
