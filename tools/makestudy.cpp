@@ -267,11 +267,38 @@ void WriteSafe()
         pieces.push_back(Art(kUp[i], 36, 34, 187 + 52 * i, 135, ButtonArt(Hex(0x6A4A30), "+", false, true)));
         pieces.push_back(Art(kDown[i], 36, 34, 187 + 52 * i, 253, ButtonArt(Hex(0x6A4A30), "-", false, true)));
     }
+    // The drawer under the wheels, shut in the background: set right, the wheels let it slide
+    // open over the knob, the logbook inside, and it stays so (on entry from the flag, and in the
+    // room's picture of the safe).
+    pieces.push_back(Art("SAFE_OPEN", 340, 150, 320, 388, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 4, 4, w - 8, h - 8, 10);
+        FillVertical(cr, 4, h - 4, Hex(0x6A7078), Hex(0x30343A), true);
+        SetColor(cr, Hex(0x202428));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        RoundedRect(cr, 22, 18, w - 44, h - 60, 6);
+        FillVertical(cr, 18, h - 42, Hex(0x0E0C0A), Hex(0x2A241E), true);
+        // The logbook lying in the drawer.
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, 18 + (h - 60) / 2.0 + 4);
+        cairo_rotate(cr, -0.08);
+        RoundedRect(cr, -70, -30, 140, 60, 4);
+        FillVertical(cr, -30, 30, Hex(0x7A2A20), Hex(0x4A1A14), true);
+        SetColor(cr, Hex(0xC9A860));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        Centered(cr, "LOG", 0, 0, 16, Hex(0xE8D49A));
+        cairo_restore(cr);
+        // The drawer's pull, on its front below the opening.
+        RoundedRect(cr, w / 2.0 - 30, h - 32, 60, 12, 5);
+        FillVertical(cr, h - 32, h - 20, Hex(0xD0D4D8), Hex(0x70747A), true);
+    }));
     WriteCloseUpScene(scene, pieces);
-    gCloseUps.push_back({scene, "STUDY", "safe", "1_up", "", "", "STUDY_SAFE_OPEN", "TO_SAFE", ""});
+    gCloseUps.push_back({scene, "STUDY", "safe", "1_up", "HIDENOW=SAFE_OPEN", "SHOW=SAFE_OPEN", "STUDY_SAFE_OPEN", "TO_SAFE", ""});
+    gEnter[scene] = "IFSET=STUDY_SAFE_OPEN SHOWNOW=SAFE_OPEN";
     Text("SAFE_COMBINATION", "The wheels will not turn before you know what they must show. Look for the keeper's note.");
     Text("pass", "The safe's number");
-    Text("pass_desc", "Four, seven, two, nine, one, five: the keeper's safe.");
+    Text("pass_desc", "A note in the keeper's hand: 'The safe: 4 7 2 9 1 5. Burn this.' She never did.");
     PaperPicture("pass", 260, 160, {"safe:", "4 7 2  9 1 5"}, 30);
     Text("STUDY_NOTE_SAFE", "A note in the keeper's hand: 'The safe: 4 7 2 9 1 5. Burn this.' She never did.");
 }
@@ -516,6 +543,41 @@ void WriteArcSwap()
     Text("ARCSWAP_INSTRUCTIONS", "Mend both rings of the rose: click two arcs of one ring to swap them.");
 }
 
+// A red can buoy floating with its pole and cone up, its waterline at (x, y).
+void SeaBuoy(cairo_t* cr, double x, double y)
+{
+    cairo_move_to(cr, x - 1.5, y - 22);
+    cairo_line_to(cr, x - 1.5, y - 46);
+    cairo_line_to(cr, x + 1.5, y - 46);
+    cairo_line_to(cr, x + 1.5, y - 22);
+    SetColor(cr, Hex(0x2A2A30));
+    cairo_fill(cr);
+    cairo_move_to(cr, x - 9, y - 44);
+    cairo_line_to(cr, x, y - 58);
+    cairo_line_to(cr, x + 9, y - 44);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0xE8E0D0));
+    cairo_fill(cr);
+    cairo_move_to(cr, x - 16, y);
+    cairo_line_to(cr, x - 11, y - 24);
+    cairo_line_to(cr, x + 11, y - 24);
+    cairo_line_to(cr, x + 16, y);
+    cairo_close_path(cr);
+    FillVertical(cr, y - 24, y, Hex(0xD04A38), Hex(0x7A2018), true);
+    cairo_rectangle(cr, x - 13.5, y - 14, 27, 5);
+    SetColor(cr, Hex(0xF0E8D8));
+    cairo_fill(cr);
+    // Its float and the ripple round it, wider than the can, lie on the water.
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, 2.6, 0.5);
+    cairo_arc(cr, 0, 0, 10, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, 0.9, 0.9, 1, 0.45);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
 // Six picture tiles of a ship at sea, each turning about its centre.
 void WritePictureTurn()
 {
@@ -534,6 +596,11 @@ void WritePictureTurn()
             cairo_save(cr);
             cairo_translate(cr, -col * 128.0, -row * 128.0);
             DuskSeaAndSky(cr, 384, 256, 150, false);
+            // The two lower corners were open water, alike either way up: a lighthouse on its rock
+            // and a buoy on its float show which way is up there too.
+            Rocks(cr, 24, 104, 236, 16, 41);
+            Lighthouse(cr, 64, 230, 84, false);
+            SeaBuoy(cr, 322, 222);
             cairo_translate(cr, 130, 70);
             Ship(cr, 140, 100);
             cairo_restore(cr);
@@ -556,8 +623,10 @@ const int kGlassNeighbours[19][8] = {
     {8, 18, 0}, {8, 0}, {9, 16, 6, 4, 15, 8, 0}, {16, 2, 5, 15, 0}, {1, 18, 8, 13, 5, 14, 0},
     {2, 2, 14, 13, 0}, {1, 0}, {8, 11, 15, 0},
 };
-const int kPaneX[19] = {0, 120, 200, 570, 440, 200, 360, 460, 440, 280, 80, 570, 570, 360, 120, 280, 200, 40, 440};
-const int kPaneY[19] = {0, 220, 120, 400, 220, 300, 140, 410, 320, 80, 400, 220, 320, 220, 120, 300, 40, 300, 140};
+// Laid out so that no line passes through or grazes a pane it does not join (a line crossing a
+// pane read as joining it); lines may cross each other.
+const int kPaneX[19] = {0, 60, 180, 590, 530, 180, 590, 300, 390, 480, 70, 520, 350, 440, 250, 190, 320, 50, 420};
+const int kPaneY[19] = {0, 50, 140, 80, 430, 250, 210, 270, 340, 70, 420, 270, 210, 220, 190, 430, 50, 320, 430};
 
 void WriteColorSwap()
 {
@@ -746,7 +815,7 @@ void WriteKeypad()
     WriteCloseUpScene(scene, pieces, std::make_pair(320, 86));
     gCloseUps.push_back({scene, "CELLAR", "keypadlock", "Static_Chest_Closed", "", "HIDE=Static_Chest_Closed",
                          "CELLAR_CHEST_OPEN", "TO_CHEST", ""});
-    Text("CELLAR_NOTE_PRIMES", "Chalked on a beam: 'The chest: only the numbers that nothing but one and themselves divide. Press them together.'");
+    Text("CELLAR_NOTE_PRIMES", "In the keeper's chalk: 'The chest: only the numbers that nothing but one and themselves divide. Press them together.'");
     Text("CELLAR_CHEST_SOLVED", "Two, three and five: the chest's lid springs up.");
 }
 
@@ -915,12 +984,8 @@ void GaugeFace(cairo_t* cr, double cx, double cy, double r)
     SetColor(cr, Hex(0x3A3020));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    // The green rest mark at the scale's start: once the boiler holds its pressure by itself,
-    // every needle sinks back to it.
-    cairo_arc(cr, cx, cy, r * 0.82, M_PI - 0.12, M_PI + 0.12);
-    cairo_set_source_rgb(cr, 0.1, 0.55, 0.2);
-    cairo_set_line_width(cr, r < 40 ? 3.0 : r * 0.16);
-    cairo_stroke(cr);
+    // No mark on the scale: a coloured one read as the reading to set, and the readings are the
+    // keeper's card's alone.
 }
 
 void Needle(cairo_t* cr, double cx, double cy, double length, double degrees)
@@ -1009,11 +1074,11 @@ void WritePressure()
     WriteCloseUpScene(scene, pieces, std::make_pair(580, 34));
     // Solved or skipped, the float is seen rising and the needles sinking home before the way back.
     gCloseUps.push_back({scene, "CELLAR", "Pressure", "WHEEL_1", "", "", "CELLAR_BOILER_DONE", "TO_BOILER", "", "", "2.5"});
-    Text("PRESSURE_INSTRUCTIONS", "Drag a handwheel round to turn it, until every gauge shows the keeper's reading. "
-                                  "Under each wheel stand the gauges it drives.");
-    Text("NEED_PRESSURE", "The gauges must show the right readings. The keeper noted them somewhere in the cellar.");
-    Text("CELLAR_GAUGES", "A card of gauge readings pinned by the boiler, 'for a steady head of steam'. The boiler's hint shows it now.");
-    Text("CELLAR_BOILER_SOLVED", "The float rises to the top: the boiler holds its pressure by itself now, and every needle sinks back to its green rest mark.");
+    Text("PRESSURE_INSTRUCTIONS", "Drag the handwheels until each gauge shows the reading on the keeper's card. "
+                                  "A wheel also turns the wheel it is piped to: under each wheel stand the gauges it moves.");
+    Text("NEED_PRESSURE", "Which readings? The keeper pinned a card of them on the cellar wall.");
+    Text("CELLAR_GAUGES", "Four needles drawn 'for a steady head of steam'. The boiler's hint shows them now.");
+    Text("CELLAR_BOILER_SOLVED", "The float rises to the top: the boiler holds its pressure by itself now, and the needles sink back to rest.");
     // The hint picture: the four readings on a card across the board, each under its gauge,
     // between the gauges and the float's glass.
     HintPicture("Pressure_hint", 320, 215, 460, 56, [](cairo_t* cr, int w, int h) {
@@ -1140,7 +1205,7 @@ void WriteUvWall()
                          "  <item name=\"UV_SWITCH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"UV_LAMP=1 DIALOG=CELLAR_UV_ON\"/></item>\n" +
                              kWayBack, "", "2.5"});
     Text("CELLAR_UV_ON", "The keeper's ultraviolet lamp hums into life. Sweep it over the wall.");
-    Text("CELLAR_WALL_SOLVED", "Under the lamp, figures glow on the bricks: 7 3 0 9 1 8 5 2. The code of the tide clock.");
+    Text("CELLAR_WALL_SOLVED", "7 3 0 9 1 8 5 2 glows on the bricks under the lamp: the code of the tide clock.");
 }
 
 // How long the well's chain runs down from raised to home (120 pixels at 2 a tick), and then
@@ -1686,7 +1751,7 @@ void WriteStudyClues()
                            }),
                        "NAV=CELLAR", "CURSOR=down"});
     Text("CELLAR_FIRST", "Under the trapdoor a ladder leads down into Maren's cellar. A dozen of her contraptions wait down here, each on a plaque of its own: a green seal marks the ones you have done. The sparking fuse box on the wall gives the room its light.");
-    Text("STUDY_SAFE_SOLVED", "The safe clicks open. Inside lies the keeper's old logbook, its last page torn out; you leaf through it and put it back.");
+    Text("STUDY_SAFE_SOLVED", "The safe's drawer slides open on the keeper's old logbook, its last page torn out; you leaf through it and put it back.");
     Text("STUDY_STRONGBOX_SOLVED", "FROST: the little door swings open.");
     gExtras.push_back({"STUDY", Art("MIRROR", 80, 120, 1080, 470, [](cairo_t* cr, int w, int h) {
                            cairo_save(cr);
@@ -1733,12 +1798,27 @@ void WriteStudyClues()
                        }),
                        "", ""});
     Text("CELLAR_FUSE", "Sparks spit from the fuse box. You seat the loose fuse firmly and shut the lid: the sparking stops.");
-    gExtras.push_back({"CELLAR", Art("GAUGE_CARD", 90, 70, 1000, 550, [](cairo_t* cr, int w, int h) {
-                           cairo_rectangle(cr, 3, 3, w - 6, h - 6);
-                           FillVertical(cr, 0, h, Hex(0xF0E8D0), Hex(0xC8B890));
+    // Pinned on the wall in a place of its own, large enough to be seen as four gauges: on the
+    // floor, small, it was found only after the boiler's wheels had been tried on a false goal.
+    gReserved.push_back({"CELLAR", 755, 405, 915, 505});
+    gExtras.push_back({"CELLAR", Art("GAUGE_CARD", 160, 100, 835, 455, [](cairo_t* cr, int w, int h) {
+                           cairo_rectangle(cr, 6, 8, w - 10, h - 12);
+                           cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+                           cairo_fill(cr);
+                           cairo_rectangle(cr, 3, 4, w - 10, h - 12);
+                           FillVertical(cr, 4, h - 8, Hex(0xF4ECD4), Hex(0xC8B890));
+                           SetColor(cr, Hex(0x8A6A40));
+                           cairo_set_line_width(cr, 1.5);
+                           cairo_stroke(cr);
+                           Centered(cr, "boiler", w / 2.0 - 2, 20, 14, Hex(0x3A2A1A), false);
                            static const int kReadings[4] = {-60, -200, -135, -25};
-                           for (int i = 0; i < 4; ++i)
-                               Needle(cr, 14 + 21 * i, h / 2.0, 9, kReadings[i]);
+                           for (int i = 0; i < 4; ++i) {
+                               GaugeFace(cr, 24 + 36 * i, 56, 15);
+                               Needle(cr, 24 + 36 * i, 56, 12, kReadings[i]);
+                           }
+                           cairo_arc(cr, w / 2.0 - 2, 8, 4, 0, 2 * M_PI);
+                           SetColor(cr, Hex(0xB03A2A));
+                           cairo_fill(cr);
                        }),
                        ReadNote("GAUGES_CLUE", "CELLAR_GAUGES", "SET=16_HOLD_ZI_4"), ""});
     gExtras.push_back({"CELLAR", Art("SPRING", 60, 40, 620, 600, [](cairo_t* cr, int, int h) {
@@ -1760,7 +1840,7 @@ void WriteStudyClues()
     Text("STUDY_WINDOW_SOLVED", "The little window glows: no two joined panes share a colour now.");
     Text("STUDY_TILES_SOLVED", "Every tile shows its mirrored side; the tiles drop away.");
     Text("STUDY_ARCS_SOLVED", "Both rings of the rose are whole again and turn home together.");
-    Text("STUDY_PIANO_SOLVED", "The piano plays the whole tune by itself, and a lid in its top springs open.");
+    Text("STUDY_PIANO_SOLVED", "You have the keeper's tune note for note: the piano plays it once more by itself, then falls quiet.");
     Text("STUDY_BOOKS_SOLVED", "With the five volumes in order, a drawer slides out under the shelf.");
 }
 
@@ -1808,13 +1888,23 @@ std::map<std::string, int> ThumbnailTurn(const std::string& scene)
 }
 
 // Pieces a done close-up no longer shows (name prefixes): the valves' lights put out, the gold
-// brick gone through the gap.
+// brick gone through the gap, the strongbox's door opened.
 std::vector<std::string> ThumbnailDoneGone(const std::string& scene)
 {
     if (scene == "Cellar_Valves")
         return {"I_"};
     if (scene == "Cellar_Bricks")
         return {"_BLOCK_1"};
+    if (scene == "Study_Strongbox")
+        return {"DOOR_CLOSED"};
+    return {};
+}
+
+// Pieces a done close-up shows that its start does not (names): the safe's drawer slid open.
+std::vector<std::string> ThumbnailDoneShown(const std::string& scene)
+{
+    if (scene == "Study_Safe")
+        return {"SAFE_OPEN"};
     return {};
 }
 
@@ -1840,7 +1930,7 @@ std::map<std::string, int> SceneAngles(const std::string& scene)
 bool ThumbnailShowsUnsolved(const std::string& scene)
 {
     return !ThumbnailShuffle(scene).empty() || !ThumbnailStart(scene).empty() || !ThumbnailTurn(scene).empty() ||
-           !SceneAngles(scene).empty() || !ThumbnailDoneGone(scene).empty();
+           !SceneAngles(scene).empty() || !ThumbnailDoneGone(scene).empty() || !ThumbnailDoneShown(scene).empty();
 }
 
 // The close-up drawn small: as its puzzle starts, or (done) with every piece at home and upright.
@@ -1906,7 +1996,9 @@ Drawing Thumbnail(const std::string& scene, bool done = false)
                 } else if (kind == "object") {
                     int x = 0, y = 0;
                     words >> name >> x >> y;
-                    if (LeftOut(scene, name) ||
+                    const std::vector<std::string> doneShown = ThumbnailDoneShown(scene);
+                    const bool shownDone = std::find(doneShown.begin(), doneShown.end(), name) != doneShown.end();
+                    if ((LeftOut(scene, name) && !(done && shownDone)) || (!done && shownDone) ||
                         std::any_of(gone.begin(), gone.end(), [&name](const std::string& g) { return name.rfind(g, 0) == 0; }))
                         continue;
                     if (auto s = shuffled.find(name); s != shuffled.end() && homes.count(s->second)) {
@@ -2101,24 +2193,33 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         // Done once (a puzzle may report its solution again), and back to the room: the way back
         // starts before the message opens, as the zoom out would put that message away, and the
         // message waits until the zoom out has ended, so that it opens over the room rather than
-        // over the shrinking, still unsolved board. A solution that hands over a clue holds its
-        // text back longer, while the clue's picture rests over it. The room's check waits with
+        // over the shrinking, still unsolved board. The room's check waits with
         // the message (in the close-up's own action <SCENE>_TOLD, named for the scene so that it is found
         // wherever the delayed command looks), so that the room's done message, the
         // last close-up's solution opens, still comes after it.
         // A board whose last move plays out (tiles falling, a chain running down) is held in view
         // for a while first, so that it is seen finished rather than cut off by the way back.
-        const std::string wait = c.solved.find("CLUE=") != std::string::npos ? kClueNoticeDelay : kZoomOutDelay;
+        // A solution that hands over a clue tells it by the clue's notice alone, over the room
+        // (flying from the close-up's spot): its banner says the text, and a box after it with
+        // the same words read as a fault.
+        std::string solvedCommands = c.solved, clue;
+        if (const size_t at = solvedCommands.find("CLUE="); at != std::string::npos) {
+            const size_t end = solvedCommands.find(' ', at);
+            clue = solvedCommands.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
+            solvedCommands.erase(at > 0 ? at - 1 : at, end == std::string::npos ? std::string::npos : end - at + 1);
+        }
+        const std::string wait = kZoomOutDelay;
         const std::string name = Upper(c.scene);
         const std::string away = "NAV=" + room + " DELAY=" + wait + " ACTION=" + name + "_TOLD";
         const std::string solved = "IFSET=" + c.flag + " BREAK " + (c.hold.empty() ? "NAV=" + room + " " : "") +
-                                   "SET=" + c.flag + (c.solved.empty() ? "" : " " + c.solved) +
+                                   "SET=" + c.flag + (solvedCommands.empty() ? "" : " " + solvedCommands) +
                                    (plate ? " SHOW=DONE_PLATE" : "") +
                                    (c.hold.empty() ? " DELAY=" + wait + " ACTION=" + name + "_TOLD"
                                                    : " DELAY=" + c.hold + " ACTION=" + name + "_AWAY");
         // The room's own done message closes whatever box is open: it waits until the last
         // close-up's message has been read for a while.
-        const std::string told = "DIALOG=" + name + "_SOLVED DELAY=" + kRoomDoneDelay + " ACTION=" + name + "_CHECK";
+        const std::string told = (clue.empty() ? "DIALOG=" + name + "_SOLVED" : "CLUEREF=" + c.spot + " CLUE=" + clue) +
+                                 " DELAY=" + kRoomDoneDelay + " ACTION=" + name + "_CHECK";
         // The plate is shown on entry too, as the close-up may be done another way (a lever, a skip).
         std::string enterCommands = plate ? "IFSET=" + c.flag + " SHOWNOW=DONE_PLATE" : "";
         if (const auto more = gEnter.find(c.scene); more != gEnter.end())

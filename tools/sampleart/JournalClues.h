@@ -18,16 +18,17 @@ struct JournalClue {
     std::string textId; // the text the note shows: the page repeats it
 };
 
-// Seconds the new clue's picture takes to fly in and rest at the middle of the view, where the
-// message's text stands: the first reading's text waits for it to leave for the journal.
+// Seconds the new clue's picture takes to fly in and rest at the middle of the view, where a
+// message's text would stand: a text that follows a clue waits for it to leave for the journal.
 constexpr const char* kClueNoticeDelay = "3.2";
 
-// A note's click: `more` on every reading, then its text. The first reading records the clue and
-// shows the text once the clue's picture moves off it; a later one shows the text at once.
+// A note's click: `more` on every reading, then its text. The first reading records the clue,
+// whose notice banner already says the text (a box with the same words after it read as a
+// fault); a later one shows the text in a box.
 inline std::string ReadNote(const std::string& clue, const std::string& textId, const std::string& more = "")
 {
     return (more.empty() ? "" : more + " ") + "IFCLUE=" + clue + " DIALOG=" + textId + " IFCLUE=" + clue +
-           " BREAK CLUEREF CLUE=" + clue + " DELAY=" + kClueNoticeDelay + " DIALOG=" + textId;
+           " BREAK CLUEREF CLUE=" + clue;
 }
 
 // The value of a string of language lines, "" when the id is not there.

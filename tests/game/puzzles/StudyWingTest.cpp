@@ -2,12 +2,14 @@
 // walkthrough's solver plays it through the in-game screen's pointer, and the close-up's SOLVED
 // sets its flag; once all are solved the room's flag is set.
 #include "app/Strings.h"
+#include "game/puzzles/CColorSwap.h"
 #include "game/puzzles/CSafePuzzle.h"
 #include "game/puzzles/CTokenBox.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
+#include "game/script/Diary.h"
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScreenSelectHost.h"
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -142,6 +145,8 @@ struct Case {
     std::vector<std::string> clues;
     // A close-up whose puzzle gives this one's clue, played first.
     const char* after = nullptr;
+    // The clue whose notice tells the solution (its banner says the text), "" for a message box.
+    const char* toldByClue = "";
 };
 
 const Case kCases[] = {
@@ -158,7 +163,7 @@ const Case kCases[] = {
     {"STUDY_TOKENBOX", "TokenBox", "STUDY_TOKENBOX_OPEN", {"STUDY_TOKENBOX:TARGET_TOKEN"}, "STUDY_ROSE"},
     {"CELLAR_CHEST", "keypadlock", "CELLAR_CHEST_OPEN", {}},
     {"CELLAR_CUPBOARD", "onofflock", "CELLAR_CUPBOARD_OPEN", {}},
-    {"CELLAR_WALL", "uv_lamp", "CELLAR_WALL_READ", {"CELLAR_WALL:UV_SWITCH"}},
+    {"CELLAR_WALL", "uv_lamp", "CELLAR_WALL_READ", {"CELLAR_WALL:UV_SWITCH"}, nullptr, "UVCODE_CLUE"},
     {"CELLAR_CLOCK", "bomb", "CELLAR_CLOCK_STOPPED", {}, "CELLAR_WALL"},
     {"CELLAR_VALVES", "valves", "CELLAR_VALVES_DONE", {}},
     {"CELLAR_BRICKS", "bricks", "CELLAR_BRICKS_DONE", {"CELLAR:SPRING"}},
@@ -215,10 +220,11 @@ void Play(Game& game, const Case& c, bool late = false)
         const Orvo::SceneObject* o = room->FindObject(clue.substr(colon + 1).c_str());
         ASSERT_NE(o, nullptr) << clue;
         ScreenHand(game.Screen()).Click(room->offsetX + int(o->x), room->offsetY + int(o->y));
-        // The note's clue flies to the journal first; its text follows (a banner tells a fitted part).
+        // The note's clue flies to the journal, its banner saying the text (a banner tells a
+        // fitted part, a box what a switch did).
         EXPECT_TRUE(game.Screen().MessageOpen || game.Screen().ClueNoticeTime > 0 || game.Screen().TopMessageTime > 0)
             << clue << " tells its clue";
-        // The player reads the text that follows the clue's flight before going on.
+        // The player reads what the click tells before going on.
         ScreenHand reading(game.Screen(), true);
         for (int frame = 0; frame < 500 && !game.Screen().MessageOpen; ++frame)
             reading.Frames(1);
@@ -246,6 +252,23 @@ void Play(Game& game, const Case& c, bool late = false)
     // tells it later still, once the clue is in the journal).
     ScreenSelect& screen = game.Screen();
     ScreenHand waiting(screen, true);
+    if (*c.toldByClue) {
+        // Its clue's notice tells it over the room, the banner saying the text: no box after it
+        // repeats the words.
+        for (int frame = 0; frame < 800 && screen.ClueNoticeTime <= 0; ++frame)
+            waiting.Frames(1);
+        ASSERT_GT(screen.ClueNoticeTime, 0) << "SOLVED tells what changed";
+        ASSERT_NE(screen.ActiveScreen(), nullptr);
+        EXPECT_FALSE(screen.ActiveScreen()->IsCloseUp()) << "the clue came over " << screen.ActiveScreen()->Name;
+        EXPECT_TRUE((game.Screen().Journal && game.Screen().Journal->FindClue(c.toldByClue) >= 0));
+        EXPECT_EQ(screen.TopMessage, std::string(c.toldByClue) + ". " + c.toldByClue + "_desc");
+        for (int frame = 0; frame < 1000; ++frame) {
+            waiting.Frames(1);
+            ASSERT_FALSE(screen.MessageOpen) << "a box after the clue says " << screen.MessageText;
+        }
+        WingData::ExpectLeftAndClosed(game.Screen(), *game.player, c.closeUp);
+        return;
+    }
     for (int frame = 0; frame < 800 && !screen.MessageOpen; ++frame)
         waiting.Frames(1);
     ASSERT_TRUE(screen.MessageOpen) << "SOLVED tells what changed";
@@ -328,6 +351,7 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         {"STUDY", "TO_ARCS", "STUDY_ARCS_DONE"},       {"STUDY", "TO_PAINTING", "STUDY_PAINTING_DONE"},
         {"STUDY", "TO_BOOKS", "STUDY_BOOKS_DONE"},     {"CELLAR", "TO_WELL", "CELLAR_WELL_DONE"},
         {"CELLAR", "TO_VALVES", "CELLAR_VALVES_DONE"}, {"CELLAR", "TO_BRICKS", "CELLAR_BRICKS_DONE"},
+        {"STUDY", "TO_SAFE", "STUDY_SAFE_OPEN"},       {"STUDY", "TO_STRONGBOX", "STUDY_STRONGBOX_OPEN"},
     };
     auto shown = [](const Orvo::SceneObject* o) { return !o->hidden && !o->invisible; };
     for (const Row& row : kRows) {
@@ -344,7 +368,8 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         EXPECT_TRUE(shown(spot));
         EXPECT_FALSE(shown(finished)) << "the finished picture shows before the puzzle is done";
         // The two pictures differ (above the title's band): the well's bucket hangs elsewhere,
-        // a turning puzzle's needles point elsewhere, the valves' lights are out.
+        // a turning puzzle's needles point elsewhere, the valves' lights are out, the safe and
+        // the strongbox stand open.
         int differing = 0, looked = 0;
         for (int dy = -50; dy <= 25; dy += 3)
             for (int dx = -75; dx <= 75; dx += 3) {
@@ -735,6 +760,147 @@ TEST_F(StudyData, ACloseUpWithoutItsHelpYetSaysOnEntryWhatItWants)
             EXPECT_FALSE(game.Screen().TopMessageTime > 0) << game.Screen().TopMessage;
         }
     }
+}
+
+// A note read the first time goes into the journal, and its notice's banner says the text: a box
+// with the same words after it read as a fault. Read again, its text shows in a box.
+TEST_F(StudyData, ANoteSaysItsTextOnceAsItGoesIntoTheJournal)
+{
+    struct Row {
+        const char* room;
+        const char* note;
+        const char* clue;
+        const char* text; // the box's text on a later reading
+    };
+    const Row kRows[] = {
+        {"STUDY", "NOTE_SAFE", "pass", "STUDY_NOTE_SAFE"},
+        {"STUDY", "NOTE_RIDDLE", "RIDDLE_CLUE", "STUDY_NOTE_RIDDLE"},
+        {"CELLAR", "NOTE_PRIMES", "PRIMES_CLUE", "CELLAR_NOTE_PRIMES"},
+        {"CELLAR", "GAUGE_CARD", "GAUGES_CLUE", "CELLAR_GAUGES"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.note);
+        Game game(sDir->Path());
+        game.player->SF.push_back("CELLAR_SEEN");
+        Orvo::QelFile* room = game.Enter(row.room);
+        ASSERT_NE(room, nullptr);
+        ScreenSelect& screen = game.Screen();
+        ScreenHand hand(screen, true);
+        hand.Frames(1);
+        const Orvo::SceneObject* note = room->FindObject(row.note);
+        ASSERT_NE(note, nullptr);
+        hand.Click(room->offsetX + int(note->x), room->offsetY + int(note->y));
+        EXPECT_TRUE((game.Screen().Journal && game.Screen().Journal->FindClue(row.clue) >= 0));
+        EXPECT_GT(screen.ClueNoticeTime, 0);
+        EXPECT_EQ(screen.TopMessage, std::string(row.clue) + ". " + row.clue + "_desc");
+        for (int frame = 0; frame < 1000; ++frame) {
+            hand.Frames(1);
+            ASSERT_FALSE(screen.MessageOpen) << "a box after the banner says " << screen.MessageText;
+        }
+        hand.Click(room->offsetX + int(note->x), room->offsetY + int(note->y));
+        EXPECT_TRUE(screen.MessageOpen) << "read again, the note shows its text";
+        EXPECT_EQ(screen.MessageText, row.text);
+    }
+}
+
+// A clue's notice banner reads "<title>. <text>": a text that opens with its title's words again
+// ("A luggage tag. A luggage tag tied ...", "Chalk on a beam. Chalked on a beam: ...") says it twice.
+TEST_F(StudyData, NoCluesTextRepeatsItsTitle)
+{
+    std::ifstream in(fs::path(sDir->Path()) / "Data/Lang/Eng/lang.xml");
+    ASSERT_TRUE(in.good());
+    const std::string lang((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto value = [&lang](const std::string& id) {
+        const std::string key = "name=\"" + id + "\" val=\"";
+        const size_t at = lang.find(key);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t start = at + key.size();
+        return lang.substr(start, lang.find('"', start) - start);
+    };
+    // Lower-case words of letters, in order.
+    auto words = [](const std::string& t) {
+        std::vector<std::string> out(1);
+        for (char ch : t) {
+            if (std::isalpha(static_cast<unsigned char>(ch)))
+                out.back() += char(std::tolower(static_cast<unsigned char>(ch)));
+            else if (!out.back().empty())
+                out.emplace_back();
+        }
+        if (out.back().empty())
+            out.pop_back();
+        return out;
+    };
+    for (const char* clue : {"pass", "RIDDLE_CLUE", "PRIMES_CLUE", "GAUGES_CLUE", "UVCODE_CLUE"}) {
+        SCOPED_TRACE(clue);
+        const std::string title = value(clue), text = value(std::string(clue) + "_desc");
+        ASSERT_FALSE(title.empty());
+        ASSERT_FALSE(text.empty());
+        std::vector<std::string> titleWords = words(title), opening = words(text);
+        titleWords.erase(std::remove_if(titleWords.begin(), titleWords.end(),
+                                        [](const std::string& w) { return w.size() < 4; }),
+                         titleWords.end());
+        opening.resize(std::min(opening.size(), titleWords.size() + 3));
+        const bool repeated = !titleWords.empty() && std::all_of(titleWords.begin(), titleWords.end(), [&](const std::string& w) {
+            return std::any_of(opening.begin(), opening.end(), [&w](const std::string& o) { return o.rfind(w, 0) == 0; });
+        });
+        EXPECT_FALSE(repeated) << "\"" << title << ". " << text << "\"";
+    }
+}
+
+// The boiler's readings are the keeper's card's alone: the gauges on the board carry no coloured
+// mark a player would take for the reading to set (green rest marks were set on in vain).
+TEST_F(StudyData, TheBoilersGaugesShowNoReadingOfTheirOwn)
+{
+    Game game(sDir->Path());
+    std::unique_ptr<Orvo::ImageLib::Image> board(Orvo::ImageLib::ReadPNGImage("Data/Cellar_Boiler/Cellar_Boiler_bg.png"));
+    ASSERT_NE(board, nullptr);
+    int coloured = 0;
+    for (int gauge = 0; gauge < 4; ++gauge)
+        for (int dy = -48; dy <= 48; ++dy)
+            for (int dx = -48; dx <= 48; ++dx) {
+                if (dx * dx + dy * dy > 46 * 46)
+                    continue;
+                const uint32_t p = board->mBits[size_t(130 + dy) * size_t(board->mWidth) + size_t(140 + 120 * gauge + dx)];
+                const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+                coloured += std::max({r, g, b}) - std::min({r, g, b}) > 60;
+            }
+    EXPECT_EQ(coloured, 0) << "coloured marks on the gauges' faces";
+}
+
+// The window's lead lines join the panes that must differ: a line that runs through or grazes
+// a third pane reads as joining it too.
+TEST_F(StudyData, NoLeadLineOfTheWindowCrossesAPaneItDoesNotJoin)
+{
+    Game game(sDir->Path());
+    Orvo::QelFile* window = game.Enter("STUDY_WINDOW");
+    ASSERT_NE(window, nullptr);
+    struct Pane {
+        double x, y, r;
+    };
+    std::vector<Pane> panes(19);
+    for (int n = 1; n <= 18; ++n) {
+        const int index = window->FindObjectIndex(std::to_string(n).c_str());
+        ASSERT_GE(index, 0) << n;
+        const Orvo::SceneObject* o = window->objects[size_t(index)];
+        panes[size_t(n)] = {o->homeX, o->homeY, window->GetObjectWidth(index) / 2.0};
+    }
+    for (int n = 1; n <= 18; ++n)
+        for (const int* m = CColorSwap::kNeighbours[n]; *m; ++m) {
+            const Pane& a = panes[size_t(n)];
+            const Pane& b = panes[size_t(*m)];
+            const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+            if (length2 < 1)
+                continue;
+            for (int k = 1; k <= 18; ++k) {
+                if (k == n || k == *m)
+                    continue;
+                const Pane& c = panes[size_t(k)];
+                const double t = std::clamp(((c.x - a.x) * dx + (c.y - a.y) * dy) / length2, 0.0, 1.0);
+                const double gap = std::hypot(a.x + t * dx - c.x, a.y + t * dy - c.y) - c.r;
+                EXPECT_GE(gap, 12.0) << "the line " << n << "-" << *m << " passes pane " << k;
+            }
+        }
 }
 
 // A hint picture is drawn centred on its board's lower left corner; what it shows lies inside

@@ -831,9 +831,9 @@ TEST(ScreenSelectSample, ADoneRoomSaysSoAndPointsOn)
 }
 
 // A note read the first time hands its clue to the journal: the clue's picture flies to the
-// middle of the view, where the message's text stands, and rests there. The note's text opens
-// once the picture has left its rest; read again, the text opens at once.
-TEST(ScreenSelectSample, ANotesTextWaitsForItsCluesPictureToMoveOn)
+// middle of the view and rests there while the notice's banner says the note's text. No box
+// follows with the same words (they read as said twice); read again, the text opens at once.
+TEST(ScreenSelectSample, ANoteReadFirstSaysItsTextInTheCluesNoticeOnly)
 {
     SampleGame game;
     Player& player = game.player;
@@ -871,21 +871,15 @@ TEST(ScreenSelectSample, ANotesTextWaitsForItsCluesPictureToMoveOn)
         screen->MouseUp(x, y, 1);
     };
     read();
+    EXPECT_EQ(screen->TopMessage, game.host.GetString("pass") + ". " + game.host.GetString("pass_desc"));
     bool restSeen = false;
-    for (int tick = 0; tick < 600 && !screen->MessageOpen; ++tick) {
+    for (int tick = 0; tick < 800; ++tick) {
         restSeen = restSeen || screen->ClueNoticeHold;
-        // While the picture rests at the middle, the text is not up under it.
-        EXPECT_FALSE(screen->ClueNoticeHold && screen->MessageOpen);
+        ASSERT_FALSE(screen->MessageOpen) << "a box after the banner says " << screen->MessageText;
         frame();
     }
     EXPECT_TRUE(restSeen);
-    ASSERT_TRUE(screen->MessageOpen);
-    EXPECT_FALSE(screen->ClueNoticeHold);
-    EXPECT_LT(screen->ClueNoticeTime, 1.0f);
-    EXPECT_EQ(screen->MessageText, game.host.GetString("STUDY_NOTE_SAFE"));
-    screen->FireSpawn();
-    for (int tick = 0; tick < 200; ++tick)
-        frame();
+    EXPECT_EQ(screen->ClueNoticeTime, 0.0f);
     read();
     frame();
     EXPECT_TRUE(screen->MessageOpen);
