@@ -377,7 +377,8 @@ TEST(ScreenSelectSample, ShelfSearchObjectsAreHitAtTheirCentres)
 // Things drawn of thin strokes take a click anywhere across the middle of their picture, not only
 // on the strokes: a click between the garden gate's bars, just under its sign, fell through to the
 // cove, and one at the fish hook's middle missed its thin steel. A grid over the middle half of
-// each picture finds the thing there.
+// each picture finds the thing there, or one that does the same (the lighthouse room's shelf
+// and the goods on it both open the shelf).
 TEST(ScreenSelectSample, OpenWorkThingsAreHitAcrossTheirMiddles)
 {
     SampleGame game;
@@ -386,7 +387,10 @@ TEST(ScreenSelectSample, OpenWorkThingsAreHitAcrossTheirMiddles)
     const struct {
         const char* location;
         const char* object;
-    } cases[] = {{"COVE", "TO_GARDEN"}, {"LIGHTHOUSE_SHELF", "HOOK"}, {"LIGHTHOUSE", "SHELF_GOODS"}};
+        const char* sameAction;
+    } cases[] = {{"COVE", "TO_GARDEN", nullptr},
+                 {"LIGHTHOUSE_SHELF", "HOOK", nullptr},
+                 {"LIGHTHOUSE", "TO_SHELF", "SHELF_GOODS"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.location) + " " + c.object);
         const int location = screen->FindScreenIndex(c.location);
@@ -397,12 +401,15 @@ TEST(ScreenSelectSample, OpenWorkThingsAreHitAcrossTheirMiddles)
         ASSERT_GE(index, 0);
         const Orvo::SceneObject* o = scene->objects[size_t(index)];
         const int w = scene->GetObjectWidth(index), h = scene->GetObjectHeight(index);
+        const int same = c.sameAction ? scene->FindObjectIndex(c.sameAction) : index;
+        ASSERT_GE(same, 0);
         int missed = 0;
         for (int gy = 0; gy <= 8; ++gy)
             for (int gx = 0; gx <= 8; ++gx) {
                 const int x = int(o->x) + scene->offsetX + int(scene->ParallaxOf(o->depthLayer)) + (gx - 4) * w / 16;
                 const int y = int(o->y) + scene->offsetY + (gy - 4) * h / 16;
-                if (scene->HitTest(x, y, 6, 32) != index && ++missed <= 3)
+                const int hit = scene->HitTest(x, y, 6, 32);
+                if (hit != index && hit != same && ++missed <= 3)
                     ADD_FAILURE() << "missed at " << x << "," << y << " (" << (gx - 4) * w / 16 << ","
                                   << (gy - 4) * h / 16 << " from the centre)";
             }
