@@ -258,7 +258,8 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="PROFILE_NOT_SAVED" val="Progress not saved"/>
   <string name="PROFILE_NOT_SAVED_TEXT" val="Your progress could not be saved (%s). It stays in the game while it runs and is saved at the next save that works."/>
   <string name="PERSONNEW" val="New person in the journal: "/>
-  <string name="ALLCLUESFOUND" val="%s found: Maren's own, the one thing of hers among the shelf's odds and ends. It goes with you."/>
+  <string name="ALLCLUESFOUND" val="Found: %s"/>
+  <string name="LIGHTHOUSE_SHELF_DONE" val="The compass was Maren's own, the one thing on her shelf worth keeping: it is yours now."/>
   <string name="KEY" val="Old key"/>
   <string name="ANCHOR" val="Anchor"/>
   <string name="BOTTLE" val="Bottle"/>
@@ -3110,7 +3111,7 @@ void WriteSampleGame()
     <action name="ENTER" script="IFSET=SHELF_DONE HIDENOW=SHELF_GOODS ACTION=CHECK_END"/>
     <action name="HINT" script="IFCLEAR=SHELF_DONE HINT=TO_SHELF IFCLEAR=LIGHT_ON IFHAVE=OIL HINT=LAMP IFCLEAR=LIGHT_ON IFSET=LAMP_OILED HINT=LAMP"/>
     <action name="SHELF_SEARCHED" script="HIDENOW=SHELF_GOODS"/>
-    <action name="SPAWN_COMPASS" script="ACH=1"/>
+    <action name="SPAWN_COMPASS" script="TIP=LIGHTHOUSE_SHELF_DONE DELAY=5 ACH=1"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_WORKSHOP" script="CURSOR=hand"><action name="CLICK" script="NAV=WORKSHOP"/></item>
@@ -3180,8 +3181,9 @@ void WriteSampleGame()
     // The search done, the shelf zooms back out to the room first, and the compass is shown and
     // handed over there: over the close-up the found box stood on the search's list and buttons,
     // and the emptied shelf came back under the closing words. The room's shelf is emptied before
-    // the zoom-out shows it; the achievement's card waits until the compass flies in, so that it
-    // neither slides over the shrinking close-up nor over the found box.
+    // the zoom-out shows it; the achievement's card waits until the compass has flown in and the
+    // words on why it is given have had their time at the top, so that it slides neither over the
+    // shrinking close-up, nor over the found box, nor under those words.
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=LIGHTHOUSE INDOOR HOSCENE=COMPASS">

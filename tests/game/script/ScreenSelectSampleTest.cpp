@@ -2753,8 +2753,9 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
         const char* text;
         const char* solved; // the action the close-up's puzzle reports its solution with
         std::vector<std::string> doneBefore;
-        std::vector<std::string> handedOver = {}; // what the found box gives, and the card after it
-        int award = -1;
+        std::vector<std::string> handedOver = {}; // what the found box gives, its words after it
+        int award = -1;                           // and the achievement's card after those
+        const char* after = nullptr;
         const char* then = nullptr; // the message that follows once the first is put away
         const char* goneFromParent = nullptr; // what the place no longer shows once the zoom-out ends
     };
@@ -2764,12 +2765,12 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
     const std::vector<std::string> radio = {"R_TVPANEL", "R_ELOCK", "R_COMPUTER", "R_RADIO", "R_VIRUS"};
     const Case cases[] = {{"PIER_CRATE", "PIER", "PIER_CRATE_OPEN", "SOLVED", {}},
                           {"BEACON_LENS", "BEACON", "BEACON_LENS_SET", "SOLVED", {}},
-                          {"WORKSHOP_GATE", "WORKSHOP", "WORKSHOP_GATE_SOLVED", "SOLVED", workshop, {}, -1,
+                          {"WORKSHOP_GATE", "WORKSHOP", "WORKSHOP_GATE_SOLVED", "SOLVED", workshop, {}, -1, nullptr,
                            "WORKSHOP_FINISHED"},
-                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SOLVED2", radio, {}, -1, "RADIO_FINISHED"},
-                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SKIP", radio, {}, -1, "RADIO_FINISHED"},
+                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SOLVED2", radio, {}, -1, nullptr, "RADIO_FINISHED"},
+                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SKIP", radio, {}, -1, nullptr, "RADIO_FINISHED"},
                           {"LIGHTHOUSE_SHELF", "LIGHTHOUSE", "ALLCLUESFOUND", "ALLFOUND", {}, {"COMPASS"}, 1,
-                           nullptr, "SHELF_GOODS"}};
+                           "LIGHTHOUSE_SHELF_DONE", nullptr, "SHELF_GOODS"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.closeUp) + " " + c.solved);
         GameInView game;
@@ -2822,13 +2823,19 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
         EXPECT_TRUE(screen->MessageOpen);
         EXPECT_FALSE(screen->GetString(c.text).empty());
         if (!c.handedOver.empty()) {
-            EXPECT_EQ(screen->MessageText, Orvo::FormatString(screen->GetString(c.text).c_str(), "Compass"));
+            EXPECT_EQ(screen->MessageText, "Found: Compass");
             EXPECT_FALSE(cardUp(c.award)) << "the card came with the found box";
             screen->FireSpawn();
             for (const std::string& item : c.handedOver)
                 EXPECT_TRUE(game.player->ExecuteCommand(SC_IFHAVE, item, nullptr, nullptr, nullptr, false)) << item;
-            EXPECT_TRUE(cardUp(c.award)) << "no card once the found box was put away";
-            EXPECT_TRUE(screen->TopMessage.empty()) << screen->TopMessage;
+            EXPECT_EQ(screen->TopMessage, screen->GetString(c.after));
+            EXPECT_FALSE(cardUp(c.award)) << "the card came with the words at the top";
+            // The words' time at the top is over before the card slides in.
+            int card = 0;
+            for (; card < 1000 && !cardUp(c.award); ++card)
+                game.Frames(1);
+            EXPECT_TRUE(cardUp(c.award)) << "no card after the words";
+            EXPECT_GE(card, 490) << "the card slid in under the words";
             EXPECT_EQ(screen->ActiveScreenID, parent);
             continue;
         }
