@@ -173,19 +173,19 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="SKIP" val="Skip"/>
   <string name="MENU" val="Menu"/>
   <string name="SHORE_SHELL" val="A shell, worn smooth by the tide. Something glints in the sand nearby."/>
-  <string name="CABIN_DESK_NOTE" val="Maren's note: 'Matches in the box, oil at the store, then the lamp.'"/>
+  <string name="CABIN_DESK_NOTE" val="Maren's note: 'Matches in the box, oil from the shop on the pier, then the lamp.'"/>
   <string name="CABIN_DESK_BOX" val="The box is locked tight. The keeper kept its key somewhere on the shore."/>
   <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years. Its tank is dry: it needs oil, and then a flame."/>
   <string name="LIGHTHOUSE_LAMP_OILED" val="The tank is full of oil again. Now the lamp needs a flame."/>
   <string name="LIGHTHOUSE_LAMP_DRY" val="The match flares and dies: the tank is dry. The lamp needs oil first."/>
   <string name="LIGHTHOUSE_LIT" val="The great lamp burns again. Its light sweeps over Stillreach, and the boats find their way home."/>
+  <string name="LIGHTHOUSE_LIT_WORK_LEFT" val="The great lamp burns again. Maren's unfinished work still waits in her study, workshop and garden: finish it, and her story is told."/>
   <string name="MATCHES" val="Matches"/>
   <string name="COVE_WRECK" val="The ribs of a boat that missed the channel the winter the light went dark."/>
   <string name="COVE_STARFISH" val="Under the starfish lie a few old coins."/>
   <string name="PIER_CRATE_OPEN" val="The chain slips off. Inside lie three coins, Ewan's thanks for tending the light."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
   <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. It will not come in until the great lens up the ladder throws a clear beam."/>
-  <string name="LIGHTHOUSE_SHELF_DONE" val="Everything found. The keeper's compass points to the cabin."/>
   <string name="DIFFICULTY" val="Difficulty"/>
   <string name="DIFFICULTY_SMALL" val="Difficulty"/>
   <string name="DIFFICULTY_1" val="Relaxed"/>
@@ -249,7 +249,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="NOTHINGTODO" val="Nothing more to do here."/>
   <string name="CLOSEUP_DONE" val="Done: nothing more to do there."/>
   <string name="HINT_RELOAD" val="The hint is recharging."/>
-  <string name="SKIP_RELOAD" val="Skip is recharging: the compass fills with gold while you stay in this puzzle, in 1, 1.5 or 2 minutes (Relaxed, Casual, Expert)."/>
+  <string name="SKIP_RELOAD" val="Skip is recharging: gold fills the compass while you stay here. Skip is ready when the compass shows its needle again."/>
   <string name="PICTURE_MISSING" val="Picture missing"/>
   <string name="PICTURE_MISSING_MENU_TEXT" val="A picture the main menu needs could not be loaded: %s. The game cannot go on without it and closes."/>
   <string name="PICTURE_MISSING_GAME_TEXT" val="A picture this place needs could not be loaded: %s. The game is saved and goes back to the main menu."/>
@@ -259,6 +259,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="PROFILE_NOT_SAVED_TEXT" val="Your progress could not be saved (%s). It stays in the game while it runs and is saved at the next save that works."/>
   <string name="PERSONNEW" val="New person in the journal: "/>
   <string name="ALLCLUESFOUND" val="Found: %s"/>
+  <string name="LIGHTHOUSE_SHELF_DONE" val="The compass was Maren's own, the one thing on her shelf worth keeping: it is yours now."/>
   <string name="KEY" val="Old key"/>
   <string name="ANCHOR" val="Anchor"/>
   <string name="BOTTLE" val="Bottle"/>
@@ -317,7 +318,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
        morphing objects, which it does not show: the streak has nothing to count. -->
   <string name="ACH_2_ORIGINAL" val="Five objects found within ten seconds."/>
   <string name="ACH_3" val="Coin Finder"/>
-  <string name="ACH_3_DESC" val="Coins for the harbour store."/>
+  <string name="ACH_3_DESC" val="Coins for the harbour shop."/>
   <string name="ACH_4" val="Shape Spotter"/>
   <string name="ACH_4_DESC" val="Objects that change their shape, caught."/>
   <string name="ACH_5" val="Beachcomber"/>
@@ -334,8 +335,8 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="PERSON1" val="Ewan, the fisherman"/>
   <string name="FISHER_TALK_1" val="Ewan: Three winters the lamp has been dark. The boats stay in, and that ship out there cannot find the channel."/>
   <string name="FISHER_TALK_2" val="Ewan: Old Maren the keeper left her work half done, in the workshop, the study and the garden. Finish it and light the lamp, and Stillreach lives again."/>
-  <string name="FISHER_AGAIN" val="Ewan: Oil for the lamp? The harbour store on the pier sells it, if you have the coins."/>
-  <string name="STORY_KEEPER" val="Maren's journal: 'The lamp's tank ran dry the night of the storm. The store on the pier keeps oil. My box on the desk holds the matches; its key lies where the tide turns the shells.'"/>
+  <string name="FISHER_AGAIN" val="Ewan: Oil for the lamp? The harbour shop on the pier sells it, if you have the coins."/>
+  <string name="STORY_KEEPER" val="Maren's journal: 'The lamp's tank ran dry the night of the storm. The shop on the pier sells oil. My box on the desk holds the matches; its key lies where the tide turns the shells.'"/>
   <string name="STORY_FISHER" val="Ewan the fisherman has waited three winters for the light. The keeper's work waits behind three doors: the workshop in the lighthouse, the study in the cabin and the garden above the cove."/>
   <string name="STORY_CHART" val="A chart of the coast: the channel between the rocks is safe only while the lighthouse burns."/>
   <string name="STORY_LIGHT" val="The lamp burns again and its beam sweeps the sea. Whatever of Maren's work is still undone, the coast can see the light tonight."/>
@@ -369,11 +370,11 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="EXTRAS_TROPHY_1" val="Lamplighter: the lighthouse shines again."/>
   <string name="EXTRAS_TROPHY_2" val="Keen Eye: every object on the keeper's shelf found."/>
   <string name="EXTRAS_TROPHY_3" val="Quick Hands: five objects found within ten seconds."/>
-  <string name="EXTRAS_TROPHY_4" val="Coin Finder: coins gathered for the harbour store."/>
+  <string name="EXTRAS_TROPHY_4" val="Coin Finder: coins gathered for the harbour shop."/>
   <string name="EXTRAS_TROPHY_5" val="Shape Spotter: objects that change their shape, caught."/>
   <string name="EXTRAS_TROPHY_6" val="Beachcomber: pieces of a collection, gathered."/>
   <string name="EXTRAS_PRINTS" val="Prints of the coast: wallpapers, in the menu's Help."/>
-  <string name="SHOP_OIL" val="A can of lamp oil. The storekeeper hands it to you at the door."/>
+  <string name="SHOP_OIL" val="A can of lamp oil. The shopkeeper hands it to you at the door."/>
   <string name="SHOP_SCARF" val="A warm wool scarf. The wind off the sea bites less now."/>
   <!-- The texts the search list and the found-items box show are looked up by the names the
        scene makes of its objects ("PART_LANTERN" lists as "Part lantern"). -->
@@ -1601,6 +1602,14 @@ void WingDoor(cairo_t* cr, int w, int h, const char* name, Rgb wood)
 // A path of steps up the cliff to a garden gate.
 void GardenGate(cairo_t* cr, int w, int h)
 {
+    // The steps' shadow fills the gaps between them, so that the whole flight takes a click.
+    cairo_move_to(cr, 38, h - 78);
+    cairo_line_to(cr, w - 38, h - 78);
+    cairo_line_to(cr, w - 10, h - 2);
+    cairo_line_to(cr, 10, h - 2);
+    cairo_close_path(cr);
+    SetColor(cr, Hex(0x2A2620), 0.8);
+    cairo_fill(cr);
     for (int i = 0; i < 5; ++i) {
         const double y = h - 14 - i * 16, inset = 10 + i * 7;
         cairo_rectangle(cr, inset, y, w - 2 * inset, 12);
@@ -1608,6 +1617,17 @@ void GardenGate(cairo_t* cr, int w, int h)
         Outline(cr, 1);
     }
     const double gy = 28, gh = h - 100;
+    // The garden seen through the bars: dark leaves fill the opening, so that a click between
+    // the bars still finds the gate.
+    cairo_rectangle(cr, 28, gy, w - 54, gh + 10);
+    SetColor(cr, Hex(0x1E3422), 0.8);
+    cairo_fill(cr);
+    for (int i = 0; i < 10; ++i) {
+        cairo_arc(cr, 34 + Hash(i * 5 + 50) * (w - 68), gy + 10 + Hash(i * 5 + 51) * (gh - 10),
+                  5 + Hash(i * 5 + 52) * 6, 0, 2 * M_PI);
+        SetColor(cr, Mix(Hex(0x2A4A2A), Hex(0x3A6A34), Hash(i * 5 + 53)), 0.8);
+        cairo_fill(cr);
+    }
     for (double x : {24.0, w - 30.0}) {
         cairo_rectangle(cr, x, gy, 8, gh + 10);
         FillVertical(cr, gy, gy + gh, Hex(0x6A4A2A), Hex(0x3A2614), true);
@@ -1754,7 +1774,7 @@ void StoreHut(cairo_t* cr, int w, int h)
     FillVertical(cr, 0, h, Hex(0xE8D8A8), Hex(0xB89868), true);
     Outline(cr, 1.5);
     SelectFont(cr, Face::Serif, 16, true);
-    Label(cr, "Store", w / 2.0, h * 0.38 + 19, Hex(0x5A1A12), 0);
+    Label(cr, "Shop", w / 2.0, h * 0.38 + 19, Hex(0x5A1A12), 0);
 }
 
 // A tin oil can with a spout.
@@ -1894,6 +1914,23 @@ void NetTag(cairo_t* cr, int w, int h)
 
 // The shelf's coil of rope, wound down to its middle: a coil with an open centre let a click
 // on its middle fall through to the shelf.
+// The things on the lighthouse room's shelf as the room shows them before the search: a bottle
+// and a candle on the top board, a kettle on the middle one, a coil of rope at the bottom. The
+// boards lie at y 30, 75 and 120 of the 200 x 150 picture.
+void ShelfGoods(cairo_t* cr, int, int)
+{
+    auto at = [cr](double x, double y, double w, double h, auto draw) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y - h);
+        draw(cr, int(w), int(h));
+        cairo_restore(cr);
+    };
+    at(22, 30, 20, 30, Bottle);
+    at(120, 30, 12, 28, [](cairo_t* c, int w, int h) { Candle(c, w, h); });
+    at(70, 75, 42, 34, Kettle);
+    at(140, 120, 44, 20, Rope);
+}
+
 void RopeCoil(cairo_t* cr, int w, int h)
 {
     Rope(cr, w, h);
@@ -2390,7 +2427,7 @@ void WriteStoryScenes()
         FillVertical(cr, 100, 164, Hex(0xE8D8A8), Hex(0xB89868), true);
         Outline(cr, 3);
         SelectFont(cr, Face::Serif, 32, true);
-        Label(cr, "Harbour Store", kWallX, 132, Hex(0x5A1A12), 1);
+        Label(cr, "Harbour Shop", kWallX, 132, Hex(0x5A1A12), 1);
         RoundedRect(cr, kWallX - 228, 176, 456, 400, 12);
         FillVertical(cr, 176, 576, Hex(0x3A2A1E), Hex(0x22180F), true);
         Outline(cr, 3, {0.55, 0.42, 0.2});
@@ -2448,7 +2485,10 @@ void WriteStoryScenes()
     // across the top of the view and his band across the foot of the picture: the close-up fills
     // the screen, so no frame's border lies under his words (a framed picture puts the frame's top
     // edge and its own under them), and its way back is its own plaque. The moon stands left of
-    // his lines (x 265..1015) and his cap below them.
+    // his lines (x 265..1015) and his cap below them. The talk's dark band covers the foot of the
+    // picture, from y 623 for his longest line (three lines): he stands behind the pier's rail,
+    // which begins at y 600, and his picture ends above the band, so that the band darkens the
+    // rail and not him.
     WriteDrawing("Data/Pier_Fisher/Pier_Fisher_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         DuskSeaAndSky(cr, w, h, h * 0.55, false, 0.08);
         cairo_rectangle(cr, 0, h * 0.84, w, h * 0.16);
@@ -2459,8 +2499,27 @@ void WriteStoryScenes()
             cairo_fill(cr);
         }
     });
-    WriteScene("Pier_Fisher", {Art("EWAN", 400, 490, 640, 480,
+    WriteScene("Pier_Fisher", {Art("EWAN", 400, 490, 640, 370,
                                    [](cairo_t* cr, int w, int h) { FishermanPortrait(cr, w, h, false); }),
+                               Art("PIER_RAIL", 1280, 200, 640, 700,
+                                   [](cairo_t* cr, int w, int h) {
+                                       // The pier's planked side below a top rail, posts between.
+                                       cairo_rectangle(cr, 0, 14, w, h - 14);
+                                       FillVertical(cr, 14, h, Hex(0x6A4A2E), Hex(0x2E2014));
+                                       for (int i = 1; i < 6; ++i) {
+                                           cairo_rectangle(cr, 0, 14 + i * 31, w, 2);
+                                           cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+                                           cairo_fill(cr);
+                                       }
+                                       for (int x = 40; x < w; x += 160) {
+                                           cairo_rectangle(cr, x, 0, 22, h);
+                                           FillVertical(cr, 0, h, Hex(0x7A5A3A), Hex(0x3A2818), true);
+                                           Outline(cr, 1.5);
+                                       }
+                                       cairo_rectangle(cr, 0, 0, w, 24);
+                                       FillVertical(cr, 0, 24, Hex(0x9A7A52), Hex(0x5A4028), true);
+                                       Outline(cr, 1.5);
+                                   }),
                                BackPlaque()});
 
     // Ewan's fish crate on the pier, an extra the story does not need: nine lamps on its lid,
@@ -2919,8 +2978,10 @@ void WriteSampleGame()
                                   FillVertical(cr, 0, h, Hex(0x4A3020), Hex(0x2A1A10));
                                   for (int i = 0; i < 3; ++i)
                                       ShelfBoard(cr, 0, 30 + i * 45, w);
-                                  Bottle(cr, 20, 30);
-                              })});
+                              }),
+                              // What stands on the shelf until it is searched; a click on it
+                              // opens the shelf as a click on the boards does.
+                              Art("SHELF_GOODS", 200, 150, 950, 470, ShelfGoods)});
 
     // The shelf close-up is searched for the compass; its jigsaw is the lighthouse picture.
     WriteDrawing("Data/Lighthouse_Shelf/Lighthouse_Shelf_bg.png", 1024, 640, [](cairo_t* cr, int w, int h) {
@@ -2943,12 +3004,13 @@ void WriteSampleGame()
     WriteScene("Lighthouse_Shelf",
                {thing("ANCHOR", 80, 100, 150, 175, Anchor), thing("BOTTLE", 40, 90, 300, 405, Bottle),
                 thing("COMPASS", 60, 60, 520, 418, Compass),
-                thing("CANDLE", 30, 80, 700, 190, [](cairo_t* cr, int w, int h) { Candle(cr, w, h); }),
+                thing("CANDLE", 30, 80, 640, 190, [](cairo_t* cr, int w, int h) { Candle(cr, w, h); }),
                 thing("FEATHER", 100, 34, 850, 432, Feather), thing("HOOK", 44, 64, 420, 130, Hook),
                 thing("KETTLE", 84, 70, 620, 413, Kettle), thing("ROPE", 100, 44, 220, 538, RopeCoil),
                 // The composite item: the lantern base on the top shelf, its glass on the bottom
-                // one; the whole lantern shows once the glass is put on.
-                thing("target_LANTERN", 60, 80, 880, 190, LanternBase), thing("LANTERN", 60, 80, 880, 190, Lantern),
+                // one; the whole lantern shows once the glass is put on. It stands left of where
+                // the 4:3 view puts the jigsaw's button.
+                thing("target_LANTERN", 60, 80, 790, 190, LanternBase), thing("LANTERN", 60, 80, 790, 190, Lantern),
                 thing("PART_LANTERN", 36, 50, 440, 535, LampGlass)});
     WriteJigsawScene("Lighthouse_Shelf_puzzle", JigsawPicture);
 
@@ -3045,17 +3107,19 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1">
-    <action name="ENTER" script="ACTION=CHECK_END"/>
+  <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1 IFSET=SHELF_DONE HIDENOW=SHELF_GOODS">
+    <action name="ENTER" script="IFSET=SHELF_DONE HIDENOW=SHELF_GOODS ACTION=CHECK_END"/>
     <action name="HINT" script="IFCLEAR=SHELF_DONE HINT=TO_SHELF IFCLEAR=LIGHT_ON IFHAVE=OIL HINT=LAMP IFCLEAR=LIGHT_ON IFSET=LAMP_OILED HINT=LAMP"/>
-    <action name="SPAWN_COMPASS" script="TIP=LIGHTHOUSE_SHELF_DONE"/>
+    <action name="SHELF_SEARCHED" script="HIDENOW=SHELF_GOODS"/>
+    <action name="SPAWN_COMPASS" script="TIP=LIGHTHOUSE_SHELF_DONE DELAY=5 ACH=1"/>
   </item>
   <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=SHORE"/></item>
   <item name="TO_WORKSHOP" script="CURSOR=hand"><action name="CLICK" script="NAV=WORKSHOP"/></item>
   <item name="LAMP" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP IFSET=LAMP_OILED TIP=LIGHTHOUSE_LAMP_OILED"/></item>
   <item name="OIL"><action name="APPLY" target="LAMP" script="SET=LAMP_OILED REMOVE=OIL TIP=LIGHTHOUSE_LAMP_OILED"/></item>
-  <item name="MATCHES"><action name="APPLY" target="LAMP" script="IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP_DRY IFCLEAR=LAMP_OILED FREEZE IFCLEAR=LAMP_OILED BREAK SET=LIGHT_ON REMOVE=MATCHES HIDE=LAMP ACH=0 STORY=STORY_LIGHT DIALOG=LIGHTHOUSE_LIT INTRO=Data/video/lightreturns MSHOW=FILM_Data/video/lightreturns"/></item>
+  <item name="MATCHES"><action name="APPLY" target="LAMP" script="IFCLEAR=LAMP_OILED TIP=LIGHTHOUSE_LAMP_DRY IFCLEAR=LAMP_OILED FREEZE IFCLEAR=LAMP_OILED BREAK SET=LIGHT_ON REMOVE=MATCHES HIDENOW=LAMP ACH=0 STORY=STORY_LIGHT CLEAR=WORK_LEFT IFCLEAR=WORKSHOP_DONE SET=WORK_LEFT IFCLEAR=RADIO_DONE SET=WORK_LEFT IFCLEAR=STUDY_DONE SET=WORK_LEFT IFCLEAR=CELLAR_DONE SET=WORK_LEFT IFCLEAR=GARDEN_DONE SET=WORK_LEFT IFCLEAR=ATTIC_DONE SET=WORK_LEFT IFSET=WORK_LEFT DIALOG=LIGHTHOUSE_LIT_WORK_LEFT IFCLEAR=WORK_LEFT DIALOG=LIGHTHOUSE_LIT INTRO=Data/video/lightreturns MSHOW=FILM_Data/video/lightreturns"/></item>
   <item name="TO_SHELF" script="CURSOR=hand"><action name="CLICK" script="IFSET=SHELF_DONE TIP=CLOSEUP_DONE IFSET=SHELF_DONE BREAK NAV=LIGHTHOUSE_SHELF"/></item>
+  <item name="SHELF_GOODS" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE_SHELF"/></item>
   <item name="TO_GALLERY" script="CURSOR=up"><action name="CLICK" script="NAV=GALLERY"/></item>
 </items>
 )");
@@ -3116,12 +3180,14 @@ void WriteSampleGame()
 )");
     // The search done, the shelf zooms back out to the room first, and the compass is shown and
     // handed over there: over the close-up the found box stood on the search's list and buttons,
-    // and the emptied shelf came back under the closing words. The room's script says them as
-    // the compass flies in.
+    // and the emptied shelf came back under the closing words. The room's shelf is emptied before
+    // the zoom-out shows it; the achievement's card waits until the compass has flown in and the
+    // words on why it is given have had their time at the top, so that it slides neither over the
+    // shrinking close-up, nor over the found box, nor under those words.
     WriteText("Data/Scripts/Lighthouse_Shelf.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="PARENT=LIGHTHOUSE INDOOR HOSCENE=COMPASS">
-    <action name="ALLFOUND" script="SET=SHELF_DONE ACH=1 NAV=LIGHTHOUSE DELAY=)" + std::string(kZoomOutDelay) + R"( DIALOG=ALLCLUESFOUND"/>
+    <action name="ALLFOUND" script="SET=SHELF_DONE ACTION=SHELF_SEARCHED NAV=LIGHTHOUSE DELAY=)" + std::string(kZoomOutDelay) + R"( DIALOG=ALLCLUESFOUND"/>
   </item>
 </items>
 )");

@@ -162,9 +162,13 @@ inline void Feather(cairo_t* cr, int w, int h)
     Outline(cr, 1.2, {0.5, 0.45, 0.4});
 }
 
-// A steel fish hook on a line.
+// A steel fish hook on a line, tied to the tackle card it is kept on: the card fills the picture,
+// so a click anywhere on it finds the hook, not only on the thin steel.
 inline void Hook(cairo_t* cr, int w, int h)
 {
+    RoundedRect(cr, 2, h * 0.12, w - 4, h * 0.86, 4);
+    FillVertical(cr, 0, h, Hex(0xD8C8A0), Hex(0xA89468), true);
+    Outline(cr, 1.2, {0.35, 0.28, 0.18});
     cairo_move_to(cr, w * 0.6, 0);
     cairo_line_to(cr, w * 0.6, h * 0.6);
     cairo_arc(cr, w * 0.4, h * 0.6, w * 0.2, 0, M_PI);

@@ -374,6 +374,49 @@ TEST(ScreenSelectSample, ShelfSearchObjectsAreHitAtTheirCentres)
     }
 }
 
+// Things drawn of thin strokes take a click anywhere across the middle of their picture, not only
+// on the strokes: a click between the garden gate's bars, just under its sign, fell through to the
+// cove, and one at the fish hook's middle missed its thin steel. A grid over the middle half of
+// each picture finds the thing there, or one that does the same (the lighthouse room's shelf
+// and the goods on it both open the shelf).
+TEST(ScreenSelectSample, OpenWorkThingsAreHitAcrossTheirMiddles)
+{
+    SampleGame game;
+    ScreenSelect* screen = game.Screen();
+    ASSERT_NE(screen, nullptr);
+    const struct {
+        const char* location;
+        const char* object;
+        const char* sameAction;
+    } cases[] = {{"COVE", "TO_GARDEN", nullptr},
+                 {"LIGHTHOUSE_SHELF", "HOOK", nullptr},
+                 {"LIGHTHOUSE", "TO_SHELF", "SHELF_GOODS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.location) + " " + c.object);
+        const int location = screen->FindScreenIndex(c.location);
+        ASSERT_GE(location, 0);
+        Orvo::QelFile* scene = screen->Screens[size_t(location)].Scene;
+        GiveAtlas(scene);
+        const int index = scene->FindObjectIndex(c.object);
+        ASSERT_GE(index, 0);
+        const Orvo::SceneObject* o = scene->objects[size_t(index)];
+        const int w = scene->GetObjectWidth(index), h = scene->GetObjectHeight(index);
+        const int same = c.sameAction ? scene->FindObjectIndex(c.sameAction) : index;
+        ASSERT_GE(same, 0);
+        int missed = 0;
+        for (int gy = 0; gy <= 8; ++gy)
+            for (int gx = 0; gx <= 8; ++gx) {
+                const int x = int(o->x) + scene->offsetX + int(scene->ParallaxOf(o->depthLayer)) + (gx - 4) * w / 16;
+                const int y = int(o->y) + scene->offsetY + (gy - 4) * h / 16;
+                const int hit = scene->HitTest(x, y, 6, 32);
+                if (hit != index && hit != same && ++missed <= 3)
+                    ADD_FAILURE() << "missed at " << x << "," << y << " (" << (gx - 4) * w / 16 << ","
+                                  << (gy - 4) * h / 16 << " from the centre)";
+            }
+        EXPECT_EQ(missed, 0);
+    }
+}
+
 // The inventory strip as the HUD lays it out on the sample panel, on the wide screen (seven
 // slots) and on the 4:3 one (five): every slot lies on the panel, and the scroll arrows lie on
 // the panel beside the slots, not over them.
@@ -887,7 +930,9 @@ TEST(ScreenSelectSample, ANoteReadFirstSaysItsTextInTheCluesNoticeOnly)
 }
 
 // The lamp's light shows only once it burns: on the shore over the tower, in the lamp room in
-// the lens and the window's beam; the study's and the cellar's spots carry a seal once done.
+// the lens and the window's beam; the study's and the cellar's spots carry a seal once done. What
+// is taken goes: the boat's coins, and the things on the lighthouse room's shelf once it is
+// searched (a bottle stood there after every bottle was found).
 TEST(ScreenSelectSample, ThePlacesShowWhatIsDoneAndNotBefore)
 {
     SampleGame game;
@@ -904,7 +949,8 @@ TEST(ScreenSelectSample, ThePlacesShowWhatIsDoneAndNotBefore)
                  {"LAMPROOM", "VIDEO_LAMPBEAM", "LIGHT_ON", true},
                  {"STUDY", "STATIC_DONE_TO_BOOKS", "STUDY_BOOKS_DONE", true},
                  {"CELLAR", "STATIC_DONE_TO_CRATES", "CELLAR_CRATES_DONE", true},
-                 {"PIER", "BOAT_GOLD", "BOAT_COINS", false}};
+                 {"PIER", "BOAT_GOLD", "BOAT_COINS", false},
+                 {"LIGHTHOUSE", "SHELF_GOODS", "SHELF_DONE", false}};
     auto visit = [&](const char* place) {
         const int index = screen->FindScreenIndex(place);
         EXPECT_GE(index, 0);
@@ -1263,6 +1309,59 @@ TEST(ScreenSelectSample, EveryWayBackIsClickedAtItsCentreInBothViews)
 }  // namespace ScreenSelectSampleTest
 
 namespace ScreenSelectSampleTest {
+
+// While Ewan talks, the talk's dark band lies across the foot of his close-up (as high as his two
+// lines need): it darkens the pier's planks, not him. It stood over his body and the pier in both
+// views.
+TEST(ScreenSelectSample, EwansTalkBandLeavesHimClearInBothViews)
+{
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        game.Frames(300);
+        SampleFonts fonts;
+        ASSERT_TRUE(fonts.Loaded()) << fonts.Error();
+        ASSERT_TRUE(game.sample.app.LoadLanguageVariables("Data/Lang/Eng/lang.xml"));
+        if (screen->MessageOpen)
+            screen->FireSpawn();
+        screen->CloseHelp(false);
+        const int pier = screen->FindScreenIndex("PIER"), fisher = screen->FindScreenIndex("PIER_FISHER");
+        ASSERT_GE(pier, 0);
+        ASSERT_GE(fisher, 0);
+        screen->SetActiveScreen(unsigned(pier));
+        game.Frames(100);
+        screen->SetActiveScreen(unsigned(fisher));
+        game.Frames(200);
+        ASSERT_EQ(screen->ActiveScreenID, fisher);
+        Orvo::QelFile* scene = screen->Screens[size_t(fisher)].Scene;
+        GiveAtlas(scene);
+        GiveBackground(scene);
+        const int index = scene->FindObjectIndex("EWAN");
+        ASSERT_GE(index, 0);
+        Orvo::SceneObject* ewan = scene->objects[size_t(index)];
+        for (const char* line : {"FISHER_TALK_1", "FISHER_TALK_2", "FISHER_AGAIN"}) {
+            SCOPED_TRACE(line);
+            game.player->ExecuteCommand(SC_TALK, line, nullptr, nullptr, nullptr, false);
+            game.Frames(100);
+            ASSERT_TRUE(screen->MessageOpen && screen->TalkMode);
+            const int bandTop = screen->MessageRect.mY;
+            EXPECT_GT(bandTop, view.height / 2);
+            // Ewan's lowest drawn row on the screen lies above the band.
+            const int w = scene->GetObjectWidth(index), h = scene->GetObjectHeight(index);
+            const int left = int(ewan->x) - w / 2, top = int(ewan->y) - h / 2;
+            int lowest = -1;
+            for (int y = top; y < top + h; ++y)
+                for (int x = left; x < left + w; x += 2)
+                    if (ewan->GetPixelAt(x, y, scene->atlasImage, scene, false) != 0)
+                        lowest = y;
+            EXPECT_LT(lowest + scene->offsetY, bandTop) << "Ewan's foot at " << lowest + scene->offsetY;
+            screen->FireSpawn();
+            game.Frames(50);
+        }
+    }
+}
 
 // Every object of a location that takes a click is clicked at its centre in both views, once the
 // view has followed the pointer there: no HUD piece lies over it, neither the panels and buttons
@@ -2637,7 +2736,9 @@ namespace ScreenSelectSampleTest {
 // the one that says the room is done (every other close-up of the room done before). The same for
 // the shelf's search, whose found box hands over the compass: over the close-up it stood on the
 // search's list and buttons, and the emptied shelf came back under the closing words once it was
-// closed.
+// closed. The room's shelf shows emptied as the zoom-out ends on it (its goods stood there after
+// the search), and the search's achievement card waits until the compass is handed over: given
+// with the search's end it slid in over the shrinking close-up.
 TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
 {
     struct Case {
@@ -2646,9 +2747,11 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
         const char* text;
         const char* solved; // the action the close-up's puzzle reports its solution with
         std::vector<std::string> doneBefore;
-        std::vector<std::string> handedOver = {}; // what the found box gives, and its words after it
+        std::vector<std::string> handedOver = {}; // what the found box gives, its words after it
+        int award = -1;                           // and the achievement's card after those
         const char* after = nullptr;
         const char* then = nullptr; // the message that follows once the first is put away
+        const char* goneFromParent = nullptr; // what the place no longer shows once the zoom-out ends
     };
     const std::vector<std::string> workshop = {"W_TOKENSWAP", "W_TOKENSWAP2", "W_WEIGHTS", "W_TOKENSWAP1",
                                                "W_LEVERBOX", "W_SCALES", "W_LOCK1", "W_LOCK2", "W_GEARS",
@@ -2656,12 +2759,12 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
     const std::vector<std::string> radio = {"R_TVPANEL", "R_ELOCK", "R_COMPUTER", "R_RADIO", "R_VIRUS"};
     const Case cases[] = {{"PIER_CRATE", "PIER", "PIER_CRATE_OPEN", "SOLVED", {}},
                           {"BEACON_LENS", "BEACON", "BEACON_LENS_SET", "SOLVED", {}},
-                          {"WORKSHOP_GATE", "WORKSHOP", "WORKSHOP_GATE_SOLVED", "SOLVED", workshop, {}, nullptr,
+                          {"WORKSHOP_GATE", "WORKSHOP", "WORKSHOP_GATE_SOLVED", "SOLVED", workshop, {}, -1, nullptr,
                            "WORKSHOP_FINISHED"},
-                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SOLVED2", radio, {}, nullptr, "RADIO_FINISHED"},
-                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SKIP", radio, {}, nullptr, "RADIO_FINISHED"},
-                          {"LIGHTHOUSE_SHELF", "LIGHTHOUSE", "ALLCLUESFOUND", "ALLFOUND", {}, {"COMPASS"},
-                           "LIGHTHOUSE_SHELF_DONE"}};
+                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SOLVED2", radio, {}, -1, nullptr, "RADIO_FINISHED"},
+                          {"RADIO_RADAR", "RADIO", "RADIO_RADAR_SOLVED", "SKIP", radio, {}, -1, nullptr, "RADIO_FINISHED"},
+                          {"LIGHTHOUSE_SHELF", "LIGHTHOUSE", "ALLCLUESFOUND", "ALLFOUND", {}, {"COMPASS"}, 1,
+                           "LIGHTHOUSE_SHELF_DONE", nullptr, "SHELF_GOODS"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.closeUp) + " " + c.solved);
         GameInView game;
@@ -2698,16 +2801,35 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
         EXPECT_EQ(shownOver, 0);
         EXPECT_EQ(screen->ActiveScreenID, parent);
         EXPECT_GT(frames, 10) << "the close-up left without a zoom-out";
+        if (c.goneFromParent) {
+            Orvo::SceneObject* gone = screen->Screens[size_t(parent)].Scene->FindObject(c.goneFromParent);
+            ASSERT_NE(gone, nullptr) << c.goneFromParent;
+            EXPECT_TRUE(gone->hidden) << c.goneFromParent;
+        }
+        auto cardUp = [&](int index) {
+            for (const AchievementPopup& p : screen->AchievementPopups)
+                if (p.index == index && p.time < 1)
+                    return true;
+            return false;
+        };
         for (int i = 0; i < 200 && !screen->MessageOpen; ++i)
             game.Frames(1);
         EXPECT_TRUE(screen->MessageOpen);
         EXPECT_FALSE(screen->GetString(c.text).empty());
         if (!c.handedOver.empty()) {
             EXPECT_EQ(screen->MessageText, "Found: Compass");
+            EXPECT_FALSE(cardUp(c.award)) << "the card came with the found box";
             screen->FireSpawn();
             for (const std::string& item : c.handedOver)
                 EXPECT_TRUE(game.player->ExecuteCommand(SC_IFHAVE, item, nullptr, nullptr, nullptr, false)) << item;
             EXPECT_EQ(screen->TopMessage, screen->GetString(c.after));
+            EXPECT_FALSE(cardUp(c.award)) << "the card came with the words at the top";
+            // The words' time at the top is over before the card slides in.
+            int card = 0;
+            for (; card < 1000 && !cardUp(c.award); ++card)
+                game.Frames(1);
+            EXPECT_TRUE(cardUp(c.award)) << "no card after the words";
+            EXPECT_GE(card, 490) << "the card slid in under the words";
             EXPECT_EQ(screen->ActiveScreenID, parent);
             continue;
         }
