@@ -559,15 +559,17 @@ bool SolveBricks(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
 
 
 // The lamp (switched on in the close-up first) swept slowly over the wall to the ink; the
-// writing sits at (858, 607) on the screen, where the close-up fills it.
+// writing sits at (858, 607) on the wall, drawn shifted by the scene's offset (128 px left in the
+// 4:3 view).
 bool SolveUvWall(CEventListener& puzzle, Orvo::QelFile& scene, Hand& hand)
 {
     auto* lamp = dynamic_cast<CUVLamp*>(&puzzle);
     if (!lamp || !scene.uvLampOn)
         return false;
-    const int toX = 858, toY = 607;
+    const int fromX = scene.offsetX + 400, fromY = scene.offsetY + 300;
+    const int toX = scene.offsetX + 858, toY = scene.offsetY + 607;
     for (int step = 0; step <= 30 && !lamp->IsDone(); ++step) {
-        hand.Move(400 + (toX - 400) * step / 30, 300 + (toY - 300) * step / 30);
+        hand.Move(fromX + (toX - fromX) * step / 30, fromY + (toY - fromY) * step / 30);
         hand.Frames(2);
     }
     return lamp->IsDone();

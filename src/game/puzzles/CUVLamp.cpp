@@ -15,7 +15,10 @@ void CUVLamp::Update(float)
     const Orvo::SceneObject* dark = mScene->FindObject("EFFECT_DARK");
     if (!dark || dark->hidden)
         return;
-    const long long dx = 858LL - mScene->lightX, dy = 607LL - mScene->lightY;
+    // The spot follows the pointer in view pixels; the mark is a place on the wall, which the
+    // scene draws shifted by its offset (the 4:3 view shows the wall's middle, 128 px in).
+    const long long dx = 858LL - (mScene->lightX - mScene->offsetX);
+    const long long dy = 607LL - (mScene->lightY - mScene->offsetY);
     if (dy * dy + dx * dx < 10000) {
         done = true;
         Puzzles::RunInitAction("SOLVED");

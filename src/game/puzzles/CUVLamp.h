@@ -1,5 +1,5 @@
-// Reports SOLVED once when the UV lamp's spot comes within 100 px of the hidden mark, while the
-// location is dark.
+// Reports SOLVED once when the UV lamp's spot comes within 100 px of the hidden mark (a place in
+// the scene, where its writing is drawn), while the location is dark.
 #pragma once
 
 #include "game/shell/CEventListener.h"

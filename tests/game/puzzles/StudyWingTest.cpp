@@ -5,6 +5,7 @@
 #include "game/puzzles/CColorSwap.h"
 #include "game/puzzles/CSafePuzzle.h"
 #include "game/puzzles/CTokenBox.h"
+#include "game/puzzles/CUVLamp.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
 #include "game/scene/QelFile.h"
@@ -13,6 +14,8 @@
 #include "game/script/Player.h"
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScreenSelectHost.h"
+#include "game/shell/GameApp.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ImageLib.h"
 #include "playsolvers/Solver.h"
@@ -408,6 +411,65 @@ TEST_F(StudyData, TheRoomsHoldStillWithEverythingInTheNarrowView)
             EXPECT_LE(int(o->homeX) + half, 1152) << room->GetObjectName(i);
         }
     }
+}
+
+// The cellar wall's writing is read where it is drawn: the lamp's spot follows the pointer in view
+// pixels, while the 4:3 view draws the wall 128 px left. The lamp is switched on and the pointer
+// rests on the writing as drawn, or 128 px right of it (where a spot taken for a place on the wall
+// found it in the 4:3 view).
+TEST_F(StudyData, TheUvWallIsReadWhereItsWritingIsDrawnInBothViews)
+{
+    struct Row {
+        const char* view;
+        int width, height;
+        bool wide;
+        int right; // the pointer's distance right of the writing's centre
+        bool reads;
+    };
+    const Row kRows[] = {
+        {"wide", 1280, 800, true, 0, true},   {"wide", 1280, 800, true, 128, false},
+        {"4:3", 1024, 768, false, 0, true},   {"4:3", 1024, 768, false, 128, false},
+    };
+    const fs::path folder = fs::current_path();
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(testing::Message() << r.view << ", " << r.right << " px right of the writing");
+        // Made first: the application moves to the program's folder.
+        GameApp app;
+        app.mWidth = r.width;
+        app.mHeight = r.height;
+        app.mWideScreen = r.wide;
+        Game game(sDir->Path());
+        ScreenSelect& screen = game.Screen();
+        screen.App = &app;
+        game.player->SF.push_back("CELLAR_SEEN");
+        Orvo::QelFile* wall = game.Enter("CELLAR_WALL");
+        ASSERT_NE(wall, nullptr);
+        // The screen places the close-up as it draws it.
+        Orvo::MemoryImage target;
+        target.Create(r.width, r.height);
+        Orvo::Graphics g(&target);
+        screen.Draw(&g);
+        EXPECT_EQ(wall->offsetX, r.width / 2 - 640);
+        ScreenRecord* record = game.Find("CELLAR_WALL");
+        auto* lamp = dynamic_cast<CUVLamp*>(record->Puzzle);
+        ASSERT_NE(lamp, nullptr);
+        const Orvo::SceneObject* uvSwitch = wall->FindObject("UV_SWITCH");
+        const Orvo::SceneObject* writing = wall->FindObject("UV_WRITING");
+        ASSERT_NE(uvSwitch, nullptr);
+        ASSERT_NE(writing, nullptr);
+        ScreenHand hand(screen);
+        hand.Click(wall->offsetX + int(uvSwitch->x), wall->offsetY + int(uvSwitch->y));
+        ASSERT_TRUE(wall->uvLampOn);
+        CloseMessage(screen);
+        const int x = wall->offsetX + int(writing->x + wall->ParallaxOf(writing->depthLayer)) + r.right;
+        const int y = wall->offsetY + int(writing->y);
+        hand.Move(x, y);
+        hand.Frames(5);
+        EXPECT_EQ(wall->lightX, x) << "the spot stands under the pointer";
+        EXPECT_EQ(lamp->IsDone(), r.reads) << "pointer at " << x << "," << y;
+        screen.App = nullptr;
+    }
+    fs::current_path(folder);
 }
 
 // The token box draws its tokens over the scene: no token, at a place or on its way round the ring
