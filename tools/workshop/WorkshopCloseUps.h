@@ -536,6 +536,19 @@ inline const RodPlace kRods[16] = {
     {"ROD_14", 560, 400}, {"ROD_15", 560, 240}, {"ROD_16", 90, 160},  {"ROD_17", 600, 160},
 };
 
+// The green wheel's knob, drawn out once the wheel turns.
+inline void PullKnob(cairo_t* cr, int w, int h)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
+    FillVertical(cr, 0, h, Hex(0xF0E0B0), Hex(0xC0A060), true);
+    SetColor(cr, Hex(0x3A2410));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    SelectFont(cr, Face::Serif, 11, true);
+    Label(cr, "PULL", w / 2.0, h / 2.0, Hex(0x3A2410), 0);
+}
+
 // The gear board as it ends: a chain of three brass gears on the rods between the red wheel and
 // the green one, the green one's knob out.
 inline void GearChain(cairo_t* cr)
@@ -550,16 +563,7 @@ inline void GearChain(cairo_t* cr)
     for (int k = 0; k < 3; ++k)
         at(kRods[k].x, kRods[k].y, 84, Gear(40, 13, Hex(0xA08850)));
     at(440, 240, 92, Gear(44, 14, Hex(0x30903A)));
-    at(440, 240, 60, [](cairo_t* c, int w, int h) {
-        cairo_new_sub_path(c);
-        cairo_arc(c, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
-        FillVertical(c, 0, h, Hex(0xF0E0B0), Hex(0xC0A060), true);
-        SetColor(c, Hex(0x3A2410));
-        cairo_set_line_width(c, 2);
-        cairo_stroke(c);
-        SelectFont(c, Face::Serif, 11, true);
-        Label(c, "PULL", w / 2.0, h / 2.0, Hex(0x3A2410), 0);
-    });
+    at(440, 240, 60, PullKnob);
 }
 
 inline CloseUp Gears()
@@ -589,16 +593,7 @@ inline CloseUp Gears()
     for (int i = 1; i <= 4; ++i)
         c.pieces.push_back(Art(Name("GEAR_SMALL_" + std::to_string(i)), 56, 56, 0, -200, Gear(26, 9, Hex(0x8A8A92))));
     c.pieces.push_back(Art("STATIC", 10, 10, 0, -200, [](cairo_t*, int, int) {}));
-    c.pieces.push_back(Art("MESSAGE_PART", 60, 60, 440, 240, [](cairo_t* cr, int w, int h) {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
-        FillVertical(cr, 0, h, Hex(0xF0E0B0), Hex(0xC0A060), true);
-        SetColor(cr, Hex(0x3A2410));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-        SelectFont(cr, Face::Serif, 11, true);
-        Label(cr, "PULL", w / 2.0, h / 2.0, Hex(0x3A2410), 0);
-    }));
+    c.pieces.push_back(Art("MESSAGE_PART", 60, 60, 440, 240, PullKnob));
     // A skip leaves the loose gears where they lie: they give way to the chain that drives the
     // green wheel, so that the board zooms out done.
     c.pieces.push_back(Art("GEARS_SKIPPED", 600, 440, 340, 250, [](cairo_t* cr, int, int) {
