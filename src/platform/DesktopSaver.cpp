@@ -163,6 +163,34 @@ bool ReadMonitorPower(bool& on)
     return true;
 }
 
+namespace {
+bool gXRequestFailed = false;
+int NoteXError(Display*, XErrorEvent*)
+{
+    gXRequestFailed = true;
+    return 0;
+}
+} // namespace
+
+bool DesktopWindowOrigin(uint64_t window, int& x, int& y)
+{
+    XDesktop& d = Desktop();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    Display* display = Connection(d);
+    if (!display || !window)
+        return false;
+    // A window gone meanwhile is an answer of "not known", not the X library's default of ending
+    // the process.
+    gXRequestFailed = false;
+    auto* previous = XSetErrorHandler(NoteXError);
+    Window child = 0;
+    const bool ok = XTranslateCoordinates(display, Window(window), DefaultRootWindow(display), 0, 0, &x, &y,
+                                          &child) != 0;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return ok && !gXRequestFailed;
+}
+
 bool ReadScreenPixels(std::vector<uint32_t>& pixels, int& width, int& height)
 {
     XDesktop& d = Desktop();

@@ -34,6 +34,10 @@ bool ReadMonitorPower(bool& on);
 // Where the pointer lies on the whole screen, as the X server tells.
 bool DesktopPointer(int& x, int& y);
 
+// Where the X window's top-left pixel lies on the whole screen, as the X server tells: under a
+// window manager the only sure answer, as the notes a window gets of its moves may be stale.
+bool DesktopWindowOrigin(uint64_t window, int& x, int& y);
+
 // The screen as the X server shows it, rows of 0xFFRRGGBB.
 bool ReadScreenPixels(std::vector<uint32_t>& pixels, int& width, int& height);
 

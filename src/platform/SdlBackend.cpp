@@ -532,11 +532,35 @@ void SdlBackend::DestroyCursorNative(CursorRecord& cursor)
     cursor.native = nullptr;
 }
 
+void SdlBackend::CheckWindowPlaces()
+{
+    const Uint32 now = SDL_GetTicks();
+    if (now - mPlacesCheckedTicks < 100)
+        return;
+    mPlacesCheckedTicks = now;
+    std::vector<std::pair<HWND, POINT>> moved;
+    {
+        State& s = GetState();
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        for (auto& [id, w] : s.windows) {
+            // A window showing a display mode covers its screen wherever the real window is.
+            if (!w.native || !w.visible || w.minimized || w.modeWidth > 0)
+                continue;
+            int x = 0, y = 0;
+            if (DesktopWindowOrigin(SdlDesktopWindowId(w), x, y) && (x != w.rect.left || y != w.rect.top))
+                moved.push_back({w.Handle(), POINT{x, y}});
+        }
+    }
+    for (const auto& [hwnd, at] : moved)
+        DeliverInput(hwnd, InputEvent::At(InputKind::Moved, int(at.x), int(at.y)));
+}
+
 void SdlBackend::PumpEvents()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Handle(event);
+    CheckWindowPlaces();
     PollDesktopSaver();
 }
 
@@ -545,6 +569,7 @@ bool SdlBackend::WaitForEvents(int ms)
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms > 0 ? ms : 1))
         Handle(event);
+    CheckWindowPlaces();
     PollDesktopSaver();
     return true;
 }

@@ -58,7 +58,12 @@ private:
     void Handle(const SDL_Event& event);
     // Makes the SDL cursor for the record on first use and makes it SDL's current one.
     void SetCursorShape(CursorRecord* cursor);
+    // Takes each shown window's place from the X server, a few times a second: a window
+    // manager that moves a window as it maps it (to keep its frame on the screen) may leave SDL's
+    // last note of the place stale, and every present would go where the window no longer is.
+    void CheckWindowPlaces();
     bool mStarted = false;
+    uint32_t mPlacesCheckedTicks = 0;
     std::string mStartError;
 };
 

@@ -48,26 +48,6 @@ stood() {
   } || exit 1
 }
 
-# Where a display mode's picture lies on this screen (the mode scaled to fit, its shape kept,
-# two equal bars of whole pixels, none for shapes less than a pixel apart): pw ph px py.
-#   fitted <mode width> <mode height>
-fitted() {
-  if [ $((screen_w * $2)) -le $((screen_h * $1)) ]; then
-    pw=$screen_w bar=$(((screen_h * $1 - $2 * screen_w + $1) / ($1 * 2)))
-    ph=$((screen_h - 2 * bar)) px=0 py=$bar
-  else
-    ph=$screen_h bar=$(((screen_w * $2 - $1 * screen_h + $2) / ($2 * 2)))
-    pw=$((screen_w - 2 * bar)) px=$bar py=0
-  fi
-}
-
-# A point of a mode's pixels on the screen: the middle of the screen pixels that show it.
-#   mode_point <mode width> <mode height> <x> <y>
-mode_point() {
-  fitted "$1" "$2"
-  echo $((px + (2 * $3 + 1) * pw / ($1 * 2))) $((py + (2 * $4 + 1) * ph / ($2 * 2)))
-}
-
 # The picture fills the screen up to its edges: no edge row or column of the screen is black
 # where the one beside it shows the picture (a bar of a fraction of a pixel left one black).
 edges() {

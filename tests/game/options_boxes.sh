@@ -1,26 +1,38 @@
 #!/bin/sh
-# The options' check boxes on a real X server (run under xvfb-run on a 1366x768 screen), clicked
-# where the screen shows them, as a player does: from the first start (full screen, wide screen,
-# the game's own pointer) full screen off and on again, wide screen off, and full screen off once
-# more, which leaves the game in a 4:3 window. Each click must change the display, and the ticks
-# shown afterwards must say so. What the X server itself shows is read.
+# The options' check boxes on a real X server (run under xvfb-run), clicked where the screen shows
+# them, as a player does: from the first start (full screen, wide screen, the game's own pointer)
+# full screen off and on again, wide screen off, and full screen off once more, which leaves the
+# game in a 4:3 window. Each click must change the display, and the ticks shown afterwards must
+# say so; the last window shows the picture down to its bottom row, and so does the window a
+# restart makes. What the X server itself shows is read.
+# DESKTOP_WM=1: under a real window manager, started here, which places (and moves) the windows.
 #   options_boxes.sh <velmora> <options scene text> <main menu scene text>
 set -u
 game="$1"
 options_scene="$2"
 menu_scene="$3"
-pointer=""
+pointer="$(dirname "$0")/desktop_pointer.py"
 home="$(mktemp -d)"
 log="$home/log"
 pid=""
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait "$pid"; fi; rm -rf "$home"' EXIT
+wm=""
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait "$pid"; fi; if [ -n "$wm" ]; then kill "$wm" 2>/dev/null; fi; rm -rf "$home"' EXIT
 mkdir -p "$home/data" "$home/run"
 chmod 700 "$home/run"
 export XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run"
 folder="$XDG_DATA_HOME/Quorvane/Velmora - Stillreach 1.0"
 name=options_boxes
 . "$(dirname "$0")/desktop_probe.sh"
-[ "$screen" = 1366x768 ] || fail "wants a 1366x768 screen, not $screen"
+if [ -n "${DESKTOP_WM:-}" ]; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  i=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    i=$((i + 1))
+    [ "$i" -le 100 ] || fail "the window manager did not come up"
+    sleep 0.1
+  done
+fi
 
 # A scene object's place: "x y" from the scene's text.
 place() {
@@ -36,14 +48,15 @@ menu_x="$1" menu_y="$2"
 # The options hide the first box pair and move the second half-way towards it; both lie at one
 # place in the sample, so the wide-screen box stays where the scene puts it.
 
-# Where a point of the game's board shows on the screen: the wide full-screen mode shows the
-# 1280x800 board unscaled from row 32 down, centred (43 columns each side); the 4:3 mode is
-# 1024x768, centred on the wider screen; a window shows the board scaled to its client area.
+# Where a point of the game's board shows on the screen: the wide full-screen mode (1366x768)
+# shows the 1280x800 board unscaled from row 32 down, centred (43 columns each side); the 4:3
+# mode is 1024x768; each mode is fitted to the screen; a window shows the board scaled to its
+# client area.
 #   on_screen <view> <board x> <board y>   (view: wide, narrow, window)
 on_screen() {
   case "$1" in
-    wide) echo $(($2 + 43)) $(($3 - 32)) ;;
-    narrow) echo $(($2 + (screen_w - 1024) / 2)) "$3" ;;
+    wide) mode_point 1366 768 $(($2 + 43)) $(($3 - 32)) ;;
+    narrow) mode_point 1024 768 "$2" "$3" ;;
     window)
       set -- "$2" "$3" $(geometry)
       echo $(($3 + $1 * $5 / board_w)) $(($4 + $2 * $6 / board_h))
@@ -107,7 +120,7 @@ wait_for_window
 expect_screen "first start" full
 # The opening's Skip button (at the bottom, in the middle) and the name typed until the dialog
 # takes it.
-name_the_profile $((screen_w / 2)) $((screen_h - 22))
+name_the_profile $(mode_point 1366 768 683 746)
 sleep 2
 
 # The two boxes' places on the screen in a view, fx fy (full screen) and wx wy (wide screen); the
@@ -128,6 +141,25 @@ boxes wide 1280 800
 expect_tick "the options in wide full screen: full screen" 1 "$fx" "$fy"
 expect_tick "the options in wide full screen: wide screen" 1 "$wx" "$wy"
 echo "$name: the options are up in wide full screen, both boxes ticked"
+
+# The window's picture reaches each edge of its client area: no edge row or column of the client
+# black all along (a window placed anew that the game still drew for its old place left its last
+# rows black). Prints the first black edge.
+reaches_edges() {
+  set -- $(geometry)
+  [ $# -eq 4 ] || { echo "no window"; return 1; }
+  for edge in "$3x1+$1+$(($2 + $4 - 1)) bottom" "$3x1+$1+$2 top" "1x$4+$1+$2 left" "1x$4+$(($1 + $3 - 1))+$2 right"; do
+    set -- $edge
+    lit="$(import -window root -crop "$1" -depth 8 txt:- 2>/dev/null | grep -v '^#' | grep -vc '#000000')"
+    [ "$lit" -gt 0 ] || { echo "the window's $2 edge ($1) is black"; return 1; }
+  done
+}
+
+#   whole <what>
+whole() {
+  black="$(reaches_edges)" || fail "$1: $black"
+  echo "$name: $1: the picture reaches every edge of the window"
+}
 
 # Each step: the box clicked, the display the game is in then (the whole screen or a window), the
 # view the options show again in and its board's size, the ticks they show then (full screen,
@@ -151,7 +183,23 @@ STEPS
 grep -q "Draw buffer is *1024 x  768" "$log" || fail "wide screen ticked off, but the game did not take the 4:3 size"
 set -- $(geometry)
 [ $(($3 * 3)) -eq $(($4 * 4)) ] || fail "the last window is $3x$4, not 4:3"
+whole "the 4:3 window"
 
+kill -TERM "$pid"
+wait "$pid" || fail "exit code $? after SIGTERM"
+pid=""
+"$game" >"$log" 2>&1 &
+pid=$!
+wait_for_window
+expect_screen "started again" window
+sleep 2
+check_window "started again in the 4:3 window" 1 0.3
+# The title pictures fill the window (the opening after them has bars of its own).
+for attempt in $(seq 1 30); do
+  reaches_edges >/dev/null && break
+  sleep 1
+done
+whole "started again in the 4:3 window"
 kill -TERM "$pid"
 wait "$pid" || fail "exit code $? after SIGTERM"
 pid=""

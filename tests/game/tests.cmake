@@ -131,15 +131,27 @@ if(TARGET velmora)
         ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
         FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
       # The options' full-screen and wide-screen boxes clicked where the screen shows them, from
-      # the first start's wide full screen to a 4:3 window, on a screen lower than the game.
-      add_test(NAME velmora_options_boxes
-        COMMAND ${XVFB_RUN} -a -s "-screen 0 1366x768x24 -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/options_boxes.sh
-                $<TARGET_FILE:velmora> ${CMAKE_SOURCE_DIR}/data/Data/options_gamma/options_gamma.txt
-                ${CMAKE_SOURCE_DIR}/data/Data/MainMenu/MainMenu.txt
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-      set_tests_properties(velmora_options_boxes PROPERTIES
-        ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-        FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
+      # the first start's wide full screen to a 4:3 window, on a screen lower than the game, and
+      # on one of the game's size under a window manager, which moves the windows it places.
+      foreach(desk 1366x768:bare 1280x800:openbox)
+        string(REPLACE ":" ";" parts "${desk}")
+        list(GET parts 0 screen)
+        list(GET parts 1 manager)
+        set(suffix)
+        set(wm_env)
+        if(manager STREQUAL "openbox")
+          set(suffix _openbox)
+          set(wm_env "DESKTOP_WM=1;")
+        endif()
+        add_test(NAME velmora_options_boxes${suffix}
+          COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24 -noreset" sh ${CMAKE_CURRENT_LIST_DIR}/options_boxes.sh
+                  $<TARGET_FILE:velmora> ${CMAKE_SOURCE_DIR}/data/Data/options_gamma/options_gamma.txt
+                  ${CMAKE_SOURCE_DIR}/data/Data/MainMenu/MainMenu.txt
+          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        set_tests_properties(velmora_options_boxes${suffix} PROPERTIES
+          ENVIRONMENT "${wm_env}SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+          FIXTURES_REQUIRED velmora_data RESOURCE_LOCK velmora_instance LABELS long TIMEOUT 240)
+      endforeach()
       # The player's low brightness darkens the full-screen picture, and still does after
       # Alt+Enter to a window and back.
       add_test(NAME velmora_brightness_kept
