@@ -41,6 +41,23 @@ inline CloseUp TvPanel()
     return c;
 }
 
+// One of the electric lock's bars, numbered from 1, its mark across its middle.
+inline void LockBar(cairo_t* cr, int w, int h, int i)
+{
+    RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
+    FillVertical(cr, 0, h, Hex(0xD0D4DC), Hex(0x6A7080), true);
+    SetColor(cr, Hex(0x202028));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 4, h / 2.0);
+    cairo_line_to(cr, w - 4, h / 2.0);
+    SetColor(cr, Hex(0xF0C040));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    SelectFont(cr, Face::Sans, 14, true);
+    Label(cr, std::to_string(i + 1), w / 2.0, 14, Hex(0x202028), 0);
+}
+
 inline CloseUp ELock()
 {
     CloseUp c;
@@ -68,22 +85,19 @@ inline CloseUp ELock()
     });
     for (int i = 0; i < 6; ++i)
         c.pieces.push_back(Art(Name(std::to_string(i + 1)), 40, 70, 160 + i * 68, homes[i],
-                               [i](cairo_t* cr, int w, int h) {
-                                   RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
-                                   FillVertical(cr, 0, h, Hex(0xD0D4DC), Hex(0x6A7080), true);
-                                   SetColor(cr, Hex(0x202028));
-                                   cairo_set_line_width(cr, 2);
-                                   cairo_stroke(cr);
-                                   cairo_move_to(cr, 4, h / 2.0);
-                                   cairo_line_to(cr, w - 4, h / 2.0);
-                                   SetColor(cr, Hex(0xF0C040));
-                                   cairo_set_line_width(cr, 3);
-                                   cairo_stroke(cr);
-                                   SelectFont(cr, Face::Sans, 14, true);
-                                   Label(cr, std::to_string(i + 1), w / 2.0, 14, Hex(0x202028), 0);
-                               }));
+                               [i](cairo_t* cr, int w, int h) { LockBar(cr, w, h, i); }));
+    // Done, solved or skipped: every bar on its mark.
+    c.finished = [homes](cairo_t* cr, int, int) {
+        for (int i = 0; i < 6; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, 160 + i * 68 - 20, homes[i] - 35);
+            LockBar(cr, 40, 70, i);
+            cairo_restore(cr);
+        }
+    };
+    c.label = "Lock";
     c.pieces.push_back(Art("DOOR_CLOSED", 460, 380, 330, 270, Plate(Hex(0x4A5060), "Lock cover")));
-    c.entry = Art("TO_RADIO_ELOCK", 110, 170, 1050, 420, Preview(c.background, "Lock"));
+    c.entry = Art("TO_RADIO_ELOCK", 110, 170, 1050, 420, Preview(c.background, c.label));
     return c;
 }
 
