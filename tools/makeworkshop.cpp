@@ -264,12 +264,12 @@ void WriteRadioRoom()
         "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("CALENDAR_CLUE", "RADIO_CALENDAR", "SET=12_CABIN_ZI_1") + "\"/></item>\n"
         "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("FREQ_CLUE", "RADIO_NOTE_FREQ", "SET=HAVE_FREQ") + "\"/></item>\n",
         {{"R_TVPANEL", "TVSIGNS", "NOTE_TVSIGNS"}, {"R_RADIO", "HAVE_FREQ", "NOTE_FREQ"}});
-    Text("RADIO_CALENDAR", "The operator's calendar. Three calling days are circled in red, numbered one to three: the third, the seventh and the first. The radio's dials read 0 to 9.");
-    Text("RADIO_NOTE_FREQ", "A telegram form: 'The supply ship listens on band 16, channel 130. Mend the radar first.'");
-    Text("VIRUS_INSTRUCTIONS", "Click to grow a bubble, click to drop it; viruses burst growing ones. Shut every virus in with dropped bubbles until it turns green.");
+    Text("RADIO_CALENDAR", "Days circled in red, numbered one to three: the 3rd, the 7th, the 1st. The radio's dials read 0 to 9.");
+    Text("RADIO_NOTE_FREQ", "'The supply ship listens on band 16, channel 130. Mend the radar first.'");
+    Text("VIRUS_INSTRUCTIONS", "Click to blow a bubble, click again to drop it. Pen each red virus in so it cannot move: after ten seconds it turns green. Catch all.");
     Text("SWAP_WIRES_INSTRUCTIONS", "Click two tiles to swap them until the board matches the wiring card beside it. Then tune the band and channel knobs to the ship.");
-    Text("RADIO_NOTE_TVSIGNS", "A card pinned over the set: 'Panel dials, read like a clock face: the first at nine, the second at five, the third at two.'");
-    Text("RADIO_NOTE_TERMINAL", "The operator's reminder: 'Terminal access code 5826. Switch the power on first!'");
+    Text("RADIO_NOTE_TVSIGNS", "'Panel dials, read like a clock face: the first at nine, the second at five, the third at two.'");
+    Text("RADIO_NOTE_TERMINAL", "Pencilled on a slip: 'Terminal access code 5826. Switch the power on first!'");
     Text("TVSIGNS_COMBINATION", "The dials want a combination. Perhaps the operator wrote it down somewhere in the room.");
     Text("ELOCK_INSTRUCTIONS", "Click two bars to swap them. Bring every bar to the yellow mark on its rail.");
     for (const CloseUp& c : room.closeUps)

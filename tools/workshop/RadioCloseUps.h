@@ -41,6 +41,23 @@ inline CloseUp TvPanel()
     return c;
 }
 
+// One of the electric lock's bars, numbered from 1, its mark across its middle.
+inline void LockBar(cairo_t* cr, int w, int h, int i)
+{
+    RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
+    FillVertical(cr, 0, h, Hex(0xD0D4DC), Hex(0x6A7080), true);
+    SetColor(cr, Hex(0x202028));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 4, h / 2.0);
+    cairo_line_to(cr, w - 4, h / 2.0);
+    SetColor(cr, Hex(0xF0C040));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    SelectFont(cr, Face::Sans, 14, true);
+    Label(cr, std::to_string(i + 1), w / 2.0, 14, Hex(0x202028), 0);
+}
+
 inline CloseUp ELock()
 {
     CloseUp c;
@@ -68,22 +85,19 @@ inline CloseUp ELock()
     });
     for (int i = 0; i < 6; ++i)
         c.pieces.push_back(Art(Name(std::to_string(i + 1)), 40, 70, 160 + i * 68, homes[i],
-                               [i](cairo_t* cr, int w, int h) {
-                                   RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
-                                   FillVertical(cr, 0, h, Hex(0xD0D4DC), Hex(0x6A7080), true);
-                                   SetColor(cr, Hex(0x202028));
-                                   cairo_set_line_width(cr, 2);
-                                   cairo_stroke(cr);
-                                   cairo_move_to(cr, 4, h / 2.0);
-                                   cairo_line_to(cr, w - 4, h / 2.0);
-                                   SetColor(cr, Hex(0xF0C040));
-                                   cairo_set_line_width(cr, 3);
-                                   cairo_stroke(cr);
-                                   SelectFont(cr, Face::Sans, 14, true);
-                                   Label(cr, std::to_string(i + 1), w / 2.0, 14, Hex(0x202028), 0);
-                               }));
+                               [i](cairo_t* cr, int w, int h) { LockBar(cr, w, h, i); }));
+    // Done, solved or skipped: every bar on its mark.
+    c.finished = [homes](cairo_t* cr, int, int) {
+        for (int i = 0; i < 6; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, 160 + i * 68 - 20, homes[i] - 35);
+            LockBar(cr, 40, 70, i);
+            cairo_restore(cr);
+        }
+    };
+    c.label = "Lock";
     c.pieces.push_back(Art("DOOR_CLOSED", 460, 380, 330, 270, Plate(Hex(0x4A5060), "Lock cover")));
-    c.entry = Art("TO_RADIO_ELOCK", 110, 170, 1050, 420, Preview(c.background, "Lock"));
+    c.entry = Art("TO_RADIO_ELOCK", 110, 170, 1050, 420, Preview(c.background, c.label));
     return c;
 }
 
@@ -309,6 +323,9 @@ inline CloseUp Radio()
 // heights of their own, and the chip, the coil, the valve and the board's name lie across seams,
 // so that a tile out of place breaks a line or a shape that the wiring card shows whole.
 inline constexpr int kTile = 60, kTilesX = 5;
+// The board's top left corner in the close-up: a picked tile is drawn clipped to the close-up's
+// first 640 x 480, so the board stays inside it.
+inline constexpr int kBoardX = 314, kBoardY = 150;
 inline void CircuitPicture(cairo_t* cr)
 {
     cairo_rectangle(cr, 0, 0, kTile * 5, kTile * 4);
@@ -371,6 +388,23 @@ inline void CircuitPicture(cairo_t* cr)
     }
 }
 
+// The radar's picture once mended: the coast, the lighthouse point and the ship's blip.
+inline void RadarMap(cairo_t* cr, int w, int h)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x60FF90), 0.8);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 20, 200);
+    cairo_curve_to(cr, 90, 160, 130, 220, 200, 150);
+    cairo_curve_to(cr, 230, 130, 250, 150, 270, 120);
+    SetColor(cr, Hex(0x60FF90));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Glow(cr, 110, 80, 16, Hex(0xFFFF80), 1);
+}
+
 inline CloseUp SwapWires()
 {
     CloseUp c;
@@ -387,7 +421,7 @@ inline CloseUp SwapWires()
     c.extraActions = "    <action name=\"SOLVED\" script=\"SET=RADAR_FIXED\"/>\n";
     c.reward = "RADAR_DONE";
     c.items = "  <item name=\"BACK_PANEL\"><action name=\"CLICK\" script=\"HIDE=BACK_PANEL SET=PLAY_SWAP_WIRES\"/></item>\n";
-    c.background = Bench(Hex(0x2E3036), 40, 20, 560, 450, [](cairo_t* cr, int, int) {
+    c.background = Bench(Hex(0x2E3036), 24, 20, 608, 450, [](cairo_t* cr, int, int) {
         // The game writes the dials' values in (114, 58) and (533, 58), their letters standing
         // from about y 41 to 60: the windows hold them whole, their names stand beside them.
         SelectFont(cr, Face::Sans, 13, true);
@@ -398,20 +432,22 @@ inline CloseUp SwapWires()
             SetColor(cr, Hex(0xD8D0B8));
             cairo_fill(cr);
         }
-        cairo_rectangle(cr, 170, 150, kTile * 5, kTile * 4);
+        cairo_rectangle(cr, kBoardX, kBoardY, kTile * 5, kTile * 4);
         SetColor(cr, Hex(0x0A0A0C));
         cairo_fill(cr);
-        // The wiring card: the whole board as it must be, left of the tiles.
-        cairo_rectangle(cr, 46, 178, 118, 128);
-        FillVertical(cr, 178, 306, Hex(0xF2E8CC), Hex(0xD0C098), true);
+        // The wiring card: the whole board as it must be, left of the tiles and large enough
+        // that each tile's lines read on it (a thumbnail of it was too small to match by).
+        const double cardX = 36, cardY = 150, pictureW = 240;
+        cairo_rectangle(cr, cardX, cardY, pictureW + 24, 246);
+        FillVertical(cr, cardY, cardY + 246, Hex(0xF2E8CC), Hex(0xD0C098), true);
         SetColor(cr, Hex(0x5A4020));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        SelectFont(cr, Face::Serif, 14, true, true);
-        Label(cr, "Wiring", 105, 196, Hex(0x2A2440), 0);
+        SelectFont(cr, Face::Serif, 17, true, true);
+        Label(cr, "Wiring", cardX + 12 + pictureW / 2, cardY + 20, Hex(0x2A2440), 0);
         cairo_save(cr);
-        cairo_translate(cr, 53, 212);
-        cairo_scale(cr, 104.0 / (kTile * 5), 104.0 / (kTile * 5));
+        cairo_translate(cr, cardX + 12, cardY + 42);
+        cairo_scale(cr, pictureW / (kTile * 5), pictureW / (kTile * 5));
         CircuitPicture(cr);
         cairo_rectangle(cr, kTile * 4, kTile * 3, kTile, kTile);
         SetColor(cr, Hex(0x0A0A0C));
@@ -424,8 +460,8 @@ inline CloseUp SwapWires()
     });
     for (int t = 0; t < 19; ++t) {
         const int col = t % kTilesX, row = t / kTilesX;
-        c.pieces.push_back(Art(Name("P" + std::to_string(t + 1)), kTile - 2, kTile - 2, 170 + kTile * col + kTile / 2,
-                               150 + kTile * row + kTile / 2, [col, row](cairo_t* cr, int, int) {
+        c.pieces.push_back(Art(Name("P" + std::to_string(t + 1)), kTile - 2, kTile - 2, kBoardX + kTile * col + kTile / 2,
+                               kBoardY + kTile * row + kTile / 2, [col, row](cairo_t* cr, int, int) {
                                    cairo_translate(cr, -col * kTile - 1, -row * kTile - 1);
                                    CircuitPicture(cr);
                                }));
@@ -442,29 +478,31 @@ inline CloseUp SwapWires()
             cairo_fill(cr);
         }
     }));
-    c.pieces.push_back(Art("MAP", 280, 280, 800, 240, [](cairo_t* cr, int w, int h) {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
-        SetColor(cr, Hex(0x60FF90), 0.8);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-        // The coast and the lighthouse point, and the ship's blip outside the rocks.
-        cairo_move_to(cr, 20, 200);
-        cairo_curve_to(cr, 90, 160, 130, 220, 200, 150);
-        cairo_curve_to(cr, 230, 130, 250, 150, 270, 120);
-        SetColor(cr, Hex(0x60FF90));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        Glow(cr, 110, 80, 16, Hex(0xFFFF80), 1);
-    }));
+    c.pieces.push_back(Art("MAP", 280, 280, 800, 240, RadarMap));
     c.pieces.push_back(Art("EFFECT_GLOW", 280, 280, 800, 240, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0x40FF80), 0.25);
     }));
     // True after a skip too, which mends the wires but leaves the dials off the ship's pair.
     c.pieces.push_back(Art("RADAR_DONE", 220, 70, 800, 520, Plate(Hex(0x806040), "The radar sweeps again", 16)));
-    c.pieces.push_back(Art("BACK_PANEL", 310, 250, 320, 270, Plate(Hex(0x50545C), "Unscrew the back", 20)));
+    c.pieces.push_back(Art("BACK_PANEL", 310, 250, kBoardX + kTile * 5 / 2, kBoardY + kTile * 2, Plate(Hex(0x50545C), "Unscrew the back", 20)));
     // The scope stands off the board: the thumbnail shows it whole rather than cut at its edge.
-    c.entry = Art("TO_RADIO_RADAR", 150, 120, 215, 430, Preview(c.background, "Radar", {30, 10, 960, 480}));
+    // Done, solved or skipped: every tile home and the radar sweeping.
+    c.finished = [](cairo_t* cr, int, int) {
+        cairo_save(cr);
+        cairo_translate(cr, kBoardX, kBoardY);
+        CircuitPicture(cr);
+        cairo_rectangle(cr, kTile * 4, kTile * 3, kTile, kTile);
+        SetColor(cr, Hex(0x0A0A0C));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 800 - 140, 240 - 140);
+        RadarMap(cr, 280, 280);
+        cairo_restore(cr);
+    };
+    c.label = "Radar";
+    c.thumbnail = {14, 10, 960, 480};
+    c.entry = Art("TO_RADIO_RADAR", 150, 120, 215, 430, Preview(c.background, c.label, c.thumbnail));
     // The game centres a hint picture on the close-up's point (20, 480), which on this wide bench
     // put half the card outside the close-up's frame. The card lies in the right part of a wider
     // picture, left of it nothing, so that it rests on the bench under the radio.
@@ -485,6 +523,24 @@ inline CloseUp SwapWires()
     return c;
 }
 
+// A virus: a round body with twelve spikes, 480 px across.
+inline void VirusPicture(cairo_t* cr, int w, int h, Rgb colour)
+{
+    const double cx = w / 2.0, cy = h / 2.0;
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * M_PI / 6;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + std::cos(a) * 230, cy + std::sin(a) * 230);
+    }
+    SetColor(cr, colour);
+    cairo_set_line_width(cr, 26);
+    cairo_stroke(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, 170, 0, 2 * M_PI);
+    SetColor(cr, colour);
+    cairo_fill(cr);
+}
+
 // The operator's old screen game: red viruses bounce in a dish; bubbles of antidote grown in the
 // gaps fall and pin them.
 inline CloseUp Virus()
@@ -494,6 +550,10 @@ inline CloseUp Virus()
     c.puzzle = "Virus";
     c.host = "SELECTION";
     c.flag = "R_VIRUS";
+    // The close-ups are bound before their room, so PARENT finds none and leaves this scene its
+    // depth shading, which tints every object grey (white indoors) as it is drawn: the viruses'
+    // red, and the green of a caught one (the dish's only sign of progress), were painted over.
+    c.hostExtra = " PARALLAX=1";
     c.told = "The old screen's game is over, and the screen goes quiet.";
     c.reward = "VIRUS_DONE";
     // The screen's walls are the puzzle's own (its left half of a full backdrop): a backdrop of
@@ -522,21 +582,8 @@ inline CloseUp Virus()
         cairo_stroke(cr);
     });
     // Bodies are drawn scaled from 480 px pictures.
-    c.pieces.push_back(Art("VIDEO_VIRUS_3", 480, 480, 0, -600, [](cairo_t* cr, int w, int h) {
-        const double cx = w / 2.0, cy = h / 2.0;
-        for (int i = 0; i < 12; ++i) {
-            const double a = i * M_PI / 6;
-            cairo_move_to(cr, cx, cy);
-            cairo_line_to(cr, cx + std::cos(a) * 230, cy + std::sin(a) * 230);
-        }
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 26);
-        cairo_stroke(cr);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, 170, 0, 2 * M_PI);
-        SetColor(cr, Hex(0xFFFFFF));
-        cairo_fill(cr);
-    }));
+    // White: the puzzle tints it, red while free and green once caught.
+    c.pieces.push_back(Art("VIDEO_VIRUS_3", 480, 480, 0, -600, [](cairo_t* cr, int w, int h) { VirusPicture(cr, w, h, Hex(0xFFFFFF)); }));
     c.pieces.push_back(Art("VIDEO_BACILA", 480, 480, 0, -600, [](cairo_t* cr, int w, int h) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
@@ -557,7 +604,19 @@ inline CloseUp Virus()
     }));
     // True after a skip too, which leaves the viruses where they are.
     c.pieces.push_back(Art("VIRUS_DONE", 200, 70, 320, 420, Plate(Hex(0x806040), "The old game ends", 16)));
-    c.entry = Art("TO_RADIO_SCREEN", 130, 100, 525, 430, Preview(c.background, "Old screen"));
+    // Done, solved or skipped: the viruses merged into one, grown to fill the dish, and the plate.
+    c.finished = [](cairo_t* cr, int, int) {
+        cairo_save(cr);
+        cairo_translate(cr, 320 - 240, 240 - 240);
+        VirusPicture(cr, 480, 480, Hex(0xFF0000));
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 320 - 100, 420 - 35);
+        Plate(Hex(0x806040), "The old game ends", 16)(cr, 200, 70);
+        cairo_restore(cr);
+    };
+    c.label = "Old screen";
+    c.entry = Art("TO_RADIO_SCREEN", 130, 100, 525, 430, Preview(c.background, c.label));
     return c;
 }
 
