@@ -1281,6 +1281,8 @@ void WriteScreenScenes()
                 })});
     // The compass while the hint comes back: a face over the dial that fills clockwise, one frame
     // per step; its track's time (0 to 1 s) picks the frame, so the game shows how far it has come.
+    // A frame shows the share at which its step begins: the face is never whole while the meter
+    // still fills, and a full meter shows the needle instead.
     {
         const int kSteps = 12;
         auto refill = [](double part) {
@@ -1304,7 +1306,7 @@ void WriteScreenScenes()
         };
         Piece face = Art("FILL", 76, 76, 0, 0, refill(0));
         for (int k = 1; k < kSteps; ++k)
-            face.moreFrames.push_back(refill(double(k) / (kSteps - 1)));
+            face.moreFrames.push_back(refill(double(k) / kSteps));
         face.track = "0 1000 0 - 0 0 " + std::to_string(kSteps) + " 100 0";
         WriteScene("COMPASS_RELOAD", {face});
     }

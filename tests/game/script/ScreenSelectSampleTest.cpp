@@ -321,7 +321,13 @@ TEST(ScreenSelectSample, TheCompassFillsAsTheHintMeterComesBack)
                 return false;
         return true;
     };
-    auto filled = [&](float meter) {
+    // The gold pixels of the face, and whether its last twelfth (just before the top, where the
+    // clockwise fill ends) is gold.
+    struct Face {
+        int gold = 0;
+        bool lastStepGold = false;
+    };
+    auto face = [&](float meter) {
         for (int i = 0; i < 150; ++i) {
             player.fHint = meter;
             player.Update(1);
@@ -333,25 +339,32 @@ TEST(ScreenSelectSample, TheCompassFillsAsTheHintMeterComesBack)
         screen->DrawHud(&g);
         const Orvo::SceneObject* compass = screen->Hud.CompassReload;
         const int cx = int(compass->x) + screen->GuiPanel->offsetX, cy = int(compass->y) + screen->GuiPanel->offsetY;
-        int count = 0;
+        auto at = [&](int x, int y) { return Near(target.GetBits()[size_t(y) * 1280 + size_t(x)], fill); };
+        Face f;
         for (int y = cy - 40; y < cy + 40; ++y)
             for (int x = cx - 40; x < cx + 40; ++x)
-                count += Near(target.GetBits()[size_t(y) * 1280 + size_t(x)], fill);
-        return count;
+                f.gold += at(x, y);
+        // 15 degrees before the top, 20 px out.
+        f.lastStepGold = at(cx - int(20 * std::sin(M_PI / 12)), cy - int(20 * std::cos(M_PI / 12)));
+        return f;
     };
+    // The share of the face in gold: the frame that the reload time (meter - 0.2) / 0.8 picks, of
+    // twelve steps, shows where its step begins. A meter short of full never shows the whole face
+    // (a skip pressed then is refused as recharging); the full one shows the needle.
     struct Case {
         float meter;
-        float share; // the frame its reload time (meter - 0.2) / 0.8 picks, of twelve filling steps
-    } const cases[] = {{0.1f, 0}, {0.2f, 0}, {0.5f, 4 / 11.0f}, {0.8f, 9 / 11.0f}, {0.99f, 1}, {1, 0}};
-    std::vector<int> counts;
+        float share;
+    } const cases[] = {{0.1f, 0}, {0.2f, 0}, {0.5f, 4 / 12.0f}, {0.8f, 9 / 12.0f}, {0.99f, 11 / 12.0f}, {1, 0}};
+    std::vector<Face> faces;
     for (const Case& c : cases)
-        counts.push_back(filled(c.meter));
-    // The whole face, at the last step, gives the measure.
-    const float whole = float(counts[4]);
+        faces.push_back(face(c.meter));
+    // A third of the face, at 0.5, gives the measure.
+    const float whole = 3.0f * float(faces[2].gold);
     ASSERT_GT(whole, 2000); // the face is 60 px across
-    for (size_t i = 0; i < counts.size(); ++i) {
+    for (size_t i = 0; i < faces.size(); ++i) {
         SCOPED_TRACE(cases[i].meter);
-        EXPECT_NEAR(counts[i] / whole, cases[i].share, 0.03f);
+        EXPECT_NEAR(faces[i].gold / whole, cases[i].share, 0.03f);
+        EXPECT_FALSE(faces[i].lastStepGold);
     }
 }
 
