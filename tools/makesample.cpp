@@ -1161,14 +1161,20 @@ void WriteScreenScenes()
     // A popup from the left stands 180 px in (the coin's 40 px less) with its medal 130 px left of
     // that and its text up to 143 px right: the left panel's box starts 43 px into its picture,
     // so the coin's stays on the screen and the medal hangs over the others' edge.
-    // The panel is centred 125 px down: 140 px tall, its top stays below a one-line top banner
-    // (a purchase's message in the store while the coin popup is still in view), and the medal
-    // and the two lines of text still fit inside it.
-    achievements.push_back(Art("PANEL", 366, 140, 0, 0, [popupPanel](cairo_t* cr, int w, int h) {
-        cairo_translate(cr, 43, 0);
-        popupPanel(cr, w - 43, h);
-    }));
-    achievements.push_back(Art("PANEL1", 330, 140, 0, 0, popupPanel));
+    // The panel is centred 125 px down; its box starts 70 px above that, below a one-line top
+    // banner (a purchase's message in the shop while the coin popup is still in view), and
+    // reaches 142 px below it, so that the shop button, which the game hangs 115 px below the
+    // panel's centre, sits on the box under the medal and the two lines of text. The picture
+    // above the box stays clear.
+    auto popupBox = [popupPanel](int left) {
+        return [popupPanel, left](cairo_t* cr, int w, int h) {
+            const int top = h / 2 - 70;
+            cairo_translate(cr, left, top);
+            popupPanel(cr, w - left, h - top);
+        };
+    };
+    achievements.push_back(Art("PANEL", 366, 284, 0, 0, popupBox(43)));
+    achievements.push_back(Art("PANEL1", 330, 284, 0, 0, popupBox(0)));
     achievements.push_back(Art("SHOP_Unpressed", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", false, false)));
     achievements.push_back(Art("SHOP_MouseOn", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", true, false)));
     WriteScene("Achievements", achievements);

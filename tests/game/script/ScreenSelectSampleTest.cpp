@@ -559,6 +559,45 @@ TEST(ScreenSelectSample, TheAchievementPopupsLinesDoNotOverlap)
     screen->App = nullptr;
 }
 
+// A popup's shop button hangs 115 px below its panel's centre: the sample's panels reach down
+// under it, so the button sits on the panel (with a few pixels of panel round it) on either
+// side, for the coin popup (moved 40 px left) as for the others, in both views' widths.
+TEST(ScreenSelectSample, TheShopButtonSitsOnItsPopupsPanel)
+{
+    SampleGame game;
+    ScreenSelect* screen = game.Screen();
+    ASSERT_NE(screen, nullptr);
+    Orvo::QelFile* scene = screen->AchievementsScene;
+    ASSERT_NE(scene, nullptr);
+    GiveAtlas(scene);
+    struct Case {
+        int width;
+        int index;
+        bool mirrored;
+    } const cases[] = {{1280, 0, false}, {1280, 3, false}, {1280, 1, true}, {1024, 3, false}, {1024, 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " popup " + std::to_string(c.index) + (c.mirrored ? " right" : " left"));
+        Orvo::MemoryImage target;
+        target.Create(c.width, 800);
+        Orvo::Graphics g(&target);
+        g.mIs3D = true;
+        // In full view: 360 px slid in, from the left or the right edge.
+        const int x = c.mirrored ? c.width - 360 + 180 : 360 - 180;
+        screen->DrawAchievementBadge(&g, c.index, x, 140, c.mirrored);
+        Orvo::SceneObject* panel = scene->FindObject(c.mirrored ? "PANEL1" : "PANEL");
+        const int b = scene->FindObjectIndex("SHOP_Unpressed");
+        ASSERT_NE(panel, nullptr);
+        ASSERT_GE(b, 0);
+        const Orvo::SceneObject* button = scene->objects[size_t(b)];
+        const int bx = int(button->x), by = int(button->y);
+        const int hw = scene->GetObjectWidth(b) / 2 + 6, hh = scene->GetObjectHeight(b) / 2 + 6;
+        for (const auto& [dx, dy] : {std::pair{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}, {0, hh}}) {
+            SCOPED_TRACE("button " + std::to_string(dx) + "," + std::to_string(dy));
+            EXPECT_GT(panel->GetPixelAt(bx + dx, by + dy, scene->atlasImage, scene, false), 0u);
+        }
+    }
+}
+
 // The study's strongbox: the puzzle writes its letters at fixed places in the close-up, and the
 // close-up's board is laid so that the lock, its door and the letters' row stand in the middle
 // of the view, where the game centres the board.
