@@ -508,22 +508,20 @@ void WriteEffectImages()
     // Short enough to open under the vial on the deck above the inventory bar. The game adds it
     // to the scene as glowing writing, tinted violet: the card itself stays dark (adding nothing),
     // so the lines and the component counter the game writes at its top left corner stand out.
+    // The counter's tip reaches about 30 px into the picture, so the card starts 30 px in; its
+    // right end stays left of the hint frame in the 4:3 view.
     WriteDrawing("Data/images/recipe.png", 240, 150, [](cairo_t* cr, int w, int h) {
-        // The frame leaves the counter's corner open.
-        cairo_save(cr);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_rectangle(cr, 0, 0, w, h);
-        cairo_rectangle(cr, 0, 0, 40, 50);
-        cairo_clip(cr);
+        const int counterMargin = 30;
+        cairo_translate(cr, counterMargin, 0);
+        w -= counterMargin;
         RoundedRect(cr, 3, 3, w - 6, h - 6, 8);
         SetColor(cr, Hex(0xF0F0F0), 0.9);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        cairo_restore(cr);
         SelectFont(cr, Face::Serif, 17, true, true);
         const char* lines[] = {"Salt from the rocks,", "rain from the roof,", "and the last light", "of the lamp."};
         for (int i = 0; i < 4; ++i)
-            Label(cr, lines[i], w / 2.0 + 14, 48 + 25 * i, Hex(0xFFFFFF), 0);
+            Label(cr, lines[i], w / 2.0, 48 + 25 * i, Hex(0xFFFFFF), 0);
     });
 }
 

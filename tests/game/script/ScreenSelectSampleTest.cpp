@@ -1991,6 +1991,26 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
     }
 }
 
+// The recipe's count is written as a tip about 60 px wide centred on the recipe picture's left
+// edge: the card drawn in the picture keeps the picture's first 30 columns empty, top to bottom,
+// so the count stands beside the card's corner, not on it.
+TEST(ScreenSelectSample, TheRecipeCardLeavesItsCountsColumnClear)
+{
+    InSampleData data;
+    std::unique_ptr<Orvo::ImageLib::Image> recipe(Orvo::ImageLib::ReadPNGImage("Data/images/recipe.png"));
+    ASSERT_NE(recipe, nullptr);
+    const int w = recipe->GetWidth(), h = recipe->mHeight;
+    ASSERT_GT(w, 30);
+    int firstInked = w;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            // Drawn added to the scene: a black or transparent pixel leaves no mark.
+            if ((recipe->GetBits()[size_t(y) * size_t(w) + size_t(x)] & 0x00FFFFFFu) != 0 &&
+                (recipe->GetBits()[size_t(y) * size_t(w) + size_t(x)] >> 24) != 0)
+                firstInked = std::min(firstInked, x);
+    EXPECT_GE(firstInked, 30);
+}
+
 // On the beacon deck the keeper's recipe and its count open in screen pixels from the vial's own
 // place, while the bench's bottles slide with the view: with the view slid either way, in both
 // views, none of the three things that go into the polish lies under the recipe or the count.
