@@ -706,7 +706,7 @@ const char* const kGuide = R"(<?xml version="1.0" encoding="windows-1252"?>
         <ul>
           <li>On the pier, look into the keeper's boat: five coins lie in it, and a tag hangs on the net.</li>
           <li>Ewan the fisherman sits at the end of the pier. Talk to him: he knows what the lamp wants.</li>
-          <li>The harbour store sells lamp oil for five coins. Buy it and leave by the close button; the storekeeper hands you the can at the door.</li>
+          <li>The shop on the pier sells lamp oil for five coins. Buy it and leave by the close button; the shopkeeper hands you the can at the door.</li>
           <li>Ewan's crate holds a lock of nine lamps; the story does not need it, but it pays three coins.</li>
         </ul>
       </page>

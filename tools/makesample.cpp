@@ -508,22 +508,20 @@ void WriteEffectImages()
     // Short enough to open under the vial on the deck above the inventory bar. The game adds it
     // to the scene as glowing writing, tinted violet: the card itself stays dark (adding nothing),
     // so the lines and the component counter the game writes at its top left corner stand out.
+    // The counter's tip reaches about 30 px into the picture, so the card starts 30 px in; its
+    // right end stays left of the hint frame in the 4:3 view.
     WriteDrawing("Data/images/recipe.png", 240, 150, [](cairo_t* cr, int w, int h) {
-        // The frame leaves the counter's corner open.
-        cairo_save(cr);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_rectangle(cr, 0, 0, w, h);
-        cairo_rectangle(cr, 0, 0, 40, 50);
-        cairo_clip(cr);
+        const int counterMargin = 30;
+        cairo_translate(cr, counterMargin, 0);
+        w -= counterMargin;
         RoundedRect(cr, 3, 3, w - 6, h - 6, 8);
         SetColor(cr, Hex(0xF0F0F0), 0.9);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        cairo_restore(cr);
         SelectFont(cr, Face::Serif, 17, true, true);
         const char* lines[] = {"Salt from the rocks,", "rain from the roof,", "and the last light", "of the lamp."};
         for (int i = 0; i < 4; ++i)
-            Label(cr, lines[i], w / 2.0 + 14, 48 + 25 * i, Hex(0xFFFFFF), 0);
+            Label(cr, lines[i], w / 2.0, 48 + 25 * i, Hex(0xFFFFFF), 0);
     });
 }
 
@@ -1161,14 +1159,20 @@ void WriteScreenScenes()
     // A popup from the left stands 180 px in (the coin's 40 px less) with its medal 130 px left of
     // that and its text up to 143 px right: the left panel's box starts 43 px into its picture,
     // so the coin's stays on the screen and the medal hangs over the others' edge.
-    // The panel is centred 125 px down: 140 px tall, its top stays below a one-line top banner
-    // (a purchase's message in the store while the coin popup is still in view), and the medal
-    // and the two lines of text still fit inside it.
-    achievements.push_back(Art("PANEL", 366, 140, 0, 0, [popupPanel](cairo_t* cr, int w, int h) {
-        cairo_translate(cr, 43, 0);
-        popupPanel(cr, w - 43, h);
-    }));
-    achievements.push_back(Art("PANEL1", 330, 140, 0, 0, popupPanel));
+    // The panel is centred 125 px down; its box starts 70 px above that, below a one-line top
+    // banner (a purchase's message in the shop while the coin popup is still in view), and
+    // reaches 142 px below it, so that the shop button, which the game hangs 115 px below the
+    // panel's centre, sits on the box under the medal and the two lines of text. The picture
+    // above the box stays clear.
+    auto popupBox = [popupPanel](int left) {
+        return [popupPanel, left](cairo_t* cr, int w, int h) {
+            const int top = h / 2 - 70;
+            cairo_translate(cr, left, top);
+            popupPanel(cr, w - left, h - top);
+        };
+    };
+    achievements.push_back(Art("PANEL", 366, 284, 0, 0, popupBox(43)));
+    achievements.push_back(Art("PANEL1", 330, 284, 0, 0, popupBox(0)));
     achievements.push_back(Art("SHOP_Unpressed", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", false, false)));
     achievements.push_back(Art("SHOP_MouseOn", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", true, false)));
     WriteScene("Achievements", achievements);
@@ -1281,6 +1285,8 @@ void WriteScreenScenes()
                 })});
     // The compass while the hint comes back: a face over the dial that fills clockwise, one frame
     // per step; its track's time (0 to 1 s) picks the frame, so the game shows how far it has come.
+    // A frame shows the share at which its step begins: the face is never whole while the meter
+    // still fills, and a full meter shows the needle instead.
     {
         const int kSteps = 12;
         auto refill = [](double part) {
@@ -1304,7 +1310,7 @@ void WriteScreenScenes()
         };
         Piece face = Art("FILL", 76, 76, 0, 0, refill(0));
         for (int k = 1; k < kSteps; ++k)
-            face.moreFrames.push_back(refill(double(k) / (kSteps - 1)));
+            face.moreFrames.push_back(refill(double(k) / kSteps));
         face.track = "0 1000 0 - 0 0 " + std::to_string(kSteps) + " 100 0";
         WriteScene("COMPASS_RELOAD", {face});
     }

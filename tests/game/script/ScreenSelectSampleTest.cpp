@@ -321,7 +321,13 @@ TEST(ScreenSelectSample, TheCompassFillsAsTheHintMeterComesBack)
                 return false;
         return true;
     };
-    auto filled = [&](float meter) {
+    // The gold pixels of the face, and whether its last twelfth (just before the top, where the
+    // clockwise fill ends) is gold.
+    struct Face {
+        int gold = 0;
+        bool lastStepGold = false;
+    };
+    auto face = [&](float meter) {
         for (int i = 0; i < 150; ++i) {
             player.fHint = meter;
             player.Update(1);
@@ -333,25 +339,32 @@ TEST(ScreenSelectSample, TheCompassFillsAsTheHintMeterComesBack)
         screen->DrawHud(&g);
         const Orvo::SceneObject* compass = screen->Hud.CompassReload;
         const int cx = int(compass->x) + screen->GuiPanel->offsetX, cy = int(compass->y) + screen->GuiPanel->offsetY;
-        int count = 0;
+        auto at = [&](int x, int y) { return Near(target.GetBits()[size_t(y) * 1280 + size_t(x)], fill); };
+        Face f;
         for (int y = cy - 40; y < cy + 40; ++y)
             for (int x = cx - 40; x < cx + 40; ++x)
-                count += Near(target.GetBits()[size_t(y) * 1280 + size_t(x)], fill);
-        return count;
+                f.gold += at(x, y);
+        // 15 degrees before the top, 20 px out.
+        f.lastStepGold = at(cx - int(20 * std::sin(M_PI / 12)), cy - int(20 * std::cos(M_PI / 12)));
+        return f;
     };
+    // The share of the face in gold: the frame that the reload time (meter - 0.2) / 0.8 picks, of
+    // twelve steps, shows where its step begins. A meter short of full never shows the whole face
+    // (a skip pressed then is refused as recharging); the full one shows the needle.
     struct Case {
         float meter;
-        float share; // the frame its reload time (meter - 0.2) / 0.8 picks, of twelve filling steps
-    } const cases[] = {{0.1f, 0}, {0.2f, 0}, {0.5f, 4 / 11.0f}, {0.8f, 9 / 11.0f}, {0.99f, 1}, {1, 0}};
-    std::vector<int> counts;
+        float share;
+    } const cases[] = {{0.1f, 0}, {0.2f, 0}, {0.5f, 4 / 12.0f}, {0.8f, 9 / 12.0f}, {0.99f, 11 / 12.0f}, {1, 0}};
+    std::vector<Face> faces;
     for (const Case& c : cases)
-        counts.push_back(filled(c.meter));
-    // The whole face, at the last step, gives the measure.
-    const float whole = float(counts[4]);
+        faces.push_back(face(c.meter));
+    // A third of the face, at 0.5, gives the measure.
+    const float whole = 3.0f * float(faces[2].gold);
     ASSERT_GT(whole, 2000); // the face is 60 px across
-    for (size_t i = 0; i < counts.size(); ++i) {
+    for (size_t i = 0; i < faces.size(); ++i) {
         SCOPED_TRACE(cases[i].meter);
-        EXPECT_NEAR(counts[i] / whole, cases[i].share, 0.03f);
+        EXPECT_NEAR(faces[i].gold / whole, cases[i].share, 0.03f);
+        EXPECT_FALSE(faces[i].lastStepGold);
     }
 }
 
@@ -544,6 +557,45 @@ TEST(ScreenSelectSample, TheAchievementPopupsLinesDoNotOverlap)
         }
     }
     screen->App = nullptr;
+}
+
+// A popup's shop button hangs 115 px below its panel's centre: the sample's panels reach down
+// under it, so the button sits on the panel (with a few pixels of panel round it) on either
+// side, for the coin popup (moved 40 px left) as for the others, in both views' widths.
+TEST(ScreenSelectSample, TheShopButtonSitsOnItsPopupsPanel)
+{
+    SampleGame game;
+    ScreenSelect* screen = game.Screen();
+    ASSERT_NE(screen, nullptr);
+    Orvo::QelFile* scene = screen->AchievementsScene;
+    ASSERT_NE(scene, nullptr);
+    GiveAtlas(scene);
+    struct Case {
+        int width;
+        int index;
+        bool mirrored;
+    } const cases[] = {{1280, 0, false}, {1280, 3, false}, {1280, 1, true}, {1024, 3, false}, {1024, 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " popup " + std::to_string(c.index) + (c.mirrored ? " right" : " left"));
+        Orvo::MemoryImage target;
+        target.Create(c.width, 800);
+        Orvo::Graphics g(&target);
+        g.mIs3D = true;
+        // In full view: 360 px slid in, from the left or the right edge.
+        const int x = c.mirrored ? c.width - 360 + 180 : 360 - 180;
+        screen->DrawAchievementBadge(&g, c.index, x, 140, c.mirrored);
+        Orvo::SceneObject* panel = scene->FindObject(c.mirrored ? "PANEL1" : "PANEL");
+        const int b = scene->FindObjectIndex("SHOP_Unpressed");
+        ASSERT_NE(panel, nullptr);
+        ASSERT_GE(b, 0);
+        const Orvo::SceneObject* button = scene->objects[size_t(b)];
+        const int bx = int(button->x), by = int(button->y);
+        const int hw = scene->GetObjectWidth(b) / 2 + 6, hh = scene->GetObjectHeight(b) / 2 + 6;
+        for (const auto& [dx, dy] : {std::pair{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}, {0, hh}}) {
+            SCOPED_TRACE("button " + std::to_string(dx) + "," + std::to_string(dy));
+            EXPECT_GT(panel->GetPixelAt(bx + dx, by + dy, scene->atlasImage, scene, false), 0u);
+        }
+    }
 }
 
 // The study's strongbox: the puzzle writes its letters at fixed places in the close-up, and the
@@ -1937,6 +1989,26 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
             }
         }
     }
+}
+
+// The recipe's count is written as a tip about 60 px wide centred on the recipe picture's left
+// edge: the card drawn in the picture keeps the picture's first 30 columns empty, top to bottom,
+// so the count stands beside the card's corner, not on it.
+TEST(ScreenSelectSample, TheRecipeCardLeavesItsCountsColumnClear)
+{
+    InSampleData data;
+    std::unique_ptr<Orvo::ImageLib::Image> recipe(Orvo::ImageLib::ReadPNGImage("Data/images/recipe.png"));
+    ASSERT_NE(recipe, nullptr);
+    const int w = recipe->GetWidth(), h = recipe->mHeight;
+    ASSERT_GT(w, 30);
+    int firstInked = w;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            // Drawn added to the scene: a black or transparent pixel leaves no mark.
+            if ((recipe->GetBits()[size_t(y) * size_t(w) + size_t(x)] & 0x00FFFFFFu) != 0 &&
+                (recipe->GetBits()[size_t(y) * size_t(w) + size_t(x)] >> 24) != 0)
+                firstInked = std::min(firstInked, x);
+    EXPECT_GE(firstInked, 30);
 }
 
 // On the beacon deck the keeper's recipe and its count open in screen pixels from the vial's own
