@@ -339,7 +339,7 @@ void WriteWorkshop()
                     {{"W_WHEEL", "WHEELSOLUTION", "BLUEPRINT"}});
     Text("WEIGHTS_INSTRUCTIONS", "Drag a weight up or down: 23 moves 31 the opposite way, 31 moves 28 the opposite way, 28 moves 14 the opposite way; 14 moves alone. Hang every block in its brass frame.");
     Text("TOKENSWAP_INSTRUCTIONS", "Click two pieces to swap them. No row and no column may hold two pieces alike.");
-    Text("LEVERBOX_INSTRUCTIONS", "Drag a lever along its slot; the others follow where they can. A lamp lights when its lever rests in its ring: light all three.");
+    Text("LEVERBOX_INSTRUCTIONS", "Drag a lever one step along its slot; the others follow where they can. A lamp lights when its lever rests in its ring: light all three.");
     Text("WORKSHOP_LEVER_MISSING", "The middle lever is missing: the gate box on the bench holds a spare.");
     Text("SCALES_INSTRUCTIONS", "Click a weight to lift it and click a pan or socket to set it down. Weigh them in pairs, then rack them heaviest to lightest.");
     // The lock's help sits 20 px higher than others: one line, or it runs into the title.

@@ -191,7 +191,8 @@ inline CloseUp Weights()
                            }));
     c.pieces.push_back(Art("WEIGHTS_CLOCK", 160, 70, kBenchW / 2, 545, Plate(Hex(0x806040), "Tick, tock", 20)));
     c.pieces.push_back(Art("T14", 420, 120, 340 + kDx, 400, Plate(Hex(0x5A4030), "Untie the cord")));
-    c.entry = Art("TO_WORKSHOP_WEIGHTS", 100, 170, 190, 330, Preview(c.background, "Weights"));
+    c.label = "Weights";
+    c.entry = Art("TO_WORKSHOP_WEIGHTS", 100, 170, 190, 330, Preview(c.background, c.label));
     return c;
 }
 
@@ -534,6 +535,18 @@ inline CloseUp Scales()
                                    cairo_fill(cr);
                                }));
     }
+    // The rack as it ends, solved or skipped: heaviest to lightest, B D A E C (the puzzle's
+    // masses 4, 3, 2, 1, 0), for the room's thumbnail.
+    c.label = "Scales";
+    c.finished = [letters](cairo_t* cr, int, int) {
+        const int order[5] = {1, 3, 0, 4, 2};
+        for (int k = 0; k < 5; ++k) {
+            cairo_save(cr);
+            cairo_translate(cr, 130 + 100 * k - 28, 530 - 28);
+            Token(Hex(0xA08040), letters[order[k]])(cr, 56, 56);
+            cairo_restore(cr);
+        }
+    };
     c.pieces.push_back(Art("SCALES_DONE", 200, 70, 340, 455, Plate(Hex(0x806040), "The rack drops open", 16)));
     // The magnet holds the beam until it is lifted: its plate says so, as the help line shows
     // only once the scales are free.
@@ -544,7 +557,7 @@ inline CloseUp Scales()
         SelectFont(cr, Face::Serif, 13, true);
         Label(cr, "click to lift it off", w / 2.0, 44, Hex(0xF1E4C0));
     }));
-    c.entry = Art("TO_WORKSHOP_SCALES", 140, 100, 265, 467, Preview(c.background, "Scales"));
+    c.entry = Art("TO_WORKSHOP_SCALES", 140, 100, 265, 467, Preview(c.background, c.label));
     return c;
 }
 
@@ -767,8 +780,9 @@ inline CloseUp Fuses()
         Label(cr, "The workshop's lights", kFuseLampX, 296, Hex(0xF4E6C0));
         // The rule stands on the board from the start: the help line shows only once the
         // spare fuse is in.
-        Label(cr, "Each row and column holds", kFuseLampX, 400, Hex(0xF0E0A0));
-        Label(cr, "as many fuses as its number.", kFuseLampX, 426, Hex(0xF0E0A0));
+        SelectFont(cr, Face::Serif, 16, true);
+        Label(cr, "Each row and column holds", kFuseLampX, 380, Hex(0xF0E0A0));
+        Label(cr, "as many fuses as its number.", kFuseLampX, 402, Hex(0xF0E0A0));
     });
     Drawing fuse = [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 4, h / 2.0 - 9, w - 8, 18, 8);

@@ -1895,7 +1895,7 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
         areas.push_back({"WORKSHOP_LOCK2", "the lock's rules", nullptr, 60, 420, 540, 108, false});
         areas.push_back({"WORKSHOP_LOCK2", "the green ring's word", nullptr, 60, 26, 540, 28, false});
         // The fuse box's rule beside its board, and the stove's two lines.
-        areas.push_back({"WORKSHOP_FUSES", "the fuse rule", nullptr, 680, 388, 260, 50, false});
+        areas.push_back({"WORKSHOP_FUSES", "the fuse rule", nullptr, 690, 368, 240, 44, false});
         areas.push_back({"WORKSHOP_STOVE", "the stove's writing", nullptr, 282, 572, 460, 56, false});
         // The recipe picture (240 x 150) opens with its top left corner 10 px below the vial's own
         // centre taken as a screen point.
