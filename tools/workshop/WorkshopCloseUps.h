@@ -961,9 +961,10 @@ inline CloseUp Stove()
         SetColor(cr, Hex(0x080808));
         cairo_fill(cr);
         SelectFont(cr, Face::Serif, 20, true);
-        // Short lines: in the 4:3 view the HUD's right panel stands 360 px right of the middle.
-        Label(cr, "The keeper's stove lights itself as you come in.", kX, 586, Hex(0xF4E6C0));
-        Label(cr, "Nothing to mend here: back to the bench.", kX, 614, Hex(0xF4E6C0));
+        // Short lines, above where the HUD's bottom panel rises in the 4:3 view and clear of its
+        // right panel, 360 px right of the middle there.
+        Label(cr, "The keeper's stove lights itself as you come in.", kX, 560, Hex(0xF4E6C0));
+        Label(cr, "Nothing to mend here: back to the bench.", kX, 588, Hex(0xF4E6C0));
     });
     auto flame = [](double a) {
         return [a](cairo_t* cr, int w, int h) {

@@ -1896,7 +1896,7 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
         areas.push_back({"WORKSHOP_LOCK2", "the green ring's word", nullptr, 60, 26, 540, 28, false});
         // The fuse box's rule beside its board, and the stove's two lines.
         areas.push_back({"WORKSHOP_FUSES", "the fuse rule", nullptr, 690, 368, 240, 44, false});
-        areas.push_back({"WORKSHOP_STOVE", "the stove's writing", nullptr, 282, 572, 460, 56, false});
+        areas.push_back({"WORKSHOP_STOVE", "the stove's writing", nullptr, 240, 544, 544, 58, false});
         // The recipe picture (240 x 150) opens with its top left corner 10 px below the vial's own
         // centre taken as a screen point.
         areas.push_back({"BEACON", "the recipe", "VIAL", 0, 10, 240, 150, true});
