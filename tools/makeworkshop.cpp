@@ -339,13 +339,13 @@ void WriteWorkshop()
                     {{"W_WHEEL", "WHEELSOLUTION", "BLUEPRINT"}});
     Text("WEIGHTS_INSTRUCTIONS", "Drag a weight up or down: 23 moves 31 the opposite way, 31 moves 28 the opposite way, 28 moves 14 the opposite way; 14 moves alone. Hang every block in its brass frame.");
     Text("TOKENSWAP_INSTRUCTIONS", "Click two pieces to swap them. No row and no column may hold two pieces alike.");
-    Text("LEVERBOX_INSTRUCTIONS", "Drag a lever along its slot; the others follow where they can. A lamp lights when its lever rests in its ring: light all three.");
-    Text("WORKSHOP_LEVER_MISSING", "The middle lever is missing. The gate box on the bench has a spare one locked inside.");
-    Text("SCALES_INSTRUCTIONS", "Weigh the weights on the scales, then set them on the rack from the heaviest on the left to the lightest on the right.");
+    Text("LEVERBOX_INSTRUCTIONS", "Drag a lever one step along its slot; the others follow where they can. A lamp lights when its lever rests in its ring: light all three.");
+    Text("WORKSHOP_LEVER_MISSING", "The middle lever is missing: the gate box on the bench holds a spare.");
+    Text("SCALES_INSTRUCTIONS", "Click a weight to lift it and click a pan or socket to set it down. Weigh them in pairs, then rack them heaviest to lightest.");
     // The lock's help sits 20 px higher than others: one line, or it runs into the title.
     Text("LOCK_PUZZLE_INSTRUCTIONS", "Drag the bullet: nest it, the small ring and the red ring in one cell.");
     Text("GEARS_PUZZLE_INSTRUCTIONS", "Click a gear to pick it up and click a free rod to set it down. Join the red wheel to the green one.");
-    Text("FUSES_INSTRUCTIONS", "Click a fuse to take it and click an empty socket to put it in. Each number says how many fuses its row or column needs.");
+    Text("FUSES_INSTRUCTIONS", "Click a fuse to lift it, then click an empty socket to set it in. Every row and column must hold as many fuses as its number.");
     Text("FUSE_MISSED", "A fuse is missing from the box: the spare lies on the bench below it.");
     Text("FUSE_IN", "The spare fuse clicks into its socket.");
     Text("BRICKS1_INSTRUCTIONS", "Slide every bar along its length into its slot.");

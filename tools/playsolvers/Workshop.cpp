@@ -173,13 +173,13 @@ bool SolveWeights(CEventListener&, Orvo::QelFile& scene, Hand& hand)
     OpenCover(scene, hand, "T14");
     // Each weight pulls only its partner ("23" pulls "31", "31" pulls "28", "28" pulls "14"), so
     // setting them in this order leaves the earlier ones where they are. A weight's block hangs
-    // 160 px below its centre; the frames on the case show where.
+    // 160 to 240 px below its centre (held by its middle); the frames on the case show where.
     const std::pair<const char*, int> order[] = {{"23", 20}, {"31", -75}, {"28", 20}, {"14", -75}};
     for (const auto& [name, target] : order) {
         const Orvo::SceneObject* w = Find(scene, name);
         if (!w)
             return false;
-        const int x = scene.offsetX + int(w->x), y = scene.offsetY + int(w->y) + 160;
+        const int x = scene.offsetX + int(w->x), y = scene.offsetY + int(w->y) + 200;
         hand.Drag(x, y, x, y + target - int(w->y), 12);
     }
     hand.Frames(10);

@@ -107,35 +107,39 @@ inline CloseUp Weights()
     c.items = "  <item name=\"T14\"><action name=\"CLICK\" script=\"HIDE=T14\"/></item>\n";
     c.reward = "WEIGHTS_CLOCK";
     // Four weights on cords; the brass frames on the case show where each weight's block hangs.
-    // A weight's block spans 120 to 200 px below its centre (pictures 520 tall, the block 80 from
-    // 380 down, clear below it): its cord reaches 260 px above the centre, past the case's top
-    // bar (y 0 to 14) at the lowest a weight goes (237), so no weight hangs free of it. The
-    // puzzle takes "14" and "31" with their centres within -99..-56, "23" and "28" within -9..49:
-    // each frame's inner edges lie where the block's ends may go, so a block lies wholly inside
-    // its frame exactly when it counts as hung.
+    // A weight's block spans 160 to 240 px below its centre (pictures 600 tall, the block 80 from
+    // 460 down, clear below it); its outline takes the rows 159 to 238 below the centre. The
+    // puzzle takes "14" and "31" with their centres strictly within -100..-55, "23" and "28"
+    // within -10..50: a block moved a whole pixel at a time counts as hung exactly while its
+    // outline keeps to the rows 60..182 (14, 31) or 150..287 (23, 28). Each frame's 5-px brass
+    // takes the outermost of those rows: a block that only overlaps the brass is hung, one that
+    // shows past it is not.
+    // The cords are cut off by the case's top, a piece cut from this backdrop and drawn over the
+    // weights, so that they never show above the board; at the lowest a weight goes (237) its
+    // cord still reaches 300 px above its centre, under that piece.
     // The case stands in the middle of the backdrop: kDx moves it from its first drawing at the left.
     constexpr int kDx = kBenchW / 2 - 340;
+    constexpr int kBoardTop = 20, kBarBottom = kBoardTop + 22;
     const int xs[4] = {190 + kDx, 290 + kDx, 390 + kDx, 490 + kDx};
-    const int tops[4] = {21, 111, 111, 21};     // inner edges for 14, 23, 28, 31
-    const int bottoms[4] = {144, 249, 249, 144};
-    c.background = Bench(Hex(0x4A3020), 130 + kDx, 20, 420, 440, [xs, tops, bottoms, kDx](cairo_t* cr, int, int) {
-        cairo_rectangle(cr, 140 + kDx, 0, 400, 14);
-        SetColor(cr, Hex(0x2A1A0C));
-        cairo_fill(cr);
+    const int tops[4] = {60, 150, 150, 60}; // the rows a block's outline may reach, for 14, 23, 28, 31
+    const int bottoms[4] = {182, 287, 287, 182};
+    c.background = Bench(Hex(0x4A3020), 130 + kDx, kBoardTop, 420, 480, [xs, tops, bottoms, kDx](cairo_t* cr, int, int) {
         for (int i = 0; i < 4; ++i) {
-            // The 3-px line lies just outside the inner edges.
-            RoundedRect(cr, xs[i] - 38, tops[i] - 1.5, 76, bottoms[i] - tops[i] + 3, 6);
+            RoundedRect(cr, xs[i] - 38, tops[i] + 2.5, 76, bottoms[i] + 1 - tops[i] - 5, 6);
             SetColor(cr, Hex(0xE0B050));
-            cairo_set_line_width(cr, 3);
+            cairo_set_line_width(cr, 5);
             cairo_stroke(cr);
         }
     });
+    const Drawing backdrop = c.background;
     const char* names[4] = {"14", "23", "28", "31"};
     const int starts[4] = {60, 100, 100, 60};
-    for (int i = 0; i < 4; ++i) {
-        const std::string label = names[i];
-        c.pieces.push_back(Art(names[i], 64, 520, xs[i], starts[i], [label](cairo_t* cr, int w, int) {
-            const int top = 380; // the block's top
+    // As the puzzle ends, solved or skipped (a skip leaves the weights where they were), the
+    // weights give way to their twins hung in the middle of their frames.
+    const int hung[4] = {-78, 20, 20, -78};
+    auto weight = [](const std::string& label) {
+        return [label](cairo_t* cr, int w, int) {
+            const int top = 460; // the block's top
             cairo_rectangle(cr, w / 2.0 - 2, 0, 4, top);
             SetColor(cr, Hex(0xC8B080));
             cairo_fill(cr);
@@ -146,11 +150,49 @@ inline CloseUp Weights()
             cairo_stroke(cr);
             SelectFont(cr, Face::Serif, 22, true);
             Label(cr, label, w / 2.0, top + 40, Hex(0xFFF0D0));
-        }));
+        };
+    };
+    for (int i = 0; i < 4; ++i)
+        c.pieces.push_back(Art(names[i], 64, 600, xs[i], starts[i], weight(names[i])));
+    for (int i = 0; i < 4; ++i) {
+        const std::string twin = std::string("HUNG_") + names[i];
+        c.pieces.push_back(Art(Name(twin), 64, 600, xs[i], hung[i], weight(names[i])));
+        c.endPieces.push_back(twin);
+        c.solved += std::string(" HIDENOW=") + names[i];
     }
-    c.pieces.push_back(Art("WEIGHTS_CLOCK", 160, 70, kBenchW / 2, 530, Plate(Hex(0x806040), "Tick, tock", 20)));
+    c.finished = [xs, hung, names, weight, backdrop, kDx](cairo_t* cr, int, int) {
+        for (int i = 0; i < 4; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, xs[i] - 32, hung[i] - 300);
+            weight(names[i])(cr, 64, 600);
+            cairo_restore(cr);
+        }
+        // The case's top over the cords, as in the close-up.
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, kBenchW, kBarBottom);
+        cairo_clip(cr);
+        backdrop(cr, kBenchW, kBenchH);
+        cairo_rectangle(cr, 340 + kDx - 198, kBoardTop + 3, 396, kBarBottom - kBoardTop - 3);
+        SetColor(cr, Hex(0x2A1A0C));
+        cairo_fill(cr);
+        cairo_restore(cr);
+    };
+    // The case's top, over the cords: the backdrop from the close-up's top edge down to the
+    // board's rim, and the bar the cords run through.
+    c.pieces.push_back(Art("STATIC_CASE_TOP", 440, kBarBottom, 340 + kDx, kBarBottom / 2,
+                           [backdrop, kDx](cairo_t* cr, int w, int h) {
+                               cairo_save(cr);
+                               cairo_translate(cr, -(340 + kDx - w / 2.0), 0);
+                               backdrop(cr, kBenchW, kBenchH);
+                               cairo_restore(cr);
+                               cairo_rectangle(cr, 22, kBoardTop + 3, w - 44, h - kBoardTop - 3);
+                               SetColor(cr, Hex(0x2A1A0C));
+                               cairo_fill(cr);
+                           }));
+    c.pieces.push_back(Art("WEIGHTS_CLOCK", 160, 70, kBenchW / 2, 545, Plate(Hex(0x806040), "Tick, tock", 20)));
     c.pieces.push_back(Art("T14", 420, 120, 340 + kDx, 400, Plate(Hex(0x5A4030), "Untie the cord")));
-    c.entry = Art("TO_WORKSHOP_WEIGHTS", 100, 170, 190, 330, Preview(c.background, "Weights"));
+    c.label = "Weights";
+    c.entry = Art("TO_WORKSHOP_WEIGHTS", 100, 170, 190, 330, Preview(c.background, c.label));
     return c;
 }
 
@@ -236,7 +278,9 @@ inline CloseUp LeverBox1()
     c.puzzle = "LeverBox1";
     c.host = "LEVER_RED";
     c.flag = "W_LEVERBOX1";
-    c.told = "The gate box opens on a spare lever.";
+    // The lever goes straight into the lever box's empty middle slot: it never rests in the
+    // player's hands, so the words say where it went.
+    c.told = "The gate box opens: its spare lever now stands in the lever box's empty middle slot.";
     c.reward = "SPARE_LEVER";
     const int gate[9] = {1, 1, 0, 7, 15, 8, 4, 4, 0};
     // Two columns of coloured sockets: each lever's home is the socket of its colour across. The
@@ -308,7 +352,11 @@ inline CloseUp LeverBox()
     c.flag = "W_LEVERBOX";
     c.told = "All three lamps burn, and the lever box clicks open.";
     c.items = "  <item name=\"TARGET_LEVER\"><action name=\"CLICK\" script=\"IFSET=W_LEVERBOX1 HIDE=TARGET_LEVER "
-              "IFCLEAR=W_LEVERBOX1 DIALOG=WORKSHOP_LEVER_MISSING\"/></item>\n";
+              "IFCLEAR=W_LEVERBOX1 TIP=WORKSHOP_LEVER_MISSING\"/></item>\n";
+    // The gate box's spare lever is fitted as the box is entered; until then the hint points at
+    // the missing lever's plate, whose click says where the spare is.
+    c.extraActions = "    <action name=\"ENTER\" script=\"IFSET=W_LEVERBOX1 HIDENOW=TARGET_LEVER\"/>\n";
+    c.needsFirst = "TARGET_LEVER";
     c.reward = "LEVERS_OPEN";
     // The knob, its lit twin and the pulled handles are drawn by the puzzle alone; left to the
     // scene, the lit knob would stay where it was last drawn.
@@ -383,7 +431,16 @@ inline CloseUp LeverBox()
         }
     };
     c.pieces.push_back(Art("LEVERS_OPEN", 240, 250, kLeverDoorX, 185, Compartment("The box clicks open")));
-    c.pieces.push_back(Art("TARGET_LEVER", 80, 240, 280 + 55, 230, Plate(Hex(0x2A2018), "Empty slot", 12)));
+    // Where the middle lever belongs: an empty slot under a plate that says what is missing.
+    c.pieces.push_back(Art("TARGET_LEVER", 80, 240, 280 + 55, 230, [](cairo_t* cr, int w, int h) {
+        Plate(Hex(0x2A2018), "")(cr, w, h);
+        RoundedRect(cr, w / 2.0 - 9, 40, 18, h - 80, 9);
+        SetColor(cr, Hex(0x0C0C0E));
+        cairo_fill(cr);
+        SelectFont(cr, Face::Serif, 14, true);
+        Label(cr, "Lever", w / 2.0, 24, Hex(0xF1E4C0));
+        Label(cr, "missing", w / 2.0, h - 24, Hex(0xF1E4C0));
+    }));
     c.label = "Lever box";
     c.entry = Art("TO_WORKSHOP_LEVERS", 130, 100, 925, 200, Preview(c.background, c.label, c.thumbnail));
     return c;
@@ -402,25 +459,29 @@ inline CloseUp Scales()
     // Five look-alike brass weights; the rack below wants them heaviest on the left. A backdrop
     // twice the board's middle shows the board in the middle of the frame.
     c.width = 2 * 340;
+    // The pans hang from the beam 75 px either side of its pivot: the puzzle lowers a pan by
+    // 75 x sin(tilt) as the beam turns by tilt, which is how far a point 75 px out on the beam
+    // drops, so the cords stay on the beam all the way.
+    constexpr int kPivotX = 330, kBeamY = 130, kPanDx = 75, kPanY = 270, kPanW = 110;
     c.background = Bench(Hex(0x4A3A2A), 60, 20, 560, 600, [](cairo_t* cr, int, int) {
         // The post reaches above the beam: once the rack is done the balance rises 71 px (the
         // beam from y 130 to 59), still on its post.
-        cairo_rectangle(cr, 320, 48, 20, 332);
-        FillVertical(cr, 48, 380, Hex(0xB08A48), Hex(0x5A4020));
-        cairo_rectangle(cr, 260, 370, 140, 20);
+        cairo_rectangle(cr, kPivotX - 10, 48, 20, 312);
+        FillVertical(cr, 48, 360, Hex(0xB08A48), Hex(0x5A4020));
+        cairo_rectangle(cr, kPivotX - 70, 350, 140, 20);
         cairo_fill(cr);
-        cairo_rectangle(cr, 90, 500, 480, 16);
-        FillVertical(cr, 500, 516, Hex(0x8A6A40), Hex(0x4A3420));
+        cairo_rectangle(cr, 90, 476, 480, 16);
+        FillVertical(cr, 476, 492, Hex(0x8A6A40), Hex(0x4A3420));
         SelectFont(cr, Face::Serif, 16, true, true);
         // The legend stands under the rack's ends: the close-up frame's Restart button covers
-        // the middle of this row (x 285 to 395 of this backdrop).
-        Label(cr, "heaviest", 130, 600, Hex(0xF0E0B0));
-        Label(cr, "lightest", 530, 600, Hex(0xF0E0B0));
+        // the middle of the board's foot (x 285 to 395 of this backdrop, from y 580).
+        Label(cr, "heaviest", 130, 578, Hex(0xF0E0B0));
+        Label(cr, "lightest", 530, 578, Hex(0xF0E0B0));
         // The rack's five sockets under its bar, where the weights go; the row above is only
         // where they wait.
         for (int k = 0; k < 5; ++k) {
             cairo_new_sub_path(cr);
-            cairo_arc(cr, 130 + 100 * k, 555, 27, 0, 2 * M_PI);
+            cairo_arc(cr, 130 + 100 * k, 530, 27, 0, 2 * M_PI);
             SetColor(cr, Hex(0x1A1008));
             cairo_fill_preserve(cr);
             SetColor(cr, Hex(0xB08A48));
@@ -428,27 +489,45 @@ inline CloseUp Scales()
             cairo_stroke(cr);
         }
     });
-    c.pieces.push_back(Art("BAR", 360, 16, 330, 130, [](cairo_t* cr, int w, int h) {
+    c.pieces.push_back(Art("BAR", 2 * kPanDx + 50, 16, kPivotX, kBeamY, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 0, 2, w, h - 4, 5);
         FillVertical(cr, 0, h, Hex(0xE0C070), Hex(0x8A6A30));
     }));
+    // A pan with its three cords up to a hook on the beam. The puzzle sets a weight in the pan
+    // 60 px above the pan's middle, so the bowl is drawn round that weight's foot, and the piece
+    // is tall enough for the cords to reach the beam 140 px above its middle.
     for (const char* pan : {"LEFT", "RIGHT"})
-        c.pieces.push_back(Art(pan, 130, 40, std::string(pan) == "LEFT" ? 180 : 480, 270, [](cairo_t* cr, int w, int h) {
-            cairo_move_to(cr, 4, 6);
-            cairo_curve_to(cr, 20, h, w - 20, h, w - 4, 6);
-            cairo_close_path(cr);
-            FillVertical(cr, 0, h, Hex(0xE0C070), Hex(0x8A6A30), true);
-            SetColor(cr, Hex(0x3A2A10));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
-        }));
-    c.pieces.push_back(Art("SCALES_LOW", 40, 40, 330, 395, TallyLamp(false)));
-    c.pieces.push_back(Art("SCALES_UP", 40, 40, 330, 110, TallyLamp(false)));
+        c.pieces.push_back(Art(pan, kPanW, 2 * (kPanY - kBeamY) + 20, std::string(pan) == "LEFT" ? kPivotX - kPanDx : kPivotX + kPanDx,
+                               kPanY, [](cairo_t* cr, int w, int h) {
+                                   const double mid = h / 2.0, rim = mid - 40, hook = mid - (kPanY - kBeamY);
+                                   cairo_move_to(cr, 6, rim);
+                                   cairo_line_to(cr, w / 2.0, hook);
+                                   cairo_line_to(cr, w - 6, rim);
+                                   cairo_move_to(cr, w / 2.0, hook);
+                                   cairo_line_to(cr, w / 2.0, rim - 2);
+                                   SetColor(cr, Hex(0x8A6A30));
+                                   cairo_set_line_width(cr, 2);
+                                   cairo_stroke(cr);
+                                   cairo_new_sub_path(cr);
+                                   cairo_arc(cr, w / 2.0, hook, 5, 0, 2 * M_PI);
+                                   SetColor(cr, Hex(0x3A2A10));
+                                   cairo_set_line_width(cr, 3);
+                                   cairo_stroke(cr);
+                                   cairo_move_to(cr, 4, rim);
+                                   cairo_curve_to(cr, 20, rim + 34, w - 20, rim + 34, w - 4, rim);
+                                   cairo_close_path(cr);
+                                   FillVertical(cr, rim, rim + 30, Hex(0xE0C070), Hex(0x8A6A30), true);
+                                   SetColor(cr, Hex(0x3A2A10));
+                                   cairo_set_line_width(cr, 2);
+                                   cairo_stroke(cr);
+                               }));
+    c.pieces.push_back(Art("SCALES_LOW", 40, 40, kPivotX, 375, TallyLamp(false)));
+    c.pieces.push_back(Art("SCALES_UP", 40, 40, kPivotX, 110, TallyLamp(false)));
     const char* letters[5] = {"A", "B", "C", "D", "E"};
     for (int k = 0; k < 5; ++k) {
-        c.pieces.push_back(Art(Name("S" + std::to_string(k + 1)), 56, 56, 130 + 100 * k, 440,
+        c.pieces.push_back(Art(Name("S" + std::to_string(k + 1)), 56, 56, 130 + 100 * k, 428,
                                Token(Hex(0xA08040), letters[k])));
-        c.pieces.push_back(Art(Name("T" + std::to_string(k + 1)), 56, 56, 130 + 100 * k, 555,
+        c.pieces.push_back(Art(Name("T" + std::to_string(k + 1)), 56, 56, 130 + 100 * k, 530,
                                [](cairo_t* cr, int w, int h) {
                                    cairo_new_sub_path(cr);
                                    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
@@ -456,9 +535,29 @@ inline CloseUp Scales()
                                    cairo_fill(cr);
                                }));
     }
-    c.pieces.push_back(Art("SCALES_DONE", 200, 70, 340, 470, Plate(Hex(0x806040), "The rack drops open", 16)));
-    c.pieces.push_back(Art("TARGET_MAGNET", 120, 60, 330, 180, Plate(Hex(0x903028), "Magnet", 16)));
-    c.entry = Art("TO_WORKSHOP_SCALES", 140, 100, 265, 467, Preview(c.background, "Scales"));
+    // The rack as it ends, solved or skipped: heaviest to lightest, B D A E C (the puzzle's
+    // masses 4, 3, 2, 1, 0), for the room's thumbnail.
+    c.label = "Scales";
+    c.finished = [letters](cairo_t* cr, int, int) {
+        const int order[5] = {1, 3, 0, 4, 2};
+        for (int k = 0; k < 5; ++k) {
+            cairo_save(cr);
+            cairo_translate(cr, 130 + 100 * k - 28, 530 - 28);
+            Token(Hex(0xA08040), letters[order[k]])(cr, 56, 56);
+            cairo_restore(cr);
+        }
+    };
+    c.pieces.push_back(Art("SCALES_DONE", 200, 70, 340, 455, Plate(Hex(0x806040), "The rack drops open", 16)));
+    // The magnet holds the beam until it is lifted: its plate says so, as the help line shows
+    // only once the scales are free.
+    c.pieces.push_back(Art("TARGET_MAGNET", 170, 64, kPivotX, 180, [](cairo_t* cr, int w, int h) {
+        Plate(Hex(0x903028), "")(cr, w, h);
+        SelectFont(cr, Face::Serif, 16, true);
+        Label(cr, "Magnet", w / 2.0, 22, Hex(0xF1E4C0));
+        SelectFont(cr, Face::Serif, 13, true);
+        Label(cr, "click to lift it off", w / 2.0, 44, Hex(0xF1E4C0));
+    }));
+    c.entry = Art("TO_WORKSHOP_SCALES", 140, 100, 265, 467, Preview(c.background, c.label));
     return c;
 }
 
@@ -489,7 +588,7 @@ inline CloseUp Lock(int layout)
     c.reward = layout == 0 ? "LOCK1_OPEN" : "LOCK2_OPEN";
     // The puzzle's cells stand at fixed places: a backdrop twice the board's middle centres it.
     c.width = 2 * 330;
-    c.background = Bench(Hex(0x3A2E24), 160, 70, 340, 320, [](cairo_t* cr, int, int) {
+    c.background = Bench(Hex(0x3A2E24), 160, 70, 340, 320, [layout](cairo_t* cr, int, int) {
         // The rules the one-line help leaves out, under the board: what a ring lets in, and what
         // a move out of a nest leaves behind (the whole nest moves any other way).
         SelectFont(cr, Face::Serif, 19, true);
@@ -497,6 +596,9 @@ inline CloseUp Lock(int layout)
         Label(cr, "and only through its opening; then it moves along.", 330, 462, Hex(0xF4E6C0));
         Label(cr, "Out through the outer ring's opening, that ring", 330, 488, Hex(0xF4E6C0));
         Label(cr, "stays: all that was inside it comes out.", 330, 514, Hex(0xF4E6C0));
+        // Both locks share one help line; the second's extra ring is not part of the nest.
+        if (layout == 1)
+            Label(cr, "The green ring need not join: it only stands in the way.", 330, 40, Hex(0xF4E6C0));
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < 3; ++col) {
                 cairo_new_sub_path(cr);
@@ -676,6 +778,11 @@ inline CloseUp Fuses()
         WorkshopBulb(cr, kFuseLampX, 200, false);
         SelectFont(cr, Face::Serif, 18, true);
         Label(cr, "The workshop's lights", kFuseLampX, 296, Hex(0xF4E6C0));
+        // The rule stands on the board from the start: the help line shows only once the
+        // spare fuse is in.
+        SelectFont(cr, Face::Serif, 16, true);
+        Label(cr, "Each row and column holds", kFuseLampX, 380, Hex(0xF0E0A0));
+        Label(cr, "as many fuses as its number.", kFuseLampX, 402, Hex(0xF0E0A0));
     });
     Drawing fuse = [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 4, h / 2.0 - 9, w - 8, 18, 8);
@@ -854,8 +961,10 @@ inline CloseUp Stove()
         SetColor(cr, Hex(0x080808));
         cairo_fill(cr);
         SelectFont(cr, Face::Serif, 20, true);
-        Label(cr, "The keeper's stove lights itself when the workshop is entered.", kX, 586, Hex(0xF4E6C0));
-        Label(cr, "Nothing to mend here: warm your hands, then back to the bench.", kX, 614, Hex(0xF4E6C0));
+        // Short lines, above where the HUD's bottom panel rises in the 4:3 view and clear of its
+        // right panel, 360 px right of the middle there.
+        Label(cr, "The keeper's stove lights itself as you come in.", kX, 560, Hex(0xF4E6C0));
+        Label(cr, "Nothing to mend here: back to the bench.", kX, 588, Hex(0xF4E6C0));
     });
     auto flame = [](double a) {
         return [a](cairo_t* cr, int w, int h) {

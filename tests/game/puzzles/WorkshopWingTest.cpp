@@ -7,6 +7,7 @@
 #include "app/Random.h"
 #include "game/puzzles/CGears.h"
 #include "game/puzzles/CLeverBox.h"
+#include "game/puzzles/CScales.h"
 #include "game/puzzles/CVirus.h"
 #include "game/puzzles/PuzzleFactory.h"
 #include "game/puzzles/ScreenPuzzleHost.h"
@@ -443,6 +444,7 @@ TEST_F(WorkshopWing, EveryCloseUpEndsShowingItsBoardFinished)
         {"WORKSHOP_GATE", nullptr, false, {"HOME_RED", "HOME_GREEN", "HOME_BLUE", "HOME_YELLOW"}, {}, {}},
         {"WORKSHOP_GEARS", "PANEL", true, {}, {}, {"GEARS_SKIPPED"}},
         {"WORKSHOP_FUSES", "SPARE_FUSE", true, {}, {}, {}},
+        {"WORKSHOP_WEIGHTS", "T14", true, {"HUNG_14", "HUNG_23", "HUNG_28", "HUNG_31"}, {"14", "23", "28", "31"}, {}},
     };
     for (const End& e : ends)
         for (const bool skipped : {false, true}) {
@@ -688,6 +690,33 @@ TEST_F(WorkshopWing, TheLeverBoxRingsTheCellEachLeverMustRestIn)
     }
 }
 
+// The gate box's spare lever goes into the lever box's empty slot: once the gate box is done the
+// lever box opens as it is entered, in play (so with its help line) and its hint on a lever; before,
+// its plate on the empty slot stays, the box plays no part and the hint points at that plate.
+TEST_F(WorkshopWing, TheGateBoxsSpareLeverStandsInTheLeverBoxOnceItIsDone)
+{
+    for (const bool gateDone : {false, true}) {
+        SCOPED_TRACE(gateDone ? "gate box done" : "gate box not done");
+        WingData::Game game(sDir->Path());
+        if (gateDone)
+            game.player->ExecuteCommand(SC_SET, "W_LEVERBOX1", nullptr, nullptr, nullptr, false);
+        Orvo::QelFile* scene = game.Enter("WORKSHOP_LEVERS");
+        ASSERT_NE(scene, nullptr);
+        game.Screen().RunInitAction("ENTER", false);
+        ScreenRecord* record = game.Find("WORKSHOP_LEVERS");
+        ASSERT_NE(record->Puzzle, nullptr);
+        const Orvo::SceneObject* plate = scene->FindObject("TARGET_LEVER");
+        ASSERT_NE(plate, nullptr);
+        EXPECT_EQ(plate->hidden, gateDone);
+        EXPECT_EQ(record->Puzzle->IsInPlay(), gateDone);
+        game.Screen().RunInitAction("HINT", false);
+        const Orvo::SceneObject* lever = scene->FindObject("LEVER");
+        ASSERT_NE(lever, nullptr);
+        EXPECT_EQ(plate->hintMark, !gateDone);
+        EXPECT_EQ(lever->hintMark, gateDone);
+    }
+}
+
 // The radio set's Dial buttons couple a disk to the handle, which the puzzle shows nowhere: a ring
 // lights round the coupled disk, and only round it, as each button is clicked.
 TEST_F(WorkshopWing, TheRadioSetsDialButtonsLightARingRoundTheCoupledDisk)
@@ -752,12 +781,141 @@ TEST_F(WorkshopWing, TheWeightsCordsReachTheCasesBarAtTheirLowest)
         const int o = scene->FindObjectIndex(name);
         ASSERT_GE(o, 0);
         const Orvo::SceneObject* weight = scene->objects[size_t(o)];
-        // Grabbed by its block (120 to 200 px below its centre), pulled far down.
-        const int x = scene->offsetX + int(weight->x), y = scene->offsetY + int(weight->y) + 160;
+        // Grabbed by its block (160 to 240 px below its centre), pulled far down.
+        const int x = scene->offsetX + int(weight->x), y = scene->offsetY + int(weight->y) + 200;
         hand.Drag(x, y, x, y + 500, 20);
         hand.Frames(5);
         EXPECT_GE(weight->y, 230) << "not pulled to its lowest";
         EXPECT_LE(weight->y - scene->GetObjectHeight(o) / 2.0f, 0.0f) << "its cord ends below the bar";
+    }
+}
+
+// The brass frames on the weights' case show what the puzzle takes as hung: every block whose
+// drawn outline stays within its frame's brass counts, and one that shows a pixel past the brass
+// does not. Read from the board's and the weights' own pictures, tried through the puzzle.
+TEST_F(WorkshopWing, TheWeightsFramesShowWhereABlockCountsAsHung)
+{
+    const int index = Enter("WORKSHOP_WEIGHTS");
+    ASSERT_GE(index, 0);
+    Orvo::QelFile* scene = Screen().Screens.at(size_t(index)).Scene;
+    CEventListener* puzzle = Screen().Screens.at(size_t(index)).Puzzle;
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(puzzle, nullptr);
+    std::unique_ptr<Orvo::ImageLib::Image> board(
+        Orvo::ImageLib::ReadPNGImage("Data/Workshop_Weights/Workshop_Weights_bg.png"));
+    std::unique_ptr<Orvo::ImageLib::Image> atlas(
+        Orvo::ImageLib::ReadPNGImage("Data/Workshop_Weights/Workshop_Weights.png"));
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(atlas, nullptr);
+    auto pixel = [](const Orvo::ImageLib::Image& image, int x, int y) {
+        return image.GetBits()[size_t(y) * size_t(image.GetWidth()) + size_t(x)];
+    };
+    auto brass = [](uint32_t p) {
+        return ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) < 0x70;
+    };
+    struct Weight {
+        Orvo::SceneObject* object;
+        float top, bottom; // the centre heights that set the block's outline flush with the brass
+    };
+    std::vector<Weight> weights;
+    for (const char* name : {"14", "23", "28", "31"}) {
+        SCOPED_TRACE(name);
+        const int o = scene->FindObjectIndex(name);
+        ASSERT_GE(o, 0);
+        Orvo::SceneObject* object = scene->objects[size_t(o)];
+        // The frame's brass down a column inside the frame, clear of its rounded corners.
+        const int column = int(object->x) - 26;
+        int first = -1, last = -1;
+        for (int y = 0; y < int(board->mHeight); ++y)
+            if (brass(pixel(*board, column, y))) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        ASSERT_GE(first, 0) << "no frame";
+        // The block's outline in the weight's picture, down a column clear of its cord.
+        const int left = scene->GetRectLeft(object->frame), top = scene->GetRectTop(object->frame);
+        const int h = scene->GetRectHeight(object->frame);
+        int outlineTop = -1, outlineBottom = -1;
+        for (int y = h - 1; y >= 0; --y) {
+            const bool opaque = (pixel(*atlas, left + 12, top + y) >> 24) != 0;
+            if (opaque && outlineBottom < 0)
+                outlineBottom = y;
+            if (opaque)
+                outlineTop = y;
+            else if (outlineBottom >= 0)
+                break;
+        }
+        ASSERT_GE(outlineBottom, 0) << "no block";
+        weights.push_back({object, float(first - (outlineTop - h / 2)), float(last - (outlineBottom - h / 2))});
+    }
+    PuzzleTest::RecordingHost host;
+    PieceTest::HostGuard guard(&host);
+    auto hung = [&](const std::vector<float>& heights) {
+        for (size_t i = 0; i < weights.size(); ++i)
+            weights[i].object->y = heights[i];
+        host.log.clear();
+        puzzle->MouseUp(0, 0, 1);
+        return host.Count("action SOLVED") == 1;
+    };
+    for (const bool atTop : {true, false}) {
+        SCOPED_TRACE(atTop ? "flush with the brass's top" : "flush with the brass's bottom");
+        std::vector<float> flush;
+        for (const Weight& w : weights)
+            flush.push_back(atTop ? w.top : w.bottom);
+        EXPECT_TRUE(hung(flush));
+        for (size_t i = 0; i < weights.size(); ++i) {
+            SCOPED_TRACE(scene->NameOf(weights[i].object));
+            std::vector<float> past = flush;
+            past[i] += atTop ? -1.0f : 1.0f;
+            EXPECT_FALSE(hung(past)) << "shows past the brass yet counts";
+        }
+    }
+}
+
+// The scales at a player's pace, through the screen: each click on a weight lifts it and each
+// click on a pan or socket sets it down, the next click coming 0.3 to 0.5 s after the last, also
+// on a weight riding a pan that is still tipping. No click is lost.
+TEST_F(WorkshopWing, TheScalesTakeEveryClickAtAPlayersPace)
+{
+    ScreenHand hand(Screen());
+    const int index = Enter("WORKSHOP_SCALES");
+    ASSERT_GE(index, 0);
+    Orvo::QelFile* scene = Screen().Screens.at(size_t(index)).Scene;
+    auto* scales = dynamic_cast<CScales*>(Screen().Screens.at(size_t(index)).Puzzle);
+    ASSERT_NE(scales, nullptr);
+    const Orvo::SceneObject* magnet = scene->FindObject("TARGET_MAGNET");
+    ASSERT_NE(magnet, nullptr);
+    hand.Click(scene->offsetX + int(magnet->x), scene->offsetY + int(magnet->y));
+    hand.Frames(30);
+    ASSERT_TRUE(scales->IsInPlay()) << "the magnet's click frees the scales";
+    // Where a weight is drawn, and where a pan holds one: 60 px above the pan's middle.
+    auto at = [&](const std::string& name, int dy) {
+        const Orvo::SceneObject* o = scene->FindObject(name.c_str());
+        EXPECT_NE(o, nullptr) << name;
+        return o ? std::make_pair(scene->offsetX + int(o->x), scene->offsetY + int(o->y) + dy) : std::make_pair(0, 0);
+    };
+    struct Move {
+        int weight;       // 0 for "S1"
+        const char* to;   // a pan or a rack socket
+        int pause;        // frames before the next click, a sixtieth of a second each
+    };
+    const Move moves[] = {{0, "LEFT", 18}, {1, "RIGHT", 30}, {0, "T1", 24}, {1, "T2", 18}, {2, "LEFT", 18}, {2, "T3", 30}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(::testing::Message() << "S" << m.weight + 1 << " to " << m.to);
+        const auto [wx, wy] = at("S" + std::to_string(m.weight + 1), 0);
+        hand.Click(wx, wy);
+        EXPECT_EQ(scales->Carried(), m.weight) << "the lifting click was lost";
+        hand.Frames(m.pause);
+        const bool pan = std::string(m.to) == "LEFT" || std::string(m.to) == "RIGHT";
+        const auto [tx, ty] = at(m.to, pan ? -60 : 0);
+        hand.Move(tx, ty);
+        hand.Frames(m.pause);
+        hand.Click(tx, ty);
+        EXPECT_EQ(scales->Carried(), -1) << "the setting-down click was lost";
+        hand.Frames(m.pause);
+        const auto [nx, ny] = at("S" + std::to_string(m.weight + 1), 0);
+        const auto [sx, sy] = at(m.to, pan ? -60 : 0); // a pan may have tipped since
+        EXPECT_LE(std::abs(nx - sx) + std::abs(ny - sy), 1) << "not set where clicked";
     }
 }
 

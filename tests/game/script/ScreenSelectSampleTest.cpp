@@ -1936,11 +1936,19 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
         areas.push_back({"RADIO_TERMINAL", "the power button", "POWER", 0, 0, 0, 0, false});
         // The terminal's goal and keys, written above its keypad (it has no help line).
         areas.push_back({"RADIO_TERMINAL", "the terminal's goal", nullptr, 680, 22, 260, 82, false});
-        // The scales' legend under the rack's ends.
-        areas.push_back({"WORKSHOP_SCALES", "the legend", nullptr, 90, 590, 480, 20, false});
-        // The bullet locks' rules under their boards.
+        // The scales' legend under the rack's ends, and the rack's sockets.
+        areas.push_back({"WORKSHOP_SCALES", "the legend", nullptr, 90, 566, 480, 22, false});
+        areas.push_back({"WORKSHOP_SCALES", "the rack", nullptr, 100, 500, 460, 60, false});
+        // The covers that wait for a click, each saying what it is.
+        areas.push_back({"WORKSHOP_SCALES", "the magnet", "TARGET_MAGNET", 0, 0, 0, 0, false});
+        areas.push_back({"WORKSHOP_LEVERS", "the missing lever", "TARGET_LEVER", 0, 0, 0, 0, false});
+        // The bullet locks' rules under their boards; the second's word on its green ring above.
         areas.push_back({"WORKSHOP_LOCK1", "the lock's rules", nullptr, 60, 420, 540, 108, false});
         areas.push_back({"WORKSHOP_LOCK2", "the lock's rules", nullptr, 60, 420, 540, 108, false});
+        areas.push_back({"WORKSHOP_LOCK2", "the green ring's word", nullptr, 60, 26, 540, 28, false});
+        // The fuse box's rule beside its board, and the stove's two lines.
+        areas.push_back({"WORKSHOP_FUSES", "the fuse rule", nullptr, 690, 368, 240, 44, false});
+        areas.push_back({"WORKSHOP_STOVE", "the stove's writing", nullptr, 240, 544, 544, 58, false});
         // The recipe picture (240 x 150) opens with its top left corner 10 px below the vial's own
         // centre taken as a screen point.
         areas.push_back({"BEACON", "the recipe", "VIAL", 0, 10, 240, 150, true});
