@@ -1195,8 +1195,9 @@ void WriteUvWall()
             }
     });
     std::vector<Piece> pieces;
-    pieces.push_back(Art("UV_WRITING", 300, 70, 858, 607, [](cairo_t* cr, int w, int h) {
-        SelectFont(cr, Face::Sans, 36, true);
+    // No wider than it must be: in the 4:3 view its right end comes near the HUD's right panel.
+    pieces.push_back(Art("UV_WRITING", 236, 44, 858, 607, [](cairo_t* cr, int w, int h) {
+        SelectFont(cr, Face::Sans, 29, true);
         Label(cr, "7 3 0 9 1 8 5 2", w / 2.0, h / 2.0, Hex(0xC080FF), 0);
     }));
     pieces.push_back(Art("EFFECT_DARK", 16, 16, 8, 8, nullptr));
