@@ -33,8 +33,12 @@ struct CloseUp {
     std::string spot;     // the room's object leading to it
     std::string extraItems; // more script items of the close-up (clue notes, levers)
     std::string setUp = {}; // commands run before PUZZLE (a start of the scene's own)
-    std::string hold = {};  // seconds the solved board stays in view before the way back
+    std::string hold = {};  // seconds the solved board stays in view before the way back, or
+                            // kUntilBack: until the player takes the close-up's own way back
 };
+
+// A close-up's hold that lasts until the player leaves by its way back.
+const char* const kUntilBack = "back";
 
 // Objects left out of a close-up's picture on its spot in the room (those the puzzle hides or
 // draws itself): a name prefix, "*suffix", or "*" for all.
@@ -1002,6 +1006,9 @@ void Needle(cairo_t* cr, double cx, double cy, double length, double degrees)
     cairo_fill(cr);
 }
 
+// The keeper's card: the reading each gauge must show (the boiler's own targets).
+constexpr int kPressureReadings[4] = {-60, -200, -135, -25};
+
 // Four handwheels and four gauges; each wheel drives its gauge and one other wheel. With every
 // needle at its reading the float rises and the boiler holds.
 void WritePressure()
@@ -1070,24 +1077,35 @@ void WritePressure()
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }));
-    // The lower right corner holds the last wheel's words: the plate goes to the upper right.
-    WriteCloseUpScene(scene, pieces, std::make_pair(580, 34));
-    // Solved or skipped, the float is seen rising and the needles sinking home before the way back.
-    gCloseUps.push_back({scene, "CELLAR", "Pressure", "WHEEL_1", "", "", "CELLAR_BOILER_DONE", "TO_BOILER", "", "", "2.5"});
+    // Done (solved or skipped), the gauges show the card's readings until the close-up has gone:
+    // the puzzle swings its own needles home then, under these. Not named ARRO..., which the
+    // puzzle would take for its needles.
+    static const char* const kReadNeedles[4] = {"READ_1", "READ_2", "READ_3", "READ_4"};
+    for (int i = 0; i < 4; ++i)
+        pieces.push_back(Art(kReadNeedles[i], 90, 90, 140 + 120 * i, 130, [i](cairo_t* cr, int w, int h) {
+            Needle(cr, w / 2.0, h / 2.0, 40, kPressureReadings[i]);
+        }));
+    // The lower right corner holds the last wheel's words: the plate goes to the upper right,
+    // whole within the board's rim and above the last gauge's face.
+    WriteCloseUpScene(scene, pieces, std::make_pair(548, 36));
+    // Solved or skipped, the float is seen rising before the way back.
+    gCloseUps.push_back({scene, "CELLAR", "Pressure", "WHEEL_1", "HIDENOW=READ_1 HIDENOW=READ_2 HIDENOW=READ_3 HIDENOW=READ_4",
+                         "HIDENOW=ARROW_1 HIDENOW=ARROW_2 HIDENOW=ARROW_3 HIDENOW=ARROW_4 SHOWNOW=READ_1 SHOWNOW=READ_2 "
+                         "SHOWNOW=READ_3 SHOWNOW=READ_4",
+                         "CELLAR_BOILER_DONE", "TO_BOILER", "", "", "2.5"});
     Text("PRESSURE_INSTRUCTIONS", "Drag the handwheels until each gauge shows the reading on the keeper's card. "
                                   "A wheel also turns the wheel it is piped to: under each wheel stand the gauges it moves.");
     Text("NEED_PRESSURE", "Which readings? The keeper pinned a card of them on the cellar wall.");
     Text("CELLAR_GAUGES", "Four needles drawn 'for a steady head of steam'. The boiler's hint shows them now.");
-    Text("CELLAR_BOILER_SOLVED", "The float rises to the top: the boiler holds its pressure by itself now, and the needles sink back to rest.");
+    Text("CELLAR_BOILER_SOLVED", "The float rises to the top: the boiler holds its pressure by itself now.");
     // The hint picture: the four readings on a card across the board, each under its gauge,
     // between the gauges and the float's glass.
     HintPicture("Pressure_hint", 320, 215, 460, 56, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
         FillVertical(cr, 0, h, Hex(0xF6EED8), Hex(0xD8C8A0), true);
-        static const int kReadings[4] = {-60, -200, -135, -25};
         for (int i = 0; i < 4; ++i) {
             GaugeFace(cr, 50 + 120 * i, h / 2.0, 24);
-            Needle(cr, 50 + 120 * i, h / 2.0, 19, kReadings[i]);
+            Needle(cr, 50 + 120 * i, h / 2.0, 19, kPressureReadings[i]);
         }
     });
 }
@@ -1123,9 +1141,12 @@ void WriteBricks()
         cairo_rectangle(cr, 123, 370, 66, h - 370);
         SetColor(cr, Hex(0x080606));
         cairo_fill(cr);
-        DirectionArrow(cr, 2 * 156, 2 * 460, M_PI / 2);
     });
-    std::vector<Piece> pieces;
+    // The way out's arrow, a piece of its own under the bricks: the finished picture on the
+    // cellar's wall leaves it out with the gold brick (small, it read as the brick still there).
+    std::vector<Piece> pieces{Art("STATIC_WAY_OUT", 40, 40, 156, 460, [](cairo_t* cr, int w, int h) {
+        DirectionArrow(cr, w, h, M_PI / 2);
+    })};
     for (const Brick& b : kBricks) {
         const int w = b.columns == 1 ? 66 : 132, h = b.rows == 1 ? 68 : 136;
         const int x = 123 + 67 * b.column + (b.columns == 1 ? 33 : 67), y = 95 + 69 * b.row + (b.rows == 1 ? 34 : 69);
@@ -1174,8 +1195,9 @@ void WriteUvWall()
             }
     });
     std::vector<Piece> pieces;
-    pieces.push_back(Art("UV_WRITING", 300, 70, 858, 607, [](cairo_t* cr, int w, int h) {
-        SelectFont(cr, Face::Sans, 36, true);
+    // No wider than it must be: in the 4:3 view its right end comes near the HUD's right panel.
+    pieces.push_back(Art("UV_WRITING", 236, 44, 858, 607, [](cairo_t* cr, int w, int h) {
+        SelectFont(cr, Face::Sans, 29, true);
         Label(cr, "7 3 0 9 1 8 5 2", w / 2.0, h / 2.0, Hex(0xC080FF), 0);
     }));
     pieces.push_back(Art("EFFECT_DARK", 16, 16, 8, 8, nullptr));
@@ -1191,19 +1213,29 @@ void WriteUvWall()
     }));
     // The lamp puzzle has no help line of its own: the wall says what to do (drawn after the
     // darkness, so that it stays readable; "UV_" keeps it off the room's picture of the wall).
-    pieces.push_back(Art("UV_HELP", 760, 90, 640, 80, [](cairo_t* cr, int w, int h) {
-        SelectFont(cr, Face::Serif, 26, true);
-        Label(cr, "Click the purple switch to light the keeper's lamp,", w / 2.0, h * 0.3, Hex(0xE8DCF8));
-        Label(cr, "then sweep its light over the bricks.", w / 2.0, h * 0.72, Hex(0xE8DCF8));
-    }));
+    // Once the figures are found, the wall says they are there to read and how to go on.
+    const auto wallWords = [](const char* first, const char* second) {
+        return [first, second](cairo_t* cr, int w, int h) {
+            SelectFont(cr, Face::Serif, 26, true);
+            Label(cr, first, w / 2.0, h * 0.3, Hex(0xE8DCF8));
+            Label(cr, second, w / 2.0, h * 0.72, Hex(0xE8DCF8));
+        };
+    };
+    pieces.push_back(Art("UV_HELP", 760, 90, 640, 80,
+                         wallWords("Click the purple switch to light the keeper's lamp,", "then sweep its light over the bricks.")));
+    pieces.push_back(Art("UV_FOUND", 760, 90, 640, 80,
+                         wallWords("Figures glow on the bricks under the lamp.", "Read them, then click Back.")));
     // A close-up that fills the screen has no frame to close: its way back is its own.
     pieces.push_back(BackPlaque());
     WriteCloseUpScene(scene, pieces);
-    // Found, the figures glow under the lamp for a while before the way back and the code's text.
-    gCloseUps.push_back({scene, "CELLAR", "uv_lamp", "EFFECT_DARK", "HIDENOW=UV_WRITING", "SHOW=UV_WRITING SET=BOMB_PASS CLUE=UVCODE_CLUE",
-                         "CELLAR_WALL_READ", "TO_WALL",
-                         "  <item name=\"UV_SWITCH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"UV_LAMP=1 DIALOG=CELLAR_UV_ON\"/></item>\n" +
-                             kWayBack, "", "2.5"});
+    // Found, the figures stay on the wall until the player goes back (a sweep of the lamp may pass
+    // them in a moment); the code's text comes over the room after that.
+    gCloseUps.push_back({scene, "CELLAR", "uv_lamp", "EFFECT_DARK", "HIDENOW=UV_WRITING HIDENOW=UV_FOUND",
+                         "SHOW=UV_WRITING HIDE=UV_HELP SHOW=UV_FOUND SET=BOMB_PASS CLUE=UVCODE_CLUE", "CELLAR_WALL_READ", "TO_WALL",
+                         "  <item name=\"UV_SWITCH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"UV_LAMP=1 DIALOG=CELLAR_UV_ON\"/></item>\n"
+                         "  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"IFSET=CELLAR_WALL_READ "
+                         "ACTION=CELLAR_WALL_AWAY IFSET=CELLAR_WALL_READ BREAK NAV=CELLAR\"/></item>\n",
+                         "", kUntilBack});
     Text("CELLAR_UV_ON", "The keeper's ultraviolet lamp hums into life. Sweep it over the wall.");
     Text("CELLAR_WALL_SOLVED", "7 3 0 9 1 8 5 2 glows on the bricks under the lamp: the code of the tide clock.");
 }
@@ -1811,10 +1843,9 @@ void WriteStudyClues()
                            cairo_set_line_width(cr, 1.5);
                            cairo_stroke(cr);
                            Centered(cr, "boiler", w / 2.0 - 2, 20, 14, Hex(0x3A2A1A), false);
-                           static const int kReadings[4] = {-60, -200, -135, -25};
                            for (int i = 0; i < 4; ++i) {
                                GaugeFace(cr, 24 + 36 * i, 56, 15);
-                               Needle(cr, 24 + 36 * i, 56, 12, kReadings[i]);
+                               Needle(cr, 24 + 36 * i, 56, 12, kPressureReadings[i]);
                            }
                            cairo_arc(cr, w / 2.0 - 2, 8, 4, 0, 2 * M_PI);
                            SetColor(cr, Hex(0xB03A2A));
@@ -1888,23 +1919,32 @@ std::map<std::string, int> ThumbnailTurn(const std::string& scene)
 }
 
 // Pieces a done close-up no longer shows (name prefixes): the valves' lights put out, the gold
-// brick gone through the gap, the strongbox's door opened.
+// brick gone through the gap, the strongbox's door opened, the boiler's needles (the readings
+// stand in their place), every tile of the tiles.
 std::vector<std::string> ThumbnailDoneGone(const std::string& scene)
 {
     if (scene == "Cellar_Valves")
         return {"I_"};
     if (scene == "Cellar_Bricks")
-        return {"_BLOCK_1"};
+        return {"_BLOCK_1", "STATIC_WAY_OUT"};
     if (scene == "Study_Strongbox")
         return {"DOOR_CLOSED"};
+    if (scene == "Cellar_Boiler")
+        return {"ARROW_"};
+    // The tiles fall away: the board is left bare.
+    if (scene == "Study_Tiles")
+        return {""};
     return {};
 }
 
-// Pieces a done close-up shows that its start does not (names): the safe's drawer slid open.
+// Pieces a done close-up shows that its start does not (names): the safe's drawer slid open,
+// the boiler's needles on the card's readings.
 std::vector<std::string> ThumbnailDoneShown(const std::string& scene)
 {
     if (scene == "Study_Safe")
         return {"SAFE_OPEN"};
+    if (scene == "Cellar_Boiler")
+        return {"READ_1", "READ_2", "READ_3", "READ_4"};
     return {};
 }
 
@@ -2211,10 +2251,12 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         const std::string wait = kZoomOutDelay;
         const std::string name = Upper(c.scene);
         const std::string away = "NAV=" + room + " DELAY=" + wait + " ACTION=" + name + "_TOLD";
+        const bool untilBack = c.hold == kUntilBack;
         const std::string solved = "IFSET=" + c.flag + " BREAK " + (c.hold.empty() ? "NAV=" + room + " " : "") +
                                    "SET=" + c.flag + (solvedCommands.empty() ? "" : " " + solvedCommands) +
                                    (plate ? " SHOW=DONE_PLATE" : "") +
                                    (c.hold.empty() ? " DELAY=" + wait + " ACTION=" + name + "_TOLD"
+                                    : untilBack    ? ""
                                                    : " DELAY=" + c.hold + " ACTION=" + name + "_AWAY");
         // The room's own done message closes whatever box is open: it waits until the last
         // close-up's message has been read for a while.

@@ -257,7 +257,11 @@ void Play(Game& game, const Case& c, bool late = false)
     ScreenHand waiting(screen, true);
     if (*c.toldByClue) {
         // Its clue's notice tells it over the room, the banner saying the text: no box after it
-        // repeats the words.
+        // repeats the words. A solution left on view for the player to read (the wall's figures)
+        // waits for the close-up's own way back.
+        waiting.Frames(200);
+        if (const Orvo::SceneObject* back = scene->FindObject("NAV_BACK"); back && screen.ClueNoticeTime <= 0)
+            hand.Click(scene->offsetX + int(back->x), scene->offsetY + int(back->y));
         for (int frame = 0; frame < 800 && screen.ClueNoticeTime <= 0; ++frame)
             waiting.Frames(1);
         ASSERT_GT(screen.ClueNoticeTime, 0) << "SOLVED tells what changed";
@@ -355,6 +359,7 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         {"STUDY", "TO_BOOKS", "STUDY_BOOKS_DONE"},     {"CELLAR", "TO_WELL", "CELLAR_WELL_DONE"},
         {"CELLAR", "TO_VALVES", "CELLAR_VALVES_DONE"}, {"CELLAR", "TO_BRICKS", "CELLAR_BRICKS_DONE"},
         {"STUDY", "TO_SAFE", "STUDY_SAFE_OPEN"},       {"STUDY", "TO_STRONGBOX", "STUDY_STRONGBOX_OPEN"},
+        {"STUDY", "TO_TILES", "STUDY_TILES_DONE"},
     };
     auto shown = [](const Orvo::SceneObject* o) { return !o->hidden && !o->invisible; };
     for (const Row& row : kRows) {
@@ -467,9 +472,78 @@ TEST_F(StudyData, TheUvWallIsReadWhereItsWritingIsDrawnInBothViews)
         hand.Frames(5);
         EXPECT_EQ(wall->lightX, x) << "the spot stands under the pointer";
         EXPECT_EQ(lamp->IsDone(), r.reads) << "pointer at " << x << "," << y;
+        // The figures lie whole in the view and clear of the HUD's panels, where the lamp finds them.
+        int at = 0;
+        while (at < wall->ObjectCount() && wall->objects[size_t(at)] != writing)
+            ++at;
+        const int width = wall->GetObjectWidth(at), height = wall->GetObjectHeight(at);
+        const int left = wall->offsetX + int(writing->x) - width / 2, top = wall->offsetY + int(writing->y) - height / 2;
+        for (int py = top; py < top + height; py += 4)
+            for (int px = left; px < left + width; px += 4)
+                ASSERT_TRUE(px >= 0 && px < r.width && py >= 0 && py < r.height && !screen.IsOverPanel(px, py) &&
+                            !ScreenSelect::IsOverObject(screen.PanelObject, px, py))
+                    << "the figures at " << px << "," << py << " lie off the view or under the HUD";
+        if (r.reads) {
+            game.player->fShowHelp = 0; // no tutorial question in the frames to come
+            // Found in a sweep, they stay on the wall, the lamp gone elsewhere, until the player
+            // takes the way back; the code's text comes over the cellar then.
+            hand.Move(wall->offsetX + 200, wall->offsetY + 200);
+            ScreenHand(screen, true).Frames(1500);
+            ASSERT_NE(screen.ActiveScreen(), nullptr);
+            EXPECT_EQ(screen.ActiveScreen()->Name, "CELLAR_WALL") << "the wall was left before the player went back";
+            EXPECT_FALSE(writing->hidden) << "the figures went out";
+            const Orvo::SceneObject* back = wall->FindObject("NAV_BACK");
+            ASSERT_NE(back, nullptr);
+            hand.Click(wall->offsetX + int(back->x), wall->offsetY + int(back->y));
+            ScreenHand(screen, true).Frames(300);
+            ASSERT_NE(screen.ActiveScreen(), nullptr);
+            EXPECT_EQ(screen.ActiveScreen()->Name, "CELLAR");
+            EXPECT_TRUE(game.player->HasFlag("CELLAR_WALL_READ"));
+        }
         screen.App = nullptr;
     }
     fs::current_path(folder);
+}
+
+// A done boiler swings its needles home (its puzzle's rule) while the close-up is still held in
+// view: the gauges show the card's readings instead until it has gone, solved or skipped, and
+// the "Solved" plate lies whole on the board.
+TEST_F(StudyData, ADoneBoilerShowsTheCardsReadingsUntilItIsLeft)
+{
+    Game game(sDir->Path());
+    Orvo::QelFile* boiler = game.Enter("CELLAR_BOILER");
+    ASSERT_NE(boiler, nullptr);
+    ScreenSelect& screen = game.Screen();
+    game.player->SF.push_back("CELLAR_SEEN");
+    game.player->fShowHelp = 0;
+    ASSERT_TRUE(WingData::SkipThroughHud(screen));
+    ScreenHand hand(screen, true);
+    for (int frame = 0; frame < 600 && !game.player->HasFlag("CELLAR_BOILER_DONE"); ++frame)
+        hand.Frames(1);
+    ASSERT_TRUE(game.player->HasFlag("CELLAR_BOILER_DONE"));
+    int held = 0;
+    for (; held < 1000 && screen.ActiveScreen() && screen.ActiveScreen()->Name == "CELLAR_BOILER"; ++held) {
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(testing::Message() << "gauge " << n << ", " << held << " frames on");
+            const Orvo::SceneObject* needle = boiler->FindObject(("ARROW_" + std::to_string(n)).c_str());
+            const Orvo::SceneObject* reading = boiler->FindObject(("READ_" + std::to_string(n)).c_str());
+            ASSERT_NE(needle, nullptr);
+            ASSERT_NE(reading, nullptr) << "no reading to show";
+            ASSERT_TRUE(needle->hidden) << "the needle swings home in view";
+            ASSERT_FALSE(reading->hidden);
+        }
+        hand.Frames(1);
+    }
+    EXPECT_GT(held, 100) << "the done boiler is not held in view";
+    // The plate within the board's picture, 640 pixels wide.
+    for (int i = 0; i < boiler->ObjectCount(); ++i)
+        if (std::string(boiler->GetObjectName(i)) == "DONE_PLATE") {
+            const Orvo::SceneObject* plate = boiler->objects[size_t(i)];
+            EXPECT_FALSE(plate->hidden);
+            EXPECT_GE(int(plate->x) - boiler->GetObjectWidth(i) / 2, 0);
+            EXPECT_LE(int(plate->x) + boiler->GetObjectWidth(i) / 2, 640);
+            EXPECT_GE(int(plate->y) - boiler->GetObjectHeight(i) / 2, 0);
+        }
 }
 
 // The token box draws its tokens over the scene: no token, at a place or on its way round the ring
