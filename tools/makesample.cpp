@@ -172,7 +172,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="HINT" val="Hint"/>
   <string name="SKIP" val="Skip"/>
   <string name="MENU" val="Menu"/>
-  <string name="SHORE_SHELL" val="A shell, worn smooth by the tide. Something glints in the sand nearby."/>
+  <string name="SHORE_SHELL" val="You lift the shell: a key lies in the sand beneath it."/>
   <string name="CABIN_DESK_NOTE" val="Maren's note: 'Matches in the box, oil from the shop on the pier, then the lamp.'"/>
   <string name="CABIN_DESK_BOX" val="The box is locked tight. The keeper kept its key somewhere on the shore."/>
   <string name="LIGHTHOUSE_LAMP" val="The lamp has been dark for years. Its tank is dry: it needs oil, and then a flame."/>
@@ -2872,8 +2872,9 @@ void WriteSampleGame()
                              cairo_clip(cr);
                              cairo_paint_with_alpha(cr, 0.94);
                          }),
+                         // The spare key lies under the shell, as the net's tag says.
+                         Art("KEY_SAND", 64, 30, 640, 652, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
                          Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
-                         Art("KEY_SAND", 64, 30, 820, 640, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
                          Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); }),
                          Art("TO_COVE", 110, 120, 1080, 520, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Cove"); })});
 
@@ -3073,15 +3074,15 @@ void WriteSampleGame()
     // so that it stands on the shell in either view.
     WriteText("Data/Scripts/Shore.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="OUTDOOR DRONE=1 PARALLAX=1 IFCLEAR=LIGHT_ON HIDENOW=STATIC_SHORE_LIGHT">
+  <item name="INIT" script="OUTDOOR DRONE=1 PARALLAX=1 IFCLEAR=LIGHT_ON HIDENOW=STATIC_SHORE_LIGHT IFCLEAR=SHELL_LIFTED HIDENOW=KEY_SAND">
     <action name="ENTER" script="IFSET=LIGHT_ON SHOWNOW=STATIC_SHORE_LIGHT ACTION=CHECK_END"/>
     <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180,0"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
-    <action name="HINT" script="HINT=KEY_SAND"/>
+    <action name="HINT" script="IFCLEAR=SHELL_LIFTED HINT=SHELL IFSET=SHELL_LIFTED HINT=KEY_SAND"/>
   </item>
   <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
   <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
-  <item name="SHELL"><action name="CLICK" script="DIALOG=SHORE_SHELL HIDE=SHELL"/></item>
+  <item name="SHELL"><action name="CLICK" script="SET=SHELL_LIFTED HIDE=SHELL SHOW=KEY_SAND DIALOG=SHORE_SHELL"/></item>
   <item name="KEY_SAND"><action name="CLICK" script="HIDE=KEY_SAND ADD=KEY"/></item>
   <item name="TO_PIER" script="CURSOR=hand"><action name="CLICK" script="NAV=PIER"/></item>
   <item name="TO_COVE" script="CURSOR=right"><action name="CLICK" script="NAV=COVE"/></item>
