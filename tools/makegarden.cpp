@@ -1810,8 +1810,8 @@ void CoinBox()
     gCloseUps.push_back({scene, "ATTIC", "CoinBox", "A_COINBOX", "path", "", "DIALOG=MONEYBOX_OPEN", "Money box", 755, 420,
                          pieces, "", actions});
     // The slot is the close-up's middle, but the grooves all lie below and right of it, so the
-    // help says where it lies among them rather than calling it the middle.
-    Lang("MONEYBOX_HELP", "Drag each coin along its groove, left and up, to the dark slot where the grooves meet.");
+    // help says which way it lies rather than calling it the middle; one line, clear of the rim.
+    Lang("MONEYBOX_HELP", "Drag each coin left and up along its groove into the slot.");
     Lang("MONEYBOX_OPEN", "The third coin drops and the money box's lid springs open. Empty but for a child's drawing of the lighthouse, lit.");
 }
 
