@@ -238,6 +238,11 @@ protected:
                     text.replace(e, std::strlen(entity), c);
             EXPECT_NE(screen.MessageText, text) << id;
         }
+        // Left open, they stand a while before anything takes their place.
+        const std::string own = screen.MessageText;
+        for (int i = 0; i < 150; ++i)
+            frame();
+        EXPECT_EQ(screen.MessageText, own) << "the close-up's words stand for two and a half seconds";
         const ScreenRecord* at = screen.ActiveScreen();
         // The zoom out runs on the close-up, which is left for the room only once it has ended.
         EXPECT_TRUE(at && !at->IsCloseUp()) << "the message opened over " << (at ? at->Name : "nothing");
