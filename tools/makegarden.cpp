@@ -69,7 +69,13 @@ struct CloseUp {
     std::string initActions = {}; // further actions of the close-up's INIT item
     std::string hintAt = {};      // what the hint marks instead of the carrier ("A,B" marks both)
     bool indoor = false;          // a garden board under cover: the weather stays out of it
+    // Pieces that came after the done plate: saved games keep object states by list position,
+    // so a piece added to a written scene goes last and leaves the others where saves know them.
+    std::vector<Piece> later = {};
 };
+
+// Seconds a close-up's own closing message stands before the room's done message replaces it.
+const char* const kRoomDoneDelay = "4";
 
 std::vector<CloseUp> gCloseUps;
 std::string gLang, gItems;
@@ -200,6 +206,12 @@ void LegSegment(cairo_t* cr, int w, int h, Rgb c, double thick, int side)
     cairo_stroke(cr);
 }
 
+// The two sketches pinned side by side on the potting shed's front, above the plaques and right
+// of the round close-ups in both views (the 4:3 view's end at the scene's x 728), so that a
+// player compares them with the board in play. As tall as the front allows and drawn at nearly 0.4 of
+// the board with bold strokes: at a quarter the legs' bends did not read without a magnifier.
+constexpr int kSketchW = 140, kSketchH = 204, kSketchY = 222, kBeetleSketchX = 800, kSpiderSketchX = 943;
+
 // A pinned sheet of paper with a sketch on it, drawn by `sketch` in the sheet's own size.
 Drawing Sketch(Drawing sketch)
 {
@@ -208,6 +220,8 @@ Drawing Sketch(Drawing sketch)
         FillVertical(cr, 4, h - 4, Hex(0xF2E8CC), Hex(0xD8CCA8), true);
         Outline(cr, 1.5);
         cairo_save(cr);
+        cairo_rectangle(cr, 6, 6, w - 12, h - 12);
+        cairo_clip(cr);
         sketch(cr, w, h);
         cairo_restore(cr);
         cairo_arc(cr, w / 2.0, 10, 4, 0, 2 * M_PI);
@@ -305,9 +319,9 @@ void Spider()
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
     Lang("GARDEN_SPIDER_SOLVED", "The spider holds every leg just as the sketch shows and settles, quite still, in its web.");
     Lang("SPIDER_HELP", "Click a leg to swing it. Set all eight as the potting shed sketch shows.");
-    Clue("GARDEN", "SKETCH_SPIDER", 130, 145, 940, 250, Sketch([](cairo_t* cr, int w, int h) {
+    Clue("GARDEN", "SKETCH_SPIDER", kSketchW, kSketchH, kSpiderSketchX, kSketchY, Sketch([](cairo_t* cr, int w, int h) {
              cairo_translate(cr, w / 2.0, h / 2.0 + 10);
-             cairo_scale(cr, 0.26, 0.26);
+             cairo_scale(cr, 0.33, 0.33);
              for (int k = 0; k < 8; ++k) {
                  double x, y;
                  int side;
@@ -316,7 +330,7 @@ void Spider()
                  cairo_translate(cr, x, y);
                  TurnLikeScene(cr, CSpider::kTargetPose[k]);
                  cairo_translate(cr, -160, -20);
-                 LegSegment(cr, 320, 40, Hex(0x6A4A38), 14, side);
+                 LegSegment(cr, 320, 40, Hex(0x6A4A38), 20, side);
                  cairo_restore(cr);
              }
              SpiderBody(cr, Hex(0x5A3A2A), Hex(0x3A2418));
@@ -327,8 +341,27 @@ void Spider()
 // The beetle's legs: each thigh turns about its joint on the body; the shin it carries turns
 // about its knee, at the thigh's far end. Leg i (0 to 5) is on the left for i < 3, head to tail.
 constexpr int kThighReach = 64, kShinReach = 58;
+// Each part's picture, its stroke and its soft shadow on the leaf: a click answers wherever the
+// part or its shadow shows (at 7 and 10 px, without the shadow, a click beside the line of a
+// part went by it).
+constexpr int kThighW = 2 * kThighReach + 10, kThighH = 34, kShinW = 2 * kShinReach + 8, kShinH = 28;
+constexpr double kThighThick = 14, kShinThick = 11;
 int BugJointY(int i) { return 240 + 42 * (i % 3); }
 int BugJointX(int i) { return i < 3 ? 275 - 44 : 275 + 44; }
+
+void BugLeg(cairo_t* cr, int w, int h, Rgb c, double thick, int side)
+{
+    const double cx = w / 2.0, cy = h / 2.0, reach = w / 2.0 - thick / 2 - 1;
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + side * reach * 0.5, cy - h * 0.2);
+    cairo_line_to(cr, cx + side * reach, cy + h * 0.1);
+    cairo_set_source_rgba(cr, 0.05, 0.1, 0.02, 0.25);
+    cairo_set_line_width(cr, thick + 6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    LegSegment(cr, w, h, c, thick, side);
+}
 
 void Bug()
 {
@@ -348,16 +381,19 @@ void Bug()
         cairo_set_source_rgba(cr, 0.9, 1, 0.7, 0.5);
         cairo_stroke(cr);
     }));
+    // The thighs first, so that each shin lies over the end of its thigh: a click on a knee turns
+    // the part that swings there, the outer one. (Saved games keep the legs' states by place in
+    // this list; the twelve legs' states are alike, so the two rows may trade places.)
     for (int i = 0; i < 6; ++i) {
         const int side = i < 3 ? -1 : 1;
-        pieces.push_back(Art(Name("Leg_1_" + std::to_string(i + 1)), 2 * kShinReach + 8, 18,
-                             BugJointX(i) + side * kThighReach, BugJointY(i),
-                             [side](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0x8A5A30), 7, side); }));
+        pieces.push_back(Art(Name("Leg_2_" + std::to_string(i + 1)), kThighW, kThighH, BugJointX(i), BugJointY(i),
+                             [side](cairo_t* cr, int w, int h) { BugLeg(cr, w, h, Hex(0xA06A38), kThighThick, side); }));
     }
     for (int i = 0; i < 6; ++i) {
         const int side = i < 3 ? -1 : 1;
-        pieces.push_back(Art(Name("Leg_2_" + std::to_string(i + 1)), 2 * kThighReach + 10, 22, BugJointX(i), BugJointY(i),
-                             [side](cairo_t* cr, int w, int h) { LegSegment(cr, w, h, Hex(0xA06A38), 10, side); }));
+        pieces.push_back(Art(Name("Leg_1_" + std::to_string(i + 1)), kShinW, kShinH, BugJointX(i) + side * kThighReach,
+                             BugJointY(i),
+                             [side](cairo_t* cr, int w, int h) { BugLeg(cr, w, h, Hex(0x8A5A30), kShinThick, side); }));
     }
     pieces.push_back(Art("BUG", 110, 210, 275, 275, [](cairo_t* cr, int w, int h) {
         cairo_save(cr);
@@ -379,12 +415,9 @@ void Bug()
     Lang("BUG_PUZZLE_INSTRUCTIONS",
          "Click a leg to bend it a notch: each part swings one way, back, then the other. The part at the body carries "
          "the outer part with it. Bend every leg as the beetle page pinned on the potting shed shows.");
-    // Above the signs, right of the round close-ups in both views (the 4:3 view's ends at the
-    // scene's x 728), beside the spider's sketch and as big, so that the legs read without
-    // leaning in.
-    Clue("GARDEN", "SEEDBOOK_BEETLE", 130, 145, 800, 250, Sketch([](cairo_t* cr, int w, int h) {
+    Clue("GARDEN", "SEEDBOOK_BEETLE", kSketchW, kSketchH, kBeetleSketchX, kSketchY, Sketch([](cairo_t* cr, int w, int h) {
              cairo_translate(cr, w / 2.0, h / 2.0 + 8);
-             cairo_scale(cr, 0.26, 0.26);
+             cairo_scale(cr, 0.385, 0.385);
              cairo_translate(cr, -275, -285);
              for (int i = 0; i < 6; ++i) {
                  const int side = i < 3 ? -1 : 1;
@@ -393,16 +426,16 @@ void Bug()
                  cairo_save(cr);
                  cairo_translate(cr, jx, jy);
                  TurnLikeScene(cr, thigh);
-                 cairo_translate(cr, -(kThighReach + 5), -11);
-                 LegSegment(cr, 2 * kThighReach + 10, 22, Hex(0xA06A38), 14, side);
+                 cairo_translate(cr, -kThighW / 2.0, -kThighH / 2.0);
+                 LegSegment(cr, kThighW, kThighH, Hex(0xA06A38), 20, side);
                  cairo_restore(cr);
                  // The knee turns with the thigh about the joint; the shin then by its own setting.
                  const double a = thigh * M_PI / 180;
                  cairo_save(cr);
                  cairo_translate(cr, jx + side * kThighReach * std::cos(a), jy - side * kThighReach * std::sin(a));
                  TurnLikeScene(cr, shin);
-                 cairo_translate(cr, -(kShinReach + 4), -9);
-                 LegSegment(cr, 2 * kShinReach + 8, 18, Hex(0x8A5A30), 11, side);
+                 cairo_translate(cr, -kShinW / 2.0, -kShinH / 2.0);
+                 LegSegment(cr, kShinW, kShinH, Hex(0x8A5A30), 17, side);
                  cairo_restore(cr);
              }
              cairo_translate(cr, 275, 285);
@@ -1670,7 +1703,7 @@ void Picklock()
     // The box with every pin at its notch, a pin set at level L standing 30 L px below the top
     // one: a skip leaves the pins where they stood, so the skip shows this over them and the
     // close-up zooms out opened, as a solution leaves it.
-    pieces.push_back(Art("PINS_SET", 330, 294, 275, 233, [box, pin](cairo_t* cr, int, int) {
+    const Piece pinsSet = Art("PINS_SET", 330, 294, 275, 233, [box, pin](cairo_t* cr, int, int) {
         cairo_save(cr);
         cairo_translate(cr, -110, -86);
         RoundBackdropArt(Hex(0x3A3A40), box)(cr, 550, 550);
@@ -1681,10 +1714,14 @@ void Picklock()
             cairo_restore(cr);
         }
         cairo_restore(cr);
-    }));
+    });
+    // A game saved before the box had this picture has no state for it, which reads as shown:
+    // entering hides it again while the box is shut.
     gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "IFCLEAR=A_PICKLOCK HIDENOW=PINS_SET",
                          "DIALOG=STRONGBOX_OPEN", "Strongbox", 475, 420, pieces, "",
-                         "    <action name=\"SKIP\" script=\"SHOWNOW=PINS_SET\"/>\n"});
+                         "    <action name=\"SKIP\" script=\"SHOWNOW=PINS_SET\"/>\n"
+                         "    <action name=\"ENTER\" script=\"IFCLEAR=A_PICKLOCK HIDENOW=PINS_SET\"/>\n",
+                         "", false, {pinsSet}});
     Lang("PICKLOCK_INSTRUCTIONS", "Drag each pin up, from the left: it climbs a notch for every notch you drag. Let go once it stands at its notch from the locksmith's card; one wrong pin drops them all.");
     Lang("STRONGBOX_OPEN", "The strongbox lid springs up. The keeper kept nothing in it but a pressed garden flower, and you leave it lying there.");
 }
@@ -1728,7 +1765,7 @@ const char* const kCoinsLeft = "COIN1;COIN2;COIN3";
 
 void CoinBox()
 {
-    // A money box with a maze lid: three coins guided along its grooves to the slot in the middle.
+    // A money box with a maze lid: three coins guided along its grooves to the slot at the close-up's middle.
     // As with the fish box's catch, every groove runs only left and up, where a coin keeps pace
     // with a player's drag: all three start below and right of the slot.
     const std::string scene = "Attic_MoneyBox";
@@ -1772,7 +1809,9 @@ void CoinBox()
     actions += "    <action name=\"ENTER\" script=\"IFCLEAR=A_COINBOX TIP=MONEYBOX_HELP\"/>\n";
     gCloseUps.push_back({scene, "ATTIC", "CoinBox", "A_COINBOX", "path", "", "DIALOG=MONEYBOX_OPEN", "Money box", 755, 420,
                          pieces, "", actions});
-    Lang("MONEYBOX_HELP", "Drag each coin along its groove to the slot in the middle.");
+    // The slot is the close-up's middle, but the grooves all lie below and right of it, so the
+    // help says which way it lies rather than calling it the middle; one line, clear of the rim.
+    Lang("MONEYBOX_HELP", "Drag each coin left and up along its groove into the slot.");
     Lang("MONEYBOX_OPEN", "The third coin drops and the money box's lid springs open. Empty but for a child's drawing of the lighthouse, lit.");
 }
 
@@ -2270,14 +2309,18 @@ void WriteCloseUps()
                 plate = true;
             }
             cairo_surface_destroy(picture);
+            pieces.insert(pieces.end(), c.later.begin(), c.later.end());
             WriteScene(c.scene, pieces);
         }
         std::string chain;
         for (const CloseUp& other : gCloseUps)
             if (other.room == c.room)
                 chain += "IFSET=" + other.flag + " ";
-        // The global script writes the room's page of the story as it sets the flag.
+        // The global script writes the room's page of the story as it sets the flag, and its
+        // message closes whatever box is open: the room's check waits until the last close-up's
+        // own message has been read for a while (in <SCENE>_CHECK), or that message is never seen.
         chain += "ACTION=" + c.room + "_DONE";
+        const std::string check = ToUpperName(c.scene) + "_CHECK";
         // A close-up whose own script finishes its puzzle says where: "<condition> {DONE}" stands
         // for what SOLVED does, under that condition.
         const std::string shown = plate ? " SHOW=DONE_PLATE" : "";
@@ -2341,7 +2384,8 @@ void WriteCloseUps()
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"PARENT=" + c.room +
                       (c.room == "GARDEN" && !c.indoor ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"" + done + "\"/>\n    <action name=\"" +
-                      told + "\" script=\"DIALOG=" + message + " " + chain + "\"/>\n" +
+                      told + "\" script=\"DIALOG=" + message + " DELAY=" + kRoomDoneDelay + " ACTION=" + check +
+                      "\"/>\n    <action name=\"" + check + "\" script=\"" + chain + "\"/>\n" +
                       (endUsed ? "    <action name=\"" + end + "\" script=\"" + done + "\"/>\n" : "") + initActions + hint +
                       (plateEnter.empty() ? "" : "    <action name=\"ENTER\" script=\"" + plateEnter + "\"/>\n") +
                       "  </item>\n  <item name=\"" + c.carrier + "\" script=\"" + make + "PUZZLE=" + c.puzzle +
@@ -2415,18 +2459,19 @@ int main(int argc, char** argv)
         FillVertical(cr, h * 0.1, h * 0.55, Hex(0x8A3A2A), Hex(0x4A1A12), true);
         Outline(cr, 3);
         // The potting shed before the barn, its plank front where the keeper pins the sketches.
-        cairo_move_to(cr, 712, 160);
-        cairo_line_to(cr, 868, 118);
-        cairo_line_to(cr, 1025, 160);
+        const int front = kSketchY - kSketchH / 2 - 8;
+        cairo_move_to(cr, 712, front);
+        cairo_line_to(cr, 868, front - 40);
+        cairo_line_to(cr, 1025, front);
         cairo_close_path(cr);
         SetColor(cr, Hex(0x3A2A1E));
         cairo_fill_preserve(cr);
         Outline(cr, 2);
-        cairo_rectangle(cr, 722, 160, 293, 186);
-        FillVertical(cr, 160, 346, Hex(0x7A6248), Hex(0x4A3A28), true);
+        cairo_rectangle(cr, 722, front, 293, 346 - front);
+        FillVertical(cr, front, 346, Hex(0x7A6248), Hex(0x4A3A28), true);
         Outline(cr, 2.5);
         for (int x = 722 + 23; x < 1015; x += 23) {
-            cairo_move_to(cr, x, 162);
+            cairo_move_to(cr, x, front + 2);
             cairo_line_to(cr, x, 344);
         }
         cairo_set_source_rgba(cr, 0.15, 0.1, 0.05, 0.5);

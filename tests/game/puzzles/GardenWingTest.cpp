@@ -2,6 +2,7 @@
 // walkthrough's solver plays it through the in-game screen's pointer alone, the location's
 // SOLVED sets the puzzle's flag, and the room's flag follows once all of a room's are set.
 #include "app/Strings.h"
+#include "game/puzzles/CBugPuzzle.h"
 #include "game/puzzles/CCoinBox.h"
 #include "game/puzzles/CEscape.h"
 #include "game/puzzles/CFishOpen.h"
@@ -16,6 +17,7 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneFixture.h"
 #include "game/scene/SceneObject.h"
+#include "game/shell/KeyValueStore.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ImageLib.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -219,6 +222,27 @@ protected:
         for (int i = 0; i < 300 && !screen.MessageOpen; ++i)
             frame();
         ASSERT_TRUE(screen.MessageOpen) << "the ending is told";
+        // The close-up's own words come first, also after a room's last close-up, whose done
+        // message follows them (it once took their place at once).
+        std::ifstream in("Data/Lang/Eng/lang.xml");
+        std::stringstream lang;
+        lang << in.rdbuf();
+        for (const char* id : {"GARDEN_FINISHED", "GARDEN_FINISHED_ELSE", "ATTIC_FINISHED", "ATTIC_FINISHED_ELSE"}) {
+            const std::string key = std::string("name=\"") + id + "\" val=\"";
+            const size_t at = lang.str().find(key);
+            ASSERT_NE(at, std::string::npos) << id;
+            const size_t start = at + key.size();
+            std::string text = lang.str().substr(start, lang.str().find('"', start) - start);
+            for (const auto& [entity, c] : {std::pair{"&apos;", "'"}, {"&quot;", "\""}, {"&amp;", "&"}})
+                for (size_t e; (e = text.find(entity)) != std::string::npos;)
+                    text.replace(e, std::strlen(entity), c);
+            EXPECT_NE(screen.MessageText, text) << id;
+        }
+        // Left open, they stand a while before anything takes their place.
+        const std::string own = screen.MessageText;
+        for (int i = 0; i < 150; ++i)
+            frame();
+        EXPECT_EQ(screen.MessageText, own) << "the close-up's words stand for two and a half seconds";
         const ScreenRecord* at = screen.ActiveScreen();
         // The zoom out runs on the close-up, which is left for the room only once it has ended.
         EXPECT_TRUE(at && !at->IsCloseUp()) << "the message opened over " << (at ? at->Name : "nothing");
@@ -769,6 +793,140 @@ TEST_F(GardenWing, ASkippedStrongboxZoomsOutWithItsPinsSet)
         hand.Frames(1);
     ASSERT_TRUE(player.HasFlag(strongbox.flag));
     EXPECT_FALSE(set->hidden) << "the skipped box zooms out shut";
+}
+
+// A beetle's leg part answers a click anywhere on it or close beside it, as the hand the pointer
+// becomes there says: along its whole length, a few pixels off its line, and by the knee, where
+// the outer part swings and lies over the inner part's end. (The parts answered only on their
+// thin lines, and a click on a knee turned the thigh.) Each part is drawn from its joint out,
+// with a bend at its middle; points that another part lies as near to are left out.
+TEST_F(GardenWing, ABeetleLegPartTurnsFromAClickOnItOrCloseBeside)
+{
+    const Row& beetle = kGarden[1];
+    ASSERT_STREQ(beetle.location, "GARDEN_BUG");
+    ScreenRecord* record = Stand(beetle);
+    ASSERT_NE(record, nullptr);
+    auto* bug = dynamic_cast<CBugPuzzle*>(record->Puzzle);
+    ASSERT_NE(bug, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    ScreenHand hand(*player.mScreenSelect);
+    hand.Frames(120);
+    struct Line {
+        double x[3], y[3]; // joint, bend, end, in the scene
+    };
+    auto lineOf = [&scene](int leg) {
+        const bool shin = leg < 6;
+        const std::string name = std::string("Leg_") + (shin ? "1_" : "2_") + std::to_string(leg % 6 + 1);
+        const int index = scene.FindObjectIndex(name.c_str());
+        const Orvo::SceneObject& o = *scene.objects[size_t(index)];
+        const int side = o.homeX < 275 ? -1 : 1;
+        const double w = scene.GetObjectWidth(index), h = scene.GetObjectHeight(index);
+        const double reach = w / 2 - (shin ? 11 : 14) / 2.0 - 1, a = o.angle * M_PI / 180;
+        const double lx[3] = {0, side * reach * 0.5, side * reach}, ly[3] = {0, -h * 0.2, h * 0.1};
+        Line line;
+        for (int k = 0; k < 3; ++k) {
+            line.x[k] = o.x + lx[k] * std::cos(a) + ly[k] * std::sin(a);
+            line.y[k] = o.y - lx[k] * std::sin(a) + ly[k] * std::cos(a);
+        }
+        return line;
+    };
+    auto distance = [](const Line& l, double px, double py) {
+        double best = 1e9;
+        for (int k = 0; k < 2; ++k) {
+            const double dx = l.x[k + 1] - l.x[k], dy = l.y[k + 1] - l.y[k];
+            const double u = std::clamp(((px - l.x[k]) * dx + (py - l.y[k]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            best = std::min(best, std::hypot(px - l.x[k] - u * dx, py - l.y[k] - u * dy));
+        }
+        return best;
+    };
+    int tried = 0;
+    for (int i = 0; i < CBugPuzzle::kLegs; ++i) {
+        const CBugPuzzle::Leg& leg = bug->LegAt(i);
+        SCOPED_TRACE(leg.name);
+        const bool shin = leg.parent >= 0;
+        std::vector<Line> others;
+        for (int j = 0; j < CBugPuzzle::kLegs; ++j)
+            if (j != i)
+                others.push_back(lineOf(j));
+        const Line line = lineOf(i);
+        int clickX = -1, clickY = -1;
+        // By the knee only on a shin: a thigh's far end lies under its shin.
+        std::vector<double> along{0.3, 0.55, 0.8};
+        if (shin)
+            along.insert(along.begin(), 0.04);
+        for (const double t : along) {
+            const int k = t <= 0.5 ? 0 : 1;
+            const double f = t <= 0.5 ? t * 2 : (t - 0.5) * 2;
+            const double dx = line.x[k + 1] - line.x[k], dy = line.y[k + 1] - line.y[k], len = std::hypot(dx, dy);
+            for (const double off : {-5.0, 0.0, 5.0}) {
+                const double px = line.x[k] + dx * f - dy / len * off, py = line.y[k] + dy * f + dx / len * off;
+                bool near = std::hypot(px - 275, (py - 285) * 51 / 87) < 60; // under the body
+                for (const Line& other : others)
+                    near = near || distance(other, px, py) < std::fabs(off) + 9;
+                if (near)
+                    continue;
+                ++tried;
+                const int x = scene.offsetX + int(std::lround(px)), y = scene.offsetY + int(std::lround(py));
+                const int hit = scene.HitTest(x, y, 0, 32);
+                EXPECT_STREQ(hit >= 0 ? scene.GetObjectName(hit) : "nothing", leg.name.c_str())
+                    << "at " << t << " of its length, " << off << " px off its line: (" << x << ", " << y << ")";
+                if (t == 0.55 && off == 5.0)
+                    clickX = x, clickY = y;
+            }
+        }
+        if (clickX < 0)
+            continue;
+        // Through the screen, as a player clicks beside the line: the part steps on.
+        const int before = leg.setting;
+        hand.Move(clickX, clickY);
+        hand.Frames(1);
+        hand.Down(clickX, clickY, 1);
+        hand.Frames(1);
+        hand.Up(clickX, clickY, 1);
+        hand.Frames(120);
+        EXPECT_NE(leg.setting, before) << "a click at (" << clickX << ", " << clickY << ")";
+    }
+    EXPECT_GT(tried, 60) << "most points lie clear of the other parts";
+}
+
+// Saved games keep each scene object's state by its place in the scene's list. A game saved
+// before the strongbox had its picture of the pins set knew the box's objects up to its done
+// plate; read back with a shut box, the box still shows neither that picture nor the plate.
+TEST_F(GardenWing, AStrongboxSavedBeforeItsPinsPictureIsShutWhenReadBack)
+{
+    ScreenSelect& screen = *player.mScreenSelect;
+    const int index = screen.FindScreenIndex("ATTIC_STRONGBOX");
+    ASSERT_GE(index, 0);
+    // The objects the box had then, in their order.
+    const char* const before[] = {"BAR1", "BAR2", "BAR3", "BAR4", "BAR5", "picklock", "DONE_PLATE"};
+    KeyValueStore store;
+    ASSERT_TRUE(player.SaveState(&store));
+    {
+        Orvo::QelFile& scene = *screen.Screens.at(size_t(index)).Scene;
+        for (int i = 0; i < int(std::size(before)); ++i)
+            EXPECT_EQ(scene.FindObjectIndex(before[i]), i) << before[i] << " keeps its place";
+        // What such a save lacks: the states of the objects added since.
+        for (int i = int(std::size(before)); i < int(scene.objects.size()); ++i)
+            for (const char* key : {"S1", "S2", "S3", "S4", "S9"})
+                store.Remove(store.IndexedKey2(key, index, i));
+    }
+    ASSERT_TRUE(player.LoadState(&store));
+    // Loading builds the game anew, its in-game screen too.
+    ScreenSelect& loaded = *player.mScreenSelect;
+    loaded.SetActiveScreen(unsigned(index));
+    for (int frame = 0; frame < 60; ++frame) {
+        loaded.Update(100.0f / 60.0f);
+        loaded.MessageOpen = false;
+    }
+    ASSERT_EQ(loaded.ActiveScreenID, index);
+    Orvo::QelFile& scene = *loaded.Screens.at(size_t(index)).Scene;
+    for (const char* name : {"PINS_SET", "DONE_PLATE"}) {
+        const Orvo::SceneObject* o = scene.FindObject(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_TRUE(o->hidden) << name << " over a shut box";
+    }
+    for (const char* name : {"BAR1", "BAR5"})
+        EXPECT_FALSE(scene.FindObject(name)->hidden) << name;
 }
 
 // A clue's banner reads its title and then its text: the text does not open with the title's
