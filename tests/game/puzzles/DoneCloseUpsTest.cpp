@@ -23,6 +23,7 @@ namespace {
 struct Case {
     const char* closeUp;
     const char* flag; // set by the close-up's solution
+    bool waitsForBack = false; // leaves its solution on view until the player takes its way back
 };
 
 const Case kCases[] = {
@@ -47,7 +48,7 @@ const Case kCases[] = {
     {"CELLAR_JARS", "CELLAR_JARS_DONE"},
     {"CELLAR_STOVE", "CELLAR_STOVE_DONE"},
     {"CELLAR_VALVES", "CELLAR_VALVES_DONE"},
-    {"CELLAR_WALL", "CELLAR_WALL_READ"},
+    {"CELLAR_WALL", "CELLAR_WALL_READ", true},
     {"CELLAR_WELL", "CELLAR_WELL_DONE"},
     {"WORKSHOP_BARS", "W_BRICKS1"},
     {"WORKSHOP_CLOCK", "W_TOKENSWAP"},
@@ -160,6 +161,15 @@ TEST(DoneCloseUps, StayClosedAfterASavedGameIsLoaded)
             for (int frame = 0; frame < 400; ++frame) {
                 game.player->UpdateDelayed(100.0f / 60.0f);
                 Frames(game, 1);
+            }
+            if (c.waitsForBack) {
+                ScreenSelect& screen = game.Screen();
+                ASSERT_EQ(screen.ActiveScreen(), record) << "left before the player went back";
+                const Orvo::SceneObject* back = record->Scene->FindObject("NAV_BACK");
+                ASSERT_NE(back, nullptr);
+                record->Scene->rectangleHitTest = true;
+                screen.ClickScriptObjects(record->Scene->offsetX + int(back->x),
+                                          record->Scene->offsetY + int(back->y), 1);
             }
             WingData::ExpectLeftAndClosed(game.Screen(), *game.player, c.closeUp);
         }
