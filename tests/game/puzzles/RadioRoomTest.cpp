@@ -1,6 +1,7 @@
 // The radio room as the data tools write it, read the way a new player meets it: the notes on its
 // wall, the radar's wiring card.
 #include "WingData.h"
+#include "game/script/SampleFonts.h"
 
 #include "game/puzzles/CVirus.h"
 
@@ -53,35 +54,6 @@ protected:
 };
 OrvoTest::TempDir* RadioRoom::sDir = nullptr;
 
-// The game's fonts, read from the written folder (the current one) into the globals the game
-// writes with, for as long as this lives.
-class GameFonts {
-public:
-    GameFonts()
-        : mFontApp([](const std::string& path, std::vector<uint32_t>& argb, int& w, int& h) {
-              std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
-              if (!png)
-                  return false;
-              w = png->GetWidth();
-              h = png->mHeight;
-              argb.assign(png->GetBits(), png->GetBits() + size_t(w) * size_t(h));
-              return true;
-          }),
-          mManager(&mFontApp), mKept(Orvo::FONT_OSPRAVENMEDIUM)
-    {
-        mLoaded = mManager.ParseResourcesFile("properties/resources.xml") && mManager.LoadResources("Init") &&
-                  Orvo::FetchInitResources(&mManager);
-    }
-    ~GameFonts() { Orvo::FONT_OSPRAVENMEDIUM = mKept; }
-    bool Loaded() const { return mLoaded && Orvo::FONT_OSPRAVENMEDIUM; }
-
-private:
-    OrvoTestFonts::FontTestApp mFontApp;
-    Orvo::ResourceManager mManager;
-    Orvo::Font* mKept;
-    bool mLoaded = false;
-};
-
 // A string of the written language table, "" when it has none of that name.
 std::string LanguageValue(const std::string& id)
 {
@@ -93,21 +65,6 @@ std::string LanguageValue(const std::string& id)
         return "";
     const size_t start = at + key.size();
     return lang.substr(start, lang.find('"', start) - start);
-}
-
-// Lower-case words of letters, in order.
-std::vector<std::string> Words(const std::string& text)
-{
-    std::vector<std::string> out(1);
-    for (char ch : text) {
-        if (std::isalpha(static_cast<unsigned char>(ch)))
-            out.back() += char(std::tolower(static_cast<unsigned char>(ch)));
-        else if (!out.back().empty())
-            out.emplace_back();
-    }
-    if (out.back().empty())
-        out.pop_back();
-    return out;
 }
 
 } // namespace
@@ -150,8 +107,8 @@ TEST_F(RadioRoom, EachNotesBannerSaysItsTitleOnceInTwoLinesAtMost)
         ASSERT_FALSE(text.empty());
         const std::string banner = title + ". " + text;
 
-        const std::vector<std::string> said = Words(banner);
-        for (const std::string& word : Words(title)) {
+        const std::vector<std::string> said = WingData::Words(banner);
+        for (const std::string& word : WingData::Words(title)) {
             if (word.size() < 4)
                 continue;
             int times = 0;
@@ -160,8 +117,8 @@ TEST_F(RadioRoom, EachNotesBannerSaysItsTitleOnceInTwoLinesAtMost)
             EXPECT_EQ(times, 1) << "\"" << word << "\" in \"" << banner << "\"";
         }
 
-        GameFonts fonts;
-        ASSERT_TRUE(fonts.Loaded());
+        SampleFonts fonts;
+        ASSERT_TRUE(fonts.Loaded() && Orvo::FONT_OSPRAVENMEDIUM) << fonts.Error();
         Orvo::Font* font = Orvo::FONT_OSPRAVENMEDIUM;
         Orvo::Graphics g(nullptr);
         g.SetFont(font);

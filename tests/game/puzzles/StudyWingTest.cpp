@@ -954,25 +954,12 @@ TEST_F(StudyData, NoCluesTextRepeatsItsTitle)
         const size_t start = at + key.size();
         return lang.substr(start, lang.find('"', start) - start);
     };
-    // Lower-case words of letters, in order.
-    auto words = [](const std::string& t) {
-        std::vector<std::string> out(1);
-        for (char ch : t) {
-            if (std::isalpha(static_cast<unsigned char>(ch)))
-                out.back() += char(std::tolower(static_cast<unsigned char>(ch)));
-            else if (!out.back().empty())
-                out.emplace_back();
-        }
-        if (out.back().empty())
-            out.pop_back();
-        return out;
-    };
     for (const char* clue : {"pass", "RIDDLE_CLUE", "PRIMES_CLUE", "GAUGES_CLUE", "UVCODE_CLUE"}) {
         SCOPED_TRACE(clue);
         const std::string title = value(clue), text = value(std::string(clue) + "_desc");
         ASSERT_FALSE(title.empty());
         ASSERT_FALSE(text.empty());
-        std::vector<std::string> titleWords = words(title), opening = words(text);
+        std::vector<std::string> titleWords = WingData::Words(title), opening = WingData::Words(text);
         titleWords.erase(std::remove_if(titleWords.begin(), titleWords.end(),
                                         [](const std::string& w) { return w.size() < 4; }),
                          titleWords.end());

@@ -18,14 +18,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace WingData {
+
+// Lower-case words of letters, in order.
+inline std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> out(1);
+    for (char ch : text) {
+        if (std::isalpha(static_cast<unsigned char>(ch)))
+            out.back() += char(std::tolower(static_cast<unsigned char>(ch)));
+        else if (!out.back().empty())
+            out.emplace_back();
+    }
+    if (out.back().empty())
+        out.pop_back();
+    return out;
+}
 
 // Runs a data tool into `folder` and packs the scenes it lists on its "scenes to pack" line.
 // False, with the failing command in `failed`, when the tool or a packing fails.

@@ -476,8 +476,9 @@ TEST_F(WorkshopWing, EveryCloseUpEndsShowingItsBoardFinished)
             };
             for (const std::vector<const char*>* names : {&e.shown, &e.skipOnly})
                 for (const char* name : *names)
-                    if (const Orvo::SceneObject* o = object(name))
+                    if (const Orvo::SceneObject* o = object(name)) {
                         EXPECT_TRUE(o->hidden) << name << " shown before the end";
+                    }
             if (e.cover) {
                 const Orvo::SceneObject* cover = object(e.cover);
                 ASSERT_NE(cover, nullptr);
@@ -496,14 +497,17 @@ TEST_F(WorkshopWing, EveryCloseUpEndsShowingItsBoardFinished)
             ASSERT_TRUE(game.player->HasFlag(at->flag));
             hand.Frames(1);
             for (const char* name : e.shown)
-                if (const Orvo::SceneObject* o = object(name))
+                if (const Orvo::SceneObject* o = object(name)) {
                     EXPECT_TRUE(!o->hidden && o->alpha > 0) << name << " not shown as it ends";
+                }
             for (const char* name : e.gone)
-                if (const Orvo::SceneObject* o = object(name))
+                if (const Orvo::SceneObject* o = object(name)) {
                     EXPECT_EQ(o->alpha, 0) << name << " still drawn as it ends";
+                }
             for (const char* name : e.skipOnly)
-                if (const Orvo::SceneObject* o = object(name))
+                if (const Orvo::SceneObject* o = object(name)) {
                     EXPECT_EQ(!o->hidden, skipped) << name;
+                }
             if (std::string(e.closeUp) == "WORKSHOP_FUSES") {
                 // Every row and column holds its number of fuses, every lamp dark.
                 const int rows[4] = {1, 2, 3, 2}, columns[4] = {2, 2, 1, 3};
@@ -522,8 +526,9 @@ TEST_F(WorkshopWing, EveryCloseUpEndsShowingItsBoardFinished)
                     for (int set = 1; set <= 2; ++set) {
                         const std::string lamp = "Lamp_" + std::to_string(set) + "_" + std::to_string(k);
                         hand.Frames(30);
-                        if (const Orvo::SceneObject* o = object(lamp.c_str()))
+                        if (const Orvo::SceneObject* o = object(lamp.c_str())) {
                             EXPECT_EQ(o->alpha, 0) << lamp;
+                        }
                     }
                 }
             }

@@ -21,6 +21,7 @@
 #include "support/TestSupport.h"
 
 #include "SampleAppFixture.h"
+#include "SampleFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -103,45 +104,6 @@ void GiveBackground(Orvo::QelFile* scene)
     delete scene->backgroundImage;
     scene->backgroundImage = background;
 }
-
-// The game's fonts read from their files in the copy of the sample data into the globals the
-// game writes with, for as long as this lives.
-class SampleFonts {
-public:
-    SampleFonts()
-        : mFontApp([](const std::string& path, std::vector<uint32_t>& argb, int& w, int& h) {
-              std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
-              if (!png)
-                  return false;
-              w = png->GetWidth();
-              h = png->mHeight;
-              argb.assign(png->GetBits(), png->GetBits() + size_t(w) * size_t(h));
-              return true;
-          }),
-          mManager(&mFontApp)
-    {
-        for (size_t i = 0; i < std::size(kFonts); ++i)
-            mKept[i] = *kFonts[i];
-        mLoaded = mManager.ParseResourcesFile("properties/resources.xml") && mManager.LoadResources("Init") &&
-                  Orvo::FetchInitResources(&mManager);
-    }
-    ~SampleFonts()
-    {
-        for (size_t i = 0; i < std::size(kFonts); ++i)
-            *kFonts[i] = mKept[i];
-    }
-    bool Loaded() const { return mLoaded; }
-    std::string Error() { return mManager.GetErrorText(); }
-
-private:
-    static constexpr Orvo::Font** kFonts[] = {&Orvo::FONT_OSPRAVEN,      &Orvo::FONT_OSPRAVENMEDIUM,
-                                              &Orvo::FONT_OSPRAVENSMALL, &Orvo::FONT_OSPRAVENDIARY,
-                                              &Orvo::FONT_OSPRAVENDIARYSMALL, &Orvo::FONT_OSPRAVENCREDITS};
-    Orvo::Font* mKept[std::size(kFonts)] = {};
-    OrvoTestFonts::FontTestApp mFontApp;
-    Orvo::ResourceManager mManager;
-    bool mLoaded = false;
-};
 
 // Updates of 10 ms; the arrival cutscene (a real video in the sample data) is stopped as soon
 // as it starts, as a player skipping it, so the game goes on at once.
