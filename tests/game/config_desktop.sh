@@ -21,16 +21,7 @@ name=config_desktop
 if [ -n "${DESKTOP_PICTURE:-}" ]; then
   picture_w="${DESKTOP_PICTURE%x*}" picture_h="${DESKTOP_PICTURE#*x}"
 fi
-if [ -n "${DESKTOP_WM:-}" ]; then
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  i=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    i=$((i + 1))
-    [ "$i" -le 100 ] || fail "the window manager did not come up"
-    sleep 0.1
-  done
-fi
+start_window_manager
 
 "$game" >"$log" 2>&1 &
 pid=$!

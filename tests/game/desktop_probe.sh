@@ -155,3 +155,17 @@ name_the_profile() {
   done
   fail "no name dialog took the name"
 }
+
+# With DESKTOP_WM set, starts openbox (its pid in $wm, for the caller's exit trap) and waits until
+# it manages the screen.
+start_window_manager() {
+  [ -n "${DESKTOP_WM:-}" ] || return 0
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  wm_wait=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    wm_wait=$((wm_wait + 1))
+    [ "$wm_wait" -le 100 ] || fail "the window manager did not come up"
+    sleep 0.1
+  done
+}

@@ -23,16 +23,7 @@ export XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run"
 folder="$XDG_DATA_HOME/Quorvane/Velmora - Stillreach 1.0"
 name=options_boxes
 . "$(dirname "$0")/desktop_probe.sh"
-if [ -n "${DESKTOP_WM:-}" ]; then
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  i=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    i=$((i + 1))
-    [ "$i" -le 100 ] || fail "the window manager did not come up"
-    sleep 0.1
-  done
-fi
+start_window_manager
 
 # A scene object's place: "x y" from the scene's text.
 place() {
