@@ -343,7 +343,10 @@ TEST(HTTPTransfer, RecordingWritesOneRecordPerChangeOfResult)
     FakeDemo demo;
     demo.mRecording = true;
     DemoInstall install(&demo);
-    TestServer server({{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nbody"}, false, true});
+    // The answer waits for the test, so the first polls surely see the transfer in progress.
+    TestServer::Script script{{"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nbody"}, false, true};
+    script.holdAnswer = true;
+    TestServer server(script);
 
     HTTPTransfer t;
     t.Reset();
@@ -353,6 +356,7 @@ TEST(HTTPTransfer, RecordingWritesOneRecordPerChangeOfResult)
     t.GetResult();
     t.GetResult();
     EXPECT_EQ(demo.mPrefixes, 1) << "two polls without a change write one record";
+    server.Release();
     ASSERT_EQ(WaitForResult(t), HTTPResult::Done);
     t.GetResult();
     EXPECT_EQ(demo.mPrefixes, 2);

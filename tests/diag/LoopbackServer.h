@@ -26,6 +26,7 @@ public:
         bool answer = true; // false: never answer, wait for the client to go away
         int answerAfterMs = 0; // how long the request waits for its answer
         int waitForClientMs = 5000; // how long the server waits for the connection and each piece
+        bool holdAnswer = false; // answer only once the test calls Release()
     };
 
     explicit TestServer(Script script) : mScript(std::move(script))
@@ -61,6 +62,7 @@ public:
         return mRequest;
     }
     bool SawClientClose() const { return mClientClosed; }
+    void Release() { mReleased = true; }
 
 private:
     // Waits at most a few seconds for anything, so a broken client cannot hang the test.
@@ -104,6 +106,8 @@ private:
             std::lock_guard<std::mutex> lock(mLock);
             mRequest = got;
         }
+        while (mScript.holdAnswer && !mReleased && !mStop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (mScript.answer) {
             std::this_thread::sleep_for(std::chrono::milliseconds(mScript.answerAfterMs));
             for (const std::string& piece : mScript.pieces) {
@@ -130,6 +134,7 @@ private:
     std::thread mThread;
     std::atomic<bool> mStop{false};
     std::atomic<bool> mClientClosed{false};
+    std::atomic<bool> mReleased{false};
     std::mutex mLock;
     std::string mRequest;
 };
