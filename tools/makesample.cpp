@@ -678,17 +678,20 @@ void WriteMenuScenes()
     // A fan under the logo: PLAY and Extras in the middle, the others in two pairs that widen
     // downwards. On a 4:3 screen the game pulls HELP 80 and PROFILES 36 pixels right, OPTIONS 30
     // left and 15 up, Quit 80 left and 20 up, so each pair closes in and stays on the screen.
+    // There the menu also draws its scene 15 pixels further left than the centring alone would,
+    // so the middle column stands 7 pixels right of the wide screen's middle (and 8 left of the
+    // 4:3 screen's): neither view shows the fan more than 8 pixels off its middle.
     struct MenuButton {
         const char* name;
         const char* lit;
         const char* label;
         int x, y, width;
-    } buttons[] = {{"PLAY", "PLAY_HIGHLIGHT", "Play", 640, 300, 240},
-                   {"OPTIONS", "OPTIONS_HIGHLIGHT", "Options", 795, 412, 200},
-                   {"PROFILES", "PROFILES_HIGHLIGHT", "Profiles", 495, 400, 200},
-                   {"HELP", "HELP_HIGHLIGHT", "Help", 380, 490, 200},
-                   {"IGLOO", "IGLOO_HIGHLIGHT", "Extras", 640, 580, 240},
-                   {"EXIT", "EXIT_HIGHLIGHT", "Quit", 910, 500, 200}};
+    } buttons[] = {{"PLAY", "PLAY_HIGHLIGHT", "Play", 647, 300, 240},
+                   {"OPTIONS", "OPTIONS_HIGHLIGHT", "Options", 796, 412, 200},
+                   {"PROFILES", "PROFILES_HIGHLIGHT", "Profiles", 496, 400, 200},
+                   {"HELP", "HELP_HIGHLIGHT", "Help", 382, 490, 200},
+                   {"IGLOO", "IGLOO_HIGHLIGHT", "Extras", 647, 580, 240},
+                   {"EXIT", "EXIT_HIGHLIGHT", "Quit", 913, 500, 200}};
     std::vector<Piece> menu;
     menu.push_back(Art("LOGO", 620, 150, 640, 140, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w * 0.45, Hex(0x000010), 0.55);
@@ -701,7 +704,7 @@ void WriteMenuScenes()
         menu.push_back(Art(b.name, b.width, 50, b.x, b.y, ButtonArt(menuBlue, b.label, false, false, 24)));
         menu.push_back(Art(b.lit, b.width, 50, b.x, b.y, ButtonArt(menuBlue, b.label, true, false, 24)));
     }
-    menu.push_back(Art("LOCK", 26, 30, 735, 580, [](cairo_t* cr, int, int) {
+    menu.push_back(Art("LOCK", 26, 30, 742, 580, [](cairo_t* cr, int, int) {
         cairo_arc(cr, 13, 12, 7, M_PI, 2 * M_PI);
         SetColor(cr, Hex(0xB0B0B8));
         cairo_set_line_width(cr, 3.5);
@@ -709,7 +712,7 @@ void WriteMenuScenes()
         RoundedRect(cr, 3, 12, 20, 16, 3);
         FillVertical(cr, 12, 28, Hex(0xF0D070), Hex(0x9A7020));
     }));
-    menu.push_back(Art("PROFILE", 420, 40, 640, 700, [](cairo_t* cr, int w, int h) {
+    menu.push_back(Art("PROFILE", 420, 40, 647, 700, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 12);
         cairo_set_source_rgba(cr, 0.05, 0.06, 0.12, 0.7);
         cairo_fill_preserve(cr);

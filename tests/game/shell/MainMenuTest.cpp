@@ -2,11 +2,13 @@
 // application's pump, the menu's buttons reached through the board's input, and profiles made
 // and chosen when the new-profile screen closes. Headless, run in a copy of the sample data.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -803,6 +805,79 @@ TEST(MainMenuLinks, AWebLinkNothingOpensIsLoggedAndTheMenuSaysSo)
     Orvo::Platform::SetLauncher(nullptr);
     app.mBoard = nullptr;
     delete board;
+}
+
+TEST(MainMenuLayout, ButtonsAndTheProfileLabelStandNearTheMiddleInTheWideAndTheNarrowView)
+{
+    // The menu shifts its scene 15 pixels further left at any width but 1280, so nothing it does
+    // not move itself can be centred in both views: the sample's layout shares those 15 pixels
+    // out, and neither view may show a column of the menu more than 8 pixels off its middle.
+    struct View {
+        const char* name;
+        int width, height;
+    } views[] = {{"wide", 1280, 800}, {"narrow", 1024, 768}};
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        InSampleData data;
+        PictureApp app;
+        data.Enter();
+        app.mWidth = view.width;
+        app.mHeight = view.height;
+        app.LoadLanguageVariables("Data/Lang/Eng/lang.xml");
+        TestMenu menu(&app);
+        delete menu.mNewGame;
+        menu.mNewGame = nullptr;
+        menu.Update(1.0f); // the missing opening video ends at once
+        Orvo::SceneObject* label = menu.FindObject("PROFILE");
+        ASSERT_NE(label, nullptr);
+        // The columns where a frame drawn after the change differs from one drawn before it: the
+        // place the screen shows the changed thing at.
+        const auto drawn = [&] {
+            Orvo::MemoryImage screen;
+            screen.Create(view.width, view.height);
+            Orvo::Graphics g(&screen);
+            menu.Draw(&g);
+            const uint32_t* bits = screen.GetBits();
+            return std::vector<uint32_t>(bits, bits + size_t(view.width) * view.height);
+        };
+        const auto span = [&](const std::function<void()>& change, const std::function<void()>& undo) {
+            const std::vector<uint32_t> before = drawn();
+            change();
+            const std::vector<uint32_t> after = drawn();
+            undo();
+            int left = view.width, right = -1;
+            for (size_t i = 0; i < before.size(); ++i)
+                if (before[i] != after[i]) {
+                    left = std::min(left, int(i % view.width));
+                    right = std::max(right, int(i % view.width));
+                }
+            return std::make_pair(left, right);
+        };
+        const auto lit = [&](int button) {
+            return span([&menu, button] { menu.mHovered = button; }, [&menu] { menu.mHovered = -1; });
+        };
+        struct Column {
+            const char* name;
+            std::function<std::pair<int, int>()> left, right; // the leftmost and rightmost parts
+        } columns[] = {
+            {"Play", [&] { return lit(MainMenu::kPlay); }, [&] { return lit(MainMenu::kPlay); }},
+            {"Profiles and Options", [&] { return lit(MainMenu::kProfiles); }, [&] { return lit(MainMenu::kOptions); }},
+            {"Help and Quit", [&] { return lit(MainMenu::kHelp); }, [&] { return lit(MainMenu::kExit); }},
+            {"Extras", [&] { return lit(MainMenu::kIgloo); }, [&] { return lit(MainMenu::kIgloo); }},
+            {"the welcome label",
+             [&] { return span([label] { label->Hide(false); }, [label] { label->Show(false); }); },
+             [&] { return span([label] { label->Hide(false); }, [label] { label->Show(false); }); }},
+        };
+        for (const Column& column : columns) {
+            SCOPED_TRACE(column.name);
+            const int left = column.left().first, right = column.right().second;
+            ASSERT_LT(left, right) << "drawn on the screen";
+            // Twice the offset of the column's middle from the screen's.
+            const int off = left + right + 1 - view.width;
+            EXPECT_LE(std::abs(off), 16) << "columns " << left << ".." << right << " on a screen " << view.width
+                                         << " wide";
+        }
+    }
 }
 
 }  // namespace MainMenuTest
