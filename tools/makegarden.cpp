@@ -12,6 +12,7 @@
 #include "game/puzzles/CBugPuzzle.h"
 #include "game/puzzles/CChain.h"
 #include "game/puzzles/CPicklock.h"
+#include "game/puzzles/CPlates.h"
 #include "game/puzzles/CSpider.h"
 #include "game/puzzles/IsoBoard.h"
 #include "sampleart/Ambience.h"
@@ -2063,7 +2064,7 @@ void Plates()
     // onto a peg to test a click stayed drawn there: a lifted plate seemed never to leave its
     // stack. Invisible, not hidden, as the puzzle's own drawing and hit test need their alpha.
     // The sampler: each peg's stack, bottom first, stitched in the plates' colours.
-    const int targets[18] = {0, 1, 2, 1, 2, 0, 2, 0, 1, 0, 2, 1, 2, 1, 0, 1, 0, 2};
+    const int* const targets = CPlates::kTargets;
     // A copy of the wall's sampler pinned under the lower shelf, left of the done plate: the
     // loft's own lies under the close-up, and eighteen plates are too many to carry in mind.
     // It comes out with the plates, as the curtain is drawn aside.
@@ -2215,7 +2216,7 @@ void FarShore(cairo_t* cr, int w, int h)
     Glow(cr, 362, 373, 40, Hex(0xFF6030), 0.9);
 }
 
-constexpr int kTelescopeButton = 36;
+constexpr int kTelescopeButton = 32;
 
 void Telescope()
 {
@@ -2261,10 +2262,11 @@ void Telescope()
         const char* pressed;
         double angle;
         int x, y;
-    } buttons[] = {{"UU", "UP", -M_PI / 2, 592, 196}, {"DU", "DP", M_PI / 2, 592, 284},
-                   {"RU", "RP", 0, 614, 240},          {"LU", "LP", M_PI, 570, 240}};
-    // A cross in the black beside the lens, at its middle height: the nearest button stays 8 px
-    // clear of the rim (in the bottom corner they crowded it) and the farthest inside the panel.
+    } buttons[] = {{"UU", "UP", -M_PI / 2, 584, 388}, {"DU", "DP", M_PI / 2, 584, 460},
+                   {"RU", "RP", 0, 620, 424},          {"LU", "LP", M_PI, 548, 424}};
+    // A small cross in the black of the bottom right corner, where the lens curves away: every
+    // button 4 px inside the panel and some 50 px clear of the rim (at 40 px wide the right one
+    // sat on the panel's edge and the left one against the rim).
     for (const auto& b : buttons)
         pieces.push_back(Art(b.rest, kTelescopeButton, kTelescopeButton, b.x, b.y, arrow(b.angle, false)));
     for (const auto& b : buttons)
