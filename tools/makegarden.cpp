@@ -12,6 +12,7 @@
 #include "game/puzzles/CBugPuzzle.h"
 #include "game/puzzles/CChain.h"
 #include "game/puzzles/CPicklock.h"
+#include "game/puzzles/CPlates.h"
 #include "game/puzzles/CSpider.h"
 #include "game/puzzles/IsoBoard.h"
 #include "sampleart/Ambience.h"
@@ -1627,8 +1628,9 @@ void Suitcase()
                          "Case", 335, 420, pieces, ""});
     Lang("CRYPTEX_INSTRUCTIONS", "Click a dial to turn it to its next number: each reads 0 to 7, then 0 again. Set the seven dials to the owner's number; the blinking dials are rusted fast.");
     Lang("CRYPTEX_FIXED", "That dial is rusted fast.");
-    Lang("SUITCASE_OPEN",
-         "The case opens. Inside, on top of folded shirts, lies a locksmith's card: 'Strongbox pins, lift from the left: two notches, four, one, three, two.'");
+    // Short, as it is read over the loft: the card's notches are shown where they are used, in
+    // the strongbox's close-up.
+    Lang("SUITCASE_OPEN", "Inside the case lies the locksmith's card for the strongbox.");
     Clue("ATTIC", "LUGGAGE_TAG", 90, 60, 615, 555, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, 4, h / 2.0);
         cairo_line_to(cr, 22, 4);
@@ -1692,7 +1694,9 @@ void Picklock()
     std::vector<Piece> pieces;
     for (int i = 0; i < 5; ++i)
         pieces.push_back(Art(Name("BAR" + std::to_string(i + 1)), 36, 140, 155 + 60 * i + 20, 290, pin));
-    pieces.push_back(Art("picklock", 120, 24, -43, 305, [](cairo_t* cr, int w, int h) {
+    // The pick rests at the disc's left edge: 80 wide, all of it lies outside the disc there (at
+    // 120 its tip stuck out over the rim), and at work its tip still reaches the pin.
+    pieces.push_back(Art("picklock", 80, 24, -43, 305, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, 4, h / 2.0);
         cairo_line_to(cr, w - 20, h / 2.0);
         cairo_line_to(cr, w - 6, 4);
@@ -1715,14 +1719,27 @@ void Picklock()
         }
         cairo_restore(cr);
     });
-    // A game saved before the box had this picture has no state for it, which reads as shown:
-    // entering hides it again while the box is shut.
+    // The locksmith's card from the case, laid under the pins once the case is open: each pin's
+    // notches stand under it, so the card is read where it is used.
+    const Piece card = Art("LOCKSMITH_CARD", 300, 60, 295, 430, [](cairo_t* cr, int w, int h) {
+        RoundedRect(cr, 3, 3, w - 6, h - 6, 4);
+        FillVertical(cr, 3, h - 3, Hex(0xF2E8CC), Hex(0xD4C49C), true);
+        Outline(cr, 1.5);
+        SelectFont(cr, Face::Serif, 12, false, true);
+        Label(cr, "Locksmith's card: notches to lift each pin", w / 2.0, 15, Hex(0x3A2A1A), 0);
+        SelectFont(cr, Face::Serif, 22, true);
+        for (int i = 0; i < CPicklock::kBars; ++i)
+            Label(cr, std::to_string(4 - CPicklock::kCode[i]), 30 + 60 * i, 40, Hex(0x2A1A40), 0);
+    });
+    // A game saved before the box had these pictures has no state for them, which reads as shown:
+    // entering hides each again while it does not belong.
     gCloseUps.push_back({scene, "ATTIC", "picklock", "A_PICKLOCK", "BAR1", "IFCLEAR=A_PICKLOCK HIDENOW=PINS_SET",
                          "DIALOG=STRONGBOX_OPEN", "Strongbox", 475, 420, pieces, "",
                          "    <action name=\"SKIP\" script=\"SHOWNOW=PINS_SET\"/>\n"
-                         "    <action name=\"ENTER\" script=\"IFCLEAR=A_PICKLOCK HIDENOW=PINS_SET\"/>\n",
-                         "", false, {pinsSet}});
-    Lang("PICKLOCK_INSTRUCTIONS", "Drag each pin up, from the left: it climbs a notch for every notch you drag. Let go once it stands at its notch from the locksmith's card; one wrong pin drops them all.");
+                         "    <action name=\"ENTER\" script=\"IFCLEAR=A_PICKLOCK HIDENOW=PINS_SET IFCLEAR=A_SUITCASE "
+                         "HIDENOW=LOCKSMITH_CARD IFSET=A_SUITCASE SHOWNOW=LOCKSMITH_CARD\"/>\n",
+                         "", false, {pinsSet, card}});
+    Lang("PICKLOCK_INSTRUCTIONS", "Drag each pin up in turn, from the left, by the notches on the locksmith's card (it lies in the keeper's case). One wrong pin drops them all.");
     Lang("STRONGBOX_OPEN", "The strongbox lid springs up. The keeper kept nothing in it but a pressed garden flower, and you leave it lying there.");
 }
 
@@ -2046,16 +2063,42 @@ void Plates()
     // The plate pictures are the puzzle's to draw. Left to the scene, the one the puzzle moves
     // onto a peg to test a click stayed drawn there: a lifted plate seemed never to leave its
     // stack. Invisible, not hidden, as the puzzle's own drawing and hit test need their alpha.
+    // The sampler: each peg's stack, bottom first, stitched in the plates' colours.
+    const int* const targets = CPlates::kTargets;
+    // A copy of the wall's sampler pinned under the lower shelf, left of the done plate: the
+    // loft's own lies under the close-up, and eighteen plates are too many to carry in mind.
+    // It comes out with the plates, as the curtain is drawn aside.
+    const Piece copy = Art("DRESSER_SAMPLER", 300, 64, 270, 436, [targets](cairo_t* cr, int w, int h) {
+        cairo_rectangle(cr, 3, 3, w - 6, h - 6);
+        FillVertical(cr, 3, h - 3, Hex(0xF2E8D0), Hex(0xD8CCB0), true);
+        SetColor(cr, Hex(0x6A4A20));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        for (int k = 0; k < 6; ++k)
+            for (int s = 0; s < 3; ++s) {
+                const double x = 50 + 100 * (k % 3), y = 26 + 28 * (k / 3) - 6.5 * s;
+                cairo_save(cr);
+                cairo_translate(cr, x, y);
+                cairo_scale(cr, 22, 4.5);
+                cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+                cairo_restore(cr);
+                SetColor(cr, kPlateColours[targets[3 * k + s]]);
+                cairo_fill_preserve(cr);
+                SetColor(cr, Hex(0x2A1A0A), 0.6);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+            }
+    });
     gCloseUps.push_back({scene, "ATTIC", "Plates", "A_PLATES", "PLATE_GREEN",
                          "INVISIBLE=PLATE_GREEN INVISIBLE=PLATE_RED INVISIBLE=PLATE_BLUE", "", "Dresser", 1035, 420, pieces,
-                         "  <item name=\"CLOTH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"SET=CURTAIN_OPEN\"/></item>\n",
-                         "    <action name=\"ENTER\" script=\"IFCLEAR=CURTAIN_OPEN TIP=DRESSER_CURTAIN\"/>\n"});
+                         "  <item name=\"CLOTH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"SET=CURTAIN_OPEN SHOW=DRESSER_SAMPLER\"/></item>\n",
+                         "    <action name=\"ENTER\" script=\"IFCLEAR=CURTAIN_OPEN TIP=DRESSER_CURTAIN IFCLEAR=CURTAIN_OPEN "
+                         "HIDENOW=DRESSER_SAMPLER IFSET=CURTAIN_OPEN SHOWNOW=DRESSER_SAMPLER\"/>\n",
+                         "", false, {copy}});
     Lang("ATTIC_DRESSER_SOLVED", "The plates stand on their pegs as the sampler shows.");
     Lang("DRESSER_CURTAIN", "A curtain hangs over the dresser. Click it to draw it aside.");
-    Lang("PLATES_INSTRUCTIONS", "Restack the plates as the sampler shows: click a peg to lift its top plate, which follows the pointer, then another peg to set it down.");
-    Lang("PLATES_TOOMUCH", "No more plates fit on that peg.");
-    // The sampler: each peg's stack, bottom first, stitched in the plates' colours.
-    const int targets[18] = {0, 1, 2, 1, 2, 0, 2, 0, 1, 0, 2, 1, 2, 1, 0, 1, 0, 2};
+    Lang("PLATES_INSTRUCTIONS", "Restack the plates as the sampler below them shows: click a peg to lift its top plate, then another peg to set it down. A peg holds five plates at most.");
+    Lang("PLATES_TOOMUCH", "No more plates fit on that peg: five at most.");
     Clue("ATTIC", "SAMPLER", 150, 120, 600, 240, [targets](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         FillVertical(cr, 4, h - 4, Hex(0xF2E8D0), Hex(0xD8CCB0), true);
@@ -2173,6 +2216,8 @@ void FarShore(cairo_t* cr, int w, int h)
     Glow(cr, 362, 373, 40, Hex(0xFF6030), 0.9);
 }
 
+constexpr int kTelescopeButton = 32;
+
 void Telescope()
 {
     // The telescope at the loft's gable window: pan the view across the far shore until the
@@ -2217,19 +2262,23 @@ void Telescope()
         const char* pressed;
         double angle;
         int x, y;
-    } buttons[] = {{"UU", "UP", -M_PI / 2, 580, 370}, {"DU", "DP", M_PI / 2, 580, 450},
-                   {"RU", "RP", 0, 620, 410},         {"LU", "LP", M_PI, 540, 410}}; // in the corner, clear of the lens
+    } buttons[] = {{"UU", "UP", -M_PI / 2, 584, 388}, {"DU", "DP", M_PI / 2, 584, 460},
+                   {"RU", "RP", 0, 620, 424},          {"LU", "LP", M_PI, 548, 424}};
+    // A small cross in the black of the bottom right corner, where the lens curves away: every
+    // button 4 px inside the panel and some 50 px clear of the rim (at 40 px wide the right one
+    // sat on the panel's edge and the left one against the rim).
     for (const auto& b : buttons)
-        pieces.push_back(Art(b.rest, 40, 40, b.x, b.y, arrow(b.angle, false)));
+        pieces.push_back(Art(b.rest, kTelescopeButton, kTelescopeButton, b.x, b.y, arrow(b.angle, false)));
     for (const auto& b : buttons)
-        pieces.push_back(Art(b.pressed, 40, 40, b.x, b.y, arrow(b.angle, true)));
+        pieces.push_back(Art(b.pressed, kTelescopeButton, kTelescopeButton, b.x, b.y, arrow(b.angle, true)));
     WriteLooseScene(scene, pieces);
     // The hint points at the arrow that swings the glass towards the lamp from where it starts
     // (the eyepiece, the puzzle's carrier, covers the whole view).
     gCloseUps.push_back({scene, "ATTIC", "telescope", "A_TELESCOPE", "EYEPIECE", "", "DIALOG=TELESCOPE_LAMP", "Telescope", 1035, 550,
                          {}, "", "    <action name=\"ENTER\" script=\"IFCLEAR=A_TELESCOPE TIP=TELESCOPE_HELP\"/>\n", "LU"});
-    Lang("TELESCOPE_HELP", "Hold an arrow to swing the glass. Find the light left of the dark lighthouse.");
-    Lang("TELESCOPE_LAMP", "There, on the point across the bay: a lamp where no lamp should be. The wreckers' false light the keeper wrote of.");
+    // One line in the 4:3 view too: a second one ran over the close-up's frame.
+    Lang("TELESCOPE_HELP", "Hold the arrows to find the light left of the dark lighthouse.");
+    Lang("TELESCOPE_LAMP", "There it is: the wreckers' false light on the point.");
     Clue("ATTIC", "KEEPERS_NOTE", 90, 70, 195, 535, [](cairo_t* cr, int w, int h) {
              cairo_rectangle(cr, 4, 4, w - 8, h - 8);
              FillVertical(cr, 4, h - 4, Hex(0xF2E8CC), Hex(0xD0C4A0), true);

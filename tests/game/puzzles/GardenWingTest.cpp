@@ -1014,6 +1014,139 @@ TEST_F(GardenWing, TheTelescopesOnlyLightIsTheLampItTakesAndTheHintPointsAtTheAr
             << (o == record->Scene->FindObject("EYEPIECE") ? "the lens" : "");
 }
 
+// Runs an action of a close-up's item as the game does (INIT's ENTER on entering, an object's
+// CLICK on a click), at once: what it shows stands whole.
+void RunAction(Player& player, ScreenRecord& record, const char* item, const char* action)
+{
+    ScriptItem* found = player.FindItem(item, &record.Items);
+    ASSERT_NE(found, nullptr) << item;
+    const int at = found->FindAction(action);
+    ASSERT_GE(at, 0) << item << " " << action;
+    player.RunCommands(found->actions[size_t(at)].commands, found, true);
+}
+
+// A scene object's frame in the scene's own coordinates.
+struct Box {
+    float left, top, right, bottom;
+};
+Box BoxOf(const Orvo::QelFile& scene, const char* name)
+{
+    const int index = scene.FindObjectIndex(name);
+    EXPECT_GE(index, 0) << name;
+    if (index < 0)
+        return {};
+    const Orvo::SceneObject& o = *scene.objects[size_t(index)];
+    const float w = float(scene.GetObjectWidth(index)), h = float(scene.GetObjectHeight(index));
+    EXPECT_GT(w * h, 0.0f) << name << " has a picture";
+    return {o.x - w / 2, o.y - h / 2, o.x + w / 2, o.y + h / 2};
+}
+
+// The telescope's arrows stand in the black of its 640 x 480 panel, inside its edges and well
+// clear of the lens' rim (a circle of 220 px round the panel's middle, drawn 8 px wide): one sat
+// on the panel's edge and one against the rim, and a player took them for running over it.
+TEST_F(GardenWing, TheTelescopesArrowsStandInItsPanelClearOfTheLensRim)
+{
+    const Row& telescope = kAttic[9];
+    ASSERT_STREQ(telescope.location, "ATTIC_TELESCOPE");
+    ScreenRecord* record = Stand(telescope);
+    ASSERT_NE(record, nullptr);
+    const Orvo::QelFile& scene = *record->Scene;
+    for (const char* name : {"UU", "DU", "RU", "LU", "UP", "DP", "RP", "LP"}) {
+        SCOPED_TRACE(name);
+        const Orvo::SceneObject* o = scene.FindObject(name);
+        ASSERT_NE(o, nullptr);
+        const Box b = BoxOf(scene, name);
+        EXPECT_GE(b.left, 4.0f);
+        EXPECT_GE(b.top, 4.0f);
+        EXPECT_LE(b.right, 640.0f - 4.0f);
+        EXPECT_LE(b.bottom, 480.0f - 4.0f);
+        // The button is round: its edge's nearest point to the lens' middle.
+        const float clear = std::hypot(o->x - 320.0f, o->y - 240.0f) - (b.right - b.left) / 2 - (220.0f + 4.0f);
+        EXPECT_GE(clear, 24.0f) << "the button crowds the lens' rim";
+    }
+}
+
+// The strongbox asks for the notches on the locksmith's card, which lies in the case: once the
+// case is open the card lies in the strongbox's close-up under the pins, whole inside the disc
+// and clear of the box and of the done plate; before, it is not there. The pick rests wholly
+// outside the disc (its tip stood over the rim at the disc's left edge).
+TEST_F(GardenWing, TheStrongboxShowsTheLocksmithsCardOnceTheCaseIsOpenAndItsPickRestsOffTheDisc)
+{
+    const Row& strongbox = kAttic[1];
+    ASSERT_STREQ(strongbox.location, "ATTIC_STRONGBOX");
+    ScreenRecord* record = Stand(strongbox);
+    ASSERT_NE(record, nullptr);
+    const Orvo::QelFile& scene = *record->Scene;
+    const Orvo::SceneObject* card = scene.FindObject("LOCKSMITH_CARD");
+    const Orvo::SceneObject* plate = scene.FindObject("DONE_PLATE");
+    const Orvo::SceneObject* pick = scene.FindObject("picklock");
+    ASSERT_TRUE(card && plate && pick);
+
+    ASSERT_FALSE(player.HasFlag("A_SUITCASE"));
+    RunAction(player, *record, "INIT", "ENTER");
+    EXPECT_TRUE(card->hidden) << "the card shows before the case is open";
+    player.SF.push_back("A_SUITCASE");
+    RunAction(player, *record, "INIT", "ENTER");
+    EXPECT_FALSE(card->hidden) << "the card is missing once the case is open";
+
+    // The disc: 275 px round (275, 275).
+    const Box c = BoxOf(scene, "LOCKSMITH_CARD");
+    for (const auto& [x, y] : {std::pair{c.left, c.top}, {c.right, c.top}, {c.left, c.bottom}, {c.right, c.bottom}})
+        EXPECT_LT(std::hypot(x - 275.0f, y - 275.0f), 275.0f) << "a corner of the card at " << x << "," << y;
+    EXPECT_GE(c.top, 380.0f) << "the card lies over the box";
+    EXPECT_LE(c.bottom, BoxOf(scene, "DONE_PLATE").top) << "the card lies under the done plate";
+    // Each pin's notches stand under it.
+    for (int bar = 1; bar <= 5; ++bar) {
+        const Orvo::SceneObject* pin = scene.FindObject(("BAR" + std::to_string(bar)).c_str());
+        ASSERT_NE(pin, nullptr);
+        EXPECT_TRUE(pin->x > c.left && pin->x < c.right) << "BAR" << bar;
+    }
+    EXPECT_LE(BoxOf(scene, "picklock").right, 0.0f) << "the resting pick reaches into the disc";
+}
+
+// The dresser's close-up carries a copy of the loft's sampler under its lower shelf (the loft's
+// own lies under the close-up), once the curtain is drawn aside: each of its six stacks shows
+// the colours the puzzle wants on that peg, bottom first, and it stands clear of the shelves and
+// of the done plate.
+TEST_F(GardenWing, TheDressersSamplerShowsThePuzzlesStacksOnceTheCurtainIsOpen)
+{
+    const Row& dresser = kAttic[6];
+    ASSERT_STREQ(dresser.location, "ATTIC_DRESSER");
+    ScreenRecord* record = Stand(dresser);
+    ASSERT_NE(record, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    Orvo::SceneObject* sampler = scene.FindObject("DRESSER_SAMPLER");
+    const Orvo::SceneObject* plate = scene.FindObject("DONE_PLATE");
+    ASSERT_TRUE(sampler && plate);
+    RunAction(player, *record, "INIT", "ENTER");
+    EXPECT_TRUE(sampler->hidden) << "the sampler shows over the curtain";
+    RunAction(player, *record, "CLOTH", "CLICK");
+    ASSERT_TRUE(player.HasFlag("CURTAIN_OPEN"));
+    EXPECT_FALSE(sampler->hidden) << "the sampler is missing with the curtain open";
+
+    const Box b = BoxOf(scene, "DRESSER_SAMPLER"), p = BoxOf(scene, "DONE_PLATE");
+    EXPECT_GE(b.top, 372.0f + 30.0f) << "over the lower shelf";
+    EXPECT_LE(b.bottom, 480.0f - 6.0f) << "over the panel's edge";
+    EXPECT_GE(b.left, 60.0f) << "under the drawn curtain";
+    EXPECT_TRUE(b.right <= p.left || b.bottom <= p.top) << "under the done plate";
+
+    // The picture as drawn: stack k in column k % 3, row k / 3, its plates 6.5 px apart upwards,
+    // each read a little below its middle, where the plate over it leaves it bare.
+    Orvo::MemoryImage target;
+    target.Create(1280, 800);
+    Orvo::Graphics g(&target);
+    scene.Draw(&g, 0);
+    for (int k = 0; k < CPlates::kPegs; ++k)
+        for (int s = 0; s < 3; ++s) {
+            SCOPED_TRACE(::testing::Message() << "stack " << k << ", plate " << s);
+            const int x = int(b.left) + 50 + 100 * (k % 3), y = int(b.top + 26 + 28 * (k / 3) - 6.5f * s + 2);
+            const uint32_t px = target.GetBits()[size_t(y + scene.offsetY) * 1280 + size_t(x + scene.offsetX)];
+            const int r = (px >> 16) & 0xFF, gr = (px >> 8) & 0xFF, bl = px & 0xFF;
+            const int colour = gr > r + 40 && gr > bl + 20 ? 0 : r > gr + 60 && r > bl + 60 ? 1 : bl > r + 60 && bl > gr + 20 ? 2 : -1;
+            EXPECT_EQ(colour, CPlates::kTargets[3 * k + s]);
+        }
+}
+
 } // namespace
 
 }  // namespace GardenWingTest
