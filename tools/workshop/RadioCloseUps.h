@@ -242,11 +242,12 @@ inline CloseUp Radio()
         // The radio has no help line: what to do is written on the bench under the set (a top
         // banner would run over the frame). Right of the set, the zoom out to the room's right
         // side cut it at the view's edge; the calendar's hint card lies there.
+        // Short lines, their ends clear of the HUD's left panel in the 4:3 view.
         SelectFont(cr, Face::Serif, 18, true);
-        const char* lines[2] = {"Click a Dial button to couple its disk: a ring lights round it.",
-                                "Then drag the handle or the disk round to the calendar's calling days."};
-        for (int i = 0; i < 2; ++i)
-            Label(cr, lines[i], 340, 512 + 28 * i, Hex(0xF4E6C0));
+        const char* lines[3] = {"Click a Dial button to couple its disk:", "a ring lights round it. Then drag the handle",
+                                "or the disk round to the calendar's calling days."};
+        for (int i = 0; i < 3; ++i)
+            Label(cr, lines[i], 360, 502 + 25 * i, Hex(0xF4E6C0));
     });
     for (int i = 0; i < 3; ++i)
         c.pieces.push_back(Art(Name("COUPLED_" + std::to_string(i + 1)), 152, 152, 170 + 160 * i, 215,

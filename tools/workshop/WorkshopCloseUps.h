@@ -964,7 +964,7 @@ inline CloseUp Stove()
     // (kX), and the bench says what the stove is, as nothing here is to be solved.
     constexpr int kX = kBenchW / 2;
     // The board reaches above the stovepipe's smoke, which rises some 40 px over its source.
-    c.background = Bench(Hex(0x2A2420), kX - 130, 6, 260, 434, [](cairo_t* cr, int, int) {
+    c.background = Bench(Hex(0x2A2420), kX - 130, 24, 260, 416, [](cairo_t* cr, int, int) {
         RoundedRect(cr, kX - 100, 120, 200, 300, 16);
         FillVertical(cr, 120, 420, Hex(0x3A3A40), Hex(0x16161A));
         RoundedRect(cr, kX - 60, 260, 120, 110, 10);
@@ -984,8 +984,8 @@ inline CloseUp Stove()
     };
     // The fire's light on the stove and the wall, the stovepipe and its smoke, the coals.
     c.pieces.push_back(Art("EFFECT_FIREPLACE_STOVE", 320, 320, kX, 300, FireLight));
-    c.pieces.push_back(Art("LIGHTING_STOVEPIPE", 40, 64, kX, 96, StovePipe));
-    c.pieces.push_back(Art("EFFECT_AREASMOKE_STOVEPIPE", 120, 20, kX, 62, [](cairo_t*, int, int) {}));
+    c.pieces.push_back(Art("LIGHTING_STOVEPIPE", 40, 64, kX, 100, StovePipe));
+    c.pieces.push_back(Art("EFFECT_AREASMOKE_STOVEPIPE", 120, 20, kX, 72, [](cairo_t*, int, int) {}));
     c.pieces.push_back(Art("LIGHTING_EMBERS", 100, 24, kX, 354, Embers));
     c.pieces.push_back(Art("SKELETON_HAND_FIRE", 110, 100, kX, 315, flame(1.0)));
     c.pieces.push_back(Art("SKELETON_HAND_FIRE_FX", 160, 150, kX, 305, flame(0.6)));

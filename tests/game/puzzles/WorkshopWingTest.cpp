@@ -852,8 +852,8 @@ TEST_F(WorkshopWing, TheRadioSetsHelpIsWrittenOnTheBenchNotInABanner)
     std::unique_ptr<Orvo::ImageLib::Image> bench(Orvo::ImageLib::ReadPNGImage("Data/Radio_Set/Radio_Set_bg.png"));
     ASSERT_NE(bench, nullptr);
     int light = 0;
-    for (int y = 496; y < 556; ++y)
-        for (int x = 20; x < 660; ++x) {
+    for (int y = 490; y < 570; ++y)
+        for (int x = 100; x < 620; ++x) {
             const uint32_t p = bench->GetBits()[size_t(y) * size_t(bench->GetWidth()) + size_t(x)];
             light += ((p >> 16) & 0xFF) > 0xD0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) > 0x90;
         }
