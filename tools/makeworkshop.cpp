@@ -161,11 +161,14 @@ void WriteRoomScript(const RoomPlan& room, const std::string& back, const std::s
     text += "  </item>\n";
     text += "  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"NAV=" + back +
             "\"/></item>\n";
-    // A done close-up is not offered again: its entry only says so.
+    // A done close-up is not offered again: its entry only says so. One that wants a clue read
+    // first says where it is and stays shut, so that it first opens in play, its help showing.
     for (const CloseUp& c : room.closeUps)
         text += "  <item name=\"" + std::string(c.entry.name) + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" +
-                (c.flag.empty() ? "" : "IFSET=" + c.flag + " TIP=CLOSEUP_DONE IFSET=" + c.flag + " BREAK ") + "NAV=" +
-                Upper(c.scene) + "\"/></item>\n";
+                (c.flag.empty() ? "" : "IFSET=" + c.flag + " TIP=CLOSEUP_DONE IFSET=" + c.flag + " BREAK ") +
+                (c.entryNeeds.empty() ? ""
+                                      : "IFCLEAR=" + c.entryNeeds + " TIP=" + c.entryTip + " IFCLEAR=" + c.entryNeeds + " BREAK ") +
+                "NAV=" + Upper(c.scene) + "\"/></item>\n";
     text += items;
     text += "</items>\n";
     WriteText("Data/Scripts/" + room.scene + ".xml", text);
@@ -349,9 +352,10 @@ void WriteWorkshop()
     Text("FUSE_MISSED", "A fuse is missing from the box: the spare lies on the bench below it.");
     Text("FUSE_IN", "The spare fuse clicks into its socket.");
     Text("BRICKS1_INSTRUCTIONS", "Slide every bar along its length into its slot.");
-    Text("WORKSHOP_BLUEPRINT", "The keeper's blueprint of the wheel: broad and narrow spokes, some pushed out and some drawn in. A copy stays at hand.");
+    // The clue's notice puts its title before these words: together they keep to two lines.
+    Text("WORKSHOP_BLUEPRINT", "Broad and narrow spokes, some pushed out, some drawn in. A copy stays at hand.");
     Text("WHEEL_INSTRUCTIONS", "Click two spokes to swap broad and narrow; each place keeps its length. The red hub button turns the long and short places round one step. Match the blueprint.");
-    Text("NEED_WHEELSOLUTION", "The keeper drew this wheel on the blue blueprint pinned up in the workshop. Look at it there first.");
+    Text("NEED_WHEELSOLUTION", "The wheel's blueprint is pinned up on the wall: look at it first.");
     Text("CIRCLESWAP_INSTRUCTIONS", "Click two tokens to swap them. Every token belongs under its own number.");
     for (const CloseUp& c : room.closeUps)
         gScripts += "  <script name=\"" + c.scene + "\"/>\n";

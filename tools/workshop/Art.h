@@ -37,6 +37,9 @@ struct CloseUp {
     std::string extraActions;             // more actions of the INIT item
     std::string needsFirst;               // an object of the close-up to click before the puzzle plays
     std::string solvedBy; // an object whose click reports the solution (puzzles that run no SOLVED)
+    // A flag the room wants set before it opens the close-up (a clue read on its wall), and the
+    // words its entry says until then.
+    std::string entryNeeds, entryTip;
     // What the player is told over the room once the close-up has zoomed out, solved or skipped.
     std::string told;
     // Seconds the solved close-up stays open, so that what its solution shows is seen.

@@ -15,6 +15,9 @@ inline CloseUp TvPanel()
     c.flag = "R_TVPANEL";
     c.told = "The seal gives way: the set's spare valve glows in its compartment.";
     c.solved = " HIDE=CLOSED";
+    // The "Solved" plate under the board, not off in the bench's corner.
+    c.plateX = 330;
+    c.plateY = 460;
     const int xs[3] = {200, 330, 460};
     c.background = Bench(Hex(0x4A3428), 110, 110, 440, 300, [xs](cairo_t* cr, int, int) {
         // Behind the cover: the set's spare valve lies in its compartment.
@@ -96,7 +99,13 @@ inline CloseUp ELock()
         }
     };
     c.label = "Lock";
-    c.pieces.push_back(Art("DOOR_CLOSED", 460, 380, 330, 270, Plate(Hex(0x4A5060), "Lock cover")));
+    c.pieces.push_back(Art("DOOR_CLOSED", 460, 380, 330, 270, [](cairo_t* cr, int w, int h) {
+        Plate(Hex(0x4A5060), "")(cr, w, h);
+        SelectFont(cr, Face::Serif, 24, true);
+        Label(cr, "Lock cover", w / 2.0, h / 2.0 - 16, Hex(0xF1E4C0));
+        SelectFont(cr, Face::Serif, 18, true);
+        Label(cr, "click to lift it off", w / 2.0, h / 2.0 + 18, Hex(0xF1E4C0));
+    }));
     c.entry = Art("TO_RADIO_ELOCK", 110, 170, 1050, 420, Preview(c.background, c.label));
     return c;
 }
@@ -230,13 +239,15 @@ inline CloseUp Radio()
             SetColor(cr, Hex(0xE03020));
             cairo_fill(cr);
         }
-        // The radio has no help line: what to do is written on the bench, right of the set and
-        // above where the calendar's hint card lies. A top banner would run over the frame.
+        // The radio has no help line: what to do is written on the bench under the set (a top
+        // banner would run over the frame). Right of the set, the zoom out to the room's right
+        // side cut it at the view's edge; the calendar's hint card lies there.
+        // Short lines, their ends clear of the HUD's left panel in the 4:3 view.
         SelectFont(cr, Face::Serif, 18, true);
-        const char* lines[4] = {"Click a Dial button to couple", "its disk: a ring lights round it.",
-                                "Then drag the handle or the disk", "round to the calendar's calling days."};
-        for (int i = 0; i < 4; ++i)
-            Label(cr, lines[i], 822, 92 + 28 * i, Hex(0xF4E6C0));
+        const char* lines[3] = {"Click a Dial button to couple its disk:", "a ring lights round it. Then drag the handle",
+                                "or the disk round to the calendar's calling days."};
+        for (int i = 0; i < 3; ++i)
+            Label(cr, lines[i], 360, 502 + 25 * i, Hex(0xF4E6C0));
     });
     for (int i = 0; i < 3; ++i)
         c.pieces.push_back(Art(Name("COUPLED_" + std::to_string(i + 1)), 152, 152, 170 + 160 * i, 215,
@@ -274,9 +285,9 @@ inline CloseUp Radio()
     for (int i = 0; i < 3; ++i)
         c.pieces.push_back(Art(Name("SEL_" + std::to_string(i + 1)), 70, 34, 170 + 160 * i, 310,
                                ButtonArt(Hex(0x5A4030), "Dial " + std::to_string(i + 1), false, false, 14)));
-    c.pieces.push_back(Art("RADIO_DONE", 200, 70, 820, 520, Plate(Hex(0x806040), "The set crackles alive", 16)));
-    // The writing right of the set shows whole in the thumbnail rather than cut at its edge.
-    c.entry = Art("TO_RADIO_SET", 190, 120, 885, 420, Preview(c.background, "Radio set", {40, 40, 1020, 500}));
+    // On the set, right of its handle.
+    c.pieces.push_back(Art("RADIO_DONE", 224, 64, 488, 420, Plate(Hex(0x806040), "The set crackles alive", 16)));
+    c.entry = Art("TO_RADIO_SET", 190, 120, 885, 420, Preview(c.background, "Radio set"));
     // The hint picture is centred on the board's lower left corner, which the 4:3 view puts at the
     // screen's left edge by the Menu panel: the card stands on the right of the radio instead, in
     // a clear canvas wide enough to reach there from that corner.
@@ -603,16 +614,18 @@ inline CloseUp Virus()
         cairo_stroke(cr);
     }));
     // True after a skip too, which leaves the viruses where they are.
-    c.pieces.push_back(Art("VIRUS_DONE", 200, 70, 320, 420, Plate(Hex(0x806040), "The old game ends", 16)));
-    // Done, solved or skipped: the viruses merged into one, grown to fill the dish, and the plate.
+    c.pieces.push_back(Art("VIRUS_DONE", 220, 70, 320, 420, Plate(Hex(0x806040), "The old game ends", 16)));
+    // Done, solved or skipped: the screen gone quiet, the one virus left caught (green) and
+    // small in the middle of the dish, and the plate.
     c.finished = [](cairo_t* cr, int, int) {
         cairo_save(cr);
-        cairo_translate(cr, 320 - 240, 240 - 240);
-        VirusPicture(cr, 480, 480, Hex(0xFF0000));
+        cairo_translate(cr, 320 - 60, 200 - 60);
+        cairo_scale(cr, 0.25, 0.25);
+        VirusPicture(cr, 480, 480, Hex(0x30C050));
         cairo_restore(cr);
         cairo_save(cr);
-        cairo_translate(cr, 320 - 100, 420 - 35);
-        Plate(Hex(0x806040), "The old game ends", 16)(cr, 200, 70);
+        cairo_translate(cr, 320 - 110, 420 - 35);
+        Plate(Hex(0x806040), "The old game ends", 16)(cr, 220, 70);
         cairo_restore(cr);
     };
     c.label = "Old screen";

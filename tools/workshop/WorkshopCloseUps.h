@@ -189,7 +189,9 @@ inline CloseUp Weights()
                                SetColor(cr, Hex(0x2A1A0C));
                                cairo_fill(cr);
                            }));
-    c.pieces.push_back(Art("WEIGHTS_CLOCK", 160, 70, kBenchW / 2, 545, Plate(Hex(0x806040), "Tick, tock", 20)));
+    // On the case below the frames, where the cord's plate was: below the board it stood on
+    // the frame's Restart button.
+    c.pieces.push_back(Art("WEIGHTS_CLOCK", 160, 70, kBenchW / 2, 420, Plate(Hex(0x806040), "Tick, tock", 20)));
     c.pieces.push_back(Art("T14", 420, 120, 340 + kDx, 400, Plate(Hex(0x5A4030), "Untie the cord")));
     c.label = "Weights";
     c.entry = Art("TO_WORKSHOP_WEIGHTS", 100, 170, 190, 330, Preview(c.background, c.label));
@@ -456,32 +458,33 @@ inline CloseUp Scales()
     c.told = "The weights stand from heaviest to lightest, and the rack drops open.";
     c.items = "  <item name=\"TARGET_MAGNET\"><action name=\"CLICK\" script=\"HIDE=TARGET_MAGNET\"/></item>\n";
     c.reward = "SCALES_DONE";
-    // Five look-alike brass weights; the rack below wants them heaviest on the left. A backdrop
-    // twice the board's middle shows the board in the middle of the frame.
-    c.width = 2 * 340;
+    // Five look-alike brass weights; the rack below wants them heaviest on the left. The puzzle
+    // takes its places from the scene's objects: all stand kDx right of the board's first
+    // drawing, so that a full-width bench fills the close-up's frame with the board in its middle.
+    constexpr int kDx = kBenchW / 2 - 340;
     // The pans hang from the beam 75 px either side of its pivot: the puzzle lowers a pan by
     // 75 x sin(tilt) as the beam turns by tilt, which is how far a point 75 px out on the beam
     // drops, so the cords stay on the beam all the way.
-    constexpr int kPivotX = 330, kBeamY = 130, kPanDx = 75, kPanY = 270, kPanW = 110;
-    c.background = Bench(Hex(0x4A3A2A), 60, 20, 560, 600, [](cairo_t* cr, int, int) {
+    constexpr int kPivotX = 330 + kDx, kBeamY = 130, kPanDx = 75, kPanY = 270, kPanW = 110;
+    c.background = Bench(Hex(0x4A3A2A), 60 + kDx, 20, 560, 600, [](cairo_t* cr, int, int) {
         // The post reaches above the beam: once the rack is done the balance rises 71 px (the
         // beam from y 130 to 59), still on its post.
         cairo_rectangle(cr, kPivotX - 10, 48, 20, 312);
         FillVertical(cr, 48, 360, Hex(0xB08A48), Hex(0x5A4020));
         cairo_rectangle(cr, kPivotX - 70, 350, 140, 20);
         cairo_fill(cr);
-        cairo_rectangle(cr, 90, 476, 480, 16);
+        cairo_rectangle(cr, 90 + kDx, 476, 480, 16);
         FillVertical(cr, 476, 492, Hex(0x8A6A40), Hex(0x4A3420));
         SelectFont(cr, Face::Serif, 16, true, true);
         // The legend stands under the rack's ends: the close-up frame's Restart button covers
-        // the middle of the board's foot (x 285 to 395 of this backdrop, from y 580).
-        Label(cr, "heaviest", 130, 578, Hex(0xF0E0B0));
-        Label(cr, "lightest", 530, 578, Hex(0xF0E0B0));
+        // the middle of the board's foot (kDx + 285 to 395, from y 580).
+        Label(cr, "heaviest", 130 + kDx, 578, Hex(0xF0E0B0));
+        Label(cr, "lightest", 530 + kDx, 578, Hex(0xF0E0B0));
         // The rack's five sockets under its bar, where the weights go; the row above is only
         // where they wait.
         for (int k = 0; k < 5; ++k) {
             cairo_new_sub_path(cr);
-            cairo_arc(cr, 130 + 100 * k, 530, 27, 0, 2 * M_PI);
+            cairo_arc(cr, 130 + kDx + 100 * k, 530, 27, 0, 2 * M_PI);
             SetColor(cr, Hex(0x1A1008));
             cairo_fill_preserve(cr);
             SetColor(cr, Hex(0xB08A48));
@@ -525,9 +528,9 @@ inline CloseUp Scales()
     c.pieces.push_back(Art("SCALES_UP", 40, 40, kPivotX, 110, TallyLamp(false)));
     const char* letters[5] = {"A", "B", "C", "D", "E"};
     for (int k = 0; k < 5; ++k) {
-        c.pieces.push_back(Art(Name("S" + std::to_string(k + 1)), 56, 56, 130 + 100 * k, 428,
+        c.pieces.push_back(Art(Name("S" + std::to_string(k + 1)), 56, 56, 130 + kDx + 100 * k, 428,
                                Token(Hex(0xA08040), letters[k])));
-        c.pieces.push_back(Art(Name("T" + std::to_string(k + 1)), 56, 56, 130 + 100 * k, 530,
+        c.pieces.push_back(Art(Name("T" + std::to_string(k + 1)), 56, 56, 130 + kDx + 100 * k, 530,
                                [](cairo_t* cr, int w, int h) {
                                    cairo_new_sub_path(cr);
                                    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 3, 0, 2 * M_PI);
@@ -542,12 +545,12 @@ inline CloseUp Scales()
         const int order[5] = {1, 3, 0, 4, 2};
         for (int k = 0; k < 5; ++k) {
             cairo_save(cr);
-            cairo_translate(cr, 130 + 100 * k - 28, 530 - 28);
+            cairo_translate(cr, 130 + kDx + 100 * k - 28, 530 - 28);
             Token(Hex(0xA08040), letters[order[k]])(cr, 56, 56);
             cairo_restore(cr);
         }
     };
-    c.pieces.push_back(Art("SCALES_DONE", 200, 70, 340, 455, Plate(Hex(0x806040), "The rack drops open", 16)));
+    c.pieces.push_back(Art("SCALES_DONE", 240, 70, 340 + kDx, 455, Plate(Hex(0x806040), "The rack drops open", 16)));
     // The magnet holds the beam until it is lifted: its plate says so, as the help line shows
     // only once the scales are free.
     c.pieces.push_back(Art("TARGET_MAGNET", 170, 64, kPivotX, 180, [](cairo_t* cr, int w, int h) {
@@ -626,16 +629,20 @@ inline CloseUp Lock(int layout)
 }
 
 // The rods of the gear board: a chain of three from the red gear to the green one, the rest spare.
+// The puzzle takes every place from the scene's objects: all stand kGearDx right of the board's
+// first drawing, so that a full-width bench fills the close-up's frame with the board in its middle.
+inline constexpr int kGearDx = kBenchW / 2 - 340;
+
 struct RodPlace {
     const char* name;
     int x, y;
 };
 
 inline const RodPlace kRods[16] = {
-    {"ROD_1", 200, 240},  {"ROD_2", 280, 240},  {"ROD_3", 360, 240},  {"ROD_4", 130, 90},
-    {"ROD_5", 240, 90},   {"ROD_6", 350, 90},   {"ROD_7", 460, 90},   {"ROD_8", 560, 90},
-    {"ROD_9", 130, 400},  {"ROD_10", 240, 400}, {"ROD_11", 350, 400}, {"ROD_12", 460, 400},
-    {"ROD_14", 560, 400}, {"ROD_15", 560, 240}, {"ROD_16", 90, 160},  {"ROD_17", 600, 160},
+    {"ROD_1", 200 + kGearDx, 240},  {"ROD_2", 280 + kGearDx, 240},  {"ROD_3", 360 + kGearDx, 240},  {"ROD_4", 130 + kGearDx, 90},
+    {"ROD_5", 240 + kGearDx, 90},   {"ROD_6", 350 + kGearDx, 90},   {"ROD_7", 460 + kGearDx, 90},   {"ROD_8", 560 + kGearDx, 90},
+    {"ROD_9", 130 + kGearDx, 400},  {"ROD_10", 240 + kGearDx, 400}, {"ROD_11", 350 + kGearDx, 400}, {"ROD_12", 460 + kGearDx, 400},
+    {"ROD_14", 560 + kGearDx, 400}, {"ROD_15", 560 + kGearDx, 240}, {"ROD_16", 90 + kGearDx, 160},  {"ROD_17", 585 + kGearDx, 160},
 };
 
 // The green wheel's knob, drawn out once the wheel turns.
@@ -661,11 +668,11 @@ inline void GearChain(cairo_t* cr)
         d(cr, size, size);
         cairo_restore(cr);
     };
-    at(120, 240, 92, Gear(44, 14, Hex(0xB03028)));
+    at(120 + kGearDx, 240, 92, Gear(44, 14, Hex(0xB03028)));
     for (int k = 0; k < 3; ++k)
         at(kRods[k].x, kRods[k].y, 84, Gear(40, 13, Hex(0xA08850)));
-    at(440, 240, 92, Gear(44, 14, Hex(0x30903A)));
-    at(440, 240, 60, PullKnob);
+    at(440 + kGearDx, 240, 92, Gear(44, 14, Hex(0x30903A)));
+    at(440 + kGearDx, 240, 60, PullKnob);
 }
 
 inline CloseUp Gears()
@@ -680,26 +687,24 @@ inline CloseUp Gears()
     c.items = "  <item name=\"PANEL\"><action name=\"CLICK\" script=\"HIDE=PANEL\"/></item>\n";
     c.solvedBy = "MESSAGE_PART";
     c.reward = "GEARS_DONE";
-    // The rods stand where the puzzle expects them: a backdrop twice the board's middle centres it.
-    c.width = 2 * 340;
-    c.background = Bench(Hex(0x3A3024), 40, 30, 600, 440, [](cairo_t* cr, int, int) {
+    c.background = Bench(Hex(0x3A3024), 40 + kGearDx, 30, 600, 440, [](cairo_t* cr, int, int) {
         SelectFont(cr, Face::Serif, 15, true, true);
-        Label(cr, "The red wheel turns; make the green one turn too.", 340, 460, Hex(0xF0E0B0));
+        Label(cr, "The red wheel turns; make the green one turn too.", 340 + kGearDx, 460, Hex(0xF0E0B0));
     });
     for (const RodPlace& r : kRods)
         c.pieces.push_back(Art(r.name, 16, 16, r.x, r.y, Token(Hex(0x909098), "")));
-    c.pieces.push_back(Art("GEAR_RED", 92, 92, 120, 240, Gear(44, 14, Hex(0xB03028))));
-    c.pieces.push_back(Art("GEAR_GREEN", 92, 92, 440, 240, Gear(44, 14, Hex(0x30903A))));
+    c.pieces.push_back(Art("GEAR_RED", 92, 92, 120 + kGearDx, 240, Gear(44, 14, Hex(0xB03028))));
+    c.pieces.push_back(Art("GEAR_GREEN", 92, 92, 440 + kGearDx, 240, Gear(44, 14, Hex(0x30903A))));
     for (int i = 1; i <= 3; ++i)
         c.pieces.push_back(Art(Name("GEAR_BIG_" + std::to_string(i)), 92, 92, 0, -200, Gear(44, 14, Hex(0xA08850))));
     for (int i = 1; i <= 4; ++i)
         c.pieces.push_back(Art(Name("GEAR_SMALL_" + std::to_string(i)), 56, 56, 0, -200, Gear(26, 9, Hex(0x8A8A92))));
     c.pieces.push_back(Art("STATIC", 10, 10, 0, -200, [](cairo_t*, int, int) {}));
-    c.pieces.push_back(Art("MESSAGE_PART", 60, 60, 440, 240, PullKnob));
+    c.pieces.push_back(Art("MESSAGE_PART", 60, 60, 440 + kGearDx, 240, PullKnob));
     // A skip leaves the loose gears where they lie: they give way to the chain that drives the
     // green wheel, so that the board zooms out done.
-    c.pieces.push_back(Art("GEARS_SKIPPED", 600, 440, 340, 250, [](cairo_t* cr, int, int) {
-        cairo_translate(cr, -40, -30);
+    c.pieces.push_back(Art("GEARS_SKIPPED", 600, 440, 340 + kGearDx, 250, [](cairo_t* cr, int, int) {
+        cairo_translate(cr, -40 - kGearDx, -30);
         GearChain(cr);
     }));
     c.hostExtra += " IFCLEAR=W_GEARS HIDENOW=GEARS_SKIPPED";
@@ -709,8 +714,8 @@ inline CloseUp Gears()
     for (int i = 1; i <= 4; ++i)
         c.skipped += " HIDENOW=GEAR_SMALL_" + std::to_string(i);
     c.finished = [](cairo_t* cr, int, int) { GearChain(cr); };
-    c.pieces.push_back(Art("GEARS_DONE", 200, 70, 340, 530, Plate(Hex(0x806040), "A hatch springs open", 16)));
-    c.pieces.push_back(Art("PANEL", 600, 440, 340, 250, Plate(Hex(0x5A4230), "Slide the cover off", 24)));
+    c.pieces.push_back(Art("GEARS_DONE", 250, 70, 340 + kGearDx, 530, Plate(Hex(0x806040), "A hatch springs open", 16)));
+    c.pieces.push_back(Art("PANEL", 600, 440, 340 + kGearDx, 250, Plate(Hex(0x5A4230), "Slide the cover off", 24)));
     c.label = "Gear board";
     c.entry = Art("TO_WORKSHOP_GEARS", 160, 110, 620, 200, Preview(c.background, c.label));
     return c;
@@ -901,6 +906,10 @@ inline CloseUp Wheel()
     c.flag = "W_WHEEL";
     c.told = "The wheel matches the keeper's blueprint.";
     c.reward = "WHEEL_DONE";
+    // The wheel answers clicks before its blueprint is read, but shows no help and offers no
+    // skip until then: it opens only once the blueprint on the wall is read.
+    c.entryNeeds = "WHEELSOLUTION";
+    c.entryTip = "NEED_WHEELSOLUTION";
     // The hub sits at (311 + half a spoke's width, 244); spokes are 40 x 130. A backdrop twice the
     // board's middle shows the wheel in the middle of the frame.
     c.width = 2 * 340;
@@ -954,7 +963,8 @@ inline CloseUp Stove()
     // A full-width bench, so that it fills the close-up's frame; the stove stands in its middle
     // (kX), and the bench says what the stove is, as nothing here is to be solved.
     constexpr int kX = kBenchW / 2;
-    c.background = Bench(Hex(0x2A2420), kX - 130, 60, 260, 380, [](cairo_t* cr, int, int) {
+    // The board reaches above the stovepipe's smoke, which rises some 40 px over its source.
+    c.background = Bench(Hex(0x2A2420), kX - 130, 24, 260, 416, [](cairo_t* cr, int, int) {
         RoundedRect(cr, kX - 100, 120, 200, 300, 16);
         FillVertical(cr, 120, 420, Hex(0x3A3A40), Hex(0x16161A));
         RoundedRect(cr, kX - 60, 260, 120, 110, 10);
@@ -974,8 +984,8 @@ inline CloseUp Stove()
     };
     // The fire's light on the stove and the wall, the stovepipe and its smoke, the coals.
     c.pieces.push_back(Art("EFFECT_FIREPLACE_STOVE", 320, 320, kX, 300, FireLight));
-    c.pieces.push_back(Art("LIGHTING_STOVEPIPE", 40, 64, kX, 88, StovePipe));
-    c.pieces.push_back(Art("EFFECT_AREASMOKE_STOVEPIPE", 120, 20, kX, 46, [](cairo_t*, int, int) {}));
+    c.pieces.push_back(Art("LIGHTING_STOVEPIPE", 40, 64, kX, 100, StovePipe));
+    c.pieces.push_back(Art("EFFECT_AREASMOKE_STOVEPIPE", 120, 20, kX, 72, [](cairo_t*, int, int) {}));
     c.pieces.push_back(Art("LIGHTING_EMBERS", 100, 24, kX, 354, Embers));
     c.pieces.push_back(Art("SKELETON_HAND_FIRE", 110, 100, kX, 315, flame(1.0)));
     c.pieces.push_back(Art("SKELETON_HAND_FIRE_FX", 160, 150, kX, 305, flame(0.6)));

@@ -747,8 +747,100 @@ TEST_F(WorkshopWing, TheRadioSetsDialButtonsLightARingRoundTheCoupledDisk)
     }
 }
 
-// The radio set has no help line: what to do is written on the bench beside the set, in light
+// The wheel answers clicks before its blueprint is read but shows no help and offers no skip:
+// the room keeps it shut until then, its entry saying where the blueprint is, so that the wheel
+// first opens in play with its help line.
+TEST_F(WorkshopWing, TheWheelOpensOnceItsBlueprintIsReadAndThenInPlay)
+{
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "blueprint read" : "blueprint not read");
+        WingData::Game game(sDir->Path());
+        ScreenSelect& screen = game.Screen();
+        if (read)
+            game.player->ExecuteCommand(SC_SET, "WHEELSOLUTION", nullptr, nullptr, nullptr, false);
+        Orvo::QelFile* room = game.Enter("WORKSHOP");
+        ASSERT_NE(room, nullptr);
+        room->rectangleHitTest = true;
+        const Orvo::SceneObject* entry = room->FindObject("TO_WORKSHOP_WHEEL");
+        ASSERT_NE(entry, nullptr);
+        screen.TopMessage.clear();
+        screen.ClickScriptObjects(room->offsetX + int(entry->x), room->offsetY + int(entry->y), 1);
+        for (int frame = 0; frame < 60; ++frame)
+            screen.Update(100.0f / 60.0f);
+        if (!read) {
+            EXPECT_EQ(screen.TopMessage, game.scriptHost.GetString("NEED_WHEELSOLUTION")) << "the entry says nothing";
+            EXPECT_FALSE(screen.TopMessage.empty());
+        }
+        for (int frame = 0; frame < 240; ++frame)
+            screen.Update(100.0f / 60.0f);
+        ASSERT_NE(screen.ActiveScreen(), nullptr);
+        if (!read) {
+            EXPECT_EQ(screen.ActiveScreen()->Name, "WORKSHOP") << "opened before the blueprint is read";
+            continue;
+        }
+        ASSERT_EQ(screen.ActiveScreen()->Name, "WORKSHOP_WHEEL");
+        ASSERT_NE(screen.ActiveScreen()->Puzzle, nullptr);
+        // In play: its help line shows and the skip is offered from its first opening.
+        EXPECT_TRUE(screen.ActiveScreen()->Puzzle->IsInPlay());
+    }
+}
+
+// A plate a close-up shows as it ends (solved or skipped) stands whole on the bench, clear of
+// the frame's Restart button (x 452..572 of a full-width bench, from y 580 down in the 4:3 view), its words
+// within the plate's studs.
+TEST_F(WorkshopWing, EndPlatesStandClearOfTheRestartButtonWithTheirWordsInside)
+{
+    struct PlateCase {
+        const char* scene;
+        const char* plate;
+    };
+    const PlateCase plates[] = {{"Workshop_Weights", "WEIGHTS_CLOCK"}, {"Workshop_Gears", "GEARS_DONE"},
+                                {"Workshop_Scales", "SCALES_DONE"},    {"Radio_Panel", "DONE_PLATE"},
+                                {"Radio_Set", "RADIO_DONE"},           {"Radio_Screen", "VIRUS_DONE"}};
+    for (const PlateCase& p : plates) {
+        SCOPED_TRACE(p.plate);
+        const int index = Screen().FindScreenIndex(Orvo::ToUpper(p.scene));
+        ASSERT_GE(index, 0);
+        Orvo::QelFile* scene = Screen().Screens.at(size_t(index)).Scene;
+        ASSERT_NE(scene, nullptr);
+        const int o = scene->FindObjectIndex(p.plate);
+        ASSERT_GE(o, 0);
+        std::unique_ptr<Orvo::ImageLib::Image> bg(
+            Orvo::ImageLib::ReadPNGImage("Data/" + std::string(p.scene) + "/" + p.scene + "_bg.png"));
+        ASSERT_NE(bg, nullptr);
+        const float w = scene->GetObjectWidth(o), h = scene->GetObjectHeight(o);
+        const Orvo::SceneObject* plate = scene->objects[size_t(o)];
+        // The bench's place in the full-size frame: a smaller one stands in its middle.
+        const float dx = (1024 - bg->mWidth) / 2.0f, dy = (640 - int(bg->mHeight)) / 2.0f;
+        const float left = plate->x - w / 2 + dx, right = plate->x + w / 2 + dx;
+        const float top = plate->y - h / 2 + dy, bottom = plate->y + h / 2 + dy;
+        EXPECT_GE(left, 0.0f);
+        EXPECT_LE(right, 1024.0f);
+        EXPECT_GE(top, 0.0f);
+        EXPECT_TRUE(bottom <= 578.0f || right <= 452.0f || left >= 572.0f) << "on the Restart button";
+        // The words: light pixels of the plate's picture stay off its corner studs' columns.
+        std::unique_ptr<Orvo::ImageLib::Image> atlas(
+            Orvo::ImageLib::ReadPNGImage("Data/" + std::string(p.scene) + "/" + p.scene + ".png"));
+        ASSERT_NE(atlas, nullptr);
+        const int ax = scene->GetRectLeft(plate->frame), ay = scene->GetRectTop(plate->frame);
+        const int aw = scene->GetRectWidth(plate->frame), ah = scene->GetRectHeight(plate->frame);
+        int widest = 0, narrowest = aw;
+        for (int y = ah / 2 - 6; y <= ah / 2 + 6; ++y)
+            for (int x = 0; x < aw; ++x) {
+                const uint32_t px = atlas->GetBits()[size_t(ay + y) * size_t(atlas->GetWidth()) + size_t(ax + x)];
+                if (((px >> 16) & 0xFF) > 0xE8 && ((px >> 8) & 0xFF) > 0xD8) {
+                    widest = std::max(widest, x);
+                    narrowest = std::min(narrowest, x);
+                }
+            }
+        EXPECT_GT(narrowest, 18) << "the words reach the left studs";
+        EXPECT_LT(widest, aw - 18) << "the words reach the right studs";
+    }
+}
+
+// The radio set has no help line: what to do is written on the bench under the set, in light
 // letters, and no banner opens over the close-up's frame (two lines of it covered the frame's top).
+// Right of the set, the zoom out to the room's right side cut the words at the view's edge.
 TEST_F(WorkshopWing, TheRadioSetsHelpIsWrittenOnTheBenchNotInABanner)
 {
     const int index = Screen().FindScreenIndex("RADIO_SET");
@@ -760,8 +852,8 @@ TEST_F(WorkshopWing, TheRadioSetsHelpIsWrittenOnTheBenchNotInABanner)
     std::unique_ptr<Orvo::ImageLib::Image> bench(Orvo::ImageLib::ReadPNGImage("Data/Radio_Set/Radio_Set_bg.png"));
     ASSERT_NE(bench, nullptr);
     int light = 0;
-    for (int y = 76; y < 190; ++y)
-        for (int x = 640; x < 1010; ++x) {
+    for (int y = 490; y < 570; ++y)
+        for (int x = 100; x < 620; ++x) {
             const uint32_t p = bench->GetBits()[size_t(y) * size_t(bench->GetWidth()) + size_t(x)];
             light += ((p >> 16) & 0xFF) > 0xD0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) > 0x90;
         }
@@ -879,7 +971,8 @@ TEST_F(WorkshopWing, TheWeightsFramesShowWhereABlockCountsAsHung)
 
 // The scales at a player's pace, through the screen: each click on a weight lifts it and each
 // click on a pan or socket sets it down, the next click coming 0.3 to 0.5 s after the last, also
-// on a weight riding a pan that is still tipping. No click is lost.
+// on a weight riding a pan that is still tipping. No click is lost. A pan takes a weight clicked
+// anywhere on its bowl as drawn where the pan hangs then (the ends of its rim, its bottom).
 TEST_F(WorkshopWing, TheScalesTakeEveryClickAtAPlayersPace)
 {
     ScreenHand hand(Screen());
@@ -903,8 +996,10 @@ TEST_F(WorkshopWing, TheScalesTakeEveryClickAtAPlayersPace)
         int weight;       // 0 for "S1"
         const char* to;   // a pan or a rack socket
         int pause;        // frames before the next click, a sixtieth of a second each
+        int dx = 0, dy = 0; // where on a pan's bowl the click lands, from the seat of its weight
     };
-    const Move moves[] = {{0, "LEFT", 18}, {1, "RIGHT", 30}, {0, "T1", 24}, {1, "T2", 18}, {2, "LEFT", 18}, {2, "T3", 30}};
+    const Move moves[] = {{0, "LEFT", 18, -48, 22}, {1, "RIGHT", 30, 0, 44}, {0, "T1", 24}, {1, "T2", 18},
+                          {2, "LEFT", 18, 48, 22},  {2, "T3", 30},           {3, "RIGHT", 18, -48, 22}};
     for (const Move& m : moves) {
         SCOPED_TRACE(::testing::Message() << "S" << m.weight + 1 << " to " << m.to);
         const auto [wx, wy] = at("S" + std::to_string(m.weight + 1), 0);
@@ -912,10 +1007,11 @@ TEST_F(WorkshopWing, TheScalesTakeEveryClickAtAPlayersPace)
         EXPECT_EQ(scales->Carried(), m.weight) << "the lifting click was lost";
         hand.Frames(m.pause);
         const bool pan = std::string(m.to) == "LEFT" || std::string(m.to) == "RIGHT";
-        const auto [tx, ty] = at(m.to, pan ? -60 : 0);
-        hand.Move(tx, ty);
+        hand.Move(at(m.to, pan ? -60 : 0).first + m.dx, at(m.to, pan ? -60 : 0).second + m.dy);
         hand.Frames(m.pause);
-        hand.Click(tx, ty);
+        // Where the pan hangs at the click (it may have moved while the weight was carried).
+        const auto [tx, ty] = at(m.to, pan ? -60 : 0);
+        hand.Click(tx + m.dx, ty + m.dy);
         EXPECT_EQ(scales->Carried(), -1) << "the setting-down click was lost";
         hand.Frames(m.pause);
         const auto [nx, ny] = at("S" + std::to_string(m.weight + 1), 0);

@@ -1898,9 +1898,12 @@ TEST(ScreenSelectSample, PicturesBesideThePuzzlesStandClearOfTheHudInBothViews)
         areas.push_back({"RADIO_TERMINAL", "the power button", "POWER", 0, 0, 0, 0, false});
         // The terminal's goal and keys, written above its keypad (it has no help line).
         areas.push_back({"RADIO_TERMINAL", "the terminal's goal", nullptr, 680, 22, 260, 82, false});
-        // The scales' legend under the rack's ends, and the rack's sockets.
-        areas.push_back({"WORKSHOP_SCALES", "the legend", nullptr, 90, 566, 480, 22, false});
-        areas.push_back({"WORKSHOP_SCALES", "the rack", nullptr, 100, 500, 460, 60, false});
+        // The scales' legend under the rack's ends, and the rack's sockets (the board in the
+        // middle of its full-width bench).
+        areas.push_back({"WORKSHOP_SCALES", "the legend", nullptr, 262, 566, 480, 22, false});
+        areas.push_back({"WORKSHOP_SCALES", "the rack", nullptr, 272, 500, 460, 60, false});
+        // The radio set's help, written under the set.
+        areas.push_back({"RADIO_SET", "the radio set's help", nullptr, 110, 488, 500, 76, false});
         // The covers that wait for a click, each saying what it is.
         areas.push_back({"WORKSHOP_SCALES", "the magnet", "TARGET_MAGNET", 0, 0, 0, 0, false});
         areas.push_back({"WORKSHOP_LEVERS", "the missing lever", "TARGET_LEVER", 0, 0, 0, 0, false});
