@@ -1452,7 +1452,9 @@ TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
 // that show only later), as the location stands before the pointer has moved: the view followed
 // no pointer yet, so the 4:3 view shows the middle 1024 columns of a location that scrolls. A
 // player reads what is cut at the window's edge, or lies under a HUD panel there, as cut off, so
-// every pixel of each stands inside the view and clear of the panels.
+// every pixel of each stands inside the view and clear of the panels. On the coast's own places
+// each stands clear of the inventory bar as well, as the bar stands when up: it slides shut a
+// while after a message, and a click where a slot stood then fell on the thing under it.
 TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothViews)
 {
     for (const View& view : kBothViews) {
@@ -1464,10 +1466,21 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
         game.Frames(300);
         GiveAtlas(screen->GuiPanel);
 
+        // Where the inventory bar stands when up, every second pixel of the view.
+        screen->PanelSlide = 1;
+        game.Frames(0);
+        std::vector<bool> bar(size_t(view.width) * size_t(view.height));
+        for (int py = 0; py < view.height; py += 2)
+            for (int px = 0; px < view.width; px += 2)
+                bar[size_t(py) * size_t(view.width) + size_t(px)] = screen->IsOverPanel(px, py);
+        const std::vector<std::string> coast = {"SHORE", "CABIN", "CABIN_DESK", "PIER", "PIER_BOAT", "LIGHTHOUSE",
+                                                "GALLERY", "GALLERY_SPYGLASS", "COVE", "COVE_CAVE", "BEACON"};
+
         int checked = 0;
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
             const ScreenRecord& record = screen->Screens[i];
             Orvo::QelFile* scene = record.Scene;
+            const bool onTheCoast = std::find(coast.begin(), coast.end(), record.Name) != coast.end();
             // As the test above: puzzles, searches, the store and the credits take their own clicks.
             if (!scene || record.HOScene || record.Puzzle || record.Name == "PENGUIN_IGLOO" ||
                 record.Name == "CREDITS")
@@ -1516,7 +1529,7 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
                 const int h = own ? own->mHeight : scene->GetObjectHeight(k);
                 const int shiftX = scene->offsetX + int(scene->ParallaxOf(object->depthLayer));
                 const int x0 = int(object->x) - w / 2, y0 = int(object->y) - h / 2;
-                int seen = 0, cut = 0, under = 0;
+                int seen = 0, cut = 0, under = 0, underBar = 0;
                 int firstX = 0, firstY = 0;
                 for (int sy = y0; sy < y0 + h; sy += 2)
                     for (int sx = x0; sx < x0 + w; sx += 2) {
@@ -1535,6 +1548,8 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
                         }
                         cut += off;
                         under += hud;
+                        // The grid is even when the scene's offsets are.
+                        underBar += onTheCoast && !off && bar[size_t(py & ~1) * size_t(view.width) + size_t(px & ~1)];
                     }
                 ++checked;
                 EXPECT_GT(seen, 0) << record.Name << " " << name;
@@ -1543,6 +1558,9 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
                     << " off the view and " << under << " under the HUD (first at " << firstX << "," << firstY
                     << "; the thing spans x " << x0 + shiftX << " to " << x0 + shiftX + w << ", y "
                     << y0 + scene->offsetY << " to " << y0 + scene->offsetY + h << ")";
+                EXPECT_EQ(underBar, 0) << record.Name << " " << name << ": " << underBar
+                                       << " pixels under the inventory bar when it is up (the thing spans y "
+                                       << y0 + scene->offsetY << " to " << y0 + scene->offsetY + h << ")";
             }
         }
         EXPECT_GT(checked, 100);
