@@ -2905,3 +2905,82 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
 }
 
 } // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// The clicks the screen lets go unanswered: while a close-up zooms out (about three quarters of
+// a second) and while the blur behind a message that has just closed fades away (about a quarter
+// of a second). A click made on the pier every frame from the release that closed the crate's
+// close-up, or the pier's message, is taken as soon as those are over and not later: Ewan, a
+// click away, is reached in the first frame after them. Pressed through the board, as a player.
+TEST(ScreenSelectSample, AClickIsTakenAsSoonAsAZoomOutOrAClosedMessagesBlurIsOver)
+{
+    enum class After { ZoomOut, Message };
+    struct Case {
+        const char* name;
+        After after;
+        int atMost; // frames: the zoom-out's 0.995 / (0.015 x 0.9) and the blur's 1 / (0.05 x 0.9)
+    };
+    const Case kCases[] = {{"zoom-out", After::ZoomOut, 75}, {"message", After::Message, 24}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(1280, 800, true));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        game.Frames(300);
+        if (screen->MessageOpen)
+            screen->FireSpawn();
+        screen->CloseHelp(false);
+        const int pier = screen->FindScreenIndex("PIER");
+        const int crate = screen->FindScreenIndex("PIER_CRATE");
+        const int fisher = screen->FindScreenIndex("PIER_FISHER");
+        ASSERT_GE(pier, 0);
+        ASSERT_GE(crate, 0);
+        ASSERT_GE(fisher, 0);
+        Orvo::QelFile* pierScene = screen->Screens[size_t(pier)].Scene;
+        GiveBackground(pierScene);
+        ASSERT_NO_FATAL_FAILURE(GiveAtlas(pierScene));
+        GiveBackground(screen->Screens[size_t(crate)].Scene);
+        screen->SetActiveScreen(unsigned(pier));
+        game.Frames(200);
+
+        auto click = [&](int x, int y) {
+            board->MouseMove(x, y);
+            board->MouseDown(x, y, 1);
+            board->MouseUp(x, y, 1);
+        };
+        if (c.after == After::ZoomOut) {
+            screen->SetActiveScreen(unsigned(crate));
+            game.Frames(200);
+            ASSERT_EQ(screen->ActiveScreenID, crate);
+            ASSERT_NE(screen->CloseObject, nullptr);
+            GiveAtlas(screen->CloseObject->scene);
+            click(int(screen->CloseObject->x) + screen->CloseObject->scene->offsetX,
+                  int(screen->CloseObject->y) + screen->CloseObject->scene->offsetY);
+            ASSERT_TRUE(screen->ZoomingOut);
+        } else {
+            screen->ShowMessage("Nets and rope.", true, false, false);
+            // Drawn every frame, as the game does: the blur behind the box builds over draws.
+            for (int i = 0; i < 200; ++i)
+                game.Frames(1);
+            ASSERT_TRUE(screen->MessageOpen);
+            click(640, 60); // beside the box, as a player closes it
+            ASSERT_FALSE(screen->MessageOpen);
+        }
+
+        const Orvo::SceneObject* ewan = pierScene->FindObject("TO_FISHER");
+        ASSERT_NE(ewan, nullptr);
+        int frames = 0;
+        for (; frames < 300 && screen->ActiveScreenID != fisher; ++frames) {
+            game.Frames(1);
+            const int x = int(ewan->x) + pierScene->offsetX + int(pierScene->ParallaxOf(ewan->depthLayer));
+            click(x, int(ewan->y) + pierScene->offsetY);
+        }
+        EXPECT_EQ(screen->ActiveScreenID, fisher);
+        EXPECT_LE(frames, c.atMost) << "clicks were let go for " << frames << " frames";
+        EXPECT_GE(frames, c.atMost - 3) << "a click was taken after " << frames << " frames";
+    }
+}
+
+} // namespace ScreenSelectSampleTest
