@@ -185,7 +185,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="COVE_STARFISH" val="Under the starfish lie a few old coins."/>
   <string name="PIER_CRATE_OPEN" val="The chain slips off. Inside lie three coins, Ewan's thanks for tending the light."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
-  <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. It will not come in until the great lens throws a clear beam."/>
+  <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. It will not come in until the great lens shines clear."/>
   <string name="DIFFICULTY" val="Difficulty"/>
   <string name="DIFFICULTY_SMALL" val="Difficulty"/>
   <string name="DIFFICULTY_1" val="Relaxed"/>
@@ -2833,7 +2833,7 @@ void WritePierAndGallery()
     });
     // The ship lies low on the left of the round view: the message it opens stands in the middle
     // of the view with its OK button under it, and over the ship it hid the sails.
-    WriteScene("Gallery_Spyglass", {Art("SHIP", 120, 90, 165, 375, [](cairo_t* cr, int w, int h) { Ship(cr, w, h); })});
+    WriteScene("Gallery_Spyglass", {Art("SHIP", 120, 90, 150, 375, [](cairo_t* cr, int w, int h) { Ship(cr, w, h); })});
 }
 
 
