@@ -185,7 +185,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="COVE_STARFISH" val="Under the starfish lie a few old coins."/>
   <string name="PIER_CRATE_OPEN" val="The chain slips off. Inside lie three coins, Ewan's thanks for tending the light."/>
   <string name="PIER_BOAT_NET" val="The keeper's old net. A tag reads: 'Spare key under the shell by the water.'"/>
-  <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. It will not come in until the great lens up the ladder throws a clear beam."/>
+  <string name="GALLERY_SHIP" val="A ship waits beyond the rocks, its lantern blinking. It will not come in until the great lens shines clear."/>
   <string name="DIFFICULTY" val="Difficulty"/>
   <string name="DIFFICULTY_SMALL" val="Difficulty"/>
   <string name="DIFFICULTY_1" val="Relaxed"/>
@@ -270,7 +270,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="KETTLE" val="Kettle"/>
   <string name="ROPE" val="Rope"/>
   <string name="ACH_COMPLETE" val="Achievement earned"/>
-  <string name="ACH_3_ORIGINAL" val="Coins gathered: %d"/>
+  <string name="ACH_3_ORIGINAL" val="Coins: %d"/>
   <string name="ACH_3_SHOP" val="Shop"/>
   <string name="ACH_4_ORIGINAL" val="Objects found: %d of %d"/>
   <string name="ACH_5_ORIGINAL" val="Collection: %d of %d"/>
@@ -296,7 +296,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="HELP_2" val="What you pick up waits in the inventory here: take it from there and use it where it belongs. The journal on the left keeps the story; the hint button on the right shows what to do next."/>
   <string name="HELP_PAGE_1" val="Click on things to look at them and to pick them up. What you carry waits in the inventory on the panel below."/>
   <string name="HELP_PAGE_2" val="Where the pointer turns into a hand, a click takes you to another place."/>
-  <string name="HELP_PAGE_3" val="A magnifier marks a spot to look at more closely. Leave a close-up by the way back at the bottom."/>
+  <string name="HELP_PAGE_3" val="A magnifier marks a spot to look at more closely. The Back sign, low on the left, takes you back; a close-up also closes by its red button."/>
   <string name="HELP_PAGE_4" val="The journal keeps what you have learnt and the hint button shows what to do next. Press F1 during the game for the strategy guide."/>
   <string name="CLOSE" val="Close"/>
   <string name="HOME" val="Home"/>
@@ -1247,7 +1247,14 @@ void WriteScreenScenes()
 
     // The received-items frame; its OK button serves every message box.
     WriteScene("gui_found", {Art("FOUND", 240, 44, 640, 100, ButtonArt(Hex(0x5A4030), "Found", false, false, 24)),
-                             Art("BOX", 560, 340, 640, 400, GildedFrame(false)),
+                             // A plain dark ground inside the frame: the items handed over
+                             // stand on it, not on a cut-out of the place behind.
+                             Art("BOX", 560, 340, 640, 400,
+                                 [](cairo_t* cr, int w, int h) {
+                                     RoundedRect(cr, 8, 8, w - 16, h - 16, 12);
+                                     FillVertical(cr, 0, h, Hex(0x2A3448), Hex(0x141A26), true);
+                                     GildedFrame(false)(cr, w, h);
+                                 }),
                              Art("OK", 110, 38, 640, 545, MessageOkButton(false, false)),
                              Art("OK_HIGHLIGHT", 110, 38, 640, 545, MessageOkButton(true, false)),
                              Art("OK_PRESSED", 110, 38, 640, 545, MessageOkButton(false, true))});
@@ -1606,6 +1613,13 @@ void WingDoor(cairo_t* cr, int w, int h, const char* name, Rgb wood)
     cairo_arc(cr, w - 26, top + arch + (h - top - arch) * 0.5, 5, 0, 2 * M_PI);
     FillVertical(cr, 0, h, Hex(0xF0D070), Hex(0x9A7020));
     NamePlate(cr, 6, 4, w - 12, name);
+}
+
+// The lighthouse's door to the workshop, 230 tall from its top: the room's picture has all of it,
+// its clickable object only the upper part.
+void WorkshopDoor(cairo_t* cr, int w)
+{
+    WingDoor(cr, w, 230, "Workshop", Hex(0x5A4632));
 }
 
 // A path of steps up the cliff to a garden gate.
@@ -2408,10 +2422,11 @@ void WriteStoryScenes()
         Room(cr, w, h, Hex(0x5A4A3A), Hex(0x6A5238), false);
         // The shelves stand below the coin counter the store keeps over its top-left corner, and
         // inside the part of the picture the 4:3 view shows (128 pixels off each side).
-        for (double y : {300.0, 410.0, 520.0})
+        // The coin counter's card reaches down to y 266 in the 4:3 view.
+        for (double y : {330.0, 440.0, 550.0})
             ShelfBoard(cr, 160, y, 460);
         for (int i = 0; i < 9; ++i) {
-            const double x = 190 + i * 48, y = 300 - 56;
+            const double x = 190 + i * 48, y = 330 - 56;
             cairo_save(cr);
             cairo_translate(cr, x, y);
             if (i % 3 == 0)
@@ -2422,11 +2437,11 @@ void WriteStoryScenes()
         }
         for (int i = 0; i < 4; ++i) {
             cairo_save(cr);
-            cairo_translate(cr, 190 + i * 110, 410 - 50);
+            cairo_translate(cr, 190 + i * 110, 440 - 50);
             Crate(cr, 90, 50);
             cairo_restore(cr);
             cairo_save(cr);
-            cairo_translate(cr, 190 + i * 110, 520 - 44);
+            cairo_translate(cr, 190 + i * 110, 550 - 44);
             Rope(cr, 90, 44);
             cairo_restore(cr);
         }
@@ -2646,9 +2661,9 @@ void WritePierAndGallery()
                                 cairo_stroke(cr);
                             }
                         }),
-                        Art("CRATE", 90, 70, 470, 600, ChainedCrate),
+                        Art("CRATE", 90, 70, 470, 590, ChainedCrate),
                         // The crate once its lock is done: shown in its place from then on.
-                        Art("CRATE_OPENED", 90, 100, 470, 585, OpenedCrate)});
+                        Art("CRATE_OPENED", 90, 100, 470, 575, OpenedCrate)});
 
     WriteDrawing("Data/Pier_Boat/Pier_Boat_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
@@ -2700,6 +2715,13 @@ void WritePierAndGallery()
     // A small cove under the cliffs with a cave mouth and a wreck's timbers in the sand.
     WriteDrawing("Data/Cove/Cove_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
         DuskSeaAndSky(cr, w, h, h * 0.42, false);
+        // The sand runs in under the cliffs, which are drawn over it: its ends are theirs.
+        cairo_move_to(cr, 0, h * 0.72);
+        cairo_curve_to(cr, w * 0.4, h * 0.6, w * 0.6, h * 0.64, w, h * 0.72);
+        cairo_line_to(cr, w, h);
+        cairo_line_to(cr, 0, h);
+        cairo_close_path(cr);
+        FillVertical(cr, h * 0.62, h, Hex(0x8A7A68), Hex(0xD8C098));
         for (int side = 0; side < 2; ++side) {
             cairo_move_to(cr, side ? w : 0, 0);
             // The left cliff is broad enough for the cave's mouth a 4:3 view shows whole at rest.
@@ -2716,16 +2738,10 @@ void WritePierAndGallery()
         cairo_restore(cr);
         SetColor(cr, Hex(0x08080C));
         cairo_fill(cr);
-        cairo_move_to(cr, w * 0.25, h * 0.7);
-        cairo_curve_to(cr, w * 0.45, h * 0.62, w * 0.6, h * 0.66, w * 0.75, h * 0.7);
-        cairo_line_to(cr, w * 0.75, h);
-        cairo_line_to(cr, w * 0.25, h);
-        cairo_close_path(cr);
-        FillVertical(cr, h * 0.62, h, Hex(0x8A7A68), Hex(0xD8C098));
         Rocks(cr, w * 0.3, w * 0.7, h * 0.95, 36, 91);
     });
     WriteScene("Cove", {BackPlaque(),
-                        Art("WRECK", 220, 90, 600, 600, [](cairo_t* cr, int, int h) {
+                        Art("WRECK", 220, 90, 600, 578, [](cairo_t* cr, int, int h) {
                             for (int i = 0; i < 5; ++i) {
                                 cairo_move_to(cr, 20 + i * 45, h - 4);
                                 cairo_curve_to(cr, 10 + i * 45, h * 0.4, 30 + i * 45, h * 0.2, 14 + i * 45, 4);
@@ -2761,7 +2777,7 @@ void WritePierAndGallery()
                             cairo_stroke(cr);
                             Glow(cr, w / 2.0, h * 0.75, 30, Hex(0x3A4A6A), 0.5);
                         }),
-                        Art("CAVE_FLASHLIGHT", 70, 30, 430, 625,
+                        Art("CAVE_FLASHLIGHT", 70, 30, 430, 608,
                             [](cairo_t* cr, int w, int h) { Flashlight(cr, w, h); }),
                         // A storm lantern hung by the cave's mouth, its flame guttering in the wind.
                         Art("LIGHTING_CAVE_LANTERN", 30, 46, 392, 392, HungLantern),
@@ -2815,10 +2831,12 @@ void WritePierAndGallery()
     WriteDrawing("Data/Gallery_Spyglass/Gallery_Spyglass_bg.png", 550, 550, [](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0, 0, 2 * M_PI);
         cairo_clip(cr);
-        DuskSeaAndSky(cr, w, h, h * 0.55, true);
+        DuskSeaAndSky(cr, w, h, h * 0.64, true);
         cairo_reset_clip(cr);
     });
-    WriteScene("Gallery_Spyglass", {Art("SHIP", 160, 120, 330, 300, [](cairo_t* cr, int w, int h) { Ship(cr, w, h); })});
+    // The ship lies low on the left of the round view: the message it opens stands in the middle
+    // of the view with its OK button under it, and over the ship it hid the sails.
+    WriteScene("Gallery_Spyglass", {Art("SHIP", 120, 90, 150, 375, [](cairo_t* cr, int w, int h) { Ship(cr, w, h); })});
 }
 
 
@@ -2876,8 +2894,8 @@ void WriteSampleGame()
                              cairo_paint_with_alpha(cr, 0.94);
                          }),
                          // The spare key lies under the shell, as the net's tag says.
-                         Art("KEY_SAND", 64, 30, 640, 652, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
-                         Art("SHELL", 44, 30, 640, 650, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
+                         Art("KEY_SAND", 64, 30, 640, 610, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
+                         Art("SHELL", 44, 30, 640, 608, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
                          Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); }),
                          Art("TO_COVE", 110, 120, 1080, 520, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Cove"); })});
 
@@ -2894,7 +2912,7 @@ void WriteSampleGame()
                          // answers a click, so it lies above the bottom band, where a click on
                          // anything but the way back's own plaque still goes back; and it is a
                          // plain object, as a LIGHTING one takes no clicks.
-                         Art("CAT", 130, 70, 430, 600, SleepingCat),
+                         Art("CAT", 130, 70, 430, 590, SleepingCat),
                          Art("LIGHTING_CAT_BREATH", 24, 24, 391, 570, Breath)});
 
     // The desk top, seen close: its wood grain under the locked box and the keeper's note.
@@ -2956,6 +2974,10 @@ void WriteSampleGame()
         }
         cairo_rectangle(cr, 0, h * 0.9, w, h * 0.1);
         FillVertical(cr, h * 0.9, h, Hex(0x3A3430), Hex(0x1A1614));
+        cairo_save(cr);
+        cairo_translate(cr, 410, 490);
+        WorkshopDoor(cr, 120);
+        cairo_restore(cr);
         // The lit lamp waits behind the dark one: hiding the dark lamp lights the room.
         cairo_save(cr);
         cairo_translate(cr, 640 - 60, 200 - 60);
@@ -2981,8 +3003,10 @@ void WriteSampleGame()
                                   cairo_stroke(cr);
                                   DirectionArrow(cr, w, h, -M_PI / 2);
                               }),
-                              Art("TO_WORKSHOP", 120, 230, 470, 605,
-                                  [](cairo_t* cr, int w, int h) { WingDoor(cr, w, h, "Workshop", Hex(0x5A4632)); }),
+                              // Only the door's upper part takes the click: its foot lies where the
+                              // inventory bar stands when up (the whole door is in the picture).
+                              Art("TO_WORKSHOP", 120, 136, 470, 558,
+                                  [](cairo_t* cr, int w, int) { WorkshopDoor(cr, w); }),
                               Art("TO_SHELF", 200, 150, 950, 470, [](cairo_t* cr, int w, int h) {
                                   cairo_rectangle(cr, 6, 0, w - 12, h);
                                   FillVertical(cr, 0, h, Hex(0x4A3020), Hex(0x2A1A10));
@@ -3079,7 +3103,7 @@ void WriteSampleGame()
 <items>
   <item name="INIT" script="OUTDOOR DRONE=1 PARALLAX=1 IFCLEAR=LIGHT_ON HIDENOW=STATIC_SHORE_LIGHT IFCLEAR=SHELL_LIFTED HIDENOW=KEY_SAND">
     <action name="ENTER" script="IFSET=LIGHT_ON SHOWNOW=STATIC_SHORE_LIGHT ACTION=CHECK_END"/>
-    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,650,180,0"/>
+    <action name="SHOW_TUTORIAL" script="SET=TUTORIAL HELP=1,640,608,180,0"/>
     <action name="DISABLE_TUTORIAL" script="CLEAR=TUTORIAL"/>
     <action name="HINT" script="IFCLEAR=SHELL_LIFTED HINT=SHELL IFSET=SHELL_LIFTED HINT=KEY_SAND"/>
   </item>

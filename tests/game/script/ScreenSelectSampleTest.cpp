@@ -1452,7 +1452,9 @@ TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
 // that show only later), as the location stands before the pointer has moved: the view followed
 // no pointer yet, so the 4:3 view shows the middle 1024 columns of a location that scrolls. A
 // player reads what is cut at the window's edge, or lies under a HUD panel there, as cut off, so
-// every pixel of each stands inside the view and clear of the panels.
+// every pixel of each stands inside the view and clear of the panels. On the coast's own places
+// each stands clear of the inventory bar as well, as the bar stands when up: it slides shut a
+// while after a message, and a click where a slot stood then fell on the thing under it.
 TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothViews)
 {
     for (const View& view : kBothViews) {
@@ -1464,10 +1466,21 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
         game.Frames(300);
         GiveAtlas(screen->GuiPanel);
 
+        // Where the inventory bar stands when up, every second pixel of the view.
+        screen->PanelSlide = 1;
+        game.Frames(0);
+        std::vector<bool> bar(size_t(view.width) * size_t(view.height));
+        for (int py = 0; py < view.height; py += 2)
+            for (int px = 0; px < view.width; px += 2)
+                bar[size_t(py) * size_t(view.width) + size_t(px)] = screen->IsOverPanel(px, py);
+        const std::vector<std::string> coast = {"SHORE", "CABIN", "CABIN_DESK", "PIER", "PIER_BOAT", "LIGHTHOUSE",
+                                                "GALLERY", "GALLERY_SPYGLASS", "COVE", "COVE_CAVE", "BEACON"};
+
         int checked = 0;
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
             const ScreenRecord& record = screen->Screens[i];
             Orvo::QelFile* scene = record.Scene;
+            const bool onTheCoast = std::find(coast.begin(), coast.end(), record.Name) != coast.end();
             // As the test above: puzzles, searches, the store and the credits take their own clicks.
             if (!scene || record.HOScene || record.Puzzle || record.Name == "PENGUIN_IGLOO" ||
                 record.Name == "CREDITS")
@@ -1516,7 +1529,7 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
                 const int h = own ? own->mHeight : scene->GetObjectHeight(k);
                 const int shiftX = scene->offsetX + int(scene->ParallaxOf(object->depthLayer));
                 const int x0 = int(object->x) - w / 2, y0 = int(object->y) - h / 2;
-                int seen = 0, cut = 0, under = 0;
+                int seen = 0, cut = 0, under = 0, underBar = 0;
                 int firstX = 0, firstY = 0;
                 for (int sy = y0; sy < y0 + h; sy += 2)
                     for (int sx = x0; sx < x0 + w; sx += 2) {
@@ -1535,6 +1548,8 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
                         }
                         cut += off;
                         under += hud;
+                        // The grid is even when the scene's offsets are.
+                        underBar += onTheCoast && !off && bar[size_t(py & ~1) * size_t(view.width) + size_t(px & ~1)];
                     }
                 ++checked;
                 EXPECT_GT(seen, 0) << record.Name << " " << name;
@@ -1543,6 +1558,9 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
                     << " off the view and " << under << " under the HUD (first at " << firstX << "," << firstY
                     << "; the thing spans x " << x0 + shiftX << " to " << x0 + shiftX + w << ", y "
                     << y0 + scene->offsetY << " to " << y0 + scene->offsetY + h << ")";
+                EXPECT_EQ(underBar, 0) << record.Name << " " << name << ": " << underBar
+                                       << " pixels under the inventory bar when it is up (the thing spans y "
+                                       << y0 + scene->offsetY << " to " << y0 + scene->offsetY + h << ")";
             }
         }
         EXPECT_GT(checked, 100);
@@ -2886,6 +2904,85 @@ TEST(ScreenSelectSample, ASolvedCloseUpsMessageWaitsForTheZoomOut)
             EXPECT_TRUE(screen->MessageOpen);
             EXPECT_EQ(screen->MessageText, screen->GetString(c.then));
         }
+    }
+}
+
+} // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// The clicks the screen lets go unanswered: while a close-up zooms out (about three quarters of
+// a second) and while the blur behind a message that has just closed fades away (about a quarter
+// of a second). A click made on the pier every frame from the release that closed the crate's
+// close-up, or the pier's message, is taken as soon as those are over and not later: Ewan, a
+// click away, is reached in the first frame after them. Pressed through the board, as a player.
+TEST(ScreenSelectSample, AClickIsTakenAsSoonAsAZoomOutOrAClosedMessagesBlurIsOver)
+{
+    enum class After { ZoomOut, Message };
+    struct Case {
+        const char* name;
+        After after;
+        int atMost; // frames: the zoom-out's 0.995 / (0.015 x 0.9) and the blur's 1 / (0.05 x 0.9)
+    };
+    const Case kCases[] = {{"zoom-out", After::ZoomOut, 75}, {"message", After::Message, 24}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(1280, 800, true));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        game.Frames(300);
+        if (screen->MessageOpen)
+            screen->FireSpawn();
+        screen->CloseHelp(false);
+        const int pier = screen->FindScreenIndex("PIER");
+        const int crate = screen->FindScreenIndex("PIER_CRATE");
+        const int fisher = screen->FindScreenIndex("PIER_FISHER");
+        ASSERT_GE(pier, 0);
+        ASSERT_GE(crate, 0);
+        ASSERT_GE(fisher, 0);
+        Orvo::QelFile* pierScene = screen->Screens[size_t(pier)].Scene;
+        GiveBackground(pierScene);
+        ASSERT_NO_FATAL_FAILURE(GiveAtlas(pierScene));
+        GiveBackground(screen->Screens[size_t(crate)].Scene);
+        screen->SetActiveScreen(unsigned(pier));
+        game.Frames(200);
+
+        auto click = [&](int x, int y) {
+            board->MouseMove(x, y);
+            board->MouseDown(x, y, 1);
+            board->MouseUp(x, y, 1);
+        };
+        if (c.after == After::ZoomOut) {
+            screen->SetActiveScreen(unsigned(crate));
+            game.Frames(200);
+            ASSERT_EQ(screen->ActiveScreenID, crate);
+            ASSERT_NE(screen->CloseObject, nullptr);
+            GiveAtlas(screen->CloseObject->scene);
+            click(int(screen->CloseObject->x) + screen->CloseObject->scene->offsetX,
+                  int(screen->CloseObject->y) + screen->CloseObject->scene->offsetY);
+            ASSERT_TRUE(screen->ZoomingOut);
+        } else {
+            screen->ShowMessage("Nets and rope.", true, false, false);
+            // Drawn every frame, as the game does: the blur behind the box builds over draws.
+            for (int i = 0; i < 200; ++i)
+                game.Frames(1);
+            ASSERT_TRUE(screen->MessageOpen);
+            click(640, 60); // beside the box, as a player closes it
+            ASSERT_FALSE(screen->MessageOpen);
+        }
+
+        const Orvo::SceneObject* ewan = pierScene->FindObject("TO_FISHER");
+        ASSERT_NE(ewan, nullptr);
+        int frames = 0;
+        for (; frames < 300 && screen->ActiveScreenID != fisher; ++frames) {
+            game.Frames(1);
+            const int x = int(ewan->x) + pierScene->offsetX + int(pierScene->ParallaxOf(ewan->depthLayer));
+            click(x, int(ewan->y) + pierScene->offsetY);
+        }
+        EXPECT_EQ(screen->ActiveScreenID, fisher);
+        EXPECT_LE(frames, c.atMost) << "clicks were let go for " << frames << " frames";
+        EXPECT_GE(frames, c.atMost - 3) << "a click was taken after " << frames << " frames";
     }
 }
 
