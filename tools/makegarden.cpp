@@ -282,23 +282,26 @@ void SpiderBody(cairo_t* cr, Rgb light, Rgb dark)
     cairo_fill(cr);
 }
 
-// The keeper's sketch of the spider in its pose, on a pinned sheet.
-const Drawing kSpiderSketch = Sketch([](cairo_t* cr, int w, int h) {
-    cairo_translate(cr, w / 2.0, h / 2.0 + 10);
-    cairo_scale(cr, 0.33, 0.33);
-    for (int k = 0; k < 8; ++k) {
-        double x, y;
-        int side;
-        SpiderJoint(k, x, y, side);
-        cairo_save(cr);
-        cairo_translate(cr, x, y);
-        TurnLikeScene(cr, CSpider::kTargetPose[k]);
-        cairo_translate(cr, -160, -20);
-        LegSegment(cr, 320, 40, Hex(0x6A4A38), 20, side);
-        cairo_restore(cr);
-    }
-    SpiderBody(cr, Hex(0x5A3A2A), Hex(0x3A2418));
-});
+// The keeper's sketch of the spider in its pose, on a pinned sheet, drawn at `scale` of the board.
+Drawing SpiderSketch(double scale)
+{
+    return Sketch([scale](cairo_t* cr, int w, int h) {
+        cairo_translate(cr, w / 2.0, h / 2.0 + 10);
+        cairo_scale(cr, scale, scale);
+        for (int k = 0; k < 8; ++k) {
+            double x, y;
+            int side;
+            SpiderJoint(k, x, y, side);
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            TurnLikeScene(cr, CSpider::kTargetPose[k]);
+            cairo_translate(cr, -160, -20);
+            LegSegment(cr, 320, 40, Hex(0x6A4A38), 20, side);
+            cairo_restore(cr);
+        }
+        SpiderBody(cr, Hex(0x5A3A2A), Hex(0x3A2418));
+    });
+}
 
 void Spider()
 {
@@ -318,6 +321,13 @@ void Spider()
         cairo_set_source_rgba(cr, 0.95, 0.95, 0.9, 0.35);
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
+        // A copy of the shed's sketch pinned low in the web, below the legs' reach in the pose it
+        // shows: behind the open close-up the shed shows only blurred, and the pose had to be
+        // learnt by heart. Part of the web's picture, so the legs go over it and take every click.
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0 - 88, h - 152);
+        SpiderSketch(0.27)(cr, 176, 122);
+        cairo_restore(cr);
     });
     std::vector<Piece> pieces;
     for (int k = 0; k < 8; ++k) {
@@ -333,14 +343,11 @@ void Spider()
         SpiderBody(cr, Hex(0x5A3A2A), Hex(0x1A0E08));
     }));
     // The puzzle has no instructions of its own: the close-up says on entry how it plays.
-    // A copy of the shed's sketch pinned beside the web, right of its rim: behind the open
-    // close-up the shed shows only blurred, and the pose had to be learnt by heart.
-    const std::vector<Piece> later = {Art("SKETCH_COPY", kSketchW, kSketchH, 550 + 30 + kSketchW / 2, 275, kSpiderSketch)};
     gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 215, 380, pieces, "",
-                         "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n", "", false, later});
+                         "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
     Lang("GARDEN_SPIDER_SOLVED", "The spider holds every leg just as the sketch shows and settles, quite still, in its web.");
-    Lang("SPIDER_HELP", "Click a leg to swing it. Set all eight as the keeper's sketch beside the web shows.");
-    Clue("GARDEN", "SKETCH_SPIDER", kSketchW, kSketchH, kSpiderSketchX, kSketchY, kSpiderSketch,
+    Lang("SPIDER_HELP", "Click a leg to swing it; set all eight as the sketch in the web shows.");
+    Clue("GARDEN", "SKETCH_SPIDER", kSketchW, kSketchH, kSpiderSketchX, kSketchY, SpiderSketch(0.33),
          "Chalked on the potting shed door: the garden spider, every one of its eight legs drawn where it likes to hold it.");
 }
 
@@ -660,8 +667,9 @@ void Flowers()
             cairo_set_source_rgba(cr, 0.1, 0.06, 0.02, 0.4);
             cairo_fill(cr);
         }
-        // Inside the close-up frame the wide view draws round a bed narrower than the screen.
-        RoundedRect(cr, 128, 96, 808, 572, 30);
+        // Inside the close-up frame the wide view draws round a bed narrower than the screen,
+        // and above the help panel the 4:3 view raises over the bed's foot.
+        RoundedRect(cr, 128, 92, 808, 536, 30);
         SetColor(cr, Hex(0x6A7A4A));
         cairo_set_line_width(cr, 10);
         cairo_stroke(cr);
@@ -1480,7 +1488,9 @@ void Maze()
     // lies under the panel in the 4:3 view (this view stands 128 px to the left there).
     Piece back = BackPlaqueAt(170, 540);
     pieces.push_back(back);
-    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 635, 610, pieces,
+    // Only the puzzle draws the reset button, where the panel puts it: left to the scene as well,
+    // its three looks stood blank and stacked at their place here until the puzzle first moved them.
+    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "INVISIBLE=OK INVISIBLE=OK_HIGHLIGHT INVISIBLE=OK_PRESSED", "", "Maze", 635, 610, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("GARDEN_MAZE_SOLVED", "The hedgehog reaches the gold exit and snuffles off under the hedge.");
     Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog to the gold exit, top right: click a gravel square beside it to step there; hold to walk on towards the pointer.");
@@ -1580,7 +1590,7 @@ void Escape()
             hide += " INVISIBLE=MOUSE_" + std::to_string(heading) + "_" + std::to_string(f);
     gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 775, 610, pieces, ""});
     Lang("GARDEN_PATCH_SOLVED", "Cloches all round: the vole is penned in and the patch is safe.");
-    Lang("ESCAPE_INSTRUCTIONS", "Pen the vole in: click a bed to cloche it. After each cloche the vole steps once along its clearest straight run to the edge, so cloche well ahead of it.");
+    Lang("ESCAPE_INSTRUCTIONS", "Click a bed to cloche it; after each cloche the vole steps once along its clearest straight run to the edge. Pen it in: cloche well ahead of it.");
     Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
 }
 
