@@ -719,6 +719,25 @@ TEST_F(GardenWing, AClickOnADresserPegLiftsItsTopPlateAndAnotherSetsItDown)
 // The maze's gravel paths show on its ground where the puzzle takes a click for each path cell
 // (35 px above the cell's place), the exit gold, and no gravel where the hedges stand; a click on
 // the gravel beside the hedgehog walks it there.
+// The maze's reset button is the puzzle's to draw, where the panel puts it: the scene itself
+// draws none of its three looks, which stood blank and stacked over the ground at their own place
+// until the puzzle first moved them.
+TEST_F(GardenWing, TheMazesResetButtonIsDrawnByThePuzzleAlone)
+{
+    const Row& mazeRow = kGarden[12];
+    ASSERT_STREQ(mazeRow.location, "GARDEN_MAZE");
+    ScreenRecord* record = Stand(mazeRow);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(dynamic_cast<CMaze*>(record->Puzzle), nullptr);
+    for (const char* look : {"OK", "OK_HIGHLIGHT", "OK_PRESSED"}) {
+        SCOPED_TRACE(look);
+        const Orvo::SceneObject* o = record->Scene->FindObject(look);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(o->invisible) << "left out of the scene's own drawing";
+        EXPECT_GT(o->alpha, 0) << "still drawn by the puzzle";
+    }
+}
+
 TEST_F(GardenWing, TheMazesGravelLiesWhereAClickLeadsTheHedgehog)
 {
     const Row& mazeRow = kGarden[12];
