@@ -283,6 +283,27 @@ void SpiderBody(cairo_t* cr, Rgb light, Rgb dark)
     cairo_fill(cr);
 }
 
+// The keeper's sketch of the spider in its pose, on a pinned sheet, drawn at `scale` of the board.
+Drawing SpiderSketch(double scale)
+{
+    return Sketch([scale](cairo_t* cr, int w, int h) {
+        cairo_translate(cr, w / 2.0, h / 2.0 + 10);
+        cairo_scale(cr, scale, scale);
+        for (int k = 0; k < 8; ++k) {
+            double x, y;
+            int side;
+            SpiderJoint(k, x, y, side);
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            TurnLikeScene(cr, CSpider::kTargetPose[k]);
+            cairo_translate(cr, -160, -20);
+            LegSegment(cr, 320, 40, Hex(0x6A4A38), 20, side);
+            cairo_restore(cr);
+        }
+        SpiderBody(cr, Hex(0x5A3A2A), Hex(0x3A2418));
+    });
+}
+
 void Spider()
 {
     // Eight legs round a body, each swung about its joint by clicks; the keeper's sketch on the
@@ -301,6 +322,13 @@ void Spider()
         cairo_set_source_rgba(cr, 0.95, 0.95, 0.9, 0.35);
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
+        // A copy of the shed's sketch pinned low in the web, below the legs' reach in the pose it
+        // shows: behind the open close-up the shed shows only blurred, and the pose had to be
+        // learnt by heart. Part of the web's picture, so the legs go over it and take every click.
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0 - 88, h - 152);
+        SpiderSketch(0.27)(cr, 176, 122);
+        cairo_restore(cr);
     });
     std::vector<Piece> pieces;
     for (int k = 0; k < 8; ++k) {
@@ -319,23 +347,8 @@ void Spider()
     gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 215, 380, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
     Lang("GARDEN_SPIDER_SOLVED", "The spider holds every leg just as the sketch shows and settles, quite still, in its web.");
-    Lang("SPIDER_HELP", "Click a leg to swing it. Set all eight as the potting shed sketch shows.");
-    Clue("GARDEN", "SKETCH_SPIDER", kSketchW, kSketchH, kSpiderSketchX, kSketchY, Sketch([](cairo_t* cr, int w, int h) {
-             cairo_translate(cr, w / 2.0, h / 2.0 + 10);
-             cairo_scale(cr, 0.33, 0.33);
-             for (int k = 0; k < 8; ++k) {
-                 double x, y;
-                 int side;
-                 SpiderJoint(k, x, y, side);
-                 cairo_save(cr);
-                 cairo_translate(cr, x, y);
-                 TurnLikeScene(cr, CSpider::kTargetPose[k]);
-                 cairo_translate(cr, -160, -20);
-                 LegSegment(cr, 320, 40, Hex(0x6A4A38), 20, side);
-                 cairo_restore(cr);
-             }
-             SpiderBody(cr, Hex(0x5A3A2A), Hex(0x3A2418));
-         }),
+    Lang("SPIDER_HELP", "Click a leg to swing it; set all eight as the sketch in the web shows.");
+    Clue("GARDEN", "SKETCH_SPIDER", kSketchW, kSketchH, kSpiderSketchX, kSketchY, SpiderSketch(0.33),
          "Chalked on the potting shed door: the garden spider, every one of its eight legs drawn where it likes to hold it.");
 }
 
@@ -636,7 +649,7 @@ void StoneSwap()
     gCloseUps.back().indoor = true;
     Lang("GARDEN_WELL_SOLVED", "Each stone rests in the socket ringed in its colour, and the well's gear turns free.");
     Lang("STONE_SWAP_INSTRUCTIONS",
-         "Click the gear to turn it. Click the stone in the socket its cup faces to lift it, and the stone in the cup to set it down. Bring each stone to the socket ringed in its colour.");
+         "Click the gear for a quarter turn and let it stop before the next click. Click the stone its cup faces to lift it, the stone in the cup to set it down. Bring each stone to the socket ringed in its colour.");
 }
 
 void Flowers()
@@ -655,8 +668,9 @@ void Flowers()
             cairo_set_source_rgba(cr, 0.1, 0.06, 0.02, 0.4);
             cairo_fill(cr);
         }
-        // Inside the close-up frame the wide view draws round a bed narrower than the screen.
-        RoundedRect(cr, 128, 96, 808, 572, 30);
+        // Inside the close-up frame the wide view draws round a bed narrower than the screen,
+        // and above the help panel the 4:3 view raises over the bed's foot.
+        RoundedRect(cr, 128, 92, 808, 536, 30);
         SetColor(cr, Hex(0x6A7A4A));
         cairo_set_line_width(cr, 10);
         cairo_stroke(cr);
@@ -934,7 +948,8 @@ void Monkeys()
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0x9A9484), Hex(0x5A5648), true);
              Outline(cr, 2);
-             SelectFont(cr, Face::Serif, 11, false, true);
+             // Upright and a size up: small italics lost letters in a view scaled down.
+             SelectFont(cr, Face::Serif, 12);
              Label(cr, "see - hear - speak", w / 2.0, h / 2.0, Hex(0x2A2620), 0);
          },
          "Carved under the wall's coping: 'Who sees no evil, hears no evil and speaks no evil finds what the wall keeps.'",
@@ -1246,7 +1261,8 @@ void DiskJigsaw1()
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0xB0A890), Hex(0x6A6452), true);
              Outline(cr, 2);
-             SelectFont(cr, Face::Serif, 11, false, true);
+             // Upright and a size up: small italics lost letters in a view scaled down.
+             SelectFont(cr, Face::Serif, 12);
              Label(cr, "to the Pole star", w / 2.0, h / 2.0, Hex(0x2A2620), 0);
          },
          "Cut into the sundial's plinth: 'Two blue stones and the star in one row, the row pointing north to the Pole star.'");
@@ -1473,7 +1489,9 @@ void Maze()
     // lies under the panel in the 4:3 view (this view stands 128 px to the left there).
     Piece back = BackPlaqueAt(170, 540);
     pieces.push_back(back);
-    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "", "", "Maze", 635, 610, pieces,
+    // Only the puzzle draws the reset button, where the panel puts it: left to the scene as well,
+    // its three looks stood blank and stacked at their place here until the puzzle first moved them.
+    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "INVISIBLE=OK INVISIBLE=OK_HIGHLIGHT INVISIBLE=OK_PRESSED", "", "Maze", 635, 610, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("GARDEN_MAZE_SOLVED", "The hedgehog reaches the gold exit and snuffles off under the hedge.");
     Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog to the gold exit, top right: click a gravel square beside it to step there; hold to walk on towards the pointer.");
@@ -1488,8 +1506,9 @@ void Escape()
     std::vector<Piece> pieces;
     // The puzzle draws the vole first and the beds over it, and stands the vole 5 pixels left of
     // and 15 above a bed's centre (its shadow's place): each bed is drawn round that point, an
-    // edging round a thin layer of soil that the vole shows through. A bed still free stands
-    // raised and bright; a cloche lowers it and darkens it to glass.
+    // edging round a thin layer of frost that the vole shows through. A bed still free stands
+    // raised and pale; a cloche lowers it and halves its red and green but not its blue, so the
+    // bed's near-white turns to a plain blue glass that stands out on the dark soil.
     pieces.push_back(Art("TILE", 70, 70, -100, -100, [](cairo_t* cr, int w, int h) {
         const double cx = w / 2.0 - 5, cy = h / 2.0 - 15;
         auto hexagon = [&](double rx, double ry) {
@@ -1500,13 +1519,18 @@ void Escape()
             cairo_close_path(cr);
         };
         hexagon(20, 19);
-        SetColor(cr, Hex(0x3A2A14), 0.45);
+        SetColor(cr, Hex(0xE0ECFF), 0.35);
         cairo_fill_preserve(cr);
-        SetColor(cr, Hex(0x2A3A14));
+        SetColor(cr, Hex(0x20283A));
         cairo_set_line_width(cr, 5);
         cairo_stroke_preserve(cr);
-        SetColor(cr, Hex(0x8ABA5A));
+        SetColor(cr, Hex(0xD8F0FF));
         cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        // The glass's gleam, which only a cloche's blue makes read as glass.
+        cairo_arc(cr, cx - 6, cy - 6, 6, M_PI, 1.5 * M_PI);
+        SetColor(cr, Hex(0xFFFFFF), 0.8);
+        cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }));
     pieces.push_back(Art("SHADOW", 36, 30, -100, -100, [](cairo_t* cr, int w, int h) {
@@ -1567,7 +1591,7 @@ void Escape()
             hide += " INVISIBLE=MOUSE_" + std::to_string(heading) + "_" + std::to_string(f);
     gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 775, 610, pieces, ""});
     Lang("GARDEN_PATCH_SOLVED", "Cloches all round: the vole is penned in and the patch is safe.");
-    Lang("ESCAPE_INSTRUCTIONS", "Cloche beds till the vole has no free bed beside it. It runs straight for the edge and shies from cloches: block far ahead first.");
+    Lang("ESCAPE_INSTRUCTIONS", "Click a bed to cloche it; after each cloche the vole steps once along its clearest straight run to the edge. Pen it in: cloche well ahead of it.");
     Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
 }
 
@@ -2498,12 +2522,14 @@ int main(int argc, char** argv)
             cairo_arc(cr, x + 35, h * 0.32, 48 + 10 * Hash(i * 3), M_PI, 2 * M_PI);
             FillVertical(cr, h * 0.22, h * 0.34, Hex(0x2E4A22), Hex(0x1A2E14));
         }
-        // The barn on the right, its hay door within the part of the garden a 4:3 view shows.
-        cairo_move_to(cr, w * 0.72, h * 0.55);
-        cairo_line_to(cr, w * 0.72, h * 0.22);
-        cairo_line_to(cr, w * 0.82, h * 0.1);
-        cairo_line_to(cr, w * 0.92, h * 0.22);
-        cairo_line_to(cr, w * 0.92, h * 0.55);
+        // The barn on the right, its hay door within the part of the garden a 4:3 view shows,
+        // its front wall right of the last column of plaques and their lanterns (nearer, a plaque
+        // stood on the barn's wall).
+        cairo_move_to(cr, 996, h * 0.55);
+        cairo_line_to(cr, 996, h * 0.22);
+        cairo_line_to(cr, 1096, h * 0.1);
+        cairo_line_to(cr, 1196, h * 0.22);
+        cairo_line_to(cr, 1196, h * 0.55);
         cairo_close_path(cr);
         FillVertical(cr, h * 0.1, h * 0.55, Hex(0x8A3A2A), Hex(0x4A1A12), true);
         Outline(cr, 3);
@@ -2554,14 +2580,15 @@ int main(int argc, char** argv)
     }));
     gGarden.items += "  <item name=\"TO_ATTIC\" script=\"CURSOR=up\"><action name=\"CLICK\" script=\"NAV=ATTIC\"/></item>\n";
     // Behind the puzzles: a fountain by the hedges, a tree shedding leaves, a branch trembling in
-    // the wind and fireflies over the lawn. The fountain's jet rises from the top middle and
-    // plays a moment when the player comes in, fading before its spray falls over the plaques.
+    // the wind and fireflies over the lawn. The fountain stands still: its jet's spray rose as a
+    // white column to the top of the screen, and stood behind the message of every close-up
+    // the player came back from.
     gGarden.pieces.push_back(Art("LIGHTING_FOUNTAIN", 110, 190, 604, 193, Fountain));
     gGarden.pieces.push_back(Art("LIGHTING_FOUNTAIN_JET", 12, 12, 604, 104, Mote(Hex(0xE0F0FF), Hex(0x80A0E0))));
     gGarden.pieces.push_back(Art("EFFECT_LEAF_TREE", 260, 180, 170, 150, TreeCrown));
     gGarden.pieces.push_back(Art("EFFECT_MOVING_LEAF_BRANCH", 200, 110, 400, 60, LeafyBranch));
     gGarden.pieces.push_back(Art("EFFECT_FLY_FIREFLY", 12, 12, 880, 180, Mote(Hex(0xF0FFB0), Hex(0xA0D040))));
-    WriteRoom("GARDEN", "Garden", "COVE", gGarden.pieces, gGarden.items, " SHOWNOW=LIGHTING_FOUNTAIN_JET FX=LIGHTING_FOUNTAIN_JET,fountain DELAY=1 HIDE=LIGHTING_FOUNTAIN_JET");
+    WriteRoom("GARDEN", "Garden", "COVE", gGarden.pieces, gGarden.items, " HIDENOW=LIGHTING_FOUNTAIN_JET");
     WriteRoom("ATTIC", "Attic", "GARDEN", gAttic.pieces, gAttic.items, "");
     WriteCloseUps();
 

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -567,6 +568,92 @@ TEST_F(GardenWing, TheVoleIsCaughtFromTheStartByBedsClickedWhereTheyShow)
     EXPECT_TRUE(player.HasFlag(patch.flag)) << "caught, and the location's SOLVED ran";
 }
 
+// The patch starts empty, as every new game of it does; a player who knows the rule the help
+// gives (one step after each cloche, along the clearest straight run) and thinks two cloches
+// ahead wins from there: before each cloche, they weigh every free bed by the clearest run the
+// vole would have left after its answer and their own best next cloche, and take the bed that
+// leaves the vole the costliest way out. No plan is learnt by heart; every bed is clicked where
+// it shows and the vole answers through the real close-up.
+TEST_F(GardenWing, APlayerWhoThinksTwoClochesAheadCatchesTheVoleFromTheStart)
+{
+    const Row& patch = kGarden[13];
+    ASSERT_STREQ(patch.location, "GARDEN_PATCH");
+    ScreenRecord* record = Stand(patch);
+    ASSERT_NE(record, nullptr);
+    auto* escape = dynamic_cast<CEscape*>(record->Puzzle);
+    ASSERT_NE(escape, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    ScreenHand hand(*player.mScreenSelect);
+    for (int c = 0; c < CEscape::kColumns; ++c)
+        for (int r = 0; r < CEscape::kRows; ++r)
+            ASSERT_FALSE(escape->IsBlocked(c, r)) << "the patch starts with every bed free";
+    constexpr int kCaught = 1 << 20, kEscaped = -(1 << 20);
+    bool* blocked = escape->blocked;
+    auto cell = [](int c, int r) { return r * CEscape::kStride + c; };
+    // The cost of the vole's clearest run from (c, r), as the rule weighs it.
+    auto clearest = [&](int c, int r) {
+        int best = kCaught;
+        for (int d = 0; d < 6; ++d) {
+            const int cost = escape->PathCost(c, r, d);
+            if (cost >= 0 && cost < 1000)
+                best = std::min(best, cost);
+        }
+        return best;
+    };
+    // Where the vole answers a cloche: false when it is caught, else its next cell (maybe off the board).
+    auto answer = [&](int c, int r, int& nc, int& nr) {
+        const int d = escape->BestDirection(c, r);
+        if (d < 0)
+            return false;
+        CEscape::Neighbour(c, r, d, nc, nr);
+        return true;
+    };
+    // The value of a cloche on (bc, br) with the vole on (c, r), looking `depth` cloches ahead.
+    // The weighing sets beds on the puzzle's own table and takes each back at once.
+    std::function<int(int, int, int, int, int)> weigh = [&](int c, int r, int bc, int br, int depth) {
+        blocked[cell(bc, br)] = true;
+        int value, nc, nr;
+        if (!answer(c, r, nc, nr))
+            value = kCaught;
+        else if (!CEscape::OnBoard(nc, nr))
+            value = kEscaped;
+        else if (depth == 1)
+            value = clearest(nc, nr);
+        else {
+            value = kEscaped;
+            for (int r2 = 0; r2 < CEscape::kRows; ++r2)
+                for (int c2 = 0; c2 < CEscape::kColumns; ++c2)
+                    if (!blocked[cell(c2, r2)] && !(c2 == nc && r2 == nr))
+                        value = std::max(value, weigh(nc, nr, c2, r2, depth - 1));
+        }
+        blocked[cell(bc, br)] = false;
+        return value;
+    };
+    int cloches = 0;
+    for (; cloches < 40 && !player.HasFlag(patch.flag); ++cloches) {
+        const int c = escape->mouseColumn, r = escape->mouseRow;
+        ASSERT_TRUE(CEscape::OnBoard(c, r)) << "the vole got away after " << cloches << " cloches";
+        int pick[2] = {-1, -1}, best = kEscaped - 1;
+        for (int br = 0; br < CEscape::kRows; ++br)
+            for (int bc = 0; bc < CEscape::kColumns; ++bc)
+                if (!escape->IsBlocked(bc, br) && !(bc == c && br == r)) {
+                    const int value = weigh(c, r, bc, br, 2);
+                    if (value > best) {
+                        best = value;
+                        pick[0] = bc;
+                        pick[1] = br;
+                    }
+                }
+        ASSERT_GE(pick[0], 0);
+        SCOPED_TRACE(::testing::Message() << "cloche " << cloches + 1 << " on " << pick[0] << "," << pick[1]);
+        // A bed is drawn round the vole's standing point, 5 px left of and 15 above its cell's centre.
+        hand.Click(scene.offsetX + CEscape::CellX(pick[0]) - 5, scene.offsetY + CEscape::CellY(pick[0], pick[1]) - 15);
+        ASSERT_TRUE(escape->IsBlocked(pick[0], pick[1]));
+        hand.Frames(60);
+    }
+    EXPECT_TRUE(player.HasFlag(patch.flag)) << "caught after " << cloches << " cloches, and the location's SOLVED ran";
+}
+
 // Whether a plate shows at the scene point in the close-up as drawn: its scene, then its puzzle.
 bool PlateDrawnAt(ScreenRecord& record, int x, int y)
 {
@@ -632,6 +719,25 @@ TEST_F(GardenWing, AClickOnADresserPegLiftsItsTopPlateAndAnotherSetsItDown)
 // The maze's gravel paths show on its ground where the puzzle takes a click for each path cell
 // (35 px above the cell's place), the exit gold, and no gravel where the hedges stand; a click on
 // the gravel beside the hedgehog walks it there.
+// The maze's reset button is the puzzle's to draw, where the panel puts it: the scene itself
+// draws none of its three looks, which stood blank and stacked over the ground at their own place
+// until the puzzle first moved them.
+TEST_F(GardenWing, TheMazesResetButtonIsDrawnByThePuzzleAlone)
+{
+    const Row& mazeRow = kGarden[12];
+    ASSERT_STREQ(mazeRow.location, "GARDEN_MAZE");
+    ScreenRecord* record = Stand(mazeRow);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(dynamic_cast<CMaze*>(record->Puzzle), nullptr);
+    for (const char* look : {"OK", "OK_HIGHLIGHT", "OK_PRESSED"}) {
+        SCOPED_TRACE(look);
+        const Orvo::SceneObject* o = record->Scene->FindObject(look);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(o->invisible) << "left out of the scene's own drawing";
+        EXPECT_GT(o->alpha, 0) << "still drawn by the puzzle";
+    }
+}
+
 TEST_F(GardenWing, TheMazesGravelLiesWhereAClickLeadsTheHedgehog)
 {
     const Row& mazeRow = kGarden[12];

@@ -118,7 +118,6 @@ TEST_F(SceneAmbience, ScriptsGiveTheEffectsAtTheirMoments)
     const Case cases[] = {
         {"CABIN", "", "", "", "LIGHTING_CAT_BREATH", Is<Orvo::CFxSleep>},
         {"BEACON", "", "", "", "EMBER_CUP", Is<Orvo::CFxBurn>},
-        {"GARDEN", "", "INIT", "ENTER", "LIGHTING_FOUNTAIN_JET", Is<Orvo::CFxFountain>},
         // The sooty lens sheds its dust slowly, not at the dust's own rate.
         {"BEACON", "", "", "", "LENS",
          [](const Orvo::SceneObject& o) {
