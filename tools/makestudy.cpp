@@ -1873,7 +1873,7 @@ void WriteStudyClues()
     Text("STUDY_WINDOW_SOLVED", "The little window glows: no two joined panes share a colour now.");
     Text("STUDY_TILES_SOLVED", "Every tile shows its mirrored side; the tiles drop away.");
     Text("STUDY_ARCS_SOLVED", "Both rings of the rose are whole again and turn home together.");
-    Text("STUDY_PIANO_SOLVED", "You have the keeper's tune note for note: the piano plays it once more by itself, then falls quiet.");
+    Text("STUDY_PIANO_SOLVED", "The piano plays the keeper's tune through to its last note, then falls quiet.");
     Text("STUDY_BOOKS_SOLVED", "With the five volumes in order, a drawer slides out under the shelf.");
 }
 
