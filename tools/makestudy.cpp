@@ -741,15 +741,17 @@ void WritePiano()
             cairo_stroke(cr);
         }));
     // A card over the keys holds the piano still until the player is ready to watch: the tune
-    // starts when it is clicked away, and a restart puts it back, to hear the tune again.
-    pieces.push_back(Art("Wind_Rose", 330, 120, 320, 250, [](cairo_t* cr, int w, int h) {
+    // starts when it is clicked away, and a restart puts it back, to hear the tune again. The
+    // help line stays empty while the card is up, so the card itself says what to do.
+    pieces.push_back(Art("Wind_Rose", 360, 150, 320, 250, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 3, 3, w - 6, h - 6, 12);
         FillVertical(cr, 0, h, Hex(0xF4EAD0), Hex(0xD0C098), true);
         SetColor(cr, Hex(0x6A5030));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        Centered(cr, "Click here to hear the tune", w / 2.0, h * 0.36, 21, Hex(0x2A2040));
-        Centered(cr, "and watch the keys light up", w / 2.0, h * 0.66, 17, Hex(0x4A3A50), false);
+        Centered(cr, "Click here to hear the tune", w / 2.0, h * 0.28, 21, Hex(0x2A2040));
+        Centered(cr, "Watch the keys light up, then", w / 2.0, h * 0.56, 17, Hex(0x4A3A50), false);
+        Centered(cr, "press them in the same order.", w / 2.0, h * 0.76, 17, Hex(0x4A3A50), false);
     }));
     WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "piano", "1", "", "", "STUDY_PIANO_DONE", "TO_PIANO",
@@ -1871,7 +1873,7 @@ void WriteStudyClues()
     Text("STUDY_WINDOW_SOLVED", "The little window glows: no two joined panes share a colour now.");
     Text("STUDY_TILES_SOLVED", "Every tile shows its mirrored side; the tiles drop away.");
     Text("STUDY_ARCS_SOLVED", "Both rings of the rose are whole again and turn home together.");
-    Text("STUDY_PIANO_SOLVED", "You have the keeper's tune note for note: the piano plays it once more by itself, then falls quiet.");
+    Text("STUDY_PIANO_SOLVED", "The piano plays the keeper's tune through to its last note, then falls quiet.");
     Text("STUDY_BOOKS_SOLVED", "With the five volumes in order, a drawer slides out under the shelf.");
 }
 

@@ -6,6 +6,8 @@
 #include "game/scene/QelFile.h"
 #include "game/scene/SceneObject.h"
 
+#include <algorithm>
+
 ORVO_REGISTER_PUZZLE(Piano, "piano", [](Orvo::QelFile* s) -> CEventListener* { return new CPiano(s); });
 
 CPiano::CPiano(Orvo::QelFile* scene) : CEventListener(1001, scene)
@@ -58,19 +60,35 @@ void CPiano::Update(float dt)
             playing = true;
         }
     }
+    bool released = false;
     if (lightTimer > 0) {
         lightTimer -= h * 0.01f;
-        if (lightTimer <= 0)
+        if (lightTimer <= 0) {
             ReleaseKeys();
+            released = true;
+        }
     }
     if (!playing)
         return;
     // Whole notes count by truncation, so a stage that starts at -1 reaches its first note only
     // at 1, two steps on.
+    const float from = position;
     int before = int(position);
     position += h * (stageLength == -1 ? 0.025f : 0.015f);
+    // A long frame (a slow machine, a hitch) must not carry the tune past a note: the player
+    // would be asked for a note that never sounded. The next whole note is as far as one
+    // update goes; at a normal pace a step never crosses more than one.
+    const int next = std::max(before, 0) + 1;
+    if (int(position) > next)
+        position = float(next);
     if (position <= 0 || int(position) <= before)
         return;
+    // Nor is a key let go in this update pressed again in it: drawn, a repeated note would
+    // look like one held note. It waits one update, shown at rest.
+    if (released) {
+        position = from;
+        return;
+    }
     int i = int(position - 1);
     if (i < kMelodyLength) {
         PressKey(kMelody[i] - 'a');

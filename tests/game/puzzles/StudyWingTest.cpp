@@ -3,6 +3,7 @@
 // sets its flag; once all are solved the room's flag is set.
 #include "app/Strings.h"
 #include "game/puzzles/CColorSwap.h"
+#include "game/puzzles/CPiano.h"
 #include "game/puzzles/CSafePuzzle.h"
 #include "game/puzzles/CTokenBox.h"
 #include "game/puzzles/CUVLamp.h"
@@ -849,6 +850,75 @@ TEST_F(StudyData, ThePianosPlayedKeysShowLit)
         }
     }
     EXPECT_GE(std::count(seen.begin(), seen.end(), true), 3) << "the piano played too few keys";
+}
+
+// The piano followed by eye alone, as a player without sound follows it: every stage asks for
+// exactly the keys its playback lit, and the closing playback lights the whole tune. The keys are
+// played back from what was seen, never from the tune's letters. On a slow machine the frames
+// come far apart (each update then carries a long dt), and a note must not go by unplayed.
+TEST_F(StudyData, ThePianoAsksForTheKeysItLit)
+{
+    struct Row {
+        const char* pace;
+        float dt; // ticks of 10 ms between frames
+    };
+    const Row rows[] = {{"a frame every 10 ms", 1.0f}, {"a frame every 2 seconds", 200.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pace);
+        Game game(sDir->Path());
+        Orvo::QelFile* piano = game.Enter("STUDY_PIANO");
+        ASSERT_NE(piano, nullptr);
+        ScreenRecord* active = game.Screen().ActiveScreen();
+        ASSERT_NE(active, nullptr);
+        auto* puzzle = dynamic_cast<CPiano*>(active->Puzzle);
+        ASSERT_NE(puzzle, nullptr);
+        std::vector<Orvo::SceneObject*> keys;
+        for (int k = 1; k <= 8; ++k) {
+            keys.push_back(piano->FindObject(std::to_string(k).c_str()));
+            ASSERT_NE(keys.back(), nullptr) << k;
+        }
+        ScreenHand hand(game.Screen());
+        // Frames as this machine draws them, each update carrying the time since the last.
+        auto frame = [&] {
+            game.Screen().Update(row.dt);
+            if (ScreenRecord* now = game.Screen().ActiveScreen())
+                if (now->Puzzle)
+                    now->Puzzle->Draw(nullptr);
+        };
+        Orvo::SceneObject* card = piano->FindObject("Wind_Rose");
+        ASSERT_NE(card, nullptr);
+        hand.Click(piano->offsetX + int(card->x), piano->offsetY + int(card->y));
+        const std::string tune(CPiano::kMelody);
+        for (size_t notes : {5, 6, 7, 8, 12}) {
+            SCOPED_TRACE("a playback of " + std::to_string(notes) + " notes");
+            // Each key that turns from resting to pressed while the piano plays is one note seen.
+            std::vector<int> seen;
+            std::vector<bool> down(keys.size());
+            for (int n = 0; n < 4000 && (puzzle->playing || n < 2); ++n) {
+                frame();
+                for (size_t k = 0; k < keys.size(); ++k) {
+                    if (keys[k]->invisible && !down[k])
+                        seen.push_back(int(k));
+                    down[k] = keys[k]->invisible;
+                }
+            }
+            ASSERT_FALSE(puzzle->playing);
+            std::vector<int> asked;
+            for (size_t i = 0; i < notes; ++i)
+                asked.push_back(tune[i] - 'a');
+            ASSERT_EQ(seen, asked);
+            if (notes == tune.size())
+                break;
+            // A person's pace: a key about every half second.
+            hand.Frames(60);
+            for (int k : seen) {
+                hand.Click(piano->offsetX + int(keys[size_t(k)]->x), piano->offsetY + int(keys[size_t(k)]->y));
+                hand.Frames(50);
+                ASSERT_EQ(puzzle->wrongTimer, 0.0f) << "key " << k + 1 << " counted as a wrong note";
+            }
+        }
+        EXPECT_TRUE(game.player->HasFlag("STUDY_PIANO_DONE"));
+    }
 }
 
 // Two close-ups whose help line shows only once something elsewhere is done (the mirror seen,
