@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <fstream>
 #include <map>
@@ -111,6 +112,18 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
+
+// How long the clicks a solution holds back still wait once its message is due: the message
+// fades in over a fifth of a second, and a click in that time closed it unread.
+constexpr double kFreezeOverlap = 0.25;
+
+// Seconds as a script reads them: "2.6".
+std::string Seconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::round(seconds * 100) / 100);
+    return text;
+}
 
 void Text(const std::string& id, const std::string& text)
 {
@@ -1355,7 +1368,7 @@ void WriteWell()
     // until that message has been read a while, as the cellar's done message would replace it.
     gCloseUps.push_back({scene, "CELLAR", "ChainMove", "CHAIN", "", "", "CELLAR_WELL_DONE", "TO_WELL",
                          "  <item name=\"LEVER\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"CMD=down IFSET=CELLAR_WELL_DONE BREAK "
-                         "SET=CELLAR_WELL_DONE SHOW=DONE_PLATE DELAY=" + std::string(kChainSeenDelay) + " ACTION=CELLAR_WELL_LET_DOWN\"/>"
+                         "SET=CELLAR_WELL_DONE FREEZE=" + Seconds(std::atof(kChainSeenDelay) + std::atof(kZoomOutDelay) + kFreezeOverlap) + " SHOW=DONE_PLATE DELAY=" + std::string(kChainSeenDelay) + " ACTION=CELLAR_WELL_LET_DOWN\"/>"
                          "<action name=\"CELLAR_WELL_LET_DOWN\" script=\"ACTION=CELLAR_WELL_LEAVE DELAY=" + std::string(kZoomOutDelay) +
                          " ACTION=CELLAR_WELL_LEVER_TOLD\"/>"
                          "<action name=\"CELLAR_WELL_LEVER_TOLD\" script=\"DIALOG=CELLAR_WELL_SOLVED DELAY=" + kRoomDoneDelay +
@@ -2393,8 +2406,15 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         const std::string leave = "ACTION=" + name + "_LEAVE";
         const std::string away = leave + " DELAY=" + wait + " ACTION=" + name + "_TOLD";
         const bool untilBack = c.hold == kUntilBack;
+        // From the solution until the message opens over the room, clicks wait (the pointer
+        // hidden): a drag that made the last move and went on, or a click more, fell on the room
+        // behind once the close-up had gone and opened another close-up, or closed the message
+        // unread.
+        const std::string freeze =
+            untilBack ? "" : " FREEZE=" + Seconds(std::atof(kZoomOutDelay) + (c.hold.empty() ? 0.0 : std::atof(c.hold.c_str())) +
+                                                  kFreezeOverlap);
         const std::string solved = "IFSET=" + c.flag + " BREAK " + (c.hold.empty() ? leave + " " : "") +
-                                   "SET=" + c.flag + (solvedCommands.empty() ? "" : " " + solvedCommands) +
+                                   "SET=" + c.flag + freeze + (solvedCommands.empty() ? "" : " " + solvedCommands) +
                                    (plate ? " SHOW=DONE_PLATE" : "") +
                                    (c.hold.empty() ? " DELAY=" + wait + " ACTION=" + name + "_TOLD"
                                     : untilBack    ? ""

@@ -244,8 +244,10 @@ void Play(Game& game, const Case& c, bool late = false)
     EXPECT_FALSE(game.player->HasFlag(c.flag));
     const PlaySolvers::Solver* solve = PlaySolvers::FindSolver(c.puzzle);
     ASSERT_NE(solve, nullptr);
-    ScreenHand onTime(game.Screen());
-    LateHand lagging(game.Screen());
+    // The script's delayed commands run with the frames, as in the game: what the solution sets
+    // going keeps time with the screen.
+    ScreenHand onTime(game.Screen(), true);
+    LateHand lagging(game.Screen(), true);
     ScreenHand& hand = late ? lagging : onTime;
     EXPECT_TRUE((*solve)(*record->Puzzle, *scene, hand));
     hand.Frames(5);
@@ -255,6 +257,22 @@ void Play(Game& game, const Case& c, bool late = false)
     // tells it later still, once the clue is in the journal).
     ScreenSelect& screen = game.Screen();
     ScreenHand waiting(screen, true);
+    // The player, not yet seeing it done, clicks on: at the place of another close-up's picture
+    // in the room, which the room takes once the close-up has gone, and which would close the
+    // message unread once it is open. Until the message is open the clicks wait.
+    const ScriptItem* other = nullptr;
+    if (ScreenRecord* room = game.Find(game.Find(c.closeUp)->ParentName); room && !*c.toldByClue)
+        for (const Case& o : kCases)
+            if (!other && std::string(o.closeUp) != c.closeUp && !game.player->HasFlag(o.flag))
+                if (const ScriptItem* way = WingData::WayInto(*room, o.closeUp); way && way->object)
+                    other = way;
+    if (other) {
+        const Orvo::QelFile* room = game.Find(game.Find(c.closeUp)->ParentName)->Scene;
+        for (int frame = 0; frame < 800 && !screen.MessageOpen; frame += 10) {
+            hand.Click(room->offsetX + int(other->object->x), room->offsetY + int(other->object->y));
+            waiting.Frames(10);
+        }
+    }
     if (*c.toldByClue) {
         // Its clue's notice tells it over the room, the banner saying the text: no box after it
         // repeats the words. A solution left on view for the player to read (the wall's figures)
@@ -359,7 +377,8 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         {"STUDY", "TO_BOOKS", "STUDY_BOOKS_DONE"},     {"CELLAR", "TO_WELL", "CELLAR_WELL_DONE"},
         {"CELLAR", "TO_VALVES", "CELLAR_VALVES_DONE"}, {"CELLAR", "TO_BRICKS", "CELLAR_BRICKS_DONE"},
         {"STUDY", "TO_SAFE", "STUDY_SAFE_OPEN"},       {"STUDY", "TO_STRONGBOX", "STUDY_STRONGBOX_OPEN"},
-        {"STUDY", "TO_TILES", "STUDY_TILES_DONE"},
+        {"STUDY", "TO_TILES", "STUDY_TILES_DONE"},     {"STUDY", "TO_WINDOW", "STUDY_WINDOW_DONE"},
+        {"STUDY", "TO_TOKENBOX", "STUDY_TOKENBOX_OPEN"},
     };
     auto shown = [](const Orvo::SceneObject* o) { return !o->hidden && !o->invisible; };
     for (const Row& row : kRows) {
@@ -377,7 +396,7 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         EXPECT_FALSE(shown(finished)) << "the finished picture shows before the puzzle is done";
         // The two pictures differ (above the title's band): the well's bucket hangs elsewhere,
         // a turning puzzle's needles point elsewhere, the valves' lights are out, the safe and
-        // the strongbox stand open.
+        // the strongbox stand open, the window's panes are coloured, the tokens stand home.
         int differing = 0, looked = 0;
         for (int dy = -50; dy <= 25; dy += 3)
             for (int dx = -75; dx <= 75; dx += 3) {
@@ -788,9 +807,10 @@ TEST_F(StudyData, ASkippedCloseUpIsDoneLeftAndNotOfferedAgain)
                     const Orvo::SceneObject* a = window->FindObject(std::to_string(n).c_str());
                     const Orvo::SceneObject* b = window->FindObject(std::to_string(*m).c_str());
                     ASSERT_TRUE(a && b);
-                    if (a != b)
+                    if (a != b) {
                         EXPECT_FALSE(a->tintR == b->tintR && a->tintG == b->tintG && a->tintB == b->tintB)
                             << "panes " << n << " and " << *m << " share a colour";
+                    }
                 }
         }
         // A board held in view a while after its end leaves by the script's delayed way back.
