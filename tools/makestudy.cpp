@@ -1233,15 +1233,15 @@ void WriteUvWall()
             }
     });
     std::vector<Piece> pieces;
+    // Where the hint points once the lamp is lit: the writing itself stays hidden (and so cannot
+    // be marked) until the lamp finds it; this clear patch under it can.
+    pieces.push_back(Art("UV_MARK", 236, 44, 858, 607, [](cairo_t*, int, int) {}));
     // No wider than it must be: in the 4:3 view its right end comes near the HUD's right panel.
     pieces.push_back(Art("UV_WRITING", 236, 44, 858, 607, [](cairo_t* cr, int w, int h) {
         SelectFont(cr, Face::Sans, 29, true);
         Label(cr, "7 3 0 9 1 8 5 2", w / 2.0, h / 2.0, Hex(0xC080FF), 0);
     }));
     pieces.push_back(Art("EFFECT_DARK", 16, 16, 8, 8, nullptr));
-    // Where the hint points once the lamp is lit: the writing itself stays hidden (and so cannot
-    // be marked) until the lamp finds it; this clear patch over it can.
-    pieces.push_back(Art("UV_MARK", 236, 44, 858, 607, nullptr));
     // The switch stands over the darkness, lit, so that it is found on the dark wall.
     pieces.push_back(Art("UV_SWITCH", 120, 96, 330, 560, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 4, 4, w - 8, h - 8, 12);

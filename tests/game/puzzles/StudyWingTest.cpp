@@ -623,7 +623,7 @@ TEST_F(StudyData, TheWallsHintShowsTheSwitchThenTheWriting)
     CloseMessage(screen);
     const std::vector<std::string> marked = hinted();
     ASSERT_EQ(marked.size(), 1u);
-    const Orvo::SceneObject* mark = wall->FindObject(marked[0].c_str());
+    Orvo::SceneObject* mark = wall->FindObject(marked[0].c_str());
     const Orvo::SceneObject* writing = wall->FindObject("UV_WRITING");
     ASSERT_NE(mark, nullptr);
     ASSERT_NE(writing, nullptr);
@@ -632,6 +632,11 @@ TEST_F(StudyData, TheWallsHintShowsTheSwitchThenTheWriting)
         ++at;
     EXPECT_LE(std::abs(mark->x - writing->x), wall->GetObjectWidth(at) / 2) << marked[0] << " lies off the writing";
     EXPECT_LE(std::abs(mark->y - writing->y), wall->GetObjectHeight(at) / 2) << marked[0] << " lies off the writing";
+    // The mark hides nothing of the figures it points at.
+    for (int dy = -20; dy <= 20; dy += 4)
+        for (int dx = -110; dx <= 110; dx += 10)
+            ASSERT_EQ(mark->GetPixelAt(int(mark->x) + dx, int(mark->y) + dy, wall->atlasImage, wall, true) >> 24, 0u)
+                << marked[0] << " is drawn at " << dx << "," << dy << " from its centre";
     // Where it points, the lamp finds the figures.
     hand.Move(wall->offsetX + int(mark->x), wall->offsetY + int(mark->y));
     hand.Frames(5);
