@@ -2222,8 +2222,8 @@ std::string HintOf(const CloseUp& c)
 }
 
 // The bottom strip of a room whose clicks take the way back: the HUD's zone in the lowest view
-// height (768), a few pixels more.
-constexpr int kWayBackHeight = 170;
+// height (768, from 638 down; in the 800 high view it starts lower, at 670).
+constexpr int kWayBackHeight = 162;
 
 void WriteRoom(const std::string& scene, const std::string& room, const std::string& back, Rgb wall, Rgb floor,
                const std::string& doneFlag)
@@ -2257,13 +2257,15 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
             if (r == room && e.room == room && e.click.find("SET=" + flag) != std::string::npos)
                 hint = "IFCLEAR=" + flag + " HINT=" + e.piece.name + " " + hint;
     // A click on the bottom strip of a place without a puzzle (the strip the HUD lies along) takes
-    // the place's way back, whatever the pointer stands on: on this floor it looked like a plain
-    // click on the boards that threw the player out. The strip is shown as the way back, with the
-    // pointer of one, so that what it does is seen before the click.
+    // the place's way back (NAV_BACK), whatever the pointer stands on: on this floor it looked like
+    // a plain click on the boards that threw the player out. The strip is shown as the way back,
+    // with the pointer of one, so that what it does is seen before the click; it takes no click of
+    // its own (the way back does), as it runs on under the HUD's panels.
     const std::string backName = back == "CABIN" ? "the cabin" : "the study";
     Piece strip = Art("WAY_BACK", 1280, kWayBackHeight, 640, 800 - kWayBackHeight / 2, [backName](cairo_t* cr, int w, int h) {
         cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgba(shade, 0, 0.05, 0.03, 0.02, 0.16);
+        // Opaque enough everywhere (alpha 41 and more) for the pointer to find it.
+        cairo_pattern_add_color_stop_rgba(shade, 0, 0.05, 0.03, 0.02, 0.17);
         cairo_pattern_add_color_stop_rgba(shade, 0.35, 0.05, 0.03, 0.02, 0.45);
         cairo_pattern_add_color_stop_rgba(shade, 1, 0.05, 0.03, 0.02, 0.7);
         cairo_rectangle(cr, 0, 0, w, h);
@@ -2272,7 +2274,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         cairo_pattern_destroy(shade);
         // Above the inventory strip, in the middle 1024 pixels that the narrow view shows (the
         // strip itself runs the whole width, as the clicks it stands for do).
-        const double y = 38;
+        const double y = 30;
         SelectFont(cr, Face::Serif, 17, true);
         Label(cr, "Back to " + backName, w / 2.0, y, Hex(0xF1E4C0), 1);
         for (double x : {w / 2.0 - 150, w / 2.0 + 150}) {
@@ -2304,8 +2306,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
     std::string items = "  <item name=\"INIT\" script=\"" + init + "\"><action name=\"ENTER\" script=\"" + enter +
                         "\"/><action name=\"HINT\" script=\"" + hint +
                         "\"/></item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action "
-                        "name=\"CLICK\" script=\"NAV=" + back + "\"/></item>\n  <item name=\"WAY_BACK\" script=\"CURSOR=hand\"><action "
-                        "name=\"CLICK\" script=\"NAV=" + back + "\"/></item>\n";
+                        "name=\"CLICK\" script=\"NAV=" + back + "\"/></item>\n  <item name=\"WAY_BACK\" script=\"CURSOR=hand\"/>\n";
     int slot = 0;
     static std::vector<std::string> names; // the scene keeps pointers to the names
     names.reserve(64);
