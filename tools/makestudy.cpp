@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sampleart/JournalClues.h"
@@ -73,6 +75,9 @@ std::vector<CloseUp> gCloseUps;
 // More commands of a close-up's ENTER, by scene: a word on entry for a puzzle whose help line
 // shows only once something elsewhere is done.
 std::map<std::string, std::string> gEnter;
+// A close-up's SKIP, by scene: what puts its board in its finished state when its puzzle's skip
+// does not.
+std::map<std::string, std::string> gSkip;
 
 // Seconds a close-up's own solved message stands before the room's done message may replace it.
 const char* const kRoomDoneDelay = "4";
@@ -107,6 +112,18 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
+
+// How long the clicks a solution holds back still wait once its message is due: the message
+// fades in over a fifth of a second, and a click in that time closed it unread.
+constexpr double kFreezeOverlap = 0.25;
+
+// Seconds as a script reads them: "2.6".
+std::string Seconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::round(seconds * 100) / 100);
+    return text;
+}
 
 void Text(const std::string& id, const std::string& text)
 {
@@ -605,6 +622,17 @@ void WritePictureTurn()
             Rocks(cr, 24, 104, 236, 16, 41);
             Lighthouse(cr, 64, 230, 84, false);
             SeaBuoy(cr, 322, 222);
+            // Gulls under the moon: the moon is round and its sky a plain fall of colour, so that
+            // corner looked upright whichever way it was turned; wings bowed up say which way is up.
+            for (const auto& [gx, gy, span] : {std::tuple{28.0, 76.0, 11.0}, {58.0, 96.0, 8.0}, {100.0, 72.0, 13.0}}) {
+                cairo_move_to(cr, gx - span, gy - span * 0.2);
+                cairo_curve_to(cr, gx - span * 0.6, gy - span * 0.75, gx - span * 0.2, gy - span * 0.55, gx, gy);
+                cairo_curve_to(cr, gx + span * 0.2, gy - span * 0.55, gx + span * 0.6, gy - span * 0.75, gx + span, gy - span * 0.2);
+            }
+            SetColor(cr, Hex(0x1E1828));
+            cairo_set_line_width(cr, 2.5);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
             cairo_translate(cr, 130, 70);
             Ship(cr, 140, 100);
             cairo_restore(cr);
@@ -668,7 +696,17 @@ void WriteColorSwap()
         cairo_stroke(cr);
     }));
     WriteCloseUpScene(scene, pieces);
-    gCloseUps.push_back({scene, "STUDY", "colorswap", "1", "", "", "STUDY_WINDOW_DONE", "TO_WINDOW", ""});
+    // A skip leaves the panes as they were: each pane takes a colour of a finished window again
+    // (the colours it starts from, no two joined panes alike) as the close-up zooms away.
+    std::string mend;
+    const std::pair<std::vector<int>, const char*> groups[] = {
+        {{1, 7, 12, 13, 18}, "GREEN"}, {{2, 6, 15, 17}, "YELLOW"}, {{4, 9, 11, 14}, "RED"}, {{5, 8, 16}, "BLUE"}};
+    for (const auto& [panes, colour] : groups)
+        for (int n : panes)
+            mend += "  <item name=\"" + std::to_string(n) + "\"><action name=\"STUDY_WINDOW_MEND\" script=\"COLOR=" +
+                    colour + "\"/></item>\n";
+    gSkip[scene] = "ACTION=STUDY_WINDOW_MEND";
+    gCloseUps.push_back({scene, "STUDY", "colorswap", "1", "", "", "STUDY_WINDOW_DONE", "TO_WINDOW", mend});
     Text("COLOR_SWAP", "No two panes joined by lead may share a colour: click two panes to swap their colours.");
 }
 
@@ -821,7 +859,7 @@ void WriteKeypad()
     WriteCloseUpScene(scene, pieces, std::make_pair(320, 86));
     gCloseUps.push_back({scene, "CELLAR", "keypadlock", "Static_Chest_Closed", "", "HIDE=Static_Chest_Closed",
                          "CELLAR_CHEST_OPEN", "TO_CHEST", ""});
-    Text("CELLAR_NOTE_PRIMES", "In the keeper's chalk: 'The chest: only the numbers that nothing but one and themselves divide. Press them together.'");
+    Text("CELLAR_NOTE_PRIMES", "In the keeper's hand: 'The chest: only the numbers that nothing but one and themselves divide. Press them together.'");
     Text("CELLAR_CHEST_SOLVED", "Two, three and five: the chest's lid springs up.");
 }
 
@@ -1197,6 +1235,9 @@ void WriteUvWall()
             }
     });
     std::vector<Piece> pieces;
+    // Where the hint points once the lamp is lit: the writing itself stays hidden (and so cannot
+    // be marked) until the lamp finds it; this clear patch under it can.
+    pieces.push_back(Art("UV_MARK", 236, 44, 858, 607, [](cairo_t*, int, int) {}));
     // No wider than it must be: in the 4:3 view its right end comes near the HUD's right panel.
     pieces.push_back(Art("UV_WRITING", 236, 44, 858, 607, [](cairo_t* cr, int w, int h) {
         SelectFont(cr, Face::Sans, 29, true);
@@ -1234,10 +1275,12 @@ void WriteUvWall()
     // them in a moment); the code's text comes over the room after that.
     gCloseUps.push_back({scene, "CELLAR", "uv_lamp", "EFFECT_DARK", "HIDENOW=UV_WRITING HIDENOW=UV_FOUND",
                          "SHOW=UV_WRITING HIDE=UV_HELP SHOW=UV_FOUND SET=BOMB_PASS CLUE=UVCODE_CLUE", "CELLAR_WALL_READ", "TO_WALL",
-                         "  <item name=\"UV_SWITCH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"UV_LAMP=1 DIALOG=CELLAR_UV_ON\"/></item>\n"
+                         "  <item name=\"UV_SWITCH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"UV_LAMP=1 SET=CELLAR_UV_LIT DIALOG=CELLAR_UV_ON\"/></item>\n"
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"IFSET=CELLAR_WALL_READ "
                          "ACTION=CELLAR_WALL_AWAY IFSET=CELLAR_WALL_READ BREAK NAV=CELLAR\"/></item>\n",
                          "", kUntilBack});
+    // The lamp goes out whenever the wall is left: the hint names the switch again then.
+    gEnter[scene] = "CLEAR=CELLAR_UV_LIT";
     Text("CELLAR_UV_ON", "The keeper's ultraviolet lamp hums into life. Sweep it over the wall.");
     Text("CELLAR_WALL_SOLVED", "7 3 0 9 1 8 5 2 glows on the bricks under the lamp: the code of the tide clock.");
 }
@@ -1270,12 +1313,12 @@ void WriteWell()
     // board when raised, over the close-up's rim. It is drawn only in the lower part of a tall
     // piece, and the winch's housing, in front of it, hides the links that are wound up: raised,
     // the links start at the board's top edge; at home the top link is still under the housing.
-    // Home centre 50, piece 700 high: the links run from 128 down (8 down when raised, under
-    // the housing, which stands clear of the board's rim from 6 to 130); the bucket ends at 396,
-    // in the well.
+    // Home centre 50, piece 700 high: the links run from 144 down (24 down when raised, under
+    // the housing, which stands clear of the board's rim, under the frame's border, from 22 to
+    // 146); the bucket ends at 412, in the well.
     std::vector<Piece> pieces;
     pieces.push_back(Art("CHAIN", 40, 700, 320, 50, [](cairo_t* cr, int w, int h) {
-        const double top = h - 270;
+        const double top = h - 254;
         for (int i = 0; i < 12; ++i) {
             cairo_save(cr);
             cairo_translate(cr, w / 2.0, top + 10 + 20 * i);
@@ -1286,11 +1329,11 @@ void WriteWell()
         SetColor(cr, Hex(0x9A9AA0));
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
-        cairo_rectangle(cr, 4, h - 50, w - 8, 46);
-        FillVertical(cr, h - 50, h, Hex(0x8A6A40), Hex(0x4A3A20));
+        cairo_rectangle(cr, 4, h - 34, w - 8, 30);
+        FillVertical(cr, h - 34, h, Hex(0x8A6A40), Hex(0x4A3A20));
     }));
     // The winch's housing across the top of the board, drawn after the chain.
-    pieces.push_back(Art("STATIC_WINCH", 360, 124, 320, 68, [](cairo_t* cr, int w, int h) {
+    pieces.push_back(Art("STATIC_WINCH", 360, 124, 320, 84, [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
         FillVertical(cr, 0, h, Hex(0x8A6A40), Hex(0x4A3A20), true);
         SetColor(cr, Hex(0x2A1A0C));
@@ -1327,8 +1370,8 @@ void WriteWell()
     // until that message has been read a while, as the cellar's done message would replace it.
     gCloseUps.push_back({scene, "CELLAR", "ChainMove", "CHAIN", "", "", "CELLAR_WELL_DONE", "TO_WELL",
                          "  <item name=\"LEVER\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"CMD=down IFSET=CELLAR_WELL_DONE BREAK "
-                         "SET=CELLAR_WELL_DONE SHOW=DONE_PLATE DELAY=" + std::string(kChainSeenDelay) + " ACTION=CELLAR_WELL_LET_DOWN\"/>"
-                         "<action name=\"CELLAR_WELL_LET_DOWN\" script=\"NAV=CELLAR DELAY=" + std::string(kZoomOutDelay) +
+                         "SET=CELLAR_WELL_DONE FREEZE=" + Seconds(std::atof(kChainSeenDelay) + std::atof(kZoomOutDelay) + kFreezeOverlap) + " SHOW=DONE_PLATE DELAY=" + std::string(kChainSeenDelay) + " ACTION=CELLAR_WELL_LET_DOWN\"/>"
+                         "<action name=\"CELLAR_WELL_LET_DOWN\" script=\"ACTION=CELLAR_WELL_LEAVE DELAY=" + std::string(kZoomOutDelay) +
                          " ACTION=CELLAR_WELL_LEVER_TOLD\"/>"
                          "<action name=\"CELLAR_WELL_LEVER_TOLD\" script=\"DIALOG=CELLAR_WELL_SOLVED DELAY=" + kRoomDoneDelay +
                          " ACTION=CELLAR_WELL_LEVER_CHECK\"/>"
@@ -1350,7 +1393,7 @@ void WriteGoo()
         for (int side = 0; side < 2; ++side) {
             for (double y : {145.0, 235.0, 325.0})
                 ShelfBoard(cr, side ? 295 : 95, y, 130);
-            Centered(cr, side ? "Pickles" : "Jam", side ? 360 : 160, 60, 22, side ? Hex(0x90D070) : Hex(0xE07060));
+            Centered(cr, side ? "Pickles" : "Jam", side ? 360 : 160, 77, 22, side ? Hex(0x90D070) : Hex(0xE07060));
         }
         // Each of the twelve places a jar can stand on, chalked round: a jar set down anywhere
         // else stays loose on the board and does not count.
@@ -1363,10 +1406,11 @@ void WriteGoo()
             cairo_stroke(cr);
         }
         cairo_set_dash(cr, nullptr, 0, 0);
-        // The goal, chalked on the wall above the shelves.
-        Centered(cr, "Click a jar, then a chalked place: jam (red) left, pickles (green) right.", 320, 18, 14,
+        // The goal, chalked on the wall above the shelves, clear of the frame's rim and of the
+        // shelves' names.
+        Centered(cr, "Click a jar, then a chalked place: jam (red) left, pickles (green) right.", 320, 29, 14,
                  Hex(0xE8E0D0));
-        Centered(cr, "The mixed jar goes on either side. Every place gets a jar.", 320, 36, 14, Hex(0xE8E0D0));
+        Centered(cr, "The mixed jar goes on either side. Every place gets a jar.", 320, 47, 14, Hex(0xE8E0D0));
     });
     static std::vector<std::string> names;
     names.reserve(30);
@@ -1398,7 +1442,7 @@ void WriteGoo()
     }
     WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "CELLAR", "Goo", "F1", "", "", "CELLAR_JARS_DONE", "TO_JARS", ""});
-    Text("CELLAR_JARS_SOLVED", "Every jar on its shelf. Behind the last jam jar a note is pinned: 'Well done. K.'");
+    Text("CELLAR_JARS_SOLVED", "Every jar on its shelf. Behind the last jam jar a note is pinned: 'Well done. Maren.'");
 }
 
 
@@ -1549,8 +1593,10 @@ void WriteTokenBox()
     // The box's help line shows only once the red token is in: before that, entering says what it wants.
     gEnter[scene] = "IFCLEAR=STUDY_TOKEN_FITTED IFCLEAR=STUDY_ROSE_DONE TIP=STUDY_TOKEN_FIRST "
                     "IFCLEAR=STUDY_TOKEN_FITTED IFSET=STUDY_ROSE_DONE TIP=STUDY_TOKEN_READY";
-    Text("TOKENBOX_INSTRUCTIONS", "Drag a ring token to turn the ring; drag a bar token right or left to slide the bar (the "
-                                  "crossing token goes with it). Bring each colour to its ring.");
+    // The bar stops four places either side of the crossing, and starts at its left stop: said,
+    // so that a drag left at the start is not taken for a fault.
+    Text("TOKENBOX_INSTRUCTIONS", "Drag a ring token to turn the ring; drag a bar token to slide the bar (the crossing "
+                                  "token goes with it). The bar starts at its left stop. Bring each colour to its ring.");
     Text("STUDY_TOKEN_FIRST", "The red token is missing from its socket: find it in the study.");
     Text("STUDY_TOKEN_READY", "Click the empty socket to set in the red token from the rose.");
     Text("STUDY_TOKEN_MISSING", "The red token is missing; its empty socket waits. Perhaps it is hidden elsewhere in the study.");
@@ -1933,6 +1979,8 @@ std::vector<std::string> ThumbnailDoneGone(const std::string& scene)
         return {"DOOR_CLOSED"};
     if (scene == "Cellar_Boiler")
         return {"ARROW_"};
+    if (scene == "Study_TokenBox")
+        return {"LOCK_"};
     // The tiles fall away: the board is left bare.
     if (scene == "Study_Tiles")
         return {""};
@@ -1948,6 +1996,45 @@ std::vector<std::string> ThumbnailDoneShown(const std::string& scene)
     if (scene == "Cellar_Boiler")
         return {"READ_1", "READ_2", "READ_3", "READ_4"};
     return {};
+}
+
+// Pieces a done close-up shows where its puzzle puts them rather than where its scene has them
+// (name, x, y; a name may come more than once): the token box's tokens in their solved order,
+// fourteen plain ones round the ring and the four colours home on the bar, its bolts dropped.
+struct Placed {
+    std::string name;
+    int x, y;
+};
+std::vector<Placed> ThumbnailDonePlaced(const std::string& scene)
+{
+    std::vector<Placed> placed;
+    if (scene == "Study_TokenBox") {
+        for (int i = 0; i < 14; ++i) {
+            const double a = i * 24 * M_PI / 180;
+            placed.push_back({"T1", int(std::lround(459 - 138 * std::cos(a))), int(std::lround(302 + 138 * std::sin(a)))});
+        }
+        for (int offset = 1; offset <= 4; ++offset)
+            placed.push_back({"T" + std::to_string(6 - offset), int(std::lround(318 - offset * 49.5)), 300});
+        const int lockX[4] = {28, 612, 28, 612}, lockY[4] = {70, 70, 440, 440};
+        for (int k = 0; k < 4; ++k)
+            placed.push_back({"LOCK_" + std::to_string(k + 1), lockX[k], lockY[k] + 22});
+    }
+    return placed;
+}
+
+// Piece name -> the tint its puzzle gives it once done (the window's panes in the colours they
+// start from, no two joined panes alike).
+std::map<std::string, Rgb> ThumbnailDoneTint(const std::string& scene)
+{
+    std::map<std::string, Rgb> tints;
+    if (scene == "Study_Window") {
+        const std::pair<std::vector<int>, uint32_t> groups[] = {
+            {{1, 7, 12, 13, 18}, 0x32C832}, {{2, 6, 15, 17}, 0xC8C832}, {{4, 9, 11, 14}, 0xC83232}, {{5, 8, 16}, 0x3232C8}};
+        for (const auto& [panes, colour] : groups)
+            for (int n : panes)
+                tints[std::to_string(n)] = Hex(colour);
+    }
+    return tints;
 }
 
 // The start angles a close-up's scene gives its pieces (the rose's rings).
@@ -1972,7 +2059,8 @@ std::map<std::string, int> SceneAngles(const std::string& scene)
 bool ThumbnailShowsUnsolved(const std::string& scene)
 {
     return !ThumbnailShuffle(scene).empty() || !ThumbnailStart(scene).empty() || !ThumbnailTurn(scene).empty() ||
-           !SceneAngles(scene).empty() || !ThumbnailDoneGone(scene).empty() || !ThumbnailDoneShown(scene).empty();
+           !SceneAngles(scene).empty() || !ThumbnailDoneGone(scene).empty() || !ThumbnailDoneShown(scene).empty() ||
+           !ThumbnailDonePlaced(scene).empty() || !ThumbnailDoneTint(scene).empty();
 }
 
 // The close-up drawn small: as its puzzle starts, or (done) with every piece at home and upright.
@@ -2000,6 +2088,8 @@ Drawing Thumbnail(const std::string& scene, bool done = false)
             const std::map<std::string, std::pair<int, int>> started =
                 done ? std::map<std::string, std::pair<int, int>>{} : ThumbnailStart(scene);
             const std::vector<std::string> gone = done ? ThumbnailDoneGone(scene) : std::vector<std::string>{};
+            const std::vector<Placed> placed = done ? ThumbnailDonePlaced(scene) : std::vector<Placed>{};
+            const std::map<std::string, Rgb> tints = done ? ThumbnailDoneTint(scene) : std::map<std::string, Rgb>{};
             std::map<std::string, int> turned;
             if (!done) {
                 turned = SceneAngles(scene);
@@ -2064,10 +2154,28 @@ Drawing Thumbnail(const std::string& scene, bool done = false)
                             cairo_clip(cr);
                             cairo_set_source_surface(cr, atlas, -rw / 2 - r[0], -rh / 2 - r[1]);
                             cairo_paint(cr);
+                            if (auto t = tints.find(name); t != tints.end()) {
+                                cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+                                SetColor(cr, t->second);
+                                cairo_mask_surface(cr, atlas, -rw / 2 - r[0], -rh / 2 - r[1]);
+                            }
                             cairo_restore(cr);
                         }
                 }
             }
+            for (const Placed& p : placed)
+                for (const auto& [n, index] : names)
+                    if (n == p.name && index >= 0 && size_t(index) < rects.size()) {
+                        const auto& r = rects[size_t(index)];
+                        const int rw = r[2] - r[0], rh = r[3] - r[1];
+                        cairo_save(cr);
+                        cairo_translate(cr, p.x, p.y);
+                        cairo_rectangle(cr, -rw / 2, -rh / 2, rw, rh);
+                        cairo_clip(cr);
+                        cairo_set_source_surface(cr, atlas, -rw / 2 - r[0], -rh / 2 - r[1]);
+                        cairo_paint(cr);
+                        cairo_restore(cr);
+                    }
             cairo_restore(cr);
         }
         cairo_surface_destroy(bg);
@@ -2105,6 +2213,20 @@ std::string NeededFirst(const std::string& scene)
     return "";
 }
 
+// A close-up's hint: its carrier, or what must come first. The wall's lamp must be lit before
+// its figures can be found, and then the hint shows where they are.
+std::string HintOf(const CloseUp& c)
+{
+    if (c.scene == "Cellar_Wall")
+        return "    <action name=\"HINT\" script=\"IFCLEAR=" + c.flag + " HINT=UV_MARK IFCLEAR=" + c.flag +
+               " IFCLEAR=CELLAR_UV_LIT HINT=UV_SWITCH\"/>\n";
+    return CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene));
+}
+
+// The bottom strip of a room whose clicks take the way back: the HUD's zone in the lowest view
+// height (768, from 638 down; in the 800 high view it starts lower, at 670).
+constexpr int kWayBackHeight = 162;
+
 void WriteRoom(const std::string& scene, const std::string& room, const std::string& back, Rgb wall, Rgb floor,
                const std::string& doneFlag)
 {
@@ -2136,7 +2258,35 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         for (const auto& [r, flag] : gTaskFlags)
             if (r == room && e.room == room && e.click.find("SET=" + flag) != std::string::npos)
                 hint = "IFCLEAR=" + flag + " HINT=" + e.piece.name + " " + hint;
-    std::vector<Piece> pieces{BackPlaque()};
+    // A click on the bottom strip of a place without a puzzle (the strip the HUD lies along) takes
+    // the place's way back (NAV_BACK), whatever the pointer stands on: on this floor it looked like
+    // a plain click on the boards that threw the player out. The strip is shown as the way back,
+    // with the pointer of one, so that what it does is seen before the click; it takes no click of
+    // its own (the way back does), as it runs on under the HUD's panels.
+    const std::string backName = back == "CABIN" ? "the cabin" : "the study";
+    Piece strip = Art("WAY_BACK", 1280, kWayBackHeight, 640, 800 - kWayBackHeight / 2, [backName](cairo_t* cr, int w, int h) {
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, h);
+        // Opaque enough everywhere (alpha 41 and more) for the pointer to find it.
+        cairo_pattern_add_color_stop_rgba(shade, 0, 0.05, 0.03, 0.02, 0.17);
+        cairo_pattern_add_color_stop_rgba(shade, 0.35, 0.05, 0.03, 0.02, 0.45);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0.05, 0.03, 0.02, 0.7);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_set_source(cr, shade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+        // Above the inventory strip, in the middle 1024 pixels that the narrow view shows (the
+        // strip itself runs the whole width, as the clicks it stands for do).
+        const double y = 30;
+        SelectFont(cr, Face::Serif, 17, true);
+        Label(cr, "Back to " + backName, w / 2.0, y, Hex(0xF1E4C0), 1);
+        for (double x : {w / 2.0 - 150, w / 2.0 + 150}) {
+            cairo_save(cr);
+            cairo_translate(cr, x - 12, y - 13);
+            DirectionArrow(cr, 24, 24, M_PI / 2);
+            cairo_restore(cr);
+        }
+    });
+    std::vector<Piece> pieces{strip, BackPlaque()};
     // The cellar hums deeper than the rooms above it. Everything to read or click lies within the
     // middle 1024 pixels: a 4:3 view holds still on them rather than sliding them in with the pointer.
     std::string init = "INDOOR PARALLAX=1 DRONE=";
@@ -2158,7 +2308,7 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
     std::string items = "  <item name=\"INIT\" script=\"" + init + "\"><action name=\"ENTER\" script=\"" + enter +
                         "\"/><action name=\"HINT\" script=\"" + hint +
                         "\"/></item>\n  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action "
-                        "name=\"CLICK\" script=\"NAV=" + back + "\"/></item>\n";
+                        "name=\"CLICK\" script=\"NAV=" + back + "\"/></item>\n  <item name=\"WAY_BACK\" script=\"CURSOR=hand\"/>\n";
     int slot = 0;
     static std::vector<std::string> names; // the scene keeps pointers to the names
     names.reserve(64);
@@ -2213,7 +2363,8 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         }));
         // A done close-up is not offered again: its spot only says so.
         items += "  <item name=\"" + c.spot + "\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"IFSET=" + c.flag +
-                 " TIP=CLOSEUP_DONE IFSET=" + c.flag + " BREAK NAV=" + Upper(c.scene) + "\"/></item>\n";
+                 " TIP=CLOSEUP_DONE IFSET=" + c.flag + " BREAK NAV=" + Upper(c.scene) + "\"/><action name=\"" +
+                 Upper(c.scene) + "_LEAVE\" script=\"NAV=" + room + "\"/></item>\n";
     }
     for (const Extra& e : gExtras) {
         if (e.room != room)
@@ -2252,10 +2403,21 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         }
         const std::string wait = kZoomOutDelay;
         const std::string name = Upper(c.scene);
-        const std::string away = "NAV=" + room + " DELAY=" + wait + " ACTION=" + name + "_TOLD";
+        // The way back runs on the room's spot (its _LEAVE), so that the close-up shrinks back
+        // into its own picture on the wall: a NAV run from the close-up itself shrinks it to the
+        // middle of the view.
+        const std::string leave = "ACTION=" + name + "_LEAVE";
+        const std::string away = leave + " DELAY=" + wait + " ACTION=" + name + "_TOLD";
         const bool untilBack = c.hold == kUntilBack;
-        const std::string solved = "IFSET=" + c.flag + " BREAK " + (c.hold.empty() ? "NAV=" + room + " " : "") +
-                                   "SET=" + c.flag + (solvedCommands.empty() ? "" : " " + solvedCommands) +
+        // From the solution until the message opens over the room, clicks wait (the pointer
+        // hidden): a drag that made the last move and went on, or a click more, fell on the room
+        // behind once the close-up had gone and opened another close-up, or closed the message
+        // unread.
+        const std::string freeze =
+            untilBack ? "" : " FREEZE=" + Seconds(std::atof(kZoomOutDelay) + (c.hold.empty() ? 0.0 : std::atof(c.hold.c_str())) +
+                                                  kFreezeOverlap);
+        const std::string solved = "IFSET=" + c.flag + " BREAK " + (c.hold.empty() ? leave + " " : "") +
+                                   "SET=" + c.flag + freeze + (solvedCommands.empty() ? "" : " " + solvedCommands) +
                                    (plate ? " SHOW=DONE_PLATE" : "") +
                                    (c.hold.empty() ? " DELAY=" + wait + " ACTION=" + name + "_TOLD"
                                     : untilBack    ? ""
@@ -2268,15 +2430,17 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         std::string enterCommands = plate ? "IFSET=" + c.flag + " SHOWNOW=DONE_PLATE" : "";
         if (const auto more = gEnter.find(c.scene); more != gEnter.end())
             enterCommands += (enterCommands.empty() ? "" : " ") + more->second;
-        const std::string enter =
+        std::string enter =
             enterCommands.empty() ? "" : "    <action name=\"ENTER\" script=\"" + enterCommands + "\"/>\n";
+        if (const auto skip = gSkip.find(c.scene); skip != gSkip.end())
+            enter += "    <action name=\"SKIP\" script=\"" + skip->second + "\"/>\n";
         // A done puzzle is not made again when a saved game is loaded (it keeps no play of its
         // own): the close-up shows what its solution left.
         WriteText("Data/Scripts/" + c.scene + ".xml",
                   "<?xml version=\"1.0\"?>\n<items>\n  <item name=\"INIT\" script=\"INDOOR\">\n    <action name=\"SOLVED\" script=\"" +
                       solved + "\"/>\n    <action name=\"" + name + "_TOLD\" script=\"" + told + "\"/>\n    <action name=\"" +
                       name + "_CHECK\" script=\"" + all + "\"/>\n" +
-                      (c.hold.empty() ? "" : "    <action name=\"" + name + "_AWAY\" script=\"" + away + "\"/>\n") + CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene)) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
+                      (c.hold.empty() ? "" : "    <action name=\"" + name + "_AWAY\" script=\"" + away + "\"/>\n") + HintOf(c) + enter + "  </item>\n  <item name=\"" + c.carrier + "\" script=\"PARENT=" + c.room +
                       " IFCLEAR=" + c.flag + (c.setUp.empty() ? "" : " " + c.setUp) + " PUZZLE=" + c.puzzle + (c.bind.empty() ? "" : " " + c.bind) +
                       (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" +
                       Replace(c.extraItems, "%ROOMCHECK%", all) + "</items>\n");
@@ -2292,7 +2456,7 @@ void WriteRoomsAndScripts()
         scripts += "  <script name=\"" + c.scene + "\"/>\n";
     AppendToXml("Data/Scripts/all.xml", "</scripts>", scripts);
     gLang += WriteJournalClues({{"RIDDLE_CLUE", "The riddle in the tin", "STUDY_NOTE_RIDDLE"},
-                                {"PRIMES_CLUE", "Chalk on a beam", "CELLAR_NOTE_PRIMES"},
+                                {"PRIMES_CLUE", "A note on the cellar floor", "CELLAR_NOTE_PRIMES"},
                                 {"GAUGES_CLUE", "The gauge card", "CELLAR_GAUGES"},
                                 {"UVCODE_CLUE", "Figures in invisible ink", "CELLAR_WALL_SOLVED"}},
                                gLang);

@@ -245,8 +245,10 @@ void Play(Game& game, const Case& c, bool late = false)
     EXPECT_FALSE(game.player->HasFlag(c.flag));
     const PlaySolvers::Solver* solve = PlaySolvers::FindSolver(c.puzzle);
     ASSERT_NE(solve, nullptr);
-    ScreenHand onTime(game.Screen());
-    LateHand lagging(game.Screen());
+    // The script's delayed commands run with the frames, as in the game: what the solution sets
+    // going keeps time with the screen.
+    ScreenHand onTime(game.Screen(), true);
+    LateHand lagging(game.Screen(), true);
     ScreenHand& hand = late ? lagging : onTime;
     EXPECT_TRUE((*solve)(*record->Puzzle, *scene, hand));
     hand.Frames(5);
@@ -256,6 +258,22 @@ void Play(Game& game, const Case& c, bool late = false)
     // tells it later still, once the clue is in the journal).
     ScreenSelect& screen = game.Screen();
     ScreenHand waiting(screen, true);
+    // The player, not yet seeing it done, clicks on: at the place of another close-up's picture
+    // in the room, which the room takes once the close-up has gone, and which would close the
+    // message unread once it is open. Until the message is open the clicks wait.
+    const ScriptItem* other = nullptr;
+    if (ScreenRecord* room = game.Find(game.Find(c.closeUp)->ParentName); room && !*c.toldByClue)
+        for (const Case& o : kCases)
+            if (!other && std::string(o.closeUp) != c.closeUp && !game.player->HasFlag(o.flag))
+                if (const ScriptItem* way = WingData::WayInto(*room, o.closeUp); way && way->object)
+                    other = way;
+    if (other) {
+        const Orvo::QelFile* room = game.Find(game.Find(c.closeUp)->ParentName)->Scene;
+        for (int frame = 0; frame < 800 && !screen.MessageOpen; frame += 10) {
+            hand.Click(room->offsetX + int(other->object->x), room->offsetY + int(other->object->y));
+            waiting.Frames(10);
+        }
+    }
     if (*c.toldByClue) {
         // Its clue's notice tells it over the room, the banner saying the text: no box after it
         // repeats the words. A solution left on view for the player to read (the wall's figures)
@@ -360,7 +378,8 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         {"STUDY", "TO_BOOKS", "STUDY_BOOKS_DONE"},     {"CELLAR", "TO_WELL", "CELLAR_WELL_DONE"},
         {"CELLAR", "TO_VALVES", "CELLAR_VALVES_DONE"}, {"CELLAR", "TO_BRICKS", "CELLAR_BRICKS_DONE"},
         {"STUDY", "TO_SAFE", "STUDY_SAFE_OPEN"},       {"STUDY", "TO_STRONGBOX", "STUDY_STRONGBOX_OPEN"},
-        {"STUDY", "TO_TILES", "STUDY_TILES_DONE"},
+        {"STUDY", "TO_TILES", "STUDY_TILES_DONE"},     {"STUDY", "TO_WINDOW", "STUDY_WINDOW_DONE"},
+        {"STUDY", "TO_TOKENBOX", "STUDY_TOKENBOX_OPEN"},
     };
     auto shown = [](const Orvo::SceneObject* o) { return !o->hidden && !o->invisible; };
     for (const Row& row : kRows) {
@@ -378,7 +397,7 @@ TEST_F(StudyData, TheWallsPictureShowsAPuzzleUnsolvedUntilItIsDone)
         EXPECT_FALSE(shown(finished)) << "the finished picture shows before the puzzle is done";
         // The two pictures differ (above the title's band): the well's bucket hangs elsewhere,
         // a turning puzzle's needles point elsewhere, the valves' lights are out, the safe and
-        // the strongbox stand open.
+        // the strongbox stand open, the window's panes are coloured, the tokens stand home.
         int differing = 0, looked = 0;
         for (int dy = -50; dy <= 25; dy += 3)
             for (int dx = -75; dx <= 75; dx += 3) {
@@ -412,11 +431,75 @@ TEST_F(StudyData, TheRoomsHoldStillWithEverythingInTheNarrowView)
         EXPECT_NE(room->parallaxValue, 0) << "the room slides with the pointer in the 4:3 view";
         for (int i = 0; i < room->ObjectCount(); ++i) {
             const Orvo::SceneObject* o = room->objects[size_t(i)];
+            // The way back's strip runs the whole width, as the clicks it stands for do; its words
+            // lie in the middle.
+            if (std::string(room->GetObjectName(i)) == "WAY_BACK")
+                continue;
             const int half = room->GetObjectWidth(i) / 2;
             EXPECT_GE(int(o->homeX) - half, 128) << room->GetObjectName(i);
             EXPECT_LE(int(o->homeX) + half, 1152) << room->GetObjectName(i);
         }
     }
+}
+
+// A click on a room's bottom strip (the HUD's zone) takes the way back whatever it lands on: in
+// both views every such point shows the pointer of a way out there, and the click leaves for the
+// room the way back names.
+TEST_F(StudyData, TheRoomsBottomStripShowsItIsTheWayBack)
+{
+    struct Row {
+        const char* view;
+        int width, height;
+        bool wide;
+    };
+    const Row kViews[] = {{"wide", 1280, 800, true}, {"4:3", 1024, 768, false}};
+    const std::pair<const char*, const char*> kRooms[] = {{"STUDY", "CABIN"}, {"CELLAR", "STUDY"}};
+    const fs::path folder = fs::current_path();
+    for (const Row& v : kViews)
+        for (const auto& [name, back] : kRooms) {
+            SCOPED_TRACE(testing::Message() << v.view << ", " << name);
+            GameApp app;
+            app.mWidth = v.width;
+            app.mHeight = v.height;
+            app.mWideScreen = v.wide;
+            Game game(sDir->Path());
+            ScreenSelect& screen = game.Screen();
+            screen.App = &app;
+            game.player->SF.push_back("CELLAR_SEEN");
+            Orvo::QelFile* room = game.Enter(name);
+            ASSERT_NE(room, nullptr);
+            Orvo::MemoryImage target;
+            target.Create(v.width, v.height);
+            Orvo::Graphics g(&target);
+            screen.Draw(&g);
+            ScreenRecord* record = game.Find(name);
+            int tested = 0;
+            for (int y = v.height - 129; y < v.height; y += 8)
+                for (int x = 0; x < v.width; x += 16) {
+                    if (!screen.IsOverHud(x, y) || screen.IsOverPanel(x, y) ||
+                        ScreenSelect::IsOverObject(screen.PanelObject, x, y))
+                        continue;
+                    ++tested;
+                    const int hit = room->HitTest(x, y, 6, 32);
+                    const ScriptItem* way = nullptr;
+                    if (hit >= 0)
+                        for (const ScriptItem& item : record->Items)
+                            if (item.object == room->objects[size_t(hit)])
+                                for (const ScriptCommand& command : item.commands)
+                                    if (command.code == SC_CURSOR)
+                                        way = &item;
+                    ASSERT_NE(way, nullptr) << "a plain pointer at " << x << "," << y << " over "
+                                            << (hit >= 0 ? room->GetObjectName(hit) : "nothing");
+                }
+            EXPECT_GT(tested, 0);
+            // The strip's click leaves for the room behind.
+            screen.ClickScriptObjects(v.width / 2, v.height - 60, 1);
+            ScreenHand(screen).Frames(200);
+            ASSERT_NE(screen.ActiveScreen(), nullptr);
+            EXPECT_EQ(screen.ActiveScreen()->Name, back);
+            screen.App = nullptr;
+        }
+    fs::current_path(folder);
 }
 
 // The cellar wall's writing is read where it is drawn: the lamp's spot follows the pointer in view
@@ -504,6 +587,61 @@ TEST_F(StudyData, TheUvWallIsReadWhereItsWritingIsDrawnInBothViews)
         screen.App = nullptr;
     }
     fs::current_path(folder);
+}
+
+// The wall's hint shows the lamp's switch while the lamp is off, and then where the figures are:
+// the spot it marks lies on the writing the lamp must find.
+TEST_F(StudyData, TheWallsHintShowsTheSwitchThenTheWriting)
+{
+    Game game(sDir->Path());
+    game.player->SF.push_back("CELLAR_SEEN");
+    game.player->fShowHelp = 0;
+    Orvo::QelFile* wall = game.Enter("CELLAR_WALL");
+    ASSERT_NE(wall, nullptr);
+    ScreenSelect& screen = game.Screen();
+    ScreenHand hand(screen);
+    hand.Frames(1);
+    auto hinted = [&] {
+        for (int i = 0; i < wall->ObjectCount(); ++i)
+            wall->objects[size_t(i)]->hintMark = false;
+        game.player->fHint = 1.0f;
+        screen.HintHover = true;
+        screen.HintPressed = true;
+        screen.RunHudButtonActions(0, 0);
+        for (int frame = 0; frame < 10; ++frame)
+            screen.Update(10.0f);
+        std::vector<std::string> marked;
+        for (int i = 0; i < wall->ObjectCount(); ++i)
+            if (wall->objects[size_t(i)]->hintMark)
+                marked.push_back(wall->GetObjectName(i));
+        return marked;
+    };
+    EXPECT_EQ(hinted(), std::vector<std::string>{"UV_SWITCH"}) << "the lamp is off";
+    const Orvo::SceneObject* uvSwitch = wall->FindObject("UV_SWITCH");
+    ASSERT_NE(uvSwitch, nullptr);
+    hand.Click(wall->offsetX + int(uvSwitch->x), wall->offsetY + int(uvSwitch->y));
+    ASSERT_TRUE(wall->uvLampOn);
+    CloseMessage(screen);
+    const std::vector<std::string> marked = hinted();
+    ASSERT_EQ(marked.size(), 1u);
+    Orvo::SceneObject* mark = wall->FindObject(marked[0].c_str());
+    const Orvo::SceneObject* writing = wall->FindObject("UV_WRITING");
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(writing, nullptr);
+    int at = 0;
+    while (at < wall->ObjectCount() && wall->objects[size_t(at)] != writing)
+        ++at;
+    EXPECT_LE(std::abs(mark->x - writing->x), wall->GetObjectWidth(at) / 2) << marked[0] << " lies off the writing";
+    EXPECT_LE(std::abs(mark->y - writing->y), wall->GetObjectHeight(at) / 2) << marked[0] << " lies off the writing";
+    // The mark hides nothing of the figures it points at.
+    for (int dy = -20; dy <= 20; dy += 4)
+        for (int dx = -110; dx <= 110; dx += 10)
+            ASSERT_EQ(mark->GetPixelAt(int(mark->x) + dx, int(mark->y) + dy, wall->atlasImage, wall, true) >> 24, 0u)
+                << marked[0] << " is drawn at " << dx << "," << dy << " from its centre";
+    // Where it points, the lamp finds the figures.
+    hand.Move(wall->offsetX + int(mark->x), wall->offsetY + int(mark->y));
+    hand.Frames(5);
+    EXPECT_TRUE(game.player->HasFlag("CELLAR_WALL_READ"));
 }
 
 // A done boiler swings its needles home (its puzzle's rule) while the close-up is still held in
@@ -637,8 +775,9 @@ TEST_F(StudyData, SolvingEveryCloseUpOfARoomSetsTheRoomsFlag)
 }
 
 
-// A skip through the HUD's control with a full meter: the close-up's flag is set and the player is
-// taken back to the room, which offers the done close-up no more.
+// A skip through the HUD's control with a full meter: the close-up's flag is set, its board is
+// left finished, and the player is taken back to the room, the close-up shrinking into its own
+// picture there; the room offers the done close-up no more.
 TEST_F(StudyData, ASkippedCloseUpIsDoneLeftAndNotOfferedAgain)
 {
     for (const Case& c : kCases) {
@@ -650,6 +789,12 @@ TEST_F(StudyData, ASkippedCloseUpIsDoneLeftAndNotOfferedAgain)
         ASSERT_NE(puzzle, nullptr);
         if (!puzzle->IsInPlay())
             continue; // no skip offered
+        // Where the room shows the close-up: the zoom out ends there.
+        ScreenRecord* room = game.Find(game.Find(c.closeUp)->ParentName);
+        ASSERT_NE(room, nullptr);
+        const ScriptItem* way = WingData::WayInto(*room, c.closeUp);
+        ASSERT_TRUE(way && way->object);
+        screen.ZoomCentreX = screen.ZoomCentreY = -1;
         for (int second = 0; second < 200 && puzzle->fSkip < 1.0f; ++second)
             screen.Update(100.0f);
         ASSERT_EQ(puzzle->fSkip, 1.0f);
@@ -660,8 +805,26 @@ TEST_F(StudyData, ASkippedCloseUpIsDoneLeftAndNotOfferedAgain)
         for (int frame = 0; frame < 6000 && !game.player->HasFlag(c.flag); frame += 10)
             ScreenHand(screen).Frames(10);
         EXPECT_TRUE(game.player->HasFlag(c.flag));
+        if (std::string(c.closeUp) == "STUDY_WINDOW") {
+            // No two panes joined by lead share a colour as the window zooms away.
+            Orvo::QelFile* window = game.Find(c.closeUp)->Scene;
+            for (int n = 1; n <= 18; ++n)
+                for (const int* m = CColorSwap::kNeighbours[n]; *m; ++m) {
+                    const Orvo::SceneObject* a = window->FindObject(std::to_string(n).c_str());
+                    const Orvo::SceneObject* b = window->FindObject(std::to_string(*m).c_str());
+                    ASSERT_TRUE(a && b);
+                    if (a != b) {
+                        EXPECT_FALSE(a->tintR == b->tintR && a->tintG == b->tintG && a->tintB == b->tintB)
+                            << "panes " << n << " and " << *m << " share a colour";
+                    }
+                }
+        }
         // A board held in view a while after its end leaves by the script's delayed way back.
         ScreenHand(screen, true).Frames(600);
+        if (game.Find(c.closeUp)->Scene->offsetY > 0) { // a framed board, not one filling the view
+            EXPECT_EQ(screen.ZoomCentreX, int(room->Scene->offsetX + way->object->x)) << "shrinks elsewhere";
+            EXPECT_EQ(screen.ZoomCentreY, int(room->Scene->offsetY + way->object->y)) << "shrinks elsewhere";
+        }
         CloseMessage(screen);
         ScreenHand(screen).Frames(1000);
         EXPECT_TRUE(game.player->HasFlag(c.flag));
