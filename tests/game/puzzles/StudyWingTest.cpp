@@ -315,6 +315,25 @@ const Case* FindCase(const char* closeUp)
     return nullptr;
 }
 
+// Presses the Hint button with a full meter and names the objects of the scene it marks.
+std::vector<std::string> PressHint(Game& game, Orvo::QelFile& scene)
+{
+    for (int i = 0; i < scene.ObjectCount(); ++i)
+        scene.objects[size_t(i)]->hintMark = false;
+    game.player->fHint = 1.0f;
+    ScreenSelect& screen = game.Screen();
+    screen.HintHover = true;
+    screen.HintPressed = true;
+    screen.RunHudButtonActions(0, 0);
+    for (int frame = 0; frame < 10; ++frame)
+        screen.Update(10.0f);
+    std::vector<std::string> marked;
+    for (int i = 0; i < scene.ObjectCount(); ++i)
+        if (scene.objects[size_t(i)]->hintMark)
+            marked.push_back(scene.GetObjectName(i));
+    return marked;
+}
+
 } // namespace
 
 TEST_F(StudyData, EverySolverSolvesItsCloseUpThroughThePointer)
@@ -601,21 +620,7 @@ TEST_F(StudyData, TheWallsHintShowsTheSwitchThenTheWriting)
     ScreenSelect& screen = game.Screen();
     ScreenHand hand(screen);
     hand.Frames(1);
-    auto hinted = [&] {
-        for (int i = 0; i < wall->ObjectCount(); ++i)
-            wall->objects[size_t(i)]->hintMark = false;
-        game.player->fHint = 1.0f;
-        screen.HintHover = true;
-        screen.HintPressed = true;
-        screen.RunHudButtonActions(0, 0);
-        for (int frame = 0; frame < 10; ++frame)
-            screen.Update(10.0f);
-        std::vector<std::string> marked;
-        for (int i = 0; i < wall->ObjectCount(); ++i)
-            if (wall->objects[size_t(i)]->hintMark)
-                marked.push_back(wall->GetObjectName(i));
-        return marked;
-    };
+    auto hinted = [&] { return PressHint(game, *wall); };
     EXPECT_EQ(hinted(), std::vector<std::string>{"UV_SWITCH"}) << "the lamp is off";
     const Orvo::SceneObject* uvSwitch = wall->FindObject("UV_SWITCH");
     ASSERT_NE(uvSwitch, nullptr);
@@ -894,18 +899,7 @@ TEST_F(StudyData, TheSafesHintMarksTheFirstWheelsUpButton)
             turn(wheel, CSafePuzzle::kTarget[wheel]);
         turn(row.right, row.next);
         ASSERT_FALSE(game.player->HasFlag("STUDY_SAFE_OPEN"));
-        game.player->fHint = 1.0f;
-        ScreenSelect& screen = game.Screen();
-        screen.HintHover = true;
-        screen.HintPressed = true;
-        screen.RunHudButtonActions(0, 0);
-        for (int frame = 0; frame < 10; ++frame)
-            screen.Update(10.0f);
-        std::vector<std::string> marked;
-        for (int i = 0; i < scene->ObjectCount(); ++i)
-            if (scene->objects[size_t(i)]->hintMark)
-                marked.push_back(scene->GetObjectName(i));
-        EXPECT_EQ(marked, std::vector<std::string>{row.marked});
+        EXPECT_EQ(PressHint(game, *scene), std::vector<std::string>{row.marked});
     }
 }
 
