@@ -286,7 +286,7 @@ inline CloseUp Radio()
         c.pieces.push_back(Art(Name("SEL_" + std::to_string(i + 1)), 70, 34, 170 + 160 * i, 310,
                                ButtonArt(Hex(0x5A4030), "Dial " + std::to_string(i + 1), false, false, 14)));
     // On the set, right of its handle.
-    c.pieces.push_back(Art("RADIO_DONE", 224, 64, 488, 420, Plate(Hex(0x806040), "The set crackles alive", 16)));
+    c.pieces.push_back(Art("RADIO_DONE", 240, 64, 488, 420, Plate(Hex(0x806040), "The set crackles alive", 16)));
     c.entry = Art("TO_RADIO_SET", 190, 120, 885, 420, Preview(c.background, "Radio set"));
     // The hint picture is centred on the board's lower left corner, which the 4:3 view puts at the
     // screen's left edge by the Menu panel: the card stands on the right of the radio instead, in
