@@ -49,10 +49,10 @@ struct Unseen {
     std::vector<std::string> patterns;
 };
 const Unseen kUnseen[] = {
-    {"Study_Safe", {"*"}},      {"Study_Tiles", {"*_2", "*_3"}}, {"Study_TokenBox", {"T"}},
+    {"Study_Safe", {"*"}},      {"Study_Tiles", {"*_2", "*_3", "NAV_BACK"}}, {"Study_TokenBox", {"T"}},
     {"Study_Piano", {"Wind_Rose"}},
     {"Cellar_Clock", {"*"}},    {"Cellar_Valves", {"v"}},        {"Cellar_Bricks", {"BLOCK"}},
-    {"Cellar_Wall", {"UV_", "EFFECT", "NAV_BACK"}}, {"Cellar_Jars", {"STATIC_T"}}, {"Cellar_Crates", {"*"}},
+    {"Cellar_Wall", {"UV_", "EFFECT", "NAV_BACK"}}, {"Cellar_Well", {"OPEN_CATCH", "PULLED_LEVER"}}, {"Cellar_Jars", {"STATIC_T"}}, {"Cellar_Crates", {"*"}},
 };
 
 bool LeftOut(const std::string& scene, const std::string& name)
@@ -83,8 +83,11 @@ std::map<std::string, std::string> gSkip;
 const char* const kRoomDoneDelay = "4";
 
 // The way back of a close-up that fills the screen (and so has no frame with a close button).
-const std::string kWayBack =
-    "  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"NAV=CELLAR\"/></item>\n";
+std::string WayBack(const std::string& room)
+{
+    return "  <item name=\"NAV_BACK\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"NAV=" + room +
+           "\"/></item>\n";
+}
 std::string gLang;
 
 // Other things in a room: notes to read, the trapdoor.
@@ -93,6 +96,7 @@ struct Extra {
     Piece piece;
     std::string click;  // the commands of its CLICK action
     std::string script; // the item's own commands (its cursor)
+    std::map<std::string, std::string> actions = {}; // more actions of its item, by name
 };
 std::vector<Extra> gExtras;
 
@@ -315,7 +319,8 @@ void WriteSafe()
         FillVertical(cr, h - 32, h - 20, Hex(0xD0D4D8), Hex(0x70747A), true);
     }));
     WriteCloseUpScene(scene, pieces);
-    gCloseUps.push_back({scene, "STUDY", "safe", "1_up", "HIDENOW=SAFE_OPEN", "SHOW=SAFE_OPEN", "STUDY_SAFE_OPEN", "TO_SAFE", ""});
+    // The drawer is seen sliding open on the logbook before the way back.
+    gCloseUps.push_back({scene, "STUDY", "safe", "1_up", "HIDENOW=SAFE_OPEN", "SHOW=SAFE_OPEN", "STUDY_SAFE_OPEN", "TO_SAFE", "", "", "1.5"});
     gEnter[scene] = "IFSET=STUDY_SAFE_OPEN SHOWNOW=SAFE_OPEN";
     Text("SAFE_COMBINATION", "The wheels will not turn before you know what they must show. Look for the keeper's note.");
     Text("pass", "The safe's number");
@@ -621,7 +626,13 @@ void WritePictureTurn()
             // and a buoy on its float show which way is up there too.
             Rocks(cr, 24, 104, 236, 16, 41);
             Lighthouse(cr, 64, 230, 84, false);
-            SeaBuoy(cr, 322, 222);
+            // The lower right corner: a buoy alone read as a hanging lamp upside down; a small
+            // sailing boat beside it, sails up from its hull, shows which way is up.
+            SeaBuoy(cr, 352, 236);
+            cairo_save(cr);
+            cairo_translate(cr, 272, 146);
+            Ship(cr, 62, 62);
+            cairo_restore(cr);
             // Gulls under the moon: the moon is round and its sky a plain fall of colour, so that
             // corner looked upright whichever way it was turned; wings bowed up say which way is up.
             for (const auto& [gx, gy, span] : {std::tuple{28.0, 76.0, 11.0}, {58.0, 96.0, 8.0}, {100.0, 72.0, 13.0}}) {
@@ -711,16 +722,26 @@ void WriteColorSwap()
 }
 
 // Twelve tiles in three rows of four; a click turns a tile and its four neighbours. Side 1 (the
-// mirrored sign) must show everywhere.
+// mirrored sign) must show everywhere. Once done, the puzzle lets the tiles drop 400 pixels as
+// they fade: the close-up fills the screen, the tiles set in a panel on the wall high enough that
+// they fall out of it onto the floor below, rather than out of a framed board over the room.
 void WriteSwitch()
 {
     const std::string scene = "Study_Tiles";
-    Board(scene, 640, 480, Hex(0x30343A));
+    WriteDrawing("Data/" + scene + "/" + scene + "_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
+        Room(cr, w, h, Hex(0x5A4A3A), Hex(0x6A4A30), false);
+        // The panel the tiles sit in, over the middle 1024 pixels that the narrow view shows.
+        RoundedRect(cr, 400, 70, 480, 360, 18);
+        FillVertical(cr, 70, 430, Hex(0x3A3E44), Hex(0x1C1E22), true);
+        SetColor(cr, Hex(0xC9A860));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    });
     std::vector<Piece> pieces;
     static std::vector<std::string> names;
     names.reserve(40);
     for (int i = 0; i < 12; ++i) {
-        const int x = 170 + 100 * (i % 4), y = 140 + 100 * (i / 4);
+        const int x = 490 + 100 * (i % 4), y = 150 + 100 * (i / 4);
         for (int side = 1; side <= 3; ++side) {
             names.push_back(std::to_string(i + 1) + "_" + std::to_string(side));
             pieces.push_back(Art(names.back().c_str(), 92, 92, x, y, [side, i](cairo_t* cr, int w, int h) {
@@ -741,9 +762,11 @@ void WriteSwitch()
             }));
         }
     }
+    // A close-up that fills the screen has no frame to close: its way back is its own.
+    pieces.push_back(BackPlaque());
     WriteCloseUpScene(scene, pieces);
     // The tiles turn and then fall away in about a second and a half: seen before the way back.
-    gCloseUps.push_back({scene, "STUDY", "switch", "1_1", "", "", "STUDY_TILES_DONE", "TO_TILES", "", "", "1.8"});
+    gCloseUps.push_back({scene, "STUDY", "switch", "1_1", "", "", "STUDY_TILES_DONE", "TO_TILES", WayBack("STUDY"), "", "1.8"});
     // The tiles' help line shows only once the mirror is seen: before that, entering says what to find.
     gEnter[scene] = "IFCLEAR=MIRRORSIGNS TIP=MIRRORSIGNS_CLUE";
     Text("MIRRORSIGNS_INSTRUCTIONS", "Turn every tile to its light, mirrored side. A click turns a tile and the tiles above, "
@@ -794,6 +817,11 @@ void WritePiano()
     WriteCloseUpScene(scene, pieces);
     gCloseUps.push_back({scene, "STUDY", "piano", "1", "", "", "STUDY_PIANO_DONE", "TO_PIANO",
                          "  <item name=\"Wind_Rose\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"HIDE=Wind_Rose\"/></item>\n"});
+    // The piano is made anew at its first stage when a saved game is read back, and the scene's
+    // objects come back after it: the card is put up again on entry (a game saved with the card
+    // away came back without it, the tune already running). Entered again in play, the card
+    // holds the piano until clicked, and it goes on from where it was.
+    gEnter[scene] = "IFCLEAR=STUDY_PIANO_DONE SHOWNOW=Wind_Rose";
     Text("PIANO_PUZZLE", "Watch the keys light as the piano plays, then press them in the same order. Right: it plays "
                          "one note longer. Wrong: it starts over. Restart plays it again.");
     Text("WRONG", "A wrong note! Watch the keys: the piano starts the tune again.");
@@ -859,7 +887,9 @@ void WriteKeypad()
     WriteCloseUpScene(scene, pieces, std::make_pair(320, 86));
     gCloseUps.push_back({scene, "CELLAR", "keypadlock", "Static_Chest_Closed", "", "HIDE=Static_Chest_Closed",
                          "CELLAR_CHEST_OPEN", "TO_CHEST", ""});
-    Text("CELLAR_NOTE_PRIMES", "In the keeper's hand: 'The chest: only the numbers that nothing but one and themselves divide. Press them together.'");
+    // Short enough that its notice, with the note's title before it, keeps to two lines in the 4:3
+    // view: a third line came down over the room's top row of close-ups.
+    Text("CELLAR_NOTE_PRIMES", "The keeper's hand: 'Chest: press together the numbers only one and themselves divide.'");
     Text("CELLAR_CHEST_SOLVED", "Two, three and five: the chest's lid springs up.");
 }
 
@@ -1353,29 +1383,73 @@ void WriteWell()
             cairo_fill(cr);
         }
     }));
-    pieces.push_back(Art("LEVER", 60, 120, 540, 300, [](cairo_t* cr, int w, int h) {
-        cairo_rectangle(cr, w / 2.0 - 5, 20, 10, h - 30);
-        SetColor(cr, Hex(0x5A5A60));
-        cairo_fill(cr);
-        cairo_arc(cr, w / 2.0, 22, 16, 0, 2 * M_PI);
-        SetColor(cr, Hex(0xB02A20));
-        cairo_fill(cr);
-        cairo_rectangle(cr, 6, h - 16, w - 12, 14);
-        SetColor(cr, Hex(0x3A3A40));
-        cairo_fill(cr);
-    }));
+    // The lever, at rest and pulled down (the pulled one shown once the chain is let down).
+    auto lever = [](bool pulled) {
+        return [pulled](cairo_t* cr, int w, int h) {
+            cairo_save(cr);
+            cairo_translate(cr, w / 2.0, h - 16);
+            cairo_rotate(cr, pulled ? 0.75 : 0);
+            cairo_rectangle(cr, -5, -(h - 16 - 22), 10, h - 16 - 22);
+            SetColor(cr, Hex(0x5A5A60));
+            cairo_fill(cr);
+            cairo_arc(cr, 0, -(h - 16 - 22), 16, 0, 2 * M_PI);
+            SetColor(cr, Hex(0xB02A20));
+            cairo_fill(cr);
+            cairo_restore(cr);
+            cairo_rectangle(cr, 6, h - 16, w - 12, 14);
+            SetColor(cr, Hex(0x3A3A40));
+            cairo_fill(cr);
+        };
+    };
+    pieces.push_back(Art("LEVER", 160, 120, 540, 300, lever(false)));
+    pieces.push_back(Art("PULLED_LEVER", 160, 120, 540, 300, lever(true)));
+    // The catch: a pawl on the housing's right end whose tooth drops into the drum's teeth, so
+    // that the lever cannot let the chain down until it is lifted; lifted, it swings up clear.
+    auto pawl = [](bool lifted) {
+        return [lifted](cairo_t* cr, int w, int h) {
+            cairo_save(cr);
+            const double pivotY = lifted ? h - 20.0 : h / 2.0;
+            cairo_translate(cr, w - 14, pivotY);
+            cairo_rotate(cr, lifted ? 1.0 : 0);
+            cairo_move_to(cr, 0, -8);
+            cairo_line_to(cr, -(w - 30), -4);
+            cairo_line_to(cr, -(w - 22), 16);
+            cairo_line_to(cr, -(w - 38), 6);
+            cairo_line_to(cr, 0, 8);
+            cairo_close_path(cr);
+            FillVertical(cr, -8, 16, Hex(0xD0B060), Hex(0x806020));
+            cairo_restore(cr);
+            cairo_arc(cr, w - 14, pivotY, 9, 0, 2 * M_PI);
+            SetColor(cr, Hex(0x2A1A0C));
+            cairo_fill(cr);
+        };
+    };
+    // Both turn about the same point, (461, 84); the caught one is cut close, so that its middle
+    // is on it.
+    pieces.push_back(Art("CATCH", 110, 40, 420, 84, pawl(false)));
+    pieces.push_back(Art("OPEN_CATCH", 110, 110, 420, 49, pawl(true)));
     WriteCloseUpScene(scene, pieces);
     // The chain is seen reaching the water (kChainSeenDelay) under the done plate; then the way
     // back, and the message once the zoom out has ended, over the room. The room's check waits
     // until that message has been read a while, as the cellar's done message would replace it.
-    gCloseUps.push_back({scene, "CELLAR", "ChainMove", "CHAIN", "", "", "CELLAR_WELL_DONE", "TO_WELL",
-                         "  <item name=\"LEVER\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"CMD=down IFSET=CELLAR_WELL_DONE BREAK "
+    // The catch first: the lever against a caught drum only says so. The catch and the lever keep
+    // their state from the flags on every entry (the puzzle, a controller, keeps none).
+    const std::string lookFromFlags =
+        "HIDENOW=OPEN_CATCH HIDENOW=PULLED_LEVER IFSET=CELLAR_WELL_CATCH HIDENOW=CATCH IFSET=CELLAR_WELL_CATCH "
+        "SHOWNOW=OPEN_CATCH IFSET=CELLAR_WELL_DONE HIDENOW=LEVER IFSET=CELLAR_WELL_DONE SHOWNOW=PULLED_LEVER";
+    gCloseUps.push_back({scene, "CELLAR", "ChainMove", "CHAIN", lookFromFlags, "", "CELLAR_WELL_DONE", "TO_WELL",
+                         "  <item name=\"CATCH\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"IFCLEAR=CELLAR_WELL_CATCH "
+                         "SFX=BUTTON SET=CELLAR_WELL_CATCH HIDE=CATCH SHOW=OPEN_CATCH\"/></item>\n"
+                         "  <item name=\"LEVER\" script=\"CURSOR=hand\"><action name=\"CLICK\" script=\"IFSET=CELLAR_WELL_DONE BREAK "
+                         "IFCLEAR=CELLAR_WELL_CATCH TIP=CELLAR_WELL_CAUGHT IFCLEAR=CELLAR_WELL_CATCH BREAK "
+                         "CMD=down HIDE=LEVER SHOW=PULLED_LEVER "
                          "SET=CELLAR_WELL_DONE FREEZE=" + Seconds(std::atof(kChainSeenDelay) + std::atof(kZoomOutDelay) + kFreezeOverlap) + " SHOW=DONE_PLATE DELAY=" + std::string(kChainSeenDelay) + " ACTION=CELLAR_WELL_LET_DOWN\"/>"
                          "<action name=\"CELLAR_WELL_LET_DOWN\" script=\"ACTION=CELLAR_WELL_LEAVE DELAY=" + std::string(kZoomOutDelay) +
                          " ACTION=CELLAR_WELL_LEVER_TOLD\"/>"
                          "<action name=\"CELLAR_WELL_LEVER_TOLD\" script=\"DIALOG=CELLAR_WELL_SOLVED DELAY=" + kRoomDoneDelay +
                          " ACTION=CELLAR_WELL_LEVER_CHECK\"/>"
                          "<action name=\"CELLAR_WELL_LEVER_CHECK\" script=\"%ROOMCHECK%\"/></item>\n"});
+    Text("CELLAR_WELL_CAUGHT", "The lever will not move: a catch on the winch's drum holds it fast.");
     Text("CELLAR_WELL_SOLVED", "The winch rattles and the chain runs down into the well; far below, its bucket splashes into the water.");
 }
 
@@ -1594,9 +1668,12 @@ void WriteTokenBox()
     gEnter[scene] = "IFCLEAR=STUDY_TOKEN_FITTED IFCLEAR=STUDY_ROSE_DONE TIP=STUDY_TOKEN_FIRST "
                     "IFCLEAR=STUDY_TOKEN_FITTED IFSET=STUDY_ROSE_DONE TIP=STUDY_TOKEN_READY";
     // The bar stops four places either side of the crossing, and starts at its left stop: said,
-    // so that a drag left at the start is not taken for a fault.
-    Text("TOKENBOX_INSTRUCTIONS", "Drag a ring token to turn the ring; drag a bar token to slide the bar (the crossing "
-                                  "token goes with it). The bar starts at its left stop. Bring each colour to its ring.");
+    // so that a drag left at the start is not taken for a fault. A token that the ring has just
+    // brought round to the crossing from above still belongs to the ring for one drag, which
+    // then moves nothing: said too, as a sideways drag there that did nothing read as a fault.
+    Text("TOKENBOX_INSTRUCTIONS", "Drag a ring token to turn the ring, a bar token to slide the bar; the crossing token "
+                                  "goes with either. Just after a turn it may take a second drag to slide the bar. "
+                                  "The bar starts at its left stop. Bring each colour to its ring.");
     Text("STUDY_TOKEN_FIRST", "The red token is missing from its socket: find it in the study.");
     Text("STUDY_TOKEN_READY", "Click the empty socket to set in the red token from the rose.");
     Text("STUDY_TOKEN_MISSING", "The red token is missing; its empty socket waits. Perhaps it is hidden elsewhere in the study.");
@@ -1798,7 +1875,7 @@ void WriteSokoban()
     pieces.push_back(BackPlaque());
     WriteCloseUpScene(scene, pieces);
     // Both crates are seen on their marks before the way back.
-    gCloseUps.push_back({scene, "CELLAR", "sokoban", "MAP_BLOCK", "", "", "CELLAR_CRATES_DONE", "TO_CRATES", kWayBack, "", "1.5"});
+    gCloseUps.push_back({scene, "CELLAR", "sokoban", "MAP_BLOCK", "", "", "CELLAR_CRATES_DONE", "TO_CRATES", WayBack("CELLAR"), "", "1.5"});
     Text("SOKOBAN_PUZZLE_INSTRUCTIONS", "Push each crate onto the mark of its colour. Click an arrow to step that way.");
     Text("SOKOBAN_FAILED", "A crate is stuck where it cannot be pushed any more. The crates go back to the start.");
     Text("CELLAR_CRATES_SOLVED", "Both crates stand on their marks; under the last one a trapdoor ring shows.");
@@ -1847,6 +1924,7 @@ void WriteStudyClues()
                        "SET=MIRRORSIGNS DIALOG=STUDY_MIRROR", ""});
     gExtras.push_back({"CELLAR", Note("NOTE_PRIMES", 420, 600), ReadNote("PRIMES_CLUE", "CELLAR_NOTE_PRIMES"), ""});
     // The fuse box sparks (a puzzle of the room, an effect only) until the fuse is set.
+    constexpr double kLidSeen = 0.8;
     gReserved.push_back({"CELLAR", 730, 185, 850, 285});
     gTaskFlags.push_back({"CELLAR", "FUSE_SET"});
     gExtras.push_back({"CELLAR", Art("FUSE_BOX", 100, 80, 790, 235, [](cairo_t* cr, int w, int h) {
@@ -1863,8 +1941,14 @@ void WriteStudyClues()
                            cairo_set_line_width(cr, 3);
                            cairo_stroke(cr);
                        }),
-                       "IFCLEAR=FUSE_SET DIALOG=CELLAR_FUSE SET=FUSE_SET SHOW=STATIC_FuseBoxe_Closed SHOW=FUSE_LID %ROOMCHECK%",
-                       "PUZZLE=02_corridor_spark HIDENOW=STATIC_FuseBoxe_Closed HIDENOW=FUSE_LID"});
+                       // The lid is seen shutting before the box's word opens over it, and the
+                       // cellar's done word (when this was the last thing left) waits until that
+                       // word has been read, rather than replacing it at once.
+                       "IFSET=FUSE_SET BREAK SET=FUSE_SET FREEZE=" + Seconds(kLidSeen + kFreezeOverlap) +
+                           " SHOW=STATIC_FuseBoxe_Closed SHOW=FUSE_LID DELAY=" + Seconds(kLidSeen) + " ACTION=CELLAR_FUSE_TOLD",
+                       "PUZZLE=02_corridor_spark HIDENOW=STATIC_FuseBoxe_Closed HIDENOW=FUSE_LID",
+                       {{"CELLAR_FUSE_TOLD", std::string("DIALOG=CELLAR_FUSE DELAY=") + kRoomDoneDelay + " ACTION=CELLAR_FUSE_CHECK"},
+                        {"CELLAR_FUSE_CHECK", "%ROOMCHECK%"}}});
     // The puzzle watches the static lid's flag; a static object is part of the picture, so the
     // lid that shows is a second, ordinary object.
     gExtras.push_back({"CELLAR", Art("STATIC_FuseBoxe_Closed", 4, 4, 790, 235, [](cairo_t*, int, int) {}), "", ""});
@@ -1981,6 +2065,8 @@ std::vector<std::string> ThumbnailDoneGone(const std::string& scene)
         return {"ARROW_"};
     if (scene == "Study_TokenBox")
         return {"LOCK_"};
+    if (scene == "Cellar_Well")
+        return {"CATCH", "LEVER"};
     // The tiles fall away: the board is left bare.
     if (scene == "Study_Tiles")
         return {""};
@@ -1993,6 +2079,8 @@ std::vector<std::string> ThumbnailDoneShown(const std::string& scene)
 {
     if (scene == "Study_Safe")
         return {"SAFE_OPEN"};
+    if (scene == "Cellar_Well")
+        return {"OPEN_CATCH", "PULLED_LEVER"};
     if (scene == "Cellar_Boiler")
         return {"READ_1", "READ_2", "READ_3", "READ_4"};
     return {};
@@ -2214,12 +2302,17 @@ std::string NeededFirst(const std::string& scene)
 }
 
 // A close-up's hint: its carrier, or what must come first. The wall's lamp must be lit before
-// its figures can be found, and then the hint shows where they are.
+// its figures can be found, and then the hint shows where they are; the well's catch must be
+// lifted before its lever works.
 std::string HintOf(const CloseUp& c)
 {
     if (c.scene == "Cellar_Wall")
         return "    <action name=\"HINT\" script=\"IFCLEAR=" + c.flag + " HINT=UV_MARK IFCLEAR=" + c.flag +
                " IFCLEAR=CELLAR_UV_LIT HINT=UV_SWITCH\"/>\n";
+    // The well: the catch on the drum, then the lever.
+    if (c.scene == "Cellar_Well")
+        return "    <action name=\"HINT\" script=\"IFCLEAR=" + c.flag + " HINT=LEVER IFCLEAR=" + c.flag +
+               " IFCLEAR=CELLAR_WELL_CATCH HINT=CATCH\"/>\n";
     return CloseUpHint(c.flag, c.carrier, NeededFirst(c.scene));
 }
 
@@ -2372,9 +2465,12 @@ void WriteRoom(const std::string& scene, const std::string& room, const std::str
         pieces.push_back(e.piece);
         if (e.click.empty() && e.script.empty())
             continue;
+        std::string more;
+        for (const auto& [action, commands] : e.actions)
+            more += "<action name=\"" + action + "\" script=\"" + Replace(commands, "%ROOMCHECK%", all) + "\"/>";
         items += "  <item name=\"" + std::string(e.piece.name) + "\"" +
                  (e.script.empty() ? "" : " script=\"" + e.script + "\"") + "><action name=\"CLICK\" script=\"" +
-                 Replace(e.click, "%ROOMCHECK%", all) + "\"/></item>\n";
+                 Replace(e.click, "%ROOMCHECK%", all) + "\"/>" + more + "</item>\n";
     }
     WriteScene(scene, pieces);
     WriteText("Data/Scripts/" + scene + ".xml", "<?xml version=\"1.0\"?>\n<items>\n" + items + "</items>\n");

@@ -16,6 +16,7 @@
 #include "game/script/ScreenSelect.h"
 #include "game/script/ScreenSelectHost.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/KeyValueStore.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ImageLib.h"
@@ -177,33 +178,39 @@ const Case kCases[] = {
     {"CELLAR_BOILER", "Pressure", "CELLAR_BOILER_DONE", {"CELLAR:GAUGE_CARD"}},
 };
 
-// Things done by a click rather than a puzzle's play: the well's lever lets the chain down (the
-// chain puzzle only moves it), the fuse box's click seats the fuse and ends the sparks.
+// Things done by clicks rather than a puzzle's play: the well's catch lifted off the drum, then
+// its lever lets the chain down (the chain puzzle only moves it), the fuse box's click seats the
+// fuse and ends the sparks.
 struct Task {
     const char* location;
-    const char* object;
+    std::vector<const char*> objects; // clicked in turn
     const char* flag;
+    const char* message; // the word the clicks open first (the room's done word comes after it)
 };
 const Task kTasks[] = {
-    {"CELLAR_WELL", "LEVER", "CELLAR_WELL_DONE"},
-    {"CELLAR", "FUSE_BOX", "FUSE_SET"},
+    {"CELLAR_WELL", {"CATCH", "LEVER"}, "CELLAR_WELL_DONE", "CELLAR_WELL_SOLVED"},
+    {"CELLAR", {"FUSE_BOX"}, "FUSE_SET", "CELLAR_FUSE"},
 };
 
 void Do(Game& game, const Task& t)
 {
-    SCOPED_TRACE(t.object);
+    SCOPED_TRACE(t.objects.back());
     Orvo::QelFile* scene = game.Enter(t.location);
     ASSERT_NE(scene, nullptr);
-    const Orvo::SceneObject* o = scene->FindObject(t.object);
-    ASSERT_NE(o, nullptr);
     EXPECT_FALSE(game.player->HasFlag(t.flag));
     ScreenHand hand(game.Screen(), true);
-    hand.Click(scene->offsetX + int(o->x), scene->offsetY + int(o->y));
+    for (const char* name : t.objects) {
+        const Orvo::SceneObject* o = scene->FindObject(name);
+        ASSERT_NE(o, nullptr) << name;
+        hand.Click(scene->offsetX + int(o->x), scene->offsetY + int(o->y));
+        hand.Frames(30);
+    }
     EXPECT_TRUE(game.player->HasFlag(t.flag));
     // What the click set going may finish before its message opens (the well's chain runs down).
     for (int frame = 0; frame < 400 && !game.Screen().MessageOpen; ++frame)
         hand.Frames(1);
     EXPECT_TRUE(game.Screen().MessageOpen) << "the click tells what it did";
+    EXPECT_EQ(game.Screen().MessageText, t.message);
     CloseMessage(game.Screen());
 }
 
@@ -373,6 +380,7 @@ TEST_F(StudyData, TheChainAndTheSparksAnswerTheirClicks)
     EXPECT_LT(chain->y, chain->homeY) << "the chain hangs raised";
     EXPECT_TRUE(lid->hidden) << "the fuse box stands open, sparking";
     EXPECT_TRUE(shownLid->hidden);
+    game.player->SF.push_back("CELLAR_SEEN"); // the cellar's first word was said on the way down
     for (const Task& t : kTasks)
         Do(game, t);
     game.Enter("CELLAR_WELL");
@@ -729,7 +737,55 @@ TEST_F(StudyData, NoTokenOfTheBoxLiesOverAClasp)
     }
 }
 
-// The well's lever lets the chain down; its message waits until the chain has reached the water.
+// A game saved and read back looks as it was left, or as a new start of what the load makes
+// anew: the piano's card is up again with its puzzle made back at its first stage (saved with
+// the card clicked away, it came back with the tune running and no card), and the fuse box
+// seated before the save is drawn shut as it was.
+TEST_F(StudyData, ASavedGameReadBackShowsWhatItsPuzzlesStartFrom)
+{
+    struct Row {
+        const char* location;
+        const char* clicked; // before the save
+        const char* object;
+        bool hidden; // after the load
+    };
+    const Row rows[] = {
+        {"STUDY_PIANO", "Wind_Rose", "Wind_Rose", false},
+        {"CELLAR", "FUSE_BOX", "FUSE_LID", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.location);
+        Game game(sDir->Path());
+        game.player->SF.push_back("CELLAR_SEEN");
+        Orvo::QelFile* scene = game.Enter(row.location);
+        ASSERT_NE(scene, nullptr);
+        const Orvo::SceneObject* o = scene->FindObject(row.clicked);
+        ASSERT_NE(o, nullptr);
+        ScreenHand hand(game.Screen(), true);
+        hand.Click(scene->offsetX + int(o->x), scene->offsetY + int(o->y));
+        hand.Frames(600);
+        game.Screen().MessageOpen = false;
+        KeyValueStore store;
+        ASSERT_TRUE(game.player->SaveState(&store));
+        ASSERT_TRUE(game.player->LoadState(&store));
+        ScreenSelect& loaded = game.Screen();
+        const int index = loaded.FindScreenIndex(row.location);
+        ASSERT_GE(index, 0);
+        loaded.SetActiveScreen(unsigned(index));
+        ScreenHand later(loaded, true);
+        for (int frame = 0; frame < 120; ++frame) {
+            later.Frames(1);
+            loaded.MessageOpen = false;
+        }
+        ASSERT_EQ(loaded.ActiveScreenID, index);
+        const Orvo::SceneObject* seen = loaded.Screens.at(size_t(index)).Scene->FindObject(row.object);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->hidden, row.hidden) << row.object;
+    }
+}
+
+// The well's lever lets the chain down once its catch is off; its message waits until the chain
+// has reached the water.
 TEST_F(StudyData, TheWellsMessageWaitsForTheChain)
 {
     Game game(sDir->Path());
@@ -745,7 +801,23 @@ TEST_F(StudyData, TheWellsMessageWaitsForTheChain)
     hand.Frames(5);
     ASSERT_FALSE(screen.MessageOpen);
     ASSERT_LT(chain->y, chain->homeY);
+    const Orvo::SceneObject* pulled = well->FindObject("PULLED_LEVER");
+    const Orvo::SceneObject* caught = well->FindObject("CATCH");
+    ASSERT_NE(pulled, nullptr);
+    ASSERT_NE(caught, nullptr);
+    // The catch holds the drum: the lever alone moves nothing and says why.
     hand.Click(well->offsetX + int(lever->x), well->offsetY + int(lever->y));
+    hand.Frames(100);
+    EXPECT_FALSE(game.player->HasFlag("CELLAR_WELL_DONE"));
+    EXPECT_LT(chain->y, chain->homeY) << "the chain ran down with the catch on";
+    EXPECT_EQ(screen.ActiveScreen()->Name, "CELLAR_WELL");
+    EXPECT_TRUE(pulled->hidden);
+    hand.Click(well->offsetX + int(caught->x), well->offsetY + int(caught->y));
+    hand.Frames(100);
+    EXPECT_TRUE(caught->hidden) << "the catch is lifted";
+    hand.Click(well->offsetX + int(lever->x), well->offsetY + int(lever->y));
+    hand.Frames(30);
+    EXPECT_FALSE(pulled->hidden) << "the lever is seen pulled";
     int frames = 0;
     for (; frames < 400 && !screen.MessageOpen; ++frames)
         hand.Frames(1);
