@@ -1671,9 +1671,9 @@ void WriteTokenBox()
     // so that a drag left at the start is not taken for a fault. A token that the ring has just
     // brought round to the crossing from above still belongs to the ring for one drag, which
     // then moves nothing: said too, as a sideways drag there that did nothing read as a fault.
-    Text("TOKENBOX_INSTRUCTIONS", "Drag a ring token to turn the ring, a bar token to slide the bar; the crossing token "
-                                  "goes with either. Just after a turn it may take a second drag to slide the bar. "
-                                  "The bar starts at its left stop. Bring each colour to its ring.");
+    // Three lines at most in the 4:3 view's help panel (the board says where the colours go).
+    Text("TOKENBOX_INSTRUCTIONS", "Drag a ring token to turn the ring, a bar token to slide the bar. Just after a turn, "
+                                  "the crossing token takes a second drag to slide the bar. The bar starts at its left stop.");
     Text("STUDY_TOKEN_FIRST", "The red token is missing from its socket: find it in the study.");
     Text("STUDY_TOKEN_READY", "Click the empty socket to set in the red token from the rose.");
     Text("STUDY_TOKEN_MISSING", "The red token is missing; its empty socket waits. Perhaps it is hidden elsewhere in the study.");
