@@ -995,6 +995,77 @@ TEST_F(GardenWing, ABeetleLegPartTurnsFromAClickOnItOrCloseBeside)
     EXPECT_GT(tried, 60) << "most points lie clear of the other parts";
 }
 
+// A web spider's leg answers a click on it anywhere from the body to the tip, on either side
+// of the body, as drawn at the angle it stands at: the legs are drawn from their joint out with a
+// bend at the middle, and points that another leg or the body lies as near to are left out.
+TEST_F(GardenWing, AWebLegTurnsFromAClickAnywhereOnIt)
+{
+    const Row& web = kGarden[0];
+    ASSERT_STREQ(web.location, "GARDEN_SPIDER");
+    ScreenRecord* record = Stand(web);
+    ASSERT_NE(record, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    ScreenHand hand(*player.mScreenSelect);
+    hand.Frames(60);
+    struct Line {
+        double x[3], y[3]; // joint, bend, end, in the scene
+    };
+    auto lineOf = [&scene](int leg) {
+        const int index = scene.FindObjectIndex(("LEG_" + std::to_string(leg + 1)).c_str());
+        const Orvo::SceneObject& o = *scene.objects[size_t(index)];
+        const int side = leg < 4 ? -1 : 1;
+        const double w = scene.GetObjectWidth(index), h = scene.GetObjectHeight(index);
+        const double reach = w / 2 - 10 / 2.0 - 1, a = o.angle * M_PI / 180;
+        const double lx[3] = {0, side * reach * 0.5, side * reach}, ly[3] = {0, -h * 0.2, h * 0.1};
+        Line line;
+        for (int k = 0; k < 3; ++k) {
+            line.x[k] = o.x + lx[k] * std::cos(a) + ly[k] * std::sin(a);
+            line.y[k] = o.y - lx[k] * std::sin(a) + ly[k] * std::cos(a);
+        }
+        return line;
+    };
+    auto distance = [](const Line& l, double px, double py) {
+        double best = 1e9;
+        for (int k = 0; k < 2; ++k) {
+            const double dx = l.x[k + 1] - l.x[k], dy = l.y[k + 1] - l.y[k];
+            const double u = std::clamp(((px - l.x[k]) * dx + (py - l.y[k]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            best = std::min(best, std::hypot(px - l.x[k] - u * dx, py - l.y[k] - u * dy));
+        }
+        return best;
+    };
+    const int body = scene.FindObjectIndex("BODY");
+    ASSERT_GE(body, 0);
+    int tried = 0;
+    for (int leg = 0; leg < 8; ++leg) {
+        const std::string name = "LEG_" + std::to_string(leg + 1);
+        SCOPED_TRACE(name);
+        const Line line = lineOf(leg);
+        std::vector<Line> others;
+        for (int j = 0; j < 8; ++j)
+            if (j != leg)
+                others.push_back(lineOf(j));
+        for (const double t : {0.3, 0.45, 0.6, 0.75, 0.9, 0.97}) {
+            const int k = t <= 0.5 ? 0 : 1;
+            const double f = t <= 0.5 ? t * 2 : (t - 0.5) * 2;
+            const double dx = line.x[k + 1] - line.x[k], dy = line.y[k + 1] - line.y[k], len = std::hypot(dx, dy);
+            for (const double off : {-2.0, 0.0, 2.0}) {
+                const double px = line.x[k] + dx * f - dy / len * off, py = line.y[k] + dy * f + dx / len * off;
+                const int x = scene.offsetX + int(std::lround(px)), y = scene.offsetY + int(std::lround(py));
+                bool near = scene.objects[size_t(body)]->GetPixelAt(int(std::lround(px)), int(std::lround(py)), scene.atlasImage, &scene, false) > 0;
+                for (const Line& other : others)
+                    near = near || distance(other, px, py) < std::fabs(off) + 9;
+                if (near)
+                    continue;
+                ++tried;
+                const int hit = scene.HitTest(x, y, 0, 32);
+                EXPECT_STREQ(hit >= 0 ? scene.GetObjectName(hit) : "nothing", name.c_str())
+                    << "at " << t << " of its length, " << off << " px off its line: (" << x << ", " << y << ")";
+            }
+        }
+    }
+    EXPECT_GT(tried, 80) << "most points lie clear of the other legs";
+}
+
 // Saved games keep each scene object's state by its place in the scene's list. A game saved
 // before the strongbox had its picture of the pins set knew the box's objects up to its done
 // plate; read back with a shut box, the box still shows neither that picture nor the plate.
