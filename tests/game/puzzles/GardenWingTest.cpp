@@ -995,6 +995,35 @@ TEST_F(GardenWing, ABeetleLegPartTurnsFromAClickOnItOrCloseBeside)
     EXPECT_GT(tried, 60) << "most points lie clear of the other parts";
 }
 
+// The fish box's message says its lid springs open: the player sees it open before the close-up
+// leaves (it closed at once, and the lid was never seen open), and it stays open.
+TEST_F(GardenWing, TheFishBoxIsSeenOpenBeforeItsCloseUpLeaves)
+{
+    const Row& box = kGarden[9];
+    ASSERT_STREQ(box.location, "GARDEN_FISHBOX");
+    ScreenSelect& screen = *player.mScreenSelect;
+    ScreenRecord* record = Stand(box);
+    ASSERT_NE(record, nullptr);
+    Orvo::SceneObject* lid = record->Scene->FindObject("LID_OPEN");
+    ASSERT_NE(lid, nullptr) << "the close-up has a picture of the open box";
+    lid->hidden = true; // as the close-up's entry leaves it while the box is shut
+    ScreenHand hand(screen);
+    ASSERT_TRUE((*PlaySolvers::FindSolver(box.puzzle))(*record->Puzzle, *record->Scene, hand));
+    EXPECT_TRUE(player.HasFlag(box.flag));
+    for (int i = 0; i < 60; ++i) {
+        if (ProfileRecord* profile = player.Profile())
+            profile->fGlobalTime = std::max(profile->fGlobalTime, 1.0f);
+        player.UpdateDelayed(100.0f / 60.0f);
+        hand.Frames(1);
+    }
+    // A second after the knob arrived.
+    EXPECT_EQ(screen.ActiveScreen(), record) << "the open box is still in view";
+    EXPECT_FALSE(lid->hidden) << "the lid has opened";
+    EXPECT_FALSE(screen.MessageOpen) << "the words wait for the room";
+    ExpectToldInTheRoom(hand);
+    EXPECT_FALSE(lid->hidden) << "the box stays open";
+}
+
 // A web spider's leg answers a click on it anywhere from the body to the tip, on either side
 // of the body, as drawn at the angle it stands at: the legs are drawn from their joint out with a
 // bend at the middle, and points that another leg or the body lies as near to are left out.
