@@ -1298,8 +1298,8 @@ void Beetle()
     // without turning it: the help says both.
     Lang("GARDEN_GREENHOUSE_SOLVED", "The torn painting lies whole again on the greenhouse table.");
     Lang("BEETLE_PUZZLE_INSTRUCTIONS",
-         "Lay the torn strips on the faded print to make the beetle painting whole. Click a strip to pick it up and again to lay "
-         "it down; while you hold it, right-click to turn it a quarter. A strip set upright in its place stays.");
+         "Lay the torn strips on the faded print. Click a strip to pick it up and again to lay it down; while you hold it, "
+         "right-click to turn it. A strip set upright in its place stays.");
 }
 
 void DiskJigsaw1()
