@@ -347,7 +347,7 @@ void Spider()
         SpiderBody(cr, Hex(0x5A3A2A), Hex(0x1A0E08));
     }));
     // The puzzle has no instructions of its own: the close-up says on entry how it plays.
-    gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 215, 380, pieces, "",
+    gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 215, 372, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
     Lang("GARDEN_SPIDER_SOLVED", "The spider holds every leg just as the sketch shows and settles, quite still, in its web.");
     // Legs keep their order on each side: a click on one pressed between its neighbours does
@@ -478,7 +478,7 @@ void Bug()
         SetColor(cr, Hex(0x102A20));
         cairo_fill(cr);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "bug", "G_BUG", "BUG", "", "", "Beetle", 355, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "bug", "G_BUG", "BUG", "", "", "Beetle", 355, 372, pieces, ""});
     Lang("GARDEN_BUG_SOLVED", "The beetle stands on its six legs again and trundles off under the leaf.");
     Lang("BUG_PUZZLE_INSTRUCTIONS",
          "Click a leg to bend it a notch: each part swings one way, back, then the other. The part at the body carries "
@@ -529,7 +529,7 @@ void Net()
         pieces.push_back(horizontal ? Art(Name("ROPE_" + std::to_string(i + 1)), 400, 24, 275, at, rope)
                                     : Art(Name("ROPE_" + std::to_string(i + 1)), 24, 400, at, 275, rope));
     }
-    gCloseUps.push_back({scene, "GARDEN", "Net", "G_NET", "ROPE_1", "", "", "Net", 495, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "Net", "G_NET", "ROPE_1", "", "", "Net", 495, 372, pieces, ""});
     Lang("GARDEN_NET_SOLVED", "The last rope comes free and the net lies open on the grass.");
     Lang("NET_INSTRUCTIONS",
          "Take the net apart: click a rope to lift it off. Only a rope with nothing lying over it comes free; one pinned under another just "
@@ -601,7 +601,7 @@ void ColorSpiders()
             cairo_fill(cr);
         }));
     }
-    gCloseUps.push_back({scene, "GARDEN", "colorspiders", "G_COLORSPIDERS", "B0", "", "", "Spiders", 635, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "colorspiders", "G_COLORSPIDERS", "B0", "", "", "Spiders", 635, 372, pieces, ""});
     Lang("GARDEN_COLORSPIDERS_SOLVED", "Every spider sits on the knot of its own colour.");
     Lang("COLOR_SPIDERS", "Each spider wants the knot of its own colour. Click a spider next to the empty knot to send it there.");
 }
@@ -678,7 +678,7 @@ void StoneSwap()
             Glow(cr, w * 0.38, h * 0.35, 8, Hex(0xFFFFFF), 0.6);
         }));
     }
-    gCloseUps.push_back({scene, "GARDEN", "StoneSwap", "G_STONESWAP", "GEAR", "", "", "Well", 775, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "StoneSwap", "G_STONESWAP", "GEAR", "", "", "Well", 775, 372, pieces, ""});
     gCloseUps.back().indoor = true;
     Lang("GARDEN_WELL_SOLVED", "Each stone rests in the socket ringed in its colour, and the well's gear turns free.");
     Lang("STONE_SWAP_INSTRUCTIONS",
@@ -746,7 +746,7 @@ void Flowers()
     // (its usual place by the Menu panel is taken by the bed's left column).
     Piece back = BackPlaqueAt(980, 360);
     pieces.push_back(back);
-    gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 915, 380, pieces,
+    gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 915, 372, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     // A round deals several pairs of twins and the first pair found ends it: the words say so.
     Lang("GARDEN_FLOWERBED_SOLVED", "Three rounds, a pair of twins found in each: the flower bed is in order.");
@@ -820,7 +820,7 @@ void HooksPair()
                                      cairo_stroke(cr);
                                  }));
         }
-    gCloseUps.push_back({scene, "GARDEN", "HooksPair", "G_HOOKSPAIR", "Fish_1-1", "", "", "Fish", 215, 520, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "HooksPair", "G_HOOKSPAIR", "Fish_1-1", "", "", "Fish", 215, 500, pieces, ""});
     gCloseUps.back().indoor = true;
     Lang("GARDEN_FISH_SOLVED", "The last pair of wooden fish comes down off the hooks.");
     Lang("FISHPAIR_INSTRUCTIONS", "Take down the wooden fish in pairs: click two painted alike.");
@@ -867,7 +867,7 @@ void StonesPair()
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "StonesPair", "G_STONESPAIR", "NORASP", "", "", "Rockery", 355, 520, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "StonesPair", "G_STONESPAIR", "NORASP", "", "", "Rockery", 355, 500, pieces, ""});
     Lang("GARDEN_ROCKERY_SOLVED", "The last rune pebbles are picked up: the rockery is clear.");
     Lang("STONESPAIR_INSTRUCTIONS", "Clear the rockery: pick up the rune pebbles two of a rune at a time.");
 }
@@ -982,10 +982,10 @@ void Monkeys()
     items += "  <item name=\"MONKEY_MOUTH\"><action name=\"CLICK\" script=\"" + Guarded("IFCLEAR=MK_EARS", reset) + " " +
              Guarded("IFSET=MK_EARS", "SHOW=PAWS_MOUTH CMD=done HIDE=B_1_2 {DONE}") + "\"/></item>\n";
     gCloseUps.push_back({scene, "GARDEN", "Monkeys", "G_MONKEYS", "B_1_2", "HIDENOW=PAWS_EYES HIDENOW=PAWS_EARS HIDENOW=PAWS_MOUTH",
-                         "", "Monkeys", 495, 520, pieces, items});
+                         "", "Monkeys", 495, 500, pieces, items});
     Lang("GARDEN_MONKEYS_SOLVED", "See, hear, speak: pressed in the saying's order, the three stone monkeys sink back into the wall.");
     Lang("MONKEYS_INSTRUCTIONS", "Press the three monkeys in the order of the old saying.");
-    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 435, 628,
+    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 435, 598,
          [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0x9A9484), Hex(0x5A5648), true);
@@ -1082,7 +1082,7 @@ void FishOpen()
     // Like the spider, a puzzle without instructions of its own. The box stands open a while
     // before the close-up leaves (the message says the lid opens: closing at once, it was never
     // seen open), and stays open on every later look.
-    gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "SHOW=LID_OPEN", "Fish box", 635, 520, pieces, "",
+    gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "SHOW=LID_OPEN", "Fish box", 635, 500, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_FISHOPEN TIP=FISHBOX_HELP IFCLEAR=G_FISHOPEN HIDENOW=LID_OPEN\"/>\n"});
     gCloseUps.back().indoor = true;
     gCloseUps.back().hold = "1.6";
@@ -1292,7 +1292,7 @@ void Beetle()
                                      cairo_translate(cr, -kPieceW * c, -kPieceH * r);
                                      painting(cr);
                                  }));
-    gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 915, 520, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 915, 500, pieces, ""});
     gCloseUps.back().indoor = true;
     // A strip is carried, not dragged, and a right click on a strip lying on the table picks it up
     // without turning it: the help says both.
@@ -1359,11 +1359,11 @@ void DiskJigsaw1()
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 1, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0xE0D0A0), Hex(0x6A5A30), true);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "diskjigsaw1", "G_SUNDIAL", "SEPARATOR", "", "DIALOG=SUNDIAL_OPEN", "Sundial", 775, 520,
+    gCloseUps.push_back({scene, "GARDEN", "diskjigsaw1", "G_SUNDIAL", "SEPARATOR", "", "DIALOG=SUNDIAL_OPEN", "Sundial", 775, 500,
                          pieces, "", "    <action name=\"ANG90\" script=\"{DONE}\"/>\n"});
     Lang("DISKJIGSAW1", "Turn the sundial's rings by dragging them round. Line up the two blue stones and the star where the verse says.");
     Lang("SUNDIAL_OPEN", "The stones and the star point north to the Pole star, and a drawer slides out of the sundial's foot: empty, but for a dried sprig of the keeper's lavender.");
-    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 925, 625, [](cairo_t* cr, int w, int h) {
+    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 925, 597, [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0xB0A890), Hex(0x6A6452), true);
              Outline(cr, 2);
@@ -1598,7 +1598,7 @@ void Maze()
     pieces.push_back(back);
     // Only the puzzle draws the reset button, where the panel puts it: left to the scene as well,
     // its three looks stood blank and stacked at their place here until the puzzle first moved them.
-    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "INVISIBLE=OK INVISIBLE=OK_HIGHLIGHT INVISIBLE=OK_PRESSED", "", "Maze", 635, 610, pieces,
+    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "INVISIBLE=OK INVISIBLE=OK_HIGHLIGHT INVISIBLE=OK_PRESSED", "", "Maze", 635, 586, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("GARDEN_MAZE_SOLVED", "The hedgehog reaches the gold exit and snuffles off under the hedge.");
     // Short enough that its second line ends left of the Reset button on the bar.
@@ -1697,7 +1697,7 @@ void Escape()
     for (int heading = 0; heading < 6; ++heading)
         for (int f = 0; f < 7; ++f)
             hide += " INVISIBLE=MOUSE_" + std::to_string(heading) + "_" + std::to_string(f);
-    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 775, 610, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 775, 586, pieces, ""});
     Lang("GARDEN_PATCH_SOLVED", "Cloches all round: the vole is penned in and the patch is safe.");
     Lang("ESCAPE_INSTRUCTIONS",
          "Click a free bed to put a cloche on it. After each cloche the vole steps once, heading in a straight line for the edge: the "
