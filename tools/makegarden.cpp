@@ -1292,7 +1292,13 @@ void Beetle()
                                      cairo_translate(cr, -kPieceW * c, -kPieceH * r);
                                      painting(cr);
                                  }));
-    gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 915, 500, pieces, ""});
+    // A skip leaves the strips where they lie (the puzzle's rule): the table then shows the
+    // painting whole, as its closing words say, now and on every later look.
+    std::string whole;
+    for (int k = 1; k <= kColumns * kRows; ++k)
+        whole += "HIDENOW=SHARD_" + std::to_string(k) + " ";
+    gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 915, 500, pieces, "",
+                         "    <action name=\"SKIP\" script=\"" + whole + "SHOWNOW=FINAL\"/>\n"});
     gCloseUps.back().indoor = true;
     // A strip is carried, not dragged, and a right click on a strip lying on the table picks it up
     // without turning it: the help says both.

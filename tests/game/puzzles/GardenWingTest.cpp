@@ -880,6 +880,31 @@ TEST_F(GardenWing, TheMazesHedgesRoundTheHedgehogAreTheGroundsAndLeaveItsNextSqu
 // A skip leaves the strongbox's pins where they stood (its puzzle's rule), so the close-up would
 // zoom out on a shut box: the skip shows the box with every pin at its notch, which stays hidden
 // while the pins are played.
+// A skip leaves the greenhouse strips where they lie (the puzzle's rule), under words that say
+// the painting lies whole: the skipped table shows the finished painting instead.
+TEST_F(GardenWing, ASkippedGreenhouseShowsThePaintingWhole)
+{
+    const Row& greenhouse = kGarden[10];
+    ASSERT_STREQ(greenhouse.location, "GARDEN_GREENHOUSE");
+    ScreenRecord* record = Stand(greenhouse);
+    ASSERT_NE(record, nullptr);
+    const Orvo::SceneObject* painting = record->Scene->FindObject("FINAL");
+    ASSERT_NE(painting, nullptr);
+    EXPECT_TRUE(painting->hidden) << "while the strips are played";
+    ScreenSelect& screen = *player.mScreenSelect;
+    ASSERT_TRUE(WingData::SkipThroughHud(screen));
+    ScreenHand hand(screen);
+    for (int frame = 0; frame < 6000 && !player.HasFlag(greenhouse.flag); ++frame)
+        hand.Frames(1);
+    ASSERT_TRUE(player.HasFlag(greenhouse.flag));
+    EXPECT_FALSE(painting->hidden) << "the skipped table zooms out with the painting whole";
+    for (int k = 1; k <= 10; ++k) {
+        const Orvo::SceneObject* strip = record->Scene->FindObject(("SHARD_" + std::to_string(k)).c_str());
+        ASSERT_NE(strip, nullptr);
+        EXPECT_TRUE(strip->hidden) << "SHARD_" << k << " lies over it no more";
+    }
+}
+
 TEST_F(GardenWing, ASkippedStrongboxZoomsOutWithItsPinsSet)
 {
     const Row& strongbox = kAttic[1];
