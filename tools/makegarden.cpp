@@ -73,6 +73,9 @@ struct CloseUp {
     // Pieces that came after the done plate: saved games keep object states by list position,
     // so a piece added to a written scene goes last and leaves the others where saves know them.
     std::vector<Piece> later = {};
+    // Seconds the finished board stays in view before the way back, when its last move shows
+    // something the player must see (a lid opening); empty: the way back starts at once.
+    std::string hold = {};
 };
 
 // Seconds a close-up's own closing message stands before the room's done message replaces it.
@@ -344,10 +347,14 @@ void Spider()
         SpiderBody(cr, Hex(0x5A3A2A), Hex(0x1A0E08));
     }));
     // The puzzle has no instructions of its own: the close-up says on entry how it plays.
-    gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 215, 380, pieces, "",
+    gCloseUps.push_back({scene, "GARDEN", "spider", "G_SPIDER", "LEG_1", "", "", "Web", 215, 372, pieces, "",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=G_SPIDER TIP=SPIDER_HELP\"/>\n"});
     Lang("GARDEN_SPIDER_SOLVED", "The spider holds every leg just as the sketch shows and settles, quite still, in its web.");
-    Lang("SPIDER_HELP", "Click a leg to swing it; set all eight as the sketch in the web shows.");
+    // Legs keep their order on each side: a click on one pressed between its neighbours does
+    // nothing, which a player took for a click that missed. The help says why.
+    Lang("SPIDER_HELP",
+         "Click a leg to swing it a notch. Legs never cross: one pressed between two others moves only once they make room. Set all "
+         "eight as the sketch in the web shows.");
     Clue("GARDEN", "SKETCH_SPIDER", kSketchW, kSketchH, kSpiderSketchX, kSketchY, SpiderSketch(0.33),
          "Chalked on the potting shed door: the garden spider, every one of its eight legs drawn where it likes to hold it.");
 }
@@ -377,12 +384,59 @@ void BugLeg(cairo_t* cr, int w, int h, Rgb c, double thick, int side)
     LegSegment(cr, w, h, c, thick, side);
 }
 
+// The seed book page with the beetle standing, as the board shows it, drawn at `scale` of the board.
+Drawing BeetleSketch(double scale)
+{
+    return Sketch([scale](cairo_t* cr, int w, int h) {
+        cairo_translate(cr, w / 2.0, h / 2.0 + 8);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -275, -285);
+        for (int i = 0; i < 6; ++i) {
+            const int side = i < 3 ? -1 : 1;
+            const double thigh = CBugPuzzle::kTargets[6 + i], shin = thigh + CBugPuzzle::kTargets[i];
+            const double jx = BugJointX(i), jy = BugJointY(i);
+            cairo_save(cr);
+            cairo_translate(cr, jx, jy);
+            TurnLikeScene(cr, thigh);
+            cairo_translate(cr, -kThighW / 2.0, -kThighH / 2.0);
+            LegSegment(cr, kThighW, kThighH, Hex(0xA06A38), 20, side);
+            cairo_restore(cr);
+            // The knee turns with the thigh about the joint; the shin then by its own setting.
+            const double a = thigh * M_PI / 180;
+            cairo_save(cr);
+            cairo_translate(cr, jx + side * kThighReach * std::cos(a), jy - side * kThighReach * std::sin(a));
+            TurnLikeScene(cr, shin);
+            cairo_translate(cr, -kShinW / 2.0, -kShinH / 2.0);
+            LegSegment(cr, kShinW, kShinH, Hex(0x8A5A30), 17, side);
+            cairo_restore(cr);
+        }
+        cairo_translate(cr, 275, 285);
+        cairo_save(cr);
+        cairo_scale(cr, 1.0, 1.7);
+        cairo_arc(cr, 0, 0, 51, 0, 2 * M_PI);
+        cairo_restore(cr);
+        SetColor(cr, Hex(0x2A5A4A));
+        cairo_fill(cr);
+        cairo_arc(cr, 0, -97, 16, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x102A20));
+        cairo_fill(cr);
+    });
+}
+
 void Bug()
 {
     // A beetle on its back on a leaf: thighs (second row) carry the shins (first row); a page of the
     // keeper's seed book pinned on the potting shed shows it standing.
     const std::string scene = "Garden_Bug";
-    RoundBackdrop(scene, Hex(0x4A6A2A));
+    RoundBackdrop(scene, Hex(0x4A6A2A), [](cairo_t* cr, int w, int) {
+        // A copy of the seed book page pinned at the top of the disc, above the legs' reach and
+        // the beetle's head: behind the open close-up the shed shows only blurred. Part of the
+        // backdrop, so that the legs and the rising beetle go over it.
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0 - 80, 30);
+        BeetleSketch(0.36)(cr, 160, 150);
+        cairo_restore(cr);
+    });
     std::vector<Piece> pieces;
     pieces.push_back(Art("LEAF", 420, 300, 275, 300, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, 10, h / 2.0);
@@ -424,45 +478,12 @@ void Bug()
         SetColor(cr, Hex(0x102A20));
         cairo_fill(cr);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "bug", "G_BUG", "BUG", "", "", "Beetle", 355, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "bug", "G_BUG", "BUG", "", "", "Beetle", 355, 372, pieces, ""});
     Lang("GARDEN_BUG_SOLVED", "The beetle stands on its six legs again and trundles off under the leaf.");
     Lang("BUG_PUZZLE_INSTRUCTIONS",
          "Click a leg to bend it a notch: each part swings one way, back, then the other. The part at the body carries "
-         "the outer part with it. Bend every leg as the beetle page pinned on the potting shed shows.");
-    Clue("GARDEN", "SEEDBOOK_BEETLE", kSketchW, kSketchH, kBeetleSketchX, kSketchY, Sketch([](cairo_t* cr, int w, int h) {
-             cairo_translate(cr, w / 2.0, h / 2.0 + 8);
-             cairo_scale(cr, 0.385, 0.385);
-             cairo_translate(cr, -275, -285);
-             for (int i = 0; i < 6; ++i) {
-                 const int side = i < 3 ? -1 : 1;
-                 const double thigh = CBugPuzzle::kTargets[6 + i], shin = thigh + CBugPuzzle::kTargets[i];
-                 const double jx = BugJointX(i), jy = BugJointY(i);
-                 cairo_save(cr);
-                 cairo_translate(cr, jx, jy);
-                 TurnLikeScene(cr, thigh);
-                 cairo_translate(cr, -kThighW / 2.0, -kThighH / 2.0);
-                 LegSegment(cr, kThighW, kThighH, Hex(0xA06A38), 20, side);
-                 cairo_restore(cr);
-                 // The knee turns with the thigh about the joint; the shin then by its own setting.
-                 const double a = thigh * M_PI / 180;
-                 cairo_save(cr);
-                 cairo_translate(cr, jx + side * kThighReach * std::cos(a), jy - side * kThighReach * std::sin(a));
-                 TurnLikeScene(cr, shin);
-                 cairo_translate(cr, -kShinW / 2.0, -kShinH / 2.0);
-                 LegSegment(cr, kShinW, kShinH, Hex(0x8A5A30), 17, side);
-                 cairo_restore(cr);
-             }
-             cairo_translate(cr, 275, 285);
-             cairo_save(cr);
-             cairo_scale(cr, 1.0, 1.7);
-             cairo_arc(cr, 0, 0, 51, 0, 2 * M_PI);
-             cairo_restore(cr);
-             SetColor(cr, Hex(0x2A5A4A));
-             cairo_fill(cr);
-             cairo_arc(cr, 0, -97, 16, 0, 2 * M_PI);
-             SetColor(cr, Hex(0x102A20));
-             cairo_fill(cr);
-         }),
+         "the outer part with it. Bend every leg as the seed book page pinned above the beetle shows.");
+    Clue("GARDEN", "SEEDBOOK_BEETLE", kSketchW, kSketchH, kBeetleSketchX, kSketchY, BeetleSketch(0.385),
          "Pinned on the potting shed, a page torn from the keeper's seed book: a beetle drawn standing on a leaf, each of its legs bent just so.");
 }
 
@@ -498,14 +519,21 @@ void Net()
             SetColor(cr, Hex(0x5A4020));
             cairo_set_line_width(cr, 1.5);
             cairo_stroke(cr);
+            // A dark edge: where two ropes cross, the one on top cuts the other's line.
+            cairo_rectangle(cr, 2, 4, w - 4, h - 8);
+            SetColor(cr, Hex(0x2A1A0A));
+            cairo_set_line_width(cr, 2.5);
+            cairo_stroke(cr);
             cairo_restore(cr);
         };
         pieces.push_back(horizontal ? Art(Name("ROPE_" + std::to_string(i + 1)), 400, 24, 275, at, rope)
                                     : Art(Name("ROPE_" + std::to_string(i + 1)), 24, 400, at, 275, rope));
     }
-    gCloseUps.push_back({scene, "GARDEN", "Net", "G_NET", "ROPE_1", "", "", "Net", 495, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "Net", "G_NET", "ROPE_1", "", "", "Net", 495, 372, pieces, ""});
     Lang("GARDEN_NET_SOLVED", "The last rope comes free and the net lies open on the grass.");
-    Lang("NET_INSTRUCTIONS", "Take the net apart rope by rope. A rope pinned under another will not come free.");
+    Lang("NET_INSTRUCTIONS",
+         "Take the net apart: click a rope to lift it off. Only a rope with nothing lying over it comes free; one pinned under another just "
+         "flickers and stays. Start with the rope on top.");
 }
 
 const Rgb kSpiderColours[8] = {Hex(0x808080), Hex(0xD03030), Hex(0xE08020), Hex(0xE0D030),
@@ -573,7 +601,7 @@ void ColorSpiders()
             cairo_fill(cr);
         }));
     }
-    gCloseUps.push_back({scene, "GARDEN", "colorspiders", "G_COLORSPIDERS", "B0", "", "", "Spiders", 635, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "colorspiders", "G_COLORSPIDERS", "B0", "", "", "Spiders", 635, 372, pieces, ""});
     Lang("GARDEN_COLORSPIDERS_SOLVED", "Every spider sits on the knot of its own colour.");
     Lang("COLOR_SPIDERS", "Each spider wants the knot of its own colour. Click a spider next to the empty knot to send it there.");
 }
@@ -630,10 +658,15 @@ void StoneSwap()
         SetColor(cr, Hex(0x2A2A24));
         cairo_fill(cr);
     }));
-    pieces.push_back(Art("PIN", 24, 24, 345, 238, [](cairo_t* cr, int w, int h) {
+    // The brass cap on the gear's axle: it stays still while the gear turns, so it is round and
+    // sits on the hub (beside the hub it showed as a dot that never turned with the gear).
+    pieces.push_back(Art("PIN", 32, 32, 321, 238, [](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 2, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0xE0C070), Hex(0x8A6A20), true);
         Outline(cr, 1.5);
+        cairo_arc(cr, w / 2.0, h / 2.0, 5, 0, 2 * M_PI);
+        SetColor(cr, Hex(0x5A4418));
+        cairo_fill(cr);
     }));
     const std::pair<const char*, Rgb> stones[3] = {{"ORANGE", Hex(0xE08020)}, {"GREEN", Hex(0x40B040)}, {"BLUE", Hex(0x3070E0)}};
     for (const auto& st : stones) {
@@ -645,7 +678,7 @@ void StoneSwap()
             Glow(cr, w * 0.38, h * 0.35, 8, Hex(0xFFFFFF), 0.6);
         }));
     }
-    gCloseUps.push_back({scene, "GARDEN", "StoneSwap", "G_STONESWAP", "GEAR", "", "", "Well", 775, 380, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "StoneSwap", "G_STONESWAP", "GEAR", "", "", "Well", 775, 372, pieces, ""});
     gCloseUps.back().indoor = true;
     Lang("GARDEN_WELL_SOLVED", "Each stone rests in the socket ringed in its colour, and the well's gear turns free.");
     Lang("STONE_SWAP_INSTRUCTIONS",
@@ -674,6 +707,11 @@ void Flowers()
         SetColor(cr, Hex(0x6A7A4A));
         cairo_set_line_width(cr, 10);
         cairo_stroke(cr);
+        // The puzzle writes its round at the top edge, above the wide view's frame: a board
+        // hung there carries it, so that the words read as a sign and not as text cut off.
+        RoundedRect(cr, 447, -8, 130, 38, 8);
+        FillVertical(cr, -8, 30, Hex(0x5A4028), Hex(0x2A1A0C), true);
+        Outline(cr, 2);
     });
     std::vector<Piece> pieces;
     const Rgb petals[10] = {Hex(0xE83030), Hex(0xF0A020), Hex(0xF0E040), Hex(0xF8F8F0), Hex(0xE070C0),
@@ -708,10 +746,12 @@ void Flowers()
     // (its usual place by the Menu panel is taken by the bed's left column).
     Piece back = BackPlaqueAt(980, 360);
     pieces.push_back(back);
-    gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 915, 380, pieces,
+    gCloseUps.push_back({scene, "GARDEN", "flowers", "G_FLOWERS", "POT", "", "", "Flowers", 915, 372, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
-    Lang("GARDEN_FLOWERBED_SOLVED", "Three rounds, every twin found: the flower bed is in order.");
-    Lang("FLOWERS_PUZZLE_INSTRUCTIONS", "Some flowers have a twin with the same three petals, in any order. Click any two alike. Three rounds.");
+    // A round deals several pairs of twins and the first pair found ends it: the words say so.
+    Lang("GARDEN_FLOWERBED_SOLVED", "Three rounds, a pair of twins found in each: the flower bed is in order.");
+    Lang("FLOWERS_PUZZLE_INSTRUCTIONS",
+         "Some flowers have a twin with the same three petals, in any order. Click two alike: one pair ends the round. Three rounds.");
 }
 
 // The cells of a grid in a shuffled order, the same on every run.
@@ -780,7 +820,7 @@ void HooksPair()
                                      cairo_stroke(cr);
                                  }));
         }
-    gCloseUps.push_back({scene, "GARDEN", "HooksPair", "G_HOOKSPAIR", "Fish_1-1", "", "", "Fish", 215, 520, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "HooksPair", "G_HOOKSPAIR", "Fish_1-1", "", "", "Fish", 215, 500, pieces, ""});
     gCloseUps.back().indoor = true;
     Lang("GARDEN_FISH_SOLVED", "The last pair of wooden fish comes down off the hooks.");
     Lang("FISHPAIR_INSTRUCTIONS", "Take down the wooden fish in pairs: click two painted alike.");
@@ -811,21 +851,23 @@ void StonesPair()
                                      Label(cr, rune, w / 2.0, h / 2.0, p % 2 ? Hex(0x6A2A10) : Hex(0x1A3A6A), 0);
                                  }));
         }
+    // The object the puzzle keeps in play while it shows: a tuft of moss between the stones.
+    // Drawn as a trowel it read as an arrow that did nothing (or as the woodpile's trowel).
     pieces.push_back(Art("NORASP", 80, 30, 590, 450, [](cairo_t* cr, int w, int h) {
-        // A trowel left in the rockery.
-        cairo_move_to(cr, 4, h / 2.0);
-        cairo_line_to(cr, w * 0.5, h / 2.0);
-        SetColor(cr, Hex(0x6A4A2A));
-        cairo_set_line_width(cr, 8);
+        for (int i = 0; i < 9; ++i) {
+            const double x = 8 + (w - 16) * i / 8.0, lean = (i % 3 - 1) * 5.0;
+            cairo_move_to(cr, x, h - 3);
+            cairo_curve_to(cr, x, h * 0.6, x + lean, h * 0.4, x + lean * 1.6, 5 + 6 * Hash(i + 41));
+        }
+        SetColor(cr, Hex(0x3A5A24));
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke_preserve(cr);
+        SetColor(cr, Hex(0x6A9A3A));
+        cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        cairo_move_to(cr, w * 0.5, 4);
-        cairo_line_to(cr, w - 4, h / 2.0);
-        cairo_line_to(cr, w * 0.5, h - 4);
-        cairo_close_path(cr);
-        FillVertical(cr, 0, h, Hex(0xD0D0D8), Hex(0x707078), true);
-        Outline(cr, 1);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "StonesPair", "G_STONESPAIR", "NORASP", "", "", "Rockery", 355, 520, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "StonesPair", "G_STONESPAIR", "NORASP", "", "", "Rockery", 355, 500, pieces, ""});
     Lang("GARDEN_ROCKERY_SOLVED", "The last rune pebbles are picked up: the rockery is clear.");
     Lang("STONESPAIR_INSTRUCTIONS", "Clear the rockery: pick up the rune pebbles two of a rune at a time.");
 }
@@ -940,10 +982,10 @@ void Monkeys()
     items += "  <item name=\"MONKEY_MOUTH\"><action name=\"CLICK\" script=\"" + Guarded("IFCLEAR=MK_EARS", reset) + " " +
              Guarded("IFSET=MK_EARS", "SHOW=PAWS_MOUTH CMD=done HIDE=B_1_2 {DONE}") + "\"/></item>\n";
     gCloseUps.push_back({scene, "GARDEN", "Monkeys", "G_MONKEYS", "B_1_2", "HIDENOW=PAWS_EYES HIDENOW=PAWS_EARS HIDENOW=PAWS_MOUTH",
-                         "", "Monkeys", 495, 520, pieces, items});
+                         "", "Monkeys", 495, 500, pieces, items});
     Lang("GARDEN_MONKEYS_SOLVED", "See, hear, speak: pressed in the saying's order, the three stone monkeys sink back into the wall.");
     Lang("MONKEYS_INSTRUCTIONS", "Press the three monkeys in the order of the old saying.");
-    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 435, 628,
+    Clue("GARDEN", "SAYING_MONKEYS", 130, 60, 435, 598,
          [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0x9A9484), Hex(0x5A5648), true);
@@ -1037,11 +1079,52 @@ void FishOpen()
         SetColor(cr, Hex(0x2A1A0C));
         cairo_fill(cr);
     }));
-    // Like the spider, a puzzle without instructions of its own.
-    gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "", "Fish box", 635, 520, pieces, "",
-                         "    <action name=\"ENTER\" script=\"IFCLEAR=G_FISHOPEN TIP=FISHBOX_HELP\"/>\n"});
+    // Like the spider, a puzzle without instructions of its own. The box stands open a while
+    // before the close-up leaves (the message says the lid opens: closing at once, it was never
+    // seen open), and stays open on every later look.
+    gCloseUps.push_back({scene, "GARDEN", "Fishopen", "G_FISHOPEN", "knob", "", "SHOW=LID_OPEN", "Fish box", 635, 500, pieces, "",
+                         "    <action name=\"ENTER\" script=\"IFCLEAR=G_FISHOPEN TIP=FISHBOX_HELP IFCLEAR=G_FISHOPEN HIDENOW=LID_OPEN\"/>\n"});
     gCloseUps.back().indoor = true;
-    Lang("GARDEN_FISHBOX_SOLVED", "The knob reaches the glowing mark and the fish box's lid clicks open.");
+    gCloseUps.back().hold = "1.6";
+    // The open box over the lid's place, clear of the done plate in the lower right corner.
+    gCloseUps.back().later.push_back(Art("LID_OPEN", 680, 490, 360, 258, [](cairo_t* cr, int w, int h) {
+        // The lid swung up against the wall behind, seen edge on.
+        RoundedRect(cr, 6, 4, w - 12, 44, 6);
+        FillVertical(cr, 4, 48, Hex(0xA88A5A), Hex(0x5A4424), true);
+        Outline(cr, 3);
+        // The box's inside, lined with worn felt.
+        cairo_rectangle(cr, 14, 52, w - 28, h - 66);
+        FillVertical(cr, 52, h - 14, Hex(0x3A2A1A), Hex(0x5A4430), true);
+        Outline(cr, 4);
+        cairo_rectangle(cr, 40, 76, w - 80, h - 116);
+        FillVertical(cr, 76, h - 40, Hex(0x1E3A2A), Hex(0x2E5A40), true);
+        Outline(cr, 2);
+        // The keeper's old fishing float lying in it.
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h / 2.0 + 20);
+        cairo_rotate(cr, -0.5);
+        cairo_move_to(cr, -120, 0);
+        cairo_line_to(cr, 120, 0);
+        SetColor(cr, Hex(0xE8DCC0));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_scale(cr, 1.0, 0.55);
+        cairo_arc(cr, 0, 0, 60, M_PI / 2, 3 * M_PI / 2);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        FillVertical(cr, -33, 33, Hex(0xF05040), Hex(0x902018), true);
+        Outline(cr, 2);
+        cairo_save(cr);
+        cairo_scale(cr, 1.0, 0.55);
+        cairo_arc(cr, 0, 0, 60, -M_PI / 2, M_PI / 2);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        FillVertical(cr, -33, 33, Hex(0xF8F4E8), Hex(0xB0A890), true);
+        Outline(cr, 2);
+        cairo_restore(cr);
+    }));
+    Lang("GARDEN_FISHBOX_SOLVED", "The knob reaches the glowing mark and the fish box's lid springs open: inside, on worn felt, lies only the keeper's old fishing float.");
     Lang("FISHBOX_HELP", "Drag the brass knob along the groove to the glowing mark.");
 }
 
@@ -1168,10 +1251,31 @@ void Beetle()
             cairo_set_line_width(cr, 1 + Hash(i * 23) * 2);
             cairo_stroke(cr);
         }
-        // Where the painting goes: its frame's shadow.
+        // Where the painting goes: its frame's shadow, and in it the painting's faded print with
+        // the tears between the strips, so that the player sees what to build and where each
+        // strip lies (with nothing to go by, ten strips of leaves and legs read as no picture).
         cairo_rectangle(cr, 512 - kW / 2 - 6, 320 - kH / 2 - 6, kW + 12, kH + 12);
         SetColor(cr, Hex(0x000000), 0.35);
         cairo_fill(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 512 - kW / 2, 320 - kH / 2);
+        cairo_push_group(cr);
+        cairo_scale(cr, 1.0, kH / 330.0);
+        BeetlePainting(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 0.3);
+        for (int c = 1; c < kColumns; ++c) {
+            cairo_move_to(cr, kW / kColumns * c, 0);
+            cairo_line_to(cr, kW / kColumns * c, kH);
+        }
+        cairo_move_to(cr, 0, kH / kRows);
+        cairo_line_to(cr, kW, kH / kRows);
+        const double dash[] = {6, 5};
+        cairo_set_dash(cr, dash, 2, 0);
+        SetColor(cr, Hex(0xF2E8CC), 0.45);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_restore(cr);
     });
     // The painting is drawn 440 x 330 and stretched to the strips' height.
     const auto painting = [](cairo_t* cr) {
@@ -1188,13 +1292,20 @@ void Beetle()
                                      cairo_translate(cr, -kPieceW * c, -kPieceH * r);
                                      painting(cr);
                                  }));
-    gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 915, 520, pieces, ""});
+    // A skip leaves the strips where they lie (the puzzle's rule): the table then shows the
+    // painting whole, as its closing words say, now and on every later look.
+    std::string whole;
+    for (int k = 1; k <= kColumns * kRows; ++k)
+        whole += "HIDENOW=SHARD_" + std::to_string(k) + " ";
+    gCloseUps.push_back({scene, "GARDEN", "beetle", "G_BEETLE", "FINAL", "", "", "Greenhouse", 915, 500, pieces, "",
+                         "    <action name=\"SKIP\" script=\"" + whole + "SHOWNOW=FINAL\"/>\n"});
     gCloseUps.back().indoor = true;
     // A strip is carried, not dragged, and a right click on a strip lying on the table picks it up
     // without turning it: the help says both.
     Lang("GARDEN_GREENHOUSE_SOLVED", "The torn painting lies whole again on the greenhouse table.");
     Lang("BEETLE_PUZZLE_INSTRUCTIONS",
-         "Put the torn painting together. Click a strip to pick it up and again to lay it down; while you hold it, right-click to turn it.");
+         "Lay the torn strips on the faded print. Click a strip to pick it up and again to lay it down; while you hold it, "
+         "right-click to turn it. A strip set upright in its place stays.");
 }
 
 void DiskJigsaw1()
@@ -1203,9 +1314,10 @@ void DiskJigsaw1()
     // star on the outer ring); the rings turn in eighths. When the three line up pointing due
     // north, to the Pole star, the dial's drawer opens.
     const std::string scene = "Garden_Sundial";
-    // The outer ring leaves room inside the rim for the compass letters: the close-up frame's
-    // Restart button covers the rim's foot, in the 4:3 view higher up than in the wide one.
-    const int radius[3] = {75, 150, 222};
+    // The outer ring leaves room inside the rim for the compass letters, and the S stands clear
+    // above the close-up frame's Restart button, which covers the rim's foot (in the 4:3 view
+    // higher up than in the wide one; at a radius of 238 the S all but touched it).
+    const int radius[3] = {70, 140, 206};
     RoundBackdrop(scene, Hex(0x6A6A60), [radius](cairo_t* cr, int w, int h) {
         for (int n = 2; n >= 0; --n) {
             cairo_arc(cr, w / 2.0, h / 2.0, radius[n] - 2, 0, 2 * M_PI);
@@ -1216,14 +1328,14 @@ void DiskJigsaw1()
         SelectFont(cr, Face::Serif, 24, true);
         const char* marks[4] = {"E", "N", "W", "S"};
         for (int i = 0; i < 4; ++i)
-            Label(cr, marks[i], w / 2.0 + 238 * std::cos(-i * M_PI / 2), h / 2.0 + 238 * std::sin(-i * M_PI / 2),
+            Label(cr, marks[i], w / 2.0 + 224 * std::cos(-i * M_PI / 2), h / 2.0 + 224 * std::sin(-i * M_PI / 2),
                   Hex(0xF0E0B0), 2);
     });
     std::vector<Piece> pieces;
     // The stones lie on one line from the centre: at home straight below it. They lie beneath
     // the rings' hit discs, each within its own ring's band, so a press on a stone is a press on
     // the ring that carries it.
-    const int distance[3] = {40, 112, 186};
+    const int distance[3] = {37, 105, 173};
     for (int n = 1; n <= 3; ++n)
         pieces.push_back(Art(Name(std::to_string(n) + "_STONE"), 40, 40, 275, 275 + distance[n - 1], [n](cairo_t* cr, int w, int h) {
             if (n < 3) {
@@ -1253,11 +1365,11 @@ void DiskJigsaw1()
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 1, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0xE0D0A0), Hex(0x6A5A30), true);
     }));
-    gCloseUps.push_back({scene, "GARDEN", "diskjigsaw1", "G_SUNDIAL", "SEPARATOR", "", "DIALOG=SUNDIAL_OPEN", "Sundial", 775, 520,
+    gCloseUps.push_back({scene, "GARDEN", "diskjigsaw1", "G_SUNDIAL", "SEPARATOR", "", "DIALOG=SUNDIAL_OPEN", "Sundial", 775, 500,
                          pieces, "", "    <action name=\"ANG90\" script=\"{DONE}\"/>\n"});
     Lang("DISKJIGSAW1", "Turn the sundial's rings by dragging them round. Line up the two blue stones and the star where the verse says.");
     Lang("SUNDIAL_OPEN", "The stones and the star point north to the Pole star, and a drawer slides out of the sundial's foot: empty, but for a dried sprig of the keeper's lavender.");
-    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 925, 625, [](cairo_t* cr, int w, int h) {
+    Clue("GARDEN", "SUNDIAL_VERSE", 130, 60, 925, 597, [](cairo_t* cr, int w, int h) {
              RoundedRect(cr, 3, 3, w - 6, h - 6, 6);
              FillVertical(cr, 0, h, Hex(0xB0A890), Hex(0x6A6452), true);
              Outline(cr, 2);
@@ -1380,10 +1492,11 @@ void Maze()
             x = 504 + (c - r) * 22.5;
             y = 60 + (c + r) * 17.5 - 12;
         };
-        // A cell and a half of ground round the cells.
-        const double m = 1.5;
+        // A cell and a half of ground round the cells; less behind the far corner, whose tip
+        // reached the top edge of the view.
+        const double m = 1.5, far = 0.6;
         const double corners[4][2] = {
-            {-m, -m}, {kMazeWidth - 1 + m, -m}, {kMazeWidth - 1 + m, kMazeHeight - 1 + m}, {-m, kMazeHeight - 1 + m}};
+            {-far, -far}, {kMazeWidth - 1 + m, -m}, {kMazeWidth - 1 + m, kMazeHeight - 1 + m}, {-m, kMazeHeight - 1 + m}};
         for (int k = 0; k < 4; ++k) {
             double x, y;
             cell(corners[k][0], corners[k][1], x, y);
@@ -1491,10 +1604,11 @@ void Maze()
     pieces.push_back(back);
     // Only the puzzle draws the reset button, where the panel puts it: left to the scene as well,
     // its three looks stood blank and stacked at their place here until the puzzle first moved them.
-    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "INVISIBLE=OK INVISIBLE=OK_HIGHLIGHT INVISIBLE=OK_PRESSED", "", "Maze", 635, 610, pieces,
+    gCloseUps.push_back({scene, "GARDEN", "maze", "G_MAZE", "MAP", "INVISIBLE=OK INVISIBLE=OK_HIGHLIGHT INVISIBLE=OK_PRESSED", "", "Maze", 635, 586, pieces,
                          "  <item name=\"NAV_BACK\" script=\"CURSOR=down\"><action name=\"CLICK\" script=\"NAV=GARDEN\"/></item>\n"});
     Lang("GARDEN_MAZE_SOLVED", "The hedgehog reaches the gold exit and snuffles off under the hedge.");
-    Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog to the gold exit, top right: click a gravel square beside it to step there; hold to walk on towards the pointer.");
+    // Short enough that its second line ends left of the Reset button on the bar.
+    Lang("MAZE_PUZZLE_INSTRUCTIONS", "Lead the hedgehog to the gold exit, top right: click the gravel beside it to step; hold to walk on.");
 }
 
 void Escape()
@@ -1589,9 +1703,11 @@ void Escape()
     for (int heading = 0; heading < 6; ++heading)
         for (int f = 0; f < 7; ++f)
             hide += " INVISIBLE=MOUSE_" + std::to_string(heading) + "_" + std::to_string(f);
-    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 775, 610, pieces, ""});
+    gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 775, 586, pieces, ""});
     Lang("GARDEN_PATCH_SOLVED", "Cloches all round: the vole is penned in and the patch is safe.");
-    Lang("ESCAPE_INSTRUCTIONS", "Click a bed to cloche it; after each cloche the vole steps once along its clearest straight run to the edge. Pen it in: cloche well ahead of it.");
+    Lang("ESCAPE_INSTRUCTIONS",
+         "Click a free bed to put a cloche on it. After each cloche the vole steps once, heading in a straight line for the edge: the "
+         "nearest way with the fewest cloches beside it. Cloche all six beds round it to pen it in; begin a ring well ahead of it.");
     Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
 }
 
@@ -2416,8 +2532,17 @@ void WriteCloseUps()
         // it, so that the room's own message comes after it (in the close-up's action
         // <SCENE>_TOLD, named for the scene so that the delayed command finds it from the room).
         const std::string told = ToUpperName(c.scene) + "_TOLD";
-        const std::string done = "IFSET=" + c.flag + " BREAK SET=" + c.flag + " NAV=" + c.room + further + shown +
-                                 " DELAY=" + kZoomOutDelay + " ACTION=" + told;
+        const std::string back = "NAV=" + c.room + " DELAY=" + kZoomOutDelay + " ACTION=" + told;
+        // A held board keeps clicks waiting until its message is due: one more click fell on
+        // the room behind once the close-up had gone.
+        const std::string away = ToUpperName(c.scene) + "_AWAY";
+        char freeze[32] = "";
+        if (!c.hold.empty())
+            std::snprintf(freeze, sizeof freeze, " FREEZE=%.2f", std::atof(c.hold.c_str()) + std::atof(kZoomOutDelay) + 0.25);
+        const std::string done =
+            "IFSET=" + c.flag + " BREAK SET=" + c.flag +
+            (c.hold.empty() ? " NAV=" + c.room + further + shown + " DELAY=" + kZoomOutDelay + " ACTION=" + told
+                            : freeze + further + shown + " DELAY=" + c.hold + " ACTION=" + away);
         // Under a condition the ending runs as an action of its own, named for the scene so that
         // it is the only one found: a condition does not hold back the command a DELAY queues.
         const std::string end = ToUpperName(c.scene) + "_END";
@@ -2459,7 +2584,8 @@ void WriteCloseUps()
                       (c.room == "GARDEN" && !c.indoor ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"" + done + "\"/>\n    <action name=\"" +
                       told + "\" script=\"DIALOG=" + message + " DELAY=" + kRoomDoneDelay + " ACTION=" + check +
                       "\"/>\n    <action name=\"" + check + "\" script=\"" + chain + "\"/>\n" +
-                      (endUsed ? "    <action name=\"" + end + "\" script=\"" + done + "\"/>\n" : "") + initActions + hint +
+                      (endUsed ? "    <action name=\"" + end + "\" script=\"" + done + "\"/>\n" : "") +
+                      (c.hold.empty() ? "" : "    <action name=\"" + away + "\" script=\"" + back + "\"/>\n") + initActions + hint +
                       (plateEnter.empty() ? "" : "    <action name=\"ENTER\" script=\"" + plateEnter + "\"/>\n") +
                       "  </item>\n  <item name=\"" + c.carrier + "\" script=\"" + make + "PUZZLE=" + c.puzzle +
                       (c.bind.empty() ? "" : " " + c.bind) + (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" + items + "</items>\n");

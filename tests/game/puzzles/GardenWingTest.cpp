@@ -880,6 +880,31 @@ TEST_F(GardenWing, TheMazesHedgesRoundTheHedgehogAreTheGroundsAndLeaveItsNextSqu
 // A skip leaves the strongbox's pins where they stood (its puzzle's rule), so the close-up would
 // zoom out on a shut box: the skip shows the box with every pin at its notch, which stays hidden
 // while the pins are played.
+// A skip leaves the greenhouse strips where they lie (the puzzle's rule), under words that say
+// the painting lies whole: the skipped table shows the finished painting instead.
+TEST_F(GardenWing, ASkippedGreenhouseShowsThePaintingWhole)
+{
+    const Row& greenhouse = kGarden[10];
+    ASSERT_STREQ(greenhouse.location, "GARDEN_GREENHOUSE");
+    ScreenRecord* record = Stand(greenhouse);
+    ASSERT_NE(record, nullptr);
+    const Orvo::SceneObject* painting = record->Scene->FindObject("FINAL");
+    ASSERT_NE(painting, nullptr);
+    EXPECT_TRUE(painting->hidden) << "while the strips are played";
+    ScreenSelect& screen = *player.mScreenSelect;
+    ASSERT_TRUE(WingData::SkipThroughHud(screen));
+    ScreenHand hand(screen);
+    for (int frame = 0; frame < 6000 && !player.HasFlag(greenhouse.flag); ++frame)
+        hand.Frames(1);
+    ASSERT_TRUE(player.HasFlag(greenhouse.flag));
+    EXPECT_FALSE(painting->hidden) << "the skipped table zooms out with the painting whole";
+    for (int k = 1; k <= 10; ++k) {
+        const Orvo::SceneObject* strip = record->Scene->FindObject(("SHARD_" + std::to_string(k)).c_str());
+        ASSERT_NE(strip, nullptr);
+        EXPECT_TRUE(strip->hidden) << "SHARD_" << k << " lies over it no more";
+    }
+}
+
 TEST_F(GardenWing, ASkippedStrongboxZoomsOutWithItsPinsSet)
 {
     const Row& strongbox = kAttic[1];
@@ -993,6 +1018,106 @@ TEST_F(GardenWing, ABeetleLegPartTurnsFromAClickOnItOrCloseBeside)
         EXPECT_NE(leg.setting, before) << "a click at (" << clickX << ", " << clickY << ")";
     }
     EXPECT_GT(tried, 60) << "most points lie clear of the other parts";
+}
+
+// The fish box's message says its lid springs open: the player sees it open before the close-up
+// leaves (it closed at once, and the lid was never seen open), and it stays open.
+TEST_F(GardenWing, TheFishBoxIsSeenOpenBeforeItsCloseUpLeaves)
+{
+    const Row& box = kGarden[9];
+    ASSERT_STREQ(box.location, "GARDEN_FISHBOX");
+    ScreenSelect& screen = *player.mScreenSelect;
+    ScreenRecord* record = Stand(box);
+    ASSERT_NE(record, nullptr);
+    Orvo::SceneObject* lid = record->Scene->FindObject("LID_OPEN");
+    ASSERT_NE(lid, nullptr) << "the close-up has a picture of the open box";
+    lid->hidden = true; // as the close-up's entry leaves it while the box is shut
+    ScreenHand hand(screen);
+    ASSERT_TRUE((*PlaySolvers::FindSolver(box.puzzle))(*record->Puzzle, *record->Scene, hand));
+    EXPECT_TRUE(player.HasFlag(box.flag));
+    for (int i = 0; i < 60; ++i) {
+        if (ProfileRecord* profile = player.Profile())
+            profile->fGlobalTime = std::max(profile->fGlobalTime, 1.0f);
+        player.UpdateDelayed(100.0f / 60.0f);
+        hand.Frames(1);
+    }
+    // A second after the knob arrived.
+    EXPECT_EQ(screen.ActiveScreen(), record) << "the open box is still in view";
+    EXPECT_FALSE(lid->hidden) << "the lid has opened";
+    EXPECT_FALSE(screen.MessageOpen) << "the words wait for the room";
+    ExpectToldInTheRoom(hand);
+    EXPECT_FALSE(lid->hidden) << "the box stays open";
+}
+
+// A web spider's leg answers a click on it anywhere from the body to the tip, on either side
+// of the body, as drawn at the angle it stands at: the legs are drawn from their joint out with a
+// bend at the middle, and points that another leg or the body lies as near to are left out.
+TEST_F(GardenWing, AWebLegTurnsFromAClickAnywhereOnIt)
+{
+    const Row& web = kGarden[0];
+    ASSERT_STREQ(web.location, "GARDEN_SPIDER");
+    ScreenRecord* record = Stand(web);
+    ASSERT_NE(record, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    ScreenHand hand(*player.mScreenSelect);
+    hand.Frames(60);
+    struct Line {
+        double x[3], y[3]; // joint, bend, end, in the scene
+    };
+    auto lineOf = [&scene](int leg) {
+        const int index = scene.FindObjectIndex(("LEG_" + std::to_string(leg + 1)).c_str());
+        const Orvo::SceneObject& o = *scene.objects[size_t(index)];
+        const int side = leg < 4 ? -1 : 1;
+        const double w = scene.GetObjectWidth(index), h = scene.GetObjectHeight(index);
+        const double reach = w / 2 - 10 / 2.0 - 1, a = o.angle * M_PI / 180;
+        const double lx[3] = {0, side * reach * 0.5, side * reach}, ly[3] = {0, -h * 0.2, h * 0.1};
+        Line line;
+        for (int k = 0; k < 3; ++k) {
+            line.x[k] = o.x + lx[k] * std::cos(a) + ly[k] * std::sin(a);
+            line.y[k] = o.y - lx[k] * std::sin(a) + ly[k] * std::cos(a);
+        }
+        return line;
+    };
+    auto distance = [](const Line& l, double px, double py) {
+        double best = 1e9;
+        for (int k = 0; k < 2; ++k) {
+            const double dx = l.x[k + 1] - l.x[k], dy = l.y[k + 1] - l.y[k];
+            const double u = std::clamp(((px - l.x[k]) * dx + (py - l.y[k]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            best = std::min(best, std::hypot(px - l.x[k] - u * dx, py - l.y[k] - u * dy));
+        }
+        return best;
+    };
+    const int body = scene.FindObjectIndex("BODY");
+    ASSERT_GE(body, 0);
+    int tried = 0;
+    for (int leg = 0; leg < 8; ++leg) {
+        const std::string name = "LEG_" + std::to_string(leg + 1);
+        SCOPED_TRACE(name);
+        const Line line = lineOf(leg);
+        std::vector<Line> others;
+        for (int j = 0; j < 8; ++j)
+            if (j != leg)
+                others.push_back(lineOf(j));
+        for (const double t : {0.3, 0.45, 0.6, 0.75, 0.9, 0.97}) {
+            const int k = t <= 0.5 ? 0 : 1;
+            const double f = t <= 0.5 ? t * 2 : (t - 0.5) * 2;
+            const double dx = line.x[k + 1] - line.x[k], dy = line.y[k + 1] - line.y[k], len = std::hypot(dx, dy);
+            for (const double off : {-2.0, 0.0, 2.0}) {
+                const double px = line.x[k] + dx * f - dy / len * off, py = line.y[k] + dy * f + dx / len * off;
+                const int x = scene.offsetX + int(std::lround(px)), y = scene.offsetY + int(std::lround(py));
+                bool near = scene.objects[size_t(body)]->GetPixelAt(int(std::lround(px)), int(std::lround(py)), scene.atlasImage, &scene, false) > 0;
+                for (const Line& other : others)
+                    near = near || distance(other, px, py) < std::fabs(off) + 9;
+                if (near)
+                    continue;
+                ++tried;
+                const int hit = scene.HitTest(x, y, 0, 32);
+                EXPECT_STREQ(hit >= 0 ? scene.GetObjectName(hit) : "nothing", name.c_str())
+                    << "at " << t << " of its length, " << off << " px off its line: (" << x << ", " << y << ")";
+            }
+        }
+    }
+    EXPECT_GT(tried, 80) << "most points lie clear of the other legs";
 }
 
 // Saved games keep each scene object's state by its place in the scene's list. A game saved

@@ -1475,7 +1475,7 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
                 bar[size_t(py) * size_t(view.width) + size_t(px)] = screen->IsOverPanel(px, py);
         const std::vector<std::string> coast = {"SHORE", "CABIN", "CABIN_DESK", "PIER", "PIER_BOAT", "LIGHTHOUSE",
                                                 "GALLERY", "GALLERY_SPYGLASS", "COVE", "COVE_CAVE", "BEACON",
-                                                "STUDY", "CELLAR"};
+                                                "STUDY", "CELLAR", "GARDEN"};
 
         int checked = 0;
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
