@@ -1474,7 +1474,8 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
             for (int px = 0; px < view.width; px += 2)
                 bar[size_t(py) * size_t(view.width) + size_t(px)] = screen->IsOverPanel(px, py);
         const std::vector<std::string> coast = {"SHORE", "CABIN", "CABIN_DESK", "PIER", "PIER_BOAT", "LIGHTHOUSE",
-                                                "GALLERY", "GALLERY_SPYGLASS", "COVE", "COVE_CAVE", "BEACON"};
+                                                "GALLERY", "GALLERY_SPYGLASS", "COVE", "COVE_CAVE", "BEACON",
+                                                "WORKSHOP", "RADIO", "LAMPROOM"};
 
         int checked = 0;
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
