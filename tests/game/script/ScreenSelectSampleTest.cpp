@@ -2099,7 +2099,7 @@ TEST(ScreenSelectSample, PuzzleBoardsStandInTheMiddleOfTheirFramesInBothViews)
     const char* const kBoards[] = {"WORKSHOP_TRAY",  "WORKSHOP_GATE",  "WORKSHOP_LEVERS", "WORKSHOP_SCALES",
                                    "WORKSHOP_LOCK1", "WORKSHOP_LOCK2", "WORKSHOP_FUSES",  "WORKSHOP_BARS",
                                    "WORKSHOP_WHEEL", "WORKSHOP_GEARS", "WORKSHOP_CLOCK", "WORKSHOP_WEIGHTS",
-                                   "WORKSHOP_STOVE", "RADIO_SCREEN"};
+                                   "WORKSHOP_STOVE", "RADIO_SCREEN",   "RADIO_PANEL",     "RADIO_SET"};
     for (const View& view : kBothViews) {
         SCOPED_TRACE(view.name);
         GameInView game;
