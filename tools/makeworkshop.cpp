@@ -123,7 +123,9 @@ void AddDoneMarks(const RoomPlan& room, std::vector<Piece>& pieces)
 {
     for (const CloseUp& c : room.closeUps)
         if (!c.flag.empty())
-            pieces.push_back(Art(Name(DoneMark(c)), 30, 30, c.entry.x + c.entry.w / 2 - 8, c.entry.y - c.entry.h / 2 + 8,
+            pieces.push_back(Art(Name(DoneMark(c)), 30, 30,
+                                 c.markLeft ? c.entry.x - c.entry.w / 2 + 8 : c.entry.x + c.entry.w / 2 - 8,
+                                 c.entry.y - c.entry.h / 2 + 8,
                                  TallyLamp(true)));
 }
 

@@ -123,8 +123,6 @@ inline CloseUp Computer()
                   "INVISIBLE=N3";
     c.flag = "R_COMPUTER";
     c.told = "Access granted: the terminal fills its screen with the station's old logs.";
-    // Long enough for the screen to fill (the terminal shows about a hundred digits a second).
-    c.hold = "4.6";
     // The keypad and the power button take the lower right: the plate goes under the screen.
     c.plateX = 325;
     c.plateY = 548;
@@ -204,10 +202,29 @@ inline CloseUp Computer()
     }));
     // Below the keypad, left of where the right-hand HUD reaches into the 4:3 view.
     c.pieces.push_back(Art("POWER", 90, 60, 810, 555, ButtonArt(Hex(0x803028), "Power", false, false, 18)));
+    // Done: the screen full of the station's logs (the close-up leaves as the wall starts to
+    // fill, as other close-ups leave a moment after their end) and the plate under it.
+    c.finished = [](cairo_t* cr, int, int) {
+        SelectFont(cr, Face::Sans, 20, true);
+        for (int r = 0; r < 14; ++r)
+            for (int col = 0; col < 30; ++col)
+                Label(cr, std::to_string(int(Hash(r * 30 + col) * 10) % 10), 70 + 17 * col, 70 + 27 * r, Hex(0x60FF90), 0);
+        cairo_save(cr);
+        cairo_translate(cr, 325 - 80, 548 - 35);
+        Plate(Hex(0x806040), "Solved", 20)(cr, 160, 70);
+        cairo_restore(cr);
+    };
+    c.label = "Terminal";
+    c.thumbnail = {25, 22, 965, 592};
+    // The keypad's writing fills the thumbnail's top right corner: the lamp takes the left one.
+    c.markLeft = true;
     // The keypad and its writing stand off the screen's board: the thumbnail shows them whole.
-    c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 690, 420, Preview(c.background, "Terminal", {25, 22, 965, 592}));
+    c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 690, 420, Preview(c.background, c.label, c.thumbnail));
     return c;
 }
+
+// The radio set's plate: its left edge on the bench.
+inline constexpr int kSetX = kBenchW / 2 - 280;
 
 inline CloseUp Radio()
 {
