@@ -684,9 +684,11 @@ void WriteLampRoom()
                 Art("LAMP", 260, 260, 640, 242, [](cairo_t* cr, int w, int h) { Lamp(cr, w, h, false); }),
                 Art("STATIC_LENS_LIT", 260, 260, 640, 242, [](cairo_t* cr, int w, int h) { Lamp(cr, w, h, true); }),
                 Art("EFFECT_HANG_LIGHT", 90, 180, 330, 190, [](cairo_t* cr, int w, int h) { StormLantern(cr, w, h); }),
-                Art("LOGBOOK", 520, 130, 640, 610, [](cairo_t* cr, int w, int h) { OpenLog(cr, w, h); }),
+                // Its bottom above the raised inventory bar (y 632 in the 4:3 view): a click where
+                // a slot stood after the bar shut fell on the book.
+                Art("LOGBOOK", 520, 130, 640, 560, [](cairo_t* cr, int w, int h) { OpenLog(cr, w, h); }),
                 // The text object draws the language text in place of its picture.
-                Art("!1LAMPROOM_LOG", 220, 100, 770, 610, [](cairo_t*, int, int) {})});
+                Art("!1LAMPROOM_LOG", 220, 100, 770, 560, [](cairo_t*, int, int) {})});
     // The room does not slide with the pointer in the 4:3 view (PARALLAX): the logbook's text,
     // drawn where the scene stands without a layer's slide, would part from its book.
     // The window plays however the player comes in: walking in (ENTER) or resuming a game saved

@@ -123,7 +123,9 @@ void AddDoneMarks(const RoomPlan& room, std::vector<Piece>& pieces)
 {
     for (const CloseUp& c : room.closeUps)
         if (!c.flag.empty())
-            pieces.push_back(Art(Name(DoneMark(c)), 30, 30, c.entry.x + c.entry.w / 2 - 8, c.entry.y - c.entry.h / 2 + 8,
+            pieces.push_back(Art(Name(DoneMark(c)), 30, 30,
+                                 c.markLeft ? c.entry.x - c.entry.w / 2 + 8 : c.entry.x + c.entry.w / 2 - 8,
+                                 c.entry.y - c.entry.h / 2 + 8,
                                  TallyLamp(true)));
 }
 
@@ -269,7 +271,9 @@ void WriteRadioRoom()
         {{"R_TVPANEL", "TVSIGNS", "NOTE_TVSIGNS"}, {"R_RADIO", "HAVE_FREQ", "NOTE_FREQ"}});
     Text("RADIO_CALENDAR", "Days circled in red, numbered one to three: the 3rd, the 7th, the 1st. The radio's dials read 0 to 9.");
     Text("RADIO_NOTE_FREQ", "'The supply ship listens on band 16, channel 130. Mend the radar first.'");
-    Text("VIRUS_INSTRUCTIONS", "Click to blow a bubble, click again to drop it. Pen each red virus in so it cannot move: after ten seconds it turns green. Catch all.");
+    // A virus that meets a growing bubble bursts it without a sound: the help says so, or a
+    // bubble left to grow is simply gone a moment after the click.
+    Text("VIRUS_INSTRUCTIONS", "Click to blow a bubble under the pointer and click again to drop it: a virus that touches a growing bubble bursts it. Pen each red virus in with bubbles: held still ten seconds, it turns green.");
     Text("SWAP_WIRES_INSTRUCTIONS", "Click two tiles to swap them until the board matches the wiring card beside it. Then tune the band and channel knobs to the ship.");
     Text("RADIO_NOTE_TVSIGNS", "'Panel dials, read like a clock face: the first at nine, the second at five, the third at two.'");
     Text("RADIO_NOTE_TERMINAL", "Pencilled on a slip: 'Terminal access code 5826. Switch the power on first!'");

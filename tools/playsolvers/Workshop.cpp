@@ -153,7 +153,8 @@ bool SolveComputer(CEventListener&, Orvo::QelFile& scene, Hand& hand)
     for (const char* key : {"5", "8", "2", "6", "E"})
         if (!ClickOn(scene, hand, key))
             return false;
-    hand.Frames(300);
+    // Granted: the screen blinks for 2 s, then the terminal reports its solution.
+    hand.Frames(130);
     return true;
 }
 

@@ -45,6 +45,7 @@ struct CloseUp {
     // Seconds the solved close-up stays open, so that what its solution shows is seen.
     std::string hold = "1.2";
     Piece entry; // the room's object that leads into the close-up
+    bool markLeft = false; // the done lamp on the entry's top left corner, not its top right
     std::string label; // the entry's caption, for a thumbnail of the finished board
     Area thumbnail;    // the part of the backdrop the entry shows, where not the board alone
     // The board as its puzzle ends, drawn over the backdrop: the room's thumbnail of the close-up

@@ -15,28 +15,30 @@ inline CloseUp TvPanel()
     c.flag = "R_TVPANEL";
     c.told = "The seal gives way: the set's spare valve glows in its compartment.";
     c.solved = " HIDE=CLOSED";
-    // The "Solved" plate under the board, not off in the bench's corner.
-    c.plateX = 330;
+    // The panel in the middle of the bench, which is as wide as the close-up's frame; the
+    // "Solved" plate under it, not off in the bench's corner.
+    constexpr int mid = kBenchW / 2;
+    c.plateX = mid;
     c.plateY = 460;
-    const int xs[3] = {200, 330, 460};
-    c.background = Bench(Hex(0x4A3428), 110, 110, 440, 300, [xs](cairo_t* cr, int, int) {
+    const int xs[3] = {mid - 130, mid, mid + 130};
+    c.background = Bench(Hex(0x4A3428), mid - 220, 110, 440, 300, [xs](cairo_t* cr, int, int) {
         // Behind the cover: the set's spare valve lies in its compartment.
         for (int x : xs)
             DialMarks(cr, x, 220, 46);
-        RoundedRect(cr, 170, 300, 320, 90, 8);
+        RoundedRect(cr, mid - 160, 300, 320, 90, 8);
         SetColor(cr, Hex(0x101014));
         cairo_fill(cr);
-        Glow(cr, 330, 345, 40, Hex(0xFFB040), 0.7);
+        Glow(cr, mid, 345, 40, Hex(0xFFB040), 0.7);
         cairo_new_sub_path(cr);
-        cairo_arc(cr, 330, 345, 14, 0, 2 * M_PI);
+        cairo_arc(cr, mid, 345, 14, 0, 2 * M_PI);
         SetColor(cr, Hex(0xFFE0A0));
         cairo_fill(cr);
         // The puzzle has no help line of its own: the bench says what to do.
         SelectFont(cr, Face::Serif, 20, true);
-        Label(cr, "Each click turns a dial a notch anticlockwise.", 330, 58, Hex(0xF4E6C0));
-        Label(cr, "Set them as the card over the set says.", 330, 86, Hex(0xF4E6C0));
+        Label(cr, "Each click turns a dial a notch anticlockwise.", mid, 58, Hex(0xF4E6C0));
+        Label(cr, "Set them as the card over the set says.", mid, 86, Hex(0xF4E6C0));
     });
-    c.pieces.push_back(Art("CLOSED", 320, 90, 330, 345, Plate(Hex(0x505868), "Sealed")));
+    c.pieces.push_back(Art("CLOSED", 320, 90, mid, 345, Plate(Hex(0x505868), "Sealed")));
     for (int i = 0; i < 3; ++i)
         c.pieces.push_back(Art(Name("DIAL_" + std::to_string(i + 1)), 64, 64, xs[i], 220,
                                [](cairo_t* cr, int w, int h) { Knob(cr, w, h, Hex(0x8A6A3A)); }));
@@ -121,8 +123,6 @@ inline CloseUp Computer()
                   "INVISIBLE=N3";
     c.flag = "R_COMPUTER";
     c.told = "Access granted: the terminal fills its screen with the station's old logs.";
-    // Long enough for the screen to fill (the terminal shows about a hundred digits a second).
-    c.hold = "4.6";
     // The keypad and the power button take the lower right: the plate goes under the screen.
     c.plateX = 325;
     c.plateY = 548;
@@ -202,10 +202,29 @@ inline CloseUp Computer()
     }));
     // Below the keypad, left of where the right-hand HUD reaches into the 4:3 view.
     c.pieces.push_back(Art("POWER", 90, 60, 810, 555, ButtonArt(Hex(0x803028), "Power", false, false, 18)));
+    // Done: the screen full of the station's logs (the close-up leaves as the wall starts to
+    // fill, as other close-ups leave a moment after their end) and the plate under it.
+    c.finished = [](cairo_t* cr, int, int) {
+        SelectFont(cr, Face::Sans, 20, true);
+        for (int r = 0; r < 14; ++r)
+            for (int col = 0; col < 30; ++col)
+                Label(cr, std::to_string(int(Hash(r * 30 + col) * 10) % 10), 70 + 17 * col, 70 + 27 * r, Hex(0x60FF90), 0);
+        cairo_save(cr);
+        cairo_translate(cr, 325 - 80, 548 - 35);
+        Plate(Hex(0x806040), "Solved", 20)(cr, 160, 70);
+        cairo_restore(cr);
+    };
+    c.label = "Terminal";
+    c.thumbnail = {25, 22, 965, 592};
+    // The keypad's writing fills the thumbnail's top right corner: the lamp takes the left one.
+    c.markLeft = true;
     // The keypad and its writing stand off the screen's board: the thumbnail shows them whole.
-    c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 690, 420, Preview(c.background, "Terminal", {25, 22, 965, 592}));
+    c.entry = Art("TO_RADIO_TERMINAL", 170, 130, 690, 420, Preview(c.background, c.label, c.thumbnail));
     return c;
 }
+
+// The radio set's plate: its left edge on the bench.
+inline constexpr int kSetX = kBenchW / 2 - 280;
 
 inline CloseUp Radio()
 {
@@ -227,11 +246,13 @@ inline CloseUp Radio()
         c.hostExtra += " HIDENOW=COUPLED_" + std::to_string(n);
     }
     // Three tuning disks, numbered 0-9 clockwise; the red index above each reads the setting.
-    c.background = Bench(Hex(0x3A2A20), 60, 60, 560, 420, [](cairo_t* cr, int, int) {
-        RoundedRect(cr, 80, 80, 520, 380, 20);
+    // The set stands in the middle of the bench, which is as wide as the close-up's frame; the
+    // calendar's card comes up right of it.
+    c.background = Bench(Hex(0x3A2A20), kSetX, 60, 560, 420, [](cairo_t* cr, int, int) {
+        RoundedRect(cr, kSetX + 20, 80, 520, 380, 20);
         FillVertical(cr, 80, 460, Hex(0x6A4A2A), Hex(0x3A2612));
         for (int i = 0; i < 3; ++i) {
-            const double x = 170 + 160 * i;
+            const double x = kSetX + 110 + 160 * i;
             cairo_move_to(cr, x - 10, 128);
             cairo_line_to(cr, x + 10, 128);
             cairo_line_to(cr, x, 146);
@@ -247,10 +268,10 @@ inline CloseUp Radio()
         const char* lines[3] = {"Click a Dial button to couple its disk:", "a ring lights round it. Then drag the handle",
                                 "or the disk round to the calendar's calling days."};
         for (int i = 0; i < 3; ++i)
-            Label(cr, lines[i], 360, 502 + 25 * i, Hex(0xF4E6C0));
+            Label(cr, lines[i], kSetX + 300, 502 + 25 * i, Hex(0xF4E6C0));
     });
     for (int i = 0; i < 3; ++i)
-        c.pieces.push_back(Art(Name("COUPLED_" + std::to_string(i + 1)), 152, 152, 170 + 160 * i, 215,
+        c.pieces.push_back(Art(Name("COUPLED_" + std::to_string(i + 1)), 152, 152, kSetX + 110 + 160 * i, 215,
                                [](cairo_t* cr, int w, int h) {
                                    cairo_new_sub_path(cr);
                                    cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 5, 0, 2 * M_PI);
@@ -259,7 +280,7 @@ inline CloseUp Radio()
                                    cairo_stroke(cr);
                                }));
     for (int i = 0; i < 3; ++i)
-        c.pieces.push_back(Art(Name("DISK_" + std::to_string(i + 1)), 130, 130, 170 + 160 * i, 215,
+        c.pieces.push_back(Art(Name("DISK_" + std::to_string(i + 1)), 130, 130, kSetX + 110 + 160 * i, 215,
                                [](cairo_t* cr, int w, int h) {
                                    const double cx = w / 2.0, cy = h / 2.0, r = w / 2.0 - 3;
                                    cairo_new_sub_path(cr);
@@ -279,20 +300,21 @@ inline CloseUp Radio()
                                    SetColor(cr, Hex(0x5A4020));
                                    cairo_fill(cr);
                                }));
-    c.pieces.push_back(Art("HANDLE", 90, 90, 330, 390, [](cairo_t* cr, int w, int h) {
+    c.pieces.push_back(Art("HANDLE", 90, 90, kSetX + 270, 390, [](cairo_t* cr, int w, int h) {
         Knob(cr, w, h, Hex(0x6A6A70));
     }));
     for (int i = 0; i < 3; ++i)
-        c.pieces.push_back(Art(Name("SEL_" + std::to_string(i + 1)), 70, 34, 170 + 160 * i, 310,
+        c.pieces.push_back(Art(Name("SEL_" + std::to_string(i + 1)), 70, 34, kSetX + 110 + 160 * i, 310,
                                ButtonArt(Hex(0x5A4030), "Dial " + std::to_string(i + 1), false, false, 14)));
     // On the set, right of its handle.
-    c.pieces.push_back(Art("RADIO_DONE", 240, 64, 488, 420, Plate(Hex(0x806040), "The set crackles alive", 16)));
+    c.pieces.push_back(Art("RADIO_DONE", 240, 64, kSetX + 428, 420, Plate(Hex(0x806040), "The set crackles alive", 16)));
     c.entry = Art("TO_RADIO_SET", 190, 120, 885, 420, Preview(c.background, "Radio set"));
     // The hint picture is centred on the board's lower left corner, which the 4:3 view puts at the
-    // screen's left edge by the Menu panel: the card stands on the right of the radio instead, in
-    // a clear canvas wide enough to reach there from that corner.
+    // screen's left edge by the Menu panel: the card stands on the bench right of the set instead,
+    // in a clear canvas wide enough to reach there from that corner (its left edge at the
+    // close-up's x 20 - 1960 / 2).
     WriteDrawing("Data/pics/Calendar_hint.png", 1960, 500, [](cairo_t* cr, int, int) {
-        cairo_translate(cr, 1775, 5);
+        cairo_translate(cr, kSetX + 584 - 20 + 1960 / 2, 5);
         const int w = 180, h = 190;
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         SetColor(cr, Hex(0xF4EEE0));

@@ -92,7 +92,9 @@ inline CloseUp TokenSwap2()
                                    Label(cr, std::to_string(i + 1), w / 2.0, h / 2.0, Hex(0x2A1808), 0);
                                }));
     c.pieces.push_back(Art("DRAWER_OPEN", 200, 90, 512, 490, Plate(Hex(0x806040), "Open", 20)));
-    c.entry = Art("TO_WORKSHOP_DRAWER", 170, 80, 640, 610, Preview(c.background, "Drawer"));
+    // Under the bench, its bottom above the raised inventory bar (y 632 in the 4:3 view), as the
+    // stove's and the bar case's: a click where a slot stood after the bar shut fell on it.
+    c.entry = Art("TO_WORKSHOP_DRAWER", 170, 80, 640, 586, Preview(c.background, "Drawer"));
     return c;
 }
 
@@ -893,7 +895,7 @@ inline CloseUp Bricks1()
         }));
     c.pieces.push_back(Art("BARS_DONE", 200, 70, 318, 470, Plate(Hex(0x806040), "The bars are stowed", 16)));
     c.pieces.push_back(Art("Krishka", 496, 294, 318, 237, Plate(Hex(0x4A4A52), "Lift the lid", 24)));
-    c.entry = Art("TO_WORKSHOP_BARS", 130, 90, 860, 620, Preview(c.background, "Bar case"));
+    c.entry = Art("TO_WORKSHOP_BARS", 130, 90, 860, 582, Preview(c.background, "Bar case"));
     return c;
 }
 
@@ -989,7 +991,7 @@ inline CloseUp Stove()
     c.pieces.push_back(Art("LIGHTING_EMBERS", 100, 24, kX, 354, Embers));
     c.pieces.push_back(Art("SKELETON_HAND_FIRE", 110, 100, kX, 315, flame(1.0)));
     c.pieces.push_back(Art("SKELETON_HAND_FIRE_FX", 160, 150, kX, 305, flame(0.6)));
-    c.entry = Art("TO_WORKSHOP_STOVE", 100, 130, 430, 605, Preview(c.background, "Stove"));
+    c.entry = Art("TO_WORKSHOP_STOVE", 100, 104, 330, 576, Preview(c.background, "Stove"));
     return c;
 }
 

@@ -1020,6 +1020,52 @@ TEST_F(WorkshopWing, TheScalesTakeEveryClickAtAPlayersPace)
     }
 }
 
+// The old screen at a player's pace, through the screen: a click on the dish starts a bubble
+// under the pointer at once, which grows where the pointer is; the next click, a third of a second
+// later, drops it at a size that stays, in the open glass away from the viruses (a virus that
+// meets a growing bubble bursts it, as the help says).
+TEST_F(WorkshopWing, TheOldScreensBubbleGrowsUnderThePointerAndDropsAtAPlayersPace)
+{
+    ScreenHand hand(Screen());
+    const int index = Enter("RADIO_SCREEN");
+    ASSERT_GE(index, 0);
+    Orvo::QelFile* scene = Screen().Screens.at(size_t(index)).Scene;
+    auto* dish = dynamic_cast<CVirus*>(Screen().Screens.at(size_t(index)).Puzzle);
+    ASSERT_NE(dish, nullptr);
+    hand.Frames(1);
+    // The open glass farthest from every virus.
+    float bestX = 0, bestY = 0, best = -1;
+    for (float y = 60; y <= 410; y += 10)
+        for (float x = 65; x <= 570; x += 10) {
+            float room = 1e9f;
+            for (const CVirus::VirusBody& b : dish->Bodies())
+                room = std::min(room, std::hypot(b.x - x, b.y - y));
+            if (room > best) {
+                best = room;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    // From the first click to the second, 0.4 s of growth (size 80) and of a virus's flight
+    // (40 px) leave the bubble whole.
+    ASSERT_GT(best, 80 / 2.0f + 20 + 40 + 10) << "no open glass in the dish";
+    const int x = scene->offsetX + int(bestX), y = scene->offsetY + int(bestY);
+    const size_t before = dish->Bodies().size();
+    hand.Click(x, y);
+    hand.Frames(6);
+    ASSERT_EQ(dish->Bodies().size(), before + 1) << "the click started no bubble";
+    const CVirus::VirusBody& bubble = dish->Bodies().back();
+    EXPECT_EQ(bubble.kind, CVirus::kGrowing);
+    EXPECT_NEAR(bubble.x, bestX, 1.0f) << "not under the pointer";
+    EXPECT_NEAR(bubble.y, bestY, 1.0f) << "not under the pointer";
+    EXPECT_GT(bubble.size, 12.0f) << "it does not grow";
+    hand.Frames(14);
+    hand.Click(x, y);
+    ASSERT_EQ(dish->Bodies().size(), before + 1) << "the dropped bubble is gone";
+    EXPECT_EQ(dish->Bodies().back().kind, CVirus::kReleased);
+    EXPECT_GE(dish->Bodies().back().size, 25.0f);
+}
+
 // The virus dish is the one puzzle whose solver plays against motion: every difficulty's count
 // of viruses, in the first layout and two later ones, is pinned down and the dish reports.
 TEST(WorkshopWingVirus, TheSolverPinsTheVirusesOfEveryDifficulty)

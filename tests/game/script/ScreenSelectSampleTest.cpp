@@ -1475,7 +1475,7 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
                 bar[size_t(py) * size_t(view.width) + size_t(px)] = screen->IsOverPanel(px, py);
         const std::vector<std::string> coast = {"SHORE", "CABIN", "CABIN_DESK", "PIER", "PIER_BOAT", "LIGHTHOUSE",
                                                 "GALLERY", "GALLERY_SPYGLASS", "COVE", "COVE_CAVE", "BEACON",
-                                                "STUDY", "CELLAR", "GARDEN"};
+                                                "STUDY", "CELLAR", "GARDEN", "WORKSHOP", "RADIO", "LAMPROOM"};
 
         int checked = 0;
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
@@ -2099,7 +2099,7 @@ TEST(ScreenSelectSample, PuzzleBoardsStandInTheMiddleOfTheirFramesInBothViews)
     const char* const kBoards[] = {"WORKSHOP_TRAY",  "WORKSHOP_GATE",  "WORKSHOP_LEVERS", "WORKSHOP_SCALES",
                                    "WORKSHOP_LOCK1", "WORKSHOP_LOCK2", "WORKSHOP_FUSES",  "WORKSHOP_BARS",
                                    "WORKSHOP_WHEEL", "WORKSHOP_GEARS", "WORKSHOP_CLOCK", "WORKSHOP_WEIGHTS",
-                                   "WORKSHOP_STOVE", "RADIO_SCREEN"};
+                                   "WORKSHOP_STOVE", "RADIO_SCREEN",   "RADIO_PANEL",     "RADIO_SET"};
     for (const View& view : kBothViews) {
         SCOPED_TRACE(view.name);
         GameInView game;
