@@ -73,6 +73,9 @@ struct CloseUp {
     // Pieces that came after the done plate: saved games keep object states by list position,
     // so a piece added to a written scene goes last and leaves the others where saves know them.
     std::vector<Piece> later = {};
+    // Seconds the finished board stays in view before the way back, when its last move shows
+    // something the player must see (a lid opening); empty: the way back starts at once.
+    std::string hold = {};
 };
 
 // Seconds a close-up's own closing message stands before the room's done message replaces it.
@@ -2300,6 +2303,9 @@ void Telescope()
     // (the eyepiece, the puzzle's carrier, covers the whole view).
     gCloseUps.push_back({scene, "ATTIC", "telescope", "A_TELESCOPE", "EYEPIECE", "", "DIALOG=TELESCOPE_LAMP", "Telescope", 1035, 550,
                          {}, "", "    <action name=\"ENTER\" script=\"IFCLEAR=A_TELESCOPE TIP=TELESCOPE_HELP\"/>\n", "LU"});
+    // The glass stays on the lamp a while before the close-up leaves: it reports the lamp as it
+    // swings into the lens, and leaving at once, the light was never seen.
+    gCloseUps.back().hold = "1.6";
     // One line in the 4:3 view too: a second one ran over the close-up's frame.
     Lang("TELESCOPE_HELP", "Hold the arrows to find the light left of the dark lighthouse.");
     Lang("TELESCOPE_LAMP", "There it is: the wreckers' false light on the point.");
@@ -2416,8 +2422,17 @@ void WriteCloseUps()
         // it, so that the room's own message comes after it (in the close-up's action
         // <SCENE>_TOLD, named for the scene so that the delayed command finds it from the room).
         const std::string told = ToUpperName(c.scene) + "_TOLD";
-        const std::string done = "IFSET=" + c.flag + " BREAK SET=" + c.flag + " NAV=" + c.room + further + shown +
-                                 " DELAY=" + kZoomOutDelay + " ACTION=" + told;
+        const std::string back = "NAV=" + c.room + " DELAY=" + kZoomOutDelay + " ACTION=" + told;
+        // A held board keeps clicks waiting until its message is due: one more click fell on
+        // the room behind once the close-up had gone.
+        const std::string away = ToUpperName(c.scene) + "_AWAY";
+        char freeze[32] = "";
+        if (!c.hold.empty())
+            std::snprintf(freeze, sizeof freeze, " FREEZE=%.2f", std::atof(c.hold.c_str()) + std::atof(kZoomOutDelay) + 0.25);
+        const std::string done =
+            "IFSET=" + c.flag + " BREAK SET=" + c.flag +
+            (c.hold.empty() ? " NAV=" + c.room + further + shown + " DELAY=" + kZoomOutDelay + " ACTION=" + told
+                            : freeze + further + shown + " DELAY=" + c.hold + " ACTION=" + away);
         // Under a condition the ending runs as an action of its own, named for the scene so that
         // it is the only one found: a condition does not hold back the command a DELAY queues.
         const std::string end = ToUpperName(c.scene) + "_END";
@@ -2459,7 +2474,8 @@ void WriteCloseUps()
                       (c.room == "GARDEN" && !c.indoor ? "" : " INDOOR") + "\">\n    <action name=\"SOLVED\" script=\"" + done + "\"/>\n    <action name=\"" +
                       told + "\" script=\"DIALOG=" + message + " DELAY=" + kRoomDoneDelay + " ACTION=" + check +
                       "\"/>\n    <action name=\"" + check + "\" script=\"" + chain + "\"/>\n" +
-                      (endUsed ? "    <action name=\"" + end + "\" script=\"" + done + "\"/>\n" : "") + initActions + hint +
+                      (endUsed ? "    <action name=\"" + end + "\" script=\"" + done + "\"/>\n" : "") +
+                      (c.hold.empty() ? "" : "    <action name=\"" + away + "\" script=\"" + back + "\"/>\n") + initActions + hint +
                       (plateEnter.empty() ? "" : "    <action name=\"ENTER\" script=\"" + plateEnter + "\"/>\n") +
                       "  </item>\n  <item name=\"" + c.carrier + "\" script=\"" + make + "PUZZLE=" + c.puzzle +
                       (c.bind.empty() ? "" : " " + c.bind) + (plate ? " IFCLEAR=" + c.flag + " HIDENOW=DONE_PLATE" : "") + "\"/>\n" + items + "</items>\n");

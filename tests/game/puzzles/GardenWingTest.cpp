@@ -9,6 +9,7 @@
 #include "game/puzzles/CMaze.h"
 #include "game/puzzles/CPlates.h"
 #include "game/puzzles/CSuitcasePuzzle.h"
+#include "game/puzzles/CTelescope.h"
 #include "game/puzzles/CTrash1Puzzle.h"
 #include "game/puzzles/IsoBoard.h"
 #include "game/puzzles/PathMask.h"
@@ -1251,6 +1252,56 @@ TEST_F(GardenWing, TheDressersSamplerShowsThePuzzlesStacksOnceTheCurtainIsOpen)
             const int colour = gr > r + 40 && gr > bl + 20 ? 0 : r > gr + 60 && r > bl + 60 ? 1 : bl > r + 60 && bl > gr + 20 ? 2 : -1;
             EXPECT_EQ(colour, CPlates::kTargets[3 * k + s]);
         }
+}
+
+// The telescope reports the lamp as it swings into the lens. A player holding the arrow on sees
+// the glass rest on the lamp a while before the close-up leaves (it left at once, and the light
+// was never seen), the lamp inside the lens all that time, and the words come over the loft.
+TEST_F(GardenWing, TheTelescopeRestsOnTheLampAWhileBeforeItsCloseUpLeaves)
+{
+    const Row& telescope = kAttic[9];
+    ASSERT_STREQ(telescope.location, "ATTIC_TELESCOPE");
+    ScreenSelect& screen = *player.mScreenSelect;
+    ScreenRecord* record = Stand(telescope);
+    ASSERT_NE(record, nullptr);
+    auto* glass = dynamic_cast<CTelescope*>(record->Puzzle);
+    ASSERT_NE(glass, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    const Orvo::SceneObject* wall = scene.FindObject("WALL");
+    const Orvo::SceneObject* left = scene.FindObject("LU");
+    ASSERT_TRUE(wall && left);
+    std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage("Data/Attic_Telescope/WALL.png"));
+    ASSERT_NE(png, nullptr);
+    // The lamp's place in the picture: the point under the cross at the accepted place.
+    const float lampX = float(png->GetWidth()) / 2 - 958 + 320, lampY = float(png->mHeight) / 2 - 367 + 240;
+    ScreenHand hand(screen);
+    auto frame = [&] {
+        if (ProfileRecord* profile = player.Profile())
+            profile->fGlobalTime = std::max(profile->fGlobalTime, 1.0f);
+        player.UpdateDelayed(100.0f / 60.0f);
+        hand.Frames(1);
+    };
+    const int x = scene.offsetX + int(left->x), y = scene.offsetY + int(left->y);
+    hand.Move(x, y);
+    hand.Frames(1);
+    hand.Down(x, y, 1);
+    for (int i = 0; i < 2000 && !glass->IsDone(); ++i)
+        frame();
+    ASSERT_TRUE(glass->IsDone());
+    EXPECT_TRUE(player.HasFlag(telescope.flag));
+    int shown = 0, astray = 0;
+    for (; shown < 600 && screen.ActiveScreen() == record && !screen.ZoomingOut; ++shown) {
+        // The lamp in the view, the arrow still held.
+        const float lx = wall->x - float(png->GetWidth()) / 2 + lampX, ly = wall->y - float(png->mHeight) / 2 + lampY;
+        if (std::hypot(lx - 320, ly - 240) > 220 - 20 && ++astray == 1)
+            ADD_FAILURE() << "the lamp at " << lx << "," << ly << " left the lens after " << shown << " frames";
+        EXPECT_FALSE(screen.MessageOpen) << "the words come over the close-up";
+        frame();
+    }
+    EXPECT_GE(shown, 90) << "frames of the lamp in the lens before the close-up left";
+    EXPECT_EQ(astray, 0);
+    hand.Up(x, y, 1);
+    ExpectToldInTheRoom(hand);
 }
 
 } // namespace
