@@ -1862,12 +1862,25 @@ void CoinBox()
 void Trash()
 {
     // A rain barrel of garden junk, seen from above; the thing the keeper dropped is at the bottom.
+    // The puzzle keeps a piece's centre within 205 px of the middle: the barrel's rim starts 51
+    // px further out, and no piece reaches further than that from its centre, so junk set down
+    // lies inside the barrel (at a rim of 230 and pieces up to 150 wide, it lay across the rim).
     const std::string scene = "Attic_Barrel";
+    constexpr int kRimInside = 256;
     RoundBackdrop(scene, Hex(0x3A2A1A), [](cairo_t* cr, int w, int h) {
-        cairo_arc(cr, w / 2.0, h / 2.0, 230, 0, 2 * M_PI);
+        cairo_arc(cr, w / 2.0, h / 2.0, kRimInside + 6, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0x5A4028), Hex(0x2A1A0C), true);
         SetColor(cr, Hex(0x1A100A));
-        cairo_set_line_width(cr, 16);
+        cairo_set_line_width(cr, 12);
+        cairo_stroke(cr);
+        // The staves of the inner wall, going down into the dark.
+        for (int i = 0; i < 36; ++i) {
+            const double a = i * M_PI / 18;
+            cairo_move_to(cr, w / 2.0 + (kRimInside - 22) * std::cos(a), h / 2.0 + (kRimInside - 22) * std::sin(a));
+            cairo_line_to(cr, w / 2.0 + kRimInside * std::cos(a), h / 2.0 + kRimInside * std::sin(a));
+        }
+        cairo_set_source_rgba(cr, 0.08, 0.05, 0.02, 0.6);
+        cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
     std::vector<Piece> pieces;
@@ -1882,7 +1895,8 @@ void Trash()
     const Rgb junkColours[5] = {Hex(0x6A7A5A), Hex(0x8A5A3A), Hex(0x5A5A6A), Hex(0x7A6A3A), Hex(0x4A6A7A)};
     for (int i = 0; i < 5; ++i) {
         const Rgb c = junkColours[i];
-        const int w = 110 + 10 * i, h = 70 + 6 * (i % 3);
+        // At most 104 x 64: an oval reaches 49 px from its centre, a rounded block 50.
+        const int w = 88 + 4 * i, h = 56 + 4 * (i % 3);
         // Heaped over the spool, each piece a little aside from the last.
         const int at[5][2] = {{245, 255}, {305, 265}, {265, 305}, {300, 300}, {275, 280}};
         pieces.push_back(Art(Name("JUNK_" + std::to_string(i + 1)), w, h, at[i][0], at[i][1], [c, i](cairo_t* cr, int pw, int ph) {
@@ -1902,7 +1916,7 @@ void Trash()
     gCloseUps.push_back({scene, "ATTIC", "Trash", "A_BARREL", "JUNK_1", "", "DIALOG=BARREL_SPOOL", "Barrel", 895, 420, pieces,
                          "  <item name=\"SPOOL\"><action name=\"CLICK\" script=\"HIDE=SPOOL {DONE}\"/></item>\n",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=A_BARREL TIP=BARREL_HELP\"/>\n"});
-    Lang("BARREL_HELP", "Click a piece of junk to lift it, and click again to put it down elsewhere in the barrel.");
+    Lang("BARREL_HELP", "Find what lies at the bottom, under the junk: click a piece to lift it and again to set it aside, then click what you find.");
     Lang("BARREL_SPOOL", "At the bottom of the barrel: a spool of the lamp's wick, dry and whole, kept for the day the lamp needs a new one.");
 }
 

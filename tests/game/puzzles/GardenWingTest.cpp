@@ -1304,6 +1304,69 @@ TEST_F(GardenWing, TheTelescopeRestsOnTheLampAWhileBeforeItsCloseUpLeaves)
     ExpectToldInTheRoom(hand);
 }
 
+// The barrel's junk is set down where it is carried to, its middle kept within the puzzle's
+// circle round the barrel's middle: wherever a piece is set down, even with the pointer out by
+// the disc's edge, all of it lies inside the barrel, clear of the rim drawn round it (pieces up
+// to 150 px wide lay across a rim drawn 230 px out).
+TEST_F(GardenWing, JunkSetDownAnywhereLiesInsideTheBarrelsRim)
+{
+    const Row& barrel = kAttic[4];
+    ASSERT_STREQ(barrel.location, "ATTIC_BARREL");
+    ScreenRecord* record = Stand(barrel);
+    ASSERT_NE(record, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage("Data/Attic_Barrel/Attic_Barrel_bg.png"));
+    ASSERT_NE(png, nullptr);
+    const int w = png->GetWidth();
+    const double cx = w / 2.0, cy = png->mHeight / 2.0;
+    auto light = [&](double r, double a) {
+        const uint32_t p = png->GetBits()[size_t(cy + r * std::sin(a)) * size_t(w) + size_t(cx + r * std::cos(a))];
+        return 0.3 * ((p >> 16) & 0xFF) + 0.59 * ((p >> 8) & 0xFF) + 0.11 * (p & 0xFF);
+    };
+    // The rim's inside, read from the picture on a few rays from the middle: the first pixel far
+    // darker than the floor just before it (the floor itself darkens slowly outwards, and the
+    // rays pass between the staves of the inner wall).
+    double rim = cx;
+    for (const double a : {0.09, 1.66, 3.23, 4.8}) {
+        double r = 150;
+        while (r < cx - 1 && light(r, a) >= 0.6 * light(r - 4, a))
+            ++r;
+        rim = std::min(rim, r);
+    }
+    ASSERT_GT(rim, 205.0) << "the rim lies outside the circle the junk is kept in";
+    ASSERT_LT(rim, cx - 4) << "no rim found";
+
+    ScreenHand hand(*player.mScreenSelect);
+    hand.Frames(60);
+    auto screenX = [&](double sx) { return scene.offsetX + int(std::lround(sx)); };
+    auto screenY = [&](double sy) { return scene.offsetY + int(std::lround(sy)); };
+    for (int i = 5; i >= 1; --i) {
+        const std::string name = "JUNK_" + std::to_string(i);
+        SCOPED_TRACE(name);
+        const int index = scene.FindObjectIndex(name.c_str());
+        ASSERT_GE(index, 0);
+        Orvo::SceneObject* junk = scene.objects[size_t(index)];
+        const int jw = scene.GetObjectWidth(index), jh = scene.GetObjectHeight(index);
+        for (int k = 0; k < 8; ++k) {
+            SCOPED_TRACE(::testing::Message() << "set down towards " << 45 * k << " degrees");
+            hand.Click(screenX(junk->x), screenY(junk->y));
+            const double a = k * M_PI / 4;
+            const int x = screenX(cx + (cx - 10) * std::cos(a)), y = screenY(cy + (cx - 10) * std::sin(a));
+            hand.Move(x, y);
+            hand.Frames(2);
+            hand.Click(x, y);
+            hand.Frames(2);
+            EXPECT_GT(std::hypot(junk->x - cx, junk->y - cy), 200.0) << "carried out to the circle's edge";
+            double reach = 0;
+            for (int sy = int(junk->y) - jh / 2; sy < int(junk->y) + jh / 2; ++sy)
+                for (int sx = int(junk->x) - jw / 2; sx < int(junk->x) + jw / 2; ++sx)
+                    if (junk->GetPixelAt(sx, sy, scene.atlasImage, &scene, false) > 0)
+                        reach = std::max(reach, std::hypot(sx + 0.5 - cx, sy + 0.5 - cy));
+            EXPECT_LT(reach, rim) << "a piece at " << junk->x << "," << junk->y << " reaches over the rim";
+        }
+    }
+}
+
 } // namespace
 
 }  // namespace GardenWingTest
