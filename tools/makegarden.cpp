@@ -2187,12 +2187,15 @@ void BarnDoor()
                         {"BLOCK_3", 54, 163, 465, 149, Hex(0x7A5A3A)}, {"BLOCK_4", 112, 52, 323, 314, Hex(0x8A6A48)},
                         {"BLOCK_5", 54, 108, 180, 287, Hex(0x7A5A3A)}};
     std::vector<Piece> pieces;
-    // On the HUD's bar (its y follows the panel), inside the help panel's right end between the
-    // help's text and the panel's edge: x 634 is 954 on the wide screen (the picture stands at
-    // 320) and 826 in the 4:3 view (at 192), where that gap is 68 wide.
-    pieces.push_back(Art("OK", 64, 40, 634, 440, ButtonArt(Hex(0x5A4030), "", false, false, 18)));
-    pieces.push_back(Art("OK_HIGHLIGHT", 64, 40, 634, 440, ButtonArt(Hex(0x5A4030), "", true, false, 18)));
-    pieces.push_back(Art("OK_PRESSED", 64, 40, 634, 440, ButtonArt(Hex(0x5A4030), "", true, true, 18)));
+    // The puzzle's own Reset (every bar home at once, no question), beside the frame's Restart
+    // (a new puzzle, asked first). On the HUD's bar (its y follows the panel, 45 px below its
+    // middle), inside the help panel's right end between the help's text and the panel's edge:
+    // x 630 is 950 on the wide screen (the picture stands at 320) and 822 in the 4:3 view (at
+    // 192), where that gap is 66 wide. 28 px tall, so that it ends above the panel's bottom edge
+    // (at 40 it sat on the edge, and in the 4:3 view at 64 wide on the corner).
+    pieces.push_back(Art("OK", 56, 28, 630, 440, ButtonArt(Hex(0x5A4030), "", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 56, 28, 630, 440, ButtonArt(Hex(0x5A4030), "", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 56, 28, 630, 440, ButtonArt(Hex(0x5A4030), "", true, true, 18)));
     for (const Bar& b : bars) {
         const Rgb c = b.c;
         pieces.push_back(Art(b.name, b.w, b.h, b.x, b.y, [c](cairo_t* cr, int w, int h) {

@@ -2192,11 +2192,15 @@ TEST(ScreenSelectSample, WorkshopCloseUpsStandAtTheTopOfTheViewInBothViews)
 
 // The reset buttons that puzzles draw on the HUD's bar (at the bar's y + 45, at their own x in
 // the scene), in both views: inside the raised help panel's right end, between the end of the
-// help's text (280 px right of the view's middle) and the panel's edge, clear of the side pieces
-// and the skip button.
+// help's text (280 px right of the view's middle) and the panel's edge, clear of that edge's
+// border, the side pieces and the skip button.
 TEST(ScreenSelectSample, ResetButtonsStandInsideTheHelpPanelsRightEndInBothViews)
 {
-    const char* const kCloseUps[] = {"ATTIC_HAYDOOR", "WORKSHOP_LOCK1", "WORKSHOP_LOCK2"};
+    struct CloseUp {
+        const char* name;
+        bool clearOfTheBorder; // checked so far for the close-ups whose button was mended
+    };
+    const CloseUp kCloseUps[] = {{"ATTIC_HAYDOOR", true}, {"WORKSHOP_LOCK1", false}, {"WORKSHOP_LOCK2", false}};
     for (const View& view : kBothViews) {
         SCOPED_TRACE(view.name);
         GameInView game;
@@ -2204,10 +2208,13 @@ TEST(ScreenSelectSample, ResetButtonsStandInsideTheHelpPanelsRightEndInBothViews
         ScreenSelect* screen = game.screen;
         game.Frames(300);
         GiveAtlas(screen->GuiPanel);
-        for (const char* name : kCloseUps) {
+        for (const auto& [name, clearOfTheBorder] : kCloseUps) {
             SCOPED_TRACE(name);
             Orvo::QelFile* scene = OpenCloseUp(game, view.width, name);
             ASSERT_NE(scene, nullptr);
+            // The panel all the way up, as the puzzle's help holds it (no puzzle is made here).
+            screen->PanelSlide = 1;
+            game.Frames(0);
             Orvo::SceneObject* panel = screen->PanelObject;
             ASSERT_NE(panel, nullptr);
             const int index = scene->FindObjectIndex("OK");
@@ -2218,7 +2225,14 @@ TEST(ScreenSelectSample, ResetButtonsStandInsideTheHelpPanelsRightEndInBothViews
             const int w = scene->GetObjectWidth(index), h = scene->GetObjectHeight(index);
             const int left = int(button->x) + scene->offsetX - w / 2, top = int(button->y) + scene->offsetY - h / 2;
             EXPECT_GE(left, view.width / 2 + 280) << "over the help's text";
-            int shown = 0, off = 0;
+            // Inside the panel, clear of its border (a few pixels along its outer edge): the
+            // panel goes on some way below and to the right of every pixel of the button, within
+            // the view. A button on the border read as lying over the panel's corner.
+            const int kClear = 6;
+            auto onPanel = [&](int px, int py) {
+                return px < view.width && py < view.height && ScreenSelect::IsOverObject(panel, px, py);
+            };
+            int shown = 0, off = 0, edge = 0;
             for (int py = top; py < top + h; py += 2)
                 for (int px = left; px < left + w; px += 2) {
                     if (!ScreenSelect::IsOverObject(button, px, py))
@@ -2230,9 +2244,14 @@ TEST(ScreenSelectSample, ResetButtonsStandInsideTheHelpPanelsRightEndInBothViews
                                        !ScreenSelect::IsOverObject(screen->Hud.HintButton, px, py);
                     if (!clear && ++off == 1)
                         ADD_FAILURE() << px << "," << py << " of the button off the panel or under a side piece";
+                    if (clearOfTheBorder && clear && !(onPanel(px + kClear, py) && onPanel(px, py + kClear)) &&
+                        ++edge == 1)
+                        ADD_FAILURE() << px << "," << py << " of the button within " << kClear
+                                      << " px of the panel's edge";
                 }
             EXPECT_GT(shown, 100);
             EXPECT_EQ(off, 0);
+            EXPECT_EQ(edge, 0);
         }
     }
 }
