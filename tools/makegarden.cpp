@@ -1055,18 +1055,64 @@ void Trash1()
     const std::string scene = "Attic_Woodpile";
     PanelBackdrop(scene, 640, 480, Hex(0x4A5A34));
     std::vector<Piece> pieces;
-    pieces.push_back(Art("TROWEL", 110, 40, 320, 300, [](cairo_t* cr, int w, int h) {
-        cairo_move_to(cr, 4, h / 2.0);
-        cairo_line_to(cr, w * 0.45, h / 2.0);
-        SetColor(cr, Hex(0x6A4A2A));
-        cairo_set_line_width(cr, 10);
-        cairo_stroke(cr);
-        cairo_move_to(cr, w * 0.45, 4);
-        cairo_line_to(cr, w - 4, h / 2.0);
-        cairo_line_to(cr, w * 0.45, h - 4);
-        cairo_close_path(cr);
-        FillVertical(cr, 0, h, Hex(0xE8E8F0), Hex(0x80808A), true);
+    // A garden trowel: a round wooden handle with its brass ferrule, a short neck and a broad
+    // blade with rounded shoulders, dished along its middle. (A thin shaft with a three-cornered
+    // head read as an arrow.)
+    pieces.push_back(Art("TROWEL", 140, 52, 320, 300, [](cairo_t* cr, int w, int h) {
+        const double cy = h / 2.0;
+        RoundedRect(cr, 3, cy - 8, 54, 16, 8);
+        FillVertical(cr, cy - 8, cy + 8, Hex(0xC08A50), Hex(0x5A3A1A), true);
         Outline(cr, 1.5);
+        // The fish the keeper carved on it.
+        cairo_save(cr);
+        cairo_translate(cr, 28, cy);
+        cairo_scale(cr, 1, 0.45);
+        cairo_arc(cr, 0, 0, 9, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_move_to(cr, 20, cy);
+        cairo_line_to(cr, 12, cy - 5);
+        cairo_line_to(cr, 12, cy + 5);
+        cairo_close_path(cr);
+        SetColor(cr, Hex(0x3A2410));
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        cairo_arc(cr, 32, cy - 1, 1.3, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 56, cy - 7, 9, 14);
+        FillVertical(cr, cy - 7, cy + 7, Hex(0xF0D080), Hex(0x8A6A20), true);
+        Outline(cr, 1.2);
+        cairo_rectangle(cr, 64, cy - 3, 12, 6);
+        FillVertical(cr, cy - 3, cy + 3, Hex(0xB8B8C0), Hex(0x5A5A62), true);
+        Outline(cr, 1);
+        auto blade = [&] {
+            cairo_move_to(cr, 74, cy);
+            cairo_curve_to(cr, 74, cy - 20, 84, cy - 23, 100, cy - 21);
+            cairo_curve_to(cr, 118, cy - 18, 130, cy - 8, w - 3, cy);
+            cairo_curve_to(cr, 130, cy + 8, 118, cy + 18, 100, cy + 21);
+            cairo_curve_to(cr, 84, cy + 23, 74, cy + 20, 74, cy);
+            cairo_close_path(cr);
+        };
+        blade();
+        FillVertical(cr, cy - 22, cy + 22, Hex(0xE8E8F0), Hex(0x6A6A74), true);
+        Outline(cr, 1.5);
+        // The dish: light on one side of the fold, shade on the other, and garden soil on it.
+        cairo_save(cr);
+        blade();
+        cairo_clip(cr);
+        cairo_rectangle(cr, 74, cy, w, 22);
+        SetColor(cr, Hex(0x202028), 0.25);
+        cairo_fill(cr);
+        cairo_move_to(cr, 78, cy);
+        cairo_line_to(cr, w - 8, cy);
+        SetColor(cr, Hex(0xF8F8FF), 0.7);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        for (int i = 0; i < 7; ++i) {
+            cairo_arc(cr, 112 + 20 * Hash(i * 3 + 50), cy - 12 + 24 * Hash(i * 3 + 51), 1.5 + 2 * Hash(i * 3 + 52), 0, 2 * M_PI);
+            SetColor(cr, Hex(0x4A3420), 0.7);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
     }));
     const Drawing log = [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 4, w - 4, h - 8, h / 2.0 - 4);
@@ -1095,7 +1141,9 @@ void Trash1()
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }));
-    gCloseUps.push_back({scene, "ATTIC", "Trash1", "A_WOODPILE", "LOG", "", "DIALOG=WOODPILE_TROWEL", "Woodpile", 335, 550,
+    // On the lower row right of the luggage tag: by the way back (its usual place), the plaque's
+    // lantern stood against the way back's plaque once the woodpile was done.
+    gCloseUps.push_back({scene, "ATTIC", "Trash1", "A_WOODPILE", "LOG", "", "DIALOG=WOODPILE_TROWEL", "Woodpile", 755, 550,
                          pieces, "  <item name=\"TROWEL\"><action name=\"CLICK\" script=\"HIDE=TROWEL {DONE}\"/></item>\n",
                          // Like the money box, a puzzle without instructions of its own.
                          "    <action name=\"ENTER\" script=\"IFCLEAR=A_WOODPILE TIP=WOODPILE_HELP\"/>\n"});
@@ -2140,7 +2188,9 @@ void Plates()
     Lang("DRESSER_CURTAIN", "A curtain hangs over the dresser. Click it to draw it aside.");
     Lang("PLATES_INSTRUCTIONS", "Restack the plates as the sampler below them shows: click a peg to lift its top plate, then another peg to set it down. A peg holds five plates at most.");
     Lang("PLATES_TOOMUCH", "No more plates fit on that peg: five at most.");
-    Clue("ATTIC", "SAMPLER", 150, 120, 600, 240, [targets](cairo_t* cr, int w, int h) {
+    // High on the wall: a new clue's card rests at the middle of the view (the scene's 640, 320,
+    // 240 x 92), and at 240 the sampler's lower row stood under it.
+    Clue("ATTIC", "SAMPLER", 150, 120, 600, 200, [targets](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         FillVertical(cr, 4, h - 4, Hex(0xF2E8D0), Hex(0xD8CCB0), true);
         SetColor(cr, Hex(0x6A4A20));

@@ -21,6 +21,7 @@
 #include "support/TestSupport.h"
 
 #include "SampleAppFixture.h"
+#include "RecordingImage.h"
 #include "SampleFonts.h"
 
 #include <gtest/gtest.h>
@@ -1474,7 +1475,7 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
             for (int px = 0; px < view.width; px += 2)
                 bar[size_t(py) * size_t(view.width) + size_t(px)] = screen->IsOverPanel(px, py);
         const std::vector<std::string> coast = {"SHORE", "CABIN", "CABIN_DESK", "PIER", "PIER_BOAT", "LIGHTHOUSE",
-                                                "GALLERY", "GALLERY_SPYGLASS", "COVE", "COVE_CAVE", "BEACON"};
+                                                "GALLERY", "GALLERY_SPYGLASS", "COVE", "COVE_CAVE", "BEACON", "ATTIC"};
 
         int checked = 0;
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
@@ -2741,6 +2742,112 @@ TEST(ScreenSelectSample, TheGardensCardsStandBesideTheirCloseUpsInBothViews)
             const int top = int(object->y) - h / 2 + room->offsetY;
             EXPECT_GE(left, right) << "under the close-up, whose right edge is at " << right;
             ExpectInViewAndClearOfTheHud(screen, view, left, top, w, h);
+        }
+    }
+}
+
+// A clue read the first time flies as a card to the middle of the view and rests there while its
+// banner says its text. In the loft, in both views, the resting card covers none of the loft's
+// clues: Maren's note's card stood over the lower row of the plate sampler on the wall. The card
+// is found among what the screen draws.
+TEST(ScreenSelectSample, ANewCluesCardRestsClearOfTheLoftsCluesInBothViews)
+{
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        game.Frames(300);
+        if (screen->MessageOpen)
+            screen->FireSpawn();
+        screen->CloseHelp(false);
+        const int loft = screen->FindScreenIndex("ATTIC");
+        ASSERT_GE(loft, 0);
+        const ScreenRecord& record = screen->Screens[size_t(loft)];
+        Orvo::QelFile* scene = record.Scene;
+        GiveBackground(scene);
+        ASSERT_NO_FATAL_FAILURE(GiveAtlas(scene));
+        board->MouseMove(view.width / 2, view.height / 2);
+        screen->SetActiveScreen(unsigned(loft));
+        game.Frames(200);
+        ASSERT_EQ(screen->ActiveScreenID, loft);
+        // The loft's clues: what hands a clue to the journal when clicked, and the clue's name.
+        struct Clue {
+            std::string name;
+            Orvo::SceneObject* object;
+            std::string clue;
+        };
+        std::vector<Clue> clues;
+        for (const ScriptItem& item : record.Items)
+            for (const ScriptAction& action : item.actions)
+                for (const ScriptCommand& command : action.commands)
+                    if (item.object && command.code == SC_CLUE)
+                        clues.push_back({item.name, item.object, command.argument});
+        ASSERT_GE(clues.size(), 3u);
+        auto screenX = [&](const Orvo::SceneObject* o, int x) {
+            return x + scene->offsetX + int(scene->ParallaxOf(o->depthLayer));
+        };
+        for (const Clue& read : clues) {
+            SCOPED_TRACE(read.name);
+            const int x = screenX(read.object, int(read.object->x)), y = int(read.object->y) + scene->offsetY;
+            board->MouseMove(x, y);
+            board->MouseDown(x, y, 1);
+            board->MouseUp(x, y, 1);
+            ASSERT_GT(screen->ClueNoticeTime, 0.0f) << "the clue's card flies in";
+            // The card's picture, as the game's image loader gives it (this application loads none).
+            if (!screen->NewClueImage) {
+                const std::string path = "Data/pics/" + read.clue + ".png";
+                std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
+                ASSERT_NE(png, nullptr) << path;
+                auto* card = new Orvo::MemoryImage();
+                card->Create(png->GetWidth(), png->mHeight);
+                std::copy(png->GetBits(), png->GetBits() + size_t(png->GetWidth()) * size_t(png->mHeight), card->GetBits());
+                screen->NewClueImage = card;
+            }
+            for (int i = 0; i < 600 && !screen->ClueNoticeHold; ++i)
+                game.Frames(1);
+            ASSERT_TRUE(screen->ClueNoticeHold) << "the card rests";
+            DrawRecording::RecordingImage recording(view.width, view.height);
+            Orvo::Graphics g(&recording);
+            g.mIs3D = true;
+            game.menu->Draw(&g);
+            float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+            for (const DrawRecording::DrawCall& call : recording.calls) {
+                if (call.image != screen->NewClueImage)
+                    continue;
+                if (call.vertices.empty()) {
+                    left = std::min(left, float(call.dest.mX));
+                    top = std::min(top, float(call.dest.mY));
+                    right = std::max(right, float(call.dest.mX + call.dest.mWidth));
+                    bottom = std::max(bottom, float(call.dest.mY + call.dest.mHeight));
+                }
+                for (const Orvo::TexturedVertex& v : call.vertices) {
+                    left = std::min(left, v.x);
+                    top = std::min(top, v.y);
+                    right = std::max(right, v.x);
+                    bottom = std::max(bottom, v.y);
+                }
+            }
+            ASSERT_LT(left, right) << "the card is drawn";
+            EXPECT_GE(right - left, float(screen->NewClueImage->mWidth) - 1) << "at its full size";
+            for (const Clue& other : clues) {
+                Orvo::SceneObject* clue = other.object;
+                const int k = int(std::find(scene->objects.begin(), scene->objects.end(), clue) - scene->objects.begin());
+                const int w = scene->GetObjectWidth(k), h = scene->GetObjectHeight(k);
+                int under = 0;
+                for (int sy = int(clue->y) - h / 2; sy < int(clue->y) + h / 2; ++sy)
+                    for (int sx = int(clue->x) - w / 2; sx < int(clue->x) + w / 2; ++sx) {
+                        const float px = float(screenX(clue, sx)), py = float(sy + scene->offsetY);
+                        under += px >= left && px < right && py >= top && py < bottom &&
+                                 clue->GetPixelAt(sx, sy, scene->atlasImage, scene, false) > 0;
+                    }
+                EXPECT_EQ(under, 0) << other.name << ": pixels under the card at " << left << "," << top << " to " << right
+                                    << "," << bottom;
+            }
+            for (int i = 0; i < 1000 && screen->ClueNoticeTime > 0; ++i)
+                game.Frames(1);
+            ASSERT_EQ(screen->ClueNoticeTime, 0.0f);
         }
     }
 }
