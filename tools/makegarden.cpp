@@ -1135,18 +1135,64 @@ void Trash1()
     const std::string scene = "Attic_Woodpile";
     PanelBackdrop(scene, 640, 480, Hex(0x4A5A34));
     std::vector<Piece> pieces;
-    pieces.push_back(Art("TROWEL", 110, 40, 320, 300, [](cairo_t* cr, int w, int h) {
-        cairo_move_to(cr, 4, h / 2.0);
-        cairo_line_to(cr, w * 0.45, h / 2.0);
-        SetColor(cr, Hex(0x6A4A2A));
-        cairo_set_line_width(cr, 10);
-        cairo_stroke(cr);
-        cairo_move_to(cr, w * 0.45, 4);
-        cairo_line_to(cr, w - 4, h / 2.0);
-        cairo_line_to(cr, w * 0.45, h - 4);
-        cairo_close_path(cr);
-        FillVertical(cr, 0, h, Hex(0xE8E8F0), Hex(0x80808A), true);
+    // A garden trowel: a round wooden handle with its brass ferrule, a short neck and a broad
+    // blade with rounded shoulders, dished along its middle. (A thin shaft with a three-cornered
+    // head read as an arrow.)
+    pieces.push_back(Art("TROWEL", 140, 52, 320, 300, [](cairo_t* cr, int w, int h) {
+        const double cy = h / 2.0;
+        RoundedRect(cr, 3, cy - 8, 54, 16, 8);
+        FillVertical(cr, cy - 8, cy + 8, Hex(0xC08A50), Hex(0x5A3A1A), true);
         Outline(cr, 1.5);
+        // The fish the keeper carved on it.
+        cairo_save(cr);
+        cairo_translate(cr, 28, cy);
+        cairo_scale(cr, 1, 0.45);
+        cairo_arc(cr, 0, 0, 9, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_move_to(cr, 20, cy);
+        cairo_line_to(cr, 12, cy - 5);
+        cairo_line_to(cr, 12, cy + 5);
+        cairo_close_path(cr);
+        SetColor(cr, Hex(0x3A2410));
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        cairo_arc(cr, 32, cy - 1, 1.3, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 56, cy - 7, 9, 14);
+        FillVertical(cr, cy - 7, cy + 7, Hex(0xF0D080), Hex(0x8A6A20), true);
+        Outline(cr, 1.2);
+        cairo_rectangle(cr, 64, cy - 3, 12, 6);
+        FillVertical(cr, cy - 3, cy + 3, Hex(0xB8B8C0), Hex(0x5A5A62), true);
+        Outline(cr, 1);
+        auto blade = [&] {
+            cairo_move_to(cr, 74, cy);
+            cairo_curve_to(cr, 74, cy - 20, 84, cy - 23, 100, cy - 21);
+            cairo_curve_to(cr, 118, cy - 18, 130, cy - 8, w - 3, cy);
+            cairo_curve_to(cr, 130, cy + 8, 118, cy + 18, 100, cy + 21);
+            cairo_curve_to(cr, 84, cy + 23, 74, cy + 20, 74, cy);
+            cairo_close_path(cr);
+        };
+        blade();
+        FillVertical(cr, cy - 22, cy + 22, Hex(0xE8E8F0), Hex(0x6A6A74), true);
+        Outline(cr, 1.5);
+        // The dish: light on one side of the fold, shade on the other, and garden soil on it.
+        cairo_save(cr);
+        blade();
+        cairo_clip(cr);
+        cairo_rectangle(cr, 74, cy, w, 22);
+        SetColor(cr, Hex(0x202028), 0.25);
+        cairo_fill(cr);
+        cairo_move_to(cr, 78, cy);
+        cairo_line_to(cr, w - 8, cy);
+        SetColor(cr, Hex(0xF8F8FF), 0.7);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        for (int i = 0; i < 7; ++i) {
+            cairo_arc(cr, 112 + 20 * Hash(i * 3 + 50), cy - 12 + 24 * Hash(i * 3 + 51), 1.5 + 2 * Hash(i * 3 + 52), 0, 2 * M_PI);
+            SetColor(cr, Hex(0x4A3420), 0.7);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
     }));
     const Drawing log = [](cairo_t* cr, int w, int h) {
         RoundedRect(cr, 2, 4, w - 4, h - 8, h / 2.0 - 4);
@@ -1175,7 +1221,9 @@ void Trash1()
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }));
-    gCloseUps.push_back({scene, "ATTIC", "Trash1", "A_WOODPILE", "LOG", "", "DIALOG=WOODPILE_TROWEL", "Woodpile", 335, 550,
+    // On the lower row right of the luggage tag: by the way back (its usual place), the plaque's
+    // lantern stood against the way back's plaque once the woodpile was done.
+    gCloseUps.push_back({scene, "ATTIC", "Trash1", "A_WOODPILE", "LOG", "", "DIALOG=WOODPILE_TROWEL", "Woodpile", 755, 550,
                          pieces, "  <item name=\"TROWEL\"><action name=\"CLICK\" script=\"HIDE=TROWEL {DONE}\"/></item>\n",
                          // Like the money box, a puzzle without instructions of its own.
                          "    <action name=\"ENTER\" script=\"IFCLEAR=A_WOODPILE TIP=WOODPILE_HELP\"/>\n"});
@@ -1975,12 +2023,25 @@ void CoinBox()
 void Trash()
 {
     // A rain barrel of garden junk, seen from above; the thing the keeper dropped is at the bottom.
+    // The puzzle keeps a piece's centre within 205 px of the middle: the barrel's rim starts 51
+    // px further out, and no piece reaches further than that from its centre, so junk set down
+    // lies inside the barrel (at a rim of 230 and pieces up to 150 wide, it lay across the rim).
     const std::string scene = "Attic_Barrel";
+    constexpr int kRimInside = 256;
     RoundBackdrop(scene, Hex(0x3A2A1A), [](cairo_t* cr, int w, int h) {
-        cairo_arc(cr, w / 2.0, h / 2.0, 230, 0, 2 * M_PI);
+        cairo_arc(cr, w / 2.0, h / 2.0, kRimInside + 6, 0, 2 * M_PI);
         FillVertical(cr, 0, h, Hex(0x5A4028), Hex(0x2A1A0C), true);
         SetColor(cr, Hex(0x1A100A));
-        cairo_set_line_width(cr, 16);
+        cairo_set_line_width(cr, 12);
+        cairo_stroke(cr);
+        // The staves of the inner wall, going down into the dark.
+        for (int i = 0; i < 36; ++i) {
+            const double a = i * M_PI / 18;
+            cairo_move_to(cr, w / 2.0 + (kRimInside - 22) * std::cos(a), h / 2.0 + (kRimInside - 22) * std::sin(a));
+            cairo_line_to(cr, w / 2.0 + kRimInside * std::cos(a), h / 2.0 + kRimInside * std::sin(a));
+        }
+        cairo_set_source_rgba(cr, 0.08, 0.05, 0.02, 0.6);
+        cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
     std::vector<Piece> pieces;
@@ -1995,7 +2056,8 @@ void Trash()
     const Rgb junkColours[5] = {Hex(0x6A7A5A), Hex(0x8A5A3A), Hex(0x5A5A6A), Hex(0x7A6A3A), Hex(0x4A6A7A)};
     for (int i = 0; i < 5; ++i) {
         const Rgb c = junkColours[i];
-        const int w = 110 + 10 * i, h = 70 + 6 * (i % 3);
+        // At most 104 x 64: an oval reaches 49 px from its centre, a rounded block 50.
+        const int w = 88 + 4 * i, h = 56 + 4 * (i % 3);
         // Heaped over the spool, each piece a little aside from the last.
         const int at[5][2] = {{245, 255}, {305, 265}, {265, 305}, {300, 300}, {275, 280}};
         pieces.push_back(Art(Name("JUNK_" + std::to_string(i + 1)), w, h, at[i][0], at[i][1], [c, i](cairo_t* cr, int pw, int ph) {
@@ -2015,7 +2077,7 @@ void Trash()
     gCloseUps.push_back({scene, "ATTIC", "Trash", "A_BARREL", "JUNK_1", "", "DIALOG=BARREL_SPOOL", "Barrel", 895, 420, pieces,
                          "  <item name=\"SPOOL\"><action name=\"CLICK\" script=\"HIDE=SPOOL {DONE}\"/></item>\n",
                          "    <action name=\"ENTER\" script=\"IFCLEAR=A_BARREL TIP=BARREL_HELP\"/>\n"});
-    Lang("BARREL_HELP", "Click a piece of junk to lift it, and click again to put it down elsewhere in the barrel.");
+    Lang("BARREL_HELP", "Find what lies at the bottom, under the junk: click a piece to lift it and again to set it aside, then click what you find.");
     Lang("BARREL_SPOOL", "At the bottom of the barrel: a spool of the lamp's wick, dry and whole, kept for the day the lamp needs a new one.");
 }
 
@@ -2239,7 +2301,9 @@ void Plates()
     Lang("DRESSER_CURTAIN", "A curtain hangs over the dresser. Click it to draw it aside.");
     Lang("PLATES_INSTRUCTIONS", "Restack the plates as the sampler below them shows: click a peg to lift its top plate, then another peg to set it down. A peg holds five plates at most.");
     Lang("PLATES_TOOMUCH", "No more plates fit on that peg: five at most.");
-    Clue("ATTIC", "SAMPLER", 150, 120, 600, 240, [targets](cairo_t* cr, int w, int h) {
+    // High on the wall: a new clue's card rests at the middle of the view (the scene's 640, 320,
+    // 240 x 92), and at 240 the sampler's lower row stood under it.
+    Clue("ATTIC", "SAMPLER", 150, 120, 600, 200, [targets](cairo_t* cr, int w, int h) {
         cairo_rectangle(cr, 4, 4, w - 8, h - 8);
         FillVertical(cr, 4, h - 4, Hex(0xF2E8D0), Hex(0xD8CCB0), true);
         SetColor(cr, Hex(0x6A4A20));
@@ -2286,12 +2350,15 @@ void BarnDoor()
                         {"BLOCK_3", 54, 163, 465, 149, Hex(0x7A5A3A)}, {"BLOCK_4", 112, 52, 323, 314, Hex(0x8A6A48)},
                         {"BLOCK_5", 54, 108, 180, 287, Hex(0x7A5A3A)}};
     std::vector<Piece> pieces;
-    // On the HUD's bar (its y follows the panel), inside the help panel's right end between the
-    // help's text and the panel's edge: x 634 is 954 on the wide screen (the picture stands at
-    // 320) and 826 in the 4:3 view (at 192), where that gap is 68 wide.
-    pieces.push_back(Art("OK", 64, 40, 634, 440, ButtonArt(Hex(0x5A4030), "", false, false, 18)));
-    pieces.push_back(Art("OK_HIGHLIGHT", 64, 40, 634, 440, ButtonArt(Hex(0x5A4030), "", true, false, 18)));
-    pieces.push_back(Art("OK_PRESSED", 64, 40, 634, 440, ButtonArt(Hex(0x5A4030), "", true, true, 18)));
+    // The puzzle's own Reset (every bar home at once, no question), beside the frame's Restart
+    // (a new puzzle, asked first). On the HUD's bar (its y follows the panel, 45 px below its
+    // middle), inside the help panel's right end between the help's text and the panel's edge:
+    // x 630 is 950 on the wide screen (the picture stands at 320) and 822 in the 4:3 view (at
+    // 192), where that gap is 66 wide. 28 px tall, so that it ends above the panel's bottom edge
+    // (at 40 it sat on the edge, and in the 4:3 view at 64 wide on the corner).
+    pieces.push_back(Art("OK", 56, 28, 630, 440, ButtonArt(Hex(0x5A4030), "", false, false, 18)));
+    pieces.push_back(Art("OK_HIGHLIGHT", 56, 28, 630, 440, ButtonArt(Hex(0x5A4030), "", true, false, 18)));
+    pieces.push_back(Art("OK_PRESSED", 56, 28, 630, 440, ButtonArt(Hex(0x5A4030), "", true, true, 18)));
     for (const Bar& b : bars) {
         const Rgb c = b.c;
         pieces.push_back(Art(b.name, b.w, b.h, b.x, b.y, [c](cairo_t* cr, int w, int h) {
@@ -2416,6 +2483,9 @@ void Telescope()
     // (the eyepiece, the puzzle's carrier, covers the whole view).
     gCloseUps.push_back({scene, "ATTIC", "telescope", "A_TELESCOPE", "EYEPIECE", "", "DIALOG=TELESCOPE_LAMP", "Telescope", 1035, 550,
                          {}, "", "    <action name=\"ENTER\" script=\"IFCLEAR=A_TELESCOPE TIP=TELESCOPE_HELP\"/>\n", "LU"});
+    // The glass stays on the lamp a while before the close-up leaves: it reports the lamp as it
+    // swings into the lens, and leaving at once, the light was never seen.
+    gCloseUps.back().hold = "1.6";
     // One line in the 4:3 view too: a second one ran over the close-up's frame.
     Lang("TELESCOPE_HELP", "Hold the arrows to find the light left of the dark lighthouse.");
     Lang("TELESCOPE_LAMP", "There it is: the wreckers' false light on the point.");

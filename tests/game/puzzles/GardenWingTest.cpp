@@ -9,6 +9,7 @@
 #include "game/puzzles/CMaze.h"
 #include "game/puzzles/CPlates.h"
 #include "game/puzzles/CSuitcasePuzzle.h"
+#include "game/puzzles/CTelescope.h"
 #include "game/puzzles/CTrash1Puzzle.h"
 #include "game/puzzles/IsoBoard.h"
 #include "game/puzzles/PathMask.h"
@@ -1376,6 +1377,119 @@ TEST_F(GardenWing, TheDressersSamplerShowsThePuzzlesStacksOnceTheCurtainIsOpen)
             const int colour = gr > r + 40 && gr > bl + 20 ? 0 : r > gr + 60 && r > bl + 60 ? 1 : bl > r + 60 && bl > gr + 20 ? 2 : -1;
             EXPECT_EQ(colour, CPlates::kTargets[3 * k + s]);
         }
+}
+
+// The telescope reports the lamp as it swings into the lens. A player holding the arrow on sees
+// the glass rest on the lamp a while before the close-up leaves (it left at once, and the light
+// was never seen), the lamp inside the lens all that time, and the words come over the loft.
+TEST_F(GardenWing, TheTelescopeRestsOnTheLampAWhileBeforeItsCloseUpLeaves)
+{
+    const Row& telescope = kAttic[9];
+    ASSERT_STREQ(telescope.location, "ATTIC_TELESCOPE");
+    ScreenSelect& screen = *player.mScreenSelect;
+    ScreenRecord* record = Stand(telescope);
+    ASSERT_NE(record, nullptr);
+    auto* glass = dynamic_cast<CTelescope*>(record->Puzzle);
+    ASSERT_NE(glass, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    const Orvo::SceneObject* wall = scene.FindObject("WALL");
+    const Orvo::SceneObject* left = scene.FindObject("LU");
+    ASSERT_TRUE(wall && left);
+    std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage("Data/Attic_Telescope/WALL.png"));
+    ASSERT_NE(png, nullptr);
+    // The lamp's place in the picture: the point under the cross at the accepted place.
+    const float lampX = float(png->GetWidth()) / 2 - 958 + 320, lampY = float(png->mHeight) / 2 - 367 + 240;
+    ScreenHand hand(screen);
+    auto frame = [&] {
+        if (ProfileRecord* profile = player.Profile())
+            profile->fGlobalTime = std::max(profile->fGlobalTime, 1.0f);
+        player.UpdateDelayed(100.0f / 60.0f);
+        hand.Frames(1);
+    };
+    const int x = scene.offsetX + int(left->x), y = scene.offsetY + int(left->y);
+    hand.Move(x, y);
+    hand.Frames(1);
+    hand.Down(x, y, 1);
+    for (int i = 0; i < 2000 && !glass->IsDone(); ++i)
+        frame();
+    ASSERT_TRUE(glass->IsDone());
+    EXPECT_TRUE(player.HasFlag(telescope.flag));
+    int shown = 0, astray = 0;
+    for (; shown < 600 && screen.ActiveScreen() == record && !screen.ZoomingOut; ++shown) {
+        // The lamp in the view, the arrow still held.
+        const float lx = wall->x - float(png->GetWidth()) / 2 + lampX, ly = wall->y - float(png->mHeight) / 2 + lampY;
+        if (std::hypot(lx - 320, ly - 240) > 220 - 20 && ++astray == 1)
+            ADD_FAILURE() << "the lamp at " << lx << "," << ly << " left the lens after " << shown << " frames";
+        EXPECT_FALSE(screen.MessageOpen) << "the words come over the close-up";
+        frame();
+    }
+    EXPECT_GE(shown, 90) << "frames of the lamp in the lens before the close-up left";
+    EXPECT_EQ(astray, 0);
+    hand.Up(x, y, 1);
+    ExpectToldInTheRoom(hand);
+}
+
+// The barrel's junk is set down where it is carried to, its middle kept within the puzzle's
+// circle round the barrel's middle: wherever a piece is set down, even with the pointer out by
+// the disc's edge, all of it lies inside the barrel, clear of the rim drawn round it (pieces up
+// to 150 px wide lay across a rim drawn 230 px out).
+TEST_F(GardenWing, JunkSetDownAnywhereLiesInsideTheBarrelsRim)
+{
+    const Row& barrel = kAttic[4];
+    ASSERT_STREQ(barrel.location, "ATTIC_BARREL");
+    ScreenRecord* record = Stand(barrel);
+    ASSERT_NE(record, nullptr);
+    Orvo::QelFile& scene = *record->Scene;
+    std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage("Data/Attic_Barrel/Attic_Barrel_bg.png"));
+    ASSERT_NE(png, nullptr);
+    const int w = png->GetWidth();
+    const double cx = w / 2.0, cy = png->mHeight / 2.0;
+    auto light = [&](double r, double a) {
+        const uint32_t p = png->GetBits()[size_t(cy + r * std::sin(a)) * size_t(w) + size_t(cx + r * std::cos(a))];
+        return 0.3 * ((p >> 16) & 0xFF) + 0.59 * ((p >> 8) & 0xFF) + 0.11 * (p & 0xFF);
+    };
+    // The rim's inside, read from the picture on a few rays from the middle: the first pixel far
+    // darker than the floor just before it (the floor itself darkens slowly outwards, and the
+    // rays pass between the staves of the inner wall).
+    double rim = cx;
+    for (const double a : {0.09, 1.66, 3.23, 4.8}) {
+        double r = 150;
+        while (r < cx - 1 && light(r, a) >= 0.6 * light(r - 4, a))
+            ++r;
+        rim = std::min(rim, r);
+    }
+    ASSERT_GT(rim, 205.0) << "the rim lies outside the circle the junk is kept in";
+    ASSERT_LT(rim, cx - 4) << "no rim found";
+
+    ScreenHand hand(*player.mScreenSelect);
+    hand.Frames(60);
+    auto screenX = [&](double sx) { return scene.offsetX + int(std::lround(sx)); };
+    auto screenY = [&](double sy) { return scene.offsetY + int(std::lround(sy)); };
+    for (int i = 5; i >= 1; --i) {
+        const std::string name = "JUNK_" + std::to_string(i);
+        SCOPED_TRACE(name);
+        const int index = scene.FindObjectIndex(name.c_str());
+        ASSERT_GE(index, 0);
+        Orvo::SceneObject* junk = scene.objects[size_t(index)];
+        const int jw = scene.GetObjectWidth(index), jh = scene.GetObjectHeight(index);
+        for (int k = 0; k < 8; ++k) {
+            SCOPED_TRACE(::testing::Message() << "set down towards " << 45 * k << " degrees");
+            hand.Click(screenX(junk->x), screenY(junk->y));
+            const double a = k * M_PI / 4;
+            const int x = screenX(cx + (cx - 10) * std::cos(a)), y = screenY(cy + (cx - 10) * std::sin(a));
+            hand.Move(x, y);
+            hand.Frames(2);
+            hand.Click(x, y);
+            hand.Frames(2);
+            EXPECT_GT(std::hypot(junk->x - cx, junk->y - cy), 200.0) << "carried out to the circle's edge";
+            double reach = 0;
+            for (int sy = int(junk->y) - jh / 2; sy < int(junk->y) + jh / 2; ++sy)
+                for (int sx = int(junk->x) - jw / 2; sx < int(junk->x) + jw / 2; ++sx)
+                    if (junk->GetPixelAt(sx, sy, scene.atlasImage, &scene, false) > 0)
+                        reach = std::max(reach, std::hypot(sx + 0.5 - cx, sy + 0.5 - cy));
+            EXPECT_LT(reach, rim) << "a piece at " << junk->x << "," << junk->y << " reaches over the rim";
+        }
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "support/TestSupport.h"
 
 #include "SampleAppFixture.h"
+#include "RecordingImage.h"
 #include "SampleFonts.h"
 
 #include <gtest/gtest.h>
@@ -1475,7 +1476,7 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
                 bar[size_t(py) * size_t(view.width) + size_t(px)] = screen->IsOverPanel(px, py);
         const std::vector<std::string> coast = {"SHORE", "CABIN", "CABIN_DESK", "PIER", "PIER_BOAT", "LIGHTHOUSE",
                                                 "GALLERY", "GALLERY_SPYGLASS", "COVE", "COVE_CAVE", "BEACON",
-                                                "STUDY", "CELLAR", "GARDEN", "WORKSHOP", "RADIO", "LAMPROOM"};
+                                                "STUDY", "CELLAR", "GARDEN", "WORKSHOP", "RADIO", "LAMPROOM", "ATTIC"};
 
         int checked = 0;
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
@@ -2193,11 +2194,15 @@ TEST(ScreenSelectSample, WorkshopCloseUpsStandAtTheTopOfTheViewInBothViews)
 
 // The reset buttons that puzzles draw on the HUD's bar (at the bar's y + 45, at their own x in
 // the scene), in both views: inside the raised help panel's right end, between the end of the
-// help's text (280 px right of the view's middle) and the panel's edge, clear of the side pieces
-// and the skip button.
+// help's text (280 px right of the view's middle) and the panel's edge, clear of that edge's
+// border, the side pieces and the skip button.
 TEST(ScreenSelectSample, ResetButtonsStandInsideTheHelpPanelsRightEndInBothViews)
 {
-    const char* const kCloseUps[] = {"ATTIC_HAYDOOR", "WORKSHOP_LOCK1", "WORKSHOP_LOCK2"};
+    struct CloseUp {
+        const char* name;
+        bool clearOfTheBorder; // checked so far for the close-ups whose button was mended
+    };
+    const CloseUp kCloseUps[] = {{"ATTIC_HAYDOOR", true}, {"WORKSHOP_LOCK1", false}, {"WORKSHOP_LOCK2", false}};
     for (const View& view : kBothViews) {
         SCOPED_TRACE(view.name);
         GameInView game;
@@ -2205,10 +2210,13 @@ TEST(ScreenSelectSample, ResetButtonsStandInsideTheHelpPanelsRightEndInBothViews
         ScreenSelect* screen = game.screen;
         game.Frames(300);
         GiveAtlas(screen->GuiPanel);
-        for (const char* name : kCloseUps) {
+        for (const auto& [name, clearOfTheBorder] : kCloseUps) {
             SCOPED_TRACE(name);
             Orvo::QelFile* scene = OpenCloseUp(game, view.width, name);
             ASSERT_NE(scene, nullptr);
+            // The panel all the way up, as the puzzle's help holds it (no puzzle is made here).
+            screen->PanelSlide = 1;
+            game.Frames(0);
             Orvo::SceneObject* panel = screen->PanelObject;
             ASSERT_NE(panel, nullptr);
             const int index = scene->FindObjectIndex("OK");
@@ -2219,7 +2227,14 @@ TEST(ScreenSelectSample, ResetButtonsStandInsideTheHelpPanelsRightEndInBothViews
             const int w = scene->GetObjectWidth(index), h = scene->GetObjectHeight(index);
             const int left = int(button->x) + scene->offsetX - w / 2, top = int(button->y) + scene->offsetY - h / 2;
             EXPECT_GE(left, view.width / 2 + 280) << "over the help's text";
-            int shown = 0, off = 0;
+            // Inside the panel, clear of its border (a few pixels along its outer edge): the
+            // panel goes on some way below and to the right of every pixel of the button, within
+            // the view. A button on the border read as lying over the panel's corner.
+            const int kClear = 6;
+            auto onPanel = [&](int px, int py) {
+                return px < view.width && py < view.height && ScreenSelect::IsOverObject(panel, px, py);
+            };
+            int shown = 0, off = 0, edge = 0;
             for (int py = top; py < top + h; py += 2)
                 for (int px = left; px < left + w; px += 2) {
                     if (!ScreenSelect::IsOverObject(button, px, py))
@@ -2231,9 +2246,14 @@ TEST(ScreenSelectSample, ResetButtonsStandInsideTheHelpPanelsRightEndInBothViews
                                        !ScreenSelect::IsOverObject(screen->Hud.HintButton, px, py);
                     if (!clear && ++off == 1)
                         ADD_FAILURE() << px << "," << py << " of the button off the panel or under a side piece";
+                    if (clearOfTheBorder && clear && !(onPanel(px + kClear, py) && onPanel(px, py + kClear)) &&
+                        ++edge == 1)
+                        ADD_FAILURE() << px << "," << py << " of the button within " << kClear
+                                      << " px of the panel's edge";
                 }
             EXPECT_GT(shown, 100);
             EXPECT_EQ(off, 0);
+            EXPECT_EQ(edge, 0);
         }
     }
 }
@@ -2723,6 +2743,112 @@ TEST(ScreenSelectSample, TheGardensCardsStandBesideTheirCloseUpsInBothViews)
             const int top = int(object->y) - h / 2 + room->offsetY;
             EXPECT_GE(left, right) << "under the close-up, whose right edge is at " << right;
             ExpectInViewAndClearOfTheHud(screen, view, left, top, w, h);
+        }
+    }
+}
+
+// A clue read the first time flies as a card to the middle of the view and rests there while its
+// banner says its text. In the loft, in both views, the resting card covers none of the loft's
+// clues: Maren's note's card stood over the lower row of the plate sampler on the wall. The card
+// is found among what the screen draws.
+TEST(ScreenSelectSample, ANewCluesCardRestsClearOfTheLoftsCluesInBothViews)
+{
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        game.Frames(300);
+        if (screen->MessageOpen)
+            screen->FireSpawn();
+        screen->CloseHelp(false);
+        const int loft = screen->FindScreenIndex("ATTIC");
+        ASSERT_GE(loft, 0);
+        const ScreenRecord& record = screen->Screens[size_t(loft)];
+        Orvo::QelFile* scene = record.Scene;
+        GiveBackground(scene);
+        ASSERT_NO_FATAL_FAILURE(GiveAtlas(scene));
+        board->MouseMove(view.width / 2, view.height / 2);
+        screen->SetActiveScreen(unsigned(loft));
+        game.Frames(200);
+        ASSERT_EQ(screen->ActiveScreenID, loft);
+        // The loft's clues: what hands a clue to the journal when clicked, and the clue's name.
+        struct Clue {
+            std::string name;
+            Orvo::SceneObject* object;
+            std::string clue;
+        };
+        std::vector<Clue> clues;
+        for (const ScriptItem& item : record.Items)
+            for (const ScriptAction& action : item.actions)
+                for (const ScriptCommand& command : action.commands)
+                    if (item.object && command.code == SC_CLUE)
+                        clues.push_back({item.name, item.object, command.argument});
+        ASSERT_GE(clues.size(), 3u);
+        auto screenX = [&](const Orvo::SceneObject* o, int x) {
+            return x + scene->offsetX + int(scene->ParallaxOf(o->depthLayer));
+        };
+        for (const Clue& read : clues) {
+            SCOPED_TRACE(read.name);
+            const int x = screenX(read.object, int(read.object->x)), y = int(read.object->y) + scene->offsetY;
+            board->MouseMove(x, y);
+            board->MouseDown(x, y, 1);
+            board->MouseUp(x, y, 1);
+            ASSERT_GT(screen->ClueNoticeTime, 0.0f) << "the clue's card flies in";
+            // The card's picture, as the game's image loader gives it (this application loads none).
+            if (!screen->NewClueImage) {
+                const std::string path = "Data/pics/" + read.clue + ".png";
+                std::unique_ptr<Orvo::ImageLib::Image> png(Orvo::ImageLib::ReadPNGImage(path));
+                ASSERT_NE(png, nullptr) << path;
+                auto* card = new Orvo::MemoryImage();
+                card->Create(png->GetWidth(), png->mHeight);
+                std::copy(png->GetBits(), png->GetBits() + size_t(png->GetWidth()) * size_t(png->mHeight), card->GetBits());
+                screen->NewClueImage = card;
+            }
+            for (int i = 0; i < 600 && !screen->ClueNoticeHold; ++i)
+                game.Frames(1);
+            ASSERT_TRUE(screen->ClueNoticeHold) << "the card rests";
+            DrawRecording::RecordingImage recording(view.width, view.height);
+            Orvo::Graphics g(&recording);
+            g.mIs3D = true;
+            game.menu->Draw(&g);
+            float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+            for (const DrawRecording::DrawCall& call : recording.calls) {
+                if (call.image != screen->NewClueImage)
+                    continue;
+                if (call.vertices.empty()) {
+                    left = std::min(left, float(call.dest.mX));
+                    top = std::min(top, float(call.dest.mY));
+                    right = std::max(right, float(call.dest.mX + call.dest.mWidth));
+                    bottom = std::max(bottom, float(call.dest.mY + call.dest.mHeight));
+                }
+                for (const Orvo::TexturedVertex& v : call.vertices) {
+                    left = std::min(left, v.x);
+                    top = std::min(top, v.y);
+                    right = std::max(right, v.x);
+                    bottom = std::max(bottom, v.y);
+                }
+            }
+            ASSERT_LT(left, right) << "the card is drawn";
+            EXPECT_GE(right - left, float(screen->NewClueImage->mWidth) - 1) << "at its full size";
+            for (const Clue& other : clues) {
+                Orvo::SceneObject* clue = other.object;
+                const int k = int(std::find(scene->objects.begin(), scene->objects.end(), clue) - scene->objects.begin());
+                const int w = scene->GetObjectWidth(k), h = scene->GetObjectHeight(k);
+                int under = 0;
+                for (int sy = int(clue->y) - h / 2; sy < int(clue->y) + h / 2; ++sy)
+                    for (int sx = int(clue->x) - w / 2; sx < int(clue->x) + w / 2; ++sx) {
+                        const float px = float(screenX(clue, sx)), py = float(sy + scene->offsetY);
+                        under += px >= left && px < right && py >= top && py < bottom &&
+                                 clue->GetPixelAt(sx, sy, scene->atlasImage, scene, false) > 0;
+                    }
+                EXPECT_EQ(under, 0) << other.name << ": pixels under the card at " << left << "," << top << " to " << right
+                                    << "," << bottom;
+            }
+            for (int i = 0; i < 1000 && screen->ClueNoticeTime > 0; ++i)
+                game.Frames(1);
+            ASSERT_EQ(screen->ClueNoticeTime, 0.0f);
         }
     }
 }
