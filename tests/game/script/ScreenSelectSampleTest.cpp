@@ -3021,8 +3021,12 @@ TEST(ScreenSelectSample, TheCavesLampSlotsTakeTheClickAndTheShutBarsPlaceIsNoWay
         GiveAtlas(screen->GuiPanel);
         for (const char* flag : {"HAVEDIARY", "CAVE_SEEN"})
             player->ExecuteCommand(SC_SET, flag, nullptr, nullptr, nullptr, false);
-        for (const char* tool : {"FLASHLIGHT", "UV_LAMP"})
-            player->ExecuteCommand(SC_ADD, tool, nullptr, nullptr, nullptr, false);
+        // Both lamps in the inventory (the way a saved game holds them).
+        for (const char* tool : {"FLASHLIGHT", "UV_LAMP"}) {
+            ScriptItem* item = player->FindItem(tool, &player->mItems);
+            ASSERT_NE(item, nullptr) << tool;
+            item->used = 0;
+        }
         play(50);
         while (screen->MessageOpen) // the arrival's and the found-items frame
             screen->FireSpawn();
@@ -3039,10 +3043,13 @@ TEST(ScreenSelectSample, TheCavesLampSlotsTakeTheClickAndTheShutBarsPlaceIsNoWay
         ScriptItem* lamp = player->FindItem("UV_LAMP", &player->mItems);
         ASSERT_NE(lamp, nullptr);
 
-        // The pointer goes down to the bar's edge; the bar comes up with the lamp in its slot
-        // (the strip scrolled to its start, where the two lamps are).
-        screen->InventoryPos = 0;
+        // The pointer goes down to the bar's edge; the bar comes up with the lamp in its slot (the
+        // strip scrolled to it: a saved game may carry more things).
         board->MouseMove(view.width / 2, view.height - 4);
+        for (int pos = 0; pos < 40 && !(lamp->stripVisible && lamp->currentX == lamp->targetX); ++pos) {
+            screen->InventoryPos = pos / 2;
+            play(10);
+        }
         play(150);
         ASSERT_EQ(screen->PanelSlide, 1);
         ASSERT_TRUE(lamp->stripVisible);
