@@ -2903,7 +2903,7 @@ void WriteSampleGame()
                          Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); }),
                          Art("TO_COVE", 110, 120, 1080, 520, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Cove"); }),
                          // The tower alone did not say that it can be entered.
-                         Art("TO_LIGHTHOUSE_SIGN", 150, 120, 860, 430,
+                         Art("TO_LIGHTHOUSE_SIGN", 172, 120, 856, 430,
                              [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Lighthouse"); })});
 
     // Inside the cabin: plank walls, a window on the sea, the desk.

@@ -331,7 +331,8 @@ void Letter(cairo_t* cr, int h, double x, double y, double alpha)
 void Opening(cairo_t* cr, int w, int h, double t)
 {
     const double horizon = h * 0.56;
-    DuskSeaAndSky(cr, w, h, horizon, true);
+    // The moon low enough to stand clear of the top letterbox bar.
+    DuskSeaAndSky(cr, w, h, horizon, true, 0.22, 0.34);
     const double storm = Smooth((t - 5.5) / 2.0) * (1 - Smooth((t - 10.5) / 1.5));
     StormClouds(cr, w, horizon, t, storm);
     MovingGlints(cr, w, h, horizon, t, 0.5 + storm);
