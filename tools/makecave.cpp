@@ -20,8 +20,11 @@ using namespace SampleArt;
 namespace {
 
 // Where the things of the cave lie. The words sit in the upper part of the marked slab, so that
-// the slab's middle stays free to click while they glow.
-constexpr int kSlabX = 520, kSlabY = 330;
+// the slab's middle stays free to click while they glow. The slab stands left of the middle: a
+// message box's text and the new clue's card stand in the middle of the view, and the lamp's bright
+// spot, which is wherever the slab was clicked, would wash out the one and the card hide the words.
+constexpr int kSlabX = 330, kSlabY = 330;
+constexpr int kSlabW = 360, kSlabH = 250;
 // Clear of the HUD's right panel in a 4:3 view at rest.
 constexpr int kChestX = 880, kChestY = 530;
 
@@ -85,7 +88,7 @@ void CaveBackground()
 // The slab where the first keeper wrote: scratched and chalked, nothing to read by daylight.
 Piece Slab()
 {
-    return Art("WRITING", 460, 250, kSlabX, kSlabY, [](cairo_t* cr, int w, int h) {
+    return Art("WRITING", kSlabW, kSlabH, kSlabX, kSlabY, [](cairo_t* cr, int w, int h) {
         cairo_move_to(cr, 20, 30);
         cairo_line_to(cr, w - 30, 8);
         cairo_line_to(cr, w - 8, h - 24);
@@ -109,13 +112,13 @@ Piece Slab()
 // The words in invisible ink, the violet glow only the UV lamp brings out.
 Piece HiddenWords()
 {
-    return Art("EFFECT_UV_WRITING", 400, 110, kSlabX, kSlabY - 60, [](cairo_t* cr, int w, int h) {
+    return Art("EFFECT_UV_WRITING", kSlabW - 40, 110, kSlabX, kSlabY - 60, [](cairo_t* cr, int w, int h) {
         cairo_save(cr);
         cairo_translate(cr, w / 2.0, h / 2.0);
         cairo_scale(cr, 1.0, double(h) / w);
         Glow(cr, 0, 0, w / 2.0, Hex(0x6020A0), 0.35);
         cairo_restore(cr);
-        SelectFont(cr, Face::Serif, 26, true, true);
+        SelectFont(cr, Face::Serif, 24, true, true);
         Label(cr, "Keep the light burning", w / 2.0, h * 0.32, Hex(0xE0B0FF), 0);
         Label(cr, "for those at sea.", w / 2.0, h * 0.68, Hex(0xE0B0FF), 0);
     });
@@ -174,6 +177,17 @@ Drawing SeaChest(bool open)
     };
 }
 
+// The way back to the cove, the usual plaque, but not the location's NAV_BACK: a NAV_BACK item
+// also takes every click low on the screen that misses the inventory bar, and here the lamps are
+// picked from that bar again and again, so a click where a slot stood after the bar had shut
+// took the player out of the cave.
+Piece WayBack()
+{
+    Piece back = BackPlaque();
+    back.name = "BACK_TO_COVE";
+    return back;
+}
+
 std::string gLang;
 
 void Text(const std::string& id, const std::string& text)
@@ -190,26 +204,27 @@ void WriteCave()
                              Art("CHEST_OPEN", 180, 130, kChestX, kChestY, SeaChest(true)),
                              Art("EFFECT_DARK", 16, 16, 8, 8, nullptr), Footprints(), HiddenWords(),
                              // The violet lamp's spark at the pointer; once the words are read, the
-                             // first keeper's rays flash from the rock and a light hovers over the slab.
+                             // first keeper's rays flash from the rock and a light hovers over the slab
+                             // (in place: a light that wandered off was taken for the hint).
                              Art("LIGHTING_UV_SPARK", 40, 40, kSlabX, kSlabY, Mote(Hex(0xF0D0FF), Hex(0x9040E0))),
                              Art("LIGHTING_KEEPER_RAYS", 20, 20, kSlabX, kSlabY - 60, Mote(Hex(0xFFF0D0), Hex(0xC08040))),
-                             Art("LIGHTING_KEEPER_GLOW", 60, 60, kSlabX + 200, kSlabY - 150, Mote(Hex(0xFFE0FF), Hex(0xB060F0))),
-                             BackPlaque()});
+                             Art("LIGHTING_KEEPER_GLOW", 60, 60, kSlabX + 140, kSlabY - 150, Mote(Hex(0xFFE0FF), Hex(0xB060F0))),
+                             WayBack()});
     // The lamps are off whenever the cave is entered; what they show goes and comes with them.
     WriteText("Data/Scripts/Cove_Cave.xml", R"(<?xml version="1.0"?>
 <items>
   <item name="INIT" script="INDOOR DRONE=0 PARALLAX=1">
-    <action name="ENTER" script="HIDENOW=EFFECT_FLASHLIGHT_TRACKS HIDENOW=EFFECT_UV_WRITING HIDENOW=LIGHTING_UV_SPARK IFCLEAR=CAVE_WORDS_READ HIDENOW=LIGHTING_KEEPER_GLOW HIDENOW=LIGHTING_KEEPER_RAYS IFSET=CAVE_WORDS_READ FX=LIGHTING_KEEPER_GLOW,portal IFSET=CAVE_CHEST_OPEN HIDENOW=CHEST IFCLEAR=CAVE_CHEST_OPEN HIDENOW=CHEST_OPEN IFCLEAR=CAVE_SEEN TIP=CAVE_ENTER SET=CAVE_SEEN"/>
+    <action name="ENTER" script="HIDENOW=EFFECT_FLASHLIGHT_TRACKS HIDENOW=EFFECT_UV_WRITING HIDENOW=LIGHTING_UV_SPARK IFCLEAR=CAVE_WORDS_READ HIDENOW=LIGHTING_KEEPER_GLOW HIDENOW=LIGHTING_KEEPER_RAYS IFSET=CAVE_WORDS_READ FX=LIGHTING_KEEPER_GLOW,float IFSET=CAVE_CHEST_OPEN HIDENOW=CHEST IFCLEAR=CAVE_CHEST_OPEN HIDENOW=CHEST_OPEN IFCLEAR=CAVE_SEEN TIP=CAVE_ENTER SET=CAVE_SEEN"/>
     <action name="FLASHLIGHT_ON" script="SHOWNOW=EFFECT_FLASHLIGHT_TRACKS"/>
     <action name="FLASHLIGHT_OFF" script="HIDENOW=EFFECT_FLASHLIGHT_TRACKS"/>
     <action name="UV_LAMP_ON" script="SHOWNOW=EFFECT_UV_WRITING SHOWNOW=LIGHTING_UV_SPARK FX=LIGHTING_UV_SPARK,follow_cursor"/>
     <action name="UV_LAMP_OFF" script="HIDENOW=EFFECT_UV_WRITING HIDENOW=LIGHTING_UV_SPARK"/>
     <action name="HINT" script="IFCLEAR=CAVE_CHEST_OPEN HINT=CHEST IFSET=CAVE_CHEST_OPEN IFCLEAR=CAVE_WORDS_READ HINT=WRITING"/>
   </item>
-  <item name="NAV_BACK" script="CURSOR=hand"><action name="CLICK" script="NAV=COVE"/></item>
+  <item name="BACK_TO_COVE" script="CURSOR=hand"><action name="CLICK" script="NAV=COVE"/></item>
   <item name="CHEST" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=FLASHLIGHT DIALOG=CAVE_TOO_DARK IFCLEAR=FLASHLIGHT BREAK SET=CAVE_CHEST_OPEN HIDE=CHEST SHOW=CHEST_OPEN ADD=UV_LAMP"/></item>
   <item name="CHEST_OPEN"/>
-  <item name="WRITING" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=UV_LAMP DIALOG=CAVE_SCRATCHES IFCLEAR=UV_LAMP BREAK IFCLEAR=CAVE_WORDS_READ SHOW=LIGHTING_KEEPER_GLOW IFCLEAR=CAVE_WORDS_READ SHOWNOW=LIGHTING_KEEPER_RAYS FX=LIGHTING_KEEPER_GLOW,portal IFCLEAR=CAVE_WORDS_READ FX=LIGHTING_KEEPER_RAYS,warp DELAY=0.6 FX=LIGHTING_KEEPER_RAYS,NULL DELAY=0.6 HIDENOW=LIGHTING_KEEPER_RAYS SET=CAVE_WORDS_READ IFCLUE=CAVE_WORDS_CLUE DIALOG=CAVE_WORDS IFCLUE=CAVE_WORDS_CLUE BREAK CLUE=CAVE_WORDS_CLUE DELAY=)" + std::string(kClueNoticeDelay) + R"( DIALOG=CAVE_WORDS"/></item>
+  <item name="WRITING" script="CURSOR=magnify"><action name="CLICK" script="IFCLEAR=UV_LAMP DIALOG=CAVE_SCRATCHES IFCLEAR=UV_LAMP BREAK IFCLEAR=CAVE_WORDS_READ SHOW=LIGHTING_KEEPER_GLOW IFCLEAR=CAVE_WORDS_READ SHOWNOW=LIGHTING_KEEPER_RAYS FX=LIGHTING_KEEPER_GLOW,float IFCLEAR=CAVE_WORDS_READ FX=LIGHTING_KEEPER_RAYS,warp DELAY=0.6 FX=LIGHTING_KEEPER_RAYS,NULL DELAY=0.6 HIDENOW=LIGHTING_KEEPER_RAYS SET=CAVE_WORDS_READ IFCLUE=CAVE_WORDS_CLUE DIALOG=CAVE_WORDS IFCLUE=CAVE_WORDS_CLUE BREAK CLUE=CAVE_WORDS_CLUE DELAY=)" + std::string(kClueNoticeDelay) + R"( DIALOG=CAVE_WORDS"/></item>
 </items>
 )");
     AppendToXml("Data/Scripts/Cove.xml", "</items>",

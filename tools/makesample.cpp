@@ -296,7 +296,7 @@ const char* const kLanguageTable = R"(<?xml version="1.0" encoding="windows-1252
   <string name="HELP_2" val="What you pick up waits in the inventory here: take it from there and use it where it belongs. The journal on the left keeps the story; the hint button on the right shows what to do next."/>
   <string name="HELP_PAGE_1" val="Click on things to look at them and to pick them up. What you carry waits in the inventory on the panel below."/>
   <string name="HELP_PAGE_2" val="Where the pointer turns into a hand, a click takes you to another place."/>
-  <string name="HELP_PAGE_3" val="A magnifier marks a spot to look at more closely. The Back sign, low on the left, takes you back; a close-up also closes by its red button."/>
+  <string name="HELP_PAGE_3" val="A magnifier marks a spot to look at closely. The Back sign, low on the left, leads back; a close-up closes by its red button."/>
   <string name="HELP_PAGE_4" val="The journal keeps what you have learnt and the hint button shows what to do next. Press F1 during the game for the strategy guide."/>
   <string name="CLOSE" val="Close"/>
   <string name="HOME" val="Home"/>
@@ -810,10 +810,12 @@ void WriteMenuScenes()
         SelectFont(cr, Face::Serif, 40, true);
         Label(cr, "Quorvane", w / 2.0, h / 2.0, Hex(0xF4E2A8), 2);
     });
-    // The intro writes the button's caption itself (SKIP_INTRO) over a blank face.
+    // The intro writes the button's caption itself (SKIP_INTRO) over a blank face. It stands on
+    // the window's bottom edge, so the face leaves the picture's last rows empty and stands clear
+    // of that edge, round the caption the intro writes 15 px above it.
     for (int lit = 0; lit < 2; ++lit)
-        WriteDrawing(lit ? "Data/images/skip_h.png" : "Data/images/skip.png", 130, 44, [lit](cairo_t* cr, int w, int h) {
-            Button(cr, w, h, Hex(0x2C4470), "", lit == 1, false, 20);
+        WriteDrawing(lit ? "Data/images/skip_h.png" : "Data/images/skip.png", 130, 44, [lit](cairo_t* cr, int w, int) {
+            Button(cr, w, 36, Hex(0x2C4470), "", lit == 1, false, 18);
         });
     WriteDrawing("Data/MainMenu/more.png", 60, 60, [](cairo_t* cr, int w, int h) {
         Glow(cr, w / 2.0, h / 2.0, w / 2.0, Hex(0xF4E2A8), 0.8);
@@ -980,8 +982,9 @@ void AddMapPlaces(std::vector<Piece>& diary)
     for (const MapPlace& p : places) {
         const std::string stem = p.stem, title = p.title;
         const bool left = p.labelLeft;
-        // The label comes first so that the marker above it takes the clicks.
-        diary.push_back(Art(name(stem + "_location_label"), 90, 18, left ? p.x - 64 : p.x, left ? p.y : p.y + 20,
+        // The label comes first so that the marker above it takes the clicks. One below its
+        // marker stands clear of the ring that rounds the player's place (30 px across).
+        diary.push_back(Art(name(stem + "_location_label"), 90, 18, left ? p.x - 64 : p.x, left ? p.y : p.y + 25,
                             [title, left](cairo_t* cr, int w, int h) {
                                 SelectFont(cr, Face::Serif, 13, false, true);
                                 cairo_text_extents_t e;
@@ -1160,8 +1163,9 @@ void WriteScreenScenes()
         achievements.push_back(Art(m.badge, 80, 80, 0, 0, MedalArt(m.ribbon, m.glyph)));
     auto popupPanel = [](cairo_t* cr, int w, int h) { Panel(cr, w, h, Hex(0x26344E)); };
     // A popup from the left stands 180 px in (the coin's 40 px less) with its medal 130 px left of
-    // that and its text up to 143 px right: the left panel's box starts 43 px into its picture,
-    // so the coin's stays on the screen and the medal hangs over the others' edge.
+    // that and its text up to 143 px right: the left panel's box starts 55 px into its picture,
+    // so the coin's stands 12 px clear of the window's edge and the medal hangs over the others'
+    // edge.
     // The panel is centred 125 px down; its box starts 70 px above that, below a one-line top
     // banner (a purchase's message in the shop while the coin popup is still in view), and
     // reaches 142 px below it, so that the shop button, which the game hangs 115 px below the
@@ -1174,7 +1178,7 @@ void WriteScreenScenes()
             popupPanel(cr, w - left, h - top);
         };
     };
-    achievements.push_back(Art("PANEL", 366, 284, 0, 0, popupBox(43)));
+    achievements.push_back(Art("PANEL", 366, 284, 0, 0, popupBox(55)));
     achievements.push_back(Art("PANEL1", 330, 284, 0, 0, popupBox(0)));
     achievements.push_back(Art("SHOP_Unpressed", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", false, false)));
     achievements.push_back(Art("SHOP_MouseOn", 110, 34, 0, 0, ButtonArt(Hex(0x3C5A3A), "", true, false)));
@@ -2897,7 +2901,10 @@ void WriteSampleGame()
                          Art("KEY_SAND", 64, 30, 640, 610, [](cairo_t* cr, int w, int h) { Key(cr, w, h); }),
                          Art("SHELL", 44, 30, 640, 608, [](cairo_t* cr, int w, int h) { Shell(cr, w, h); }),
                          Art("TO_PIER", 110, 120, 520, 470, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Pier"); }),
-                         Art("TO_COVE", 110, 120, 1080, 520, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Cove"); })});
+                         Art("TO_COVE", 110, 120, 1080, 520, [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Cove"); }),
+                         // The tower alone did not say that it can be entered.
+                         Art("TO_LIGHTHOUSE_SIGN", 172, 120, 856, 430,
+                             [](cairo_t* cr, int w, int h) { Signpost(cr, w, h, "Lighthouse"); })});
 
     // Inside the cabin: plank walls, a window on the sea, the desk.
     WriteDrawing("Data/Cabin/Cabin_bg.png", 1280, 800, [](cairo_t* cr, int w, int h) {
@@ -2946,6 +2953,24 @@ void WriteSampleGame()
                                   cairo_set_source_rgba(cr, 0.2, 0.2, 0.35, 0.6);
                                   cairo_set_line_width(cr, 1.5);
                                   cairo_stroke(cr);
+                              }),
+                              // The box once the key has opened it: its lid up, empty inside. Last,
+                              // as saved games know the desk's objects by their place in the list.
+                              Art("BOX_OPEN", 120, 130, 250, 230, [](cairo_t* cr, int w, int h) {
+                                  const double top = h - 68; // the box's rim, where the closed lid lay
+                                  cairo_move_to(cr, 8, top);
+                                  cairo_line_to(cr, 16, 4);
+                                  cairo_line_to(cr, w - 16, 4);
+                                  cairo_line_to(cr, w - 8, top);
+                                  cairo_close_path(cr);
+                                  FillVertical(cr, 4, top, Hex(0x8A5A30), Hex(0x5A3A1A), true);
+                                  Outline(cr, 2, {0.2, 0.12, 0.05});
+                                  cairo_rectangle(cr, 2, top, w - 4, h - top - 2);
+                                  FillVertical(cr, top, h, Hex(0x9A6A3A), Hex(0x5A3A1A), true);
+                                  Outline(cr, 2, {0.2, 0.12, 0.05});
+                                  cairo_rectangle(cr, 8, top + 4, w - 16, 16);
+                                  SetColor(cr, Hex(0x1A0E06));
+                                  cairo_fill(cr);
                               })});
 
     // Inside the lighthouse: stone walls curving round, the stair, the great lamp above.
@@ -3109,6 +3134,7 @@ void WriteSampleGame()
   </item>
   <item name="TO_CABIN" script="CURSOR=hand"><action name="CLICK" script="NAV=CABIN"/></item>
   <item name="TO_LIGHTHOUSE" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
+  <item name="TO_LIGHTHOUSE_SIGN" script="CURSOR=hand"><action name="CLICK" script="NAV=LIGHTHOUSE"/></item>
   <item name="SHELL"><action name="CLICK" script="SET=SHELL_LIFTED HIDE=SHELL SHOW=KEY_SAND DIALOG=SHORE_SHELL"/></item>
   <item name="KEY_SAND"><action name="CLICK" script="HIDE=KEY_SAND ADD=KEY"/></item>
   <item name="TO_PIER" script="CURSOR=hand"><action name="CLICK" script="NAV=PIER"/></item>
@@ -3131,12 +3157,13 @@ void WriteSampleGame()
 )");
     WriteText("Data/Scripts/Cabin_Desk.xml", R"(<?xml version="1.0"?>
 <items>
-  <item name="INIT" script="PARENT=CABIN INDOOR">
+  <item name="INIT" script="PARENT=CABIN INDOOR HIDENOW=BOX_OPEN">
+    <action name="ENTER" script="IFSET=DESK_OPEN HIDENOW=BOX IFSET=DESK_OPEN SHOWNOW=BOX_OPEN"/>
     <action name="HINT" script="IFCLEAR=DESK_OPEN HINT=BOX IFCLEAR=DESK_OPEN HINT=KEY"/>
   </item>
   <item name="BOX"><action name="CLICK" script="IFCLEAR=DESK_OPEN DIALOG=CABIN_DESK_BOX"/></item>
   <item name="NOTE" script="CURSOR=magnify"><action name="CLICK" script="TIP=CABIN_DESK_NOTE"/></item>
-  <item name="KEY"><action name="APPLY" target="BOX" script="SET=DESK_OPEN REMOVE=KEY HIDE=BOX ADD=MATCHES"/></item>
+  <item name="KEY"><action name="APPLY" target="BOX" script="SET=DESK_OPEN REMOVE=KEY HIDE=BOX SHOW=BOX_OPEN ADD=MATCHES"/></item>
 </items>
 )");
     WriteText("Data/Scripts/Lighthouse.xml", R"(<?xml version="1.0"?>

@@ -24,11 +24,12 @@ using namespace SampleArt;
 // change little, which keeps the files small. The letterbox bars cover kBorder screen rows (half
 // as many picture rows) at the top and the bottom, so nothing that matters is drawn there. The
 // bottom bar holds a subtitle line (placed a line and a half above the bar's middle) above the
-// 44 px skip button, so it is 80 rows high.
+// 44 px skip button, so it is 104 rows high: the line then stands 12 rows below the picture's
+// edge, not on it.
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 constexpr int kFps = 12;
-constexpr int kBorder = 80;
+constexpr int kBorder = 104;
 
 using Shot = std::function<void(cairo_t*, int w, int h, double t)>;
 
@@ -330,7 +331,8 @@ void Letter(cairo_t* cr, int h, double x, double y, double alpha)
 void Opening(cairo_t* cr, int w, int h, double t)
 {
     const double horizon = h * 0.56;
-    DuskSeaAndSky(cr, w, h, horizon, true);
+    // The moon low enough to stand clear of the top letterbox bar.
+    DuskSeaAndSky(cr, w, h, horizon, true, 0.22, 0.34);
     const double storm = Smooth((t - 5.5) / 2.0) * (1 - Smooth((t - 10.5) / 1.5));
     StormClouds(cr, w, horizon, t, storm);
     MovingGlints(cr, w, h, horizon, t, 0.5 + storm);

@@ -173,6 +173,9 @@ void SdlBackend::DestroyNative(WindowRecord& w)
 namespace {
 // A window that appears under the pointer learns where the pointer is, as on Windows, without
 // waiting for the pointer to move: until then the game would draw its pointer in the corner.
+// The same when the window moves or changes size under a still pointer (the program's own
+// change or the desktop's): the pointer now stands elsewhere on the window, and the game's own
+// pointer would stay behind until the mouse moved.
 void TellPointerPlace(WindowRecord& w)
 {
     SDL_Window* window = Native(w);
@@ -238,6 +241,9 @@ void SdlBackend::MoveNative(WindowRecord& w, const RECT& wanted)
 {
     SDL_SetWindowPosition(Native(w), wanted.left, wanted.top);
     SDL_SetWindowSize(Native(w), wanted.right - wanted.left, wanted.bottom - wanted.top);
+    // SDL reports no move or size change that it was asked for itself.
+    if (w.visible)
+        TellPointerPlace(w);
 }
 
 namespace {
@@ -948,15 +954,23 @@ void SdlBackend::Handle(const SDL_Event& ev)
         PlaceOnceFrameKnown(ev.window.windowID);
         switch (ev.window.event) {
         case SDL_WINDOWEVENT_EXPOSED: DeliverInput(hwnd, InputEvent(InputKind::Exposed)); break;
-        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_MOVED: {
             DeliverInput(hwnd, InputEvent::At(InputKind::Moved, ev.window.data1, ev.window.data2));
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
             State& s = GetState();
             std::lock_guard<std::recursive_mutex> lock(s.mutex);
             if (WindowRecord* w = FindNativeWindow(ev.window.windowID))
+                TellPointerPlace(*w);
+            break;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            State& s = GetState();
+            std::lock_guard<std::recursive_mutex> lock(s.mutex);
+            WindowRecord* w = FindNativeWindow(ev.window.windowID);
+            if (w)
                 ConfinePointerToMode(*w);
             DeliverInput(hwnd, InputEvent::At(InputKind::Resized, ev.window.data1, ev.window.data2));
+            if (w)
+                TellPointerPlace(*w);
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED: DeliverInput(hwnd, InputEvent(InputKind::Minimized)); break;

@@ -101,8 +101,9 @@ inline void Rocks(cairo_t* cr, double x0, double x1, double y, double height, in
 }
 
 // Dusk over the sea: sky, stars, far hills, the sea with glints, from 0 to `horizon`; the moon
-// stands at `moonX` of the width.
-inline void DuskSeaAndSky(cairo_t* cr, int w, int h, double horizon, bool night, double moonX = 0.22)
+// stands at `moonX` of the width and `moonY` of the way down to the horizon.
+inline void DuskSeaAndSky(cairo_t* cr, int w, int h, double horizon, bool night, double moonX = 0.22,
+                          double moonY = 0.25)
 {
     cairo_rectangle(cr, 0, 0, w, horizon);
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, horizon);
@@ -121,8 +122,8 @@ inline void DuskSeaAndSky(cairo_t* cr, int w, int h, double horizon, bool night,
         cairo_fill(cr);
     }
     // Moon with its halo.
-    Glow(cr, w * moonX, horizon * 0.25, h * 0.09, Hex(0xFFF2D0), 0.35);
-    cairo_arc(cr, w * moonX, horizon * 0.25, h * 0.028, 0, 2 * M_PI);
+    Glow(cr, w * moonX, horizon * moonY, h * 0.09, Hex(0xFFF2D0), 0.35);
+    cairo_arc(cr, w * moonX, horizon * moonY, h * 0.028, 0, 2 * M_PI);
     SetColor(cr, Hex(0xFFF6E0));
     cairo_fill(cr);
     // Far hills.

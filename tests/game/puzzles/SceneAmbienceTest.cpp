@@ -129,8 +129,8 @@ TEST_F(SceneAmbience, ScriptsGiveTheEffectsAtTheirMoments)
         {"BEACON", "LENS_POLISHED LIGHT_ON", "INIT", "FINISH_DATA/VIDEO/BEACON", "SHIP_LANTERN", Is<Orvo::CFxShakeFlare>},
         {"BEACON", "LENS_POLISHED LIGHT_ON", "INIT", "FINISH_DATA/VIDEO/BEACON", "LENS", Is<Orvo::CFxGlowContour>},
         {"COVE_CAVE", "", "INIT", "UV_LAMP_ON", "LIGHTING_UV_SPARK", Is<Orvo::CFxFollowCursor>},
-        {"COVE_CAVE", "CAVE_WORDS_READ", "INIT", "ENTER", "LIGHTING_KEEPER_GLOW", Is<Orvo::CFxPortal>},
-        {"COVE_CAVE", "UV_LAMP", "WRITING", "CLICK", "LIGHTING_KEEPER_GLOW", Is<Orvo::CFxPortal>},
+        {"COVE_CAVE", "CAVE_WORDS_READ", "INIT", "ENTER", "LIGHTING_KEEPER_GLOW", Is<Orvo::CFxFloat>},
+        {"COVE_CAVE", "UV_LAMP", "WRITING", "CLICK", "LIGHTING_KEEPER_GLOW", Is<Orvo::CFxFloat>},
         // The rays flash only when the words are first read (a moment later they are gone).
         {"COVE_CAVE", "UV_LAMP", "WRITING", "CLICK", "LIGHTING_KEEPER_RAYS", Is<Orvo::CFxWarp>},
     };

@@ -1235,7 +1235,12 @@ TEST(ScreenSelectSample, EveryWayBackIsClickedAtItsCentreInBothViews)
         std::vector<std::string> checked;
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
             Orvo::QelFile* scene = screen->Screens[i].Scene;
-            const int plaque = scene ? scene->FindObjectIndex("NAV_BACK") : -1;
+            // The location's NAV_BACK, or a plain way back where the low band of the screen must
+            // not lead out (BACK_TO_ and the place it leads to).
+            int plaque = scene ? scene->FindObjectIndex("NAV_BACK") : -1;
+            for (const ScriptItem& item : screen->Screens[i].Items)
+                if (plaque < 0 && scene && item.name.rfind("BACK_TO_", 0) == 0)
+                    plaque = scene->FindObjectIndex(item.name.c_str());
             // A close-up taller than the view (the attic's ladder) shows its lower plaque only
             // once its own scrolling has brought it down.
             // The store has none: it leaves by the close button its shop keeps at the view's edge
@@ -3110,6 +3115,94 @@ TEST(ScreenSelectSample, AClickIsTakenAsSoonAsAZoomOutOrAClosedMessagesBlurIsOve
         EXPECT_EQ(screen->ActiveScreenID, fisher);
         EXPECT_LE(frames, c.atMost) << "clicks were let go for " << frames << " frames";
         EXPECT_GE(frames, c.atMost - 3) << "a click was taken after " << frames << " frames";
+    }
+}
+
+} // namespace ScreenSelectSampleTest
+
+namespace ScreenSelectSampleTest {
+
+// In the dark cave the lamps are picked from the inventory bar again and again. With the bar up a
+// slot takes the click; once the bar has shut (the pointer rested on the rock), a click where the
+// slot stood is low on the screen, and it took the player out of the cave: the bottom band went
+// to the way back. The cave keeps the player there.
+TEST(ScreenSelectSample, TheCavesLampSlotsTakeTheClickAndTheShutBarsPlaceIsNoWayOut)
+{
+    for (const View& view : kBothViews) {
+        SCOPED_TRACE(view.name);
+        GameInView game;
+        ASSERT_NO_FATAL_FAILURE(game.Start(view.width, view.height, view.wide));
+        ScreenSelect* screen = game.screen;
+        Board* board = game.sample.board;
+        Player* player = game.player;
+        // Drawn every tenth update: the HUD places the strip and its items as it draws.
+        auto play = [&](int updates) {
+            for (int i = 0; i < updates; i += 10)
+                game.Frames(10);
+        };
+        auto click = [&](int x, int y) {
+            board->MouseDown(x, y, 1);
+            board->MouseUp(x, y, 1);
+        };
+        play(300);
+        GiveAtlas(screen->GuiPanel);
+        for (const char* flag : {"HAVEDIARY", "CAVE_SEEN"})
+            player->ExecuteCommand(SC_SET, flag, nullptr, nullptr, nullptr, false);
+        // Both lamps in the inventory (the way a saved game holds them).
+        for (const char* tool : {"FLASHLIGHT", "UV_LAMP"}) {
+            ScriptItem* item = player->FindItem(tool, &player->mItems);
+            ASSERT_NE(item, nullptr) << tool;
+            item->used = 0;
+        }
+        play(50);
+        while (screen->MessageOpen) // the arrival's and the found-items frame
+            screen->FireSpawn();
+        screen->CloseHelp(false);
+        const int cave = screen->FindScreenIndex("COVE_CAVE");
+        ASSERT_GE(cave, 0);
+        Orvo::QelFile* scene = screen->Screens[size_t(cave)].Scene;
+        GiveBackground(scene);
+        ASSERT_NO_FATAL_FAILURE(GiveAtlas(scene));
+        board->MouseMove(view.width / 2, view.height / 2);
+        screen->SetActiveScreen(unsigned(cave));
+        play(300);
+        ASSERT_EQ(screen->ActiveScreenID, cave);
+        ScriptItem* lamp = player->FindItem("UV_LAMP", &player->mItems);
+        ASSERT_NE(lamp, nullptr);
+
+        // The pointer goes down to the bar's edge; the bar comes up with the lamp in its slot (the
+        // strip scrolled to it: a saved game may carry more things).
+        board->MouseMove(view.width / 2, view.height - 4);
+        for (int pos = 0; pos < 40 && !(lamp->stripVisible && lamp->currentX == lamp->targetX); ++pos) {
+            screen->InventoryPos = pos / 2;
+            play(10);
+        }
+        play(150);
+        ASSERT_EQ(screen->PanelSlide, 1);
+        ASSERT_TRUE(lamp->stripVisible);
+        ASSERT_EQ(lamp->currentX, lamp->targetX);
+        // The middle of the lamp's picture in its slot (the strip follows the bar).
+        ASSERT_NE(screen->Hud.Panel, nullptr);
+        const int slotX = int(lamp->targetX), slotY = int(lamp->targetY + screen->Hud.Panel->y - view.height + 55);
+        board->MouseMove(slotX, slotY);
+        play(30);
+        click(slotX, slotY);
+        play(10);
+        EXPECT_EQ(screen->ActiveScreenID, cave);
+        EXPECT_TRUE(scene->uvLampOn) << "the slot at " << slotX << "," << slotY << " took no click";
+
+        // The pointer rests on the rock until the bar has shut, then goes straight to where the
+        // slot stood and clicks at a person's pace. (The bar stays up as long again as the pointer
+        // rested on it.)
+        board->MouseMove(view.width / 2, view.height / 2);
+        play(600);
+        ASSERT_EQ(screen->PanelSlide, 0);
+        board->MouseMove(slotX, slotY);
+        play(30);
+        ASSERT_FALSE(screen->IsOverPanel(slotX, slotY));
+        click(slotX, slotY);
+        play(150);
+        EXPECT_EQ(screen->ActiveScreenID, cave) << "a click at " << slotX << "," << slotY << " left the cave";
     }
 }
 

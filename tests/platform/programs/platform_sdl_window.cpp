@@ -9,6 +9,8 @@
 #include "platform/Window.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,6 +59,68 @@ bool SawInOrder(const std::vector<MSG>& expected)
     return false;
 }
 
+// Dispatches what arrives until `done` holds or the (generous) deadline passes.
+template <typename Done>
+bool PumpUntil(Done done)
+{
+    const DWORD start = timeGetTime();
+    MSG msg;
+    while (timeGetTime() - start < 20000) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (done())
+            return true;
+        Sleep(5);
+    }
+    return false;
+}
+
+// The last pointer move the window was told of, when there was one since `from`.
+bool LastMouseMove(size_t from, int& x, int& y)
+{
+    for (size_t i = gSeen.size(); i-- > from;)
+        if (gSeen[i].message == WM_MOUSEMOVE) {
+            x = static_cast<int16_t>(LOWORD(gSeen[i].lParam));
+            y = static_cast<int16_t>(HIWORD(gSeen[i].lParam));
+            return true;
+        }
+    return false;
+}
+
+// A window that moves or changes size under a still pointer tells the program where the pointer
+// now stands on it, as a move of the mouse would: the game's own pointer followed only at the
+// next move of the mouse. Only on a real desktop, which has a pointer.
+bool PointerFollowsTheMovedWindow(HWND hwnd)
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) == "dummy")
+        return true;
+    SetCursorPos(64 + 100, 64 + 80);
+    size_t from = gSeen.size();
+    int x0 = 0, y0 = 0;
+    if (!PumpUntil([&] { return LastMouseMove(from, x0, y0); }))
+        return Fail("the pointer put on the window was not told to it");
+    struct Change {
+        const char* what;
+        int x, y, width, height;
+    };
+    const Change changes[] = {{"moved", 64 + 30, 64 + 20, 320, 240}, {"resized and moved", 64 + 10, 64 + 50, 400, 300}};
+    for (const Change& c : changes) {
+        from = gSeen.size();
+        MoveWindow(hwnd, c.x, c.y, c.width, c.height, true);
+        const int wantX = x0 - (c.x - 64), wantY = y0 - (c.y - 64);
+        int x = 0, y = 0;
+        if (!PumpUntil([&] { return LastMouseMove(from, x, y) && x == wantX && y == wantY; })) {
+            std::fprintf(stderr, "window %s: pointer told at %d,%d, it stands at %d,%d\n", c.what, x, y, wantX, wantY);
+            return Fail("the window did not learn where the still pointer now stands");
+        }
+    }
+    MoveWindow(hwnd, 64, 64, 320, 240, true);
+    return true;
+}
+
 MSG Expect(UINT message, WPARAM w, LPARAM l)
 {
     MSG m;
@@ -88,6 +152,8 @@ bool Run()
         return Fail("the window was not given its class's icon");
     ShowWindow(hwnd, SW_SHOW);
     SetForegroundWindow(hwnd);
+    if (!PointerFollowsTheMovedWindow(hwnd))
+        return false;
 
     const InputEvent events[] = {
         InputEvent::At(InputKind::MouseMove, 40, 30),
