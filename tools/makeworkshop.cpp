@@ -268,7 +268,7 @@ void WriteRadioRoom()
         "  <item name=\"NOTE_TERMINAL\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("TERMINAL_CLUE", "RADIO_NOTE_TERMINAL") + "\"/></item>\n"
         "  <item name=\"CALENDAR\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("CALENDAR_CLUE", "RADIO_CALENDAR", "SET=12_CABIN_ZI_1") + "\"/></item>\n"
         "  <item name=\"NOTE_FREQ\" script=\"CURSOR=magnify\"><action name=\"CLICK\" script=\"" + ReadNote("FREQ_CLUE", "RADIO_NOTE_FREQ", "SET=HAVE_FREQ") + "\"/></item>\n",
-        {{"R_TVPANEL", "TVSIGNS", "NOTE_TVSIGNS"}, {"R_RADIO", "HAVE_FREQ", "NOTE_FREQ"}});
+        {{"R_TVPANEL", "TVSIGNS", "NOTE_TVSIGNS"}, {"R_SWAPWIRES", "HAVE_FREQ", "NOTE_FREQ"}, {"R_RADIO", "12_CABIN_ZI_1", "CALENDAR"}});
     Text("RADIO_CALENDAR", "Days circled in red, numbered one to three: the 3rd, the 7th, the 1st. The radio's dials read 0 to 9.");
     Text("RADIO_NOTE_FREQ", "'The supply ship listens on band 16, channel 130. Mend the radar first.'");
     // A virus that meets a growing bubble bursts it without a sound: the help says so, or a

@@ -722,6 +722,31 @@ TEST_F(WorkshopWing, TheGateBoxsSpareLeverStandsInTheLeverBoxOnceItIsDone)
     }
 }
 
+// The radio room's hint points at the note a close-up's puzzle wants read, while it is unread:
+// the radar's the ship's telegram, the radio set's the calendar.
+TEST_F(WorkshopWing, TheRadioRoomsHintPointsAtTheNoteTheNextPuzzleWants)
+{
+    for (const Case& c : kRadio) {
+        if (!c.clue)
+            continue;
+        SCOPED_TRACE(c.closeUp);
+        WingData::Game game(sDir->Path());
+        for (const Case& other : kRadio)
+            if (&other != &c)
+                game.player->ExecuteCommand(SC_SET, other.flag, nullptr, nullptr, nullptr, false);
+        Orvo::QelFile* scene = game.Enter("RADIO");
+        ASSERT_NE(scene, nullptr);
+        game.Screen().RunInitAction("HINT", false);
+        for (const Case& other : kRadio) {
+            if (!other.clue)
+                continue;
+            const Orvo::SceneObject* note = scene->FindObject(other.clue);
+            ASSERT_NE(note, nullptr) << other.clue;
+            EXPECT_EQ(note->hintMark, &other == &c) << other.clue;
+        }
+    }
+}
+
 // The radio set's Dial buttons couple a disk to the handle, which the puzzle shows nowhere: a ring
 // lights round the coupled disk, and only round it, as each button is clicked.
 TEST_F(WorkshopWing, TheRadioSetsDialButtonsLightARingRoundTheCoupledDisk)
