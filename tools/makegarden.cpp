@@ -2117,7 +2117,7 @@ void VScroll()
         cairo_scale(cr, 2.5, 2.5);
         DirectionArrow(cr, int(w / 2.5), int(h / 2.5), -M_PI / 2);
     }));
-    pieces.push_back(Art("LOOK_DOWN", 90, 90, 900, 600, [](cairo_t* cr, int w, int h) {
+    pieces.push_back(Art("LOOK_DOWN", 90, 90, 900, 580, [](cairo_t* cr, int w, int h) {
         cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 4, 0, 2 * M_PI);
         SetColor(cr, Hex(0x000000), 0.5);
         cairo_fill(cr);

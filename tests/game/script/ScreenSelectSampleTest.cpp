@@ -1458,9 +1458,9 @@ TEST(ScreenSelectSample, EveryClickableThingIsClearOfTheHudInBothViews)
 // that show only later), as the location stands before the pointer has moved: the view followed
 // no pointer yet, so the 4:3 view shows the middle 1024 columns of a location that scrolls. A
 // player reads what is cut at the window's edge, or lies under a HUD panel there, as cut off, so
-// every pixel of each stands inside the view and clear of the panels. On the coast's own places
-// each stands clear of the inventory bar as well, as the bar stands when up: it slides shut a
-// while after a message, and a click where a slot stood then fell on the thing under it.
+// every pixel of each stands inside the view and clear of the panels, and clear of the inventory
+// bar as well, as the bar stands when up: it slides shut a while after a message, and a click
+// where a slot stood then fell on the thing under it.
 TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothViews)
 {
     for (const View& view : kBothViews) {
@@ -1479,15 +1479,11 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
         for (int py = 0; py < view.height; py += 2)
             for (int px = 0; px < view.width; px += 2)
                 bar[size_t(py) * size_t(view.width) + size_t(px)] = screen->IsOverPanel(px, py);
-        const std::vector<std::string> coast = {"SHORE", "CABIN", "CABIN_DESK", "PIER", "PIER_BOAT", "LIGHTHOUSE",
-                                                "GALLERY", "GALLERY_SPYGLASS", "COVE", "COVE_CAVE", "BEACON",
-                                                "STUDY", "CELLAR", "GARDEN", "WORKSHOP", "RADIO", "LAMPROOM", "ATTIC"};
 
         int checked = 0;
         for (size_t i = 0; i < screen->Screens.size(); ++i) {
             const ScreenRecord& record = screen->Screens[i];
             Orvo::QelFile* scene = record.Scene;
-            const bool onTheCoast = std::find(coast.begin(), coast.end(), record.Name) != coast.end();
             // As the test above: puzzles, searches, the store and the credits take their own clicks.
             if (!scene || record.HOScene || record.Puzzle || record.Name == "PENGUIN_IGLOO" ||
                 record.Name == "CREDITS")
@@ -1556,7 +1552,7 @@ TEST(ScreenSelectSample, EveryClickableThingStandsWholeInTheViewAtRestInBothView
                         cut += off;
                         under += hud;
                         // The grid is even when the scene's offsets are.
-                        underBar += onTheCoast && !off && bar[size_t(py & ~1) * size_t(view.width) + size_t(px & ~1)];
+                        underBar += !off && bar[size_t(py & ~1) * size_t(view.width) + size_t(px & ~1)];
                     }
                 ++checked;
                 EXPECT_GT(seen, 0) << record.Name << " " << name;
