@@ -30,6 +30,9 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 constexpr int kFps = 12;
 constexpr int kBorder = 104;
+// Where a cutscene's moon stands, as a share of the way down to its horizon (at half the
+// picture's height or lower): low enough that the top bar leaves it whole.
+constexpr double kMoonBelowBar = 0.36;
 
 using Shot = std::function<void(cairo_t*, int w, int h, double t)>;
 
@@ -217,7 +220,7 @@ void Rower(cairo_t* cr, double x, double y, double scale, double stroke)
 void Arrival(cairo_t* cr, int w, int h, double t)
 {
     const double horizon = h * 0.5;
-    DuskSeaAndSky(cr, w, h, horizon, false);
+    DuskSeaAndSky(cr, w, h, horizon, false, 0.22, kMoonBelowBar);
     MovingGlints(cr, w, h, horizon, t, 1.0);
     Headland(cr, w, h, w * 0.82, h * 0.49, horizon);
     Lighthouse(cr, w * 0.82, h * 0.5, h * 0.34, false);
@@ -376,7 +379,7 @@ void Opening(cairo_t* cr, int w, int h, double t)
 void LightReturns(cairo_t* cr, int w, int h, double t)
 {
     const double horizon = h * 0.55;
-    DuskSeaAndSky(cr, w, h, horizon, true);
+    DuskSeaAndSky(cr, w, h, horizon, true, 0.22, kMoonBelowBar);
     MovingGlints(cr, w, h, horizon, t, 0.7);
     const double lx = w * 0.45, top = h * 0.56, tall = h * 0.34;
     Headland(cr, w, h, lx, top - 4, horizon);
@@ -394,7 +397,7 @@ void LightReturns(cairo_t* cr, int w, int h, double t)
 void BeaconSweep(cairo_t* cr, int w, int h, double t)
 {
     const double horizon = h * 0.48;
-    DuskSeaAndSky(cr, w, h, horizon, true);
+    DuskSeaAndSky(cr, w, h, horizon, true, 0.22, kMoonBelowBar);
     MovingGlints(cr, w, h, horizon, t, 0.8);
     cairo_save(cr);
     cairo_translate(cr, w * 0.16, horizon - h * 0.09);
@@ -420,7 +423,7 @@ void BeaconSweep(cairo_t* cr, int w, int h, double t)
 void Finale(cairo_t* cr, int w, int h, double t)
 {
     const double horizon = h * 0.5;
-    DuskSeaAndSky(cr, w, h, horizon, true);
+    DuskSeaAndSky(cr, w, h, horizon, true, 0.22, kMoonBelowBar);
     MovingGlints(cr, w, h, horizon, t, 0.8);
     const double lx = w * 0.8, top = h * 0.54, tall = h * 0.36;
     Headland(cr, w, h, lx, top - 4, horizon);
