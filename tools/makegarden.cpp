@@ -1754,8 +1754,8 @@ void Escape()
     gCloseUps.push_back({scene, "GARDEN", "Escape", "G_ESCAPE", "TILE", hide, "", "Patch", 775, 586, pieces, ""});
     Lang("GARDEN_PATCH_SOLVED", "Cloches all round: the vole is penned in and the patch is safe.");
     Lang("ESCAPE_INSTRUCTIONS",
-         "Click a free bed to put a cloche on it. After each cloche the vole steps once, heading in a straight line for the edge: the "
-         "nearest way with the fewest cloches beside it. Cloche all six beds round it to pen it in; begin a ring well ahead of it.");
+         "Click a free bed to cloche it. After each cloche the vole steps once, straight for the edge by the nearest way with the "
+         "fewest cloches. Pen it in: cloche all six beds round it.");
     Lang("ESCAPE_FAILED", "The vole got away into the hedge. It is back in the middle of the patch.");
 }
 

@@ -522,6 +522,42 @@ TEST(ScreenSelectSample, TheAchievementPopupsLinesDoNotOverlap)
     screen->App = nullptr;
 }
 
+// A puzzle's help line is wrapped 560 px wide under the help panel's title, in the HUD caption
+// font, and centred a little below the panel's middle: three lines fill the panel in either view,
+// a fourth runs onto its bottom border (players met such help lines cut off). Every help text
+// of the sample, as the game loads the font and the words.
+TEST(ScreenSelectSample, EveryHelpLineWrapsToThreeLinesAtMost)
+{
+    GameApp app;
+    SampleGame game;
+    ASSERT_TRUE(app.LoadLanguageVariables("Data/Lang/Eng/lang.xml"));
+    std::ifstream in("Data/Lang/Eng/lang.xml");
+    ASSERT_TRUE(in.good());
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SampleFonts fonts;
+    ASSERT_TRUE(fonts.Loaded()) << fonts.Error();
+    Orvo::Font* font = Orvo::FONT_OSPRAVENSMALL;
+    ASSERT_NE(font, nullptr);
+    Orvo::MemoryImage target;
+    target.Create(64, 64);
+    Orvo::Graphics g(&target);
+    g.SetFont(font);
+    const int lineHeight = int(0.9f * float(font->GetHeight()));
+    int measured = 0;
+    for (size_t at = xml.find("name=\""); at != std::string::npos; at = xml.find("name=\"", at + 1)) {
+        const size_t end = xml.find('"', at + 6);
+        const std::string id = xml.substr(at + 6, end - at - 6);
+        if (id.find("INSTRUCTIONS") == std::string::npos)
+            continue;
+        const std::string text = app.GetString(id);
+        ASSERT_FALSE(text.empty()) << id;
+        const int lines = 1 + (g.GetWrappedTextHeight(560, text, lineHeight) - font->GetHeight()) / lineHeight;
+        EXPECT_LE(lines, 3) << id << ": " << text;
+        ++measured;
+    }
+    EXPECT_GT(measured, 30);
+}
+
 // A popup's shop button hangs 115 px below its panel's centre: the sample's panels reach down
 // under it, so the button sits on the panel (with a few pixels of panel round it) on either
 // side, for the coin popup (moved 40 px left) as for the others, in both views' widths.
