@@ -184,6 +184,17 @@ protected:
         return &record;
     }
 
+    // Skips the close-up stood in through the HUD and lets the game run until its flag is set.
+    void SkipUntilDone(const Row& row)
+    {
+        ScreenSelect& screen = *player.mScreenSelect;
+        ASSERT_TRUE(WingData::SkipThroughHud(screen));
+        ScreenHand hand(screen);
+        for (int frame = 0; frame < 6000 && !player.HasFlag(row.flag); ++frame)
+            hand.Frames(1);
+        ASSERT_TRUE(player.HasFlag(row.flag));
+    }
+
     // Stands in the close-up and solves its puzzle by hand.
     void Solve(const Row& row)
     {
@@ -878,9 +889,6 @@ TEST_F(GardenWing, TheMazesHedgesRoundTheHedgehogAreTheGroundsAndLeaveItsNextSqu
     }
 }
 
-// A skip leaves the strongbox's pins where they stood (its puzzle's rule), so the close-up would
-// zoom out on a shut box: the skip shows the box with every pin at its notch, which stays hidden
-// while the pins are played.
 // A skip leaves the greenhouse strips where they lie (the puzzle's rule), under words that say
 // the painting lies whole: the skipped table shows the finished painting instead.
 TEST_F(GardenWing, ASkippedGreenhouseShowsThePaintingWhole)
@@ -892,12 +900,7 @@ TEST_F(GardenWing, ASkippedGreenhouseShowsThePaintingWhole)
     const Orvo::SceneObject* painting = record->Scene->FindObject("FINAL");
     ASSERT_NE(painting, nullptr);
     EXPECT_TRUE(painting->hidden) << "while the strips are played";
-    ScreenSelect& screen = *player.mScreenSelect;
-    ASSERT_TRUE(WingData::SkipThroughHud(screen));
-    ScreenHand hand(screen);
-    for (int frame = 0; frame < 6000 && !player.HasFlag(greenhouse.flag); ++frame)
-        hand.Frames(1);
-    ASSERT_TRUE(player.HasFlag(greenhouse.flag));
+    ASSERT_NO_FATAL_FAILURE(SkipUntilDone(greenhouse));
     EXPECT_FALSE(painting->hidden) << "the skipped table zooms out with the painting whole";
     for (int k = 1; k <= 10; ++k) {
         const Orvo::SceneObject* strip = record->Scene->FindObject(("SHARD_" + std::to_string(k)).c_str());
@@ -906,6 +909,9 @@ TEST_F(GardenWing, ASkippedGreenhouseShowsThePaintingWhole)
     }
 }
 
+// A skip leaves the strongbox's pins where they stood (its puzzle's rule), so the close-up would
+// zoom out on a shut box: the skip shows the box with every pin at its notch, which stays hidden
+// while the pins are played.
 TEST_F(GardenWing, ASkippedStrongboxZoomsOutWithItsPinsSet)
 {
     const Row& strongbox = kAttic[1];
@@ -918,12 +924,7 @@ TEST_F(GardenWing, ASkippedStrongboxZoomsOutWithItsPinsSet)
     const Orvo::SceneObject* plate = record->Scene->FindObject("DONE_PLATE");
     ASSERT_NE(plate, nullptr);
     EXPECT_TRUE(plate->hidden) << "the done plate";
-    ScreenSelect& screen = *player.mScreenSelect;
-    ASSERT_TRUE(WingData::SkipThroughHud(screen));
-    ScreenHand hand(screen);
-    for (int frame = 0; frame < 6000 && !player.HasFlag(strongbox.flag); ++frame)
-        hand.Frames(1);
-    ASSERT_TRUE(player.HasFlag(strongbox.flag));
+    ASSERT_NO_FATAL_FAILURE(SkipUntilDone(strongbox));
     EXPECT_FALSE(set->hidden) << "the skipped box zooms out shut";
 }
 
