@@ -928,6 +928,37 @@ TEST_F(GardenWing, ASkippedStrongboxZoomsOutWithItsPinsSet)
     EXPECT_FALSE(set->hidden) << "the skipped box zooms out shut";
 }
 
+// A leg as the beetle and the spider draw it: from its joint (the object's place) out to one side
+// with a bend at its middle, turned by the object's angle; `thickness` is the stroke's width.
+struct LegLine {
+    double x[3], y[3]; // joint, bend, end, in the scene
+};
+
+LegLine LegAsDrawn(const Orvo::QelFile& scene, int index, int side, int thickness)
+{
+    const Orvo::SceneObject& o = *scene.objects[size_t(index)];
+    const double w = scene.GetObjectWidth(index), h = scene.GetObjectHeight(index);
+    const double reach = w / 2 - thickness / 2.0 - 1, a = o.angle * M_PI / 180;
+    const double lx[3] = {0, side * reach * 0.5, side * reach}, ly[3] = {0, -h * 0.2, h * 0.1};
+    LegLine line;
+    for (int k = 0; k < 3; ++k) {
+        line.x[k] = o.x + lx[k] * std::cos(a) + ly[k] * std::sin(a);
+        line.y[k] = o.y - lx[k] * std::sin(a) + ly[k] * std::cos(a);
+    }
+    return line;
+}
+
+double DistanceToLeg(const LegLine& l, double px, double py)
+{
+    double best = 1e9;
+    for (int k = 0; k < 2; ++k) {
+        const double dx = l.x[k + 1] - l.x[k], dy = l.y[k + 1] - l.y[k];
+        const double u = std::clamp(((px - l.x[k]) * dx + (py - l.y[k]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        best = std::min(best, std::hypot(px - l.x[k] - u * dx, py - l.y[k] - u * dy));
+    }
+    return best;
+}
+
 // A beetle's leg part answers a click anywhere on it or close beside it, as the hand the pointer
 // becomes there says: along its whole length, a few pixels off its line, and by the knee, where
 // the outer part swings and lies over the inner part's end. (The parts answered only on their
@@ -944,44 +975,24 @@ TEST_F(GardenWing, ABeetleLegPartTurnsFromAClickOnItOrCloseBeside)
     Orvo::QelFile& scene = *record->Scene;
     ScreenHand hand(*player.mScreenSelect);
     hand.Frames(120);
-    struct Line {
-        double x[3], y[3]; // joint, bend, end, in the scene
-    };
     auto lineOf = [&scene](int leg) {
         const bool shin = leg < 6;
         const std::string name = std::string("Leg_") + (shin ? "1_" : "2_") + std::to_string(leg % 6 + 1);
         const int index = scene.FindObjectIndex(name.c_str());
         const Orvo::SceneObject& o = *scene.objects[size_t(index)];
-        const int side = o.homeX < 275 ? -1 : 1;
-        const double w = scene.GetObjectWidth(index), h = scene.GetObjectHeight(index);
-        const double reach = w / 2 - (shin ? 11 : 14) / 2.0 - 1, a = o.angle * M_PI / 180;
-        const double lx[3] = {0, side * reach * 0.5, side * reach}, ly[3] = {0, -h * 0.2, h * 0.1};
-        Line line;
-        for (int k = 0; k < 3; ++k) {
-            line.x[k] = o.x + lx[k] * std::cos(a) + ly[k] * std::sin(a);
-            line.y[k] = o.y - lx[k] * std::sin(a) + ly[k] * std::cos(a);
-        }
-        return line;
+        return LegAsDrawn(scene, index, o.homeX < 275 ? -1 : 1, shin ? 11 : 14);
     };
-    auto distance = [](const Line& l, double px, double py) {
-        double best = 1e9;
-        for (int k = 0; k < 2; ++k) {
-            const double dx = l.x[k + 1] - l.x[k], dy = l.y[k + 1] - l.y[k];
-            const double u = std::clamp(((px - l.x[k]) * dx + (py - l.y[k]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-            best = std::min(best, std::hypot(px - l.x[k] - u * dx, py - l.y[k] - u * dy));
-        }
-        return best;
-    };
+    const auto distance = DistanceToLeg;
     int tried = 0;
     for (int i = 0; i < CBugPuzzle::kLegs; ++i) {
         const CBugPuzzle::Leg& leg = bug->LegAt(i);
         SCOPED_TRACE(leg.name);
         const bool shin = leg.parent >= 0;
-        std::vector<Line> others;
+        std::vector<LegLine> others;
         for (int j = 0; j < CBugPuzzle::kLegs; ++j)
             if (j != i)
                 others.push_back(lineOf(j));
-        const Line line = lineOf(i);
+        const LegLine line = lineOf(i);
         int clickX = -1, clickY = -1;
         // By the knee only on a shin: a thigh's far end lies under its shin.
         std::vector<double> along{0.3, 0.55, 0.8};
@@ -994,7 +1005,7 @@ TEST_F(GardenWing, ABeetleLegPartTurnsFromAClickOnItOrCloseBeside)
             for (const double off : {-5.0, 0.0, 5.0}) {
                 const double px = line.x[k] + dx * f - dy / len * off, py = line.y[k] + dy * f + dx / len * off;
                 bool near = std::hypot(px - 275, (py - 285) * 51 / 87) < 60; // under the body
-                for (const Line& other : others)
+                for (const LegLine& other : others)
                     near = near || distance(other, px, py) < std::fabs(off) + 9;
                 if (near)
                     continue;
@@ -1063,40 +1074,19 @@ TEST_F(GardenWing, AWebLegTurnsFromAClickAnywhereOnIt)
     Orvo::QelFile& scene = *record->Scene;
     ScreenHand hand(*player.mScreenSelect);
     hand.Frames(60);
-    struct Line {
-        double x[3], y[3]; // joint, bend, end, in the scene
-    };
     auto lineOf = [&scene](int leg) {
         const int index = scene.FindObjectIndex(("LEG_" + std::to_string(leg + 1)).c_str());
-        const Orvo::SceneObject& o = *scene.objects[size_t(index)];
-        const int side = leg < 4 ? -1 : 1;
-        const double w = scene.GetObjectWidth(index), h = scene.GetObjectHeight(index);
-        const double reach = w / 2 - 10 / 2.0 - 1, a = o.angle * M_PI / 180;
-        const double lx[3] = {0, side * reach * 0.5, side * reach}, ly[3] = {0, -h * 0.2, h * 0.1};
-        Line line;
-        for (int k = 0; k < 3; ++k) {
-            line.x[k] = o.x + lx[k] * std::cos(a) + ly[k] * std::sin(a);
-            line.y[k] = o.y - lx[k] * std::sin(a) + ly[k] * std::cos(a);
-        }
-        return line;
+        return LegAsDrawn(scene, index, leg < 4 ? -1 : 1, 10);
     };
-    auto distance = [](const Line& l, double px, double py) {
-        double best = 1e9;
-        for (int k = 0; k < 2; ++k) {
-            const double dx = l.x[k + 1] - l.x[k], dy = l.y[k + 1] - l.y[k];
-            const double u = std::clamp(((px - l.x[k]) * dx + (py - l.y[k]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-            best = std::min(best, std::hypot(px - l.x[k] - u * dx, py - l.y[k] - u * dy));
-        }
-        return best;
-    };
+    const auto distance = DistanceToLeg;
     const int body = scene.FindObjectIndex("BODY");
     ASSERT_GE(body, 0);
     int tried = 0;
     for (int leg = 0; leg < 8; ++leg) {
         const std::string name = "LEG_" + std::to_string(leg + 1);
         SCOPED_TRACE(name);
-        const Line line = lineOf(leg);
-        std::vector<Line> others;
+        const LegLine line = lineOf(leg);
+        std::vector<LegLine> others;
         for (int j = 0; j < 8; ++j)
             if (j != leg)
                 others.push_back(lineOf(j));
@@ -1108,7 +1098,7 @@ TEST_F(GardenWing, AWebLegTurnsFromAClickAnywhereOnIt)
                 const double px = line.x[k] + dx * f - dy / len * off, py = line.y[k] + dy * f + dx / len * off;
                 const int x = scene.offsetX + int(std::lround(px)), y = scene.offsetY + int(std::lround(py));
                 bool near = scene.objects[size_t(body)]->GetPixelAt(int(std::lround(px)), int(std::lround(py)), scene.atlasImage, &scene, false) > 0;
-                for (const Line& other : others)
+                for (const LegLine& other : others)
                     near = near || distance(other, px, py) < std::fabs(off) + 9;
                 if (near)
                     continue;
